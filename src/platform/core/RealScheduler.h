@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/core/Scheduler.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace tarvello::platform {
+
+// Runs background queues on a growing thread pool and keeps the main queue for whichever loop
+// drives it: runMainLoop() in a plain process, or the Qt event-loop bridge in the program.
+class RealScheduler final : public Scheduler {
+public:
+    RealScheduler();
+    ~RealScheduler() override;
+
+    Clock& clock() override { return clock_; }
+    void submit(const QueueDescriptor& queue, WorkItemPtr item, double delaySeconds,
+                double leewaySeconds) override;
+    void runSync(const QueueDescriptor& queue, const std::function<void()>& block) override;
+    bool isMainThread() const override;
+    bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                   const std::function<bool()>& ready, double timeoutSeconds) override;
+    void sleep(double seconds) override;
+
+    // The thread that runs the main queue; by default the one that created the scheduler.
+    void adoptCurrentThreadAsMain();
+    // Called from any thread whenever main-queue work arrives, so an outside loop can wake.
+    void setMainWakeHandler(std::function<void()> handler);
+    // Runs the main-queue work that is due (and was queued before the call). Returns the uptime
+    // in nanoseconds of the next pending deadline, if any.
+    std::optional<std::uint64_t> runDueMainWork();
+    // Drives the main queue on the calling thread until quitMainLoop().
+    void runMainLoop();
+    void quitMainLoop();
+
+private:
+    struct TimedItem {
+        std::uint64_t queueIdentifier;
+        WorkItemPtr item;
+    };
+    struct SerialState {
+        std::deque<WorkItemPtr> items;
+        bool draining = false;
+    };
+
+    void enqueueNow(const QueueDescriptor& queue, WorkItemPtr item);
+    void drainSerial(std::uint64_t identifier);
+    void runOnPool(std::function<void()> job);
+    void workerLoop();
+    void timerLoop();
+    void wakeMain();
+
+    SystemClock clock_;
+    std::thread::id mainThread_;
+
+    std::mutex mainMutex_;
+    std::condition_variable mainCondition_;
+    std::multimap<std::pair<std::uint64_t, std::uint64_t>, WorkItemPtr> mainItems_;
+    std::uint64_t mainSequence_ = 0;
+    bool quitRequested_ = false;
+    std::function<void()> mainWakeHandler_;
+
+    std::mutex poolMutex_;
+    std::condition_variable poolCondition_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> workers_;
+    std::size_t idleWorkers_ = 0;
+    bool poolStopping_ = false;
+
+    std::mutex queuesMutex_;
+    std::unordered_map<std::uint64_t, SerialState> serialQueues_;
+    std::unordered_map<std::uint64_t, QueueDescriptor> descriptors_;
+
+    std::mutex timerMutex_;
+    std::condition_variable timerCondition_;
+    std::multimap<std::uint64_t, TimedItem> timedItems_;
+    bool timerStopping_ = false;
+    std::thread timerThread_;
+};
+
+} // namespace tarvello::platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace tarvello::platform {
+
+// Executes the work of every DispatchQueue and owns the clock. The program installs a
+// RealScheduler (threads, real time); tests install a TestScheduler (virtual time, one thread).
+class Scheduler {
+public:
+    virtual ~Scheduler() = default;
+
+    virtual Clock& clock() = 0;
+    virtual void submit(const QueueDescriptor& queue, WorkItemPtr item, double delaySeconds,
+                        double leewaySeconds) = 0;
+    virtual void runSync(const QueueDescriptor& queue, const std::function<void()>& block) = 0;
+    virtual bool isMainThread() const = 0;
+
+    // Blocks until `ready` holds (checked with `lock` held) or the timeout passes; a negative
+    // timeout waits for ever. Whoever makes `ready` true must notify `condition` under `lock`.
+    virtual bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                           const std::function<bool()>& ready, double timeoutSeconds) = 0;
+
+    // A blocking call that takes this long (real sleep, or virtual time in tests).
+    virtual void sleep(double seconds) = 0;
+
+    static Scheduler& current();
+    // Installs a scheduler for the whole process and returns the one it replaces.
+    static std::shared_ptr<Scheduler> install(std::shared_ptr<Scheduler> scheduler);
+};
+
+// Installs a scheduler for a scope and puts the previous one back.
+class ScopedScheduler final {
+public:
+    explicit ScopedScheduler(std::shared_ptr<Scheduler> scheduler)
+        : previous_(Scheduler::install(std::move(scheduler))) {}
+    ~ScopedScheduler() { Scheduler::install(previous_); }
+    ScopedScheduler(const ScopedScheduler&) = delete;
+    ScopedScheduler& operator=(const ScopedScheduler&) = delete;
+
+private:
+    std::shared_ptr<Scheduler> previous_;
+};
+
+} // namespace tarvello::platform

@@ -1,0 +1,56 @@
+#include "support/TestEnvironment.h"
+
+#include <algorithm>
+
+namespace tarvello::testing {
+
+using platform::Log;
+
+LogCapture::LogCapture() : captured_(std::make_shared<Captured>()) {
+    previous_ = Log::setSink([captured = captured_](Log::Stream stream, std::string_view text) {
+        std::lock_guard lock(captured->mutex);
+        captured->lines.emplace_back(stream, std::string(text));
+    });
+}
+
+LogCapture::~LogCapture() { Log::setSink(std::move(previous_)); }
+
+std::vector<std::string> LogCapture::lines(Log::Stream stream) const {
+    std::lock_guard lock(captured_->mutex);
+    std::vector<std::string> result;
+    for (const auto& [lineStream, text] : captured_->lines) {
+        if (lineStream == stream) {
+            result.push_back(text);
+        }
+    }
+    return result;
+}
+
+bool LogCapture::contains(std::string_view fragment, Log::Stream stream) const {
+    auto all = lines(stream);
+    return std::any_of(all.begin(), all.end(), [&](const std::string& line) {
+        return line.find(fragment) != std::string::npos;
+    });
+}
+
+void LogCapture::clear() {
+    std::lock_guard lock(captured_->mutex);
+    captured_->lines.clear();
+}
+
+TestEnvironment::TestEnvironment()
+    : scheduler_(platform::TestScheduler::make()),
+      process_(std::make_shared<platform::FakeProcessInfo>()),
+      notifications_(std::make_shared<platform::NotificationCenter>()) {
+    previousScheduler_ = platform::Scheduler::install(scheduler_);
+    previousProcess_ = platform::ProcessInfo::install(process_);
+    previousNotifications_ = platform::NotificationCenter::installDefault(notifications_);
+}
+
+TestEnvironment::~TestEnvironment() {
+    platform::NotificationCenter::installDefault(previousNotifications_);
+    platform::ProcessInfo::install(previousProcess_);
+    platform::Scheduler::install(previousScheduler_);
+}
+
+} // namespace tarvello::testing
