@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace tarvello::platform {
+
+// Writes the whole file or nothing: a temporary file beside it, fsync, rename over the target,
+// fsync of the folder. The folder must exist. Returns false (target untouched) on any failure.
+bool writeFileAtomically(const std::string& path, std::string_view contents, mode_t mode = 0600);
+
+// The whole content of a regular file, or none when it cannot be read.
+std::optional<std::string> readFile(const std::string& path);
+
+} // namespace tarvello::platform
