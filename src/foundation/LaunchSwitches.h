@@ -18,8 +18,8 @@ inline constexpr LaunchSwitch openSettingsOnLaunch{"TARVELLO_OPEN_SETTINGS_ON_LA
                                                    "--tarvello-open-settings-on-launch"};
 inline constexpr LaunchSwitch openLauncherOnLaunch{"TARVELLO_OPEN_LAUNCHER_ON_LAUNCH",
                                                    "--tarvello-open-launcher-on-launch"};
-inline constexpr LaunchSwitch openLauncherFilesOnLaunch{
-    "TARVELLO_OPEN_LAUNCHER_FILES_ON_LAUNCH", "--tarvello-open-launcher-files-on-launch"};
+inline constexpr LaunchSwitch openLauncherFilesOnLaunch{"TARVELLO_OPEN_LAUNCHER_FILES_ON_LAUNCH",
+                                                        "--tarvello-open-launcher-files-on-launch"};
 inline constexpr LaunchSwitch openClockOnLaunch{"TARVELLO_OPEN_CLOCK_ON_LAUNCH",
                                                 "--tarvello-open-clock-on-launch"};
 inline constexpr LaunchSwitch openStashOnLaunch{"TARVELLO_OPEN_STASH_ON_LAUNCH",
@@ -52,7 +52,9 @@ bool isLaunchSwitchEnabled(std::string_view environmentVariable, std::string_vie
 inline bool isLaunchSwitchEnabled(const LaunchSwitch& launchSwitch) {
     return isLaunchSwitchEnabled(launchSwitch.environmentVariable, launchSwitch.argument);
 }
-inline bool isDemoModeEnabled() { return isLaunchSwitchEnabled(LaunchSwitches::demoMode); }
+inline bool isDemoModeEnabled() {
+    return isLaunchSwitchEnabled(LaunchSwitches::demoMode);
+}
 
 // The display on which launch actions open their panels: the environment first, then the first
 // argument with the prefix whose value parses.

@@ -13,7 +13,9 @@ LogCapture::LogCapture() : captured_(std::make_shared<Captured>()) {
     });
 }
 
-LogCapture::~LogCapture() { Log::setSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+    Log::setSink(std::move(previous_));
+}
 
 std::vector<std::string> LogCapture::lines(Log::Stream stream) const {
     std::lock_guard lock(captured_->mutex);

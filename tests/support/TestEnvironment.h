@@ -21,8 +21,8 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    std::vector<std::string> lines(
-        platform::Log::Stream stream = platform::Log::Stream::standardOutput) const;
+    std::vector<std::string>
+    lines(platform::Log::Stream stream = platform::Log::Stream::standardOutput) const;
     bool contains(std::string_view fragment,
                   platform::Log::Stream stream = platform::Log::Stream::standardOutput) const;
     void clear();

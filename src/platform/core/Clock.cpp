@@ -8,7 +8,9 @@
 
 namespace tarvello::platform {
 
-Clock& Clock::current() { return Scheduler::current().clock(); }
+Clock& Clock::current() {
+    return Scheduler::current().clock();
+}
 
 Date SystemClock::now() const {
     using namespace std::chrono;

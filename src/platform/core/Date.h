@@ -13,7 +13,9 @@ struct Date {
     static constexpr Date fromUnixTime(double unixSeconds) {
         return Date{unixSeconds - unixTimeOfReferenceDate};
     }
-    constexpr double unixTime() const { return secondsSinceReferenceDate + unixTimeOfReferenceDate; }
+    constexpr double unixTime() const {
+        return secondsSinceReferenceDate + unixTimeOfReferenceDate;
+    }
     constexpr Date addingSeconds(double seconds) const {
         return Date{secondsSinceReferenceDate + seconds};
     }

@@ -49,6 +49,8 @@ void DispatchQueue::sync(const std::function<void()>& block) const {
     Scheduler::current().runSync(*descriptor_, block);
 }
 
-bool MainQueue::isMainThread() { return Scheduler::current().isMainThread(); }
+bool MainQueue::isMainThread() {
+    return Scheduler::current().isMainThread();
+}
 
 } // namespace tarvello::platform

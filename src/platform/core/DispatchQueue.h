@@ -11,7 +11,14 @@
 
 namespace tarvello::platform {
 
-enum class QualityOfService { userInteractive, userInitiated, standard, utility, background, unspecified };
+enum class QualityOfService {
+    userInteractive,
+    userInitiated,
+    standard,
+    utility,
+    background,
+    unspecified
+};
 
 struct QueueDescriptor {
     std::uint64_t identifier = 0;
@@ -41,8 +48,8 @@ public:
     void sync(const std::function<void()>& block) const;
 
     template <class F>
-        requires(!std::is_void_v<std::invoke_result_t<F>>)
-    auto sync(F&& block) const -> std::invoke_result_t<F> {
+    requires(!std::is_void_v<std::invoke_result_t<F>>) auto sync(F&& block) const
+        -> std::invoke_result_t<F> {
         std::optional<std::invoke_result_t<F>> result;
         sync(std::function<void()>([&] { result.emplace(block()); }));
         return std::move(*result);
@@ -66,7 +73,9 @@ private:
 
 // The main queue: every model object, view and observer lives on it.
 struct MainQueue {
-    static void async(std::function<void()> block) { DispatchQueue::main().async(std::move(block)); }
+    static void async(std::function<void()> block) {
+        DispatchQueue::main().async(std::move(block));
+    }
     static void async(const WorkItemPtr& item) { DispatchQueue::main().async(item); }
     static void asyncAfter(double seconds, std::function<void()> block, double leeway = 0) {
         DispatchQueue::main().asyncAfter(seconds, std::move(block), leeway);

@@ -43,7 +43,9 @@ void writeLine(Log::Stream stream, std::string_view text) {
 
 } // namespace
 
-void Log::line(std::string_view text) { writeLine(Stream::standardOutput, text); }
+void Log::line(std::string_view text) {
+    writeLine(Stream::standardOutput, text);
+}
 
 void Log::component(std::string_view component, std::string_view message) {
     std::string text;
@@ -52,9 +54,13 @@ void Log::component(std::string_view component, std::string_view message) {
     writeLine(Stream::standardOutput, text);
 }
 
-void Log::standardError(std::string_view text) { writeLine(Stream::standardError, text); }
+void Log::standardError(std::string_view text) {
+    writeLine(Stream::standardError, text);
+}
 
-void Log::system(std::string_view text) { writeLine(Stream::systemLog, text); }
+void Log::system(std::string_view text) {
+    writeLine(Stream::systemLog, text);
+}
 
 Log::Sink Log::setSink(Sink sink) {
     std::lock_guard lock(logMutex());

@@ -18,7 +18,9 @@ ServiceSlot<NotificationCenter>& defaultSlot() {
 
 NotificationCenter::NotificationCenter() : registry_(std::make_shared<Registry>()) {}
 
-NotificationCenter& NotificationCenter::defaultCenter() { return defaultSlot().get(); }
+NotificationCenter& NotificationCenter::defaultCenter() {
+    return defaultSlot().get();
+}
 
 std::shared_ptr<NotificationCenter>
 NotificationCenter::installDefault(std::shared_ptr<NotificationCenter> center) {
@@ -33,18 +35,18 @@ ObserverToken NotificationCenter::addObserver(std::string name, const void* obje
     {
         std::lock_guard lock(registry_->mutex);
         identifier = registry_->nextIdentifier++;
-        registry_->observers.push_back(
-            Observer{identifier, std::move(name), object, std::move(queue),
-                     std::make_shared<std::function<void(const Notification&)>>(std::move(block)),
-                     alive});
+        registry_->observers.push_back(Observer{
+            identifier, std::move(name), object, std::move(queue),
+            std::make_shared<std::function<void(const Notification&)>>(std::move(block)), alive});
     }
     std::weak_ptr<Registry> weakRegistry = registry_;
     return std::make_unique<NotificationObserverToken>([weakRegistry, identifier, alive] {
         alive->store(false);
         if (auto registry = weakRegistry.lock()) {
             std::lock_guard lock(registry->mutex);
-            std::erase_if(registry->observers,
-                          [&](const Observer& observer) { return observer.identifier == identifier; });
+            std::erase_if(registry->observers, [&](const Observer& observer) {
+                return observer.identifier == identifier;
+            });
         }
     });
 }

@@ -26,7 +26,8 @@ struct Notification {
 // Observation ends when the token is destroyed or removed.
 class NotificationObserverToken final {
 public:
-    explicit NotificationObserverToken(std::function<void()> removal) : removal_(std::move(removal)) {}
+    explicit NotificationObserverToken(std::function<void()> removal)
+        : removal_(std::move(removal)) {}
     ~NotificationObserverToken() { remove(); }
     NotificationObserverToken(const NotificationObserverToken&) = delete;
     NotificationObserverToken& operator=(const NotificationObserverToken&) = delete;
@@ -53,8 +54,8 @@ public:
 
     static NotificationCenter& defaultCenter();
     // Replaces the default centre (tests); returns the previous one.
-    static std::shared_ptr<NotificationCenter> installDefault(
-        std::shared_ptr<NotificationCenter> center);
+    static std::shared_ptr<NotificationCenter>
+    installDefault(std::shared_ptr<NotificationCenter> center);
 
     // `object` filters by poster object when not null.
     [[nodiscard]] ObserverToken addObserver(std::string name, const void* object,

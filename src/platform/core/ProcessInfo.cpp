@@ -41,7 +41,9 @@ std::optional<double> readBootTime() {
 
 } // namespace
 
-ProcessInfo& ProcessInfo::current() { return slot().get(); }
+ProcessInfo& ProcessInfo::current() {
+    return slot().get();
+}
 
 std::shared_ptr<ProcessInfo> ProcessInfo::install(std::shared_ptr<ProcessInfo> info) {
     return slot().replace(std::move(info));
@@ -77,7 +79,9 @@ std::vector<std::string> SystemProcessInfo::arguments() const {
     return recordedArguments;
 }
 
-int SystemProcessInfo::processIdentifier() const { return static_cast<int>(getpid()); }
+int SystemProcessInfo::processIdentifier() const {
+    return static_cast<int>(getpid());
+}
 
 std::optional<Date> SystemProcessInfo::startTime() const {
     std::ifstream statFile("/proc/self/stat");

@@ -155,8 +155,8 @@ void RealScheduler::timerLoop() {
 }
 
 void RealScheduler::runSync(const QueueDescriptor& queue, const std::function<void()>& block) {
-    bool inline_ = queue.main ? isMainThread()
-                              : (queue.concurrent || currentSerialQueue == queue.identifier);
+    bool inline_ =
+        queue.main ? isMainThread() : (queue.concurrent || currentSerialQueue == queue.identifier);
     if (inline_) {
         block();
         return;
@@ -170,7 +170,9 @@ void RealScheduler::runSync(const QueueDescriptor& queue, const std::function<vo
     done.get_future().wait();
 }
 
-bool RealScheduler::isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+bool RealScheduler::isMainThread() const {
+    return std::this_thread::get_id() == mainThread_;
+}
 
 bool RealScheduler::waitUntil(std::unique_lock<std::mutex>& lock,
                               std::condition_variable& condition,
@@ -179,15 +181,17 @@ bool RealScheduler::waitUntil(std::unique_lock<std::mutex>& lock,
         condition.wait(lock, ready);
         return true;
     }
-    return condition.wait_for(lock, std::chrono::nanoseconds(nanosecondsFromSeconds(timeoutSeconds)),
-                              ready);
+    return condition.wait_for(
+        lock, std::chrono::nanoseconds(nanosecondsFromSeconds(timeoutSeconds)), ready);
 }
 
 void RealScheduler::sleep(double seconds) {
     std::this_thread::sleep_for(std::chrono::nanoseconds(nanosecondsFromSeconds(seconds)));
 }
 
-void RealScheduler::adoptCurrentThreadAsMain() { mainThread_ = std::this_thread::get_id(); }
+void RealScheduler::adoptCurrentThreadAsMain() {
+    mainThread_ = std::this_thread::get_id();
+}
 
 void RealScheduler::setMainWakeHandler(std::function<void()> handler) {
     std::lock_guard lock(mainMutex_);
@@ -248,8 +252,8 @@ void RealScheduler::runMainLoop() {
             return;
         }
         auto hasDueWork = [this] {
-            return quitRequested_ || (!mainItems_.empty() &&
-                                      mainItems_.begin()->first.first <= clock_.uptimeNanoseconds());
+            return quitRequested_ || (!mainItems_.empty() && mainItems_.begin()->first.first <=
+                                                                 clock_.uptimeNanoseconds());
         };
         if (next) {
             auto now = clock_.uptimeNanoseconds();

@@ -13,10 +13,12 @@ std::shared_ptr<RepeatingTimer> RepeatingTimer::schedule(const DispatchQueue& qu
 
 RepeatingTimer::RepeatingTimer(DispatchQueue queue, double interval, double leeway,
                                std::function<void()> handler)
-    : queue_(std::move(queue)), interval_(interval), leeway_(leeway),
-      handler_(std::move(handler)) {}
+    : queue_(std::move(queue)), interval_(interval), leeway_(leeway), handler_(std::move(handler)) {
+}
 
-RepeatingTimer::~RepeatingTimer() { cancel(); }
+RepeatingTimer::~RepeatingTimer() {
+    cancel();
+}
 
 void RepeatingTimer::cancel() {
     cancelled_.store(true);

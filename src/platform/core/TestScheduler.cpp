@@ -52,11 +52,10 @@ void TestScheduler::submit(const QueueDescriptor& queue, WorkItemPtr item, doubl
     auto& entries = state(queue).entries;
     Entry entry{uptime_ + nanosecondsFromSeconds(delaySeconds), ++sequence_, std::move(item),
                 leewaySeconds};
-    auto position = std::upper_bound(entries.begin(), entries.end(), entry,
-                                     [](const Entry& a, const Entry& b) {
-                                         return std::pair(a.due, a.sequence) <
-                                                std::pair(b.due, b.sequence);
-                                     });
+    auto position =
+        std::upper_bound(entries.begin(), entries.end(), entry, [](const Entry& a, const Entry& b) {
+            return std::pair(a.due, a.sequence) < std::pair(b.due, b.sequence);
+        });
     entries.insert(position, std::move(entry));
 }
 
@@ -133,9 +132,13 @@ bool TestScheduler::runNext(bool includeMain, bool includeBackground) {
     return true;
 }
 
-bool TestScheduler::runOneTurn() { return runNext(true, false); }
+bool TestScheduler::runOneTurn() {
+    return runNext(true, false);
+}
 
-bool TestScheduler::runNextTask() { return runNext(true, true); }
+bool TestScheduler::runNextTask() {
+    return runNext(true, true);
+}
 
 std::size_t TestScheduler::runUntilIdle() {
     std::size_t count = 0;

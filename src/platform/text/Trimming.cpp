@@ -41,8 +41,8 @@ std::string trimmingWhitespaceAndNewlines(std::string_view text) {
         }
         end = previous;
     }
-    return std::string(text.substr(static_cast<std::size_t>(start),
-                                   static_cast<std::size_t>(end - start)));
+    return std::string(
+        text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
 }
 
 } // namespace tarvello::platform

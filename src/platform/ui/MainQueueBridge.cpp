@@ -16,7 +16,9 @@ MainQueueBridge::MainQueueBridge(std::shared_ptr<RealScheduler> scheduler, QObje
     requestPump();
 }
 
-MainQueueBridge::~MainQueueBridge() { scheduler_->setMainWakeHandler(nullptr); }
+MainQueueBridge::~MainQueueBridge() {
+    scheduler_->setMainWakeHandler(nullptr);
+}
 
 void MainQueueBridge::requestPump() {
     if (pumpRequested_.exchange(true)) {

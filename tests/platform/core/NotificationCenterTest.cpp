@@ -14,8 +14,7 @@ TEST(NotificationCenterTest, PostReachesObserversSynchronouslyOrOnTheirQueue) {
     auto direct = center.addObserver("tarvelloRunModeDidChange",
                                      [&](const Notification&) { seen.push_back("direct"); });
     auto queued = center.addObserver(
-        "tarvelloRunModeDidChange", nullptr, DispatchQueue::main(),
-        [&](const Notification& note) {
+        "tarvelloRunModeDidChange", nullptr, DispatchQueue::main(), [&](const Notification& note) {
             seen.push_back("queued " + std::any_cast<std::string>(note.userInfo.at("mode")));
         });
 
@@ -30,7 +29,8 @@ TEST(NotificationCenterTest, ObjectFilterAndTokenRemoval) {
     int a = 0;
     int b = 0;
     int calls = 0;
-    auto token = center.addObserver("Changed", &a, std::nullopt, [&](const Notification&) { ++calls; });
+    auto token =
+        center.addObserver("Changed", &a, std::nullopt, [&](const Notification&) { ++calls; });
     center.post("Changed", &b);
     center.post("Changed", &a);
     EXPECT_EQ(calls, 1);

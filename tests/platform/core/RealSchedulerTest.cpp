@@ -1,6 +1,6 @@
+#include "platform/core/RealScheduler.h"
 #include "platform/core/DispatchGroup.h"
 #include "platform/core/DispatchSemaphore.h"
-#include "platform/core/RealScheduler.h"
 
 #include <gtest/gtest.h>
 
