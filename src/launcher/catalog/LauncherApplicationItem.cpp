@@ -1,0 +1,84 @@
+#include "launcher/catalog/LauncherApplicationItem.h"
+
+#include "launcher/catalog/CanonicalPath.h"
+
+#include <array>
+
+namespace tarvello {
+
+namespace {
+
+using RunningState = LauncherApplicationItem::RunningState;
+
+constexpr std::array<std::pair<RunningState, std::string_view>, 4> runningStateRawValues{{
+    {RunningState::currentSpaceWindow, "currentSpaceWindow"},
+    {RunningState::otherSpaceWindow, "otherSpaceWindow"},
+    {RunningState::hidden, "hidden"},
+    {RunningState::noWindows, "noWindows"},
+}};
+
+} // namespace
+
+std::optional<std::string> LauncherApplicationItem::installedApplicationURL() const {
+    if (const auto* url = target.installedApplicationURL()) {
+        return *url;
+    }
+    return std::nullopt;
+}
+
+std::optional<LauncherRuntimeProcessIdentity>
+LauncherApplicationItem::runtimeProcessIdentity() const {
+    if (const auto* identity = target.runtimeProcessIdentity()) {
+        return *identity;
+    }
+    return std::nullopt;
+}
+
+std::string LauncherApplicationItem::canonicalPath() const {
+    if (const auto* identity = target.runtimeProcessIdentity()) {
+        return identity->runtimeKey();
+    }
+    return canonicalFilePath(*target.installedApplicationURL());
+}
+
+std::string LauncherApplicationItem::selectionKey() const {
+    if (target.isBundlelessWine()) {
+        return canonicalPath();
+    }
+    if (bundleIdentifier) {
+        return "bundle:" + *bundleIdentifier;
+    }
+    return "path:" + canonicalPath();
+}
+
+std::optional<LauncherApplicationItem::RunningState>
+LauncherApplicationItem::shownRunningState() const {
+    if (runningState && (showsInDockWhileRunning || hasLauncherWindowWhileRunning)) {
+        return runningState;
+    }
+    return std::nullopt;
+}
+
+std::int64_t LauncherApplicationItem::runningStatePriority() const {
+    return presencePosition(shownRunningState());
+}
+
+std::optional<LauncherApplicationItem::RunningState>
+LauncherApplicationItem::runningStateFromRawValue(std::string_view rawValue) {
+    for (const auto& [state, raw] : runningStateRawValues) {
+        if (raw == rawValue) {
+            return state;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view LauncherApplicationItem::rawValue(RunningState state) {
+    return runningStateRawValues[static_cast<std::size_t>(state)].second;
+}
+
+std::int64_t LauncherApplicationItem::presencePosition(std::optional<RunningState> state) {
+    return state ? static_cast<std::int64_t>(*state) : 4;
+}
+
+} // namespace tarvello

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "launcher/catalog/LauncherApplicationItem.h"
+#include "launcher/catalog/LauncherRunningApplication.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace tarvello::testing {
+
+// A fresh folder under the temporary folder, removed with everything in it on destruction.
+// Its path is canonical, so expected canonical paths can be built from it.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tarvello-catalog-XXXXXX").string();
+        path_ = std::filesystem::canonical(::mkdtemp(pattern.data())).string();
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
+
+    // Creates the folder (and its parents) and returns its path.
+    std::string makeFolder(const std::string& relative) const {
+        std::filesystem::create_directories(*this / relative);
+        return *this / relative;
+    }
+    std::string makeLink(const std::string& relative, const std::string& target) const {
+        std::filesystem::create_directory_symlink(target, *this / relative);
+        return *this / relative;
+    }
+
+private:
+    std::string path_;
+};
+
+using RunningState = LauncherApplicationItem::RunningState;
+
+inline LauncherApplicationItem installedItem(std::string name, std::string path,
+                                             std::optional<std::string> bundleIdentifier = {}) {
+    return LauncherApplicationItem{
+        .name = std::move(name),
+        .target = LauncherApplicationTarget::installedApplication(std::move(path)),
+        .bundleIdentifier = std::move(bundleIdentifier),
+    };
+}
+
+inline LauncherRuntimeProcessIdentity wineIdentity(std::int32_t processIdentifier = 4321,
+                                                   std::int32_t microseconds = 5) {
+    return {processIdentifier, 1700000000, microseconds, "/opt/wine/bin/wine64"};
+}
+
+inline LauncherApplicationItem wineItem(std::string name, LauncherRuntimeProcessIdentity identity) {
+    return LauncherApplicationItem{
+        .name = std::move(name),
+        .target = LauncherApplicationTarget::bundlelessWine(std::move(identity)),
+    };
+}
+
+// A running item shown in the Dock in the given state.
+inline LauncherApplicationItem running(LauncherApplicationItem item, RunningState state) {
+    item.runningState = state;
+    item.showsInDockWhileRunning = true;
+    return item;
+}
+
+} // namespace tarvello::testing
