@@ -45,4 +45,30 @@ std::string trimmingWhitespaceAndNewlines(std::string_view text) {
         text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
 }
 
+std::vector<std::string> splittingAtWhitespaceAndNewlines(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    auto length = static_cast<std::int32_t>(text.size());
+    std::vector<std::string> pieces;
+    std::int32_t pieceStart = 0;
+    std::int32_t index = 0;
+    auto closePiece = [&](std::int32_t end) {
+        if (end > pieceStart) {
+            pieces.emplace_back(text.substr(static_cast<std::size_t>(pieceStart),
+                                            static_cast<std::size_t>(end - pieceStart)));
+        }
+    };
+    while (index < length) {
+        std::int32_t next = index;
+        UChar32 character;
+        U8_NEXT(bytes, next, length, character);
+        if (character >= 0 && isWhitespaceOrNewline(static_cast<char32_t>(character))) {
+            closePiece(index);
+            pieceStart = next;
+        }
+        index = next;
+    }
+    closePiece(length);
+    return pieces;
+}
+
 } // namespace tarvello::platform

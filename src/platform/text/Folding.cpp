@@ -1,0 +1,111 @@
+#include "platform/text/Folding.h"
+
+#include "platform/text/CurrentLocale.h"
+#include "platform/text/IcuText.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+
+namespace tarvello::platform {
+
+namespace {
+
+const icu::Normalizer2& normalizer(UNormalization2Mode mode, bool compatibility) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* instance = nullptr;
+    if (compatibility) {
+        instance = icu::Normalizer2::getNFKDInstance(status);
+    } else if (mode == UNORM2_DECOMPOSE) {
+        instance = icu::Normalizer2::getNFDInstance(status);
+    } else {
+        instance = icu::Normalizer2::getNFCInstance(status);
+    }
+    return *instance;
+}
+
+bool isWidthVariant(UChar32 character) {
+    auto type = u_getIntPropertyValue(character, UCHAR_DECOMPOSITION_TYPE);
+    return type == U_DT_WIDE || type == U_DT_NARROW;
+}
+
+// Only <wide> and <narrow> compatibility mappings, so "ﬁ" or "²" keep their form.
+icu::UnicodeString mappingWidthVariants(const icu::UnicodeString& text) {
+    const auto& nfkd = normalizer(UNORM2_DECOMPOSE, true);
+    icu::UnicodeString result;
+    for (int32_t index = 0; index < text.length();) {
+        UChar32 character = text.char32At(index);
+        icu::UnicodeString mapped;
+        if (isWidthVariant(character) && nfkd.getDecomposition(character, mapped)) {
+            result.append(mapped);
+        } else {
+            result.append(character);
+        }
+        index += U16_LENGTH(character);
+    }
+    return result;
+}
+
+icu::UnicodeString removingNonspacingMarks(const icu::UnicodeString& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString decomposed = normalizer(UNORM2_DECOMPOSE, false).normalize(text, status);
+    icu::UnicodeString result;
+    for (int32_t index = 0; index < decomposed.length();) {
+        UChar32 character = decomposed.char32At(index);
+        if (u_charType(character) != U_NON_SPACING_MARK) {
+            result.append(character);
+        }
+        index += U16_LENGTH(character);
+    }
+    return result;
+}
+
+bool usesTurkicCasing(const std::string& locale) {
+    std::string language = icutext::locale(locale).getLanguage();
+    return language == "tr" || language == "az";
+}
+
+icu::UnicodeString foldingCase(icu::UnicodeString text, const std::string& locale) {
+    if (usesTurkicCasing(locale)) {
+        // Lower-casing under the locale first keeps "İ" (also as I + U+0307) apart from "I".
+        text.toLower(icutext::locale(locale));
+        return text.foldCase(U_FOLD_CASE_EXCLUDE_SPECIAL_I);
+    }
+    return text.foldCase(U_FOLD_CASE_DEFAULT);
+}
+
+} // namespace
+
+std::string folding(std::string_view text, FoldingOptions options, const std::string& locale) {
+    icu::UnicodeString folded = icutext::unicode(text);
+    if (contains(options, FoldingOptions::widthInsensitive)) {
+        folded = mappingWidthVariants(folded);
+    }
+    if (contains(options, FoldingOptions::caseInsensitive)) {
+        folded = foldingCase(std::move(folded), locale);
+    }
+    if (contains(options, FoldingOptions::diacriticInsensitive)) {
+        folded = removingNonspacingMarks(folded);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    return icutext::utf8(normalizer(UNORM2_COMPOSE, false).normalize(folded, status));
+}
+
+std::string folding(std::string_view text, FoldingOptions options) {
+    return folding(text, options, currentLocaleIdentifier());
+}
+
+std::string lowercased(std::string_view text) {
+    return icutext::utf8(icutext::unicode(text).toLower(icu::Locale::getRoot()));
+}
+
+std::string uppercased(std::string_view text) {
+    return icutext::utf8(icutext::unicode(text).toUpper(icu::Locale::getRoot()));
+}
+
+std::string foldedForSearch(std::string_view text) {
+    return lowercased(folding(text, FoldingOptions::caseInsensitive |
+                                        FoldingOptions::diacriticInsensitive |
+                                        FoldingOptions::widthInsensitive));
+}
+
+} // namespace tarvello::platform

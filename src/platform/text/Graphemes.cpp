@@ -1,0 +1,116 @@
+#include "platform/text/Graphemes.h"
+
+#include <memory>
+
+#include <unicode/brkiter.h>
+#include <unicode/utext.h>
+
+namespace tarvello::platform {
+
+namespace {
+
+std::unique_ptr<icu::BreakIterator> makeCharacterIterator() {
+    UErrorCode status = U_ZERO_ERROR;
+    return std::unique_ptr<icu::BreakIterator>(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+}
+
+// Break iterators are costly to open and hold per-text state, so each thread keeps one; a
+// nested walk (a visitor that walks another text) gets its own.
+class IteratorLease {
+public:
+    IteratorLease() {
+        if (!cached_) {
+            cached_ = makeCharacterIterator();
+        }
+        if (leased_) {
+            nested_ = makeCharacterIterator();
+        } else {
+            leased_ = true;
+        }
+    }
+    ~IteratorLease() {
+        if (nested_) {
+            return;
+        }
+        cached_->setText(icu::UnicodeString()); // no pointer to the caller's text stays behind
+        leased_ = false;
+    }
+    IteratorLease(const IteratorLease&) = delete;
+    IteratorLease& operator=(const IteratorLease&) = delete;
+
+    icu::BreakIterator& iterator() { return nested_ ? *nested_ : *cached_; }
+
+private:
+    static thread_local std::unique_ptr<icu::BreakIterator> cached_;
+    static thread_local bool leased_;
+    std::unique_ptr<icu::BreakIterator> nested_;
+};
+
+thread_local std::unique_ptr<icu::BreakIterator> IteratorLease::cached_;
+thread_local bool IteratorLease::leased_ = false;
+
+struct UTextCloser {
+    void operator()(UText* text) const { utext_close(text); }
+};
+
+} // namespace
+
+void forEachGrapheme(std::string_view text,
+                     const std::function<bool(std::string_view cluster)>& visit) {
+    if (text.empty()) {
+        return;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    // Native indices of a UTF-8 UText are byte offsets, so clusters map straight onto `text`.
+    std::unique_ptr<UText, UTextCloser> utf8(
+        utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status));
+    if (U_FAILURE(status)) {
+        visit(text);
+        return;
+    }
+    IteratorLease lease;
+    auto& iterator = lease.iterator();
+    iterator.setText(utf8.get(), status);
+    int32_t start = iterator.first();
+    for (int32_t end = iterator.next(); end != icu::BreakIterator::DONE;
+         start = end, end = iterator.next()) {
+        if (!visit(text.substr(static_cast<std::size_t>(start),
+                               static_cast<std::size_t>(end - start)))) {
+            break;
+        }
+    }
+}
+
+std::vector<std::string_view> graphemeClusters(std::string_view text) {
+    std::vector<std::string_view> clusters;
+    forEachGrapheme(text, [&](std::string_view cluster) {
+        clusters.push_back(cluster);
+        return true;
+    });
+    return clusters;
+}
+
+std::size_t graphemeCount(std::string_view text) {
+    std::size_t count = 0;
+    forEachGrapheme(text, [&](std::string_view) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+std::string_view prefixGraphemes(std::string_view text, std::size_t count) {
+    std::size_t length = 0;
+    std::size_t taken = 0;
+    if (count == 0) {
+        return text.substr(0, 0);
+    }
+    forEachGrapheme(text, [&](std::string_view cluster) {
+        length += cluster.size();
+        return ++taken < count;
+    });
+    return text.substr(0, length);
+}
+
+} // namespace tarvello::platform

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace tarvello::platform {
+
+// Extended grapheme clusters (user-perceived characters) of UTF-8 text. The views point into
+// the given text. An ill-formed byte counts as a character of its own.
+std::vector<std::string_view> graphemeClusters(std::string_view text);
+std::size_t graphemeCount(std::string_view text);
+// The first `count` characters (the whole text when it has fewer).
+std::string_view prefixGraphemes(std::string_view text, std::size_t count);
+// Calls `visit` with each character in order until it returns false.
+void forEachGrapheme(std::string_view text,
+                     const std::function<bool(std::string_view cluster)>& visit);
+
+} // namespace tarvello::platform

@@ -1,0 +1,64 @@
+#include "platform/text/Folding.h"
+
+#include "platform/text/CurrentLocale.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvello::platform;
+
+namespace {
+
+class FoldingTest : public ::testing::Test {
+protected:
+    ScopedLocaleOverride locale_{"en_US"};
+};
+
+TEST_F(FoldingTest, SearchKeyIgnoresCaseDiacriticsAndWidth) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\u00c9clair", "eclair"},                          // precomposed É
+        {"E\u0301clair", "eclair"},                         // decomposed É
+        {"\uff33\uff41\uff46\uff41\uff52\uff49", "safari"}, // full-width Latin
+        {"Stra\u00dfe", "strasse"},                         // full case folding
+        {"Cr\u00e8me Br\u00fbl\u00e9e", "creme brulee"},
+        {"\u3000x", " x"},          // ideographic space is a wide space
+        {"\uff76\uff9e", "\u30ab"}, // half-width katakana ga: widened, voicing mark dropped
+        {"\u30ac", "\u30ab"},       // ga: its voicing mark is a nonspacing mark too
+        {"x\u00b2 \u2460", "x\u00b2 \u2460"}, // superscripts and circled digits keep their form
+        {"\ud55c\uae00", "\ud55c\uae00"},     // Hangul decomposes and composes back
+        {"", ""},
+    };
+    for (auto [text, expected] : cases) {
+        EXPECT_EQ(foldedForSearch(text), expected) << text;
+    }
+}
+
+TEST_F(FoldingTest, EachOptionFoldsOnlyItsOwnDifference) {
+    const char* text = "\u00c9t\u00c9 \uff21";
+    EXPECT_EQ(folding(text, FoldingOptions::caseInsensitive), "\u00e9t\u00e9 \uff41");
+    EXPECT_EQ(folding(text, FoldingOptions::diacriticInsensitive), "EtE \uff21");
+    EXPECT_EQ(folding(text, FoldingOptions::widthInsensitive), "\u00c9t\u00c9 A");
+    EXPECT_EQ(folding("e\u0301", FoldingOptions::none), "\u00e9"); // always NFC
+}
+
+TEST_F(FoldingTest, TurkishLocaleKeepsDottedAndDotlessIApart) {
+    EXPECT_EQ(foldedForSearch("I\u0130"), "ii");
+    ScopedLocaleOverride turkish("tr_TR");
+    EXPECT_EQ(foldedForSearch("I"), "\u0131");
+    EXPECT_EQ(foldedForSearch("\u0130stanbul"), "istanbul");
+    EXPECT_EQ(foldedForSearch("I\u0307stanbul"), "istanbul");
+    EXPECT_EQ(folding("DIYARBAKIR", FoldingOptions::caseInsensitive, "az"), "d\u0131yarbak\u0131r");
+}
+
+TEST_F(FoldingTest, CaseMappingIsLocaleIndependent) {
+    ScopedLocaleOverride turkish("tr_TR");
+    EXPECT_EQ(lowercased("TITLE \u00c9"), "title \u00e9");
+    EXPECT_EQ(uppercased("stra\u00dfe i"), "STRASSE I");
+}
+
+TEST_F(FoldingTest, IllFormedInputReadsAsReplacementCharacter) {
+    EXPECT_EQ(foldedForSearch("A\xff"
+                              "B"),
+              "a\uFFFDb");
+}
+
+} // namespace
