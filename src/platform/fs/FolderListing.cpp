@@ -1,0 +1,60 @@
+#include "platform/fs/FolderListing.h"
+
+#include "platform/fs/Paths.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <memory>
+
+namespace tarvello::platform {
+
+namespace {
+
+struct FolderCloser {
+    void operator()(DIR* folder) const { ::closedir(folder); }
+};
+
+std::optional<FileType> typeFromEntry(unsigned char type) {
+    switch (type) {
+    case DT_REG:
+        return FileType::regular;
+    case DT_DIR:
+        return FileType::directory;
+    case DT_LNK:
+        return FileType::symbolicLink;
+    case DT_UNKNOWN:
+        return std::nullopt;
+    default:
+        return FileType::other;
+    }
+}
+
+} // namespace
+
+std::optional<std::vector<FolderEntry>> contentsOfFolder(const std::string& path,
+                                                         FolderListingOptions options) {
+    std::unique_ptr<DIR, FolderCloser> folder(path.empty() ? nullptr : ::opendir(path.c_str()));
+    if (!folder) {
+        return std::nullopt;
+    }
+    std::vector<FolderEntry> entries;
+    while (const dirent* entry = ::readdir(folder.get())) {
+        std::string name = entry->d_name;
+        if (name == "." || name == ".." || (options.skipsHiddenFiles && name.front() == '.')) {
+            continue;
+        }
+        FolderEntry item{name, appendingPathComponent(path, name), FileType::other};
+        if (auto type = typeFromEntry(entry->d_type)) {
+            item.type = *type;
+        } else if (auto status = fileStatus(item.path, LinkHandling::noFollow)) {
+            item.type = status->type; // some file systems leave the type out of the entry
+        }
+        entries.push_back(std::move(item));
+    }
+    std::sort(
+        entries.begin(), entries.end(),
+        [](const FolderEntry& left, const FolderEntry& right) { return left.name < right.name; });
+    return entries;
+}
+
+} // namespace tarvello::platform

@@ -1,0 +1,222 @@
+#include "platform/fs/Paths.h"
+
+#include <cerrno>
+#include <climits>
+#include <deque>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarvello::platform {
+
+namespace {
+
+constexpr int maximumLinkExpansions = 40; // as the kernel's own limit
+
+std::vector<std::string> splitNames(std::string_view path) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) {
+            end = path.size();
+        }
+        if (end > start) {
+            names.emplace_back(path.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return names;
+}
+
+std::string_view withoutTrailingSlashes(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.remove_suffix(1);
+    }
+    return path;
+}
+
+std::string joined(const std::vector<std::string>& names, bool absolute) {
+    std::string path;
+    for (const auto& name : names) {
+        if (absolute || !path.empty()) {
+            path += '/';
+        }
+        path += name;
+    }
+    if (path.empty()) {
+        return absolute ? "/" : ".";
+    }
+    return path;
+}
+
+std::optional<std::string> linkTarget(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        return std::nullopt;
+    }
+    std::string target(PATH_MAX, '\0');
+    ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length <= 0) {
+        return std::nullopt;
+    }
+    target.resize(static_cast<std::size_t>(length));
+    return target;
+}
+
+} // namespace
+
+std::string standardizedPath(std::string_view path) {
+    if (path.empty()) {
+        return {};
+    }
+    bool absolute = path.front() == '/';
+    std::vector<std::string> names;
+    for (auto& name : splitNames(path)) {
+        if (name == ".") {
+            continue;
+        }
+        if (name == "..") {
+            if (!names.empty() && names.back() != "..") {
+                names.pop_back();
+                continue;
+            }
+            if (absolute) {
+                continue;
+            }
+        }
+        names.push_back(std::move(name));
+    }
+    return joined(names, absolute);
+}
+
+std::string absolutePath(std::string_view path) {
+    if (!path.empty() && path.front() == '/') {
+        return std::string(path);
+    }
+    std::string folder(PATH_MAX, '\0');
+    if (::getcwd(folder.data(), folder.size()) == nullptr) {
+        return std::string(path);
+    }
+    folder.resize(folder.find('\0'));
+    return path.empty() ? folder : appendingPathComponent(folder, path);
+}
+
+std::string resolvingSymlinksInPath(std::string_view path) {
+    auto pending = splitNames(absolutePath(path));
+    std::deque<std::string> remaining(pending.begin(), pending.end());
+    std::vector<std::string> resolved; // never holds a link, so ".." may pop it
+    int expansions = 0;
+    while (!remaining.empty()) {
+        std::string name = std::move(remaining.front());
+        remaining.pop_front();
+        if (name == ".") {
+            continue;
+        }
+        if (name == "..") {
+            if (!resolved.empty()) {
+                resolved.pop_back();
+            }
+            continue;
+        }
+        resolved.push_back(std::move(name));
+        if (expansions == maximumLinkExpansions) {
+            continue;
+        }
+        auto target = linkTarget(joined(resolved, true));
+        if (!target) {
+            continue;
+        }
+        ++expansions;
+        resolved.pop_back();
+        if (target->front() == '/') {
+            resolved.clear();
+        }
+        auto targetNames = splitNames(*target);
+        remaining.insert(remaining.begin(), targetNames.begin(), targetNames.end());
+    }
+    return joined(resolved, true);
+}
+
+std::string canonicalPath(std::string_view path) {
+    return standardizedPath(resolvingSymlinksInPath(standardizedPath(absolutePath(path))));
+}
+
+std::vector<std::string> pathComponents(std::string_view path) {
+    std::vector<std::string> components;
+    if (!path.empty() && path.front() == '/') {
+        components.emplace_back("/");
+    }
+    for (auto& name : splitNames(path)) {
+        components.push_back(std::move(name));
+    }
+    return components;
+}
+
+std::string lastPathComponent(std::string_view path) {
+    path = withoutTrailingSlashes(path);
+    if (path == "/") {
+        return "/";
+    }
+    auto slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string deletingLastPathComponent(std::string_view path) {
+    path = withoutTrailingSlashes(path);
+    auto slash = path.rfind('/');
+    if (slash == std::string_view::npos) {
+        return {};
+    }
+    return std::string(withoutTrailingSlashes(path.substr(0, slash + 1)));
+}
+
+std::string appendingPathComponent(std::string_view path, std::string_view component) {
+    while (!component.empty() && component.front() == '/') {
+        component.remove_prefix(1);
+    }
+    std::string result(path);
+    if (!result.empty() && result.back() != '/' && !component.empty()) {
+        result += '/';
+    }
+    result += component;
+    return result;
+}
+
+std::string pathExtension(std::string_view path) {
+    std::string name = lastPathComponent(path);
+    auto dot = name.rfind('.');
+    if (name == "/" || dot == std::string::npos || dot == 0 || dot + 1 == name.size()) {
+        return {};
+    }
+    return name.substr(dot + 1);
+}
+
+std::string deletingPathExtension(std::string_view path) {
+    std::string extension = pathExtension(path);
+    path = withoutTrailingSlashes(path);
+    if (extension.empty()) {
+        return std::string(path);
+    }
+    return std::string(path.substr(0, path.size() - extension.size() - 1));
+}
+
+std::string appendingPathExtension(std::string_view path, std::string_view extension) {
+    path = withoutTrailingSlashes(path);
+    if (extension.empty() || path.empty() || path == "/") {
+        return std::string(path);
+    }
+    return std::string(path) + "." + std::string(extension);
+}
+
+bool isPathInside(std::string_view path, std::string_view folder) {
+    if (path == folder) {
+        return true;
+    }
+    if (folder.empty() || path.size() <= folder.size() || !path.starts_with(folder)) {
+        return false;
+    }
+    return folder.back() == '/' || path[folder.size()] == '/';
+}
+
+} // namespace tarvello::platform
