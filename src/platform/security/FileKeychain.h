@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/security/Keychain.h"
+
+#include <optional>
+#include <string>
+
+namespace tarvello::platform {
+
+// The keychain on Linux: one file per item, mode 0600, in a private folder (0700) written
+// atomically. The folder sits beside the program's Application Support folder, not inside it,
+// because everything inside that folder belongs to the settings database.
+class FileKeychain final : public Keychain {
+public:
+    static constexpr const char* folderName = "co.morvane.Tarvello-keychain";
+
+    // Without a folder the standard one is used, looked up on every call.
+    explicit FileKeychain(std::optional<std::string> folder = std::nullopt);
+
+    static std::string standardFolder();
+    std::string folder() const;
+    // The file of the item a query names, or none when the query cannot name one.
+    std::optional<std::string> itemPath(const KeychainQuery& query) const;
+
+    KeychainReadResult copyMatching(const KeychainQuery& query) override;
+    KeychainStatus add(const KeychainQuery& attributes) override;
+    KeychainStatus deleteItem(const KeychainQuery& query) override;
+
+private:
+    std::optional<std::string> folder_;
+};
+
+} // namespace tarvello::platform

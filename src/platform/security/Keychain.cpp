@@ -1,0 +1,47 @@
+#include "platform/security/Keychain.h"
+
+#include "platform/core/ServiceSlot.h"
+#include "platform/security/FileKeychain.h"
+
+namespace tarvello::platform {
+
+namespace {
+
+ServiceSlot<Keychain>& slot() {
+    static ServiceSlot<Keychain> instance([] { return std::make_shared<FileKeychain>(); });
+    return instance;
+}
+
+} // namespace
+
+Keychain& Keychain::current() {
+    return slot().get();
+}
+
+std::shared_ptr<Keychain> Keychain::install(std::shared_ptr<Keychain> keychain) {
+    return slot().replace(std::move(keychain));
+}
+
+std::string_view rawValue(KeychainItemClass) {
+    return "genericPassword";
+}
+
+std::optional<KeychainItemClass> keychainItemClassFromRawValue(std::string_view raw) {
+    if (raw == "genericPassword") {
+        return KeychainItemClass::genericPassword;
+    }
+    return std::nullopt;
+}
+
+std::string_view rawValue(KeychainAccessibility) {
+    return "whenUnlockedThisDeviceOnly";
+}
+
+std::optional<KeychainAccessibility> keychainAccessibilityFromRawValue(std::string_view raw) {
+    if (raw == "whenUnlockedThisDeviceOnly") {
+        return KeychainAccessibility::whenUnlockedThisDeviceOnly;
+    }
+    return std::nullopt;
+}
+
+} // namespace tarvello::platform
