@@ -1,7 +1,6 @@
 #include "launcher/catalog/LauncherFileSearch.h"
 
-#include "launcher/catalog/CanonicalPath.h"
-#include "launcher/catalog/LauncherFilePaths.h"
+#include "platform/fs/Paths.h"
 #include "platform/fs/StandardFolders.h"
 #include "platform/text/Folding.h"
 #include "platform/text/Graphemes.h"
@@ -72,15 +71,15 @@ std::string joinedClauses(const std::vector<std::string>& clauses) {
 }
 
 std::string lowercasedExtension(std::string_view path) {
-    return platform::lowercased(filePathExtension(path));
+    return platform::lowercased(platform::pathExtension(path));
 }
 
 bool isInsideProtectedLocation(std::string_view path) {
-    if (isFilePathInside(path, userLibraryPath())) {
+    if (platform::isPathInside(path, userLibraryPath())) {
         return true;
     }
     return std::any_of(protectedSystemRoots().begin(), protectedSystemRoots().end(),
-                       [&](const std::string& root) { return isFilePathInside(path, root); });
+                       [&](const std::string& root) { return platform::isPathInside(path, root); });
 }
 
 bool isHiddenBookkeepingName(std::string_view component) {
@@ -181,10 +180,8 @@ const std::vector<std::string>& protectedSystemRoots() {
 }
 
 const std::string& userLibraryPath() {
-    static const std::string path = [] {
-        const auto home = standardizedFilePath(platform::StandardFolders::home());
-        return home == "/" ? std::string("/Library") : home + "/Library";
-    }();
+    static const std::string path = platform::appendingPathComponent(
+        platform::standardizedPath(platform::StandardFolders::home()), "Library");
     return path;
 }
 
@@ -194,7 +191,7 @@ const std::string& ownBundlePath() {
     static const std::string path = [] {
         std::error_code error;
         const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-        return error ? std::string() : standardizedFilePath(executable.string());
+        return error ? std::string() : platform::standardizedPath(executable.string());
     }();
     return path;
 }
@@ -259,7 +256,7 @@ std::optional<SpotlightPredicates> spotlightPredicates(std::string_view query) {
 std::vector<std::string> protectedScopePaths(const std::vector<std::string>& scopes) {
     std::vector<std::string> paths;
     for (const auto& scope : scopes) {
-        auto path = standardizedFilePath(scope);
+        auto path = platform::standardizedPath(scope);
         if (isInsideProtectedLocation(path)) {
             paths.push_back(std::move(path));
         }
@@ -299,8 +296,8 @@ bool isEligibleResultURL(std::string_view url, bool isPackage, bool hasHiddenNam
     if (hasHiddenName && !allowsHiddenPath) {
         return false;
     }
-    const auto path = standardizedFilePath(url);
-    const auto components = filePathComponents(path);
+    const auto path = platform::standardizedPath(url);
+    const auto components = platform::pathComponents(path);
     if (std::any_of(components.begin(), components.end(), isHiddenBookkeepingName)) {
         return false;
     }
@@ -323,11 +320,11 @@ bool isEligibleResultURL(std::string_view url, bool isPackage, bool hasHiddenNam
     }
     const bool insideAddedProtectedFolder =
         std::any_of(protectedScopePaths.begin(), protectedScopePaths.end(),
-                    [&](const std::string& scope) { return isFilePathInside(path, scope); });
+                    [&](const std::string& scope) { return platform::isPathInside(path, scope); });
     if (!insideAddedProtectedFolder && isProtectedSystemPath(path)) {
         return false;
     }
-    if (isFilePathInside(path, ownBundlePath())) {
+    if (platform::isPathInside(path, ownBundlePath())) {
         return false;
     }
     const auto extension = lowercasedExtension(path);

@@ -1,5 +1,6 @@
 #include "launcher/catalog/LauncherQuickAction.h"
 
+#include "platform/fs/Paths.h"
 #include "platform/fs/StandardFolders.h"
 
 namespace tarvello {
@@ -31,13 +32,9 @@ std::optional<std::string> folderURL(LauncherQuickAction action) {
     switch (action) {
     case LauncherQuickAction::systemApplicationsFolder:
         return "/Applications";
-    case LauncherQuickAction::userApplicationsFolder: {
-        auto home = platform::StandardFolders::home();
-        while (home.size() > 1 && home.back() == '/') {
-            home.pop_back();
-        }
-        return home == "/" ? "/Applications" : home + "/Applications";
-    }
+    case LauncherQuickAction::userApplicationsFolder:
+        return platform::appendingPathComponent(
+            platform::standardizedPath(platform::StandardFolders::home()), "Applications");
     case LauncherQuickAction::settings:
     case LauncherQuickAction::protectedFolderAccess:
         return std::nullopt;
