@@ -98,8 +98,8 @@ std::string currentTimeZoneIdentifier() {
     if (auto pinned = readOverride(timeZoneOverride)) {
         return *pinned;
     }
-    if (auto value = nonEmptyEnvironmentValue("TZ")) {
-        return zoneFromTZ(*value);
+    if (auto value = ProcessInfo::current().environmentValue("TZ")) {
+        return value->empty() ? "UTC" : zoneFromTZ(*value); // an empty TZ is UTC, as for libc
     }
     return hostTimeZone();
 }

@@ -8,7 +8,8 @@ namespace tarvello::platform {
 // The locale and time zone that the text and date services use when none is given. Read anew
 // on every call: an override first, else the environment (LC_ALL, then LANG; TZ), so a change
 // takes effect at once. No locale in the environment, or "C"/"POSIX", means "en_US_POSIX"; no
-// TZ means the host's zone; a zone the time-zone database does not know means "UTC".
+// TZ means the host's zone; an empty TZ, or a zone the time-zone database does not know, means
+// "UTC".
 std::string currentLocaleIdentifier();   // ICU form, e.g. "de_DE"
 std::string currentTimeZoneIdentifier(); // e.g. "Europe/Berlin"
 
@@ -27,7 +28,8 @@ private:
     std::optional<std::string> previous_;
 };
 
-// Pins the current time zone for its lifetime, process-wide (all threads); nests.
+// Pins the current time zone for its lifetime, process-wide (all threads); nests. An unknown
+// zone pins "UTC".
 class ScopedTimeZoneOverride final {
 public:
     explicit ScopedTimeZoneOverride(std::string timeZoneIdentifier);

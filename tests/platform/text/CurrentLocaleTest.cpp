@@ -30,6 +30,7 @@ TEST(CurrentLocaleTest, TimeZoneComesFromTz) {
         {"/usr/share/zoneinfo/Asia/Tokyo", "Asia/Tokyo"},
         {"UTC", "UTC"},
         {"Mars/Olympus_Mons", "UTC"},
+        {"", "UTC"},
     };
     for (auto [tz, expected] : cases) {
         env.process().setEnvironment({{"TZ", tz}});
