@@ -42,13 +42,20 @@ std::string LauncherApplicationItem::canonicalPath() const {
 }
 
 std::string LauncherApplicationItem::selectionKey() const {
+    if (!target.isBundlelessWine() && bundleIdentifier) {
+        return "bundle:" + *bundleIdentifier;
+    }
+    return selectionKey(canonicalPath());
+}
+
+std::string LauncherApplicationItem::selectionKey(std::string_view knownCanonicalPath) const {
     if (target.isBundlelessWine()) {
-        return canonicalPath();
+        return std::string(knownCanonicalPath);
     }
     if (bundleIdentifier) {
         return "bundle:" + *bundleIdentifier;
     }
-    return "path:" + canonicalPath();
+    return "path:" + std::string(knownCanonicalPath);
 }
 
 std::optional<LauncherApplicationItem::RunningState>

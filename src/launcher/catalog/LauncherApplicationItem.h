@@ -39,6 +39,8 @@ struct LauncherApplicationItem {
     // Keys the Launcher's selection and de-duplication: the runtime key for Wine, else
     // "bundle:<identifier>", else "path:<canonical path>".
     std::string selectionKey() const;
+    // The same, when the canonical path is already at hand (saves the file-system walk).
+    std::string selectionKey(std::string_view knownCanonicalPath) const;
     // The running state as ordering and ranking see it: a running application that neither
     // shows in the Dock nor has a counted window is treated as not running.
     std::optional<RunningState> shownRunningState() const;

@@ -12,6 +12,9 @@ namespace tarvello {
 // file-system paths throughout the catalog.
 class LauncherApplicationTarget {
 public:
+    // An installed application without a URL yet, so that items can live in containers.
+    LauncherApplicationTarget() = default;
+
     // The bundle as its producer gave it, not canonicalized.
     static LauncherApplicationTarget installedApplication(std::string applicationURL) {
         return LauncherApplicationTarget(

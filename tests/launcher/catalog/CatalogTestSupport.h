@@ -1,6 +1,7 @@
 #pragma once
 
 #include "launcher/catalog/LauncherApplicationItem.h"
+#include "launcher/catalog/LauncherApplicationUsageProvider.h"
 #include "launcher/catalog/LauncherRunningApplication.h"
 
 #include <cstdlib>
@@ -71,5 +72,45 @@ inline LauncherApplicationItem running(LauncherApplicationItem item, RunningStat
     item.showsInDockWhileRunning = true;
     return item;
 }
+
+// Learned usage and Dock-pinned paths a test sets; installed for the lifetime of the object.
+class FakeLauncherApplicationUsageProvider final : public LauncherApplicationUsageProvider {
+public:
+    LauncherApplicationUsageTable usage;
+    std::unordered_set<std::string> pinned;
+    int usageReads = 0;
+
+    LauncherApplicationUsageTable
+    launcherApplicationUsageForItems(const std::vector<LauncherApplicationItem>& items) override {
+        ++usageReads;
+        LauncherApplicationUsageTable answer;
+        for (const auto& item : items) {
+            auto key = item.canonicalPath();
+            if (auto found = usage.find(key);
+                item.hasInstalledApplicationURL() && found != usage.end()) {
+                answer.insert_or_assign(key, found->second);
+            }
+        }
+        return answer;
+    }
+    std::unordered_set<std::string> dockPinnedApplicationSelectionKeys() override { return pinned; }
+};
+
+class ScopedUsageProvider {
+public:
+    ScopedUsageProvider()
+        : provider_(std::make_shared<FakeLauncherApplicationUsageProvider>()),
+          previous_(LauncherApplicationUsageProvider::install(provider_)) {}
+    ~ScopedUsageProvider() { LauncherApplicationUsageProvider::install(previous_); }
+    ScopedUsageProvider(const ScopedUsageProvider&) = delete;
+    ScopedUsageProvider& operator=(const ScopedUsageProvider&) = delete;
+
+    FakeLauncherApplicationUsageProvider& operator*() { return *provider_; }
+    FakeLauncherApplicationUsageProvider* operator->() { return provider_.get(); }
+
+private:
+    std::shared_ptr<FakeLauncherApplicationUsageProvider> provider_;
+    std::shared_ptr<LauncherApplicationUsageProvider> previous_;
+};
 
 } // namespace tarvello::testing

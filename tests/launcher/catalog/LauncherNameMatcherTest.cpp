@@ -1,0 +1,91 @@
+#include "launcher/catalog/LauncherNameMatcher.h"
+
+#include "platform/text/CurrentLocale.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvello;
+using Tier = LauncherNameMatcher::Tier;
+using Match = LauncherNameMatcher::Match;
+
+namespace {
+
+class LauncherNameMatcherTest : public ::testing::Test {
+protected:
+    platform::ScopedLocaleOverride locale{"en_US"};
+};
+
+TEST_F(LauncherNameMatcherTest, TiersAndCompactness) {
+    struct Case {
+        const char* query;
+        const char* name;
+        std::optional<Match> expected;
+    };
+    const Case cases[] = {
+        {"", "Visual Studio Code", Match{Tier::prefix, 0}},
+        {"", "", Match{Tier::prefix, 0}},
+        {"\u0301", "Notes", Match{Tier::prefix, 0}}, // folds to nothing
+        {"a", "", std::nullopt},
+        {"a", "\u0301", std::nullopt},
+        {"Éclair", "eclair", Match{Tier::exact, 0}},
+        {"e\u0301clair", "\u00c9CLAIR", Match{Tier::exact, 0}},
+        {"Notes", "\uff2e\uff4f\uff54\uff45\uff53", Match{Tier::exact, 0}}, // full-width
+        {"vis", "Visual Studio Code", Match{Tier::prefix, 0}},
+        {"vsc", "Visual Studio Code", Match{Tier::wordInitials, 0}},
+        {" vs", "Visual Studio Code", Match{Tier::wordInitials, 0}},
+        {"c", "Visual Studio Code", Match{Tier::substring, 0}},
+        {"Code", "Visual Studio Code", Match{Tier::substring, 0}},
+        {"vs code", "Visual Studio Code", Match{Tier::subsequence, 0.5625}},
+        {"ghd", "Git-Hub Desktop", Match{Tier::wordInitials, 0}},
+        {"mab", "my-app_beta", Match{Tier::wordInitials, 0}},
+        {"ba", "ab", std::nullopt},
+        {"aa", "a", std::nullopt},
+        {"  ", "Font  Book", Match{Tier::substring, 0}},
+        {"  ", "Font Book", std::nullopt},
+        {"\n", "Notes", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LauncherNameMatcher::match(c.query, c.name), c.expected)
+            << "'" << c.query << "' in '" << c.name << "'";
+    }
+}
+
+TEST_F(LauncherNameMatcherTest, SubsequenceCompactnessIsGreedyAndFallsWithLateStartsAndGaps) {
+    EXPECT_DOUBLE_EQ(*LauncherNameMatcher::subsequenceCompactness("vscode", "visualstudiocode"),
+                     0.5625);
+    EXPECT_NEAR(*LauncherNameMatcher::subsequenceCompactness("ac", "abc"), 0.7667, 1e-4);
+    EXPECT_DOUBLE_EQ(*LauncherNameMatcher::subsequenceCompactness("mal", "terminal"), 0.495);
+    EXPECT_DOUBLE_EQ(*LauncherNameMatcher::subsequenceCompactness("ab", "abc"), 1.0);
+    // The first character binds to its earliest occurrence even when a tighter run lies later.
+    EXPECT_DOUBLE_EQ(*LauncherNameMatcher::subsequenceCompactness("ab", "axxab"),
+                     0.3 + 0.7 * 2.0 / 5.0);
+    EXPECT_EQ(LauncherNameMatcher::subsequenceCompactness("", "abc"), std::nullopt);
+    EXPECT_EQ(LauncherNameMatcher::subsequenceCompactness("abcd", "abc"), std::nullopt);
+}
+
+TEST_F(LauncherNameMatcherTest, CharactersAreUserPerceivedCharacters) {
+    // A flag is one character of two scalars: half of it is no prefix and no subsequence.
+    EXPECT_EQ(LauncherNameMatcher::match("\U0001F1E9", "\U0001F1E9\U0001F1EA Notes"), std::nullopt);
+    EXPECT_EQ(LauncherNameMatcher::match("\U0001F1E9\U0001F1EA", "\U0001F1E9\U0001F1EA Notes"),
+              (Match{Tier::prefix, 0}));
+    // Initials take whole characters: "🇩🇪 Notes" has the initials "🇩🇪n".
+    EXPECT_EQ(LauncherNameMatcher::wordInitials("\U0001F1E9\U0001F1EA notes"),
+              "\U0001F1E9\U0001F1EAn");
+    EXPECT_EQ(*LauncherNameMatcher::subsequenceCompactness("\u00e9t\u00e9", "\u00e9t\u00e9"), 1.0);
+}
+
+TEST_F(LauncherNameMatcherTest, WordInitialsSplitAtEverySeparator) {
+    EXPECT_EQ(LauncherNameMatcher::wordInitials("visual studio code"), "vsc");
+    EXPECT_EQ(LauncherNameMatcher::wordInitials("--a..b//c++d&&e::f  g\u3000h"), "abcdefgh");
+    EXPECT_EQ(LauncherNameMatcher::wordInitials("  "), "");
+    EXPECT_EQ(LauncherNameMatcher::removingWhitespace(" a b\tc\n\u00a0d "), "abcd");
+}
+
+TEST_F(LauncherNameMatcherTest, TiersFromRawValues) {
+    EXPECT_EQ(LauncherNameMatcher::tierFromRawValue(0), Tier::exact);
+    EXPECT_EQ(LauncherNameMatcher::tierFromRawValue(4), Tier::subsequence);
+    EXPECT_EQ(LauncherNameMatcher::tierFromRawValue(5), std::nullopt);
+    EXPECT_EQ(LauncherNameMatcher::tierFromRawValue(-1), std::nullopt);
+}
+
+} // namespace
