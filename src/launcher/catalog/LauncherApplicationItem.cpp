@@ -1,6 +1,6 @@
 #include "launcher/catalog/LauncherApplicationItem.h"
 
-#include "launcher/catalog/CanonicalPath.h"
+#include "platform/fs/Paths.h"
 
 #include <array>
 
@@ -38,7 +38,7 @@ std::string LauncherApplicationItem::canonicalPath() const {
     if (const auto* identity = target.runtimeProcessIdentity()) {
         return identity->runtimeKey();
     }
-    return canonicalFilePath(*target.installedApplicationURL());
+    return platform::canonicalPath(*target.installedApplicationURL());
 }
 
 std::string LauncherApplicationItem::selectionKey() const {

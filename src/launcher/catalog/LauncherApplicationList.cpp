@@ -1,7 +1,7 @@
 #include "launcher/catalog/LauncherApplicationList.h"
 
 #include "launcher/catalog/ApplicationBundleIdentifier.h"
-#include "launcher/catalog/CanonicalPath.h"
+#include "platform/fs/Paths.h"
 #include "platform/text/StringComparison.h"
 
 #include <algorithm>
@@ -70,7 +70,7 @@ Item asItem(const LauncherRunningApplication& running) {
 class ApplicationMerge {
 public:
     void addInstalled(const Item& source) {
-        auto path = canonicalFilePath(*source.target.installedApplicationURL());
+        auto path = platform::canonicalPath(*source.target.installedApplicationURL());
         auto identifier = normalizedApplicationBundleIdentifier(source.bundleIdentifier);
         auto key = identityKey(path, identifier);
         const Item* existing = entry(key);
@@ -232,11 +232,11 @@ excludingFoldersContaining(const std::vector<LauncherRecentItem>& candidates,
     std::vector<std::string> contentPaths;
     contentPaths.reserve(contents.size());
     for (const auto& content : contents) {
-        contentPaths.push_back(standardizedFilePath(content.url));
+        contentPaths.push_back(platform::standardizedPath(content.url));
     }
     std::vector<LauncherRecentItem> kept;
     for (const auto& candidate : candidates) {
-        auto folderPrefix = standardizedFilePath(candidate.url) + "/";
+        auto folderPrefix = platform::standardizedPath(candidate.url) + "/";
         bool holdsContent =
             std::any_of(contentPaths.begin(), contentPaths.end(),
                         [&](const std::string& path) { return path.starts_with(folderPrefix); });
