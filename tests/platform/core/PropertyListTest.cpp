@@ -1,0 +1,152 @@
+#include "platform/core/PropertyList.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace tarvello::platform;
+
+namespace {
+
+using Format = PropertyList::Format;
+
+std::string xmlDocument(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body +
+           "</plist>\n";
+}
+
+PropertyValue everyKind() {
+    return PropertyDictionary{
+        {"yes", true},
+        {"no", false},
+        {"zero", 0},
+        {"negative", std::int64_t{-5}},
+        {"smallest", std::numeric_limits<std::int64_t>::min()},
+        {"largest", std::numeric_limits<std::int64_t>::max()},
+        {"fraction", 0.1},
+        {"huge", -1e300},
+        {"infinite", std::numeric_limits<double>::infinity()},
+        {"text", "h\xC3\xA9llo <&> \xF0\x9F\x98\x80"},
+        {"empty text", ""},
+        {"bytes", PropertyData{0, 1, 0xFF, 0}},
+        {"no bytes", PropertyData{}},
+        {"date", Date{725760000}},
+        {"old date", Date{-100}},
+        {"list", PropertyArray{1, "two", PropertyArray{}, PropertyDictionary{}}},
+        {"nested", PropertyDictionary{{"inner", PropertyArray{PropertyDictionary{{"k", 3.5}}}}}},
+    };
+}
+
+class PropertyListRoundTrip : public ::testing::TestWithParam<Format> {};
+
+TEST_P(PropertyListRoundTrip, KeepsEveryKindOfValue) {
+    auto bytes = PropertyList::encode(everyKind(), GetParam());
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(PropertyList::decode(*bytes), everyKind());
+}
+
+TEST_P(PropertyListRoundTrip, KeepsARootThatIsNotADictionary) {
+    for (const PropertyValue& value :
+         {PropertyValue(42), PropertyValue("text"), PropertyValue(PropertyArray{true, Date{1}})}) {
+        auto bytes = PropertyList::encode(value, GetParam());
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(PropertyList::decode(*bytes), value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, PropertyListRoundTrip,
+                         ::testing::Values(Format::xml, Format::binary));
+
+TEST(PropertyListTest, BinaryDatesKeepMicrosecondsOnBothSidesOfTheReferenceDate) {
+    for (double seconds : {757382400.25, 123456789.5, -4.75, -100.000125, 0.5}) {
+        auto bytes = PropertyList::encode(Date{seconds}, Format::binary);
+        ASSERT_TRUE(bytes);
+        auto decoded = PropertyList::decode(*bytes);
+        ASSERT_TRUE(decoded && decoded->is<Date>());
+        EXPECT_NEAR(decoded->get<Date>()->secondsSinceReferenceDate, seconds, 1.5e-6) << seconds;
+    }
+}
+
+TEST(PropertyListTest, DatesBeyondThe32BitRangeAreReadExactlyAndStoredAtTheLimit) {
+    // Well past the 32-bit seconds that the date getter can report.
+    auto farDate = PropertyList::decode(xmlDocument("<date>2159-06-11T12:00:00Z</date>"));
+    ASSERT_TRUE(farDate && farDate->is<Date>());
+    EXPECT_DOUBLE_EQ(farDate->get<Date>()->unixTime(), 5978232000.0);
+
+    auto bytes = PropertyList::encode(Date{5e9}, Format::binary);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(PropertyList::decode(*bytes),
+              PropertyValue(Date{std::numeric_limits<std::int32_t>::max()}));
+}
+
+TEST(PropertyListTest, IntegersBeyondInt64ReadAsDoublesAndNegativesStayIntegers) {
+    EXPECT_EQ(PropertyList::decode(xmlDocument("<integer>-1</integer>")),
+              PropertyValue(std::int64_t{-1}));
+    EXPECT_EQ(PropertyList::decode(xmlDocument("<integer>18446744073709551615</integer>")),
+              PropertyValue(18446744073709551615.0));
+    EXPECT_EQ(PropertyList::decode(xmlDocument("<integer>9223372036854775807</integer>")),
+              PropertyValue(std::numeric_limits<std::int64_t>::max()));
+}
+
+TEST(PropertyListTest, MalformedInputDecodesToNothing) {
+    auto valid = PropertyList::encode(everyKind(), Format::binary);
+    ASSERT_TRUE(valid);
+    std::string corrupted = *valid;
+    corrupted[corrupted.size() - 3] ^= 0x55;
+    std::string nested;
+    for (int level = 0; level < PropertyList::maximumDepth + 2; ++level) {
+        nested += "<array>";
+    }
+    for (int level = 0; level < PropertyList::maximumDepth + 2; ++level) {
+        nested += "</array>";
+    }
+    const std::vector<std::string> inputs = {
+        "",
+        "garbage",
+        "bplist00",
+        valid->substr(0, valid->size() / 2),
+        corrupted,
+        xmlDocument("<dict><key>a</key>"),
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><string>x",
+        xmlDocument(nested),
+    };
+    for (const auto& input : inputs) {
+        EXPECT_EQ(PropertyList::decode(input), std::nullopt) << input.substr(0, 60);
+    }
+}
+
+TEST(PropertyListTest, RefusesTextsThatAFileCannotHold) {
+    const std::vector<std::string> unstorable = {
+        std::string("a\0b", 3), "\xFF", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82",
+    };
+    for (const auto& text : unstorable) {
+        EXPECT_FALSE(PropertyList::canEncode(text));
+        EXPECT_FALSE(PropertyList::canEncode(PropertyDictionary{{text, 1}}));
+        EXPECT_FALSE(PropertyList::canEncode(PropertyArray{PropertyDictionary{{"k", text}}}));
+        EXPECT_EQ(PropertyList::encode(PropertyArray{text}, Format::binary), std::nullopt);
+    }
+    EXPECT_TRUE(PropertyList::canEncode("\xF0\x9F\x98\x80 \xE2\x82\xAC"));
+
+    PropertyValue deep = 1;
+    for (int level = 0; level <= PropertyList::maximumDepth; ++level) {
+        deep = PropertyArray{deep};
+    }
+    EXPECT_FALSE(PropertyList::canEncode(deep));
+}
+
+TEST(PropertyListTest, StrayBytesInAForeignBinaryTextReadAsReplacementCharacters) {
+    // One ASCII string object "a\xFFb" with a one-entry offset table and the trailer.
+    const unsigned char file[] = {'b',  'p', 'l', 'i', 's', 't', '0', '0', 0x53, 'a', 0xFF, 'b',
+                                  0x08, 0,   0,   0,   0,   0,   0,   1,   1,    0,   0,    0,
+                                  0,    0,   0,   0,   1,   0,   0,   0,   0,    0,   0,    0,
+                                  0,    0,   0,   0,   0,   0,   0,   0,   12};
+    auto decoded =
+        PropertyList::decode(std::string(reinterpret_cast<const char*>(file), sizeof file));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded, PropertyValue("a\xEF\xBF\xBD"
+                                      "b"));
+    EXPECT_TRUE(PropertyList::canEncode(*decoded));
+}
+
+} // namespace
