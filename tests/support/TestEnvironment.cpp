@@ -43,13 +43,16 @@ void LogCapture::clear() {
 TestEnvironment::TestEnvironment()
     : scheduler_(platform::TestScheduler::make()),
       process_(std::make_shared<platform::FakeProcessInfo>()),
-      notifications_(std::make_shared<platform::NotificationCenter>()) {
+      notifications_(std::make_shared<platform::NotificationCenter>()),
+      defaults_(platform::UserDefaults::makeInMemory()) {
     previousScheduler_ = platform::Scheduler::install(scheduler_);
     previousProcess_ = platform::ProcessInfo::install(process_);
     previousNotifications_ = platform::NotificationCenter::installDefault(notifications_);
+    previousDefaults_ = platform::UserDefaults::installStandard(defaults_);
 }
 
 TestEnvironment::~TestEnvironment() {
+    platform::UserDefaults::installStandard(previousDefaults_);
     platform::NotificationCenter::installDefault(previousNotifications_);
     platform::ProcessInfo::install(previousProcess_);
     platform::Scheduler::install(previousScheduler_);

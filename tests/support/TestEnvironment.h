@@ -4,6 +4,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/core/TestScheduler.h"
+#include "platform/core/UserDefaults.h"
 
 #include <memory>
 #include <mutex>
@@ -37,8 +38,9 @@ private:
 };
 
 // Everything a model test needs installed for its duration: the test scheduler (virtual time),
-// a fake process (environment and arguments), a fresh default notification centre and a log
-// capture. Put the previous services back on destruction.
+// a fake process (environment and arguments), a fresh default notification centre, an empty
+// in-memory standard user-defaults domain and a log capture. Put the previous services back on
+// destruction.
 class TestEnvironment final {
 public:
     TestEnvironment();
@@ -49,15 +51,18 @@ public:
     platform::TestScheduler& scheduler() { return *scheduler_; }
     platform::FakeProcessInfo& process() { return *process_; }
     platform::NotificationCenter& notifications() { return *notifications_; }
+    platform::UserDefaults& defaults() { return *defaults_; }
     LogCapture& log() { return log_; }
 
 private:
     std::shared_ptr<platform::TestScheduler> scheduler_;
     std::shared_ptr<platform::FakeProcessInfo> process_;
     std::shared_ptr<platform::NotificationCenter> notifications_;
+    std::shared_ptr<platform::UserDefaults> defaults_;
     std::shared_ptr<platform::Scheduler> previousScheduler_;
     std::shared_ptr<platform::ProcessInfo> previousProcess_;
     std::shared_ptr<platform::NotificationCenter> previousNotifications_;
+    std::shared_ptr<platform::UserDefaults> previousDefaults_;
     LogCapture log_;
 };
 
