@@ -1,0 +1,162 @@
+#pragma once
+
+#include "performance/sampling/PerformanceEnumerations.h"
+#include "platform/core/Date.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello {
+
+// One raw reading of the sampler; most figures are cumulative and only mean something against an
+// earlier reading.
+struct PerformanceCounters {
+    struct CPU {
+        std::uint64_t userTicks = 0;
+        std::uint64_t systemTicks = 0;
+        std::uint64_t idleTicks = 0;
+        std::uint64_t niceTicks = 0;
+    };
+    struct GPU {
+        std::optional<double> usagePercent;
+        std::optional<double> rendererUsagePercent;
+        std::optional<double> tilerUsagePercent;
+        std::optional<std::uint64_t> memoryUsedBytes;
+        std::optional<std::uint64_t> memoryAllocatedBytes;
+        std::optional<std::int64_t> coreCount;
+        std::int64_t deviceCount = 0;
+    };
+    struct Memory {
+        std::uint64_t usedBytes = 0;
+        std::uint64_t totalBytes = 0;
+        std::uint64_t appBytes = 0;
+        std::uint64_t wiredBytes = 0;
+        std::uint64_t compressedBytes = 0;
+        std::uint64_t cachedBytes = 0;
+        std::uint64_t freeBytes = 0;
+        std::uint64_t swapUsedBytes = 0;
+        std::uint64_t swapTotalBytes = 0;
+        // 1 normal, 2 warning, 4 critical; anything else is unknown.
+        std::int32_t pressureLevel = 0;
+    };
+    struct Network {
+        std::uint64_t receivedBytes = 0;
+        std::uint64_t sentBytes = 0;
+        std::uint64_t receivedPackets = 0;
+        std::uint64_t sentPackets = 0;
+    };
+    struct DiskDevice {
+        // Stable between samples: the key that pairs a device with its previous reading.
+        std::uint64_t registryEntryID = 0;
+        std::string displayName;
+        std::optional<std::string> modelName;
+        std::optional<std::string> bsdName;
+        std::optional<std::string> interconnect;
+        PerformanceDiskLocation location = PerformanceDiskLocation::unknown;
+        std::optional<std::uint64_t> totalBytes;
+        std::uint64_t readBytes = 0;
+        std::uint64_t writtenBytes = 0;
+        std::uint64_t readOperations = 0;
+        std::uint64_t writeOperations = 0;
+    };
+    struct LoadAverage {
+        double oneMinute = 0;
+        double fiveMinute = 0;
+        double fifteenMinute = 0;
+    };
+    struct Volume {
+        std::string name;
+        std::uint64_t totalBytes = 0;
+        std::uint64_t freeBytes = 0;
+        bool isPrimary = false;
+    };
+    struct Fan {
+        std::int64_t index = 0;
+        double actualRPM = 0;
+        std::optional<double> minimumRPM;
+        std::optional<double> maximumRPM;
+    };
+    struct Battery {
+        std::optional<double> percentage;
+        bool isCharging = false;
+        bool isConnectedToPower = false;
+        bool isFullyCharged = false;
+        std::optional<std::int64_t> cycleCount;
+        std::optional<double> powerWatts;
+        std::optional<std::int64_t> adapterWatts;
+        std::optional<double> voltage;
+        std::optional<double> temperatureCelsius;
+        std::optional<std::int64_t> timeToEmptyMinutes;
+        std::optional<std::int64_t> timeToFullMinutes;
+        std::optional<std::string> condition;
+    };
+    struct BluetoothDevice {
+        std::string name;
+        double batteryPercent = 0;
+    };
+    struct NetworkInterface {
+        std::string name;
+        std::optional<std::string> ipv4;
+        bool isVPNActive = false;
+    };
+    struct Power {
+        std::optional<double> cpuWatts;
+        std::optional<double> gpuWatts;
+    };
+    struct Frequency {
+        std::optional<double> eCoreMHz;
+        std::optional<double> pCoreMHz;
+        std::optional<double> gpuMHz;
+    };
+    struct TemperatureSensor {
+        std::string identifier;
+        std::string name;
+        // "CPU", "GPU" and "Storage" feed the snapshot's per-part temperatures.
+        std::string category;
+        double temperatureCelsius = 0;
+    };
+    struct Process {
+        // Unique within one reading.
+        std::int32_t processIdentifier = 0;
+        std::string name;
+        PerformanceProcessKind kind = PerformanceProcessKind::process;
+        std::optional<std::string> bundleIdentifier;
+        std::optional<std::string> bundlePath;
+        std::optional<std::string> executablePath;
+        // Nanoseconds, whatever unit the platform counts in (Linux readers convert clock ticks).
+        std::uint64_t totalCPUTimeNanos = 0;
+        std::optional<std::uint64_t> totalGPUTimeNanos;
+        std::uint64_t memoryFootprintBytes = 0;
+        std::uint64_t diskReadBytes = 0;
+        std::uint64_t diskWrittenBytes = 0;
+        std::optional<std::uint64_t> receivedBytes;
+        std::optional<std::uint64_t> sentBytes;
+    };
+
+    platform::Date timestamp;
+    CPU cpu;
+    std::vector<CPU> cpuCores;
+    std::vector<PerformanceCPUCoreKind> cpuCoreKinds;
+    GPU gpu;
+    Memory memory;
+    Network network;
+    std::vector<DiskDevice> diskDevices;
+    PerformanceDiskSamplingState diskSamplingState = PerformanceDiskSamplingState::notRequested;
+    std::optional<std::int64_t> processCount;
+    std::optional<std::int64_t> threadCount;
+    std::optional<LoadAverage> loadAverage;
+    std::optional<double> uptimeSeconds;
+    std::vector<Volume> volumes;
+    std::vector<Fan> fans;
+    std::optional<Battery> battery;
+    std::vector<BluetoothDevice> bluetoothDevices;
+    std::optional<NetworkInterface> networkInterface;
+    std::optional<Power> power;
+    std::optional<Frequency> frequency;
+    std::vector<TemperatureSensor> temperatureSensors;
+    std::vector<Process> processes;
+};
+
+} // namespace tarvello
