@@ -2,6 +2,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/core/RealScheduler.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/fs/AtomicFile.h"
+#include "platform/fs/StandardFolders.h"
 #include "platform/ui/MainQueueBridge.h"
 
 #include <QApplication>
@@ -44,6 +47,8 @@ int main(int argc, char** argv) {
 
     auto scheduler = std::make_shared<RealScheduler>();
     Scheduler::install(scheduler);
+    UserDefaults::installStandard(
+        UserDefaults::makePersistent(StandardFolders::userDefaultsFile(), writeFileAtomically));
 
     QApplication application(argc, argv);
     QApplication::setApplicationName("Tarvello");
@@ -59,5 +64,7 @@ int main(int argc, char** argv) {
             QApplication::quit();
         });
     }
-    return QApplication::exec();
+    int status = QApplication::exec();
+    UserDefaults::standard().synchronize();
+    return status;
 }
