@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/desktop/AXElement.h"
+#include "platform/desktop/AXError.h"
+#include "platform/desktop/AXObserver.h"
+#include "platform/desktop/AXValue.h"
+
+#include <string_view>
+
+namespace tarvello::platform {
+
+// The accessibility client: reads and writes other processes' user-interface elements. Every
+// call may block for up to the element's messaging timeout, so none belongs on the main thread
+// unless its caller accepts that wait.
+class Accessibility {
+public:
+    virtual ~Accessibility() = default;
+
+    virtual bool isProcessTrusted() = 0;
+    // With `prompt` set and the process untrusted, the user is asked to grant trust.
+    virtual bool isProcessTrustedWithPrompt(bool prompt) = 0;
+
+    virtual AXElement applicationElement(int processIdentifier) = 0;
+
+    virtual AXAttributeResult copyAttributeValue(const AXElement& element,
+                                                 std::string_view attribute) = 0;
+    virtual AXError setAttributeValue(const AXElement& element, std::string_view attribute,
+                                      const AXValue& value) = 0;
+    virtual AXError performAction(const AXElement& element, std::string_view action) = 0;
+
+    // The deepest element of the application at a point in global top-left coordinates.
+    virtual AXElementResult elementAtPosition(const AXElement& application, float x, float y) = 0;
+
+    // The window-server number of the window that holds the element.
+    virtual AXWindowNumberResult windowNumber(const AXElement& element) = 0;
+
+    virtual AXObserverCreation createObserver(int processIdentifier,
+                                              AXObserverCallback callback) = 0;
+
+    // Bounds every later call made through this handle (and its copies); 0 restores the default.
+    AXError setMessagingTimeout(const AXElement& element, double seconds);
+
+    // The accessibility client of the installed desktop.
+    static Accessibility& current();
+};
+
+} // namespace tarvello::platform

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tarvello::platform {
+
+// Orientation 1 top, 2 bottom, 3 left, 4 right; other values are unknown.
+struct DockOrientationAndPinning {
+    std::int32_t orientation = 0;
+    std::int32_t pinning = 0;
+};
+
+// The Dock's own settings, reached through the Dock process.
+class DockService {
+public:
+    virtual ~DockService() = default;
+
+    virtual DockOrientationAndPinning orientationAndPinning() = 0;
+    virtual void setOrientationAndPinning(DockOrientationAndPinning value) = 0;
+    virtual bool isAutoHideEnabled() = 0;
+    virtual void setAutoHideEnabled(bool enabled) = 0;
+    // Asks the Dock to act, for example "com.apple.expose.awake".
+    virtual void sendNotification(const std::string& name) = 0;
+
+    static DockService& current();
+};
+
+} // namespace tarvello::platform

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello::platform {
+
+// One window of this program as the window toolkit reports it.
+struct OwnWindow {
+    std::uint64_t handle = 0; // identity of the window object
+    std::int64_t windowNumber = 0;
+    std::optional<std::string> identifier{};
+    bool isVisible = false;
+    bool isMiniaturized = false;
+    bool isKeyWindow = false;                   // the window reports itself key
+    std::optional<std::uint64_t> sheetParent{}; // the window this one is a sheet of
+
+    bool operator==(const OwnWindow&) const = default;
+};
+
+// This program's application object as far as window tracking needs it: its bundle identifier,
+// whether it is active, its windows in order and its key window. The window toolkit keeps it
+// current; readers take copies.
+class OwnWindowRegistry final {
+public:
+    OwnWindowRegistry();
+
+    std::optional<std::string> mainBundleIdentifier() const;
+    void setMainBundleIdentifier(std::optional<std::string> identifier);
+    bool isActive() const;
+    void setActive(bool active);
+
+    std::vector<OwnWindow> windows() const;
+    std::optional<OwnWindow> window(std::uint64_t handle) const;
+    // Replaces the window with the same handle in place, or appends it.
+    void setWindow(const OwnWindow& window);
+    void removeWindow(std::uint64_t handle);
+
+    std::optional<OwnWindow> keyWindow() const;
+    void setKeyWindow(std::optional<std::uint64_t> handle);
+
+    static OwnWindowRegistry& shared();
+    static std::shared_ptr<OwnWindowRegistry> install(std::shared_ptr<OwnWindowRegistry> registry);
+
+private:
+    mutable std::mutex mutex_;
+    std::optional<std::string> mainBundleIdentifier_;
+    bool isActive_ = false;
+    std::vector<OwnWindow> windows_;
+    std::optional<std::uint64_t> keyWindow_;
+};
+
+} // namespace tarvello::platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/desktop/RunningApplication.h"
+
+#include <vector>
+
+namespace tarvello::platform {
+
+// Names of the workspace's notifications. Each is posted on the workspace's own centre with the
+// workspace as object and, for applications, the RunningApplicationPtr under `applicationKey`.
+namespace WorkspaceNotifications {
+inline constexpr const char* didLaunchApplication = "NSWorkspaceDidLaunchApplicationNotification";
+inline constexpr const char* didTerminateApplication =
+    "NSWorkspaceDidTerminateApplicationNotification";
+inline constexpr const char* didActivateApplication =
+    "NSWorkspaceDidActivateApplicationNotification";
+inline constexpr const char* didDeactivateApplication =
+    "NSWorkspaceDidDeactivateApplicationNotification";
+inline constexpr const char* didHideApplication = "NSWorkspaceDidHideApplicationNotification";
+inline constexpr const char* didUnhideApplication = "NSWorkspaceDidUnhideApplicationNotification";
+inline constexpr const char* activeSpaceDidChange = "NSWorkspaceActiveSpaceDidChangeNotification";
+inline constexpr const char* applicationKey = "NSWorkspaceApplicationKey";
+} // namespace WorkspaceNotifications
+
+// Posted on the default centre when displays are added, removed or rearranged.
+inline constexpr const char* screenParametersDidChangeNotification =
+    "NSApplicationDidChangeScreenParametersNotification";
+
+// The running applications of the login session and the workspace's notifications.
+class Workspace {
+public:
+    virtual ~Workspace() = default;
+
+    // In launch order.
+    virtual std::vector<RunningApplicationPtr> runningApplications() = 0;
+    virtual RunningApplicationPtr frontmostApplication() = 0;
+    virtual RunningApplicationPtr runningApplication(int processIdentifier) = 0;
+
+    virtual NotificationCenter& notificationCenter() = 0;
+
+    // Sends a signal to a process; false when there is no such process.
+    virtual bool sendSignal(int processIdentifier, int signal) = 0;
+
+    static Workspace& current();
+};
+
+// The running application a workspace notification carries, or null when it carries none.
+RunningApplicationPtr applicationFromNotification(const Notification& notification);
+
+} // namespace tarvello::platform

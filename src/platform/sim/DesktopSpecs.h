@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/core/Date.h"
+#include "platform/desktop/AXError.h"
+#include "platform/desktop/AXValue.h"
+#include "platform/desktop/DockService.h"
+#include "platform/desktop/Geometry.h"
+#include "platform/desktop/RunningApplication.h"
+#include "platform/desktop/WindowServer.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello::platform {
+
+// What a test or a scenario file describes; the simulated desktop turns each into live state.
+
+// A user-interface element inside a window, or beside the windows of an application (the
+// Dock's lists and items, a menu bar).
+struct ElementSpec {
+    std::string role = "AXUnknown";
+    std::optional<std::string> subrole{};
+    std::optional<std::string> title{};
+    std::optional<std::string> identifier{};
+    std::optional<std::string> roleDescription{};
+    std::optional<Rect> frame{}; // global top-left coordinates; elements without one are never hit
+    std::map<std::string, AXValue> attributes{};      // any further attribute, any type
+    std::map<std::string, AXError> attributeErrors{}; // reads of these answer the code
+    std::vector<std::string> actions{};
+    std::vector<ElementSpec> children{};
+};
+
+struct WindowSpec {
+    std::uint32_t number = 0; // 0 takes the next free number
+    std::optional<std::string> title{};
+    Rect frame{100, 100, 800, 600};
+    int layer = 0; // below 0: a desktop element
+    // Empty: the current Space of the display under the window's centre.
+    std::vector<std::uint64_t> spaces{};
+    bool onAllSpaces = false;
+    bool minimized = false;
+    bool accessible = true; // false: the window server lists it, accessibility does not
+    std::string subrole = "AXStandardWindow";
+    std::optional<std::string> roleDescription = "standard window";
+    std::optional<std::string> identifier{};
+    std::map<std::string, AXValue> attributes{};
+    std::map<std::string, AXError> attributeErrors{};
+    std::vector<ElementSpec> children{};
+};
+
+struct ApplicationSpec {
+    int processIdentifier = 0; // 0 takes the next free identifier
+    std::optional<std::string> bundleIdentifier{};
+    std::optional<std::string> localizedName{};
+    std::optional<std::string> bundlePath{};
+    std::optional<std::string> executablePath{};
+    std::optional<Date> launchDate{};
+    ActivationPolicy activationPolicy = ActivationPolicy::regular;
+    bool hidden = false;
+    bool active = false;
+    bool finishedLaunching = true;
+    bool unresponsive = false;
+    double accessibilityLatency = 0;     // virtual seconds every accessibility call takes
+    std::vector<WindowSpec> windows{};   // front to back
+    std::vector<ElementSpec> elements{}; // children of the application element besides windows
+    // Default: the frontmost accessible window that is not minimised.
+    std::optional<std::uint32_t> focusedWindow{};
+    std::optional<std::uint32_t> mainWindow{};
+};
+
+struct SpaceSpec {
+    std::uint64_t id = 0;
+    std::optional<std::string> uuid{};
+    int type = SpaceTypes::user;
+};
+
+struct DisplaySpec {
+    std::uint32_t id = 0;
+    bool reportsScreenNumber = true;
+    std::optional<std::string> uuid{};
+    Rect bounds{};                       // global top-left coordinates
+    std::optional<Rect> visibleBounds{}; // default: the bounds
+    bool isBuiltIn = false;
+    double backingScaleFactor = 2;
+    std::vector<SpaceSpec> spaces{}; // at least one; a user Space is made when empty
+    std::uint64_t currentSpace = 0;  // 0: the first
+};
+
+struct DockSettings {
+    DockOrientationAndPinning orientation{2, 0};
+    bool autoHide = false;
+    bool relaunchesOnTermination = true;
+};
+
+} // namespace tarvello::platform

@@ -1,0 +1,578 @@
+#include "platform/sim/Scenario.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <initializer_list>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace tarvello::platform {
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct ScenarioError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void fail(const std::string& path, const std::string& problem) {
+    throw ScenarioError(path + ": " + problem);
+}
+
+std::string member(const std::string& path, const std::string& key) {
+    return path.empty() ? key : path + "." + key;
+}
+
+std::string item(const std::string& path, std::size_t index) {
+    return path + "[" + std::to_string(index) + "]";
+}
+
+void requireObject(const Json& object, const std::string& path) {
+    if (!object.is_object()) {
+        fail(path.empty() ? "scenario" : path, "expected an object");
+    }
+}
+
+void checkKeys(const Json& object, const std::string& path,
+               std::initializer_list<const char*> allowed) {
+    requireObject(object, path);
+    for (const auto& [key, value] : object.items()) {
+        if (std::none_of(allowed.begin(), allowed.end(),
+                         [&](const char* name) { return key == name; })) {
+            fail(member(path, key), "unknown key");
+        }
+    }
+}
+
+bool boolean(const Json& value, const std::string& path) {
+    if (!value.is_boolean()) {
+        fail(path, "expected true or false");
+    }
+    return value.get<bool>();
+}
+
+double number(const Json& value, const std::string& path) {
+    if (!value.is_number()) {
+        fail(path, "expected a number");
+    }
+    return value.get<double>();
+}
+
+std::int64_t integer(const Json& value, const std::string& path) {
+    if (!value.is_number_integer()) {
+        fail(path, "expected a whole number");
+    }
+    return value.get<std::int64_t>();
+}
+
+std::uint64_t positive(const Json& value, const std::string& path, std::uint64_t maximum) {
+    auto result = integer(value, path);
+    if (result <= 0 || static_cast<std::uint64_t>(result) > maximum) {
+        fail(path, "expected a whole number from 1 to " + std::to_string(maximum));
+    }
+    return static_cast<std::uint64_t>(result);
+}
+
+std::string text(const Json& value, const std::string& path) {
+    if (!value.is_string()) {
+        fail(path, "expected a text");
+    }
+    return value.get<std::string>();
+}
+
+std::vector<double> numbers(const Json& value, const std::string& path, std::size_t count) {
+    if (!value.is_array() || value.size() != count) {
+        fail(path, "expected an array of " + std::to_string(count) + " numbers");
+    }
+    std::vector<double> result;
+    for (std::size_t index = 0; index < count; ++index) {
+        result.push_back(number(value[index], item(path, index)));
+    }
+    return result;
+}
+
+Rect rect(const Json& value, const std::string& path) {
+    auto values = numbers(value, path, 4);
+    return Rect{values[0], values[1], values[2], values[3]};
+}
+
+const Json* find(const Json& object, const char* key) {
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+std::optional<std::string> optionalText(const Json& object, const char* key,
+                                        const std::string& path) {
+    auto* value = find(object, key);
+    return value ? std::optional(text(*value, member(path, key))) : std::nullopt;
+}
+
+AXValue attributeValue(const Json& value, const std::string& path) {
+    if (value.is_boolean()) {
+        return value.get<bool>();
+    }
+    if (value.is_number_integer()) {
+        return value.get<std::int64_t>();
+    }
+    if (value.is_number()) {
+        return value.get<double>();
+    }
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    if (value.is_object() && value.size() == 1) {
+        const auto& [kind, content] = *value.items().begin();
+        auto inner = member(path, kind);
+        if (kind == "url") {
+            return AXURL{text(content, inner)};
+        }
+        if (kind == "point") {
+            auto values = numbers(content, inner, 2);
+            return Point{values[0], values[1]};
+        }
+        if (kind == "size") {
+            auto values = numbers(content, inner, 2);
+            return Size{values[0], values[1]};
+        }
+        if (kind == "rect") {
+            return rect(content, inner);
+        }
+    }
+    fail(path, "expected true, false, a number, a text, or an object with one of \"url\", "
+               "\"point\", \"size\" or \"rect\"");
+}
+
+void readAttributes(const Json& object, const std::string& path,
+                    std::map<std::string, AXValue>& attributes,
+                    std::map<std::string, AXError>& errors) {
+    if (auto* values = find(object, "attributes")) {
+        requireObject(*values, member(path, "attributes"));
+        for (const auto& [name, value] : values->items()) {
+            attributes[name] = attributeValue(value, member(member(path, "attributes"), name));
+        }
+    }
+    if (auto* codes = find(object, "attributeErrors")) {
+        requireObject(*codes, member(path, "attributeErrors"));
+        for (const auto& [name, code] : codes->items()) {
+            auto value = integer(code, member(member(path, "attributeErrors"), name));
+            errors[name] = axErrorFromCode(static_cast<std::int32_t>(value));
+        }
+    }
+}
+
+PropertyValue propertyValue(const Json& value, const std::string& path) {
+    if (value.is_boolean()) {
+        return value.get<bool>();
+    }
+    if (value.is_number_integer()) {
+        return value.get<std::int64_t>();
+    }
+    if (value.is_number()) {
+        return value.get<double>();
+    }
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    if (value.is_array()) {
+        PropertyArray array;
+        for (std::size_t index = 0; index < value.size(); ++index) {
+            array.push_back(propertyValue(value[index], item(path, index)));
+        }
+        return array;
+    }
+    if (value.is_object()) {
+        PropertyDictionary dictionary;
+        for (const auto& [key, entry] : value.items()) {
+            dictionary[key] = propertyValue(entry, member(path, key));
+        }
+        return dictionary;
+    }
+    fail(path, "null has no property-list value");
+}
+
+ElementSpec element(const Json& object, const std::string& path) {
+    checkKeys(object, path,
+              {"role", "subrole", "title", "identifier", "roleDescription", "frame", "attributes",
+               "attributeErrors", "actions", "children"});
+    ElementSpec spec;
+    if (auto role = optionalText(object, "role", path)) {
+        spec.role = *role;
+    }
+    spec.subrole = optionalText(object, "subrole", path);
+    spec.title = optionalText(object, "title", path);
+    spec.identifier = optionalText(object, "identifier", path);
+    spec.roleDescription = optionalText(object, "roleDescription", path);
+    if (auto* frame = find(object, "frame")) {
+        spec.frame = rect(*frame, member(path, "frame"));
+    }
+    readAttributes(object, path, spec.attributes, spec.attributeErrors);
+    if (auto* actions = find(object, "actions")) {
+        if (!actions->is_array()) {
+            fail(member(path, "actions"), "expected an array of texts");
+        }
+        for (std::size_t index = 0; index < actions->size(); ++index) {
+            spec.actions.push_back(text((*actions)[index], item(member(path, "actions"), index)));
+        }
+    }
+    if (auto* children = find(object, "children")) {
+        if (!children->is_array()) {
+            fail(member(path, "children"), "expected an array of elements");
+        }
+        for (std::size_t index = 0; index < children->size(); ++index) {
+            spec.children.push_back(
+                element((*children)[index], item(member(path, "children"), index)));
+        }
+    }
+    return spec;
+}
+
+std::vector<ElementSpec> elements(const Json& object, const char* key, const std::string& path) {
+    std::vector<ElementSpec> result;
+    if (auto* list = find(object, key)) {
+        if (!list->is_array()) {
+            fail(member(path, key), "expected an array of elements");
+        }
+        for (std::size_t index = 0; index < list->size(); ++index) {
+            result.push_back(element((*list)[index], item(member(path, key), index)));
+        }
+    }
+    return result;
+}
+
+WindowSpec window(const Json& object, const std::string& path) {
+    checkKeys(object, path,
+              {"number", "title", "frame", "layer", "spaces", "minimized", "accessible", "subrole",
+               "roleDescription", "identifier", "attributes", "attributeErrors", "children"});
+    WindowSpec spec;
+    if (auto* number = find(object, "number")) {
+        spec.number =
+            static_cast<std::uint32_t>(positive(*number, member(path, "number"), UINT32_MAX));
+    }
+    spec.title = optionalText(object, "title", path);
+    if (auto* frame = find(object, "frame")) {
+        spec.frame = rect(*frame, member(path, "frame"));
+    }
+    if (auto* layer = find(object, "layer")) {
+        spec.layer = static_cast<int>(integer(*layer, member(path, "layer")));
+    }
+    if (auto* spaces = find(object, "spaces")) {
+        auto spacesPath = member(path, "spaces");
+        if (spaces->is_string() && spaces->get<std::string>() == "all") {
+            spec.onAllSpaces = true;
+        } else if (spaces->is_array()) {
+            for (std::size_t index = 0; index < spaces->size(); ++index) {
+                spec.spaces.push_back(
+                    positive((*spaces)[index], item(spacesPath, index), INT64_MAX));
+            }
+        } else {
+            fail(spacesPath, "expected an array of Space identifiers or \"all\"");
+        }
+    }
+    if (auto* minimized = find(object, "minimized")) {
+        spec.minimized = boolean(*minimized, member(path, "minimized"));
+    }
+    if (auto* accessible = find(object, "accessible")) {
+        spec.accessible = boolean(*accessible, member(path, "accessible"));
+    }
+    if (auto subrole = optionalText(object, "subrole", path)) {
+        spec.subrole = *subrole;
+    }
+    if (auto description = optionalText(object, "roleDescription", path)) {
+        spec.roleDescription = *description;
+    }
+    spec.identifier = optionalText(object, "identifier", path);
+    readAttributes(object, path, spec.attributes, spec.attributeErrors);
+    spec.children = elements(object, "children", path);
+    return spec;
+}
+
+ActivationPolicy activationPolicy(const Json& value, const std::string& path) {
+    auto name = text(value, path);
+    if (name == "regular") {
+        return ActivationPolicy::regular;
+    }
+    if (name == "accessory") {
+        return ActivationPolicy::accessory;
+    }
+    if (name == "prohibited") {
+        return ActivationPolicy::prohibited;
+    }
+    fail(path, "expected \"regular\", \"accessory\" or \"prohibited\"");
+}
+
+std::optional<std::uint32_t> windowReference(const Json& object, const char* key,
+                                             const std::string& path) {
+    auto* value = find(object, key);
+    if (!value) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(positive(*value, member(path, key), UINT32_MAX));
+}
+
+ApplicationSpec application(const Json& object, const std::string& path) {
+    checkKeys(object, path,
+              {"pid", "bundleIdentifier", "name", "bundlePath", "executablePath", "launchDate",
+               "activationPolicy", "hidden", "active", "finishedLaunching", "unresponsive",
+               "accessibilityLatency", "windows", "elements", "focusedWindow", "mainWindow"});
+    ApplicationSpec spec;
+    if (auto* pid = find(object, "pid")) {
+        spec.processIdentifier = static_cast<int>(positive(*pid, member(path, "pid"), INT32_MAX));
+    }
+    spec.bundleIdentifier = optionalText(object, "bundleIdentifier", path);
+    spec.localizedName = optionalText(object, "name", path);
+    spec.bundlePath = optionalText(object, "bundlePath", path);
+    spec.executablePath = optionalText(object, "executablePath", path);
+    if (auto* date = find(object, "launchDate")) {
+        spec.launchDate = Date{number(*date, member(path, "launchDate"))};
+    }
+    if (auto* policy = find(object, "activationPolicy")) {
+        spec.activationPolicy = activationPolicy(*policy, member(path, "activationPolicy"));
+    }
+    for (auto [key, field] : {std::pair{"hidden", &spec.hidden},
+                              {"active", &spec.active},
+                              {"finishedLaunching", &spec.finishedLaunching},
+                              {"unresponsive", &spec.unresponsive}}) {
+        if (auto* value = find(object, key)) {
+            *field = boolean(*value, member(path, key));
+        }
+    }
+    if (auto* latency = find(object, "accessibilityLatency")) {
+        spec.accessibilityLatency = number(*latency, member(path, "accessibilityLatency"));
+        if (spec.accessibilityLatency < 0) {
+            fail(member(path, "accessibilityLatency"), "expected a number of seconds, at least 0");
+        }
+    }
+    if (auto* windows = find(object, "windows")) {
+        if (!windows->is_array()) {
+            fail(member(path, "windows"), "expected an array of windows");
+        }
+        for (std::size_t index = 0; index < windows->size(); ++index) {
+            spec.windows.push_back(window((*windows)[index], item(member(path, "windows"), index)));
+        }
+    }
+    spec.elements = elements(object, "elements", path);
+    spec.focusedWindow = windowReference(object, "focusedWindow", path);
+    spec.mainWindow = windowReference(object, "mainWindow", path);
+    return spec;
+}
+
+int spaceType(const Json& value, const std::string& path) {
+    if (value.is_number_integer()) {
+        return static_cast<int>(value.get<std::int64_t>());
+    }
+    auto name = text(value, path);
+    if (name == "user") {
+        return SpaceTypes::user;
+    }
+    if (name == "system") {
+        return SpaceTypes::system;
+    }
+    if (name == "fullscreen") {
+        return SpaceTypes::fullScreen;
+    }
+    fail(path, "expected \"user\", \"system\", \"fullscreen\" or a number");
+}
+
+DisplaySpec display(const Json& object, const std::string& path) {
+    checkKeys(object, path,
+              {"id", "reportsScreenNumber", "uuid", "bounds", "visibleBounds", "builtIn", "scale",
+               "spaces", "currentSpace"});
+    DisplaySpec spec;
+    auto* id = find(object, "id");
+    if (!id) {
+        fail(member(path, "id"), "missing");
+    }
+    spec.id = static_cast<std::uint32_t>(positive(*id, member(path, "id"), UINT32_MAX));
+    if (auto* reports = find(object, "reportsScreenNumber")) {
+        spec.reportsScreenNumber = boolean(*reports, member(path, "reportsScreenNumber"));
+    }
+    spec.uuid = optionalText(object, "uuid", path);
+    auto* bounds = find(object, "bounds");
+    if (!bounds) {
+        fail(member(path, "bounds"), "missing");
+    }
+    spec.bounds = rect(*bounds, member(path, "bounds"));
+    if (auto* visible = find(object, "visibleBounds")) {
+        spec.visibleBounds = rect(*visible, member(path, "visibleBounds"));
+    }
+    if (auto* builtIn = find(object, "builtIn")) {
+        spec.isBuiltIn = boolean(*builtIn, member(path, "builtIn"));
+    }
+    if (auto* scale = find(object, "scale")) {
+        spec.backingScaleFactor = number(*scale, member(path, "scale"));
+    }
+    if (auto* spaces = find(object, "spaces")) {
+        auto spacesPath = member(path, "spaces");
+        if (!spaces->is_array()) {
+            fail(spacesPath, "expected an array of Spaces");
+        }
+        for (std::size_t index = 0; index < spaces->size(); ++index) {
+            const auto& space = (*spaces)[index];
+            auto spacePath = item(spacesPath, index);
+            checkKeys(space, spacePath, {"id", "uuid", "type"});
+            SpaceSpec spaceSpec;
+            auto* spaceID = find(space, "id");
+            if (!spaceID) {
+                fail(member(spacePath, "id"), "missing");
+            }
+            spaceSpec.id = positive(*spaceID, member(spacePath, "id"), INT64_MAX);
+            spaceSpec.uuid = optionalText(space, "uuid", spacePath);
+            if (auto* type = find(space, "type")) {
+                spaceSpec.type = spaceType(*type, member(spacePath, "type"));
+            }
+            spec.spaces.push_back(spaceSpec);
+        }
+    }
+    if (auto* current = find(object, "currentSpace")) {
+        spec.currentSpace = positive(*current, member(path, "currentSpace"), INT64_MAX);
+    }
+    return spec;
+}
+
+template <class T, class F>
+std::vector<T> list(const Json& root, const char* key, F&& read) {
+    std::vector<T> result;
+    if (auto* values = find(root, key)) {
+        if (!values->is_array()) {
+            fail(key, "expected an array");
+        }
+        for (std::size_t index = 0; index < values->size(); ++index) {
+            result.push_back(read((*values)[index], item(key, index)));
+        }
+    }
+    return result;
+}
+
+// Identifiers must be unique and every reference must name something the file describes.
+void checkReferences(const Scenario& scenario) {
+    std::set<std::uint64_t> spaces;
+    std::set<std::uint32_t> displays;
+    for (std::size_t index = 0; index < scenario.displays.size(); ++index) {
+        const auto& spec = scenario.displays[index];
+        if (!displays.insert(spec.id).second) {
+            fail(item("displays", index), "display " + std::to_string(spec.id) + " repeats");
+        }
+        for (const auto& space : spec.spaces) {
+            if (!spaces.insert(space.id).second) {
+                fail(item("displays", index), "Space " + std::to_string(space.id) + " repeats");
+            }
+        }
+    }
+    std::set<int> pids;
+    std::set<std::uint32_t> windows;
+    for (std::size_t index = 0; index < scenario.applications.size(); ++index) {
+        const auto& spec = scenario.applications[index];
+        auto path = item("applications", index);
+        if (spec.processIdentifier && !pids.insert(spec.processIdentifier).second) {
+            fail(path, "pid " + std::to_string(spec.processIdentifier) + " repeats");
+        }
+        std::set<std::uint32_t> own;
+        for (const auto& window : spec.windows) {
+            if (window.number && !windows.insert(window.number).second) {
+                fail(path, "window " + std::to_string(window.number) + " repeats");
+            }
+            own.insert(window.number);
+            for (auto space : window.spaces) {
+                if (!spaces.count(space)) {
+                    fail(path, "window " + std::to_string(window.number) + " names Space " +
+                                   std::to_string(space) + ", which no display has");
+                }
+            }
+        }
+        for (auto reference : {spec.focusedWindow, spec.mainWindow}) {
+            if (reference && !own.count(*reference)) {
+                fail(path, "window " + std::to_string(*reference) + " is not one of its windows");
+            }
+        }
+    }
+    for (auto number : scenario.windowOrder) {
+        if (!windows.count(number)) {
+            fail("windowOrder", "window " + std::to_string(number) + " is not in the scenario");
+        }
+    }
+}
+
+Scenario scenarioFrom(const Json& root) {
+    checkKeys(root, "",
+              {"accessibilityTrusted", "messagingTimeout", "displays", "applications",
+               "windowOrder", "dock", "preferences"});
+    Scenario scenario;
+    if (auto* trusted = find(root, "accessibilityTrusted")) {
+        scenario.accessibilityTrusted = boolean(*trusted, "accessibilityTrusted");
+    }
+    if (auto* timeout = find(root, "messagingTimeout")) {
+        scenario.messagingTimeout = number(*timeout, "messagingTimeout");
+        if (scenario.messagingTimeout <= 0) {
+            fail("messagingTimeout", "expected a number of seconds above 0");
+        }
+    }
+    scenario.displays = list<DisplaySpec>(root, "displays", display);
+    scenario.applications = list<ApplicationSpec>(root, "applications", application);
+    scenario.windowOrder = list<std::uint32_t>(root, "windowOrder", [](auto& value, auto path) {
+        return static_cast<std::uint32_t>(positive(value, path, UINT32_MAX));
+    });
+    if (auto* dock = find(root, "dock")) {
+        checkKeys(*dock, "dock", {"orientation", "pinning", "autoHide", "relaunchesOnTermination"});
+        if (auto* value = find(*dock, "orientation")) {
+            scenario.dock.orientation.orientation =
+                static_cast<std::int32_t>(integer(*value, "dock.orientation"));
+        }
+        if (auto* value = find(*dock, "pinning")) {
+            scenario.dock.orientation.pinning =
+                static_cast<std::int32_t>(integer(*value, "dock.pinning"));
+        }
+        if (auto* value = find(*dock, "autoHide")) {
+            scenario.dock.autoHide = boolean(*value, "dock.autoHide");
+        }
+        if (auto* value = find(*dock, "relaunchesOnTermination")) {
+            scenario.dock.relaunchesOnTermination = boolean(*value, "dock.relaunchesOnTermination");
+        }
+    }
+    if (auto* preferences = find(root, "preferences")) {
+        requireObject(*preferences, "preferences");
+        for (const auto& [domain, values] : preferences->items()) {
+            auto path = member("preferences", domain);
+            if (!values.is_object()) {
+                fail(path, "expected an object of preference keys");
+            }
+            scenario.preferences[domain] =
+                std::get<PropertyDictionary>(propertyValue(values, path).storage);
+        }
+    }
+    checkReferences(scenario);
+    return scenario;
+}
+
+} // namespace
+
+std::optional<Scenario> Scenario::parse(std::string_view json, std::string& error) {
+    try {
+        return scenarioFrom(Json::parse(json));
+    } catch (const Json::parse_error& parseError) {
+        error = std::string("not valid JSON: ") + parseError.what();
+    } catch (const ScenarioError& scenarioError) {
+        error = scenarioError.what();
+    }
+    return std::nullopt;
+}
+
+std::optional<Scenario> Scenario::parseFile(const std::string& path, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    auto scenario = parse(contents.str(), error);
+    if (!scenario) {
+        error = path + ": " + error;
+    }
+    return scenario;
+}
+
+} // namespace tarvello::platform

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/sim/DesktopSpecs.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvello::platform {
+
+// A desktop described in a JSON scenario file (see docs/simulated-desktop.md). Parsing checks
+// the whole file, so a scenario that parses only fails to load when it contradicts itself.
+struct Scenario {
+    bool accessibilityTrusted = true;
+    double messagingTimeout = 1.0;
+    std::vector<DisplaySpec> displays;
+    std::vector<ApplicationSpec> applications;
+    std::vector<std::uint32_t> windowOrder; // front to back; default: the order of the file
+    DockSettings dock;
+    std::map<std::string, PropertyDictionary> preferences;
+
+    // On failure `error` names the place in the file and what is wrong there.
+    static std::optional<Scenario> parse(std::string_view json, std::string& error);
+    static std::optional<Scenario> parseFile(const std::string& path, std::string& error);
+};
+
+} // namespace tarvello::platform

@@ -1,0 +1,279 @@
+#include "platform/sim/SimulatedAccessibility.h"
+
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/Scheduler.h"
+#include "platform/sim/SimulatedAttributes.h"
+#include "platform/sim/SimulatedObserver.h"
+
+#include <limits>
+
+namespace tarvello::platform {
+
+namespace {
+
+using Node = SimulatedWorld::Node;
+
+// The deepest descendant whose frame holds the point; later children lie on top.
+std::uint64_t deepestElementAt(SimulatedWorld& world, std::uint64_t token, Point point) {
+    auto* node = world.nodeLocked(token);
+    for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) {
+        auto* child = world.nodeLocked(*it);
+        if (child && child->frame && child->frame->contains(point)) {
+            return deepestElementAt(world, *it, point);
+        }
+    }
+    return token;
+}
+
+AXError writeWindowAttribute(SimulatedWorld& world, const Node& node, std::string_view attribute,
+                             const AXValue& value, SimulatedEffects& effects) {
+    auto number = node.windowNumber;
+    auto* window = world.windowLocked(number);
+    if (attribute == "AXMinimized") {
+        auto* minimized = value.get<bool>();
+        if (!minimized) {
+            return AXError::illegalArgument;
+        }
+        world.setMinimizedLocked(number, *minimized, effects);
+        return AXError::success;
+    }
+    if (attribute == "AXPosition") {
+        auto* position = value.get<Point>();
+        if (!position) {
+            return AXError::illegalArgument;
+        }
+        world.moveWindowLocked(
+            number, Rect{position->x, position->y, window->bounds.width, window->bounds.height},
+            effects);
+        return AXError::success;
+    }
+    if (attribute == "AXSize") {
+        auto* size = value.get<Size>();
+        if (!size) {
+            return AXError::illegalArgument;
+        }
+        world.moveWindowLocked(
+            number, Rect{window->bounds.x, window->bounds.y, size->width, size->height}, effects);
+        return AXError::success;
+    }
+    if (attribute == "AXMain") {
+        auto* main = value.get<bool>();
+        if (!main) {
+            return AXError::illegalArgument;
+        }
+        if (*main) {
+            world.raiseWindowLocked(number, effects);
+        }
+        return AXError::success;
+    }
+    return AXError::attributeUnsupported;
+}
+
+} // namespace
+
+std::optional<AXError> SimulatedAccessibility::admit(SimulatedWorld& world,
+                                                     const AXElement& element,
+                                                     const char* operation, std::string_view name,
+                                                     std::optional<AXValue> value) {
+    double latency = 0;
+    double timeout = 0;
+    {
+        std::lock_guard lock(world.mutex);
+        world.calls.push_back({operation, std::string(name), element.processIdentifier(),
+                               MainQueue::isMainThread(), std::move(value)});
+        if (!world.trusted) {
+            return AXError::apiDisabled;
+        }
+        if (element.isNull()) {
+            return AXError::illegalArgument;
+        }
+        auto* node = world.nodeLocked(element.token());
+        auto* application = node ? world.applicationLocked(node->processIdentifier) : nullptr;
+        if (!application || node->processIdentifier != element.processIdentifier()) {
+            return AXError::invalidElement;
+        }
+        latency = application->unresponsive ? std::numeric_limits<double>::infinity()
+                                            : application->latency;
+        timeout = element.messagingTimeout() > 0 ? element.messagingTimeout()
+                                                 : world.defaultMessagingTimeout;
+    }
+    if (latency > timeout) {
+        Scheduler::current().sleep(timeout);
+        return AXError::cannotComplete;
+    }
+    if (latency > 0) {
+        Scheduler::current().sleep(latency);
+    }
+    return std::nullopt;
+}
+
+bool SimulatedAccessibility::isProcessTrusted() {
+    std::lock_guard lock(world_->mutex);
+    return world_->trusted;
+}
+
+bool SimulatedAccessibility::isProcessTrustedWithPrompt(bool prompt) {
+    std::lock_guard lock(world_->mutex);
+    if (prompt && !world_->trusted) {
+        ++world_->trustPrompts;
+    }
+    return world_->trusted;
+}
+
+AXElement SimulatedAccessibility::applicationElement(int processIdentifier) {
+    std::lock_guard lock(world_->mutex);
+    if (auto* application = world_->applicationLocked(processIdentifier)) {
+        return world_->elementLocked(application->node);
+    }
+    // Like any element of a process that is not there, it answers "invalid".
+    return AXElement(processIdentifier, 0);
+}
+
+AXAttributeResult SimulatedAccessibility::copyAttributeValue(const AXElement& element,
+                                                             std::string_view attribute) {
+    if (auto refused = admit(*world_, element, "copyAttributeValue", attribute)) {
+        return {*refused, std::nullopt};
+    }
+    std::lock_guard lock(world_->mutex);
+    auto* node = world_->nodeLocked(element.token());
+    if (!node) {
+        return {AXError::invalidElement, std::nullopt};
+    }
+    if (auto code = world_->consumeInjectionLocked(element.token(), SimulatedCall::read,
+                                                   std::string(attribute))) {
+        return {axErrorFromCode(*code), std::nullopt};
+    }
+    return readSimulatedAttribute(*world_, *node, attribute);
+}
+
+AXError SimulatedAccessibility::setAttributeValue(const AXElement& element,
+                                                  std::string_view attribute,
+                                                  const AXValue& value) {
+    if (auto refused = admit(*world_, element, "setAttributeValue", attribute, value)) {
+        return *refused;
+    }
+    SimulatedEffects effects;
+    AXError result = AXError::attributeUnsupported;
+    {
+        std::lock_guard lock(world_->mutex);
+        auto* node = world_->nodeLocked(element.token());
+        if (!node) {
+            return AXError::invalidElement;
+        }
+        if (auto code = world_->consumeInjectionLocked(element.token(), SimulatedCall::write,
+                                                       std::string(attribute))) {
+            return axErrorFromCode(*code);
+        }
+        if (auto it = node->attributes.find(attribute); it != node->attributes.end()) {
+            it->second = value;
+            result = AXError::success;
+        } else if (node->kind == SimulatedWorld::NodeKind::window) {
+            result = writeWindowAttribute(*world_, *node, attribute, value, effects);
+        }
+    }
+    world_->flush(std::move(effects));
+    return result;
+}
+
+AXError SimulatedAccessibility::performAction(const AXElement& element, std::string_view action) {
+    if (auto refused = admit(*world_, element, "performAction", action)) {
+        return *refused;
+    }
+    SimulatedEffects effects;
+    AXError result = AXError::actionUnsupported;
+    {
+        std::lock_guard lock(world_->mutex);
+        auto* node = world_->nodeLocked(element.token());
+        if (!node) {
+            return AXError::invalidElement;
+        }
+        if (auto code = world_->consumeInjectionLocked(element.token(), SimulatedCall::action,
+                                                       std::string(action))) {
+            return axErrorFromCode(*code);
+        }
+        if (node->kind == SimulatedWorld::NodeKind::window && action == "AXRaise") {
+            world_->raiseWindowLocked(node->windowNumber, effects);
+            result = AXError::success;
+        } else if (node->actions.count(action)) {
+            result = AXError::success;
+        }
+    }
+    world_->flush(std::move(effects));
+    return result;
+}
+
+AXElementResult SimulatedAccessibility::elementAtPosition(const AXElement& application, float x,
+                                                          float y) {
+    if (auto refused = admit(*world_, application, "elementAtPosition", "")) {
+        return {*refused, {}};
+    }
+    std::lock_guard lock(world_->mutex);
+    auto* node = world_->nodeLocked(application.token());
+    if (!node) {
+        return {AXError::invalidElement, {}};
+    }
+    if (node->kind != SimulatedWorld::NodeKind::application) {
+        return {AXError::illegalArgument, {}};
+    }
+    if (auto code =
+            world_->consumeInjectionLocked(application.token(), SimulatedCall::hitTest, "")) {
+        return {axErrorFromCode(*code), {}};
+    }
+    Point point{x, y};
+    for (auto number : world_->windowOrder) {
+        const auto& window = world_->windows.at(number);
+        if (window.processIdentifier != node->processIdentifier ||
+            !world_->isOnScreenLocked(window) || !window.bounds.contains(point)) {
+            continue;
+        }
+        if (!window.node) {
+            return {AXError::noValue, {}};
+        }
+        return {AXError::success,
+                world_->elementLocked(deepestElementAt(*world_, window.node, point))};
+    }
+    return {AXError::noValue, {}};
+}
+
+AXWindowNumberResult SimulatedAccessibility::windowNumber(const AXElement& element) {
+    if (auto refused = admit(*world_, element, "windowNumber", "")) {
+        return {*refused, 0};
+    }
+    std::lock_guard lock(world_->mutex);
+    if (!world_->nodeLocked(element.token())) {
+        return {AXError::invalidElement, 0};
+    }
+    if (auto it = world_->windowNumberAnswers.find(element.token());
+        it != world_->windowNumberAnswers.end()) {
+        return it->second;
+    }
+    if (auto number = world_->enclosingWindowLocked(element.token())) {
+        return {AXError::success, *number};
+    }
+    return {AXError::failure, 0};
+}
+
+AXObserverCreation SimulatedAccessibility::createObserver(int processIdentifier,
+                                                          AXObserverCallback callback) {
+    std::lock_guard lock(world_->mutex);
+    world_->calls.push_back(
+        {"createObserver", "", processIdentifier, MainQueue::isMainThread(), std::nullopt});
+    if (!world_->trusted) {
+        return {AXError::apiDisabled, nullptr};
+    }
+    if (!callback) {
+        return {AXError::illegalArgument, nullptr};
+    }
+    auto* application = world_->applicationLocked(processIdentifier);
+    if (!application) {
+        return {AXError::failure, nullptr};
+    }
+    if (application->observerCreationError) {
+        return {*application->observerCreationError, nullptr};
+    }
+    auto observer = std::make_shared<SimulatedObserver>(world_, processIdentifier, callback);
+    world_->observers.push_back(observer);
+    return {AXError::success, observer};
+}
+
+} // namespace tarvello::platform

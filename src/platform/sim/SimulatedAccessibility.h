@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/desktop/Accessibility.h"
+#include "platform/sim/SimulatedWorld.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tarvello::platform {
+
+// Accessibility over the simulated world. Every call that reaches an application costs that
+// application's latency in virtual time; a call whose latency exceeds the element's messaging
+// timeout costs the timeout and answers "cannot complete".
+class SimulatedAccessibility final : public Accessibility {
+public:
+    explicit SimulatedAccessibility(std::shared_ptr<SimulatedWorld> world)
+        : world_(std::move(world)) {}
+
+    bool isProcessTrusted() override;
+    bool isProcessTrustedWithPrompt(bool prompt) override;
+    AXElement applicationElement(int processIdentifier) override;
+    AXAttributeResult copyAttributeValue(const AXElement& element,
+                                         std::string_view attribute) override;
+    AXError setAttributeValue(const AXElement& element, std::string_view attribute,
+                              const AXValue& value) override;
+    AXError performAction(const AXElement& element, std::string_view action) override;
+    AXElementResult elementAtPosition(const AXElement& application, float x, float y) override;
+    AXWindowNumberResult windowNumber(const AXElement& element) override;
+    AXObserverCreation createObserver(int processIdentifier, AXObserverCallback callback) override;
+
+    // Records the call, then answers the error that ends it early (no trust, no element, a
+    // timeout) or none once the call's time has passed.
+    static std::optional<AXError> admit(SimulatedWorld& world, const AXElement& element,
+                                        const char* operation, std::string_view name,
+                                        std::optional<AXValue> value = std::nullopt);
+
+private:
+    std::shared_ptr<SimulatedWorld> world_;
+};
+
+} // namespace tarvello::platform

@@ -1,0 +1,459 @@
+#include "platform/sim/SimulatedDesktop.h"
+
+#include "platform/sim/SimulatedObserver.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <type_traits>
+
+namespace tarvello::platform {
+
+namespace {
+
+std::invalid_argument noWindow(std::uint32_t number) {
+    return std::invalid_argument("no window " + std::to_string(number));
+}
+
+std::invalid_argument noProcess(int processIdentifier) {
+    return std::invalid_argument("no process " + std::to_string(processIdentifier));
+}
+
+} // namespace
+
+SimulatedDesktop::SimulatedDesktop()
+    : world_(std::make_shared<SimulatedWorld>()), accessibility_(world_), windowServer_(world_),
+      workspace_(world_), dock_(world_) {
+    world_->workspaceObject = static_cast<Workspace*>(&workspace_);
+}
+
+// Applies a change under the lock, then posts what it left to post.
+template <class F>
+auto SimulatedDesktop::change(F&& body) {
+    SimulatedEffects effects;
+    if constexpr (std::is_void_v<std::invoke_result_t<F, SimulatedEffects&>>) {
+        {
+            std::lock_guard lock(world_->mutex);
+            body(effects);
+        }
+        world_->flush(std::move(effects));
+    } else {
+        std::optional<std::invoke_result_t<F, SimulatedEffects&>> result;
+        {
+            std::lock_guard lock(world_->mutex);
+            result.emplace(body(effects));
+        }
+        world_->flush(std::move(effects));
+        return std::move(*result);
+    }
+}
+
+std::shared_ptr<SimulatedDesktop> SimulatedDesktop::fromScenario(const Scenario& scenario,
+                                                                 std::string* error) {
+    auto desktop = make();
+    try {
+        desktop->setAccessibilityTrusted(scenario.accessibilityTrusted);
+        desktop->setDefaultMessagingTimeout(scenario.messagingTimeout);
+        for (const auto& display : scenario.displays) {
+            desktop->addDisplay(display);
+        }
+        std::vector<std::uint32_t> order;
+        for (const auto& application : scenario.applications) {
+            auto pid = desktop->launchApplication(application);
+            auto windows = [&] {
+                std::lock_guard lock(desktop->world_->mutex);
+                return desktop->world_->applicationWindowsLocked(pid);
+            }();
+            order.insert(order.end(), windows.begin(), windows.end());
+        }
+        desktop->setWindowOrder(order);
+        desktop->setWindowOrder(scenario.windowOrder);
+        desktop->setDockSettings(scenario.dock);
+        for (const auto& [domain, values] : scenario.preferences) {
+            for (const auto& [key, value] : values) {
+                desktop->setPreferenceValue(domain, key, value);
+            }
+        }
+    } catch (const std::invalid_argument& problem) {
+        if (error) {
+            *error = problem.what();
+        }
+        return nullptr;
+    }
+    return desktop;
+}
+
+std::shared_ptr<SimulatedDesktop> SimulatedDesktop::fromScenarioFile(const std::string& path,
+                                                                     std::string* error) {
+    std::string problem;
+    auto scenario = Scenario::parseFile(path, problem);
+    auto desktop = scenario ? fromScenario(*scenario, &problem) : nullptr;
+    if (!desktop && error) {
+        *error = problem;
+    }
+    return desktop;
+}
+
+std::uint64_t SimulatedDesktop::tokenOf(const AXElement& element) const {
+    if (element.isNull()) {
+        throw std::invalid_argument("null element");
+    }
+    return element.token();
+}
+
+void SimulatedDesktop::setAccessibilityTrusted(bool trusted) {
+    std::lock_guard lock(world_->mutex);
+    world_->trusted = trusted;
+}
+
+int SimulatedDesktop::trustPromptCount() const {
+    std::lock_guard lock(world_->mutex);
+    return world_->trustPrompts;
+}
+
+void SimulatedDesktop::setDefaultMessagingTimeout(double seconds) {
+    std::lock_guard lock(world_->mutex);
+    world_->defaultMessagingTimeout = seconds;
+}
+
+void SimulatedDesktop::addDisplay(const DisplaySpec& spec) {
+    change([&](SimulatedEffects& effects) { world_->addDisplayLocked(spec, effects); });
+}
+
+void SimulatedDesktop::removeDisplay(std::uint32_t id) {
+    change([&](SimulatedEffects& effects) { world_->removeDisplayLocked(id, effects); });
+}
+
+void SimulatedDesktop::moveDisplay(std::uint32_t id, const Rect& bounds,
+                                   std::optional<Rect> visibleBounds) {
+    change([&](SimulatedEffects& effects) {
+        auto* display = world_->displayLocked(id);
+        if (!display) {
+            throw std::invalid_argument("no display " + std::to_string(id));
+        }
+        display->spec.bounds = bounds;
+        display->spec.visibleBounds = visibleBounds;
+        effects.screenParametersChanged = true;
+    });
+}
+
+void SimulatedDesktop::switchSpace(std::uint32_t displayID, std::uint64_t space) {
+    change(
+        [&](SimulatedEffects& effects) { world_->switchSpaceLocked(displayID, space, effects); });
+}
+
+std::uint64_t SimulatedDesktop::currentSpace(std::uint32_t displayID) const {
+    std::lock_guard lock(world_->mutex);
+    auto* display = world_->displayLocked(displayID);
+    if (!display) {
+        throw std::invalid_argument("no display " + std::to_string(displayID));
+    }
+    return display->currentSpace;
+}
+
+int SimulatedDesktop::launchApplication(const ApplicationSpec& spec) {
+    return change([&](SimulatedEffects& effects) { return world_->launchLocked(spec, effects); });
+}
+
+void SimulatedDesktop::quitApplication(int processIdentifier) {
+    change([&](SimulatedEffects& effects) { world_->terminateLocked(processIdentifier, effects); });
+}
+
+void SimulatedDesktop::activateApplication(int processIdentifier) {
+    change([&](SimulatedEffects& effects) { world_->activateLocked(processIdentifier, effects); });
+}
+
+void SimulatedDesktop::setApplicationHidden(int processIdentifier, bool hidden) {
+    change([&](SimulatedEffects& effects) {
+        world_->setHiddenLocked(processIdentifier, hidden, effects);
+    });
+}
+
+void SimulatedDesktop::setUnresponsive(int processIdentifier, bool unresponsive) {
+    std::lock_guard lock(world_->mutex);
+    auto* application = world_->applicationLocked(processIdentifier);
+    if (!application) {
+        throw noProcess(processIdentifier);
+    }
+    application->unresponsive = unresponsive;
+}
+
+void SimulatedDesktop::setAccessibilityLatency(int processIdentifier, double seconds) {
+    std::lock_guard lock(world_->mutex);
+    auto* application = world_->applicationLocked(processIdentifier);
+    if (!application) {
+        throw noProcess(processIdentifier);
+    }
+    application->latency = seconds;
+}
+
+void SimulatedDesktop::failObserverCreation(int processIdentifier, std::optional<AXError> code) {
+    std::lock_guard lock(world_->mutex);
+    auto* application = world_->applicationLocked(processIdentifier);
+    if (!application) {
+        throw noProcess(processIdentifier);
+    }
+    application->observerCreationError = code;
+}
+
+std::uint32_t SimulatedDesktop::openWindow(int processIdentifier, const WindowSpec& spec) {
+    return change([&](SimulatedEffects& effects) {
+        return world_->openWindowLocked(processIdentifier, spec, effects);
+    });
+}
+
+void SimulatedDesktop::closeWindow(std::uint32_t number) {
+    change([&](SimulatedEffects& effects) { world_->closeWindowLocked(number, effects); });
+}
+
+void SimulatedDesktop::moveWindow(std::uint32_t number, const Rect& bounds) {
+    change([&](SimulatedEffects& effects) { world_->moveWindowLocked(number, bounds, effects); });
+}
+
+void SimulatedDesktop::retitleWindow(std::uint32_t number, std::optional<std::string> title) {
+    change([&](SimulatedEffects& effects) {
+        world_->retitleWindowLocked(number, std::move(title), effects);
+    });
+}
+
+void SimulatedDesktop::setWindowMinimized(std::uint32_t number, bool minimized) {
+    change(
+        [&](SimulatedEffects& effects) { world_->setMinimizedLocked(number, minimized, effects); });
+}
+
+void SimulatedDesktop::focusWindow(std::uint32_t number) {
+    change([&](SimulatedEffects& effects) { world_->focusWindowLocked(number, effects); });
+}
+
+void SimulatedDesktop::setWindowSpaces(std::uint32_t number, std::vector<std::uint64_t> spaces) {
+    std::lock_guard lock(world_->mutex);
+    auto* window = world_->windowLocked(number);
+    if (!window) {
+        throw noWindow(number);
+    }
+    window->spaces = std::move(spaces);
+    window->onAllSpaces = false;
+}
+
+void SimulatedDesktop::setWindowOrder(const std::vector<std::uint32_t>& frontToBack) {
+    std::lock_guard lock(world_->mutex);
+    for (auto number : frontToBack) {
+        if (!world_->windowLocked(number)) {
+            throw noWindow(number);
+        }
+    }
+    auto rest = world_->windowOrder;
+    std::erase_if(rest, [&](std::uint32_t number) {
+        return std::find(frontToBack.begin(), frontToBack.end(), number) != frontToBack.end();
+    });
+    world_->windowOrder = frontToBack;
+    world_->windowOrder.insert(world_->windowOrder.end(), rest.begin(), rest.end());
+}
+
+AXElement SimulatedDesktop::applicationElement(int processIdentifier) const {
+    std::lock_guard lock(world_->mutex);
+    auto* application = world_->applicationLocked(processIdentifier);
+    if (!application) {
+        throw noProcess(processIdentifier);
+    }
+    return world_->elementLocked(application->node);
+}
+
+AXElement SimulatedDesktop::windowElement(std::uint32_t number) const {
+    std::lock_guard lock(world_->mutex);
+    auto* window = world_->windowLocked(number);
+    if (!window) {
+        throw noWindow(number);
+    }
+    return window->node ? world_->elementLocked(window->node) : AXElement();
+}
+
+AXElement SimulatedDesktop::elementWithIdentifier(const std::string& identifier) const {
+    std::lock_guard lock(world_->mutex);
+    for (const auto& [token, node] : world_->nodes) {
+        if (node.identifier == identifier) {
+            return world_->elementLocked(token);
+        }
+    }
+    throw std::invalid_argument("no element with identifier " + identifier);
+}
+
+void SimulatedDesktop::setAttribute(const AXElement& element, const std::string& attribute,
+                                    AXValue value) {
+    std::lock_guard lock(world_->mutex);
+    auto* node = world_->nodeLocked(tokenOf(element));
+    if (!node) {
+        throw std::invalid_argument("the element is gone");
+    }
+    node->attributes[attribute] = std::move(value);
+}
+
+void SimulatedDesktop::injectAttributeError(const AXElement& element, const std::string& attribute,
+                                            AXError code, std::optional<int> times) {
+    std::lock_guard lock(world_->mutex);
+    world_->injections[{tokenOf(element), SimulatedCall::read, attribute}] = {axErrorCode(code),
+                                                                              times};
+}
+
+void SimulatedDesktop::injectWriteError(const AXElement& element, const std::string& attribute,
+                                        AXError code, std::optional<int> times) {
+    std::lock_guard lock(world_->mutex);
+    world_->injections[{tokenOf(element), SimulatedCall::write, attribute}] = {axErrorCode(code),
+                                                                               times};
+}
+
+void SimulatedDesktop::injectActionError(const AXElement& element, const std::string& action,
+                                         AXError code, std::optional<int> times) {
+    std::lock_guard lock(world_->mutex);
+    world_->injections[{tokenOf(element), SimulatedCall::action, action}] = {axErrorCode(code),
+                                                                             times};
+}
+
+void SimulatedDesktop::injectHitTestError(int processIdentifier, AXError code,
+                                          std::optional<int> times) {
+    std::lock_guard lock(world_->mutex);
+    auto* application = world_->applicationLocked(processIdentifier);
+    if (!application) {
+        throw noProcess(processIdentifier);
+    }
+    world_->injections[{application->node, SimulatedCall::hitTest, ""}] = {axErrorCode(code),
+                                                                           times};
+}
+
+void SimulatedDesktop::setWindowNumberAnswer(const AXElement& element, AXError error,
+                                             std::uint32_t number) {
+    std::lock_guard lock(world_->mutex);
+    world_->windowNumberAnswers[tokenOf(element)] = {error, number};
+}
+
+void SimulatedDesktop::refuseNotification(int processIdentifier, const std::string& notification,
+                                          AXError code, std::optional<AXElement> element) {
+    std::lock_guard lock(world_->mutex);
+    std::optional<std::uint64_t> token;
+    if (element) {
+        token = tokenOf(*element);
+    }
+    world_->refusals.push_back({processIdentifier, notification, token, code});
+}
+
+void SimulatedDesktop::postAccessibilityNotification(const AXElement& element,
+                                                     const std::string& notification) {
+    auto token = tokenOf(element);
+    change([&](SimulatedEffects& effects) { world_->notifyLocked(token, notification, effects); });
+}
+
+std::vector<std::pair<AXElement, std::string>>
+SimulatedDesktop::registeredNotifications(int processIdentifier) const {
+    std::lock_guard lock(world_->mutex);
+    std::vector<std::pair<AXElement, std::string>> result;
+    for (const auto& weak : world_->observers) {
+        auto observer = weak.lock();
+        if (!observer || observer->processIdentifier() != processIdentifier) {
+            continue;
+        }
+        for (const auto& registration : observer->registrationsLocked()) {
+            result.emplace_back(AXElement(processIdentifier, registration.element),
+                                registration.notification);
+        }
+    }
+    return result;
+}
+
+void SimulatedDesktop::setSpacesAnswer(std::uint32_t number, std::optional<PropertyArray> answer) {
+    std::lock_guard lock(world_->mutex);
+    auto* window = world_->windowLocked(number);
+    if (!window) {
+        throw noWindow(number);
+    }
+    window->spacesAnswer = std::move(answer);
+}
+
+void SimulatedDesktop::injectWindowListEntry(WindowListEntry entry) {
+    std::lock_guard lock(world_->mutex);
+    world_->injectedWindowListEntries.push_back(std::move(entry));
+}
+
+void SimulatedDesktop::setWindowListFails(bool fails) {
+    std::lock_guard lock(world_->mutex);
+    world_->windowListFails = fails;
+}
+
+void SimulatedDesktop::setWindowOwnerError(std::uint32_t number,
+                                           std::optional<WindowServerError> error) {
+    std::lock_guard lock(world_->mutex);
+    auto* window = world_->windowLocked(number);
+    if (!window) {
+        throw noWindow(number);
+    }
+    window->ownerError = error;
+}
+
+void SimulatedDesktop::failFrontProcessCalls(WindowServerError code, std::optional<int> times) {
+    std::lock_guard lock(world_->mutex);
+    world_->injections[{0, SimulatedCall::frontProcess, ""}] = {code, times};
+}
+
+void SimulatedDesktop::failEventRecordPosts(WindowServerError code, std::optional<int> times) {
+    std::lock_guard lock(world_->mutex);
+    world_->injections[{0, SimulatedCall::eventRecord, ""}] = {code, times};
+}
+
+std::vector<FrontProcessCall> SimulatedDesktop::frontProcessCalls() const {
+    std::lock_guard lock(world_->mutex);
+    return world_->frontProcessCalls;
+}
+
+std::vector<EventRecordPost> SimulatedDesktop::eventRecordPosts() const {
+    std::lock_guard lock(world_->mutex);
+    return world_->eventRecordPosts;
+}
+
+void SimulatedDesktop::setDockSettings(const DockSettings& settings) {
+    std::lock_guard lock(world_->mutex);
+    world_->dock = settings;
+}
+
+DockSettings SimulatedDesktop::dockSettings() const {
+    std::lock_guard lock(world_->mutex);
+    return world_->dock;
+}
+
+std::vector<std::string> SimulatedDesktop::dockNotifications() const {
+    std::lock_guard lock(world_->mutex);
+    return world_->dockNotifications;
+}
+
+std::vector<SentSignal> SimulatedDesktop::sentSignals() const {
+    std::lock_guard lock(world_->mutex);
+    return world_->signals;
+}
+
+void SimulatedDesktop::setPreferenceValue(const std::string& domain, const std::string& key,
+                                          PropertyValue value) {
+    std::lock_guard lock(world_->mutex);
+    world_->preferences[domain][key] = std::move(value);
+}
+
+PropertyDictionary SimulatedDesktop::preferenceDomain(const std::string& domain) const {
+    std::lock_guard lock(world_->mutex);
+    auto it = world_->preferences.find(domain);
+    return it == world_->preferences.end() ? PropertyDictionary{} : it->second;
+}
+
+std::vector<AXCallRecord> SimulatedDesktop::accessibilityCalls() const {
+    std::lock_guard lock(world_->mutex);
+    return world_->calls;
+}
+
+std::size_t SimulatedDesktop::accessibilityCallCount(bool onMainThread) const {
+    std::lock_guard lock(world_->mutex);
+    return static_cast<std::size_t>(
+        std::count_if(world_->calls.begin(), world_->calls.end(),
+                      [&](const AXCallRecord& call) { return call.onMainThread == onMainThread; }));
+}
+
+void SimulatedDesktop::clearAccessibilityCalls() {
+    std::lock_guard lock(world_->mutex);
+    world_->calls.clear();
+}
+
+} // namespace tarvello::platform

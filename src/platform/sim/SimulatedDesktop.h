@@ -1,0 +1,134 @@
+#pragma once
+
+#include "platform/desktop/Desktop.h"
+#include "platform/sim/DesktopSpecs.h"
+#include "platform/sim/Scenario.h"
+#include "platform/sim/SimulatedAccessibility.h"
+#include "platform/sim/SimulatedDock.h"
+#include "platform/sim/SimulatedWindowServer.h"
+#include "platform/sim/SimulatedWorkspace.h"
+#include "platform/sim/SimulatedWorld.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tarvello::platform {
+
+// One consistent, scriptable desktop: displays with their Spaces, running applications with
+// their windows and element trees, the Dock and the system preference domains. Install it with
+// ScopedDesktop; script it from the test's thread. Changes post the notifications the real
+// desktop would: accessibility notifications reach observers on the main queue, workspace
+// notifications go to the workspace's centre. Scripting a desktop that does not hold the named
+// process, window or display throws std::invalid_argument.
+class SimulatedDesktop final : public Desktop {
+public:
+    SimulatedDesktop();
+
+    static std::shared_ptr<SimulatedDesktop> make() { return std::make_shared<SimulatedDesktop>(); }
+    // A desktop built from a scenario; null with `error` filled when the scenario does not fit.
+    static std::shared_ptr<SimulatedDesktop> fromScenario(const Scenario& scenario,
+                                                          std::string* error = nullptr);
+    static std::shared_ptr<SimulatedDesktop> fromScenarioFile(const std::string& path,
+                                                              std::string* error = nullptr);
+
+    Accessibility& accessibility() override { return accessibility_; }
+    WindowServer& windowServer() override { return windowServer_; }
+    Workspace& workspace() override { return workspace_; }
+    DockService& dock() override { return dock_; }
+
+    // Accessibility trust and timing.
+    void setAccessibilityTrusted(bool trusted);
+    int trustPromptCount() const;
+    void setDefaultMessagingTimeout(double seconds);
+
+    // Displays and Spaces.
+    void addDisplay(const DisplaySpec& spec);
+    void removeDisplay(std::uint32_t id);
+    void moveDisplay(std::uint32_t id, const Rect& bounds,
+                     std::optional<Rect> visibleBounds = std::nullopt);
+    void switchSpace(std::uint32_t displayID, std::uint64_t space);
+    std::uint64_t currentSpace(std::uint32_t displayID) const;
+
+    // Applications.
+    int launchApplication(const ApplicationSpec& spec);
+    void quitApplication(int processIdentifier);
+    void activateApplication(int processIdentifier);
+    void setApplicationHidden(int processIdentifier, bool hidden);
+    void setUnresponsive(int processIdentifier, bool unresponsive);
+    void setAccessibilityLatency(int processIdentifier, double seconds);
+    void failObserverCreation(int processIdentifier, std::optional<AXError> code);
+
+    // Windows.
+    std::uint32_t openWindow(int processIdentifier, const WindowSpec& spec);
+    void closeWindow(std::uint32_t number);
+    void moveWindow(std::uint32_t number, const Rect& bounds);
+    void retitleWindow(std::uint32_t number, std::optional<std::string> title);
+    void setWindowMinimized(std::uint32_t number, bool minimized);
+    void focusWindow(std::uint32_t number);
+    void setWindowSpaces(std::uint32_t number, std::vector<std::uint64_t> spaces);
+    // Puts these windows in front, in this order; the others keep theirs behind them.
+    void setWindowOrder(const std::vector<std::uint32_t>& frontToBack);
+
+    // Elements.
+    AXElement applicationElement(int processIdentifier) const;
+    AXElement windowElement(std::uint32_t number) const; // null for a window without one
+    AXElement elementWithIdentifier(const std::string& identifier) const;
+    void setAttribute(const AXElement& element, const std::string& attribute, AXValue value);
+    void injectAttributeError(const AXElement& element, const std::string& attribute, AXError code,
+                              std::optional<int> times = std::nullopt);
+    void injectWriteError(const AXElement& element, const std::string& attribute, AXError code,
+                          std::optional<int> times = std::nullopt);
+    void injectActionError(const AXElement& element, const std::string& action, AXError code,
+                           std::optional<int> times = std::nullopt);
+    void injectHitTestError(int processIdentifier, AXError code,
+                            std::optional<int> times = std::nullopt);
+    void setWindowNumberAnswer(const AXElement& element, AXError error, std::uint32_t number = 0);
+    // Observers of the process answer `code` when they add this notification (for one element
+    // only, when given).
+    void refuseNotification(int processIdentifier, const std::string& notification, AXError code,
+                            std::optional<AXElement> element = std::nullopt);
+    void postAccessibilityNotification(const AXElement& element, const std::string& notification);
+    std::vector<std::pair<AXElement, std::string>>
+    registeredNotifications(int processIdentifier) const;
+
+    // Window server.
+    void setSpacesAnswer(std::uint32_t number, std::optional<PropertyArray> answer);
+    // An extra entry at the front of every on-screen window list, for malformed entries.
+    void injectWindowListEntry(WindowListEntry entry);
+    void setWindowListFails(bool fails);
+    void setWindowOwnerError(std::uint32_t number, std::optional<WindowServerError> error);
+    void failFrontProcessCalls(WindowServerError code, std::optional<int> times = 1);
+    void failEventRecordPosts(WindowServerError code, std::optional<int> times = 1);
+    std::vector<FrontProcessCall> frontProcessCalls() const;
+    std::vector<EventRecordPost> eventRecordPosts() const;
+
+    // Dock, signals and system preference domains.
+    void setDockSettings(const DockSettings& settings);
+    DockSettings dockSettings() const;
+    std::vector<std::string> dockNotifications() const;
+    std::vector<SentSignal> sentSignals() const;
+    void setPreferenceValue(const std::string& domain, const std::string& key, PropertyValue value);
+    PropertyDictionary preferenceDomain(const std::string& domain) const;
+
+    // Every accessibility call made so far, in order, with the thread kind that made it.
+    std::vector<AXCallRecord> accessibilityCalls() const;
+    std::size_t accessibilityCallCount(bool onMainThread) const;
+    void clearAccessibilityCalls();
+
+private:
+    template <class F>
+    auto change(F&& body);
+    std::uint64_t tokenOf(const AXElement& element) const;
+
+    std::shared_ptr<SimulatedWorld> world_;
+    SimulatedAccessibility accessibility_;
+    SimulatedWindowServer windowServer_;
+    SimulatedWorkspace workspace_;
+    SimulatedDock dock_;
+};
+
+} // namespace tarvello::platform

@@ -1,0 +1,39 @@
+#include "platform/sim/SimulatedDock.h"
+
+namespace tarvello::platform {
+
+bool SimulatedDock::isDockRunningLocked() const {
+    for (const auto& [pid, application] : world_->applications) {
+        if (application.running->bundleIdentifier() == "com.apple.dock") {
+            return true;
+        }
+    }
+    return false;
+}
+
+DockOrientationAndPinning SimulatedDock::orientationAndPinning() {
+    std::lock_guard lock(world_->mutex);
+    return isDockRunningLocked() ? world_->dock.orientation : DockOrientationAndPinning{};
+}
+
+void SimulatedDock::setOrientationAndPinning(DockOrientationAndPinning value) {
+    std::lock_guard lock(world_->mutex);
+    world_->dock.orientation = value;
+}
+
+bool SimulatedDock::isAutoHideEnabled() {
+    std::lock_guard lock(world_->mutex);
+    return world_->dock.autoHide;
+}
+
+void SimulatedDock::setAutoHideEnabled(bool enabled) {
+    std::lock_guard lock(world_->mutex);
+    world_->dock.autoHide = enabled;
+}
+
+void SimulatedDock::sendNotification(const std::string& name) {
+    std::lock_guard lock(world_->mutex);
+    world_->dockNotifications.push_back(name);
+}
+
+} // namespace tarvello::platform

@@ -1,0 +1,245 @@
+#include "platform/sim/SimulatedWindowServer.h"
+
+#include <algorithm>
+
+namespace tarvello::platform {
+
+namespace {
+
+// Global coordinates with y growing up, origin at the bottom left of the primary display.
+Rect flipped(const Rect& rect, double primaryHeight) {
+    return Rect{rect.x, primaryHeight - rect.maxY(), rect.width, rect.height};
+}
+
+WindowListEntry makeEntry(const SimulatedWorld& world, const SimulatedWorld::Window& window) {
+    WindowListEntry entry;
+    entry.number = static_cast<std::int64_t>(window.number);
+    entry.ownerProcessIdentifier = window.processIdentifier;
+    if (auto application = world.applications.find(window.processIdentifier);
+        application != world.applications.end()) {
+        if (auto name = application->second.running->localizedName()) {
+            entry.ownerName = *name;
+        }
+    }
+    entry.layer = window.layer;
+    entry.bounds = boundsDictionary(window.bounds);
+    if (window.title) {
+        entry.name = *window.title;
+    }
+    entry.isOnScreen = world.isOnScreenLocked(window);
+    return entry;
+}
+
+PropertyDictionary spaceDictionary(const SimulatedWorld::Space& space) {
+    return {{"id64", static_cast<std::int64_t>(space.id)}, {"uuid", space.uuid}};
+}
+
+std::uint32_t windowNumberOfRecord(const EventRecord& record) {
+    return static_cast<std::uint32_t>(record[0x3C]) |
+           static_cast<std::uint32_t>(record[0x3D]) << 8 |
+           static_cast<std::uint32_t>(record[0x3E]) << 16 |
+           static_cast<std::uint32_t>(record[0x3F]) << 24;
+}
+
+} // namespace
+
+std::optional<std::vector<WindowListEntry>>
+SimulatedWindowServer::copyWindowList(const WindowListQuery& query) {
+    std::lock_guard lock(world_->mutex);
+    if (world_->windowListFails) {
+        return std::nullopt;
+    }
+    std::vector<WindowListEntry> entries;
+    if (query.onScreenOnly && !query.includingWindow) {
+        entries = world_->injectedWindowListEntries;
+    }
+    for (auto number : world_->windowOrder) {
+        const auto& window = world_->windows.at(number);
+        if ((query.includingWindow && number != *query.includingWindow) ||
+            (query.onScreenOnly && !world_->isOnScreenLocked(window)) ||
+            (query.excludeDesktopElements && window.layer < 0)) {
+            continue;
+        }
+        entries.push_back(makeEntry(*world_, window));
+    }
+    return entries;
+}
+
+std::vector<DisplayDescription> SimulatedWindowServer::displays() {
+    std::lock_guard lock(world_->mutex);
+    std::vector<DisplayDescription> result;
+    if (world_->displays.empty()) {
+        return result;
+    }
+    auto primaryHeight = world_->displays.front().spec.bounds.maxY();
+    for (const auto& display : world_->displays) {
+        const auto& spec = display.spec;
+        DisplayDescription description;
+        if (spec.reportsScreenNumber) {
+            description.displayID = spec.id;
+        }
+        description.uuid = spec.uuid;
+        description.bounds = spec.bounds;
+        description.frame = flipped(spec.bounds, primaryHeight);
+        description.visibleFrame = flipped(spec.visibleBounds.value_or(spec.bounds), primaryHeight);
+        description.backingScaleFactor = spec.backingScaleFactor;
+        description.isBuiltIn = spec.isBuiltIn;
+        result.push_back(description);
+    }
+    return result;
+}
+
+std::optional<Rect> SimulatedWindowServer::displayBounds(std::uint32_t displayID) {
+    std::lock_guard lock(world_->mutex);
+    if (auto* display = world_->displayLocked(displayID)) {
+        return display->spec.bounds;
+    }
+    return std::nullopt;
+}
+
+std::optional<PropertyArray>
+SimulatedWindowServer::copySpacesForWindows(ConnectionID, int,
+                                            const std::vector<std::uint32_t>& windows) {
+    std::lock_guard lock(world_->mutex);
+    PropertyArray result;
+    for (auto number : windows) {
+        auto* window = world_->windowLocked(number);
+        if (!window) {
+            continue;
+        }
+        if (window->spacesAnswer) {
+            result.insert(result.end(), window->spacesAnswer->begin(), window->spacesAnswer->end());
+        } else if (window->onAllSpaces) {
+            for (const auto& [id, space] : world_->spaces) {
+                result.emplace_back(static_cast<std::int64_t>(id));
+            }
+        } else {
+            for (auto space : window->spaces) {
+                result.emplace_back(static_cast<std::int64_t>(space));
+            }
+        }
+    }
+    return result;
+}
+
+int SimulatedWindowServer::spaceType(ConnectionID, std::uint64_t space) {
+    std::lock_guard lock(world_->mutex);
+    auto it = world_->spaces.find(space);
+    return it == world_->spaces.end() ? -1 : it->second.type;
+}
+
+std::optional<PropertyArray> SimulatedWindowServer::copyManagedDisplaySpaces(ConnectionID) {
+    std::lock_guard lock(world_->mutex);
+    PropertyArray result;
+    for (const auto& display : world_->displays) {
+        PropertyArray spaces;
+        for (auto id : display.spaces) {
+            spaces.emplace_back(spaceDictionary(world_->spaces.at(id)));
+        }
+        result.emplace_back(PropertyDictionary{
+            {"Display Identifier", display.spec.uuid.value_or("")},
+            {"Spaces", spaces},
+            {"Current Space", spaceDictionary(world_->spaces.at(display.currentSpace))}});
+    }
+    return result;
+}
+
+std::uint64_t SimulatedWindowServer::activeSpace(ConnectionID) {
+    std::lock_guard lock(world_->mutex);
+    if (world_->displays.empty()) {
+        return 0;
+    }
+    // The display of the frontmost application's focused window has the active Space.
+    for (const auto& [pid, application] : world_->applications) {
+        if (!application.running->isActive() || !application.focusedWindow) {
+            continue;
+        }
+        auto* window = world_->windowLocked(*application.focusedWindow);
+        Point centre{window->bounds.midX(), window->bounds.midY()};
+        for (const auto& display : world_->displays) {
+            if (display.spec.bounds.contains(centre)) {
+                return display.currentSpace;
+            }
+        }
+    }
+    return world_->displays.front().currentSpace;
+}
+
+std::uint64_t SimulatedWindowServer::currentSpaceForDisplay(ConnectionID,
+                                                            const std::string& identifier) {
+    std::lock_guard lock(world_->mutex);
+    for (const auto& display : world_->displays) {
+        if (display.spec.uuid == identifier) {
+            return display.currentSpace;
+        }
+    }
+    return 0;
+}
+
+WindowOwnerResult SimulatedWindowServer::windowOwner(ConnectionID, std::uint32_t number) {
+    std::lock_guard lock(world_->mutex);
+    auto* window = world_->windowLocked(number);
+    if (!window) {
+        return {windowServerFailure, 0};
+    }
+    if (window->ownerError) {
+        return {*window->ownerError, 0};
+    }
+    auto* application = world_->applicationLocked(window->processIdentifier);
+    return application ? WindowOwnerResult{windowServerSuccess, application->connection}
+                       : WindowOwnerResult{windowServerFailure, 0};
+}
+
+ProcessSerialNumberResult SimulatedWindowServer::connectionPSN(ConnectionID connection) {
+    std::lock_guard lock(world_->mutex);
+    if (auto* application = world_->applicationForConnectionLocked(connection)) {
+        return {windowServerSuccess, application->serialNumber};
+    }
+    return {windowServerFailure, {}};
+}
+
+WindowServerError
+SimulatedWindowServer::setFrontProcessWithOptions(const ProcessSerialNumber& process,
+                                                  std::uint32_t window, std::uint32_t options) {
+    SimulatedEffects effects;
+    {
+        std::lock_guard lock(world_->mutex);
+        world_->frontProcessCalls.push_back({process, window, options});
+        if (auto code = world_->consumeInjectionLocked(0, SimulatedCall::frontProcess, "")) {
+            return *code;
+        }
+        auto* application = world_->applicationForSerialNumberLocked(process);
+        if (!application) {
+            return windowServerFailure;
+        }
+        world_->activateLocked(application->running->processIdentifier(), effects);
+    }
+    world_->flush(std::move(effects));
+    return windowServerSuccess;
+}
+
+WindowServerError SimulatedWindowServer::postEventRecordTo(const ProcessSerialNumber& process,
+                                                           const EventRecord& record) {
+    SimulatedEffects effects;
+    {
+        std::lock_guard lock(world_->mutex);
+        world_->eventRecordPosts.push_back({process, record});
+        if (auto code = world_->consumeInjectionLocked(0, SimulatedCall::eventRecord, "")) {
+            return *code;
+        }
+        auto* application = world_->applicationForSerialNumberLocked(process);
+        if (!application) {
+            return windowServerFailure;
+        }
+        // The second make-key record makes the window key.
+        auto* window = world_->windowLocked(windowNumberOfRecord(record));
+        if (record[0x08] == 2 && window &&
+            window->processIdentifier == application->running->processIdentifier()) {
+            world_->raiseWindowLocked(window->number, effects);
+        }
+    }
+    world_->flush(std::move(effects));
+    return windowServerSuccess;
+}
+
+} // namespace tarvello::platform

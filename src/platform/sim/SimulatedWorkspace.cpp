@@ -1,0 +1,61 @@
+#include "platform/sim/SimulatedWorkspace.h"
+
+#include <csignal>
+
+namespace tarvello::platform {
+
+namespace {
+
+constexpr const char* dockBundleIdentifier = "com.apple.dock";
+
+} // namespace
+
+std::vector<RunningApplicationPtr> SimulatedWorkspace::runningApplications() {
+    std::lock_guard lock(world_->mutex);
+    std::vector<RunningApplicationPtr> result;
+    for (auto pid : world_->launchOrder) {
+        result.push_back(world_->applications.at(pid).running);
+    }
+    return result;
+}
+
+RunningApplicationPtr SimulatedWorkspace::frontmostApplication() {
+    std::lock_guard lock(world_->mutex);
+    for (auto pid : world_->launchOrder) {
+        const auto& running = world_->applications.at(pid).running;
+        if (running->isActive()) {
+            return running;
+        }
+    }
+    return nullptr;
+}
+
+RunningApplicationPtr SimulatedWorkspace::runningApplication(int processIdentifier) {
+    std::lock_guard lock(world_->mutex);
+    auto* application = world_->applicationLocked(processIdentifier);
+    return application ? application->running : nullptr;
+}
+
+bool SimulatedWorkspace::sendSignal(int processIdentifier, int signal) {
+    SimulatedEffects effects;
+    {
+        std::lock_guard lock(world_->mutex);
+        auto* application = world_->applicationLocked(processIdentifier);
+        if (!application) {
+            return false;
+        }
+        world_->signals.push_back({processIdentifier, signal});
+        if (signal == SIGTERM || signal == SIGKILL) {
+            auto relaunch = application->spec;
+            bool isDock = application->running->bundleIdentifier() == dockBundleIdentifier;
+            world_->terminateLocked(processIdentifier, effects);
+            if (isDock && world_->dock.relaunchesOnTermination) {
+                world_->launchLocked(relaunch, effects);
+            }
+        }
+    }
+    world_->flush(std::move(effects));
+    return true;
+}
+
+} // namespace tarvello::platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/desktop/Workspace.h"
+#include "platform/sim/SimulatedWorld.h"
+
+#include <memory>
+
+namespace tarvello::platform {
+
+// A terminate or kill signal ends the process; the Dock then starts again at once with a new
+// process identifier unless the test turned that off.
+class SimulatedWorkspace final : public Workspace {
+public:
+    explicit SimulatedWorkspace(std::shared_ptr<SimulatedWorld> world) : world_(std::move(world)) {}
+
+    std::vector<RunningApplicationPtr> runningApplications() override;
+    RunningApplicationPtr frontmostApplication() override;
+    RunningApplicationPtr runningApplication(int processIdentifier) override;
+    NotificationCenter& notificationCenter() override { return world_->workspaceCenter; }
+    bool sendSignal(int processIdentifier, int signal) override;
+
+private:
+    std::shared_ptr<SimulatedWorld> world_;
+};
+
+} // namespace tarvello::platform

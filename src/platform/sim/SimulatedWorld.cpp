@@ -1,0 +1,660 @@
+#include "platform/sim/SimulatedWorld.h"
+
+#include "platform/core/DispatchQueue.h"
+#include "platform/desktop/Workspace.h"
+#include "platform/sim/SimulatedObserver.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace tarvello::platform {
+
+namespace {
+
+constexpr int maximumAncestorWalk = 1000;
+
+std::string makeUUID(const char* kind, std::uint64_t value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s-0000-4000-8000-%012llX", kind,
+                  static_cast<unsigned long long>(value));
+    return text;
+}
+
+} // namespace
+
+SimulatedWorld::Node* SimulatedWorld::nodeLocked(std::uint64_t token) {
+    auto it = nodes.find(token);
+    return it == nodes.end() ? nullptr : &it->second;
+}
+
+SimulatedWorld::Application* SimulatedWorld::applicationLocked(int processIdentifier) {
+    auto it = applications.find(processIdentifier);
+    return it == applications.end() ? nullptr : &it->second;
+}
+
+SimulatedWorld::Application*
+SimulatedWorld::applicationForConnectionLocked(ConnectionID connection) {
+    for (auto& [pid, application] : applications) {
+        if (application.connection == connection) {
+            return &application;
+        }
+    }
+    return nullptr;
+}
+
+SimulatedWorld::Application*
+SimulatedWorld::applicationForSerialNumberLocked(const ProcessSerialNumber& serialNumber) {
+    for (auto& [pid, application] : applications) {
+        if (application.serialNumber == serialNumber) {
+            return &application;
+        }
+    }
+    return nullptr;
+}
+
+SimulatedWorld::Window* SimulatedWorld::windowLocked(std::uint32_t number) {
+    auto it = windows.find(number);
+    return it == windows.end() ? nullptr : &it->second;
+}
+
+SimulatedWorld::Display* SimulatedWorld::displayLocked(std::uint32_t id) {
+    auto it = std::find_if(displays.begin(), displays.end(),
+                           [&](const Display& display) { return display.spec.id == id; });
+    return it == displays.end() ? nullptr : &*it;
+}
+
+AXElement SimulatedWorld::elementLocked(std::uint64_t token) const {
+    auto it = nodes.find(token);
+    if (it == nodes.end()) {
+        return {};
+    }
+    return AXElement(it->second.processIdentifier, token);
+}
+
+std::optional<std::uint32_t> SimulatedWorld::enclosingWindowLocked(std::uint64_t token) {
+    auto* node = nodeLocked(token);
+    for (int step = 0; node && step < maximumAncestorWalk; ++step) {
+        if (node->kind == NodeKind::window) {
+            return node->windowNumber;
+        }
+        node = node->parent ? nodeLocked(node->parent) : nullptr;
+    }
+    return std::nullopt;
+}
+
+bool SimulatedWorld::isCurrentSpaceLocked(std::uint64_t space) const {
+    return std::any_of(displays.begin(), displays.end(),
+                       [&](const Display& display) { return display.currentSpace == space; });
+}
+
+bool SimulatedWorld::isOnScreenLocked(const Window& window) const {
+    auto application = applications.find(window.processIdentifier);
+    if (application == applications.end() || application->second.running->isHidden() ||
+        window.minimized || displays.empty()) {
+        return false;
+    }
+    if (window.onAllSpaces) {
+        return true;
+    }
+    return std::any_of(window.spaces.begin(), window.spaces.end(),
+                       [&](std::uint64_t space) { return isCurrentSpaceLocked(space); });
+}
+
+std::optional<std::int32_t> SimulatedWorld::consumeInjectionLocked(std::uint64_t token,
+                                                                   SimulatedCall call,
+                                                                   const std::string& name) {
+    auto it = injections.find({token, call, name});
+    if (it == injections.end()) {
+        return std::nullopt;
+    }
+    auto code = it->second.code;
+    if (it->second.remaining && --*it->second.remaining <= 0) {
+        injections.erase(it);
+    }
+    return code;
+}
+
+std::vector<std::uint32_t> SimulatedWorld::applicationWindowsLocked(int processIdentifier) const {
+    std::vector<std::uint32_t> result;
+    for (auto number : windowOrder) {
+        if (windows.at(number).processIdentifier == processIdentifier) {
+            result.push_back(number);
+        }
+    }
+    return result;
+}
+
+std::uint64_t SimulatedWorld::makeNodeLocked(Node node) {
+    node.token = nextToken_++;
+    auto token = node.token;
+    nodes.emplace(token, std::move(node));
+    return token;
+}
+
+std::uint64_t SimulatedWorld::makeElementTreeLocked(int processIdentifier, std::uint64_t parent,
+                                                    const ElementSpec& spec) {
+    Node node;
+    node.processIdentifier = processIdentifier;
+    node.kind = NodeKind::element;
+    node.parent = parent;
+    node.role = spec.role;
+    node.subrole = spec.subrole;
+    node.title = spec.title;
+    node.identifier = spec.identifier;
+    node.roleDescription = spec.roleDescription;
+    node.frame = spec.frame;
+    node.attributes.insert(spec.attributes.begin(), spec.attributes.end());
+    node.actions.insert(spec.actions.begin(), spec.actions.end());
+    auto token = makeNodeLocked(std::move(node));
+    nodes.at(parent).children.push_back(token);
+    for (const auto& [attribute, code] : spec.attributeErrors) {
+        injections[{token, SimulatedCall::read, attribute}] = {axErrorCode(code), std::nullopt};
+    }
+    for (const auto& child : spec.children) {
+        makeElementTreeLocked(processIdentifier, token, child);
+    }
+    return token;
+}
+
+void SimulatedWorld::forgetNodeLocked(std::uint64_t token) {
+    auto* node = nodeLocked(token);
+    if (!node) {
+        return;
+    }
+    if (auto* parent = nodeLocked(node->parent)) {
+        std::erase(parent->children, token);
+    }
+    std::erase_if(injections, [&](const auto& entry) { return std::get<0>(entry.first) == token; });
+    windowNumberAnswers.erase(token);
+    nodes.erase(token);
+}
+
+void SimulatedWorld::destroyNodeLocked(std::uint64_t token, SimulatedEffects& effects) {
+    auto* node = nodeLocked(token);
+    if (!node) {
+        return;
+    }
+    for (auto child : std::vector<std::uint64_t>(node->children)) {
+        destroyNodeLocked(child, effects);
+    }
+    // Delivered while the element still has its ancestors, so observers of the application see it.
+    notifyLocked(token, "AXUIElementDestroyed", effects);
+    forgetNodeLocked(token);
+}
+
+void SimulatedWorld::notifyLocked(std::uint64_t token, const std::string& notification,
+                                  SimulatedEffects& effects) {
+    SimulatedObserver::collectDeliveries(*this, token, notification, effects);
+}
+
+void SimulatedWorld::workspaceNotificationLocked(const char* name, const Application& application,
+                                                 SimulatedEffects& effects) {
+    effects.workspaceNotifications.emplace_back(name, application.running);
+}
+
+std::optional<std::uint32_t> SimulatedWorld::frontmostWindowLocked(int processIdentifier) const {
+    for (auto number : windowOrder) {
+        const auto& window = windows.at(number);
+        if (window.processIdentifier == processIdentifier && window.node && !window.minimized) {
+            return number;
+        }
+    }
+    return std::nullopt;
+}
+
+void SimulatedWorld::bringToFrontLocked(std::uint32_t number) {
+    std::erase(windowOrder, number);
+    windowOrder.insert(windowOrder.begin(), number);
+}
+
+std::uint64_t SimulatedWorld::spaceUnderLocked(const Rect& bounds) const {
+    Point centre{bounds.midX(), bounds.midY()};
+    for (const auto& display : displays) {
+        if (display.spec.bounds.contains(centre)) {
+            return display.currentSpace;
+        }
+    }
+    return displays.empty() ? 0 : displays.front().currentSpace;
+}
+
+// Checked before anything changes, so a launch that does not fit leaves the world as it was.
+void SimulatedWorld::checkLaunchLocked(const ApplicationSpec& spec) const {
+    std::set<std::uint32_t> numbers;
+    for (const auto& window : spec.windows) {
+        if (window.number &&
+            (windows.count(window.number) || !numbers.insert(window.number).second)) {
+            throw std::invalid_argument("window " + std::to_string(window.number) +
+                                        " already exists");
+        }
+        for (auto space : window.spaces) {
+            if (!spaces.count(space)) {
+                throw std::invalid_argument("no Space " + std::to_string(space));
+            }
+        }
+    }
+    for (auto number : {spec.focusedWindow, spec.mainWindow}) {
+        if (number && !numbers.count(*number)) {
+            throw std::invalid_argument("window " + std::to_string(*number) +
+                                        " is not one of the application's windows");
+        }
+    }
+}
+
+int SimulatedWorld::launchLocked(ApplicationSpec spec, SimulatedEffects& effects) {
+    int pid = spec.processIdentifier > 0 ? spec.processIdentifier : nextProcessIdentifier_;
+    if (applications.count(pid)) {
+        throw std::invalid_argument("process " + std::to_string(pid) + " is already running");
+    }
+    checkLaunchLocked(spec);
+    nextProcessIdentifier_ = std::max(nextProcessIdentifier_, pid + 1);
+
+    RunningApplicationState state;
+    state.processIdentifier = pid;
+    state.bundleIdentifier = spec.bundleIdentifier;
+    state.bundlePath = spec.bundlePath;
+    state.executablePath = spec.executablePath;
+    state.localizedName = spec.localizedName;
+    state.launchDate = spec.launchDate;
+    state.activationPolicy = spec.activationPolicy;
+    state.isHidden = spec.hidden;
+    state.isFinishedLaunching = spec.finishedLaunching;
+
+    Application application;
+    application.running = std::make_shared<RunningApplication>(state);
+    application.unresponsive = spec.unresponsive;
+    application.latency = spec.accessibilityLatency;
+    application.connection = nextConnection_++;
+    application.serialNumber = {0, 0x10000u + static_cast<std::uint32_t>(application.connection)};
+
+    Node node;
+    node.processIdentifier = pid;
+    node.kind = NodeKind::application;
+    node.role = "AXApplication";
+    application.node = makeNodeLocked(std::move(node));
+
+    // A relaunch is a new process with new windows.
+    application.spec = spec;
+    application.spec.processIdentifier = 0;
+    for (auto& window : application.spec.windows) {
+        window.number = 0;
+    }
+    application.spec.focusedWindow.reset();
+    application.spec.mainWindow.reset();
+
+    applications.emplace(pid, application);
+    launchOrder.push_back(pid);
+    for (const auto& element : spec.elements) {
+        makeElementTreeLocked(pid, application.node, element);
+    }
+    for (auto it = spec.windows.rbegin(); it != spec.windows.rend(); ++it) {
+        openWindowLocked(pid, *it, effects);
+    }
+    auto& stored = applications.at(pid);
+    auto front = frontmostWindowLocked(pid);
+    stored.focusedWindow = spec.focusedWindow ? spec.focusedWindow : front;
+    stored.mainWindow = spec.mainWindow ? spec.mainWindow : front;
+    if (spec.finishedLaunching) {
+        workspaceNotificationLocked(WorkspaceNotifications::didLaunchApplication, stored, effects);
+    }
+    if (spec.active) {
+        activateLocked(pid, effects);
+    }
+    return pid;
+}
+
+void SimulatedWorld::terminateLocked(int processIdentifier, SimulatedEffects& effects) {
+    auto* application = applicationLocked(processIdentifier);
+    if (!application) {
+        throw std::invalid_argument("no process " + std::to_string(processIdentifier));
+    }
+    for (auto number : applicationWindowsLocked(processIdentifier)) {
+        if (auto node = windows.at(number).node) {
+            destroyNodeLocked(node, effects);
+        }
+        windows.erase(number);
+        std::erase(windowOrder, number);
+    }
+    destroyNodeLocked(application->node, effects);
+    application->running->update([](RunningApplicationState& state) {
+        state.isTerminated = true;
+        state.isActive = false;
+    });
+    workspaceNotificationLocked(WorkspaceNotifications::didTerminateApplication, *application,
+                                effects);
+    applications.erase(processIdentifier);
+    std::erase(launchOrder, processIdentifier);
+}
+
+std::uint32_t SimulatedWorld::openWindowLocked(int processIdentifier, const WindowSpec& spec,
+                                               SimulatedEffects& effects) {
+    auto* application = applicationLocked(processIdentifier);
+    if (!application) {
+        throw std::invalid_argument("no process " + std::to_string(processIdentifier));
+    }
+    auto number = spec.number ? spec.number : nextWindowNumber_;
+    if (windows.count(number)) {
+        throw std::invalid_argument("window " + std::to_string(number) + " already exists");
+    }
+    for (auto space : spec.spaces) {
+        if (!spaces.count(space)) {
+            throw std::invalid_argument("no Space " + std::to_string(space));
+        }
+    }
+    nextWindowNumber_ = std::max(nextWindowNumber_, number + 1);
+
+    Window window;
+    window.number = number;
+    window.processIdentifier = processIdentifier;
+    window.layer = spec.layer;
+    window.bounds = spec.frame;
+    window.title = spec.title;
+    window.spaces = spec.spaces;
+    window.onAllSpaces = spec.onAllSpaces;
+    window.minimized = spec.minimized;
+    if (window.spaces.empty() && !window.onAllSpaces) {
+        if (auto space = spaceUnderLocked(spec.frame)) {
+            window.spaces = {space};
+        }
+    }
+    if (spec.accessible) {
+        Node node;
+        node.processIdentifier = processIdentifier;
+        node.kind = NodeKind::window;
+        node.windowNumber = number;
+        node.parent = application->node;
+        node.role = "AXWindow";
+        node.subrole = spec.subrole;
+        node.identifier = spec.identifier;
+        node.roleDescription = spec.roleDescription;
+        node.attributes.insert(spec.attributes.begin(), spec.attributes.end());
+        window.node = makeNodeLocked(std::move(node));
+        for (const auto& [attribute, code] : spec.attributeErrors) {
+            injections[{window.node, SimulatedCall::read, attribute}] = {axErrorCode(code),
+                                                                         std::nullopt};
+        }
+        for (const auto& child : spec.children) {
+            makeElementTreeLocked(processIdentifier, window.node, child);
+        }
+    }
+    windows.emplace(number, window);
+    windowOrder.insert(windowOrder.begin(), number);
+    if (window.node) {
+        notifyLocked(window.node, "AXWindowCreated", effects);
+    }
+    return number;
+}
+
+void SimulatedWorld::closeWindowLocked(std::uint32_t number, SimulatedEffects& effects) {
+    auto* window = windowLocked(number);
+    if (!window) {
+        throw std::invalid_argument("no window " + std::to_string(number));
+    }
+    auto pid = window->processIdentifier;
+    if (window->node) {
+        destroyNodeLocked(window->node, effects);
+    }
+    windows.erase(number);
+    std::erase(windowOrder, number);
+    if (auto* application = applicationLocked(pid)) {
+        auto next = frontmostWindowLocked(pid);
+        auto focused = application->focusedWindow == number ? next : application->focusedWindow;
+        auto main = application->mainWindow == number ? next : application->mainWindow;
+        setFocusedWindowLocked(*application, focused, main, effects);
+    }
+}
+
+void SimulatedWorld::moveWindowLocked(std::uint32_t number, const Rect& bounds,
+                                      SimulatedEffects& effects) {
+    auto* window = windowLocked(number);
+    if (!window) {
+        throw std::invalid_argument("no window " + std::to_string(number));
+    }
+    auto previous = window->bounds;
+    window->bounds = bounds;
+    auto previousSpace = spaceUnderLocked(previous);
+    auto space = spaceUnderLocked(bounds);
+    // A window dragged onto another display joins that display's current Space.
+    if (!window->onAllSpaces && space && space != previousSpace) {
+        window->spaces = {space};
+    }
+    if (!window->node) {
+        return;
+    }
+    if (previous.origin() != bounds.origin()) {
+        notifyLocked(window->node, "AXWindowMoved", effects);
+    }
+    if (previous.size() != bounds.size()) {
+        notifyLocked(window->node, "AXWindowResized", effects);
+    }
+}
+
+void SimulatedWorld::retitleWindowLocked(std::uint32_t number, std::optional<std::string> title,
+                                         SimulatedEffects& effects) {
+    auto* window = windowLocked(number);
+    if (!window) {
+        throw std::invalid_argument("no window " + std::to_string(number));
+    }
+    window->title = std::move(title);
+    if (window->node) {
+        notifyLocked(window->node, "AXTitleChanged", effects);
+    }
+}
+
+void SimulatedWorld::setMinimizedLocked(std::uint32_t number, bool minimized,
+                                        SimulatedEffects& effects) {
+    auto* window = windowLocked(number);
+    if (!window) {
+        throw std::invalid_argument("no window " + std::to_string(number));
+    }
+    if (window->minimized == minimized) {
+        return;
+    }
+    window->minimized = minimized;
+    auto pid = window->processIdentifier;
+    if (window->node) {
+        notifyLocked(window->node, minimized ? "AXWindowMiniaturized" : "AXWindowDeminiaturized",
+                     effects);
+    }
+    auto* application = applicationLocked(pid);
+    if (!application) {
+        return;
+    }
+    if (minimized) {
+        auto next = frontmostWindowLocked(pid);
+        setFocusedWindowLocked(
+            *application, application->focusedWindow == number ? next : application->focusedWindow,
+            application->mainWindow == number ? next : application->mainWindow, effects);
+    } else {
+        bringToFrontLocked(number);
+        setFocusedWindowLocked(*application, number, number, effects);
+    }
+}
+
+void SimulatedWorld::raiseWindowLocked(std::uint32_t number, SimulatedEffects& effects) {
+    auto* window = windowLocked(number);
+    if (!window) {
+        return;
+    }
+    bringToFrontLocked(number);
+    if (auto* application = applicationLocked(window->processIdentifier)) {
+        setFocusedWindowLocked(*application, number, number, effects);
+    }
+}
+
+void SimulatedWorld::focusWindowLocked(std::uint32_t number, SimulatedEffects& effects) {
+    auto* window = windowLocked(number);
+    if (!window) {
+        throw std::invalid_argument("no window " + std::to_string(number));
+    }
+    auto pid = window->processIdentifier;
+    if (window->minimized) {
+        setMinimizedLocked(number, false, effects);
+    }
+    activateLocked(pid, effects);
+    raiseWindowLocked(number, effects);
+}
+
+void SimulatedWorld::setFocusedWindowLocked(Application& application,
+                                            std::optional<std::uint32_t> focused,
+                                            std::optional<std::uint32_t> main,
+                                            SimulatedEffects& effects) {
+    auto tokenFor = [&](std::optional<std::uint32_t> number) {
+        auto* window = number ? windowLocked(*number) : nullptr;
+        return window && window->node ? window->node : application.node;
+    };
+    if (application.focusedWindow != focused) {
+        application.focusedWindow = focused;
+        notifyLocked(tokenFor(focused), "AXFocusedWindowChanged", effects);
+    }
+    if (application.mainWindow != main) {
+        application.mainWindow = main;
+        notifyLocked(tokenFor(main), "AXMainWindowChanged", effects);
+    }
+}
+
+void SimulatedWorld::activateLocked(int processIdentifier, SimulatedEffects& effects) {
+    auto* application = applicationLocked(processIdentifier);
+    if (!application) {
+        throw std::invalid_argument("no process " + std::to_string(processIdentifier));
+    }
+    if (application->running->isHidden()) {
+        setHiddenLocked(processIdentifier, false, effects);
+    }
+    if (application->running->isActive()) {
+        return;
+    }
+    for (auto& [pid, other] : applications) {
+        if (pid != processIdentifier && other.running->isActive()) {
+            other.running->update([](RunningApplicationState& state) { state.isActive = false; });
+            notifyLocked(other.node, "AXApplicationDeactivated", effects);
+            workspaceNotificationLocked(WorkspaceNotifications::didDeactivateApplication, other,
+                                        effects);
+        }
+    }
+    application->running->update([](RunningApplicationState& state) { state.isActive = true; });
+    notifyLocked(application->node, "AXApplicationActivated", effects);
+    workspaceNotificationLocked(WorkspaceNotifications::didActivateApplication, *application,
+                                effects);
+}
+
+void SimulatedWorld::setHiddenLocked(int processIdentifier, bool hidden,
+                                     SimulatedEffects& effects) {
+    auto* application = applicationLocked(processIdentifier);
+    if (!application) {
+        throw std::invalid_argument("no process " + std::to_string(processIdentifier));
+    }
+    if (application->running->isHidden() == hidden) {
+        return;
+    }
+    bool wasActive = application->running->isActive();
+    application->running->update([&](RunningApplicationState& state) {
+        state.isHidden = hidden;
+        state.isActive = hidden ? false : state.isActive;
+    });
+    if (hidden && wasActive) {
+        notifyLocked(application->node, "AXApplicationDeactivated", effects);
+        workspaceNotificationLocked(WorkspaceNotifications::didDeactivateApplication, *application,
+                                    effects);
+    }
+    notifyLocked(application->node, hidden ? "AXApplicationHidden" : "AXApplicationShown", effects);
+    workspaceNotificationLocked(hidden ? WorkspaceNotifications::didHideApplication
+                                       : WorkspaceNotifications::didUnhideApplication,
+                                *application, effects);
+}
+
+void SimulatedWorld::addDisplayLocked(const DisplaySpec& spec, SimulatedEffects& effects) {
+    if (displayLocked(spec.id)) {
+        throw std::invalid_argument("display " + std::to_string(spec.id) + " already exists");
+    }
+    Display display;
+    display.spec = spec;
+    if (!display.spec.uuid) {
+        display.spec.uuid = makeUUID("D15A1A7E", spec.id);
+    }
+    auto specs = spec.spaces;
+    if (specs.empty()) {
+        std::uint64_t next = spaces.empty() ? 1 : spaces.rbegin()->first + 1;
+        specs.push_back(SpaceSpec{next, std::nullopt, SpaceTypes::user});
+    }
+    for (const auto& space : specs) {
+        if (space.id == 0 || spaces.count(space.id)) {
+            throw std::invalid_argument("Space " + std::to_string(space.id) +
+                                        " is zero or already exists");
+        }
+    }
+    for (const auto& space : specs) {
+        spaces[space.id] =
+            Space{space.id, space.uuid.value_or(makeUUID("5BACE000", space.id)), space.type};
+        display.spaces.push_back(space.id);
+    }
+    display.currentSpace = spec.currentSpace ? spec.currentSpace : display.spaces.front();
+    if (std::find(display.spaces.begin(), display.spaces.end(), display.currentSpace) ==
+        display.spaces.end()) {
+        throw std::invalid_argument("the current Space of display " + std::to_string(spec.id) +
+                                    " is not one of its Spaces");
+    }
+    displays.push_back(std::move(display));
+    effects.screenParametersChanged = true;
+}
+
+void SimulatedWorld::removeDisplayLocked(std::uint32_t id, SimulatedEffects& effects) {
+    auto* display = displayLocked(id);
+    if (!display) {
+        throw std::invalid_argument("no display " + std::to_string(id));
+    }
+    auto removed = display->spaces;
+    std::erase_if(displays, [&](const Display& other) { return other.spec.id == id; });
+    for (auto space : removed) {
+        spaces.erase(space);
+    }
+    // The system moves the windows of a removed display onto a remaining one.
+    for (auto& [number, window] : windows) {
+        bool hadSpaces = !window.spaces.empty();
+        std::erase_if(window.spaces, [&](std::uint64_t space) { return !spaces.count(space); });
+        if (hadSpaces && window.spaces.empty() && !displays.empty()) {
+            window.spaces = {displays.front().currentSpace};
+        }
+    }
+    effects.screenParametersChanged = true;
+}
+
+void SimulatedWorld::switchSpaceLocked(std::uint32_t displayID, std::uint64_t space,
+                                       SimulatedEffects& effects) {
+    auto* display = displayLocked(displayID);
+    if (!display) {
+        throw std::invalid_argument("no display " + std::to_string(displayID));
+    }
+    if (std::find(display->spaces.begin(), display->spaces.end(), space) == display->spaces.end()) {
+        throw std::invalid_argument("Space " + std::to_string(space) + " is not on display " +
+                                    std::to_string(displayID));
+    }
+    if (display->currentSpace == space) {
+        return;
+    }
+    display->currentSpace = space;
+    effects.workspaceNotifications.emplace_back(WorkspaceNotifications::activeSpaceDidChange,
+                                                nullptr);
+}
+
+void SimulatedWorld::flush(SimulatedEffects effects) {
+    for (auto& delivery : effects.deliveries) {
+        MainQueue::async([delivery] {
+            if (auto observer = delivery.observer.lock()) {
+                observer->deliver(delivery.element, delivery.notification, delivery.refcon);
+            }
+        });
+    }
+    for (auto& [name, application] : effects.workspaceNotifications) {
+        NotificationUserInfo userInfo;
+        if (application) {
+            userInfo[WorkspaceNotifications::applicationKey] = application;
+        }
+        workspaceCenter.post(name, workspaceObject, std::move(userInfo));
+    }
+    if (effects.screenParametersChanged) {
+        NotificationCenter::defaultCenter().post(screenParametersDidChangeNotification);
+    }
+}
+
+} // namespace tarvello::platform

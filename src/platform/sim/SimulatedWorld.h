@@ -1,0 +1,230 @@
+#pragma once
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/sim/DesktopSpecs.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace tarvello::platform {
+
+class SimulatedObserver;
+
+// One accessibility call as the simulated desktop saw it.
+struct AXCallRecord {
+    std::string operation; // "copyAttributeValue", "setAttributeValue", "performAction", ...
+    std::string name;      // the attribute, action or notification
+    int processIdentifier = 0;
+    bool onMainThread = false;
+    std::optional<AXValue> value; // what a write sent
+};
+
+struct FrontProcessCall {
+    ProcessSerialNumber process;
+    std::uint32_t window = 0;
+    std::uint32_t options = 0;
+};
+
+struct EventRecordPost {
+    ProcessSerialNumber process;
+    EventRecord record{};
+};
+
+struct SentSignal {
+    int processIdentifier = 0;
+    int signal = 0;
+};
+
+// An error answered instead of the real result, for a number of calls or for ever.
+struct SimulatedInjection {
+    std::int32_t code = 0;
+    std::optional<int> remaining;
+};
+
+enum class SimulatedCall { read, write, action, hitTest, frontProcess, eventRecord };
+
+// Work a change leaves for after the lock is released: observer callbacks on the main queue,
+// workspace notifications and the screen-parameter notification.
+struct SimulatedEffects {
+    struct Delivery {
+        std::weak_ptr<SimulatedObserver> observer;
+        AXElement element;
+        std::string notification;
+        void* refcon = nullptr;
+    };
+    std::vector<Delivery> deliveries;
+    std::vector<std::pair<std::string, RunningApplicationPtr>> workspaceNotifications;
+    bool screenParametersChanged = false;
+};
+
+// The whole state of the simulated desktop, guarded by one mutex. Methods named ...Locked
+// expect the caller to hold it; the services and the scripting facade take it.
+class SimulatedWorld final {
+public:
+    enum class NodeKind { application, window, element };
+
+    struct Node {
+        std::uint64_t token = 0;
+        int processIdentifier = 0;
+        NodeKind kind = NodeKind::element;
+        std::uint32_t windowNumber = 0; // window nodes
+        std::uint64_t parent = 0;
+        std::vector<std::uint64_t> children; // for windows and applications: element children
+        std::string role;
+        std::optional<std::string> subrole;
+        std::optional<std::string> title; // element nodes; a window's title lives on the window
+        std::optional<std::string> identifier;
+        std::optional<std::string> roleDescription;
+        std::optional<Rect> frame;
+        std::map<std::string, AXValue, std::less<>> attributes;
+        std::set<std::string, std::less<>> actions;
+    };
+
+    struct Application {
+        RunningApplicationPtr running;
+        ApplicationSpec spec; // as launched, for a relaunch
+        std::uint64_t node = 0;
+        std::optional<std::uint32_t> focusedWindow;
+        std::optional<std::uint32_t> mainWindow;
+        bool unresponsive = false;
+        double latency = 0;
+        ConnectionID connection = 0;
+        ProcessSerialNumber serialNumber;
+        std::optional<AXError> observerCreationError;
+    };
+
+    struct Window {
+        std::uint32_t number = 0;
+        int processIdentifier = 0;
+        int layer = 0;
+        Rect bounds;
+        std::optional<std::string> title;
+        std::vector<std::uint64_t> spaces;
+        bool onAllSpaces = false;
+        bool minimized = false;
+        std::uint64_t node = 0; // 0: no accessibility element
+        std::optional<PropertyArray> spacesAnswer;
+        std::optional<WindowServerError> ownerError;
+    };
+
+    struct Space {
+        std::uint64_t id = 0;
+        std::string uuid;
+        int type = SpaceTypes::user;
+    };
+
+    struct Display {
+        DisplaySpec spec;
+        std::vector<std::uint64_t> spaces;
+        std::uint64_t currentSpace = 0;
+    };
+
+    struct Refusal {
+        int processIdentifier = 0;
+        std::string notification;
+        std::optional<std::uint64_t> element;
+        AXError code = AXError::notificationUnsupported;
+    };
+
+    std::mutex mutex;
+
+    bool trusted = true;
+    int trustPrompts = 0;
+    double defaultMessagingTimeout = 1.0;
+
+    std::map<std::uint64_t, Node> nodes;
+    std::map<int, Application> applications;
+    std::vector<int> launchOrder;
+    std::map<std::uint32_t, Window> windows;
+    std::vector<std::uint32_t> windowOrder; // front to back
+    std::vector<Display> displays;
+    std::map<std::uint64_t, Space> spaces;
+
+    std::map<std::tuple<std::uint64_t, SimulatedCall, std::string>, SimulatedInjection> injections;
+    std::map<std::uint64_t, AXWindowNumberResult> windowNumberAnswers;
+    std::vector<Refusal> refusals;
+    std::vector<std::weak_ptr<SimulatedObserver>> observers;
+    std::vector<AXCallRecord> calls;
+
+    std::vector<WindowListEntry> injectedWindowListEntries;
+    bool windowListFails = false;
+    std::vector<FrontProcessCall> frontProcessCalls;
+    std::vector<EventRecordPost> eventRecordPosts;
+
+    DockSettings dock;
+    std::vector<std::string> dockNotifications;
+    std::vector<SentSignal> signals;
+    std::map<std::string, PropertyDictionary> preferences;
+
+    NotificationCenter workspaceCenter;
+    const void* workspaceObject = nullptr;
+
+    static constexpr ConnectionID mainConnection = 1;
+
+    // Lookups.
+    Node* nodeLocked(std::uint64_t token);
+    Application* applicationLocked(int processIdentifier);
+    Application* applicationForConnectionLocked(ConnectionID connection);
+    Application* applicationForSerialNumberLocked(const ProcessSerialNumber& serialNumber);
+    Window* windowLocked(std::uint32_t number);
+    Display* displayLocked(std::uint32_t id);
+    AXElement elementLocked(std::uint64_t token) const;
+    std::optional<std::uint32_t> enclosingWindowLocked(std::uint64_t token);
+    bool isOnScreenLocked(const Window& window) const;
+    bool isCurrentSpaceLocked(std::uint64_t space) const;
+    std::optional<std::int32_t> consumeInjectionLocked(std::uint64_t token, SimulatedCall call,
+                                                       const std::string& name);
+    std::vector<std::uint32_t> applicationWindowsLocked(int processIdentifier) const;
+
+    // Changes; each collects what must happen once the lock is released.
+    int launchLocked(ApplicationSpec spec, SimulatedEffects& effects);
+    void terminateLocked(int processIdentifier, SimulatedEffects& effects);
+    std::uint32_t openWindowLocked(int processIdentifier, const WindowSpec& spec,
+                                   SimulatedEffects& effects);
+    void closeWindowLocked(std::uint32_t number, SimulatedEffects& effects);
+    void moveWindowLocked(std::uint32_t number, const Rect& bounds, SimulatedEffects& effects);
+    void retitleWindowLocked(std::uint32_t number, std::optional<std::string> title,
+                             SimulatedEffects& effects);
+    void setMinimizedLocked(std::uint32_t number, bool minimized, SimulatedEffects& effects);
+    void raiseWindowLocked(std::uint32_t number, SimulatedEffects& effects);
+    void focusWindowLocked(std::uint32_t number, SimulatedEffects& effects);
+    void activateLocked(int processIdentifier, SimulatedEffects& effects);
+    void setHiddenLocked(int processIdentifier, bool hidden, SimulatedEffects& effects);
+    void addDisplayLocked(const DisplaySpec& spec, SimulatedEffects& effects);
+    void removeDisplayLocked(std::uint32_t id, SimulatedEffects& effects);
+    void switchSpaceLocked(std::uint32_t displayID, std::uint64_t space, SimulatedEffects& effects);
+    void notifyLocked(std::uint64_t token, const std::string& notification,
+                      SimulatedEffects& effects);
+
+    // Runs the collected effects; the lock must not be held.
+    void flush(SimulatedEffects effects);
+
+private:
+    void checkLaunchLocked(const ApplicationSpec& spec) const;
+    std::uint64_t makeNodeLocked(Node node);
+    std::uint64_t makeElementTreeLocked(int processIdentifier, std::uint64_t parent,
+                                        const ElementSpec& spec);
+    void destroyNodeLocked(std::uint64_t token, SimulatedEffects& effects);
+    void forgetNodeLocked(std::uint64_t token);
+    std::optional<std::uint32_t> frontmostWindowLocked(int processIdentifier) const;
+    void setFocusedWindowLocked(Application& application, std::optional<std::uint32_t> focused,
+                                std::optional<std::uint32_t> main, SimulatedEffects& effects);
+    void bringToFrontLocked(std::uint32_t number);
+    std::uint64_t spaceUnderLocked(const Rect& bounds) const;
+    void workspaceNotificationLocked(const char* name, const Application& application,
+                                     SimulatedEffects& effects);
+
+    std::uint64_t nextToken_ = 1;
+    int nextProcessIdentifier_ = 500;
+    std::uint32_t nextWindowNumber_ = 100;
+    ConnectionID nextConnection_ = 2;
+};
+
+} // namespace tarvello::platform
