@@ -5,6 +5,8 @@
 #include "platform/text/Trimming.h"
 #include "platform/text/UTF8.h"
 
+#include <cstdio>
+
 namespace tarvello {
 
 namespace {
@@ -12,7 +14,10 @@ namespace {
 using Presentation = LauncherMenuShortcutPresentation;
 
 std::string functionKeyNumbered(std::int64_t number) {
-    return "F" + std::to_string(number);
+    // Formatted in place: GCC 12 at -O3 misreads "F" + std::to_string(...) as an overlapping copy.
+    char name[24];
+    const int length = std::snprintf(name, sizeof name, "F%lld", static_cast<long long>(number));
+    return std::string(name, static_cast<std::size_t>(length));
 }
 
 std::optional<std::string> scalarText(std::int64_t scalar) {
