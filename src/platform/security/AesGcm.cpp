@@ -22,9 +22,15 @@ bool fitsInInt(std::size_t size) {
     return size <= static_cast<std::size_t>(INT_MAX);
 }
 
+// Fetched once: looking the cipher up costs more than sealing a short value.
+const EVP_CIPHER* cipher() {
+    static EVP_CIPHER* const algorithm = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
+    return algorithm;
+}
+
 bool start(EVP_CIPHER_CTX* context, bool encrypt, ByteView key, ByteView nonce) {
-    return EVP_CipherInit_ex(context, EVP_aes_256_gcm(), nullptr, nullptr, nullptr,
-                             encrypt ? 1 : 0) == 1 &&
+    return cipher() &&
+           EVP_CipherInit_ex(context, cipher(), nullptr, nullptr, nullptr, encrypt ? 1 : 0) == 1 &&
            EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()),
                                nullptr) == 1 &&
            EVP_CipherInit_ex(context, nullptr, nullptr, key.data(), nonce.data(), -1) == 1;

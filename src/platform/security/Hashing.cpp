@@ -16,6 +16,18 @@ void* mutableData(ByteView bytes) {
     return const_cast<std::uint8_t*>(bytes.data());
 }
 
+// Looking an algorithm up is far dearer than using it, and the fetched objects may be shared
+// between threads, so each is fetched once for the process.
+EVP_MAC* hmacAlgorithm() {
+    static EVP_MAC* const algorithm = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    return algorithm;
+}
+
+EVP_KDF* hkdfAlgorithm() {
+    static EVP_KDF* const algorithm = EVP_KDF_fetch(nullptr, "HKDF", nullptr);
+    return algorithm;
+}
+
 } // namespace
 
 std::optional<Digest256> sha256(ByteView data) {
@@ -30,13 +42,24 @@ std::optional<Digest256> sha256(ByteView data) {
 }
 
 std::optional<Digest256> hmacSha256(ByteView key, ByteView message) {
-    Digest256 mac{};
-    std::size_t length = 0;
+    if (!hmacAlgorithm()) {
+        return std::nullopt;
+    }
+    std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> context(
+        EVP_MAC_CTX_new(hmacAlgorithm()), EVP_MAC_CTX_free);
+    char digest[] = "SHA256";
+    OSSL_PARAM parameters[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+        OSSL_PARAM_construct_end(),
+    };
     // An empty key is legal for HMAC but OpenSSL wants a non-null pointer for it.
     static const std::uint8_t emptyKey = 0;
     const std::uint8_t* keyData = key.empty() ? &emptyKey : key.data();
-    if (!EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA256", nullptr, keyData, key.size(), message.data(),
-                   message.size(), mac.data(), mac.size(), &length) ||
+    Digest256 mac{};
+    std::size_t length = 0;
+    if (!context || EVP_MAC_init(context.get(), keyData, key.size(), parameters) != 1 ||
+        EVP_MAC_update(context.get(), message.data(), message.size()) != 1 ||
+        EVP_MAC_final(context.get(), mac.data(), &length, mac.size()) != 1 ||
         length != mac.size()) {
         return std::nullopt;
     }
@@ -48,13 +71,11 @@ std::optional<Bytes> hkdfSha256(ByteView inputKeyMaterial, ByteView salt, ByteVi
     if (length == 0 || length > 255 * 32) {
         return std::nullopt;
     }
-    std::unique_ptr<EVP_KDF, decltype(&EVP_KDF_free)> kdf(EVP_KDF_fetch(nullptr, "HKDF", nullptr),
-                                                          EVP_KDF_free);
-    if (!kdf) {
+    if (!hkdfAlgorithm()) {
         return std::nullopt;
     }
-    std::unique_ptr<EVP_KDF_CTX, decltype(&EVP_KDF_CTX_free)> context(EVP_KDF_CTX_new(kdf.get()),
-                                                                      EVP_KDF_CTX_free);
+    std::unique_ptr<EVP_KDF_CTX, decltype(&EVP_KDF_CTX_free)> context(
+        EVP_KDF_CTX_new(hkdfAlgorithm()), EVP_KDF_CTX_free);
     if (!context) {
         return std::nullopt;
     }
