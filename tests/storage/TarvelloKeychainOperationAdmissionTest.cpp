@@ -197,4 +197,38 @@ TEST_F(KeychainOperationAdmissionTest, RealThreadsNeverOverlapInTheKeychain) {
     EXPECT_EQ(gate.begin(0).token, 5);
 }
 
+// On real threads, with a short deadline: a keychain that blocks costs each caller one deadline,
+// and its late answer frees the gate for the next caller.
+TEST_F(KeychainOperationAdmissionTest, RealThreadsGetTheFallbackFromABlockedKeychain) {
+    ScopedScheduler real(std::make_shared<RealScheduler>());
+    TarvelloKeychainOperationAdmission::replaceShared(
+        std::make_shared<TarvelloKeychainOperationAdmission>(0.05));
+    keychain->setItem("service", "account", Bytes{4});
+    KeychainQuery query;
+    query.service = "service";
+    query.account = "account";
+    query.returnData = true;
+    auto call = [&] {
+        return TarvelloKeychainOperationAdmission::copyMatching(
+            "SecItemCopyMatching", -25291, std::nullopt,
+            [this, query] { return keychain->copyMatching(query); });
+    };
+
+    keychain->pause();
+    EXPECT_EQ(call().status, -25291);
+    EXPECT_EQ(call().status, -25291);
+    keychain->resume();
+    KeychainReadResult answer{-1, std::nullopt};
+    for (int attempt = 0; attempt < 100 && answer.status != 0; ++attempt) {
+        answer = call(); // the blocked call may still be finishing
+    }
+    EXPECT_EQ(answer.data, Bytes{4});
+    auto lines = env.log().lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "[Keychain] SecItemCopyMatching was unavailable after 0.05s; a later "
+                        "retry may recover.");
+    EXPECT_EQ(lines[1], "[Keychain] SecItemCopyMatching could not start within 0.05s; the active "
+                        "operation may recover later.");
+}
+
 } // namespace
