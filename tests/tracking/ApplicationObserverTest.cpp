@@ -1,0 +1,89 @@
+#include "tracking/ApplicationObserver.h"
+
+#include "platform/sim/SimulatedDesktop.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvello;
+using namespace tarvello::platform;
+using tarvello::testing::TestEnvironment;
+
+namespace {
+
+constexpr int pid = 810;
+
+struct RecordingHandler final : AccessibilityNotificationHandler {
+    void handleAccessibilityNotification(const std::string& notification) override {
+        received.push_back(notification);
+    }
+    std::vector<std::string> received;
+};
+
+class ApplicationObserverTest : public ::testing::Test {
+protected:
+    ApplicationObserverTest() {
+        sim->addDisplay(DisplaySpec{.id = 1, .bounds = {0, 0, 1440, 900}});
+        ApplicationSpec spec;
+        spec.processIdentifier = pid;
+        spec.windows = {WindowSpec{.number = 1}, WindowSpec{.number = 2}};
+        sim->launchApplication(spec);
+    }
+
+    std::optional<ApplicationObserverRegistration> create() {
+        return createApplicationObserver(pid, sim->applicationElement(pid), handler.get());
+    }
+
+    TestEnvironment env;
+    std::shared_ptr<SimulatedDesktop> sim = SimulatedDesktop::make();
+    ScopedDesktop installed{sim};
+    std::shared_ptr<RecordingHandler> handler = std::make_shared<RecordingHandler>();
+};
+
+TEST_F(ApplicationObserverTest, SubscribesTheSixNotificationsAndRoutesThemToTheHandler) {
+    auto registration = create();
+    ASSERT_TRUE(registration);
+    EXPECT_EQ(registration->notifications, applicationAccessibilityNotifications());
+    EXPECT_EQ(applicationAccessibilityNotifications(),
+              (std::vector<std::string>{"AXApplicationActivated", "AXMainWindowChanged",
+                                        "AXFocusedWindowChanged", "AXWindowCreated",
+                                        "AXApplicationHidden", "AXApplicationShown"}));
+
+    registration->observer->addRunLoopSourceToMainRunLoop();
+    sim->focusWindow(2);
+    EXPECT_TRUE(handler->received.empty());
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(handler->received,
+              (std::vector<std::string>{"AXApplicationActivated", "AXFocusedWindowChanged",
+                                        "AXMainWindowChanged"}));
+}
+
+TEST_F(ApplicationObserverTest, AlreadyRegisteredCountsAndOtherRefusalsAreSkipped) {
+    sim->refuseNotification(pid, "AXWindowCreated", AXError::notificationAlreadyRegistered);
+    sim->refuseNotification(pid, "AXApplicationHidden", AXError::notificationUnsupported);
+    sim->refuseNotification(pid, "AXMainWindowChanged", AXError::cannotComplete);
+    auto registration = create();
+    ASSERT_TRUE(registration);
+    EXPECT_EQ(registration->notifications,
+              (std::vector<std::string>{"AXApplicationActivated", "AXFocusedWindowChanged",
+                                        "AXWindowCreated", "AXApplicationShown"}));
+}
+
+TEST_F(ApplicationObserverTest, NoObserverWithoutASubscriptionOrWhenCreationFails) {
+    for (const auto& notification : applicationAccessibilityNotifications()) {
+        sim->refuseNotification(pid, notification, AXError::notificationUnsupported);
+    }
+    EXPECT_FALSE(create());
+
+    sim->failObserverCreation(pid, AXError::failure);
+    EXPECT_FALSE(create());
+}
+
+TEST_F(ApplicationObserverTest, RoutingWithoutAContextDoesNothing) {
+    routeApplicationNotification("AXWindowCreated", nullptr);
+    routeApplicationNotification("AXWindowCreated",
+                                 static_cast<AccessibilityNotificationHandler*>(handler.get()));
+    EXPECT_EQ(handler->received, (std::vector<std::string>{"AXWindowCreated"}));
+}
+
+} // namespace
