@@ -1,0 +1,31 @@
+#pragma once
+
+namespace tarvello::platform {
+
+// The two looks the window toolkit draws in.
+enum class Appearance { light, dark };
+
+// Components from 0 to 1, not premultiplied.
+struct RGBAColor {
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    double alpha = 1;
+
+    bool operator==(const RGBAColor&) const = default;
+};
+
+// A colour with one variant for each appearance; a fixed colour has two equal variants.
+struct DynamicColor {
+    RGBAColor light;
+    RGBAColor dark;
+
+    static DynamicColor fixed(RGBAColor color) { return {color, color}; }
+    RGBAColor resolved(Appearance appearance) const {
+        return appearance == Appearance::dark ? dark : light;
+    }
+
+    bool operator==(const DynamicColor&) const = default;
+};
+
+} // namespace tarvello::platform
