@@ -40,11 +40,11 @@ bool SimulatedWorkspace::sendSignal(int processIdentifier, int signal) {
     SimulatedEffects effects;
     {
         std::lock_guard lock(world_->mutex);
+        world_->signals.push_back({processIdentifier, signal});
         auto* application = world_->applicationLocked(processIdentifier);
         if (!application) {
             return false;
         }
-        world_->signals.push_back({processIdentifier, signal});
         if (signal == SIGTERM || signal == SIGKILL) {
             auto relaunch = application->spec;
             bool isDock = application->running->bundleIdentifier() == dockBundleIdentifier;

@@ -229,7 +229,8 @@ TEST_F(SimulatedDesktopTest, TheDockRestartsWithANewProcessAfterATerminateSignal
     EXPECT_EQ(sim->workspace().runningApplications().size(), 1u);
     EXPECT_EQ(sim->dock().orientationAndPinning().orientation, 0);
     EXPECT_FALSE(sim->workspace().sendSignal(12345, SIGTERM));
-    EXPECT_EQ(sim->sentSignals().size(), 2u);
+    // Every signal is recorded, also one that reached no process.
+    EXPECT_EQ(sim->sentSignals().size(), 3u);
 }
 
 TEST_F(SimulatedDesktopTest, FrontProcessAndMakeKeyRecordsFocusTheWindow) {
