@@ -23,11 +23,11 @@ struct RecordingHandler final : AccessibilityNotificationHandler {
 class ApplicationObserverTest : public ::testing::Test {
 protected:
     ApplicationObserverTest() {
-        sim->addDisplay(DisplaySpec{.id = 1, .bounds = {0, 0, 1440, 900}});
-        ApplicationSpec spec;
-        spec.processIdentifier = pid;
-        spec.windows = {WindowSpec{.number = 1}, WindowSpec{.number = 2}};
-        sim->launchApplication(spec);
+        sim->addDisplay(DisplaySetup{.id = 1, .bounds = {0, 0, 1440, 900}});
+        ApplicationSetup setup;
+        setup.processIdentifier = pid;
+        setup.windows = {WindowSetup{.number = 1}, WindowSetup{.number = 2}};
+        sim->launchApplication(setup);
     }
 
     std::optional<ApplicationObserverRegistration> create() {

@@ -17,8 +17,8 @@ namespace {
 
 constexpr int pid = 640;
 
-WindowSpec window(std::uint32_t number, Rect frame, std::optional<std::string> title = {}) {
-    return WindowSpec{.number = number, .title = std::move(title), .frame = frame};
+WindowSetup window(std::uint32_t number, Rect frame, std::optional<std::string> title = {}) {
+    return WindowSetup{.number = number, .title = std::move(title), .frame = frame};
 }
 
 std::vector<std::uint32_t> idsOf(const ApplicationWindowFetchResult& result) {
@@ -32,17 +32,17 @@ std::vector<std::uint32_t> idsOf(const ApplicationWindowFetchResult& result) {
 class ApplicationWindowFetchTest : public ::testing::Test {
 protected:
     ApplicationWindowFetchTest() {
-        sim->addDisplay(DisplaySpec{.id = 1, .bounds = {0, 0, 1440, 900}});
+        sim->addDisplay(DisplaySetup{.id = 1, .bounds = {0, 0, 1440, 900}});
     }
 
-    AXElement launch(std::vector<WindowSpec> windows, std::optional<std::uint32_t> focused = {}) {
-        ApplicationSpec spec;
-        spec.processIdentifier = pid;
-        spec.bundleIdentifier = "co.example.app";
-        spec.windows = std::move(windows);
-        spec.focusedWindow = focused;
-        spec.mainWindow = focused;
-        sim->launchApplication(spec);
+    AXElement launch(std::vector<WindowSetup> windows, std::optional<std::uint32_t> focused = {}) {
+        ApplicationSetup setup;
+        setup.processIdentifier = pid;
+        setup.bundleIdentifier = "co.example.app";
+        setup.windows = std::move(windows);
+        setup.focusedWindow = focused;
+        setup.mainWindow = focused;
+        sim->launchApplication(setup);
         return sim->applicationElement(pid);
     }
 
@@ -91,8 +91,8 @@ TEST_F(ApplicationWindowFetchTest, FailedWindowListStillGivesTheFocusedWindow) {
 }
 
 TEST_F(ApplicationWindowFetchTest, EmptyWindowListFallsBackToHitTestsOfTheWindowServerList) {
-    WindowSpec document = window(21, {0, 0, 600, 400}, "document");
-    document.children = {ElementSpec{.role = "AXButton", .frame = Rect{250, 150, 100, 100}}};
+    WindowSetup document = window(21, {0, 0, 600, 400}, "document");
+    document.children = {ElementSetup{.role = "AXButton", .frame = Rect{250, 150, 100, 100}}};
     auto application = launch({document, window(22, {700, 0, 300, 300}, "side")});
     hideWindowList(application);
 
@@ -132,12 +132,12 @@ TEST_F(ApplicationWindowFetchTest, HitOnAnotherWindowGivesNothingForThatCandidat
 }
 
 TEST_F(ApplicationWindowFetchTest, HitTestWalkResolvesTheWindowOrTheHighestElementOfIt) {
-    WindowSpec spec = window(41, {0, 0, 400, 400});
-    spec.children = {
-        ElementSpec{.role = "AXGroup",
-                    .identifier = "group",
-                    .children = {ElementSpec{.role = "AXButton", .identifier = "button"}}}};
-    launch({spec});
+    WindowSetup setup = window(41, {0, 0, 400, 400});
+    setup.children = {
+        ElementSetup{.role = "AXGroup",
+                     .identifier = "group",
+                     .children = {ElementSetup{.role = "AXButton", .identifier = "button"}}}};
+    launch({setup});
     auto button = sim->elementWithIdentifier("button");
     EXPECT_EQ(resolveWindowElementFromHitTest(button, 41), sim->windowElement(41));
     EXPECT_FALSE(resolveWindowElementFromHitTest(button, 99));
@@ -171,7 +171,7 @@ TEST_F(ApplicationWindowFetchTest, AllowedNumbersLimitTheSnapshots) {
 }
 
 TEST_F(ApplicationWindowFetchTest, KnownWindowIsInvalidOnlyWhenTheWindowServerForgotIt) {
-    WindowSpec hidden = window(72, {400, 0, 300, 300});
+    WindowSetup hidden = window(72, {400, 0, 300, 300});
     hidden.accessible = false; // listed by the window server, never by accessibility
     auto application = launch({window(71, {0, 0, 300, 300}), hidden});
     auto result = fetch(application, {71, 72, 99});

@@ -119,11 +119,11 @@ TEST_F(OwnWindowsTest, OwnAndUniversalControlApplications) {
 TEST_F(OwnWindowsTest, FetchOfTheOwnProcessKeepsOnlyTheVisibleSettingsWindow) {
     auto sim = SimulatedDesktop::make();
     ScopedDesktop installed(sim);
-    sim->addDisplay(DisplaySpec{.id = 1, .bounds = {0, 0, 1440, 900}});
-    ApplicationSpec own;
+    sim->addDisplay(DisplaySetup{.id = 1, .bounds = {0, 0, 1440, 900}});
+    ApplicationSetup own;
     own.processIdentifier = env.process().processIdentifier();
-    own.windows = {WindowSpec{.number = 5, .title = "Settings"},
-                   WindowSpec{.number = 6, .frame = {0, 860, 1440, 40}}};
+    own.windows = {WindowSetup{.number = 5, .title = "Settings"},
+                   WindowSetup{.number = 6, .frame = {0, 860, 1440, 40}}};
     sim->launchApplication(own);
     auto element = sim->applicationElement(own.processIdentifier);
 

@@ -194,28 +194,28 @@ PropertyValue propertyValue(const Json& value, const std::string& path) {
     fail(path, "null has no property-list value");
 }
 
-ElementSpec element(const Json& object, const std::string& path) {
+ElementSetup element(const Json& object, const std::string& path) {
     checkKeys(object, path,
               {"role", "subrole", "title", "identifier", "roleDescription", "frame", "attributes",
                "attributeErrors", "actions", "children"});
-    ElementSpec spec;
+    ElementSetup setup;
     if (auto role = optionalText(object, "role", path)) {
-        spec.role = *role;
+        setup.role = *role;
     }
-    spec.subrole = optionalText(object, "subrole", path);
-    spec.title = optionalText(object, "title", path);
-    spec.identifier = optionalText(object, "identifier", path);
-    spec.roleDescription = optionalText(object, "roleDescription", path);
+    setup.subrole = optionalText(object, "subrole", path);
+    setup.title = optionalText(object, "title", path);
+    setup.identifier = optionalText(object, "identifier", path);
+    setup.roleDescription = optionalText(object, "roleDescription", path);
     if (auto* frame = find(object, "frame")) {
-        spec.frame = rect(*frame, member(path, "frame"));
+        setup.frame = rect(*frame, member(path, "frame"));
     }
-    readAttributes(object, path, spec.attributes, spec.attributeErrors);
+    readAttributes(object, path, setup.attributes, setup.attributeErrors);
     if (auto* actions = find(object, "actions")) {
         if (!actions->is_array()) {
             fail(member(path, "actions"), "expected an array of texts");
         }
         for (std::size_t index = 0; index < actions->size(); ++index) {
-            spec.actions.push_back(text((*actions)[index], item(member(path, "actions"), index)));
+            setup.actions.push_back(text((*actions)[index], item(member(path, "actions"), index)));
         }
     }
     if (auto* children = find(object, "children")) {
@@ -223,15 +223,15 @@ ElementSpec element(const Json& object, const std::string& path) {
             fail(member(path, "children"), "expected an array of elements");
         }
         for (std::size_t index = 0; index < children->size(); ++index) {
-            spec.children.push_back(
+            setup.children.push_back(
                 element((*children)[index], item(member(path, "children"), index)));
         }
     }
-    return spec;
+    return setup;
 }
 
-std::vector<ElementSpec> elements(const Json& object, const char* key, const std::string& path) {
-    std::vector<ElementSpec> result;
+std::vector<ElementSetup> elements(const Json& object, const char* key, const std::string& path) {
+    std::vector<ElementSetup> result;
     if (auto* list = find(object, key)) {
         if (!list->is_array()) {
             fail(member(path, key), "expected an array of elements");
@@ -243,29 +243,29 @@ std::vector<ElementSpec> elements(const Json& object, const char* key, const std
     return result;
 }
 
-WindowSpec window(const Json& object, const std::string& path) {
+WindowSetup window(const Json& object, const std::string& path) {
     checkKeys(object, path,
               {"number", "title", "frame", "layer", "spaces", "minimized", "accessible", "subrole",
                "roleDescription", "identifier", "attributes", "attributeErrors", "children"});
-    WindowSpec spec;
+    WindowSetup setup;
     if (auto* number = find(object, "number")) {
-        spec.number =
+        setup.number =
             static_cast<std::uint32_t>(positive(*number, member(path, "number"), UINT32_MAX));
     }
-    spec.title = optionalText(object, "title", path);
+    setup.title = optionalText(object, "title", path);
     if (auto* frame = find(object, "frame")) {
-        spec.frame = rect(*frame, member(path, "frame"));
+        setup.frame = rect(*frame, member(path, "frame"));
     }
     if (auto* layer = find(object, "layer")) {
-        spec.layer = static_cast<int>(integer(*layer, member(path, "layer")));
+        setup.layer = static_cast<int>(integer(*layer, member(path, "layer")));
     }
     if (auto* spaces = find(object, "spaces")) {
         auto spacesPath = member(path, "spaces");
         if (spaces->is_string() && spaces->get<std::string>() == "all") {
-            spec.onAllSpaces = true;
+            setup.onAllSpaces = true;
         } else if (spaces->is_array()) {
             for (std::size_t index = 0; index < spaces->size(); ++index) {
-                spec.spaces.push_back(
+                setup.spaces.push_back(
                     positive((*spaces)[index], item(spacesPath, index), INT64_MAX));
             }
         } else {
@@ -273,21 +273,21 @@ WindowSpec window(const Json& object, const std::string& path) {
         }
     }
     if (auto* minimized = find(object, "minimized")) {
-        spec.minimized = boolean(*minimized, member(path, "minimized"));
+        setup.minimized = boolean(*minimized, member(path, "minimized"));
     }
     if (auto* accessible = find(object, "accessible")) {
-        spec.accessible = boolean(*accessible, member(path, "accessible"));
+        setup.accessible = boolean(*accessible, member(path, "accessible"));
     }
     if (auto subrole = optionalText(object, "subrole", path)) {
-        spec.subrole = *subrole;
+        setup.subrole = *subrole;
     }
     if (auto description = optionalText(object, "roleDescription", path)) {
-        spec.roleDescription = *description;
+        setup.roleDescription = *description;
     }
-    spec.identifier = optionalText(object, "identifier", path);
-    readAttributes(object, path, spec.attributes, spec.attributeErrors);
-    spec.children = elements(object, "children", path);
-    return spec;
+    setup.identifier = optionalText(object, "identifier", path);
+    readAttributes(object, path, setup.attributes, setup.attributeErrors);
+    setup.children = elements(object, "children", path);
+    return setup;
 }
 
 ActivationPolicy activationPolicy(const Json& value, const std::string& path) {
@@ -313,36 +313,36 @@ std::optional<std::uint32_t> windowReference(const Json& object, const char* key
     return static_cast<std::uint32_t>(positive(*value, member(path, key), UINT32_MAX));
 }
 
-ApplicationSpec application(const Json& object, const std::string& path) {
+ApplicationSetup application(const Json& object, const std::string& path) {
     checkKeys(object, path,
               {"pid", "bundleIdentifier", "name", "bundlePath", "executablePath", "launchDate",
                "activationPolicy", "hidden", "active", "finishedLaunching", "unresponsive",
                "accessibilityLatency", "windows", "elements", "focusedWindow", "mainWindow"});
-    ApplicationSpec spec;
+    ApplicationSetup setup;
     if (auto* pid = find(object, "pid")) {
-        spec.processIdentifier = static_cast<int>(positive(*pid, member(path, "pid"), INT32_MAX));
+        setup.processIdentifier = static_cast<int>(positive(*pid, member(path, "pid"), INT32_MAX));
     }
-    spec.bundleIdentifier = optionalText(object, "bundleIdentifier", path);
-    spec.localizedName = optionalText(object, "name", path);
-    spec.bundlePath = optionalText(object, "bundlePath", path);
-    spec.executablePath = optionalText(object, "executablePath", path);
+    setup.bundleIdentifier = optionalText(object, "bundleIdentifier", path);
+    setup.localizedName = optionalText(object, "name", path);
+    setup.bundlePath = optionalText(object, "bundlePath", path);
+    setup.executablePath = optionalText(object, "executablePath", path);
     if (auto* date = find(object, "launchDate")) {
-        spec.launchDate = Date{number(*date, member(path, "launchDate"))};
+        setup.launchDate = Date{number(*date, member(path, "launchDate"))};
     }
     if (auto* policy = find(object, "activationPolicy")) {
-        spec.activationPolicy = activationPolicy(*policy, member(path, "activationPolicy"));
+        setup.activationPolicy = activationPolicy(*policy, member(path, "activationPolicy"));
     }
-    for (auto [key, field] : {std::pair{"hidden", &spec.hidden},
-                              {"active", &spec.active},
-                              {"finishedLaunching", &spec.finishedLaunching},
-                              {"unresponsive", &spec.unresponsive}}) {
+    for (auto [key, field] : {std::pair{"hidden", &setup.hidden},
+                              {"active", &setup.active},
+                              {"finishedLaunching", &setup.finishedLaunching},
+                              {"unresponsive", &setup.unresponsive}}) {
         if (auto* value = find(object, key)) {
             *field = boolean(*value, member(path, key));
         }
     }
     if (auto* latency = find(object, "accessibilityLatency")) {
-        spec.accessibilityLatency = number(*latency, member(path, "accessibilityLatency"));
-        if (spec.accessibilityLatency < 0) {
+        setup.accessibilityLatency = number(*latency, member(path, "accessibilityLatency"));
+        if (setup.accessibilityLatency < 0) {
             fail(member(path, "accessibilityLatency"), "expected a number of seconds, at least 0");
         }
     }
@@ -351,13 +351,14 @@ ApplicationSpec application(const Json& object, const std::string& path) {
             fail(member(path, "windows"), "expected an array of windows");
         }
         for (std::size_t index = 0; index < windows->size(); ++index) {
-            spec.windows.push_back(window((*windows)[index], item(member(path, "windows"), index)));
+            setup.windows.push_back(
+                window((*windows)[index], item(member(path, "windows"), index)));
         }
     }
-    spec.elements = elements(object, "elements", path);
-    spec.focusedWindow = windowReference(object, "focusedWindow", path);
-    spec.mainWindow = windowReference(object, "mainWindow", path);
-    return spec;
+    setup.elements = elements(object, "elements", path);
+    setup.focusedWindow = windowReference(object, "focusedWindow", path);
+    setup.mainWindow = windowReference(object, "mainWindow", path);
+    return setup;
 }
 
 int spaceType(const Json& value, const std::string& path) {
@@ -377,33 +378,33 @@ int spaceType(const Json& value, const std::string& path) {
     fail(path, "expected \"user\", \"system\", \"fullscreen\" or a number");
 }
 
-DisplaySpec display(const Json& object, const std::string& path) {
+DisplaySetup display(const Json& object, const std::string& path) {
     checkKeys(object, path,
               {"id", "reportsScreenNumber", "uuid", "bounds", "visibleBounds", "builtIn", "scale",
                "spaces", "currentSpace"});
-    DisplaySpec spec;
+    DisplaySetup setup;
     auto* id = find(object, "id");
     if (!id) {
         fail(member(path, "id"), "missing");
     }
-    spec.id = static_cast<std::uint32_t>(positive(*id, member(path, "id"), UINT32_MAX));
+    setup.id = static_cast<std::uint32_t>(positive(*id, member(path, "id"), UINT32_MAX));
     if (auto* reports = find(object, "reportsScreenNumber")) {
-        spec.reportsScreenNumber = boolean(*reports, member(path, "reportsScreenNumber"));
+        setup.reportsScreenNumber = boolean(*reports, member(path, "reportsScreenNumber"));
     }
-    spec.uuid = optionalText(object, "uuid", path);
+    setup.uuid = optionalText(object, "uuid", path);
     auto* bounds = find(object, "bounds");
     if (!bounds) {
         fail(member(path, "bounds"), "missing");
     }
-    spec.bounds = rect(*bounds, member(path, "bounds"));
+    setup.bounds = rect(*bounds, member(path, "bounds"));
     if (auto* visible = find(object, "visibleBounds")) {
-        spec.visibleBounds = rect(*visible, member(path, "visibleBounds"));
+        setup.visibleBounds = rect(*visible, member(path, "visibleBounds"));
     }
     if (auto* builtIn = find(object, "builtIn")) {
-        spec.isBuiltIn = boolean(*builtIn, member(path, "builtIn"));
+        setup.isBuiltIn = boolean(*builtIn, member(path, "builtIn"));
     }
     if (auto* scale = find(object, "scale")) {
-        spec.backingScaleFactor = number(*scale, member(path, "scale"));
+        setup.backingScaleFactor = number(*scale, member(path, "scale"));
     }
     if (auto* spaces = find(object, "spaces")) {
         auto spacesPath = member(path, "spaces");
@@ -414,23 +415,23 @@ DisplaySpec display(const Json& object, const std::string& path) {
             const auto& space = (*spaces)[index];
             auto spacePath = item(spacesPath, index);
             checkKeys(space, spacePath, {"id", "uuid", "type"});
-            SpaceSpec spaceSpec;
+            SpaceSetup spaceSetup;
             auto* spaceID = find(space, "id");
             if (!spaceID) {
                 fail(member(spacePath, "id"), "missing");
             }
-            spaceSpec.id = positive(*spaceID, member(spacePath, "id"), INT64_MAX);
-            spaceSpec.uuid = optionalText(space, "uuid", spacePath);
+            spaceSetup.id = positive(*spaceID, member(spacePath, "id"), INT64_MAX);
+            spaceSetup.uuid = optionalText(space, "uuid", spacePath);
             if (auto* type = find(space, "type")) {
-                spaceSpec.type = spaceType(*type, member(spacePath, "type"));
+                spaceSetup.type = spaceType(*type, member(spacePath, "type"));
             }
-            spec.spaces.push_back(spaceSpec);
+            setup.spaces.push_back(spaceSetup);
         }
     }
     if (auto* current = find(object, "currentSpace")) {
-        spec.currentSpace = positive(*current, member(path, "currentSpace"), INT64_MAX);
+        setup.currentSpace = positive(*current, member(path, "currentSpace"), INT64_MAX);
     }
-    return spec;
+    return setup;
 }
 
 template <class T, class F>
@@ -452,11 +453,11 @@ void checkReferences(const Scenario& scenario) {
     std::set<std::uint64_t> spaces;
     std::set<std::uint32_t> displays;
     for (std::size_t index = 0; index < scenario.displays.size(); ++index) {
-        const auto& spec = scenario.displays[index];
-        if (!displays.insert(spec.id).second) {
-            fail(item("displays", index), "display " + std::to_string(spec.id) + " repeats");
+        const auto& setup = scenario.displays[index];
+        if (!displays.insert(setup.id).second) {
+            fail(item("displays", index), "display " + std::to_string(setup.id) + " repeats");
         }
-        for (const auto& space : spec.spaces) {
+        for (const auto& space : setup.spaces) {
             if (!spaces.insert(space.id).second) {
                 fail(item("displays", index), "Space " + std::to_string(space.id) + " repeats");
             }
@@ -465,13 +466,13 @@ void checkReferences(const Scenario& scenario) {
     std::set<int> pids;
     std::set<std::uint32_t> windows;
     for (std::size_t index = 0; index < scenario.applications.size(); ++index) {
-        const auto& spec = scenario.applications[index];
+        const auto& setup = scenario.applications[index];
         auto path = item("applications", index);
-        if (spec.processIdentifier && !pids.insert(spec.processIdentifier).second) {
-            fail(path, "pid " + std::to_string(spec.processIdentifier) + " repeats");
+        if (setup.processIdentifier && !pids.insert(setup.processIdentifier).second) {
+            fail(path, "pid " + std::to_string(setup.processIdentifier) + " repeats");
         }
         std::set<std::uint32_t> own;
-        for (const auto& window : spec.windows) {
+        for (const auto& window : setup.windows) {
             if (window.number && !windows.insert(window.number).second) {
                 fail(path, "window " + std::to_string(window.number) + " repeats");
             }
@@ -483,7 +484,7 @@ void checkReferences(const Scenario& scenario) {
                 }
             }
         }
-        for (auto reference : {spec.focusedWindow, spec.mainWindow}) {
+        for (auto reference : {setup.focusedWindow, setup.mainWindow}) {
             if (reference && !own.count(*reference)) {
                 fail(path, "window " + std::to_string(*reference) + " is not one of its windows");
             }
@@ -510,8 +511,8 @@ Scenario scenarioFrom(const Json& root) {
             fail("messagingTimeout", "expected a number of seconds above 0");
         }
     }
-    scenario.displays = list<DisplaySpec>(root, "displays", display);
-    scenario.applications = list<ApplicationSpec>(root, "applications", application);
+    scenario.displays = list<DisplaySetup>(root, "displays", display);
+    scenario.applications = list<ApplicationSetup>(root, "applications", application);
     scenario.windowOrder = list<std::uint32_t>(root, "windowOrder", [](auto& value, auto path) {
         return static_cast<std::uint32_t>(positive(value, path, UINT32_MAX));
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sim/DesktopSpecs.h"
+#include "platform/sim/DesktopSetup.h"
 
 #include <map>
 #include <optional>
@@ -15,8 +15,8 @@ namespace tarvello::platform {
 struct Scenario {
     bool accessibilityTrusted = true;
     double messagingTimeout = 1.0;
-    std::vector<DisplaySpec> displays;
-    std::vector<ApplicationSpec> applications;
+    std::vector<DisplaySetup> displays;
+    std::vector<ApplicationSetup> applications;
     std::vector<std::uint32_t> windowOrder; // front to back; default: the order of the file
     DockSettings dock;
     std::map<std::string, PropertyDictionary> preferences;

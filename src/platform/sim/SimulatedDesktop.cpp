@@ -115,8 +115,8 @@ void SimulatedDesktop::setDefaultMessagingTimeout(double seconds) {
     world_->defaultMessagingTimeout = seconds;
 }
 
-void SimulatedDesktop::addDisplay(const DisplaySpec& spec) {
-    change([&](SimulatedEffects& effects) { world_->addDisplayLocked(spec, effects); });
+void SimulatedDesktop::addDisplay(const DisplaySetup& setup) {
+    change([&](SimulatedEffects& effects) { world_->addDisplayLocked(setup, effects); });
 }
 
 void SimulatedDesktop::removeDisplay(std::uint32_t id) {
@@ -130,8 +130,8 @@ void SimulatedDesktop::moveDisplay(std::uint32_t id, const Rect& bounds,
         if (!display) {
             throw std::invalid_argument("no display " + std::to_string(id));
         }
-        display->spec.bounds = bounds;
-        display->spec.visibleBounds = visibleBounds;
+        display->setup.bounds = bounds;
+        display->setup.visibleBounds = visibleBounds;
         effects.screenParametersChanged = true;
     });
 }
@@ -150,8 +150,8 @@ std::uint64_t SimulatedDesktop::currentSpace(std::uint32_t displayID) const {
     return display->currentSpace;
 }
 
-int SimulatedDesktop::launchApplication(const ApplicationSpec& spec) {
-    return change([&](SimulatedEffects& effects) { return world_->launchLocked(spec, effects); });
+int SimulatedDesktop::launchApplication(const ApplicationSetup& setup) {
+    return change([&](SimulatedEffects& effects) { return world_->launchLocked(setup, effects); });
 }
 
 void SimulatedDesktop::quitApplication(int processIdentifier) {
@@ -195,9 +195,9 @@ void SimulatedDesktop::failObserverCreation(int processIdentifier, std::optional
     application->observerCreationError = code;
 }
 
-std::uint32_t SimulatedDesktop::openWindow(int processIdentifier, const WindowSpec& spec) {
+std::uint32_t SimulatedDesktop::openWindow(int processIdentifier, const WindowSetup& setup) {
     return change([&](SimulatedEffects& effects) {
-        return world_->openWindowLocked(processIdentifier, spec, effects);
+        return world_->openWindowLocked(processIdentifier, setup, effects);
     });
 }
 

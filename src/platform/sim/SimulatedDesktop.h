@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/desktop/Desktop.h"
-#include "platform/sim/DesktopSpecs.h"
+#include "platform/sim/DesktopSetup.h"
 #include "platform/sim/Scenario.h"
 #include "platform/sim/SimulatedAccessibility.h"
 #include "platform/sim/SimulatedDock.h"
@@ -46,7 +46,7 @@ public:
     void setDefaultMessagingTimeout(double seconds);
 
     // Displays and Spaces.
-    void addDisplay(const DisplaySpec& spec);
+    void addDisplay(const DisplaySetup& setup);
     void removeDisplay(std::uint32_t id);
     void moveDisplay(std::uint32_t id, const Rect& bounds,
                      std::optional<Rect> visibleBounds = std::nullopt);
@@ -54,7 +54,7 @@ public:
     std::uint64_t currentSpace(std::uint32_t displayID) const;
 
     // Applications.
-    int launchApplication(const ApplicationSpec& spec);
+    int launchApplication(const ApplicationSetup& setup);
     void quitApplication(int processIdentifier);
     void activateApplication(int processIdentifier);
     void setApplicationHidden(int processIdentifier, bool hidden);
@@ -63,7 +63,7 @@ public:
     void failObserverCreation(int processIdentifier, std::optional<AXError> code);
 
     // Windows.
-    std::uint32_t openWindow(int processIdentifier, const WindowSpec& spec);
+    std::uint32_t openWindow(int processIdentifier, const WindowSetup& setup);
     void closeWindow(std::uint32_t number);
     void moveWindow(std::uint32_t number, const Rect& bounds);
     void retitleWindow(std::uint32_t number, std::optional<std::string> title);

@@ -71,19 +71,20 @@ std::vector<DisplayDescription> SimulatedWindowServer::displays() {
     if (world_->displays.empty()) {
         return result;
     }
-    auto primaryHeight = world_->displays.front().spec.bounds.maxY();
+    auto primaryHeight = world_->displays.front().setup.bounds.maxY();
     for (const auto& display : world_->displays) {
-        const auto& spec = display.spec;
+        const auto& setup = display.setup;
         DisplayDescription description;
-        if (spec.reportsScreenNumber) {
-            description.displayID = spec.id;
+        if (setup.reportsScreenNumber) {
+            description.displayID = setup.id;
         }
-        description.uuid = spec.uuid;
-        description.bounds = spec.bounds;
-        description.frame = flipped(spec.bounds, primaryHeight);
-        description.visibleFrame = flipped(spec.visibleBounds.value_or(spec.bounds), primaryHeight);
-        description.backingScaleFactor = spec.backingScaleFactor;
-        description.isBuiltIn = spec.isBuiltIn;
+        description.uuid = setup.uuid;
+        description.bounds = setup.bounds;
+        description.frame = flipped(setup.bounds, primaryHeight);
+        description.visibleFrame =
+            flipped(setup.visibleBounds.value_or(setup.bounds), primaryHeight);
+        description.backingScaleFactor = setup.backingScaleFactor;
+        description.isBuiltIn = setup.isBuiltIn;
         result.push_back(description);
     }
     return result;
@@ -92,7 +93,7 @@ std::vector<DisplayDescription> SimulatedWindowServer::displays() {
 std::optional<Rect> SimulatedWindowServer::displayBounds(std::uint32_t displayID) {
     std::lock_guard lock(world_->mutex);
     if (auto* display = world_->displayLocked(displayID)) {
-        return display->spec.bounds;
+        return display->setup.bounds;
     }
     return std::nullopt;
 }
@@ -137,7 +138,7 @@ std::optional<PropertyArray> SimulatedWindowServer::copyManagedDisplaySpaces(Con
             spaces.emplace_back(spaceDictionary(world_->spaces.at(id)));
         }
         result.emplace_back(PropertyDictionary{
-            {"Display Identifier", display.spec.uuid.value_or("")},
+            {"Display Identifier", display.setup.uuid.value_or("")},
             {"Spaces", spaces},
             {"Current Space", spaceDictionary(world_->spaces.at(display.currentSpace))}});
     }
@@ -157,7 +158,7 @@ std::uint64_t SimulatedWindowServer::activeSpace(ConnectionID) {
         auto* window = world_->windowLocked(*application.focusedWindow);
         Point centre{window->bounds.midX(), window->bounds.midY()};
         for (const auto& display : world_->displays) {
-            if (display.spec.bounds.contains(centre)) {
+            if (display.setup.bounds.contains(centre)) {
                 return display.currentSpace;
             }
         }
@@ -169,7 +170,7 @@ std::uint64_t SimulatedWindowServer::currentSpaceForDisplay(ConnectionID,
                                                             const std::string& identifier) {
     std::lock_guard lock(world_->mutex);
     for (const auto& display : world_->displays) {
-        if (display.spec.uuid == identifier) {
+        if (display.setup.uuid == identifier) {
             return display.currentSpace;
         }
     }

@@ -1,5 +1,7 @@
 #include "platform/sim/SimulatedWorkspace.h"
 
+#include "platform/core/Clock.h"
+
 #include <csignal>
 
 namespace tarvello::platform {
@@ -46,7 +48,8 @@ bool SimulatedWorkspace::sendSignal(int processIdentifier, int signal) {
             return false;
         }
         if (signal == SIGTERM || signal == SIGKILL) {
-            auto relaunch = application->spec;
+            auto relaunch = application->relaunchSetup;
+            relaunch.launchDate = Clock::current().now();
             bool isDock = application->running->bundleIdentifier() == dockBundleIdentifier;
             world_->terminateLocked(processIdentifier, effects);
             if (isDock && world_->dock.relaunchesOnTermination) {

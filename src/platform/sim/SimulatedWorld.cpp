@@ -60,7 +60,7 @@ SimulatedWorld::Window* SimulatedWorld::windowLocked(std::uint32_t number) {
 
 SimulatedWorld::Display* SimulatedWorld::displayLocked(std::uint32_t id) {
     auto it = std::find_if(displays.begin(), displays.end(),
-                           [&](const Display& display) { return display.spec.id == id; });
+                           [&](const Display& display) { return display.setup.id == id; });
     return it == displays.end() ? nullptr : &*it;
 }
 
@@ -133,25 +133,25 @@ std::uint64_t SimulatedWorld::makeNodeLocked(Node node) {
 }
 
 std::uint64_t SimulatedWorld::makeElementTreeLocked(int processIdentifier, std::uint64_t parent,
-                                                    const ElementSpec& spec) {
+                                                    const ElementSetup& setup) {
     Node node;
     node.processIdentifier = processIdentifier;
     node.kind = NodeKind::element;
     node.parent = parent;
-    node.role = spec.role;
-    node.subrole = spec.subrole;
-    node.title = spec.title;
-    node.identifier = spec.identifier;
-    node.roleDescription = spec.roleDescription;
-    node.frame = spec.frame;
-    node.attributes.insert(spec.attributes.begin(), spec.attributes.end());
-    node.actions.insert(spec.actions.begin(), spec.actions.end());
+    node.role = setup.role;
+    node.subrole = setup.subrole;
+    node.title = setup.title;
+    node.identifier = setup.identifier;
+    node.roleDescription = setup.roleDescription;
+    node.frame = setup.frame;
+    node.attributes.insert(setup.attributes.begin(), setup.attributes.end());
+    node.actions.insert(setup.actions.begin(), setup.actions.end());
     auto token = makeNodeLocked(std::move(node));
     nodes.at(parent).children.push_back(token);
-    for (const auto& [attribute, code] : spec.attributeErrors) {
+    for (const auto& [attribute, code] : setup.attributeErrors) {
         injections[{token, SimulatedCall::read, attribute}] = {axErrorCode(code), std::nullopt};
     }
-    for (const auto& child : spec.children) {
+    for (const auto& child : setup.children) {
         makeElementTreeLocked(processIdentifier, token, child);
     }
     return token;
@@ -211,7 +211,7 @@ void SimulatedWorld::bringToFrontLocked(std::uint32_t number) {
 std::uint64_t SimulatedWorld::spaceUnderLocked(const Rect& bounds) const {
     Point centre{bounds.midX(), bounds.midY()};
     for (const auto& display : displays) {
-        if (display.spec.bounds.contains(centre)) {
+        if (display.setup.bounds.contains(centre)) {
             return display.currentSpace;
         }
     }
@@ -219,9 +219,9 @@ std::uint64_t SimulatedWorld::spaceUnderLocked(const Rect& bounds) const {
 }
 
 // Checked before anything changes, so a launch that does not fit leaves the world as it was.
-void SimulatedWorld::checkLaunchLocked(const ApplicationSpec& spec) const {
+void SimulatedWorld::checkLaunchLocked(const ApplicationSetup& setup) const {
     std::set<std::uint32_t> numbers;
-    for (const auto& window : spec.windows) {
+    for (const auto& window : setup.windows) {
         if (window.number &&
             (windows.count(window.number) || !numbers.insert(window.number).second)) {
             throw std::invalid_argument("window " + std::to_string(window.number) +
@@ -233,7 +233,7 @@ void SimulatedWorld::checkLaunchLocked(const ApplicationSpec& spec) const {
             }
         }
     }
-    for (auto number : {spec.focusedWindow, spec.mainWindow}) {
+    for (auto number : {setup.focusedWindow, setup.mainWindow}) {
         if (number && !numbers.count(*number)) {
             throw std::invalid_argument("window " + std::to_string(*number) +
                                         " is not one of the application's windows");
@@ -241,29 +241,29 @@ void SimulatedWorld::checkLaunchLocked(const ApplicationSpec& spec) const {
     }
 }
 
-int SimulatedWorld::launchLocked(ApplicationSpec spec, SimulatedEffects& effects) {
-    int pid = spec.processIdentifier > 0 ? spec.processIdentifier : nextProcessIdentifier_;
+int SimulatedWorld::launchLocked(ApplicationSetup setup, SimulatedEffects& effects) {
+    int pid = setup.processIdentifier > 0 ? setup.processIdentifier : nextProcessIdentifier_;
     if (applications.count(pid)) {
         throw std::invalid_argument("process " + std::to_string(pid) + " is already running");
     }
-    checkLaunchLocked(spec);
+    checkLaunchLocked(setup);
     nextProcessIdentifier_ = std::max(nextProcessIdentifier_, pid + 1);
 
     RunningApplicationState state;
     state.processIdentifier = pid;
-    state.bundleIdentifier = spec.bundleIdentifier;
-    state.bundlePath = spec.bundlePath;
-    state.executablePath = spec.executablePath;
-    state.localizedName = spec.localizedName;
-    state.launchDate = spec.launchDate;
-    state.activationPolicy = spec.activationPolicy;
-    state.isHidden = spec.hidden;
-    state.isFinishedLaunching = spec.finishedLaunching;
+    state.bundleIdentifier = setup.bundleIdentifier;
+    state.bundlePath = setup.bundlePath;
+    state.executablePath = setup.executablePath;
+    state.localizedName = setup.localizedName;
+    state.launchDate = setup.launchDate;
+    state.activationPolicy = setup.activationPolicy;
+    state.isHidden = setup.hidden;
+    state.isFinishedLaunching = setup.finishedLaunching;
 
     Application application;
     application.running = std::make_shared<RunningApplication>(state);
-    application.unresponsive = spec.unresponsive;
-    application.latency = spec.accessibilityLatency;
+    application.unresponsive = setup.unresponsive;
+    application.latency = setup.accessibilityLatency;
     application.connection = nextConnection_++;
     application.serialNumber = {0, 0x10000u + static_cast<std::uint32_t>(application.connection)};
 
@@ -274,30 +274,30 @@ int SimulatedWorld::launchLocked(ApplicationSpec spec, SimulatedEffects& effects
     application.node = makeNodeLocked(std::move(node));
 
     // A relaunch is a new process with new windows.
-    application.spec = spec;
-    application.spec.processIdentifier = 0;
-    for (auto& window : application.spec.windows) {
+    application.relaunchSetup = setup;
+    application.relaunchSetup.processIdentifier = 0;
+    for (auto& window : application.relaunchSetup.windows) {
         window.number = 0;
     }
-    application.spec.focusedWindow.reset();
-    application.spec.mainWindow.reset();
+    application.relaunchSetup.focusedWindow.reset();
+    application.relaunchSetup.mainWindow.reset();
 
     applications.emplace(pid, application);
     launchOrder.push_back(pid);
-    for (const auto& element : spec.elements) {
+    for (const auto& element : setup.elements) {
         makeElementTreeLocked(pid, application.node, element);
     }
-    for (auto it = spec.windows.rbegin(); it != spec.windows.rend(); ++it) {
+    for (auto it = setup.windows.rbegin(); it != setup.windows.rend(); ++it) {
         openWindowLocked(pid, *it, effects);
     }
     auto& stored = applications.at(pid);
     auto front = frontmostWindowLocked(pid);
-    stored.focusedWindow = spec.focusedWindow ? spec.focusedWindow : front;
-    stored.mainWindow = spec.mainWindow ? spec.mainWindow : front;
-    if (spec.finishedLaunching) {
+    stored.focusedWindow = setup.focusedWindow ? setup.focusedWindow : front;
+    stored.mainWindow = setup.mainWindow ? setup.mainWindow : front;
+    if (setup.finishedLaunching) {
         workspaceNotificationLocked(WorkspaceNotifications::didLaunchApplication, stored, effects);
     }
-    if (spec.active) {
+    if (setup.active) {
         activateLocked(pid, effects);
     }
     return pid;
@@ -326,17 +326,17 @@ void SimulatedWorld::terminateLocked(int processIdentifier, SimulatedEffects& ef
     std::erase(launchOrder, processIdentifier);
 }
 
-std::uint32_t SimulatedWorld::openWindowLocked(int processIdentifier, const WindowSpec& spec,
+std::uint32_t SimulatedWorld::openWindowLocked(int processIdentifier, const WindowSetup& setup,
                                                SimulatedEffects& effects) {
     auto* application = applicationLocked(processIdentifier);
     if (!application) {
         throw std::invalid_argument("no process " + std::to_string(processIdentifier));
     }
-    auto number = spec.number ? spec.number : nextWindowNumber_;
+    auto number = setup.number ? setup.number : nextWindowNumber_;
     if (windows.count(number)) {
         throw std::invalid_argument("window " + std::to_string(number) + " already exists");
     }
-    for (auto space : spec.spaces) {
+    for (auto space : setup.spaces) {
         if (!spaces.count(space)) {
             throw std::invalid_argument("no Space " + std::to_string(space));
         }
@@ -346,34 +346,34 @@ std::uint32_t SimulatedWorld::openWindowLocked(int processIdentifier, const Wind
     Window window;
     window.number = number;
     window.processIdentifier = processIdentifier;
-    window.layer = spec.layer;
-    window.bounds = spec.frame;
-    window.title = spec.title;
-    window.spaces = spec.spaces;
-    window.onAllSpaces = spec.onAllSpaces;
-    window.minimized = spec.minimized;
+    window.layer = setup.layer;
+    window.bounds = setup.frame;
+    window.title = setup.title;
+    window.spaces = setup.spaces;
+    window.onAllSpaces = setup.onAllSpaces;
+    window.minimized = setup.minimized;
     if (window.spaces.empty() && !window.onAllSpaces) {
-        if (auto space = spaceUnderLocked(spec.frame)) {
+        if (auto space = spaceUnderLocked(setup.frame)) {
             window.spaces = {space};
         }
     }
-    if (spec.accessible) {
+    if (setup.accessible) {
         Node node;
         node.processIdentifier = processIdentifier;
         node.kind = NodeKind::window;
         node.windowNumber = number;
         node.parent = application->node;
         node.role = "AXWindow";
-        node.subrole = spec.subrole;
-        node.identifier = spec.identifier;
-        node.roleDescription = spec.roleDescription;
-        node.attributes.insert(spec.attributes.begin(), spec.attributes.end());
+        node.subrole = setup.subrole;
+        node.identifier = setup.identifier;
+        node.roleDescription = setup.roleDescription;
+        node.attributes.insert(setup.attributes.begin(), setup.attributes.end());
         window.node = makeNodeLocked(std::move(node));
-        for (const auto& [attribute, code] : spec.attributeErrors) {
+        for (const auto& [attribute, code] : setup.attributeErrors) {
             injections[{window.node, SimulatedCall::read, attribute}] = {axErrorCode(code),
                                                                          std::nullopt};
         }
-        for (const auto& child : spec.children) {
+        for (const auto& child : setup.children) {
             makeElementTreeLocked(processIdentifier, window.node, child);
         }
     }
@@ -563,35 +563,35 @@ void SimulatedWorld::setHiddenLocked(int processIdentifier, bool hidden,
                                 *application, effects);
 }
 
-void SimulatedWorld::addDisplayLocked(const DisplaySpec& spec, SimulatedEffects& effects) {
-    if (displayLocked(spec.id)) {
-        throw std::invalid_argument("display " + std::to_string(spec.id) + " already exists");
+void SimulatedWorld::addDisplayLocked(const DisplaySetup& setup, SimulatedEffects& effects) {
+    if (displayLocked(setup.id)) {
+        throw std::invalid_argument("display " + std::to_string(setup.id) + " already exists");
     }
     Display display;
-    display.spec = spec;
-    if (!display.spec.uuid) {
-        display.spec.uuid = makeUUID("D15A1A7E", spec.id);
+    display.setup = setup;
+    if (!display.setup.uuid) {
+        display.setup.uuid = makeUUID("D15A1A7E", setup.id);
     }
-    auto specs = spec.spaces;
-    if (specs.empty()) {
+    auto setups = setup.spaces;
+    if (setups.empty()) {
         std::uint64_t next = spaces.empty() ? 1 : spaces.rbegin()->first + 1;
-        specs.push_back(SpaceSpec{next, std::nullopt, SpaceTypes::user});
+        setups.push_back(SpaceSetup{next, std::nullopt, SpaceTypes::user});
     }
-    for (const auto& space : specs) {
+    for (const auto& space : setups) {
         if (space.id == 0 || spaces.count(space.id)) {
             throw std::invalid_argument("Space " + std::to_string(space.id) +
                                         " is zero or already exists");
         }
     }
-    for (const auto& space : specs) {
+    for (const auto& space : setups) {
         spaces[space.id] =
             Space{space.id, space.uuid.value_or(makeUUID("5BACE000", space.id)), space.type};
         display.spaces.push_back(space.id);
     }
-    display.currentSpace = spec.currentSpace ? spec.currentSpace : display.spaces.front();
+    display.currentSpace = setup.currentSpace ? setup.currentSpace : display.spaces.front();
     if (std::find(display.spaces.begin(), display.spaces.end(), display.currentSpace) ==
         display.spaces.end()) {
-        throw std::invalid_argument("the current Space of display " + std::to_string(spec.id) +
+        throw std::invalid_argument("the current Space of display " + std::to_string(setup.id) +
                                     " is not one of its Spaces");
     }
     displays.push_back(std::move(display));
@@ -604,7 +604,7 @@ void SimulatedWorld::removeDisplayLocked(std::uint32_t id, SimulatedEffects& eff
         throw std::invalid_argument("no display " + std::to_string(id));
     }
     auto removed = display->spaces;
-    std::erase_if(displays, [&](const Display& other) { return other.spec.id == id; });
+    std::erase_if(displays, [&](const Display& other) { return other.setup.id == id; });
     for (auto space : removed) {
         spaces.erase(space);
     }

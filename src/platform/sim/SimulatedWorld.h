@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/NotificationCenter.h"
-#include "platform/sim/DesktopSpecs.h"
+#include "platform/sim/DesktopSetup.h"
 
 #include <cstdint>
 #include <map>
@@ -89,7 +89,7 @@ public:
 
     struct Application {
         RunningApplicationPtr running;
-        ApplicationSpec spec; // as launched, for a relaunch
+        ApplicationSetup relaunchSetup; // as launched, less its identifiers
         std::uint64_t node = 0;
         std::optional<std::uint32_t> focusedWindow;
         std::optional<std::uint32_t> mainWindow;
@@ -121,7 +121,7 @@ public:
     };
 
     struct Display {
-        DisplaySpec spec;
+        DisplaySetup setup;
         std::vector<std::uint64_t> spaces;
         std::uint64_t currentSpace = 0;
     };
@@ -184,9 +184,9 @@ public:
     std::vector<std::uint32_t> applicationWindowsLocked(int processIdentifier) const;
 
     // Changes; each collects what must happen once the lock is released.
-    int launchLocked(ApplicationSpec spec, SimulatedEffects& effects);
+    int launchLocked(ApplicationSetup setup, SimulatedEffects& effects);
     void terminateLocked(int processIdentifier, SimulatedEffects& effects);
-    std::uint32_t openWindowLocked(int processIdentifier, const WindowSpec& spec,
+    std::uint32_t openWindowLocked(int processIdentifier, const WindowSetup& setup,
                                    SimulatedEffects& effects);
     void closeWindowLocked(std::uint32_t number, SimulatedEffects& effects);
     void moveWindowLocked(std::uint32_t number, const Rect& bounds, SimulatedEffects& effects);
@@ -197,7 +197,7 @@ public:
     void focusWindowLocked(std::uint32_t number, SimulatedEffects& effects);
     void activateLocked(int processIdentifier, SimulatedEffects& effects);
     void setHiddenLocked(int processIdentifier, bool hidden, SimulatedEffects& effects);
-    void addDisplayLocked(const DisplaySpec& spec, SimulatedEffects& effects);
+    void addDisplayLocked(const DisplaySetup& setup, SimulatedEffects& effects);
     void removeDisplayLocked(std::uint32_t id, SimulatedEffects& effects);
     void switchSpaceLocked(std::uint32_t displayID, std::uint64_t space, SimulatedEffects& effects);
     void notifyLocked(std::uint64_t token, const std::string& notification,
@@ -207,10 +207,10 @@ public:
     void flush(SimulatedEffects effects);
 
 private:
-    void checkLaunchLocked(const ApplicationSpec& spec) const;
+    void checkLaunchLocked(const ApplicationSetup& setup) const;
     std::uint64_t makeNodeLocked(Node node);
     std::uint64_t makeElementTreeLocked(int processIdentifier, std::uint64_t parent,
-                                        const ElementSpec& spec);
+                                        const ElementSetup& setup);
     void destroyNodeLocked(std::uint64_t token, SimulatedEffects& effects);
     void forgetNodeLocked(std::uint64_t token);
     std::optional<std::uint32_t> frontmostWindowLocked(int processIdentifier) const;

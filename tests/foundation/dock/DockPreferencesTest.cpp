@@ -16,7 +16,7 @@ namespace {
 class DockPreferencesTest : public ::testing::Test {
 protected:
     int launchDock(int pid) {
-        ApplicationSpec dock;
+        ApplicationSetup dock;
         dock.processIdentifier = pid;
         dock.bundleIdentifier = "com.apple.dock";
         dock.localizedName = "Dock";
@@ -69,7 +69,7 @@ TEST_F(DockPreferencesTest, EdgeForEveryOrientation) {
 }
 
 TEST_F(DockPreferencesTest, RestartSignalsEveryDockProcess) {
-    ApplicationSpec other;
+    ApplicationSetup other;
     other.processIdentifier = 400;
     other.bundleIdentifier = "co.example.other";
     sim->launchApplication(other);

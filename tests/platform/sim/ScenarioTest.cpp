@@ -182,8 +182,8 @@ TEST(ScenarioParseTest, AScenarioThatContradictsTheDesktopDoesNotLoad) {
 
     // A Space that no display has: caught while loading, not while parsing.
     Scenario scenario;
-    scenario.displays.push_back(DisplaySpec{
-        .id = 1, .bounds = {0, 0, 100, 100}, .spaces = {SpaceSpec{.id = 1}}, .currentSpace = 2});
+    scenario.displays.push_back(DisplaySetup{
+        .id = 1, .bounds = {0, 0, 100, 100}, .spaces = {SpaceSetup{.id = 1}}, .currentSpace = 2});
     EXPECT_FALSE(SimulatedDesktop::fromScenario(scenario, &error));
     EXPECT_NE(error.find("current Space"), std::string::npos) << error;
 }

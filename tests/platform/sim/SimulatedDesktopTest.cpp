@@ -30,14 +30,15 @@ std::vector<std::string> names(const Received& received) {
 class SimulatedDesktopTest : public ::testing::Test {
 protected:
     SimulatedDesktopTest() {
-        sim->addDisplay(DisplaySpec{.id = 1, .bounds = {0, 0, 1440, 900}});
-        ApplicationSpec spec;
-        spec.processIdentifier = 700;
-        spec.bundleIdentifier = "co.example.writer";
-        spec.localizedName = "Writer";
-        spec.windows = {WindowSpec{.number = 71, .title = "first", .frame = {10, 10, 400, 300}},
-                        WindowSpec{.number = 72, .title = "second", .frame = {500, 10, 400, 300}}};
-        pid = sim->launchApplication(spec);
+        sim->addDisplay(DisplaySetup{.id = 1, .bounds = {0, 0, 1440, 900}});
+        ApplicationSetup setup;
+        setup.processIdentifier = 700;
+        setup.bundleIdentifier = "co.example.writer";
+        setup.localizedName = "Writer";
+        setup.windows = {
+            WindowSetup{.number = 71, .title = "first", .frame = {10, 10, 400, 300}},
+            WindowSetup{.number = 72, .title = "second", .frame = {500, 10, 400, 300}}};
+        pid = sim->launchApplication(setup);
     }
 
     double uptime() { return env.scheduler().uptime(); }
@@ -143,7 +144,7 @@ TEST_F(SimulatedDesktopTest, ObserversReceiveNotificationsOnTheMainQueue) {
     EXPECT_TRUE(received.notifications.empty());
 
     observer.addRunLoopSourceToMainRunLoop();
-    auto third = sim->openWindow(pid, WindowSpec{.number = 73, .title = "third"});
+    auto third = sim->openWindow(pid, WindowSetup{.number = 73, .title = "third"});
     sim->retitleWindow(71, "again");
     EXPECT_TRUE(received.notifications.empty()) << "delivered before a main-queue turn";
     env.scheduler().runUntilIdle();
@@ -188,10 +189,10 @@ TEST_F(SimulatedDesktopTest, WorkspaceNotificationsCarryTheApplication) {
                 seen.emplace_back(notification.name, applicationFromNotification(notification));
             }));
     }
-    ApplicationSpec spec;
-    spec.bundleIdentifier = "co.example.viewer";
-    spec.active = true;
-    auto viewer = sim->launchApplication(spec);
+    ApplicationSetup setup;
+    setup.bundleIdentifier = "co.example.viewer";
+    setup.active = true;
+    auto viewer = sim->launchApplication(setup);
     auto running = sim->workspace().runningApplication(viewer);
     sim->quitApplication(viewer);
     env.scheduler().runUntilIdle();
@@ -209,7 +210,7 @@ TEST_F(SimulatedDesktopTest, WorkspaceNotificationsCarryTheApplication) {
 }
 
 TEST_F(SimulatedDesktopTest, TheDockRestartsWithANewProcessAfterATerminateSignal) {
-    ApplicationSpec dock;
+    ApplicationSetup dock;
     dock.processIdentifier = 90;
     dock.bundleIdentifier = "com.apple.dock";
     sim->launchApplication(dock);
@@ -270,11 +271,11 @@ TEST_F(SimulatedDesktopTest, DisplaysAndSpacesChangeWhatIsOnScreen) {
     auto spaces = sim->workspace().notificationCenter().addObserver(
         WorkspaceNotifications::activeSpaceDidChange, [&](const Notification&) { ++spaceChanges; });
 
-    DisplaySpec external{.id = 2, .bounds = {1440, 0, 1920, 1080}};
-    external.spaces = {SpaceSpec{.id = 10}, SpaceSpec{.id = 11}};
+    DisplaySetup external{.id = 2, .bounds = {1440, 0, 1920, 1080}};
+    external.spaces = {SpaceSetup{.id = 10}, SpaceSetup{.id = 11}};
     sim->addDisplay(external);
     auto wide = sim->openWindow(
-        pid, WindowSpec{.number = 80, .title = "wide", .frame = {1500, 100, 600, 400}});
+        pid, WindowSetup{.number = 80, .title = "wide", .frame = {1500, 100, 600, 400}});
     EXPECT_EQ(sim->windowServer().copySpacesForWindows(1, 7, {wide})->front(), PropertyValue(10));
 
     sim->switchSpace(2, 11);

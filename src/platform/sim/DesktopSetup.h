@@ -20,7 +20,7 @@ namespace tarvello::platform {
 
 // A user-interface element inside a window, or beside the windows of an application (the
 // Dock's lists and items, a menu bar).
-struct ElementSpec {
+struct ElementSetup {
     std::string role = "AXUnknown";
     std::optional<std::string> subrole{};
     std::optional<std::string> title{};
@@ -30,10 +30,10 @@ struct ElementSpec {
     std::map<std::string, AXValue> attributes{};      // any further attribute, any type
     std::map<std::string, AXError> attributeErrors{}; // reads of these answer the code
     std::vector<std::string> actions{};
-    std::vector<ElementSpec> children{};
+    std::vector<ElementSetup> children{};
 };
 
-struct WindowSpec {
+struct WindowSetup {
     std::uint32_t number = 0; // 0 takes the next free number
     std::optional<std::string> title{};
     Rect frame{100, 100, 800, 600};
@@ -48,10 +48,10 @@ struct WindowSpec {
     std::optional<std::string> identifier{};
     std::map<std::string, AXValue> attributes{};
     std::map<std::string, AXError> attributeErrors{};
-    std::vector<ElementSpec> children{};
+    std::vector<ElementSetup> children{};
 };
 
-struct ApplicationSpec {
+struct ApplicationSetup {
     int processIdentifier = 0; // 0 takes the next free identifier
     std::optional<std::string> bundleIdentifier{};
     std::optional<std::string> localizedName{};
@@ -63,21 +63,21 @@ struct ApplicationSpec {
     bool active = false;
     bool finishedLaunching = true;
     bool unresponsive = false;
-    double accessibilityLatency = 0;     // virtual seconds every accessibility call takes
-    std::vector<WindowSpec> windows{};   // front to back
-    std::vector<ElementSpec> elements{}; // children of the application element besides windows
+    double accessibilityLatency = 0;      // virtual seconds every accessibility call takes
+    std::vector<WindowSetup> windows{};   // front to back
+    std::vector<ElementSetup> elements{}; // children of the application element besides windows
     // Default: the frontmost accessible window that is not minimised.
     std::optional<std::uint32_t> focusedWindow{};
     std::optional<std::uint32_t> mainWindow{};
 };
 
-struct SpaceSpec {
+struct SpaceSetup {
     std::uint64_t id = 0;
     std::optional<std::string> uuid{};
     int type = SpaceTypes::user;
 };
 
-struct DisplaySpec {
+struct DisplaySetup {
     std::uint32_t id = 0;
     bool reportsScreenNumber = true;
     std::optional<std::string> uuid{};
@@ -85,8 +85,8 @@ struct DisplaySpec {
     std::optional<Rect> visibleBounds{}; // default: the bounds
     bool isBuiltIn = false;
     double backingScaleFactor = 2;
-    std::vector<SpaceSpec> spaces{}; // at least one; a user Space is made when empty
-    std::uint64_t currentSpace = 0;  // 0: the first
+    std::vector<SpaceSetup> spaces{}; // at least one; a user Space is made when empty
+    std::uint64_t currentSpace = 0;   // 0: the first
 };
 
 struct DockSettings {
