@@ -177,6 +177,56 @@ TEST_F(SimulatedDesktopTest, ARemovedRegistrationStopsADeliveryAlreadyQueued) {
     EXPECT_EQ(accessibility().createObserver(pid, record).error, AXError::failure);
 }
 
+TEST_F(SimulatedDesktopTest, MinimisingAndHidingTakeWindowsOffScreen) {
+    Received received;
+    auto observer = accessibility().createObserver(pid, record).observer;
+    auto application = sim->applicationElement(pid);
+    for (auto name : {"AXWindowMiniaturized", "AXFocusedWindowChanged", "AXApplicationHidden"}) {
+        observer->addNotification(application, name, &received);
+    }
+    observer->addRunLoopSourceToMainRunLoop();
+    auto onScreen = [&] {
+        return sim->windowServer()
+            .copyWindowList(WindowListQuery::onScreenExcludingDesktop())
+            ->size();
+    };
+
+    sim->setWindowMinimized(71, true);
+    EXPECT_EQ(onScreen(), 1u);
+    EXPECT_EQ(accessibility().copyAttributeValue(application, "AXFocusedWindow").element(),
+              sim->windowElement(72));
+    sim->setApplicationHidden(pid, true);
+    EXPECT_EQ(onScreen(), 0u);
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(names(received),
+              (std::vector<std::string>{"AXWindowMiniaturized", "AXFocusedWindowChanged",
+                                        "AXApplicationHidden"}));
+    EXPECT_TRUE(sim->workspace().runningApplication(pid)->isHidden());
+}
+
+TEST_F(SimulatedDesktopTest, WritesAndActionsChangeTheWindow) {
+    auto window = sim->windowElement(72);
+    EXPECT_EQ(accessibility().setAttributeValue(window, "AXPosition", Point{40, 50}),
+              AXError::success);
+    EXPECT_EQ(accessibility().setAttributeValue(window, "AXSize", Size{200, 100}),
+              AXError::success);
+    auto entries = sim->windowServer().copyWindowList(WindowListQuery::singleWindow(72));
+    EXPECT_EQ(rectFromBoundsDictionary(*entries->front().bounds), (Rect{40, 50, 200, 100}));
+    EXPECT_EQ(accessibility().setAttributeValue(window, "AXPosition", AXValue(true)),
+              AXError::illegalArgument);
+    EXPECT_EQ(accessibility().setAttributeValue(window, "AXTitle", AXValue("x")),
+              AXError::attributeUnsupported);
+
+    sim->injectActionError(window, "AXRaise", AXError::cannotComplete, 1);
+    EXPECT_EQ(accessibility().performAction(window, "AXRaise"), AXError::cannotComplete);
+    EXPECT_EQ(accessibility().performAction(window, "AXRaise"), AXError::success);
+    EXPECT_EQ(
+        accessibility().copyAttributeValue(sim->applicationElement(pid), "AXMainWindow").element(),
+        window);
+    EXPECT_EQ(accessibility().performAction(window, "AXPress"), AXError::actionUnsupported);
+    EXPECT_EQ(sim->accessibilityCalls().front().value, AXValue(Point{40, 50}));
+}
+
 TEST_F(SimulatedDesktopTest, WorkspaceNotificationsCarryTheApplication) {
     std::vector<std::pair<std::string, RunningApplicationPtr>> seen;
     auto& center = sim->workspace().notificationCenter();
