@@ -1,0 +1,61 @@
+#include "platform/core/DispatchGroup.h"
+#include "platform/core/RealScheduler.h"
+#include "platform/sim/SimulatedDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace tarvello::platform;
+
+namespace {
+
+// The program reads the desktop from the query queues' threads while the main thread changes it.
+TEST(SimulatedDesktopThreadsTest, QueriesOnPoolThreadsWhileTheMainThreadScripts) {
+    auto scheduler = std::make_shared<RealScheduler>();
+    ScopedScheduler installedScheduler(scheduler);
+    auto sim = SimulatedDesktop::make();
+    ScopedDesktop installed(sim);
+    sim->addDisplay(DisplaySetup{.id = 1, .bounds = {0, 0, 1440, 900}});
+    ApplicationSetup setup;
+    setup.processIdentifier = 900;
+    setup.windows = {WindowSetup{.number = 1}, WindowSetup{.number = 2}, WindowSetup{.number = 3}};
+    sim->launchApplication(setup);
+    auto application = sim->applicationElement(900);
+
+    std::atomic<int> missing{0};
+    DispatchGroup group;
+    DispatchQueue queue("co.morvane.Tarvello.ax-query", DispatchQueue::Kind::concurrent);
+    for (int reader = 0; reader < 6; ++reader) {
+        group.enter();
+        queue.async([&] {
+            auto& accessibility = Accessibility::current();
+            for (int round = 0; round < 150; ++round) {
+                auto windows = accessibility.copyAttributeValue(application, "AXWindows");
+                auto* list = windows.get<AXElementList>();
+                if (!list || list->size() != 3) {
+                    ++missing;
+                    continue;
+                }
+                for (const auto& window : *list) {
+                    if (!accessibility.copyAttributeValue(window, "AXTitle").string()) {
+                        ++missing;
+                    }
+                }
+                WindowServer::current().copyWindowList(WindowListQuery::onScreenExcludingDesktop());
+            }
+            group.leave();
+        });
+    }
+    for (int round = 0; round < 300; ++round) {
+        auto number = static_cast<std::uint32_t>(round % 3 + 1);
+        sim->moveWindow(number, Rect{double(round), 10, 300, 200});
+        sim->retitleWindow(number, "title " + std::to_string(round));
+        sim->focusWindow(number);
+    }
+    ASSERT_TRUE(group.wait(30));
+    EXPECT_EQ(missing.load(), 0);
+    EXPECT_EQ(sim->accessibilityCallCount(false), 6u * 150u * 4u);
+}
+
+} // namespace
