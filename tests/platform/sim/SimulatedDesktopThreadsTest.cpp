@@ -19,7 +19,9 @@ TEST(SimulatedDesktopThreadsTest, QueriesOnPoolThreadsWhileTheMainThreadScripts)
     sim->addDisplay(DisplaySetup{.id = 1, .bounds = {0, 0, 1440, 900}});
     ApplicationSetup setup;
     setup.processIdentifier = 900;
-    setup.windows = {WindowSetup{.number = 1}, WindowSetup{.number = 2}, WindowSetup{.number = 3}};
+    for (std::uint32_t number = 1; number <= 3; ++number) {
+        setup.windows.push_back(WindowSetup{.number = number, .title = "untitled"});
+    }
     sim->launchApplication(setup);
     auto application = sim->applicationElement(900);
 
