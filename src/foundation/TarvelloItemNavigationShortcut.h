@@ -1,0 +1,26 @@
+#pragma once
+
+#include "foundation/TarvelloRecordedKey.h"
+
+#include <optional>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace tarvello {
+
+// The keys that move the bar selection or the current window item.
+struct TarvelloItemNavigationShortcut {
+    TarvelloRecordedKey left;
+    TarvelloRecordedKey right;
+
+    // "[" (33) and "]" (30).
+    static TarvelloItemNavigationShortcut makeDefault() { return {{33, "["}, {30, "]"}}; }
+
+    bool operator==(const TarvelloItemNavigationShortcut&) const = default;
+
+    // {"left": key, "right": key}; none unless both keys decode.
+    nlohmann::json toJSON() const;
+    static std::optional<TarvelloItemNavigationShortcut> fromJSON(const nlohmann::json& json);
+};
+
+} // namespace tarvello

@@ -1,0 +1,96 @@
+#include "foundation/TarvelloModifierKey.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace tarvello {
+
+namespace {
+
+using Key = TarvelloModifierKey;
+
+struct Entry {
+    Key key;
+    std::string_view raw;
+    std::set<std::uint16_t> codes;
+};
+
+// Physical keys: 58/61 Option, 55/54 Command, 59/62 Control, 56/60 Shift (left/right).
+const std::array<Entry, 13>& entries() {
+    static const std::array<Entry, 13> table{{
+        {Key::none, "none", {}},
+        {Key::leftOrRightOption, "leftOrRightOption", {58, 61}},
+        {Key::leftOption, "leftOption", {58}},
+        {Key::rightOption, "rightOption", {61}},
+        {Key::leftOrRightCommand, "leftOrRightCommand", {55, 54}},
+        {Key::leftCommand, "leftCommand", {55}},
+        {Key::rightCommand, "rightCommand", {54}},
+        {Key::leftOrRightControl, "leftOrRightControl", {59, 62}},
+        {Key::leftControl, "leftControl", {59}},
+        {Key::rightControl, "rightControl", {62}},
+        {Key::leftOrRightShift, "leftOrRightShift", {56, 60}},
+        {Key::leftShift, "leftShift", {56}},
+        {Key::rightShift, "rightShift", {60}},
+    }};
+    return table;
+}
+
+const Entry& entry(Key key) {
+    return entries()[static_cast<std::size_t>(key)];
+}
+
+constexpr std::array allKeys{
+    Key::none,         Key::leftOrRightOption,  Key::leftOption,
+    Key::rightOption,  Key::leftOrRightCommand, Key::leftCommand,
+    Key::rightCommand, Key::leftOrRightControl, Key::leftControl,
+    Key::rightControl, Key::leftOrRightShift,   Key::leftShift,
+    Key::rightShift,
+};
+
+} // namespace
+
+std::span<const TarvelloModifierKey> allTarvelloModifierKeys() {
+    return allKeys;
+}
+
+std::string_view rawValue(TarvelloModifierKey key) {
+    return entry(key).raw;
+}
+
+std::optional<TarvelloModifierKey> tarvelloModifierKeyFromRawValue(std::string_view raw) {
+    for (const auto& candidate : entries()) {
+        if (candidate.raw == raw) {
+            return candidate.key;
+        }
+    }
+    return std::nullopt;
+}
+
+const std::set<std::uint16_t>& keyCodes(TarvelloModifierKey key) {
+    return entry(key).codes;
+}
+
+bool keyCodesOverlap(TarvelloModifierKey first, TarvelloModifierKey second) {
+    const auto& a = keyCodes(first);
+    const auto& b = keyCodes(second);
+    return std::any_of(a.begin(), a.end(), [&](std::uint16_t code) { return b.contains(code); });
+}
+
+bool isAllowedForBadgeTrigger(TarvelloModifierKey key) {
+    switch (key) {
+    case Key::none:
+    case Key::leftOrRightOption:
+    case Key::leftOption:
+    case Key::rightOption:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isAllowedForLauncherTrigger(TarvelloModifierKey key) {
+    return key == Key::none || !isAllowedForBadgeTrigger(key);
+}
+
+} // namespace tarvello
