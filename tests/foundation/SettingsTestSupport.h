@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/PropertyValue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tarvello::testing {
+
+// Counts the settings notifications posted while alive, and what each observer saw stored.
+class PostCounter {
+public:
+    explicit PostCounter(std::vector<std::string> names) {
+        for (auto& name : names) {
+            tokens_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+                name, [this, name](const platform::Notification& note) {
+                    ++counts_[name];
+                    EXPECT_EQ(note.object, nullptr);
+                    EXPECT_TRUE(note.userInfo.empty());
+                    if (onPost) {
+                        onPost(name);
+                    }
+                }));
+        }
+    }
+
+    int count(const std::string& name) const {
+        auto found = counts_.find(name);
+        return found == counts_.end() ? 0 : found->second;
+    }
+    int total() const {
+        int sum = 0;
+        for (const auto& [name, count] : counts_) {
+            sum += count;
+        }
+        return sum;
+    }
+
+    std::function<void(const std::string&)> onPost;
+
+private:
+    std::map<std::string, int> counts_;
+    std::vector<platform::ObserverToken> tokens_;
+};
+
+// A fresh folder under the system's temporary folder, removed with its contents.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tarvello-foundation-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string folder(const std::string& name) const {
+        auto full = path_ + "/" + name;
+        std::filesystem::create_directories(full);
+        return full;
+    }
+
+private:
+    std::string path_;
+};
+
+inline platform::PropertyData fixtureData(const std::string& name) {
+    std::ifstream file(std::string(TARVELLO_FIXTURES_DIR) + "/foundation/" + name,
+                       std::ios::binary);
+    return platform::PropertyData(std::istreambuf_iterator<char>(file), {});
+}
+
+inline platform::PropertyData bytes(const std::string& text) {
+    return platform::PropertyData(text.begin(), text.end());
+}
+
+} // namespace tarvello::testing
