@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace tarvello::platform {
 
 class Accessibility;
 class DockService;
+class UserDefaults;
 class WindowServer;
 class Workspace;
 
@@ -19,6 +21,8 @@ public:
     virtual WindowServer& windowServer() = 0;
     virtual Workspace& workspace() = 0;
     virtual DockService& dock() = 0;
+    // Another program's preferences as they are now, read-only; empty when it has none.
+    virtual std::shared_ptr<UserDefaults> systemPreferenceDomain(const std::string& name) = 0;
 
     // Throws std::logic_error when no desktop is installed.
     static Desktop& current();

@@ -1,5 +1,6 @@
 #include "platform/sim/SimulatedDesktop.h"
 
+#include "platform/core/UserDefaults.h"
 #include "platform/sim/SimulatedObserver.h"
 
 #include <algorithm>
@@ -433,10 +434,15 @@ void SimulatedDesktop::setPreferenceValue(const std::string& domain, const std::
     world_->preferences[domain][key] = std::move(value);
 }
 
-PropertyDictionary SimulatedDesktop::preferenceDomain(const std::string& domain) const {
-    std::lock_guard lock(world_->mutex);
-    auto it = world_->preferences.find(domain);
-    return it == world_->preferences.end() ? PropertyDictionary{} : it->second;
+std::shared_ptr<UserDefaults> SimulatedDesktop::systemPreferenceDomain(const std::string& name) {
+    PropertyDictionary values;
+    {
+        std::lock_guard lock(world_->mutex);
+        if (auto it = world_->preferences.find(name); it != world_->preferences.end()) {
+            values = it->second;
+        }
+    }
+    return UserDefaults::makeReadOnly(std::move(values));
 }
 
 std::vector<AXCallRecord> SimulatedDesktop::accessibilityCalls() const {

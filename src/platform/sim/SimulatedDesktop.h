@@ -39,6 +39,7 @@ public:
     WindowServer& windowServer() override { return windowServer_; }
     Workspace& workspace() override { return workspace_; }
     DockService& dock() override { return dock_; }
+    std::shared_ptr<UserDefaults> systemPreferenceDomain(const std::string& name) override;
 
     // Accessibility trust and timing.
     void setAccessibilityTrusted(bool trusted);
@@ -112,7 +113,6 @@ public:
     std::vector<std::string> dockNotifications() const;
     std::vector<SentSignal> sentSignals() const;
     void setPreferenceValue(const std::string& domain, const std::string& key, PropertyValue value);
-    PropertyDictionary preferenceDomain(const std::string& domain) const;
 
     // Every accessibility call made so far, in order, with the thread kind that made it.
     std::vector<AXCallRecord> accessibilityCalls() const;

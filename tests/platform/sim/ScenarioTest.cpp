@@ -1,3 +1,4 @@
+#include "platform/core/UserDefaults.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "support/TestEnvironment.h"
 
@@ -143,8 +144,12 @@ TEST_F(ScenarioTest, WorkspaceDockAndPreferences) {
     EXPECT_EQ(sim->workspace().frontmostApplication(), running[0]);
     EXPECT_TRUE(running[3]->isHidden());
     EXPECT_EQ(sim->dockSettings().orientation.orientation, 2);
-    EXPECT_EQ(sim->preferenceDomain("com.apple.dock").at("autohide-delay"), PropertyValue(0.5));
-    EXPECT_TRUE(sim->preferenceDomain("com.apple.spaces").empty());
+    auto dock = sim->systemPreferenceDomain("com.apple.dock");
+    EXPECT_EQ(dock->doubleForKey("autohide-delay"), 0.5);
+    EXPECT_TRUE(dock->boolForKey("magnification"));
+    EXPECT_TRUE(dock->isReadOnly());
+    EXPECT_FALSE(dock->set("magnification", false));
+    EXPECT_TRUE(sim->systemPreferenceDomain("com.apple.spaces")->keys().empty());
 }
 
 struct BadScenario {
