@@ -30,4 +30,13 @@ SessionConfiguration::Factory SessionConfiguration::exchangeDefaultFactory(Facto
     return std::exchange(installedFactory(), std::move(factory));
 }
 
+void SessionConfiguration::decorateDefaultFactory(
+    std::function<SessionConfiguration(const Factory& previous)> decorator) {
+    std::lock_guard lock(factoryMutex);
+    auto& factory = installedFactory();
+    factory = [previous = std::move(factory), decorator = std::move(decorator)] {
+        return decorator(previous);
+    };
+}
+
 } // namespace tarvello::platform

@@ -31,9 +31,11 @@ struct SessionConfiguration {
     static SessionConfiguration defaultConfiguration();
 
     using Factory = std::function<SessionConfiguration()>;
-    // Puts another factory in place and returns the one it replaces, so that the new one can
-    // build on the old.
+    // Puts another factory in place and returns the one it replaces.
     static Factory exchangeDefaultFactory(Factory factory);
+    // In one step, replaces the factory with one that builds on it.
+    static void
+    decorateDefaultFactory(std::function<SessionConfiguration(const Factory& previous)> decorator);
 };
 
 } // namespace tarvello::platform

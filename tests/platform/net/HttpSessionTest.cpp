@@ -381,13 +381,19 @@ TEST_F(HttpSessionTest, ASilentServerTimesOut) {
 }
 
 TEST(SessionConfigurationTest, TheDefaultFactoryCanBeDecorated) {
-    auto original = SessionConfiguration::exchangeDefaultFactory({});
-    SessionConfiguration::exchangeDefaultFactory([original] {
-        auto configuration = original();
+    auto original = SessionConfiguration::exchangeDefaultFactory([] {
+        SessionConfiguration configuration;
+        configuration.timeoutIntervalForRequest = 5;
+        return configuration;
+    });
+    SessionConfiguration::decorateDefaultFactory([](const auto& previous) {
+        auto configuration = previous();
         configuration.httpMaximumConnectionsPerHost = 1;
         return configuration;
     });
-    EXPECT_EQ(SessionConfiguration::defaultConfiguration().httpMaximumConnectionsPerHost, 1);
+    auto decorated = SessionConfiguration::defaultConfiguration();
+    EXPECT_EQ(decorated.httpMaximumConnectionsPerHost, 1);
+    EXPECT_EQ(decorated.timeoutIntervalForRequest, 5);
     SessionConfiguration::exchangeDefaultFactory(original);
     EXPECT_EQ(SessionConfiguration::defaultConfiguration().httpMaximumConnectionsPerHost, 6);
 }
