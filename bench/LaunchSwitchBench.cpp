@@ -1,4 +1,4 @@
-#include "foundation/LaunchSwitches.h"
+#include "app/runtime/LaunchSwitches.h"
 #include "platform/core/ProcessInfo.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #include "performance/sampling/PerformanceDiskPresentation.h"
 
 #include "performance/sampling/PerformanceFormatting.h"
-#include "performance/sampling/PerformanceTextOrder.h"
+#include "platform/text/StringComparison.h"
 #include "platform/text/Trimming.h"
 
 #include <algorithm>
@@ -176,7 +176,7 @@ bool compareDiskProcesses(const PerformanceProcessSnapshot& a, const Performance
             return writtenA > writtenB;
         }
     }
-    auto names = localizedCaseInsensitiveCompare(a.name, b.name);
+    auto names = platform::localizedCaseInsensitiveCompare(a.name, b.name);
     if (names != 0) {
         return names < 0;
     }
@@ -193,12 +193,12 @@ bool comparePerformanceDiskDevices(const PerformanceDiskDeviceSnapshot& a,
     // Names that differ only in what the comparison ignores fall through to the display name,
     // which keeps the order strict.
     if (nameA && *nameA != *nameB) {
-        auto order = localizedStandardCompare(*nameA, *nameB);
+        auto order = platform::localizedStandardCompare(*nameA, *nameB);
         if (order != 0) {
             return order < 0;
         }
     }
-    auto order = localizedStandardCompare(a.displayName, b.displayName);
+    auto order = platform::localizedStandardCompare(a.displayName, b.displayName);
     if (order != 0) {
         return order < 0;
     }

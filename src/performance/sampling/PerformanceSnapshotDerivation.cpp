@@ -1,7 +1,7 @@
 #include "performance/sampling/PerformanceSnapshotDerivation.h"
 
 #include "performance/sampling/PerformanceSnapshotListOrder.h"
-#include "performance/sampling/PerformanceTextOrder.h"
+#include "platform/text/StringComparison.h"
 
 #include <algorithm>
 #include <cmath>
@@ -337,7 +337,7 @@ bool processGoesBefore(const PerformanceProcessSnapshot& a, const PerformancePro
     if (a.memoryFootprintBytes != b.memoryFootprintBytes) {
         return a.memoryFootprintBytes > b.memoryFootprintBytes;
     }
-    return localizedCaseInsensitiveCompare(a.name, b.name) < 0;
+    return platform::localizedCaseInsensitiveCompare(a.name, b.name) < 0;
 }
 
 PerformanceSnapshot derive(const std::optional<PerformanceCounters>& previousCounters,

@@ -1,6 +1,6 @@
 #include "performance/sampling/PerformanceSnapshotListOrder.h"
 
-#include "performance/sampling/PerformanceTextOrder.h"
+#include "platform/text/StringComparison.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ const std::string& diskKey(const PerformanceDiskDeviceSnapshot& device) {
 
 bool snapshotDiskDeviceGoesBefore(const PerformanceDiskDeviceSnapshot& a,
                                   const PerformanceDiskDeviceSnapshot& b) {
-    auto order = localizedStandardCompare(diskKey(a), diskKey(b));
+    auto order = platform::localizedStandardCompare(diskKey(a), diskKey(b));
     if (order != 0) {
         return order < 0;
     }
@@ -31,9 +31,9 @@ bool temperatureSensorGoesBefore(const PerformanceTemperatureSensorSnapshot& a,
         return a.temperatureCelsius > b.temperatureCelsius;
     }
     if (a.category == b.category) {
-        return localizedCaseInsensitiveCompare(a.name, b.name) < 0;
+        return platform::localizedCaseInsensitiveCompare(a.name, b.name) < 0;
     }
-    return localizedCaseInsensitiveCompare(a.category, b.category) < 0;
+    return platform::localizedCaseInsensitiveCompare(a.category, b.category) < 0;
 }
 
 void sortTemperatureSensors(std::vector<PerformanceTemperatureSensorSnapshot>& sensors) {

@@ -85,12 +85,12 @@ std::string iso8601String(Date date) {
     std::int64_t days = unixSeconds >= 0 ? unixSeconds / 86400 : (unixSeconds - 86399) / 86400;
     std::int64_t secondOfDay = unixSeconds - days * 86400;
     Civil civil = civilFromDays(days);
-    char text[40];
-    std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02lld:%02lld:%02lldZ",
-                  static_cast<long long>(civil.year), civil.month, civil.day,
-                  static_cast<long long>(secondOfDay / 3600),
-                  static_cast<long long>(secondOfDay / 60 % 60),
-                  static_cast<long long>(secondOfDay % 60));
+    auto hour = static_cast<unsigned>(secondOfDay / 3600);
+    auto minute = static_cast<unsigned>(secondOfDay / 60 % 60);
+    auto second = static_cast<unsigned>(secondOfDay % 60);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02u:%02u:%02uZ",
+                  static_cast<long long>(civil.year), civil.month, civil.day, hour, minute, second);
     return text;
 }
 

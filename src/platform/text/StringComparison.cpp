@@ -15,10 +15,20 @@ namespace {
 
 enum class Order { standard, caseInsensitive };
 
+// The POSIX locale collates by code point, which would make these orders case-sensitive; a
+// user of that locale expects the root order.
+icu::Locale collationLocale(const std::string& locale) {
+    auto icuLocale = icutext::locale(locale);
+    if (std::string_view(icuLocale.getVariant()) == "POSIX") {
+        return icu::Locale::getRoot();
+    }
+    return icuLocale;
+}
+
 std::unique_ptr<icu::Collator> makeCollator(const std::string& locale, Order order) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Collator> collator(
-        icu::Collator::createInstance(icutext::locale(locale), status));
+        icu::Collator::createInstance(collationLocale(locale), status));
     if (U_FAILURE(status) || !collator) {
         status = U_ZERO_ERROR;
         collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));

@@ -33,6 +33,13 @@ TEST(StringComparisonTest, CaseInsensitiveOrderComparesDigitsAsCharacters) {
     EXPECT_EQ(localizedCaseInsensitiveCompare("b", "A"), std::weak_ordering::greater);
 }
 
+TEST(StringComparisonTest, PosixLocaleStillIgnoresCase) {
+    ScopedLocaleOverride locale("en_US_POSIX");
+    EXPECT_EQ(localizedStandardCompare("Key", "key"), std::weak_ordering::equivalent);
+    EXPECT_EQ(localizedCaseInsensitiveCompare("b", "A"), std::weak_ordering::greater);
+    EXPECT_EQ(localizedStandardCompare("disk2", "disk10"), std::weak_ordering::less);
+}
+
 TEST(StringComparisonTest, FollowsTheCurrentLocale) {
     ScopedLocaleOverride german("de_DE");
     EXPECT_EQ(localizedStandardCompare("\u00e4pfel", "zebra"), std::weak_ordering::less);

@@ -1,4 +1,4 @@
-#include "foundation/LaunchSwitches.h"
+#include "app/runtime/LaunchSwitches.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

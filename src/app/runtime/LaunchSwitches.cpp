@@ -1,0 +1,67 @@
+#include "app/runtime/LaunchSwitches.h"
+
+#include "platform/core/ProcessInfo.h"
+#include "platform/text/Trimming.h"
+
+#include <charconv>
+#include <string>
+
+namespace tarvello {
+
+using platform::ProcessInfo;
+
+bool isLaunchSwitchEnabled(std::string_view environmentVariable, std::string_view argumentName) {
+    const auto& process = ProcessInfo::current();
+    if (!environmentVariable.empty() && process.environmentValue(environmentVariable) == "1") {
+        return true;
+    }
+    for (const auto& argument : process.arguments()) {
+        if (argument == argumentName) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::uint32_t> parseDisplayIdentifier(std::string_view text) {
+    auto trimmed = platform::trimmingWhitespaceAndNewlines(text);
+    std::string_view digits = trimmed;
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty()) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc{} || end != digits.data() + digits.size() || value > UINT32_MAX) {
+        return std::nullopt;
+    }
+    if (negative && value != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+std::optional<std::uint32_t> automationDisplayID() {
+    const auto& process = ProcessInfo::current();
+    if (auto value = process.environmentValue(LaunchSwitches::automationDisplayIDVariable)) {
+        if (auto parsed = parseDisplayIdentifier(*value)) {
+            return parsed;
+        }
+    }
+    for (const auto& argument : process.arguments()) {
+        std::string_view text = argument;
+        if (text.starts_with(LaunchSwitches::automationDisplayIDArgumentPrefix)) {
+            text.remove_prefix(LaunchSwitches::automationDisplayIDArgumentPrefix.size());
+            if (auto parsed = parseDisplayIdentifier(text)) {
+                return parsed;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace tarvello
