@@ -1,0 +1,99 @@
+#pragma once
+
+#include "diagnostics/TarvelloPinnedURLSession.h"
+#include "diagnostics/TarvelloTLSPinningPolicy.h"
+#include "platform/net/TlsTestServer.h"
+#include "platform/net/TrustAnchors.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+namespace tarvello::testing {
+
+struct TransferOutcome {
+    std::optional<platform::HttpResponse> response;
+    std::string body;
+    std::optional<platform::UrlError> error;
+
+    platform::UrlErrorCode code() const { return error ? error->code : platform::UrlErrorCode{0}; }
+};
+
+inline TransferOutcome waitFor(std::future<TransferOutcome> future) {
+    if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the request never completed";
+        return {};
+    }
+    return future.get();
+}
+
+inline platform::HttpRequest postRequest(std::string url, std::string body = "report") {
+    platform::HttpRequest request;
+    request.url = std::move(url);
+    request.method = "POST";
+    request.body = platform::bytesFromText(body);
+    return request;
+}
+
+// Servers on 127.0.0.1 with certificates of a private root the process trusts for the test,
+// and "localhost" pinned to the key of `pinned`; the shared policy and transport are this test's.
+class PinnedTransportFixture : public ::testing::Test {
+protected:
+    PinnedTransportFixture()
+        : previousAnchors_(platform::TrustAnchors::replaceBundleFile(authority.writeRootBundle())),
+          policy(std::make_shared<TarvelloTLSPinningPolicy>(
+              std::set<std::string>{"reports.example"},
+              PinsByHost{{"localhost", {pinOf(pinned.key.get())}}})),
+          transport(std::make_shared<TarvelloPinnedURLSession>(policy)),
+          previousPolicy_(TarvelloTLSPinningPolicy::replaceShared(policy)),
+          previousTransport_(TarvelloPinnedURLSession::replaceShared(transport)) {}
+
+    ~PinnedTransportFixture() override {
+        TarvelloPinnedURLSession::replaceShared(previousTransport_);
+        TarvelloTLSPinningPolicy::replaceShared(previousPolicy_);
+        platform::TrustAnchors::replaceBundleFile(previousAnchors_);
+    }
+
+    std::unique_ptr<TlsTestServer>
+    startServer(const ServerIdentity& identity,
+                std::function<CannedResponse(const ReceivedRequest&)> handler = {},
+                int maximumVersion = 0) {
+        return std::make_unique<TlsTestServer>(
+            TlsTestServer::Options{identity, maximumVersion, std::move(handler)});
+    }
+
+    // One request the way the program's uploads send it: on the lent session, given back
+    // before the outcome is looked at.
+    TransferOutcome send(platform::HttpRequest request) {
+        auto promise = std::make_shared<std::promise<TransferOutcome>>();
+        auto future = promise->get_future();
+        auto session = transport->acquireSession();
+        session
+            ->dataTask(std::move(request),
+                       [this, session, promise](const auto& response, const platform::Bytes& body,
+                                                const auto& error) {
+                           transport->releaseSession(session);
+                           promise->set_value({response, platform::textFromBytes(body), error});
+                       })
+            ->resume();
+        return waitFor(std::move(future));
+    }
+
+    TestAuthority authority;
+    ServerIdentity pinned = authority.issueServerIdentity();
+    ServerIdentity stranger = authority.issueServerIdentity();
+
+private:
+    std::optional<std::string> previousAnchors_;
+
+protected:
+    std::shared_ptr<TarvelloTLSPinningPolicy> policy;
+    std::shared_ptr<TarvelloPinnedURLSession> transport;
+
+private:
+    std::shared_ptr<TarvelloTLSPinningPolicy> previousPolicy_;
+    std::shared_ptr<TarvelloPinnedURLSession> previousTransport_;
+};
+
+} // namespace tarvello::testing
