@@ -1,5 +1,6 @@
 #include "tracking/ApplicationWindowFetch.h"
 
+#include "foundation/WindowGeometry.h"
 #include "platform/core/Clock.h"
 #include "platform/desktop/Accessibility.h"
 #include "tracking/WindowSpaces.h"
@@ -14,7 +15,6 @@ using platform::AXElement;
 using platform::AXElementList;
 using platform::AXError;
 using platform::PropertyValue;
-using platform::Rect;
 using platform::WindowListEntry;
 using platform::WindowListQuery;
 using platform::WindowServer;
@@ -23,16 +23,6 @@ namespace {
 
 // A hit inside a deep control still reaches its window in a dozen steps.
 constexpr int maximumHitTestWalk = 12;
-
-// The limits a rectangle read from another process must keep to be taken as a window frame.
-std::optional<Rect> sanitizedWindowFrame(const Rect& rect) {
-    if (!std::isfinite(rect.x) || !std::isfinite(rect.y) || !std::isfinite(rect.width) ||
-        !std::isfinite(rect.height) || std::abs(rect.x) > 1000000 || std::abs(rect.y) > 1000000 ||
-        rect.width < 0 || rect.height < 0 || rect.width > 200000 || rect.height > 200000) {
-        return std::nullopt;
-    }
-    return rect;
-}
 
 bool hasWindowNumber(const AXElement& element, std::uint32_t windowNumber) {
     auto answer = Accessibility::current().windowNumber(element);
@@ -66,7 +56,8 @@ makeWindowServerWindowCandidate(const WindowListEntry& entry, std::int32_t proce
         return std::nullopt;
     }
     auto bounds = platform::rectFromBoundsDictionary(*entry.bounds);
-    auto frame = bounds ? sanitizedWindowFrame(*bounds) : std::nullopt;
+    auto frame = bounds ? sanitizedWindowFrame(bounds->x, bounds->y, bounds->width, bounds->height)
+                        : std::nullopt;
     if (!frame || frame->width <= 0 || frame->height <= 0) {
         return std::nullopt;
     }
