@@ -38,9 +38,9 @@ inline platform::HttpRequest postRequest(std::string url, std::string body = "re
 
 // Servers on 127.0.0.1 with certificates of a private root the process trusts for the test,
 // and "localhost" pinned to the key of `pinned`; the shared policy and transport are this test's.
-class PinnedTransportFixture : public ::testing::Test {
-protected:
-    PinnedTransportFixture()
+class PinnedTransport {
+public:
+    PinnedTransport()
         : previousAnchors_(platform::TrustAnchors::replaceBundleFile(authority.writeRootBundle())),
           policy(std::make_shared<TarvelloTLSPinningPolicy>(
               std::set<std::string>{"reports.example"},
@@ -49,11 +49,14 @@ protected:
           previousPolicy_(TarvelloTLSPinningPolicy::replaceShared(policy)),
           previousTransport_(TarvelloPinnedURLSession::replaceShared(transport)) {}
 
-    ~PinnedTransportFixture() override {
+    ~PinnedTransport() {
         TarvelloPinnedURLSession::replaceShared(previousTransport_);
         TarvelloTLSPinningPolicy::replaceShared(previousPolicy_);
         platform::TrustAnchors::replaceBundleFile(previousAnchors_);
     }
+
+    PinnedTransport(const PinnedTransport&) = delete;
+    PinnedTransport& operator=(const PinnedTransport&) = delete;
 
     std::unique_ptr<TlsTestServer>
     startServer(const ServerIdentity& identity,
@@ -63,6 +66,24 @@ protected:
             TlsTestServer::Options{identity, maximumVersion, std::move(handler)});
     }
 
+    TestAuthority authority;
+    ServerIdentity pinned = authority.issueServerIdentity();
+    ServerIdentity stranger = authority.issueServerIdentity();
+
+private:
+    std::optional<std::string> previousAnchors_;
+
+public:
+    std::shared_ptr<TarvelloTLSPinningPolicy> policy;
+    std::shared_ptr<TarvelloPinnedURLSession> transport;
+
+private:
+    std::shared_ptr<TarvelloTLSPinningPolicy> previousPolicy_;
+    std::shared_ptr<TarvelloPinnedURLSession> previousTransport_;
+};
+
+class PinnedTransportFixture : public ::testing::Test, public PinnedTransport {
+protected:
     // One request the way the program's uploads send it: on the lent session, given back
     // before the outcome is looked at.
     TransferOutcome send(platform::HttpRequest request) {
@@ -79,21 +100,6 @@ protected:
             ->resume();
         return waitFor(std::move(future));
     }
-
-    TestAuthority authority;
-    ServerIdentity pinned = authority.issueServerIdentity();
-    ServerIdentity stranger = authority.issueServerIdentity();
-
-private:
-    std::optional<std::string> previousAnchors_;
-
-protected:
-    std::shared_ptr<TarvelloTLSPinningPolicy> policy;
-    std::shared_ptr<TarvelloPinnedURLSession> transport;
-
-private:
-    std::shared_ptr<TarvelloTLSPinningPolicy> previousPolicy_;
-    std::shared_ptr<TarvelloPinnedURLSession> previousTransport_;
 };
 
 } // namespace tarvello::testing

@@ -1,0 +1,112 @@
+#include "diagnostics/InstallationSigningKey.h"
+
+#include "diagnostics/MainBundle.h"
+#include "platform/fs/StandardFolders.h"
+#include "storage/KeychainCalls.h"
+#include "storage/TarvelloKeychainOperationAdmission.h"
+
+namespace tarvello {
+
+using namespace platform;
+
+namespace {
+
+using Admission = TarvelloKeychainOperationAdmission;
+using Code = KeychainResultCode;
+
+KeychainQuery signingKeyQuery() {
+    KeychainQuery query;
+    query.itemClass = KeychainItemClass::genericPassword;
+    query.service = installationBundleIdentifier();
+    query.account = installationSigningKeyAccount;
+    query.synchronizable = false;
+    return makeNonInteractiveKeychainQuery(std::move(query));
+}
+
+KeychainReadResult readSigningKeyItem() {
+    auto query = signingKeyQuery();
+    query.matchLimitOne = true;
+    query.returnData = true;
+    return Admission::copyMatching("SecItemCopyMatching", Code::notAvailable, std::nullopt,
+                                   [query] { return performKeychainCopyMatching(query); });
+}
+
+std::optional<Ed25519PrivateKey> keyFromRead(const KeychainReadResult& read) {
+    if (read.status != Code::success || !read.data) {
+        return std::nullopt;
+    }
+    return Ed25519PrivateKey::fromRawRepresentation(*read.data);
+}
+
+enum class StoreOutcome { stored, duplicate, failed };
+
+// This keychain has no access-control objects, so the item is protected by its accessibility
+// alone.
+StoreOutcome storeSigningKey(const Ed25519PrivateKey& key) {
+    auto attributes = signingKeyQuery();
+    attributes.valueData = key.rawRepresentation();
+    attributes.accessible = KeychainAccessibility::whenUnlockedThisDeviceOnly;
+    auto status = Admission::addItem("SecItemAdd", Code::notAvailable,
+                                     [attributes] { return performKeychainAdd(attributes); });
+    switch (status) {
+    case Code::success:
+        return StoreOutcome::stored;
+    case Code::duplicateItem:
+        return StoreOutcome::duplicate;
+    default:
+        return StoreOutcome::failed;
+    }
+}
+
+std::optional<Ed25519PrivateKey> createSigningKey() {
+    auto key = Ed25519PrivateKey::generate();
+    if (!key) {
+        return std::nullopt;
+    }
+    switch (storeSigningKey(*key)) {
+    case StoreOutcome::stored:
+        return key;
+    case StoreOutcome::duplicate:
+        // Another writer got there first; its key is the installation's.
+        return keyFromRead(readSigningKeyItem());
+    case StoreOutcome::failed:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// An item that holds no valid key would otherwise silence every report for good.
+void discardInvalidSigningKey() {
+    auto query = signingKeyQuery();
+    Admission::deleteItem("SecItemDelete", Code::notAvailable,
+                          [query] { return performKeychainDelete(query); });
+}
+
+} // namespace
+
+std::string installationBundleIdentifier() {
+    const auto& identifier = MainBundle::main().bundleIdentifier();
+    return identifier ? *identifier : std::string(StandardFolders::bundleIdentifier);
+}
+
+std::optional<Ed25519PrivateKey> loadInstallationSigningKey() {
+    auto read = readSigningKeyItem();
+    if (read.status == Code::itemNotFound) {
+        return createSigningKey();
+    }
+    if (auto key = keyFromRead(read)) {
+        return key;
+    }
+    bool damaged = read.status == Code::decodeError || (read.status == Code::success && read.data);
+    if (damaged) {
+        discardInvalidSigningKey();
+    }
+    return std::nullopt;
+}
+
+std::optional<Bytes> signWithInstallationKey(ByteView data) {
+    auto key = loadInstallationSigningKey();
+    return key ? key->signature(data) : std::nullopt;
+}
+
+} // namespace tarvello

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "diagnostics/MainBundle.h"
+#include "platform/security/Bytes.h"
+
+#include <memory>
+
+namespace tarvello::testing {
+
+// The main bundle's information dictionary for one test.
+class MainBundleScope final {
+public:
+    explicit MainBundleScope(platform::PropertyDictionary info = {})
+        : previous_(MainBundle::replaceMain(
+              std::make_shared<MainBundle>(std::move(info), std::nullopt))) {}
+    ~MainBundleScope() { MainBundle::replaceMain(previous_); }
+    MainBundleScope(const MainBundleScope&) = delete;
+    MainBundleScope& operator=(const MainBundleScope&) = delete;
+
+    void replace(platform::PropertyDictionary info) {
+        MainBundle::replaceMain(std::make_shared<MainBundle>(std::move(info), std::nullopt));
+    }
+
+private:
+    std::shared_ptr<MainBundle> previous_;
+};
+
+// True when OpenSSL's own Ed25519 verification accepts the signature.
+bool verifiesWithOpenSsl(const platform::Bytes& publicKey, const platform::Bytes& signature,
+                         std::string_view message);
+
+} // namespace tarvello::testing
