@@ -197,6 +197,8 @@ CurlTransfer::make(HttpRequest request, const SessionConfiguration& configuratio
     if (!scheme || !host || host->empty()) {
         return UrlError{UrlErrorCode::badURL, "unreadable URL " + request.url};
     }
+    std::transform(scheme->begin(), scheme->end(), scheme->begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (*scheme != "https") {
         return UrlError{UrlErrorCode::appTransportSecurityRequiresSecureConnection,
                         "only https may be loaded: " + request.url};
@@ -258,9 +260,11 @@ bool CurlTransfer::configure(const SessionConfiguration& configuration,
     }
     set(CURLOPT_SSL_CTX_FUNCTION, &configureTlsContext);
     set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(this));
-    // Every hop gets a handshake of its own, so every server is judged for its own host.
+    // Every connection gets a full handshake of its own (no reuse, no resumed TLS session), so
+    // every server is judged, for its own host, before anything is sent.
     set(CURLOPT_FORBID_REUSE, 1L);
     set(CURLOPT_FRESH_CONNECT, 1L);
+    set(CURLOPT_SSL_SESSIONID_CACHE, 0L);
     set(CURLOPT_HEADERFUNCTION, &headerCallback);
     set(CURLOPT_HEADERDATA, static_cast<void*>(this));
     set(CURLOPT_WRITEFUNCTION, &writeCallback);

@@ -144,11 +144,15 @@ TEST_F(HttpSessionTest, SendsTheRequestToATrustedServerAndHandsBackItsAnswer) {
     EXPECT_EQ(delegate->chains[0][1], derOf(authority.intermediate.get()));
     EXPECT_EQ(delegate->chains[0][2], derOf(authority.root.get()));
 
-    // A request without a body and without a content type goes out bare.
-    auto plain = perform(*session, get(server->url("/plain")));
+    // A request without a body and without a content type goes out bare, and its server is
+    // judged again: nothing of the first handshake is reused.
+    auto plain =
+        perform(*session, get("HTTPS://LOCALHOST:" + std::to_string(server->port()) + "/plain"));
+    ASSERT_FALSE(plain.error) << plain.error->description;
     EXPECT_EQ(plain.response->statusCode, 201);
     EXPECT_EQ(server->requests().back().method, "GET");
     EXPECT_EQ(server->requests().back().header("Content-Type"), "");
+    EXPECT_EQ(delegate->hosts.size(), 2u);
     session->finishTasksAndInvalidate();
 }
 
