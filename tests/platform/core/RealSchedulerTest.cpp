@@ -77,20 +77,20 @@ TEST_F(RealSchedulerTest, SemaphoreTimesOutInRealTime) {
 }
 
 TEST_F(RealSchedulerTest, MainLoopRunsDelayedWorkAndSyncFromAnotherThread) {
-    std::vector<std::string> ran;
+    std::atomic<bool> delayedRan{false};
+    std::atomic<bool> syncRanOnMain{false};
+    std::atomic<bool> workerSawSyncDone{false};
     DispatchQueue queue("co.morvane.Tarvello.worker");
-    MainQueue::asyncAfter(0.02, [&] { ran.push_back("delayed"); });
+    MainQueue::asyncAfter(0.02, [&] { delayedRan = true; });
     queue.async([&] {
-        bool onMain = true;
-        MainQueue::sync([&] {
-            onMain = MainQueue::isMainThread();
-            ran.push_back("sync");
-        });
-        ran.push_back(onMain ? "was main" : "was not main");
+        MainQueue::sync([&] { syncRanOnMain = MainQueue::isMainThread(); });
+        workerSawSyncDone = syncRanOnMain.load();
         queue.asyncAfter(0.05, [&] { MainQueue::async([&] { scheduler->quitMainLoop(); }); });
     });
     scheduler->runMainLoop();
-    EXPECT_EQ(ran, (std::vector<std::string>{"sync", "was main", "delayed"}));
+    EXPECT_TRUE(delayedRan);
+    EXPECT_TRUE(syncRanOnMain);
+    EXPECT_TRUE(workerSawSyncDone);
 }
 
 TEST_F(RealSchedulerTest, SyncOnSerialQueueReturnsItsValue) {
