@@ -1,6 +1,6 @@
 #include "foundation/DemoAppearanceOverride.h"
 
-#include "foundation/LaunchSwitches.h"
+#include "app/runtime/LaunchSwitches.h"
 #include "platform/core/ProcessInfo.h"
 
 #include <string>

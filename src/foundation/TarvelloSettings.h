@@ -7,4 +7,6 @@
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "foundation/TarvelloSettingsKeyboard.h"
 #include "foundation/TarvelloSettingsKeys.h"
+#include "foundation/TarvelloSettingsPerformanceBar.h"
 #include "foundation/TarvelloSettingsRunMode.h"
+#include "foundation/TarvelloSettingsSnapshot.h"

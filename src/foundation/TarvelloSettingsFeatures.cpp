@@ -1,6 +1,6 @@
 #include "foundation/TarvelloSettingsFeatures.h"
 
-#include "foundation/LaunchSwitches.h"
+#include "app/runtime/LaunchSwitches.h"
 #include "foundation/TarvelloSettingsKeys.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"

@@ -1,7 +1,7 @@
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 
+#include "app/runtime/LaunchSwitches.h"
 #include "foundation/DemoAppearanceOverride.h"
-#include "foundation/LaunchSwitches.h"
 #include "foundation/TarvelloSettingsKeys.h"
 #include "platform/core/ApplicationAppearance.h"
 #include "platform/core/UserDefaults.h"
