@@ -62,7 +62,8 @@ struct ActivityEventFields {
     std::string platform;
 };
 
-// The twelve lines the installation key signs, joined with line feeds.
+// The twelve lines the installation key signs, joined with line feeds. The reporting server
+// verifies exactly these: the opt-in and the report payload are not among them.
 std::string makeActivitySignedText(const ActivityEventFields& fields);
 
 // The event of that kind, without its payload, signed with the installation key; nothing when
