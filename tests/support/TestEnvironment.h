@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/InMemoryApplicationAppearance.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ProcessInfo.h"
@@ -39,7 +40,8 @@ private:
 
 // Everything a model test needs installed for its duration: the test scheduler (virtual time),
 // a fake process (environment and arguments), a fresh default notification centre, an empty
-// in-memory standard user-defaults domain and a log capture. Put the previous services back on
+// in-memory standard user-defaults domain, an in-memory application appearance (light system)
+// and a log capture. Put the previous services back on
 // destruction.
 class TestEnvironment final {
 public:
@@ -52,6 +54,7 @@ public:
     platform::FakeProcessInfo& process() { return *process_; }
     platform::NotificationCenter& notifications() { return *notifications_; }
     platform::UserDefaults& defaults() { return *defaults_; }
+    platform::InMemoryApplicationAppearance& appearance() { return *appearance_; }
     LogCapture& log() { return log_; }
 
 private:
@@ -59,10 +62,12 @@ private:
     std::shared_ptr<platform::FakeProcessInfo> process_;
     std::shared_ptr<platform::NotificationCenter> notifications_;
     std::shared_ptr<platform::UserDefaults> defaults_;
+    std::shared_ptr<platform::InMemoryApplicationAppearance> appearance_;
     std::shared_ptr<platform::Scheduler> previousScheduler_;
     std::shared_ptr<platform::ProcessInfo> previousProcess_;
     std::shared_ptr<platform::NotificationCenter> previousNotifications_;
     std::shared_ptr<platform::UserDefaults> previousDefaults_;
+    std::shared_ptr<platform::ApplicationAppearance> previousAppearance_;
     LogCapture log_;
 };
 
