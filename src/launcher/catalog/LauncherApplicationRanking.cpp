@@ -130,8 +130,14 @@ MetricsMap metricsFor(const std::vector<Item>& items, const std::vector<std::str
         usage = makeDemoLauncherUsageRecords(items);
     } else {
         now = platform::Clock::current().now();
+        std::vector<std::string> installedPaths;
+        for (std::size_t index = 0; index < items.size(); ++index) {
+            if (items[index].hasInstalledApplicationURL()) {
+                installedPaths.push_back(paths[index]);
+            }
+        }
         auto& provider = LauncherApplicationUsageProvider::current();
-        usage = provider.launcherApplicationUsageForItems(items);
+        usage = provider.launcherApplicationUsageForCanonicalPaths(installedPaths);
         for (auto& [key, record] : usage) {
             record.usageCount = std::max<std::int64_t>(record.usageCount, 0);
         }

@@ -9,7 +9,7 @@ namespace {
 class NoLearnedUsage final : public LauncherApplicationUsageProvider {
 public:
     LauncherApplicationUsageTable
-    launcherApplicationUsageForItems(const std::vector<LauncherApplicationItem>&) override {
+    launcherApplicationUsageForCanonicalPaths(const std::vector<std::string>&) override {
         return {};
     }
     std::unordered_set<std::string> dockPinnedApplicationSelectionKeys() override { return {}; }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "launcher/catalog/LauncherApplicationItem.h"
 #include "launcher/catalog/LauncherApplicationUsageRecord.h"
 
 #include <memory>
@@ -21,10 +20,12 @@ class LauncherApplicationUsageProvider {
 public:
     virtual ~LauncherApplicationUsageProvider() = default;
 
-    // An entry for each installed item with a usage record, keyed by its canonical path; never
-    // one for a bundleless Wine item. Blocks while the settings database answers.
+    // The usage records of installed applications, by canonical path: an entry for each given
+    // path that has one. Callers pass only installed applications' paths (a bundleless Wine item
+    // never has usage) and reuse the paths they already resolved. Blocks while the settings
+    // database answers.
     virtual LauncherApplicationUsageTable
-    launcherApplicationUsageForItems(const std::vector<LauncherApplicationItem>& items) = 0;
+    launcherApplicationUsageForCanonicalPaths(const std::vector<std::string>& canonicalPaths) = 0;
 
     // Canonical paths of the applications pinned in the Dock. Safe to call from any thread; the
     // implementation guards and keeps its own cached set.

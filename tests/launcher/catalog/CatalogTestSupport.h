@@ -81,14 +81,12 @@ public:
     int usageReads = 0;
 
     LauncherApplicationUsageTable
-    launcherApplicationUsageForItems(const std::vector<LauncherApplicationItem>& items) override {
+    launcherApplicationUsageForCanonicalPaths(const std::vector<std::string>& paths) override {
         ++usageReads;
         LauncherApplicationUsageTable answer;
-        for (const auto& item : items) {
-            auto key = item.canonicalPath();
-            if (auto found = usage.find(key);
-                item.hasInstalledApplicationURL() && found != usage.end()) {
-                answer.insert_or_assign(key, found->second);
+        for (const auto& path : paths) {
+            if (auto found = usage.find(path); found != usage.end()) {
+                answer.insert_or_assign(path, found->second);
             }
         }
         return answer;

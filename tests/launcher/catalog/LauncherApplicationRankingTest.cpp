@@ -112,6 +112,15 @@ TEST_F(LauncherApplicationRankingTest, MetricsOfItemsSharingAPathComeFromTheLate
               (LauncherApplicationRankingMetrics{36, 0, std::nullopt, now, 2}));
 }
 
+TEST_F(LauncherApplicationRankingTest, BundlelessWineItemsNeverGetLearnedUsage) {
+    auto game = running(wineItem("Game", wineIdentity()),
+                        LauncherApplicationItem::RunningState::currentSpaceWindow);
+    provider->usage[game.canonicalPath()] = {50, now};
+    auto metrics = LauncherApplicationIndex::rankingMetrics({game});
+    EXPECT_EQ(metrics.at(game.canonicalPath()),
+              (LauncherApplicationRankingMetrics{56, 0, std::nullopt, std::nullopt, 0}));
+}
+
 TEST_F(LauncherApplicationRankingTest, DemoModeRanksAgainstTheDemoDateAndUsageWithoutDockBonus) {
     env.process().setArguments({"tarvello", "--tarvello-demo-mode"});
     provider->pinned = {"/Applications/Notes.app", "/Applications/Mail.app"};
