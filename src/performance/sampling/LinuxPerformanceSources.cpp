@@ -1,0 +1,159 @@
+#include "performance/sampling/LinuxPerformanceSources.h"
+
+#include "performance/sampling/LinuxPerformanceRecords.h"
+#include "platform/core/Clock.h"
+#include "platform/linux/LinuxSystemFiles.h"
+
+#include <unistd.h>
+
+namespace tarvello {
+
+namespace {
+
+std::uint64_t kernelPageSize() {
+    long size = ::sysconf(_SC_PAGESIZE);
+    return size > 0 ? static_cast<std::uint64_t>(size) : 4096;
+}
+
+} // namespace
+
+LinuxPerformanceSources::LinuxPerformanceSources(std::string root)
+    : root_(std::move(root)), pageSize_(kernelPageSize()),
+      interfaceAddressReader_(platform::readIPv4InterfaceAddresses) {}
+
+std::optional<PerformanceCounters::CPU> LinuxPerformanceSources::readCPUTicks() {
+    auto statistics = platform::readKernelStatistics(root_);
+    if (!statistics || !statistics->total) {
+        return std::nullopt;
+    }
+    return LinuxPerformanceRecords::cpuTicks(*statistics->total);
+}
+
+std::vector<PerformanceCounters::CPU> LinuxPerformanceSources::readCPUCoreTicks() {
+    std::vector<PerformanceCounters::CPU> cores;
+    if (auto statistics = platform::readKernelStatistics(root_)) {
+        for (const auto& core : statistics->cores) {
+            cores.push_back(LinuxPerformanceRecords::cpuTicks(core));
+        }
+    }
+    return cores;
+}
+
+std::vector<PerformanceCPUCoreKind> LinuxPerformanceSources::readCPUCoreKinds(std::int64_t count) {
+    auto topology = platform::readCPUTopology(root_, count);
+    return PerformanceCPUCounters::cpuCoreKindsFromPlatformDevices(
+        count, LinuxPerformanceRecords::platformDevices(topology));
+}
+
+std::optional<PerformanceCounters::LoadAverage> LinuxPerformanceSources::readLoadAverage() {
+    return PerformanceCPUCounters::loadAverageFromSamples(platform::readLoadAverages(root_));
+}
+
+std::optional<double> LinuxPerformanceSources::readUptime() {
+    auto statistics = platform::readKernelStatistics(root_);
+    return PerformanceCPUCounters::uptimeFromBootTime(
+        statistics ? statistics->bootTime : std::nullopt, platform::Clock::current().now());
+}
+
+std::optional<PerformanceCounters::Memory>
+LinuxPerformanceSources::readMemory(bool includeSwapAndPressure) {
+    auto info = platform::readMemoryInfo(root_);
+    if (!info) {
+        return std::nullopt;
+    }
+    std::optional<PerformanceMemoryCounters::SwapUsage> swap;
+    std::optional<std::int32_t> pressure;
+    if (includeSwapAndPressure) {
+        swap = LinuxPerformanceRecords::swapUsage(*info);
+        pressure = LinuxPerformanceRecords::pressureLevel(platform::readMemoryPressure(root_));
+    }
+    return PerformanceMemoryCounters::memoryCounters(
+        LinuxPerformanceRecords::vmStatistics(*info, pageSize_), pageSize_,
+        info->value("MemTotal").value_or(0), swap, pressure);
+}
+
+std::optional<PerformanceCounters::Network> LinuxPerformanceSources::readNetworkTotals() {
+    auto interfaces = platform::readNetworkInterfaces(root_);
+    if (!interfaces) {
+        return std::nullopt;
+    }
+    return PerformanceNetworkCounters::networkTotals(
+        LinuxPerformanceRecords::interfaceAddresses(*interfaces, {}));
+}
+
+std::optional<PerformanceCounters::NetworkInterface>
+LinuxPerformanceSources::readNetworkInterface() {
+    auto primary = platform::readDefaultRouteInterface(root_);
+    auto interfaces = platform::readNetworkInterfaces(root_);
+    if (!interfaces) {
+        return std::nullopt;
+    }
+    auto entries =
+        LinuxPerformanceRecords::interfaceAddresses(*interfaces, interfaceAddressReader_());
+    auto named = PerformanceNetworkCounters::namedInterfaces(
+        LinuxPerformanceRecords::configurableInterfaces(*interfaces), entries);
+    return PerformanceNetworkCounters::networkInterface(primary, named);
+}
+
+std::optional<std::vector<PerformanceCounters::DiskDevice>>
+LinuxPerformanceSources::readDiskDevices() {
+    auto devices = platform::readBlockDevices(root_);
+    if (!devices) {
+        return std::nullopt;
+    }
+    return PerformanceDiskCounters::diskDevicesFromDrivers(
+        LinuxPerformanceRecords::blockStorageDrivers(*devices));
+}
+
+std::vector<PerformanceCounters::Volume> LinuxPerformanceSources::readVolumes() {
+    auto mounts = platform::readMountTable(root_);
+    if (!mounts) {
+        return {};
+    }
+    auto resources = LinuxPerformanceRecords::volumeResources(
+        *mounts, platform::readVolumeLabels(root_), [this](const std::string& mountPoint) {
+            return platform::readFileSystemCapacity(platform::systemPath(root_, mountPoint));
+        });
+    return PerformanceVolumeCounters::volumesFromResources(resources);
+}
+
+PerformanceCounters::GPU LinuxPerformanceSources::readGPUStatistics() {
+    auto cards = platform::readGraphicsCards(root_);
+    if (!cards) {
+        return {};
+    }
+    return PerformanceGPUStatistics::gpuStatisticsFromAccelerators(
+        LinuxPerformanceRecords::accelerators(*cards));
+}
+
+bool LinuxPerformanceSources::isBatteryInstalled() {
+    return false;
+}
+
+std::optional<PerformanceCounters::Battery> LinuxPerformanceSources::readBattery() {
+    return std::nullopt;
+}
+
+std::unique_ptr<PerformanceFanReading> LinuxPerformanceSources::makeFanReader() {
+    return makeUnavailableFanReader();
+}
+
+std::unique_ptr<PerformanceTemperatureSensorReading>
+LinuxPerformanceSources::makeTemperatureSensorReader() {
+    return makeUnavailableTemperatureSensorReader();
+}
+
+std::unique_ptr<PerformanceIOReportReading> LinuxPerformanceSources::makeIOReportReader() {
+    return makeUnavailableIOReportReader();
+}
+
+std::unique_ptr<PerformanceBluetoothBatteryReading>
+LinuxPerformanceSources::makeBluetoothBatteryReader() {
+    return makeUnavailableBluetoothBatteryReader();
+}
+
+std::unique_ptr<PerformanceProcessSampling> LinuxPerformanceSources::makeProcessSampling() {
+    return makeUnavailableProcessSampling();
+}
+
+} // namespace tarvello

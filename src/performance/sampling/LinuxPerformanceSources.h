@@ -1,0 +1,52 @@
+#pragma once
+
+#include "performance/sampling/PerformanceSystemSources.h"
+#include "platform/linux/LinuxNetworkInterfaces.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tarvello {
+
+// The readers over the Linux kernel's files under `root` ("/" on the machine, a fixture tree in
+// tests). The battery, fans, temperatures, frequencies and power, Bluetooth batteries and
+// processes are not read yet and always answer none.
+class LinuxPerformanceSources final : public PerformanceSystemSources {
+public:
+    using InterfaceAddressReader = std::function<std::vector<platform::LinuxInterfaceAddress>()>;
+
+    explicit LinuxPerformanceSources(std::string root = "/");
+
+    // Interface addresses come from a system call that knows nothing of the root folder.
+    void setInterfaceAddressReader(InterfaceAddressReader reader) {
+        interfaceAddressReader_ = std::move(reader);
+    }
+
+    std::optional<PerformanceCounters::CPU> readCPUTicks() override;
+    std::vector<PerformanceCounters::CPU> readCPUCoreTicks() override;
+    std::vector<PerformanceCPUCoreKind> readCPUCoreKinds(std::int64_t coreCount) override;
+    std::optional<PerformanceCounters::LoadAverage> readLoadAverage() override;
+    std::optional<double> readUptime() override;
+    std::optional<PerformanceCounters::Memory> readMemory(bool includeSwapAndPressure) override;
+    std::optional<PerformanceCounters::Network> readNetworkTotals() override;
+    std::optional<PerformanceCounters::NetworkInterface> readNetworkInterface() override;
+    std::optional<std::vector<PerformanceCounters::DiskDevice>> readDiskDevices() override;
+    std::vector<PerformanceCounters::Volume> readVolumes() override;
+    PerformanceCounters::GPU readGPUStatistics() override;
+    bool isBatteryInstalled() override;
+    std::optional<PerformanceCounters::Battery> readBattery() override;
+    std::unique_ptr<PerformanceFanReading> makeFanReader() override;
+    std::unique_ptr<PerformanceTemperatureSensorReading> makeTemperatureSensorReader() override;
+    std::unique_ptr<PerformanceIOReportReading> makeIOReportReader() override;
+    std::unique_ptr<PerformanceBluetoothBatteryReading> makeBluetoothBatteryReader() override;
+    std::unique_ptr<PerformanceProcessSampling> makeProcessSampling() override;
+
+private:
+    std::string root_;
+    std::uint64_t pageSize_;
+    InterfaceAddressReader interfaceAddressReader_;
+};
+
+} // namespace tarvello

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "performance/sampling/PerformanceCounters.h"
+#include "performance/sampling/PerformanceHardwareReaders.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarvello {
+
+// Where the system sampler's readings come from: the readers that keep no state, and factories
+// of those that do. Every operation answers with an absent value or an empty list rather than
+// failing.
+class PerformanceSystemSources {
+public:
+    virtual ~PerformanceSystemSources() = default;
+
+    virtual std::optional<PerformanceCounters::CPU> readCPUTicks() = 0;
+    // One per logical core in processor order; empty when unreadable.
+    virtual std::vector<PerformanceCounters::CPU> readCPUCoreTicks() = 0;
+    virtual std::vector<PerformanceCPUCoreKind> readCPUCoreKinds(std::int64_t coreCount) = 0;
+    virtual std::optional<PerformanceCounters::LoadAverage> readLoadAverage() = 0;
+    virtual std::optional<double> readUptime() = 0;
+
+    virtual std::optional<PerformanceCounters::Memory> readMemory(bool includeSwapAndPressure) = 0;
+
+    virtual std::optional<PerformanceCounters::Network> readNetworkTotals() = 0;
+    virtual std::optional<PerformanceCounters::NetworkInterface> readNetworkInterface() = 0;
+
+    // Absent when the disks cannot be listed at all.
+    virtual std::optional<std::vector<PerformanceCounters::DiskDevice>> readDiskDevices() = 0;
+    virtual std::vector<PerformanceCounters::Volume> readVolumes() = 0;
+
+    virtual PerformanceCounters::GPU readGPUStatistics() = 0;
+
+    virtual bool isBatteryInstalled() = 0;
+    virtual std::optional<PerformanceCounters::Battery> readBattery() = 0;
+
+    virtual std::unique_ptr<PerformanceFanReading> makeFanReader() = 0;
+    virtual std::unique_ptr<PerformanceTemperatureSensorReading> makeTemperatureSensorReader() = 0;
+    virtual std::unique_ptr<PerformanceIOReportReading> makeIOReportReader() = 0;
+    virtual std::unique_ptr<PerformanceBluetoothBatteryReading> makeBluetoothBatteryReader() = 0;
+    virtual std::unique_ptr<PerformanceProcessSampling> makeProcessSampling() = 0;
+};
+
+} // namespace tarvello

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello::platform {
+
+// What the kernel tells of fast and slow cores. Hybrid x86 processors list their two kinds of
+// cores as two CPU devices; ARM systems give each core a relative capacity instead.
+struct LinuxCPUTopology {
+    std::optional<std::vector<int>> performanceCPUs; // /sys/devices/cpu_core/cpus
+    std::optional<std::vector<int>> efficiencyCPUs;  // /sys/devices/cpu_atom/cpus
+    std::map<int, std::uint64_t> capacities;         // cpuN/cpu_capacity by CPU number
+};
+
+// Capacities are looked up for CPUs 0 to cpuCount - 1.
+LinuxCPUTopology readCPUTopology(const std::string& root, std::int64_t cpuCount);
+
+} // namespace tarvello::platform

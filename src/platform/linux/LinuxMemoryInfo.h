@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvello::platform {
+
+// The figures of /proc/meminfo by name ("MemTotal", "AnonPages", ...), in bytes where the kernel
+// gives kilobytes and as plain counts where it gives no unit.
+struct LinuxMemoryInfo {
+    std::map<std::string, std::uint64_t, std::less<>> values;
+
+    std::optional<std::uint64_t> value(std::string_view name) const;
+};
+
+LinuxMemoryInfo parseMemoryInfo(std::string_view text);
+// None when <root>/proc/meminfo cannot be read or holds no "MemTotal".
+std::optional<LinuxMemoryInfo> readMemoryInfo(const std::string& root);
+
+// One line of a pressure stall file: the share of time (percent) in which tasks waited for
+// memory, averaged over 10, 60 and 300 seconds.
+struct LinuxPressureAverages {
+    double average10 = 0;
+    double average60 = 0;
+    double average300 = 0;
+
+    bool operator==(const LinuxPressureAverages&) const = default;
+};
+
+// <root>/proc/pressure/memory: "some" (at least one task waited) and "full" (all did).
+struct LinuxMemoryPressure {
+    std::optional<LinuxPressureAverages> some;
+    std::optional<LinuxPressureAverages> full;
+};
+
+LinuxMemoryPressure parseMemoryPressure(std::string_view text);
+// None when the kernel keeps no pressure figures (file missing or refused).
+std::optional<LinuxMemoryPressure> readMemoryPressure(const std::string& root);
+
+} // namespace tarvello::platform

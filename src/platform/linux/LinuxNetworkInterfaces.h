@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvello::platform {
+
+// The interface flags the readers look at; the kernel's values.
+inline constexpr std::uint32_t linuxInterfaceUp = 0x1;
+inline constexpr std::uint32_t linuxInterfaceLoopback = 0x8;
+inline constexpr std::uint32_t linuxInterfaceRunning = 0x40;
+// The hardware type of Ethernet and Wi-Fi interfaces.
+inline constexpr int linuxEthernetHardwareType = 1;
+
+struct LinuxInterfaceCounters {
+    std::uint64_t receivedBytes = 0;
+    std::uint64_t sentBytes = 0;
+    std::uint64_t receivedPackets = 0;
+    std::uint64_t sentPackets = 0;
+
+    bool operator==(const LinuxInterfaceCounters&) const = default;
+};
+
+// One interface of /sys/class/net.
+struct LinuxNetworkInterface {
+    std::string name;
+    // As the interface list of the C library reports them: "running" is set while the interface
+    // is up and its operational state is up (or unknown, as for loopback and tunnels).
+    std::uint32_t flags = 0;
+    std::optional<int> hardwareType;
+    std::optional<LinuxInterfaceCounters> counters;
+    bool isWireless = false;
+    bool isBridge = false;
+    bool isTunnel = false; // tun and tap devices
+    bool hasDevice = false;
+};
+
+// None when <root>/sys/class/net cannot be listed.
+std::optional<std::vector<LinuxNetworkInterface>> readNetworkInterfaces(const std::string& root);
+
+// The interface of the IPv4 default route with the lowest metric, from <root>/proc/net/route.
+std::optional<std::string> parseDefaultRouteInterface(std::string_view routeTable);
+std::optional<std::string> readDefaultRouteInterface(const std::string& root);
+
+struct LinuxInterfaceAddress {
+    std::string name;
+    std::string ipv4; // dotted decimal
+
+    bool operator==(const LinuxInterfaceAddress&) const = default;
+};
+
+// The IPv4 addresses of this machine's interfaces in the kernel's order (getifaddrs).
+std::vector<LinuxInterfaceAddress> readIPv4InterfaceAddresses();
+
+} // namespace tarvello::platform

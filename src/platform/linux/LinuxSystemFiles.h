@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvello::platform {
+
+// The kernel's pseudo files report no size, so they are read to the end. Every reader takes
+// the folder that stands for "/", so tests can hand it a fixture tree.
+
+// The whole file, or none when it cannot be read.
+std::optional<std::string> readSystemFile(const std::string& path);
+// The file trimmed of surrounding white space; none when unreadable.
+std::optional<std::string> readSystemText(const std::string& path);
+// A file holding one unsigned decimal number; none when unreadable or not a number.
+std::optional<std::uint64_t> readSystemUnsigned(const std::string& path);
+
+// `root` joined with an absolute system path ("/proc/stat").
+std::string systemPath(const std::string& root, std::string_view absolutePath);
+
+// Calls `visit` with every line of `text`, without its line feed.
+template <class Visit>
+void forEachLine(std::string_view text, Visit visit) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto end = text.find('\n', start);
+        visit(text.substr(start, end == std::string_view::npos ? text.npos : end - start));
+        start = end == std::string_view::npos ? text.size() : end + 1;
+    }
+}
+
+// White-space separated words of one line.
+std::vector<std::string_view> splitWords(std::string_view line);
+// A whole unsigned decimal word.
+std::optional<std::uint64_t> parseUnsigned(std::string_view word);
+// A whole decimal number with a point, whatever the locale.
+std::optional<double> parseDecimal(std::string_view word);
+// The kernel's list form of CPU numbers: "0-3,8,10-11". None when malformed.
+std::optional<std::vector<int>> parseCPUList(std::string_view text);
+
+} // namespace tarvello::platform
