@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace tarvello {
+
+// A failed file-manager call: what was attempted, on which path, and the system's error.
+struct FileManagerError {
+    std::string operation; // "create directory", "list directory", "move item"
+    std::string path;
+    std::string destinationPath; // moves only
+    int code = 0;                // errno
+
+    // The system's text for the error alone.
+    std::string localizedDescription() const;
+    // The operation, the paths and the error, for logs.
+    std::string description() const;
+
+    bool operator==(const FileManagerError&) const = default;
+};
+
+struct DirectoryContents {
+    std::vector<std::string> paths; // full paths of the children
+    std::optional<FileManagerError> error;
+};
+
+// The folder and file actions the settings database and its folder policy take by path.
+// Replaceable so that tests can make one of them fail.
+class FileManager {
+public:
+    virtual ~FileManager() = default;
+
+    static std::shared_ptr<FileManager> defaultManager();
+
+    // The user's Application Support folder; none when no home folder can be found.
+    virtual std::optional<std::string> applicationSupportDirectory() const;
+    virtual std::string temporaryDirectory() const;
+
+    // Creates the folder and any missing folder above it, each with `mode`. An existing folder
+    // is no error.
+    virtual std::optional<FileManagerError> createDirectory(const std::string& path,
+                                                            mode_t mode) const;
+    // Every child, hidden ones included, in the order the file system lists them.
+    virtual DirectoryContents contentsOfDirectory(const std::string& path) const;
+    // Looks at the item itself: a dangling symbolic link exists.
+    virtual bool fileExists(const std::string& path) const;
+    // Renames within one file system and never replaces: an existing destination fails.
+    virtual std::optional<FileManagerError> moveItem(const std::string& source,
+                                                     const std::string& destination) const;
+};
+
+} // namespace tarvello

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "platform/core/DispatchQueue.h"
+#include "platform/fs/URL.h"
+#include "storage/ApplicationSupportChildClassification.h"
+#include "storage/FileManager.h"
+#include "storage/database/ProtectedLauncherLearningDataState.h"
+#include "storage/database/SettingsDatabaseOpenOutcome.h"
+#include "storage/database/SettingsDatabaseStatement.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace tarvello {
+
+// The SQLite file of what the Launcher learns from use, with a small metadata table. One
+// connection, opened lazily by the first operation and kept; every access runs on `queue()`,
+// one operation at a time. Operations hand their callers plain values; the connection never
+// leaves this class. Everything it reports is one "[SettingsDatabase] " line on standard output.
+class TarvelloSettingsDatabase final {
+public:
+    using ProtectedLauncherLearningDataState = tarvello::ProtectedLauncherLearningDataState;
+    using Statement = SettingsDatabaseStatement;
+
+    static constexpr const char* queueLabel = "co.morvane.Tarvello.settings-database";
+    static constexpr const char* databaseFileName = "Tarvello.sqlite3";
+    static constexpr std::int32_t schemaVersion = 4;
+    // The most any writer of a usage count stores; the schema does not enforce it.
+    static constexpr std::int64_t usageCountCeiling = 100000;
+
+    struct Table {
+        static constexpr const char* settingsMetadata = "settings_metadata";
+        static constexpr const char* launcherApplicationUsage = "launcher_application_usage";
+        static constexpr const char* launcherMenuCommandUsage = "launcher_menu_command_usage";
+    };
+    struct MetadataKey {
+        static constexpr const char* launcherUsageLastDecayedAt = "launcher_usage_last_decayed_at";
+    };
+
+    // No file is touched here beyond what finding the default location needs.
+    explicit TarvelloSettingsDatabase(
+        std::optional<platform::URL> databaseURL = std::nullopt,
+        std::shared_ptr<FileManager> fileManager = FileManager::defaultManager());
+    ~TarvelloSettingsDatabase();
+    TarvelloSettingsDatabase(const TarvelloSettingsDatabase&) = delete;
+    TarvelloSettingsDatabase& operator=(const TarvelloSettingsDatabase&) = delete;
+
+    // The process-wide store at the default location; tests put their own in place.
+    static std::shared_ptr<TarvelloSettingsDatabase> shared();
+    static std::shared_ptr<TarvelloSettingsDatabase>
+    replaceShared(std::shared_ptr<TarvelloSettingsDatabase> database);
+
+    // "Tarvello.sqlite3" in the program's folder under Application Support, or under the
+    // temporary folder when there is no Application Support folder.
+    static platform::URL defaultDatabaseURL(const FileManager& fileManager);
+
+    const platform::URL& databaseURL() const { return databaseURL_; }
+    const FileManager& fileManager() const { return *fileManager_; }
+    const platform::DispatchQueue& queue() const { return queue_; }
+    // The database file, "-wal", "-shm", "-journal".
+    std::vector<platform::URL> databaseFileURLs() const;
+    // The database file, "-wal", "-shm".
+    std::vector<platform::URL> persistentDatabaseFileURLs() const;
+
+    // ---- Everything below runs on `queue()`, inside an operation. ----
+
+    // Opens the connection on first use, checking and if need be recovering the file. True when
+    // the connection is open and usable. Every operation starts with it.
+    bool prepareIfNeeded();
+
+    // Building blocks of the operations. Each logs its own failure and returns false or none.
+    bool execute(std::string_view sql);
+    std::optional<Statement> prepareStatement(std::string_view sql);
+    bool stepExpectingDone(Statement& statement, std::string_view action);
+    std::optional<double> metadataDouble(std::string_view key);
+    bool setMetadataDouble(std::string_view key, double value);
+    // Also true when no row matched.
+    bool deleteMetadataValue(std::string_view key);
+    bool deleteRows(std::string_view table, std::string_view column,
+                    const std::vector<std::string>& values, std::string_view action);
+    // Drops duplicates and empty texts first; nothing left succeeds without a transaction.
+    bool deleteRowsInTransaction(std::string_view table, std::string_view column,
+                                 const std::vector<std::string>& values, std::string_view action);
+    bool createSchema();
+    static void settingsDatabaseLog(std::string_view message);
+    // The message followed by ": " and the connection's current error, or alone when closed.
+    std::string withSQLiteError(std::string_view message) const;
+
+    enum class WriteTransactionResult { notBegun, rolledBack, committed };
+    // "BEGIN IMMEDIATE TRANSACTION", the statements, then "COMMIT"; "ROLLBACK" when the
+    // statements or the commit fail. Nothing runs when the transaction cannot begin.
+    WriteTransactionResult performWriteTransaction(const std::function<bool()>& statements);
+
+    // Learning writes ask `canWriteProtectedLearningData` first; a committed reset or import of
+    // all learning data sets the state to ready.
+    const ProtectedLauncherLearningDataState& protectedLauncherLearningDataState() const {
+        return protectedLauncherLearningDataState_;
+    }
+    void setProtectedLauncherLearningDataState(ProtectedLauncherLearningDataState state) {
+        protectedLauncherLearningDataState_ = std::move(state);
+    }
+    void auditProtectedLearningData();
+    bool canWriteProtectedLearningData();
+
+    ApplicationSupportChildClassification
+    classifyApplicationSupportChild(std::string_view childName) const;
+
+    // Fault injection for tests: every SQL text passes through the hook before SQLite sees it.
+    using StatementTextHook = std::function<std::string(std::string_view)>;
+    void setStatementTextHook(StatementTextHook hook) { statementTextHook_ = std::move(hook); }
+
+private:
+    struct UserVersionReading {
+        std::optional<std::int32_t> version;
+        SettingsDatabaseOpenOutcome outcome = SettingsDatabaseOpenOutcome::failed;
+    };
+    struct TableColumnsReading {
+        std::optional<std::set<std::string>> columns;
+        SettingsDatabaseOpenOutcome outcome = SettingsDatabaseOpenOutcome::failed;
+    };
+    struct MissingKeyDeletion {
+        bool succeeded = false;
+        bool started = false;
+    };
+
+    // Opening, integrity and recovery.
+    SettingsDatabaseOpenOutcome openDatabase();
+    bool prepareDatabaseLocation();
+    bool hardenDatabaseFiles();
+    SettingsDatabaseOpenOutcome runQuickCheck();
+    bool enableWriteAheadLog();
+    SettingsDatabaseOpenOutcome checkSchemaVersion();
+    UserVersionReading readUserVersion();
+    SettingsDatabaseOpenOutcome auditSchemaColumns();
+    TableColumnsReading tableColumns(std::string_view table);
+    bool ensurePersistentSidecars();
+    int materializePersistentSidecars(std::string& message);
+    bool hardenPersistentDatabaseFiles();
+    void reportApplicationSupportState();
+    bool archiveUnreadableDatabase();
+    std::string freeArchivePath(const std::string& basePath) const;
+    SettingsDatabaseOpenOutcome classifiedOutcome() const;
+    void closeDatabase();
+    std::string databaseFolderPath() const;
+
+    // Audit and admission of learning writes.
+    std::optional<std::int64_t> countRows(std::string_view table);
+    bool protectedRowsAreReadable(std::int64_t expectedTotal);
+    bool resetProtectedLearningDataBeforeWrite(std::string reason);
+    MissingKeyDeletion deleteLearningRowsForMissingKey(const std::string& reason);
+
+    std::string statementText(std::string_view sql) const;
+
+    platform::URL databaseURL_;
+    std::shared_ptr<FileManager> fileManager_;
+    platform::DispatchQueue queue_;
+    sqlite3* database_ = nullptr;
+    bool didPrepare_ = false;
+    ProtectedLauncherLearningDataState protectedLauncherLearningDataState_ =
+        ProtectedLauncherLearningDataState::unchecked();
+    StatementTextHook statementTextHook_;
+};
+
+} // namespace tarvello
