@@ -1,0 +1,70 @@
+#include "platform/linux/LinuxKernelStatistics.h"
+#include "LinuxFixture.h"
+#include "platform/linux/LinuxCPUTopology.h"
+#include "platform/linux/LinuxSystemFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvello::platform;
+using tarvello::testing::linuxFixtureRoot;
+
+TEST(LinuxKernelStatistics, ReadsTotalsCoresAndBootTimeOfAnEightCoreMachine) {
+    auto statistics = readKernelStatistics(linuxFixtureRoot("machine"));
+
+    ASSERT_TRUE(statistics);
+    ASSERT_TRUE(statistics->total);
+    EXPECT_EQ(*statistics->total, (LinuxCPUTimes{4705, 150, 1120, 1664400, 231, 0, 57, 12}));
+    ASSERT_EQ(statistics->cores.size(), 8u);
+    EXPECT_EQ(statistics->cores[0], (LinuxCPUTimes{1393, 0, 402, 205010, 102, 0, 38, 0}));
+    // Counters past 32 bits keep their value.
+    EXPECT_EQ(statistics->cores[7].user, 5000000000u);
+    EXPECT_EQ(statistics->bootTime, 1776700000);
+}
+
+TEST(LinuxKernelStatistics, DamagedOrMissingFiles) {
+    EXPECT_FALSE(readKernelStatistics(linuxFixtureRoot("does-not-exist")));
+
+    // Old kernels give only four states; a damaged core line empties the core list so that a
+    // position always names the same core.
+    auto statistics = parseKernelStatistics("cpu 1 2 3 4\ncpu0 1 2 3 4\ncpu1 1 x 3 4\nbtime -5\n");
+    ASSERT_TRUE(statistics.total);
+    EXPECT_EQ(*statistics.total, (LinuxCPUTimes{1, 2, 3, 4}));
+    EXPECT_TRUE(statistics.cores.empty());
+    EXPECT_FALSE(statistics.bootTime);
+
+    EXPECT_FALSE(parseKernelStatistics("cpu 1 2 3\nintr 5\n").total);
+    EXPECT_FALSE(parseKernelStatistics("").total);
+}
+
+TEST(LinuxKernelStatistics, LoadAveragesAsFarAsTheyParse) {
+    EXPECT_EQ(readLoadAverages(linuxFixtureRoot("machine")),
+              (std::vector<double>{0.52, 0.58, 0.61}));
+    EXPECT_TRUE(readLoadAverages(linuxFixtureRoot("does-not-exist")).empty());
+}
+
+TEST(LinuxCPUTopology, HybridCoreListsAndCapacities) {
+    auto topology = readCPUTopology(linuxFixtureRoot("machine"), 8);
+    EXPECT_EQ(topology.performanceCPUs, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(topology.efficiencyCPUs, (std::vector<int>{4, 5, 6, 7}));
+    EXPECT_TRUE(topology.capacities.empty());
+
+    auto uniform = readCPUTopology(linuxFixtureRoot("loopback"), 8);
+    EXPECT_FALSE(uniform.performanceCPUs);
+    EXPECT_FALSE(uniform.efficiencyCPUs);
+}
+
+TEST(LinuxSystemFiles, CPUListsAndNumbers) {
+    EXPECT_EQ(parseCPUList("0-3,8,10-11\n"), (std::vector<int>{0, 1, 2, 3, 8, 10, 11}));
+    EXPECT_EQ(parseCPUList(""), std::vector<int>{});
+    EXPECT_FALSE(parseCPUList("3-1"));
+    EXPECT_FALSE(parseCPUList("0-99999999"));
+    EXPECT_FALSE(parseCPUList("a"));
+
+    EXPECT_EQ(parseDecimal("12.25"), 12.25);
+    EXPECT_FALSE(parseDecimal("12,25"));
+    EXPECT_FALSE(parseUnsigned("-1"));
+    EXPECT_FALSE(parseUnsigned("18446744073709551616"));
+
+    EXPECT_EQ(systemPath("/", "/proc/stat"), "/proc/stat");
+    EXPECT_EQ(systemPath("/tmp/root/", "/proc/stat"), "/tmp/root/proc/stat");
+}
