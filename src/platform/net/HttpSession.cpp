@@ -1,13 +1,13 @@
 #include "platform/net/HttpSession.h"
 
 #include "platform/net/CurlTransfer.h"
+#include "platform/net/SessionThreads.h"
 #include "platform/net/UrlProtocol.h"
 
 #include <curl/curl.h>
 
 #include <chrono>
 #include <csignal>
-#include <thread>
 
 namespace tarvello::platform {
 
@@ -133,7 +133,7 @@ void HttpSession::post(std::function<void()> event) {
     events_.push_back(std::move(event));
     if (!workerRunning_) {
         workerRunning_ = true;
-        std::thread([self = shared_from_this()] { self->runWorker(); }).detach();
+        SessionThreads::start([self = shared_from_this()] { self->runWorker(); });
         return;
     }
     wake_.notify_one();

@@ -1,4 +1,5 @@
 #include "platform/net/HttpSession.h"
+#include "platform/net/SessionThreads.h"
 #include "platform/net/TlsTestServer.h"
 #include "platform/net/TrustAnchors.h"
 #include "platform/net/UrlProtocol.h"
@@ -382,6 +383,34 @@ TEST_F(HttpSessionTest, ASilentServerTimesOut) {
     request.timeoutInterval = 1;
     EXPECT_EQ(perform(*HttpSession::make({}), request).code(), UrlErrorCode::timedOut);
     never.set_value();
+}
+
+TEST_F(HttpSessionTest, ASessionThreadEndsWithItsWorkAndIsJoined) {
+    std::promise<void> answer;
+    auto server = startServer([released = answer.get_future().share()](const ReceivedRequest&) {
+        released.wait();
+        return CannedResponse{};
+    });
+    auto session = HttpSession::make({});
+    std::promise<Outcome> outcome;
+    session
+        ->dataTask(get(server->url("/")),
+                   [&outcome](const auto& response, const Bytes& body, const auto& error) {
+                       outcome.set_value({response, textFromBytes(body), error});
+                   })
+        ->resume();
+    while (server->requests().empty()) {
+        std::this_thread::sleep_for(5ms);
+    }
+    // A thread with a transfer under way is waited for only as long as asked, then left alone.
+    EXPECT_FALSE(SessionThreads::joinAll(50ms));
+    EXPECT_EQ(SessionThreads::runningCount(), 1u);
+
+    answer.set_value();
+    EXPECT_FALSE(outcome.get_future().get().error);
+    session.reset();
+    EXPECT_TRUE(SessionThreads::joinAll(10s));
+    EXPECT_EQ(SessionThreads::runningCount(), 0u);
 }
 
 TEST(SessionConfigurationTest, TheDefaultFactoryCanBeDecorated) {
