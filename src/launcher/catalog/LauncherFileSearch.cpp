@@ -1,5 +1,6 @@
 #include "launcher/catalog/LauncherFileSearch.h"
 
+#include "foundation/LauncherFileExtensions.h"
 #include "platform/fs/Paths.h"
 #include "platform/fs/StandardFolders.h"
 #include "platform/text/Folding.h"
@@ -13,22 +14,6 @@
 namespace tarvello::LauncherFileSearch {
 
 namespace {
-
-// SEAM: the shared foundation's makeLauncherExcludedFileExtensionSet and
-// makeLauncherProjectBundleExtensionSet have not landed; switch to them when they do.
-const NameSet& excludedFileExtensions() {
-    static const NameSet set = {"action",      "alias",   "app",     "appex",           "bundle",
-                                "command",     "dmg",     "fileloc", "framework",       "inetloc",
-                                "kext",        "mpkg",    "pkg",     "plugin",          "prefpane",
-                                "qlgenerator", "scpt",    "scptd",   "systemextension", "terminal",
-                                "webloc",      "workflow"};
-    return set;
-}
-
-const NameSet& projectBundleExtensions() {
-    static const NameSet set = {"playground", "xcodeproj", "xcworkspace"};
-    return set;
-}
 
 std::vector<std::string> splitAtWhitespace(std::string_view text) {
     std::vector<std::string> words;
@@ -314,7 +299,7 @@ bool isEligibleResultURL(std::string_view url, bool isPackage, bool hasHiddenNam
     }
     // Nothing inside an application, bundle, installer package or plug-in is offered.
     for (std::size_t i = 0; i + 1 < components.size(); ++i) {
-        if (excludedFileExtensions().contains(lowercasedExtension(components[i]))) {
+        if (makeLauncherExcludedFileExtensionSet().contains(lowercasedExtension(components[i]))) {
             return false;
         }
     }
@@ -328,10 +313,10 @@ bool isEligibleResultURL(std::string_view url, bool isPackage, bool hasHiddenNam
         return false;
     }
     const auto extension = lowercasedExtension(path);
-    if (excludedFileExtensions().contains(extension)) {
+    if (makeLauncherExcludedFileExtensionSet().contains(extension)) {
         return false;
     }
-    return !isPackage || projectBundleExtensions().contains(extension);
+    return !isPackage || makeLauncherProjectBundleExtensionSet().contains(extension);
 }
 
 } // namespace tarvello::LauncherFileSearch
