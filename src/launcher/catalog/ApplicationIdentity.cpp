@@ -4,6 +4,7 @@
 #include "platform/fs/FileStatus.h"
 #include "platform/fs/FolderListing.h"
 #include "platform/fs/Paths.h"
+#include "platform/fs/URL.h"
 #include "platform/text/Folding.h"
 #include "platform/text/Trimming.h"
 #include "platform/text/UTF8.h"
@@ -34,90 +35,6 @@ const platform::PropertyValue* member(const platform::PropertyValue& value, cons
     }
     auto found = dictionary->find(key);
     return found == dictionary->end() ? nullptr : &found->second;
-}
-
-int hexDigitValue(char digit) {
-    if (digit >= '0' && digit <= '9') {
-        return digit - '0';
-    }
-    if (digit >= 'a' && digit <= 'f') {
-        return digit - 'a' + 10;
-    }
-    if (digit >= 'A' && digit <= 'F') {
-        return digit - 'A' + 10;
-    }
-    return -1;
-}
-
-bool isSchemeCharacter(char character, bool first) {
-    bool letter = (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
-    bool other = (character >= '0' && character <= '9') || character == '+' || character == '-' ||
-                 character == '.';
-    return letter || (!first && other);
-}
-
-// Characters a URL string may not hold unescaped.
-bool isForbiddenInURL(char character) {
-    auto byte = static_cast<unsigned char>(character);
-    return byte <= 0x20 || byte >= 0x7F || character == '"' || character == '<' ||
-           character == '>' || character == '\\' || character == '^' || character == '`' ||
-           character == '{' || character == '|' || character == '}';
-}
-
-std::optional<std::string> percentDecoded(std::string_view text) {
-    std::string decoded;
-    for (std::size_t index = 0; index < text.size(); ++index) {
-        if (text[index] != '%') {
-            decoded.push_back(text[index]);
-            continue;
-        }
-        if (index + 2 >= text.size()) {
-            return std::nullopt;
-        }
-        int high = hexDigitValue(text[index + 1]);
-        int low = hexDigitValue(text[index + 2]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
-        }
-        decoded.push_back(static_cast<char>(high * 16 + low));
-        index += 2;
-    }
-    if (!platform::isValidUTF8(decoded)) {
-        return std::nullopt;
-    }
-    return decoded;
-}
-
-struct ParsedURL {
-    std::string scheme;
-    std::string path;
-};
-
-// "scheme://authority/path?query#fragment"; none when the text is no valid URL.
-std::optional<ParsedURL> parseURL(std::string_view text) {
-    auto separator = text.find("://");
-    if (separator == 0 || separator == std::string_view::npos) {
-        return std::nullopt;
-    }
-    for (std::size_t index = 0; index < separator; ++index) {
-        if (!isSchemeCharacter(text[index], index == 0)) {
-            return std::nullopt;
-        }
-    }
-    for (char character : text) {
-        if (isForbiddenInURL(character)) {
-            return std::nullopt;
-        }
-    }
-    auto rest = text.substr(separator + 3);
-    auto pathStart = rest.find('/');
-    auto path = pathStart == std::string_view::npos ? std::string_view() : rest.substr(pathStart);
-    path = path.substr(0, path.find_first_of("?#"));
-    auto decoded = percentDecoded(path);
-    if (!decoded) {
-        return std::nullopt;
-    }
-    return ParsedURL{platform::lowercased(text.substr(0, separator)), *decoded};
 }
 
 } // namespace
@@ -228,11 +145,15 @@ std::optional<std::string> dockTileApplicationURL(std::string_view urlString) {
     }
     std::string path;
     if (trimmed.find("://") != std::string::npos) {
-        auto url = parseURL(trimmed);
-        if (!url || url->scheme != "file") {
+        auto url = platform::URL::parse(trimmed);
+        if (!url || !url->isFileURL()) {
             return std::nullopt;
         }
-        path = url->path;
+        path = url->path();
+        // Escapes that decode to no text name no file.
+        if (!platform::isValidUTF8(path)) {
+            return std::nullopt;
+        }
     } else {
         path = platform::absolutePath(trimmed);
     }

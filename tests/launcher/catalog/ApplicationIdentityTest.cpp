@@ -1,6 +1,8 @@
 #include "CatalogTestSupport.h"
 
+#include "foundation/ApplicationLookup.h"
 #include "launcher/catalog/ApplicationIdentity.h"
+#include "launcher/catalog/LauncherApplicationLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,22 @@ TEST(ApplicationIdentityTest, DockEntriesOfOtherShapesYieldNothing) {
               (std::vector<std::string>{"/Applications/Safari.app", folder / "Linked/Editor.app"}));
     EXPECT_EQ(dockPersistentApplicationPaths(entries), (Paths{"/Applications/Safari.app", real}));
     EXPECT_TRUE(dockPersistentApplicationPaths({}).empty());
+}
+
+TEST(ApplicationIdentityTest, InstalledLookupReadsTheIdentifierTheBundleDeclares) {
+    TemporaryFolder folder;
+    auto notes = makeBundle(folder, "Notes.app", " com.apple.Notes ");
+    auto previous = ApplicationLookup::install(nullptr);
+    installLauncherApplicationLookup();
+    const auto& lookup = ApplicationLookup::current();
+    EXPECT_EQ(lookup.bundleIdentifier(platform::URL::fileURL(notes, true)), " com.apple.Notes ");
+    EXPECT_EQ(lookup.bundleIdentifier(platform::URL::fileURL(folder / "Missing.app", true)),
+              std::nullopt);
+    EXPECT_EQ(lookup.bundleIdentifier(*platform::URL::parse("https://example.com/Notes.app")),
+              std::nullopt);
+    // What the catalog cannot know keeps the file-name answer.
+    EXPECT_EQ(lookup.displayName(platform::URL::fileURL(notes, true), std::nullopt), "Notes");
+    ApplicationLookup::install(previous);
 }
 
 } // namespace

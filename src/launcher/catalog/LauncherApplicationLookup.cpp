@@ -1,0 +1,26 @@
+#include "launcher/catalog/LauncherApplicationLookup.h"
+
+#include "foundation/ApplicationLookup.h"
+#include "launcher/catalog/ApplicationBundleInformation.h"
+
+namespace tarvello {
+
+namespace {
+
+class LauncherApplicationLookup final : public ApplicationLookup {
+public:
+    std::optional<std::string> bundleIdentifier(const platform::URL& bundleURL) const override {
+        if (!bundleURL.isFileURL()) {
+            return std::nullopt;
+        }
+        return bundleIdentifierOfBundle(bundleURL.path());
+    }
+};
+
+} // namespace
+
+void installLauncherApplicationLookup() {
+    ApplicationLookup::install(std::make_shared<LauncherApplicationLookup>());
+}
+
+} // namespace tarvello
