@@ -149,16 +149,37 @@ TEST_F(ActivityEventTest, TheFirstEventCreatesTheKeyAndLaterEventsKeepIt) {
 }
 
 TEST_F(ActivityEventTest, AStoredKeyThatIsNotAKeyGivesNoEventAndIsReplacedNextTime) {
-    keychain->setItem(service, account, Bytes(31, 7));
-    EXPECT_FALSE(makeSignedActivityEvent("diagnostic"));
-    EXPECT_FALSE(storedKey());
-    EXPECT_EQ(keychain->callCount(Operation::add), 0u);
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const Case cases[] = {
+        {"too short", [&] { keychain->setItem(service, account, Bytes(31, 7)); }},
+        {"too long", [&] { keychain->setItem(service, account, Bytes(64, 7)); }},
+        {"unreadable item",
+         [&] {
+             keychain->setItem(service, account, Bytes(32, 7));
+             keychain->enqueueStatus(Operation::copyMatching, Code::decodeError);
+         }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        testCase.damage();
+        auto adds = keychain->callCount(Operation::add);
+        EXPECT_FALSE(makeSignedActivityEvent("diagnostic"));
+        EXPECT_FALSE(storedKey());
+        EXPECT_EQ(keychain->callCount(Operation::add), adds);
 
-    // The next report starts the installation over instead of staying silent for good.
-    auto event = makeSignedActivityEvent("diagnostic");
-    ASSERT_TRUE(event);
-    ASSERT_TRUE(storedKey());
-    EXPECT_EQ(storedKey()->size(), 32u);
+        // The next report starts the installation over instead of staying silent for good.
+        auto event = makeSignedActivityEvent("diagnostic");
+        ASSERT_TRUE(event);
+        ASSERT_TRUE(storedKey());
+        EXPECT_EQ(storedKey()->size(), 32u);
+        auto created = Ed25519PrivateKey::fromRawRepresentation(*storedKey());
+        EXPECT_EQ((*event)["clientKey"]["publicKey"],
+                  base64Encoded(created->publicKeyRawRepresentation()));
+        keychain->removeItem(service, account);
+    }
 }
 
 TEST_F(ActivityEventTest, KeychainTroubleGivesNoEventAndLeavesTheItemAlone) {
