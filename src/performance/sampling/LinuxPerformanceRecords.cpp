@@ -101,11 +101,34 @@ bool isUnder(const std::string& path, std::string_view folder) {
     return path == folder || (path.starts_with(folder) && path[folder.size()] == '/');
 }
 
-// What a file browser would show: file systems on a disk, not boot partitions or packages
-// mounted as images.
+// What a file browser would show: the root and file systems on a disk, not boot partitions or
+// packages mounted as images. A container's root sits on an overlay and is still the user's.
 bool isBrowsable(const platform::LinuxMount& mount) {
+    if (mount.mountPoint == "/") {
+        return true;
+    }
     return mount.source.starts_with("/dev/") && mount.fileSystemType != "squashfs" &&
            !isUnder(mount.mountPoint, "/boot") && !isUnder(mount.mountPoint, "/snap");
+}
+
+// A file system mounted more than once (bind mounts, subvolumes) is listed once: at "/" when it
+// is mounted there, else where its own top folder is mounted, else where it first appears.
+std::vector<const platform::LinuxMount*>
+distinctFileSystems(const std::vector<platform::LinuxMount>& mounts) {
+    std::vector<const platform::LinuxMount*> chosen;
+    std::map<std::string, std::size_t> positions;
+    auto rank = [](const platform::LinuxMount& mount) {
+        return mount.mountPoint == "/" ? 0 : mount.root == "/" ? 1 : 2;
+    };
+    for (const auto& mount : mounts) {
+        auto [found, inserted] = positions.emplace(mount.deviceNumber, chosen.size());
+        if (inserted) {
+            chosen.push_back(&mount);
+        } else if (rank(mount) < rank(*chosen[found->second])) {
+            chosen[found->second] = &mount;
+        }
+    }
+    return chosen;
 }
 
 std::optional<std::string> label(const platform::LinuxMount& mount,
@@ -233,11 +256,8 @@ volumeResources(const std::vector<platform::LinuxMount>& mounts,
                 const std::map<std::string, std::string>& labels,
                 const CapacityReader& readCapacity) {
     std::vector<PerformanceVolumeCounters::VolumeResources> resources;
-    std::set<std::string> seenFileSystems;
-    for (const auto& mount : mounts) {
-        if (mount.root != "/" || !seenFileSystems.insert(mount.deviceNumber).second) {
-            continue;
-        }
+    for (const auto* chosen : distinctFileSystems(mounts)) {
+        const auto& mount = *chosen;
         PerformanceVolumeCounters::VolumeResources volume;
         volume.location = mount.mountPoint;
         volume.name = label(mount, labels);
