@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/core/Appearance.h"
+
+// The colours the program's own views draw with. Each entry is created on first use, from any
+// thread, and the same object is returned for the life of the process. Dynamic entries carry a
+// dark and a light variant; views resolve them under their appearance, layers through
+// `TarvelloSettings::resolvedCGColor`.
+namespace tarvello::TarvelloPalette {
+
+using platform::Appearance;
+using platform::DynamicColor;
+using platform::RGBAColor;
+
+// A new dynamic colour; dark first, as the entries list them.
+DynamicColor makeDynamicColor(RGBAColor dark, RGBAColor light);
+bool isDarkAppearance(Appearance appearance);
+
+// Plain entries: they adapt on their own or never change.
+const DynamicColor& labelColor();
+const DynamicColor& secondaryLabelColor();
+const DynamicColor& tertiaryLabelColor();
+
+const DynamicColor& primaryTextColor();
+const DynamicColor& secondaryTextColor();
+const DynamicColor& translucentLabelColor();
+const DynamicColor& dividerColor();
+const DynamicColor& subtleFillColor();
+const DynamicColor& accentFillColor();
+const DynamicColor& shadeFillColor();
+const DynamicColor& faintFillColor();
+const DynamicColor& faintLabelColor();
+const DynamicColor& itemBackgroundColor();
+const DynamicColor& softFillColor();
+const DynamicColor& focusedItemFillColor();
+const DynamicColor& faintWhiteColor();
+const DynamicColor& brightOutlineColor();
+const DynamicColor& accentBorderColor();
+const DynamicColor& borderColor();
+const DynamicColor& mutedFillColor();
+const DynamicColor& strongBorderColor();
+const DynamicColor& dynamicFillColor();
+const DynamicColor& cardFillColor();
+const DynamicColor& sectionBackgroundColor();
+const DynamicColor& invertedBadgeFillColor();
+const DynamicColor& invertedBadgeTextColor();
+const DynamicColor& notificationBadgeFillColor();
+const DynamicColor& notificationBadgeStrokeColor();
+const DynamicColor& notificationBadgeTextColor();
+const DynamicColor& detailPanelGlassTintColor();
+const DynamicColor& detailPanelToneOverlayColor();
+const DynamicColor& glassTintColor();
+const DynamicColor& panelBorderColor();
+const DynamicColor& hoverTitleBackgroundColor();
+const DynamicColor& raisedFillColor();
+const DynamicColor& currentSpaceFillColor();
+const DynamicColor& spacePlaceholderFillColor();
+
+// The very object of `glassTintColor`, so the bar and the Launcher always share one tint.
+const DynamicColor& barGlassTintColor();
+const DynamicColor& launcherGlassTintColor();
+
+} // namespace tarvello::TarvelloPalette
