@@ -1,0 +1,85 @@
+#include "platform/ui/Fonts.h"
+
+#include <algorithm>
+
+namespace tarvello::platform {
+
+namespace {
+
+const char* weightName(FontWeight weight) {
+    switch (weight) {
+    case FontWeight::medium:
+        return "Medium";
+    case FontWeight::semibold:
+        return "SemiBold";
+    case FontWeight::bold:
+        return "Bold";
+    case FontWeight::regular:
+        break;
+    }
+    return "Regular";
+}
+
+QFont::Weight qWeight(FontWeight weight) {
+    switch (weight) {
+    case FontWeight::medium:
+        return QFont::Medium;
+    case FontWeight::semibold:
+        return QFont::DemiBold;
+    case FontWeight::bold:
+        return QFont::Bold;
+    case FontWeight::regular:
+        break;
+    }
+    return QFont::Normal;
+}
+
+} // namespace
+
+std::string FontSpec::name() const {
+    auto name = fontFamily(design).remove(' ').toStdString() + "-" + weightName(weight);
+    return monospacedDigits ? name + "-MonospacedDigits" : name;
+}
+
+FontSpec systemFont(double pointSize, FontWeight weight) {
+    return {FontDesign::standard, weight, pointSize, false};
+}
+
+FontSpec roundedSystemFont(double pointSize, FontWeight weight) {
+    return {FontDesign::rounded, weight, pointSize, false};
+}
+
+FontSpec monospacedDigitSystemFont(double pointSize, FontWeight weight) {
+    return {FontDesign::standard, weight, pointSize, true};
+}
+
+FontSpec monospacedSystemFont(double pointSize, FontWeight weight) {
+    return {FontDesign::monospaced, weight, pointSize, false};
+}
+
+QString fontFamily(FontDesign design) {
+    switch (design) {
+    case FontDesign::rounded:
+        return roundedFontFamily;
+    case FontDesign::monospaced:
+        return monospacedFontFamily;
+    case FontDesign::standard:
+        break;
+    }
+    return systemFontFamily;
+}
+
+QFont qFont(const FontSpec& spec) {
+    return qFont(spec, std::max(1, qRound(spec.pointSize)));
+}
+
+QFont qFont(const FontSpec& spec, int pixelSize) {
+    QFont font(fontFamily(spec.design));
+    font.setPixelSize(pixelSize);
+    font.setWeight(qWeight(spec.weight));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleHint(spec.design == FontDesign::monospaced ? QFont::Monospace : QFont::SansSerif);
+    return font;
+}
+
+} // namespace tarvello::platform

@@ -1,0 +1,22 @@
+#include "platform/ui/OffscreenApplication.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+
+namespace tarvello::platform {
+
+QApplication& ensureApplication() {
+    if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        return *running;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "tarvello";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: widgets held by statics may outlive any scope that could own it.
+    static auto* application = new QApplication(argc, argv);
+    return *application;
+}
+
+} // namespace tarvello::platform

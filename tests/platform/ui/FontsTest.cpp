@@ -1,0 +1,81 @@
+#include "platform/ui/Fonts.h"
+#include "platform/ui/OffscreenApplication.h"
+#include "platform/ui/TextLine.h"
+
+#include <QFontInfo>
+
+#include <gtest/gtest.h>
+
+using namespace tarvello::platform;
+
+namespace {
+
+class FontsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ensureApplication(); }
+
+    static double width(const QString& text, FontSpec font) {
+        return TextLine({text, font, {}}).typographicWidth();
+    }
+};
+
+TEST_F(FontsTest, EveryDesignMapsToAnInstalledFamilyAndWeight) {
+    struct Case {
+        FontSpec spec;
+        const char* family;
+        int weight;
+        const char* name;
+    };
+    const Case cases[] = {
+        {systemFont(13), "Inter", QFont::Normal, "Inter-Regular"},
+        {systemFont(11, FontWeight::semibold), "Inter", QFont::DemiBold, "Inter-SemiBold"},
+        {roundedSystemFont(10, FontWeight::bold), "Inter", QFont::Bold, "Inter-Bold"},
+        {monospacedDigitSystemFont(10, FontWeight::bold), "Inter", QFont::Bold,
+         "Inter-Bold-MonospacedDigits"},
+        {monospacedSystemFont(12, FontWeight::medium), "JetBrains Mono", QFont::Medium,
+         "JetBrainsMono-Medium"},
+    };
+    for (const auto& c : cases) {
+        QFontInfo info(qFont(c.spec));
+        EXPECT_EQ(info.family(), c.family) << c.name;
+        EXPECT_EQ(info.weight(), c.weight) << c.name;
+        EXPECT_EQ(c.spec.name(), c.name);
+    }
+}
+
+TEST_F(FontsTest, PointSizeIsPixelSizeWhateverTheScreen) {
+    TextLine line({"H", systemFont(10.5), {}});
+    ASSERT_EQ(line.glyphRuns().size(), 1);
+    EXPECT_DOUBLE_EQ(line.glyphRuns().front().rawFont().pixelSize(), 10.5);
+    EXPECT_GT(line.capHeight(), 7);
+    EXPECT_LT(line.capHeight(), 8.5);
+}
+
+TEST_F(FontsTest, MonospacedDigitsHaveOneAdvanceAndOtherTextKeepsItsOwn) {
+    auto tabular = monospacedDigitSystemFont(10, FontWeight::bold);
+    auto proportional = systemFont(10, FontWeight::bold);
+    EXPECT_NE(width("1111", proportional), width("0000", proportional));
+    EXPECT_DOUBLE_EQ(width("1111", tabular), width("0000", tabular));
+    EXPECT_DOUBLE_EQ(width("+", tabular), width("+", proportional));
+    EXPECT_DOUBLE_EQ(width("19+", tabular) - width("+", tabular), width("00", tabular));
+}
+
+TEST_F(FontsTest, LineMetricsWithoutFontOrInk) {
+    TextLine unstyled({"Hi", std::nullopt, {}});
+    EXPECT_GT(unstyled.typographicWidth(), 0);
+    EXPECT_EQ(unstyled.capHeight(), 0);
+
+    TextLine space({" ", systemFont(11), {}});
+    EXPECT_GT(space.typographicWidth(), 0);
+    EXPECT_TRUE(space.imageBounds().isEmpty());
+
+    TextLine empty({"", systemFont(11), {}});
+    EXPECT_EQ(empty.typographicWidth(), 0);
+    EXPECT_EQ(empty.capHeight(), 0);
+
+    auto bounds = TextLine({"H", systemFont(20), {}}).imageBounds();
+    EXPECT_LT(bounds.bottom(), 0.5) << "ink sits on the baseline";
+    EXPECT_LT(bounds.top(), -12);
+}
+
+} // namespace
