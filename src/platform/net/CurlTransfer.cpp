@@ -57,6 +57,17 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// A header name is an HTTP token; a value never carries a line break or a NUL, which would let
+// it end the header early and add others to the request.
+bool isSendableHeader(const std::string& name, const std::string& value) {
+    auto isTokenCharacter = [](unsigned char c) {
+        return std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) !=
+                                      std::string_view::npos;
+    };
+    return !name.empty() && std::all_of(name.begin(), name.end(), isTokenCharacter) &&
+           value.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
+}
+
 int verifyCallback(X509_STORE_CTX* store, void* transfer) {
     return static_cast<CurlTransfer*>(transfer)->verifyServerChain(store);
 }
@@ -125,6 +136,11 @@ CurlTransfer::make(HttpRequest request, const SessionConfiguration& configuratio
     if (*scheme != "https") {
         return UrlError{UrlErrorCode::appTransportSecurityRequiresSecureConnection,
                         "only https may be loaded: " + request.url};
+    }
+    for (const auto& [name, value] : request.headers) {
+        if (!isSendableHeader(name, value)) {
+            return UrlError{UrlErrorCode::badURL, "the header \"" + name + "\" cannot be sent"};
+        }
     }
     std::unique_ptr<CurlTransfer> transfer(
         new CurlTransfer(std::move(request), std::move(callbacks)));

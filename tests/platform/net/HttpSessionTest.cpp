@@ -210,6 +210,24 @@ TEST_F(HttpSessionTest, OnlyHttpsIsEverLoaded) {
     EXPECT_EQ(plain.connections(), 0);
 }
 
+TEST_F(HttpSessionTest, AHeaderThatWouldSplitTheRequestIsRefusedBeforeConnecting) {
+    auto server = startServer();
+    auto session = HttpSession::make({});
+    const std::pair<std::string, std::string> headers[] = {
+        {"X-Note", "a\r\nX-Injected: 1"}, {"X-Note", "a\nb"}, {"X-Note", std::string("a\0b", 3)},
+        {"X-Bad\r\nName", "a"},           {"X Note", "a"},    {"", "a"},
+    };
+    for (const auto& [name, value] : headers) {
+        auto request = get(server->url("/"));
+        request.headers.emplace_back(name, value);
+        EXPECT_EQ(perform(*session, request).code(), UrlErrorCode::badURL) << name;
+    }
+    EXPECT_EQ(server->connections(), 0);
+    auto plain = get(server->url("/"));
+    plain.headers.emplace_back("X-Note", "a: b\tc");
+    EXPECT_FALSE(perform(*session, plain).error);
+}
+
 TEST_F(HttpSessionTest, AMinimumOfTls13RefusesAServerThatOnlySpeaksTls12) {
     auto server = startServer({}, TLS1_2_VERSION);
     SessionConfiguration strict;
