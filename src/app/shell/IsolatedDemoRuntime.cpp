@@ -1,0 +1,82 @@
+#include "app/shell/IsolatedDemoRuntime.h"
+
+#include "app/runtime/LaunchSwitches.h"
+#include "app/shell/RuntimeEnvironmentGuard.h"
+#include "platform/fs/Paths.h"
+#include "platform/text/UUID.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace tarvello {
+
+using namespace platform;
+
+namespace {
+
+constexpr mode_t privateFolderMode = 0700;
+
+bool makeFolder(const std::string& path) {
+    return mkdir(path.c_str(), privateFolderMode) == 0;
+}
+
+bool fillRuntime(const IsolatedDemoRuntime& runtime, const DemoImageWriter& writeImage) {
+    auto content = runtime.launcherContentFolder();
+    if (!makeFolder(runtime.root + "/TemporaryItems") || !makeFolder(runtime.root + "/Caches") ||
+        !makeFolder(runtime.root + "/" + std::string(demoLauncherContentFolderName)) ||
+        !makeFolder(content)) {
+        return false;
+    }
+    for (auto name : demoLauncherContentFileNames) {
+        if (!writeImage(appendingPathComponent(content, name), name)) {
+            return false;
+        }
+    }
+    for (auto name : demoLauncherContentFolderNames) {
+        if (!makeFolder(appendingPathComponent(content, name))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::string IsolatedDemoRuntime::launcherContentFolder() const {
+    return root + "/" + std::string(demoLauncherContentFolderName) + "/" + token;
+}
+
+std::map<std::string, std::string> IsolatedDemoRuntime::environment() const {
+    return {
+        {std::string(LaunchSwitches::demoIsolatedVariable), "1"},
+        {std::string(LaunchSwitches::isolatedRuntimeHomeVariable), root},
+        {"CFFIXED_USER_HOME", root},
+        {"HOME", root},
+        {"TMPDIR", root + "/TemporaryItems"},
+        {"XDG_CACHE_HOME", root + "/Caches"},
+        {std::string(LaunchSwitches::demoRunTokenVariable), token},
+    };
+}
+
+std::vector<std::string> IsolatedDemoRuntime::arguments() const {
+    return {std::string(LaunchSwitches::demoMode.argument),
+            std::string(LaunchSwitches::demoRunTokenArgumentPrefix) + token};
+}
+
+std::optional<IsolatedDemoRuntime> prepareIsolatedDemoRuntime(const std::string& temporaryFolder,
+                                                              const DemoImageWriter& writeImage) {
+    auto pattern = canonicalPath(temporaryFolder) + "/tarvello-demo-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return std::nullopt;
+    }
+    IsolatedDemoRuntime runtime{pattern, UUID::random().lowercaseString()};
+    if (!fillRuntime(runtime, writeImage)) {
+        std::error_code ignored;
+        std::filesystem::remove_all(runtime.root, ignored);
+        return std::nullopt;
+    }
+    return runtime;
+}
+
+} // namespace tarvello
