@@ -79,8 +79,8 @@ std::optional<AXError> SimulatedAccessibility::admit(SimulatedWorld& world,
     double timeout = 0;
     {
         std::lock_guard lock(world.mutex);
-        world.calls.push_back({operation, std::string(name), element.processIdentifier(),
-                               MainQueue::isMainThread(), std::move(value)});
+        world.recordCallLocked({operation, std::string(name), element.processIdentifier(),
+                                MainQueue::isMainThread(), std::move(value)});
         if (!world.trusted) {
             return AXError::apiDisabled;
         }
@@ -256,7 +256,7 @@ AXWindowNumberResult SimulatedAccessibility::windowNumber(const AXElement& eleme
 AXObserverCreation SimulatedAccessibility::createObserver(int processIdentifier,
                                                           AXObserverCallback callback) {
     std::lock_guard lock(world_->mutex);
-    world_->calls.push_back(
+    world_->recordCallLocked(
         {"createObserver", "", processIdentifier, MainQueue::isMainThread(), std::nullopt});
     if (!world_->trusted) {
         return {AXError::apiDisabled, nullptr};

@@ -41,8 +41,9 @@ AXElementList elements(SimulatedWorld& world, const std::vector<std::uint64_t>& 
 std::vector<std::uint64_t> windowTokens(SimulatedWorld& world, int processIdentifier) {
     std::vector<std::uint64_t> tokens;
     for (auto number : world.applicationWindowsLocked(processIdentifier)) {
-        if (auto token = world.windows.at(number).node) {
-            tokens.push_back(token);
+        const auto& window = world.windows.at(number);
+        if (window.node && world.isOnShownSpaceLocked(window)) {
+            tokens.push_back(window.node);
         }
     }
     return tokens;

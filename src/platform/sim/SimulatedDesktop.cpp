@@ -447,19 +447,19 @@ std::shared_ptr<UserDefaults> SimulatedDesktop::systemPreferenceDomain(const std
 
 std::vector<AXCallRecord> SimulatedDesktop::accessibilityCalls() const {
     std::lock_guard lock(world_->mutex);
-    return world_->calls;
+    return {world_->calls.begin(), world_->calls.end()};
 }
 
 std::size_t SimulatedDesktop::accessibilityCallCount(bool onMainThread) const {
     std::lock_guard lock(world_->mutex);
-    return static_cast<std::size_t>(
-        std::count_if(world_->calls.begin(), world_->calls.end(),
-                      [&](const AXCallRecord& call) { return call.onMainThread == onMainThread; }));
+    return onMainThread ? world_->callsOnMainThread : world_->callsOffMainThread;
 }
 
 void SimulatedDesktop::clearAccessibilityCalls() {
     std::lock_guard lock(world_->mutex);
     world_->calls.clear();
+    world_->callsOnMainThread = 0;
+    world_->callsOffMainThread = 0;
 }
 
 } // namespace tarvello::platform

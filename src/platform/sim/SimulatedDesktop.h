@@ -114,7 +114,8 @@ public:
     std::vector<SentSignal> sentSignals() const;
     void setPreferenceValue(const std::string& domain, const std::string& key, PropertyValue value);
 
-    // Every accessibility call made so far, in order, with the thread kind that made it.
+    // The accessibility calls made so far, in order, with the thread kind that made each; only
+    // the latest 10,000 are kept in detail. The count covers every call since the last clear.
     std::vector<AXCallRecord> accessibilityCalls() const;
     std::size_t accessibilityCallCount(bool onMainThread) const;
     void clearAccessibilityCalls();

@@ -45,8 +45,8 @@ AXError SimulatedObserver::removeNotification(const AXElement& element,
                                               const std::string& notification) {
     {
         std::lock_guard lock(world_->mutex);
-        world_->calls.push_back({"removeNotification", notification, element.processIdentifier(),
-                                 MainQueue::isMainThread(), std::nullopt});
+        world_->recordCallLocked({"removeNotification", notification, element.processIdentifier(),
+                                  MainQueue::isMainThread(), std::nullopt});
         // Removal is local: it works for elements that are already gone.
         auto removed = std::erase_if(registrations_, [&](const Registration& entry) {
             return entry.element == element.token() && entry.notification == notification;
@@ -96,19 +96,20 @@ void SimulatedObserver::collectDeliveries(SimulatedWorld& world, std::uint64_t t
             if (registration.notification == notification &&
                 std::find(chain.begin(), chain.end(), registration.element) != chain.end()) {
                 effects.deliveries.push_back(
-                    {observer, element, notification, registration.refcon});
+                    {observer, registration.element, element, notification, registration.refcon});
             }
         }
     }
 }
 
-void SimulatedObserver::deliver(const AXElement& element, const std::string& notification,
-                                void* refcon) {
+void SimulatedObserver::deliver(std::uint64_t registeredElement, const AXElement& element,
+                                const std::string& notification, void* refcon) {
     {
         std::lock_guard lock(world_->mutex);
         bool registered = std::any_of(
             registrations_.begin(), registrations_.end(), [&](const Registration& entry) {
-                return entry.notification == notification && entry.refcon == refcon;
+                return entry.element == registeredElement && entry.notification == notification &&
+                       entry.refcon == refcon;
             });
         if (!sourceInstalled_ || !registered) {
             return;

@@ -36,7 +36,8 @@ public:
     // element: the element itself or one of its ancestors.
     static void collectDeliveries(SimulatedWorld& world, std::uint64_t token,
                                   const std::string& notification, SimulatedEffects& effects);
-    void deliver(const AXElement& element, const std::string& notification, void* refcon);
+    void deliver(std::uint64_t registeredElement, const AXElement& element,
+                 const std::string& notification, void* refcon);
 
     std::vector<Registration> registrationsLocked() const { return registrations_; }
 

@@ -101,6 +101,12 @@ bool SimulatedWorld::isOnScreenLocked(const Window& window) const {
                        [&](std::uint64_t space) { return isCurrentSpaceLocked(space); });
 }
 
+bool SimulatedWorld::isOnShownSpaceLocked(const Window& window) const {
+    return window.onAllSpaces || window.spaces.empty() ||
+           std::any_of(window.spaces.begin(), window.spaces.end(),
+                       [&](std::uint64_t space) { return isCurrentSpaceLocked(space); });
+}
+
 std::optional<std::int32_t> SimulatedWorld::consumeInjectionLocked(std::uint64_t token,
                                                                    SimulatedCall call,
                                                                    const std::string& name) {
@@ -123,6 +129,14 @@ std::vector<std::uint32_t> SimulatedWorld::applicationWindowsLocked(int processI
         }
     }
     return result;
+}
+
+void SimulatedWorld::recordCallLocked(AXCallRecord call) {
+    ++(call.onMainThread ? callsOnMainThread : callsOffMainThread);
+    calls.push_back(std::move(call));
+    if (calls.size() > keptCallRecords) {
+        calls.pop_front();
+    }
 }
 
 std::uint64_t SimulatedWorld::makeNodeLocked(Node node) {
@@ -641,7 +655,8 @@ void SimulatedWorld::flush(SimulatedEffects effects) {
     for (auto& delivery : effects.deliveries) {
         MainQueue::async([delivery] {
             if (auto observer = delivery.observer.lock()) {
-                observer->deliver(delivery.element, delivery.notification, delivery.refcon);
+                observer->deliver(delivery.registeredElement, delivery.element,
+                                  delivery.notification, delivery.refcon);
             }
         });
     }

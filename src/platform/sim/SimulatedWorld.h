@@ -4,6 +4,7 @@
 #include "platform/sim/DesktopSetup.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,6 +56,7 @@ enum class SimulatedCall { read, write, action, hitTest, frontProcess, eventReco
 struct SimulatedEffects {
     struct Delivery {
         std::weak_ptr<SimulatedObserver> observer;
+        std::uint64_t registeredElement = 0; // the element the registration names
         AXElement element;
         std::string notification;
         void* refcon = nullptr;
@@ -151,7 +153,12 @@ public:
     std::map<std::uint64_t, AXWindowNumberResult> windowNumberAnswers;
     std::vector<Refusal> refusals;
     std::vector<std::weak_ptr<SimulatedObserver>> observers;
-    std::vector<AXCallRecord> calls;
+    // The latest calls in detail, and a count of every call by the kind of thread that made it:
+    // a long run keeps counting without keeping every record.
+    std::deque<AXCallRecord> calls;
+    std::size_t callsOnMainThread = 0;
+    std::size_t callsOffMainThread = 0;
+    static constexpr std::size_t keptCallRecords = 10000;
 
     std::vector<WindowListEntry> injectedWindowListEntries;
     bool windowListFails = false;
@@ -178,10 +185,14 @@ public:
     AXElement elementLocked(std::uint64_t token) const;
     std::optional<std::uint32_t> enclosingWindowLocked(std::uint64_t token);
     bool isOnScreenLocked(const Window& window) const;
+    // False only for a window whose Spaces are all hidden: the application's own window list
+    // leaves such windows out, while the window server still knows them.
+    bool isOnShownSpaceLocked(const Window& window) const;
     bool isCurrentSpaceLocked(std::uint64_t space) const;
     std::optional<std::int32_t> consumeInjectionLocked(std::uint64_t token, SimulatedCall call,
                                                        const std::string& name);
     std::vector<std::uint32_t> applicationWindowsLocked(int processIdentifier) const;
+    void recordCallLocked(AXCallRecord call);
 
     // Changes; each collects what must happen once the lock is released.
     int launchLocked(ApplicationSetup setup, SimulatedEffects& effects);

@@ -119,6 +119,24 @@ TEST_F(ScenarioTest, ElementAttributesAgreeWithTheWindowServer) {
     EXPECT_TRUE(sim->windowElement(3003).isNull());
 }
 
+TEST_F(ScenarioTest, AnApplicationsWindowListLeavesOutWindowsOnHiddenSpaces) {
+    auto listed = [&](int pid) {
+        auto windows = accessibility().copyAttributeValue(accessibility().applicationElement(pid),
+                                                          "AXWindows");
+        return *windows.get<AXElementList>();
+    };
+    // 2002 sits on the full-screen Space 2, which display 1 does not show; the window server
+    // still lists it. Minimised (3002) and hidden (4001) windows on a shown Space are listed.
+    EXPECT_EQ(listed(502), AXElementList{sim->windowElement(2001)});
+    EXPECT_EQ(windowServer().copyWindowList(WindowListQuery::singleWindow(2002))->size(), 1u);
+    EXPECT_EQ(listed(503), (AXElementList{sim->windowElement(3001), sim->windowElement(3002)}));
+    EXPECT_EQ(listed(504), AXElementList{sim->windowElement(4001)});
+
+    sim->switchSpace(1, 2);
+    EXPECT_EQ(listed(502), (AXElementList{sim->windowElement(2001), sim->windowElement(2002)}));
+    EXPECT_TRUE(listed(504).empty());
+}
+
 TEST_F(ScenarioTest, HitTestsFollowTheWindowOrderAndTheElementFrames) {
     auto editor = accessibility().applicationElement(501);
     EXPECT_EQ(accessibility().elementAtPosition(editor, 150, 140).element,

@@ -97,6 +97,17 @@ TEST_F(SimulatedDesktopTest, CallsAreCountedByTheKindOfThread) {
     EXPECT_EQ(calls[1].operation, "copyAttributeValue");
     EXPECT_EQ(calls[1].name, "AXRole");
     EXPECT_EQ(calls[1].processIdentifier, pid);
+
+    // A long run keeps counting but holds only the latest records.
+    sim->clearAccessibilityCalls();
+    for (int call = 0; call < 10001; ++call) {
+        accessibility().windowNumber(window);
+    }
+    accessibility().copyAttributeValue(window, "AXTitle");
+    EXPECT_EQ(sim->accessibilityCallCount(true), 10002u);
+    calls = sim->accessibilityCalls();
+    EXPECT_EQ(calls.size(), 10000u);
+    EXPECT_EQ(calls.back().name, "AXTitle");
 }
 
 TEST_F(SimulatedDesktopTest, InjectedErrorsAndValuesPerAttribute) {
@@ -166,7 +177,9 @@ TEST_F(SimulatedDesktopTest, ObserversReceiveNotificationsOnTheMainQueue) {
 TEST_F(SimulatedDesktopTest, ARemovedRegistrationStopsADeliveryAlreadyQueued) {
     Received received;
     auto observer = accessibility().createObserver(pid, record).observer;
+    // The same notification and context on another window must not keep the delivery alive.
     observer->addNotification(sim->windowElement(71), "AXWindowMoved", &received);
+    observer->addNotification(sim->windowElement(72), "AXWindowMoved", &received);
     observer->addRunLoopSourceToMainRunLoop();
     sim->moveWindow(71, Rect{20, 20, 400, 300});
     observer->removeNotification(sim->windowElement(71), "AXWindowMoved");
