@@ -87,8 +87,7 @@ TEST_F(SettingsDatabaseStoreTest, FailuresLogSQLitesOwnMessageOrTheStoresText) {
     env.log().clear();
     EXPECT_FALSE(onQueue([&] { return database->execute("SELEC 1"); }));
     EXPECT_TRUE(logged("near \"SELEC\": syntax error"));
-    EXPECT_FALSE(
-        onQueue([&] { return database->prepareStatement("SELECT 1 FROM nowhere"); }));
+    EXPECT_FALSE(onQueue([&] { return database->prepareStatement("SELECT 1 FROM nowhere"); }));
     EXPECT_TRUE(logged("failed to prepare SQL statement: no such table: nowhere"));
     EXPECT_FALSE(onQueue([&] {
         auto statement = database->prepareStatement(
