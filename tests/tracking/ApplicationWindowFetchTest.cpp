@@ -195,6 +195,36 @@ TEST_F(ApplicationWindowFetchTest, SpaceReadKeepsOnlyNumbers) {
     EXPECT_TRUE(copySpaceIDsForWindow(12345).empty());
 }
 
+// The scenario's browser has 2001 on the shown Space 3 and 2002 on the hidden full-screen
+// Space 2, which its own window list leaves out.
+TEST(ApplicationWindowFetchScenarioTest, AWindowOnAHiddenSpaceStaysKnownUntilItCloses) {
+    TestEnvironment env;
+    std::string error;
+    auto sim =
+        SimulatedDesktop::fromScenarioFile(TARVELLO_FIXTURES_DIR "/sim/two-displays.json", &error);
+    ASSERT_TRUE(sim) << error;
+    ScopedDesktop installed(sim);
+    auto browser = sim->applicationElement(502);
+    sim->accessibility().setMessagingTimeout(browser, accessibilityMessagingTimeout);
+
+    auto result = fetchApplicationWindowSnapshots(browser, 502, {2001, 2002}, std::nullopt);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(idsOf(*result), (std::vector<std::uint32_t>{2001}));
+    EXPECT_EQ(result->snapshots[0].spaceIDs, (std::vector<std::uint64_t>{3}));
+    EXPECT_TRUE(result->invalidWindowNumbers.empty());
+
+    sim->closeWindow(2002);
+    result = fetchApplicationWindowSnapshots(browser, 502, {2001, 2002}, std::nullopt);
+    EXPECT_EQ(result->invalidWindowNumbers, (std::vector<std::uint32_t>{2002}));
+
+    // Unresponsive: the three reads and the one hit test each wait out the 1.0 s timeout, and
+    // the fetch fails as a whole so that its caller retries.
+    sim->setUnresponsive(502, true);
+    auto before = env.scheduler().uptime();
+    EXPECT_FALSE(fetchApplicationWindowSnapshots(browser, 502, {2001}, std::nullopt));
+    EXPECT_DOUBLE_EQ(env.scheduler().uptime() - before, 4.0);
+}
+
 struct CandidateCase {
     const char* name;
     WindowListEntry entry;

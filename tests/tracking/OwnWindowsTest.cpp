@@ -92,6 +92,9 @@ TEST_F(OwnWindowsTest, KeyWindowThroughASheet) {
 
     change(settingsHandle, [](OwnWindow& window) { window.isMiniaturized = true; });
     EXPECT_FALSE(isOwnSettingsWindowKey());
+    makeKey(settingsHandle);
+    EXPECT_FALSE(isOwnKeyWindow(5));
+    EXPECT_FALSE(isOwnSettingsWindowKey());
 
     makeKey(barHandle);
     EXPECT_FALSE(isOwnSettingsWindowKey());
