@@ -2,6 +2,7 @@
 
 #include "diagnostics/PinnedSessionConfiguration.h"
 #include "diagnostics/TarvelloPinnedURLProtocol.h"
+#include "platform/net/SessionThreads.h"
 
 #include <algorithm>
 
@@ -110,6 +111,34 @@ TEST_F(PinnedURLProtocolTest, DefaultSessionsArePinnedThroughTheHandler) {
     EXPECT_FALSE(other.error);
     EXPECT_EQ(delegate->challenges, 1);
     session->finishTasksAndInvalidate();
+}
+
+TEST_F(PinnedURLProtocolTest, CancellingAClaimedRequestStopsItsPinnedReissue) {
+    installPinnedSessionConfiguration();
+    std::promise<void> never;
+    auto server = startServer(pinned, [stalled = never.get_future().share()](const auto&) {
+        stalled.wait_for(std::chrono::seconds(20));
+        return CannedResponse{};
+    });
+    auto session = HttpSession::make(SessionConfiguration::defaultConfiguration());
+    std::promise<TransferOutcome> outcome;
+    HttpRequest request;
+    request.url = server->url("/feed.xml");
+    auto task = session->dataTask(
+        request, [&outcome](const auto& response, const Bytes& body, const auto& error) {
+            outcome.set_value({response, textFromBytes(body), error});
+        });
+    task->resume();
+    while (server->requests().empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    task->cancel();
+    EXPECT_EQ(waitFor(outcome.get_future()).code(), UrlErrorCode::cancelled);
+    session->finishTasksAndInvalidate();
+    session.reset();
+    // The handler's own session lets go of the stalled server instead of waiting for it.
+    EXPECT_TRUE(SessionThreads::joinAll(std::chrono::seconds(10)));
+    never.set_value();
 }
 
 } // namespace
