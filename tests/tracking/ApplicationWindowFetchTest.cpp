@@ -151,6 +151,33 @@ TEST_F(ApplicationWindowFetchTest, HitTestWalkResolvesTheWindowOrTheHighestEleme
     EXPECT_EQ(resolveWindowElementFromHitTest(button, 41), windowElement);
 }
 
+TEST_F(ApplicationWindowFetchTest, HitTestWalkLooksAtTwelveElementsAtMost) {
+    // A chain of groups under the window, none of which names its window.
+    auto nested = [](int groups) {
+        ElementSetup element{.role = "AXButton", .identifier = "hit"};
+        for (int depth = groups; depth >= 1; --depth) {
+            element.attributeErrors = {{"AXWindow", AXError::noValue}};
+            ElementSetup parent{.role = "AXGroup", .identifier = "group" + std::to_string(depth)};
+            parent.children = {element};
+            element = parent;
+        }
+        element.attributeErrors = {{"AXWindow", AXError::noValue}};
+        return element;
+    };
+    WindowSetup reachable = window(41, {0, 0, 400, 400});
+    reachable.children = {nested(10)}; // the window is the twelfth element from the hit
+    launch({reachable});
+    EXPECT_EQ(resolveWindowElementFromHitTest(sim->elementWithIdentifier("hit"), 41),
+              sim->windowElement(41));
+
+    sim->quitApplication(pid);
+    WindowSetup tooDeep = window(42, {0, 0, 400, 400});
+    tooDeep.children = {nested(11)}; // the thirteenth: the highest group looked at answers
+    launch({tooDeep});
+    EXPECT_EQ(resolveWindowElementFromHitTest(sim->elementWithIdentifier("hit"), 42),
+              sim->elementWithIdentifier("group1"));
+}
+
 TEST_F(ApplicationWindowFetchTest, UnreadableTitleLeavesTheTitleAbsent) {
     auto application = launch({window(51, {0, 0, 300, 300}, "secret")});
     sim->injectAttributeError(sim->windowElement(51), "AXTitle", AXError::cannotComplete, 1);
