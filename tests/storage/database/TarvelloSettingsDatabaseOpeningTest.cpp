@@ -2,13 +2,17 @@
 
 #include "storage/FileSystemTestHelpers.h"
 #include "storage/SystemErrorText.h"
+#include "storage/TarvelloApplicationSupportBackupPolicy.h"
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tarvello;
 using namespace tarvello::platform;
@@ -128,6 +132,35 @@ TEST_F(SettingsDatabaseOpeningTest, TheFirstOperationMakesAPrivateCurrentDatabas
     ASSERT_TRUE(prepare());
     EXPECT_EQ(onQueue([&] { return database->metadataDouble("kept"); }), 1.0);
     EXPECT_EQ(folderNames().size(), 3u);
+}
+
+// Whether another process sees a lock of ours on the byte of "-shm" that tells SQLite
+// connections of other processes that the shared memory is in use.
+bool anotherProcessSeesTheSharedMemoryInUse(const std::string& sharedMemoryPath) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        int descriptor = ::open(sharedMemoryPath.c_str(), O_RDWR | O_CLOEXEC);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 128; // the dead-man-switch byte after the lock bytes
+        lock.l_len = 1;
+        bool held =
+            descriptor >= 0 && ::fcntl(descriptor, F_GETLK, &lock) == 0 && lock.l_type == F_RDLCK;
+        ::_exit(held ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(SettingsDatabaseOpeningTest, HardeningTheOpenFilesKeepsTheConnectionsLocks) {
+    ASSERT_TRUE(prepare()); // hardens and checks every file while the connection is open
+    EXPECT_TRUE(anotherProcessSeesTheSharedMemoryInUse(databasePath + "-shm"));
+    for (const auto& file : database->persistentDatabaseFileURLs()) {
+        EXPECT_TRUE(TarvelloApplicationSupportBackupPolicy::hardenProtectedFile(file).isValid());
+    }
+    EXPECT_TRUE(anotherProcessSeesTheSharedMemoryInUse(databasePath + "-shm"));
 }
 
 TEST_F(SettingsDatabaseOpeningTest, AnUnknownFileInTheFolderIsReportedAndTheStoreOpens) {
