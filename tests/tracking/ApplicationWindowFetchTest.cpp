@@ -220,6 +220,8 @@ TEST_F(ApplicationWindowFetchTest, SpaceReadKeepsOnlyNumbers) {
                                            PropertyValue(-1), PropertyValue(true)});
     EXPECT_EQ(copySpaceIDsForWindow(91), (std::vector<std::uint64_t>{5, 6}));
     EXPECT_TRUE(copySpaceIDsForWindow(12345).empty());
+    sim->setSpacesReadFails(true);
+    EXPECT_TRUE(copySpaceIDsForWindow(91).empty());
 }
 
 // The scenario's browser has 2001 on the shown Space 3 and 2002 on the hidden full-screen

@@ -378,6 +378,11 @@ void SimulatedDesktop::setWindowListFails(bool fails) {
     world_->windowListFails = fails;
 }
 
+void SimulatedDesktop::setSpacesReadFails(bool fails) {
+    std::lock_guard lock(world_->mutex);
+    world_->spacesReadFails = fails;
+}
+
 void SimulatedDesktop::setWindowOwnerError(std::uint32_t number,
                                            std::optional<WindowServerError> error) {
     std::lock_guard lock(world_->mutex);

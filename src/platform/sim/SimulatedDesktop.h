@@ -101,6 +101,7 @@ public:
     // An extra entry at the front of every on-screen window list, for malformed entries.
     void injectWindowListEntry(WindowListEntry entry);
     void setWindowListFails(bool fails);
+    void setSpacesReadFails(bool fails);
     void setWindowOwnerError(std::uint32_t number, std::optional<WindowServerError> error);
     void failFrontProcessCalls(WindowServerError code, std::optional<int> times = 1);
     void failEventRecordPosts(WindowServerError code, std::optional<int> times = 1);

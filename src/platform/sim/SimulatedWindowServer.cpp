@@ -102,6 +102,9 @@ std::optional<PropertyArray>
 SimulatedWindowServer::copySpacesForWindows(ConnectionID, int,
                                             const std::vector<std::uint32_t>& windows) {
     std::lock_guard lock(world_->mutex);
+    if (world_->spacesReadFails) {
+        return std::nullopt;
+    }
     PropertyArray result;
     for (auto number : windows) {
         auto* window = world_->windowLocked(number);

@@ -162,6 +162,7 @@ public:
 
     std::vector<WindowListEntry> injectedWindowListEntries;
     bool windowListFails = false;
+    bool spacesReadFails = false;
     std::vector<FrontProcessCall> frontProcessCalls;
     std::vector<EventRecordPost> eventRecordPosts;
 
