@@ -18,15 +18,7 @@ namespace {
 
 namespace Keys = InitialSetupKeys;
 
-// Application Support inside a temporary folder.
-class FolderFileManager final : public FileManager {
-public:
-    explicit FolderFileManager(std::string folder) : folder_(std::move(folder)) {}
-    std::optional<std::string> applicationSupportDirectory() const override { return folder_; }
-
-private:
-    std::string folder_;
-};
+using tarvello::testing::FolderFileManager;
 
 class InitialSetupPhaseTest : public ::testing::Test {
 protected:

@@ -2,9 +2,11 @@
 
 #include "app/shell/ShellServices.h"
 #include "app/shell/SimulatedApplicationControl.h"
+#include "storage/FileManager.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdlib.h>
 #include <string>
 #include <vector>
@@ -34,6 +36,16 @@ public:
 
 private:
     std::string path_;
+};
+
+// Application Support inside a temporary folder.
+class FolderFileManager final : public FileManager {
+public:
+    explicit FolderFileManager(std::string folder) : folder_(std::move(folder)) {}
+    std::optional<std::string> applicationSupportDirectory() const override { return folder_; }
+
+private:
+    std::string folder_;
 };
 
 // Every neighbour of the shell in one object that writes down each call in order.

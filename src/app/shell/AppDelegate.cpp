@@ -1,0 +1,97 @@
+#include "app/shell/AppDelegate.h"
+
+#include "app/runtime/LaunchSwitches.h"
+#include "app/shell/InitialSetupPhase.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/UserDefaults.h"
+
+namespace tarvello {
+
+using platform::UserDefaults;
+
+std::shared_ptr<AppDelegate> AppDelegate::make(Dependencies dependencies) {
+    return std::make_shared<AppDelegate>(Passkey{}, std::move(dependencies));
+}
+
+AppDelegate::AppDelegate(Passkey, Dependencies dependencies)
+    : dependencies_(std::move(dependencies)) {}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    // Read before the run mode is applied: a refused activation policy stores Bar, and that
+    // write must not make a new user look like an existing one.
+    wasExistingInstallationAtLaunch_ =
+        isExistingInstallation(UserDefaults::standard(), *dependencies_.files);
+    dependencies_.coordinator->applyRunModeAtLaunch();
+    finishLaunching();
+}
+
+void AppDelegate::finishLaunching() {
+    if (didFinishApplicationLaunch_) {
+        return;
+    }
+    didFinishApplicationLaunch_ = true;
+    bool demo = isDemoModeEnabled();
+
+    auto& defaults = UserDefaults::standard();
+    bool completed =
+        wasExistingInstallationAtLaunch_
+            ? resolveInitialSetupPhaseAtLaunch(defaults, *wasExistingInstallationAtLaunch_)
+            : resolveInitialSetupPhaseAtLaunch(defaults, *dependencies_.files);
+    isInitialSetupPending_ = !completed;
+    if (isInitialSetupPending_) {
+        bool trusted = dependencies_.isAccessibilityTrusted();
+        wasAccessibilityTrustedWhenInitialSetupBegan_ = trusted;
+        hasAccessibilityPermission_ = trusted;
+    }
+
+    if (!demo) {
+        dependencies_.updates->startIfConfigured();
+    }
+
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    platform::MainQueue::async([weak] {
+        auto delegate = weak.lock();
+        if (!delegate) {
+            return;
+        }
+        delegate->isApplicationReopenReady_ = true;
+        if (!delegate->isInitialSetupPending_ && !isDemoModeEnabled()) {
+            delegate->armDockReopening();
+        }
+    });
+}
+
+void AppDelegate::armDockReopening() {
+    dependencies_.coordinator->setDockReopenArmed(true);
+    dependencies_.services.application->removeMainMenu();
+    dependencies_.services.dockLauncher->startClickInterceptor();
+}
+
+bool AppDelegate::handleInitialSetupCompletion(TarvelloRunMode requestedMode) {
+    bool trusted = dependencies_.isAccessibilityTrusted();
+    if (!isInitialSetupPending_ || !completeInitialSetup(requestedMode, trusted)) {
+        dependencies_.services.settingsWindow->refreshContent();
+        dependencies_.services.application->beep();
+        return false;
+    }
+    isInitialSetupPending_ = false;
+    hasAccessibilityPermission_ = trusted;
+    dependencies_.services.settingsWindow->showSettingsWindow();
+    if (isApplicationReopenReady_ && !isDemoModeEnabled()) {
+        armDockReopening();
+    }
+    return true;
+}
+
+std::optional<DockMenu> AppDelegate::applicationDockMenu() const {
+    if (isInitialSetupPending_) {
+        return std::nullopt;
+    }
+    return dependencies_.coordinator->makeDockMenu();
+}
+
+void AppDelegate::applicationWillTerminate() {
+    dependencies_.coordinator->stop();
+}
+
+} // namespace tarvello

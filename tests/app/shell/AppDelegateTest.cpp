@@ -1,0 +1,131 @@
+#include "app/shell/AppDelegate.h"
+#include "app/shell/InitialSetupPhase.h"
+#include "app/shell/SimulatedSoftwareUpdater.h"
+#include "diagnostics/MainBundle.h"
+#include "foundation/TarvelloSettingsKeys.h"
+#include "support/TestEnvironment.h"
+
+#include "ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvello;
+using tarvello::testing::FolderFileManager;
+using tarvello::testing::RecordedShell;
+using tarvello::testing::TemporaryFolder;
+using tarvello::testing::TestEnvironment;
+
+namespace {
+
+namespace Keys = InitialSetupKeys;
+
+class AppDelegateTest : public ::testing::Test {
+protected:
+    TestEnvironment env;
+    TemporaryFolder temporary;
+    RecordedShell shell;
+    bool trusted = false;
+    std::shared_ptr<SimulatedSoftwareUpdater> updater;
+    std::shared_ptr<MainBundle> previousBundle =
+        MainBundle::replaceMain(std::make_shared<MainBundle>(
+            platform::PropertyDictionary{
+                {"TarvelloUpdateFeedURL", "https://updates.example.test/appcast.xml"},
+                {"TarvelloUpdatePublicEDKey", "pfIShU4dEXqPd5ObYNfDBiQWcXozk7estwzTnF9BamQ="}},
+            std::nullopt));
+    std::shared_ptr<TarvelloRunModeCoordinator> coordinator =
+        TarvelloRunModeCoordinator::make(shell.services());
+    std::shared_ptr<AppDelegate> delegate = AppDelegate::make({
+        shell.services(),
+        coordinator,
+        makeUpdates(),
+        std::make_shared<FolderFileManager>(temporary.path()),
+        [this] { return trusted; },
+    });
+
+    ~AppDelegateTest() override { MainBundle::replaceMain(previousBundle); }
+
+    std::shared_ptr<SoftwareUpdateController> makeUpdates() {
+        auto dependencies = SoftwareUpdateController::Dependencies::standard(shell.services());
+        dependencies.makeUpdater = [this](std::weak_ptr<SoftwareUpdaterDelegate> owner) {
+            updater = std::make_shared<SimulatedSoftwareUpdater>(std::move(owner));
+            return updater;
+        };
+        dependencies.installPinnedSessionConfiguration = [] {};
+        return SoftwareUpdateController::make(std::move(dependencies));
+    }
+
+    void launch() {
+        delegate->applicationDidFinishLaunching();
+        env.scheduler().runUntilIdle();
+    }
+};
+
+TEST_F(AppDelegateTest, NewUserWhosePolicyIsRefusedAtLaunchStillGetsTheSetup) {
+    shell.application->setRefusesActivationPolicy(true);
+    launch();
+    EXPECT_EQ(env.defaults().string(TarvelloSettingsKeys::runMode), "bar");
+    EXPECT_TRUE(delegate->isInitialSetupPending());
+    EXPECT_EQ(env.defaults().string(Keys::phase), "pending");
+}
+
+TEST_F(AppDelegateTest, ExistingUserRunsWithDockReopeningArmedAfterTheFirstTurn) {
+    env.defaults().set(TarvelloSettingsKeys::clockEnabled, true);
+    delegate->applicationDidFinishLaunching();
+    EXPECT_FALSE(delegate->isInitialSetupPending());
+    EXPECT_EQ(env.defaults().string(Keys::phase), "completed");
+    ASSERT_NE(updater, nullptr);
+    EXPECT_EQ(updater->starts(), 1);
+    EXPECT_FALSE(delegate->isApplicationReopenReady());
+    EXPECT_FALSE(coordinator->isDockReopenArmed());
+    EXPECT_EQ(shell.recorder->count("startClickInterceptor"), 0);
+
+    env.scheduler().runUntilIdle();
+    EXPECT_TRUE(delegate->isApplicationReopenReady());
+    EXPECT_TRUE(coordinator->isDockReopenArmed());
+    EXPECT_EQ(shell.recorder->count("startClickInterceptor"), 1);
+
+    // A second launch callback does nothing more.
+    delegate->finishLaunching();
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(updater->starts(), 1);
+    EXPECT_EQ(shell.recorder->count("startClickInterceptor"), 1);
+}
+
+TEST_F(AppDelegateTest, PendingSetupHoldsDockReopeningUntilItCompletes) {
+    launch();
+    EXPECT_TRUE(delegate->isInitialSetupPending());
+    EXPECT_FALSE(delegate->wasAccessibilityTrustedWhenInitialSetupBegan());
+    EXPECT_TRUE(delegate->isApplicationReopenReady());
+    EXPECT_FALSE(coordinator->isDockReopenArmed());
+    EXPECT_EQ(delegate->applicationDockMenu(), std::nullopt);
+
+    env.defaults().set(Keys::selectedRunMode, "dockLauncher");
+    EXPECT_FALSE(delegate->handleInitialSetupCompletion(TarvelloRunMode::dockLauncher));
+    trusted = true;
+    EXPECT_FALSE(delegate->handleInitialSetupCompletion(TarvelloRunMode::bar));
+    EXPECT_EQ(shell.application->beeps(), 2);
+    EXPECT_EQ(shell.recorder->count("refreshContent"), 2);
+    EXPECT_TRUE(delegate->isInitialSetupPending());
+
+    EXPECT_TRUE(delegate->handleInitialSetupCompletion(TarvelloRunMode::dockLauncher));
+    env.scheduler().runUntilIdle();
+    EXPECT_FALSE(delegate->isInitialSetupPending());
+    EXPECT_EQ(shell.recorder->count("showSettingsWindow"), 1);
+    EXPECT_TRUE(coordinator->isDockReopenArmed());
+    EXPECT_EQ(coordinator->activeRunMode(), TarvelloRunMode::dockLauncher);
+    ASSERT_TRUE(delegate->applicationDockMenu());
+    EXPECT_TRUE(delegate->applicationDockMenu()->items.front().isEnabled);
+}
+
+TEST_F(AppDelegateTest, DemoModeSkipsSetupUpdatesAndDockReopening) {
+    env.process().setArguments({"tarvello", "--tarvello-demo-mode"});
+    launch();
+    EXPECT_FALSE(delegate->isInitialSetupPending());
+    EXPECT_EQ(env.defaults().object(Keys::phase), std::nullopt);
+    EXPECT_EQ(updater, nullptr);
+    EXPECT_TRUE(delegate->isApplicationReopenReady());
+    EXPECT_FALSE(coordinator->isDockReopenArmed());
+    EXPECT_EQ(shell.recorder->count("startClickInterceptor"), 0);
+}
+
+} // namespace
