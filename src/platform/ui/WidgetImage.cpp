@@ -7,6 +7,30 @@
 
 namespace tarvello::platform {
 
+namespace {
+
+// Qt draws a widget's graphics effect only when the widget is rendered as part of its parent.
+void renderThroughParent(QWidget& widget, QImage& image) {
+    if (auto* parent = widget.parentWidget()) {
+        parent->render(&image, QPoint(), QRegion(widget.geometry()), QWidget::DrawChildren);
+        return;
+    }
+    bool wasVisible = widget.isVisible();
+    auto flags = widget.windowFlags();
+    auto position = widget.pos();
+    QWidget host;
+    host.resize(widget.size());
+    widget.setParent(&host);
+    widget.move(0, 0);
+    widget.show();
+    host.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    widget.setParent(nullptr, flags);
+    widget.move(position);
+    widget.setVisible(wasVisible);
+}
+
+} // namespace
+
 QImage renderWidget(QWidget& widget, double scale, std::optional<QColor> background) {
     widget.ensurePolished();
     QSize pixels(static_cast<int>(std::ceil(widget.width() * scale)),
@@ -14,7 +38,11 @@ QImage renderWidget(QWidget& widget, double scale, std::optional<QColor> backgro
     QImage image(pixels.expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(background.value_or(Qt::transparent));
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (widget.graphicsEffect()) {
+        renderThroughParent(widget, image);
+    } else {
+        widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
     return image;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/ui/OffscreenApplication.h"
 #include "platform/ui/WidgetImage.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -153,6 +154,30 @@ TEST(WidgetImageTest, RendersAtScaleAndWritesNestedPng) {
     QImage written(QString::fromStdString(file.string()));
     EXPECT_EQ(written.size(), QSize(30, 30));
     EXPECT_FALSE(writeWidgetPng(widget, "/proc/no-such-place/widget.png"));
+}
+
+TEST(WidgetImageTest, GraphicsEffectsAreDrawnForWindowsAndChildren) {
+    ensureApplication();
+    struct Red final : QWidget {
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }
+    };
+    QWidget parent;
+    parent.resize(30, 30);
+    auto* child = new Red;
+    child->setParent(&parent);
+    child->setGeometry(10, 10, 10, 10);
+    Red window;
+    window.resize(10, 10);
+    for (QWidget* widget : {static_cast<QWidget*>(child), static_cast<QWidget*>(&window)}) {
+        widget->setGraphicsEffect(new QGraphicsDropShadowEffect(widget));
+        auto image = renderWidget(*widget, 2);
+        EXPECT_EQ(image.size(), QSize(20, 20));
+        EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::red));
+    }
+    EXPECT_EQ(child->parentWidget(), &parent);
+    EXPECT_EQ(window.parentWidget(), nullptr);
+    EXPECT_TRUE(window.isWindow());
+    EXPECT_FALSE(window.isVisible());
 }
 
 } // namespace
