@@ -149,14 +149,21 @@ PerformanceCounters::CPU cpuTicks(const platform::LinuxCPUTimes& times) {
 }
 
 std::vector<PerformanceCPUCounters::PlatformDevice>
-platformDevices(const platform::LinuxCPUTopology& topology) {
+platformDevices(const platform::LinuxCPUTopology& topology, const std::vector<int>& cpuNumbers) {
     std::vector<PerformanceCPUCounters::PlatformDevice> devices;
+    // Offline CPUs have no position and are left out.
+    auto add = [&](int cpu, const char* cluster) {
+        auto found = std::find(cpuNumbers.begin(), cpuNumbers.end(), cpu);
+        if (found != cpuNumbers.end()) {
+            devices.push_back(device(static_cast<int>(found - cpuNumbers.begin()), cluster));
+        }
+    };
     if (topology.performanceCPUs || topology.efficiencyCPUs) {
         for (int cpu : topology.performanceCPUs.value_or(std::vector<int>{})) {
-            devices.push_back(device(cpu, "P"));
+            add(cpu, "P");
         }
         for (int cpu : topology.efficiencyCPUs.value_or(std::vector<int>{})) {
-            devices.push_back(device(cpu, "E"));
+            add(cpu, "E");
         }
         return devices;
     }
@@ -170,7 +177,7 @@ platformDevices(const platform::LinuxCPUTopology& topology) {
         return devices;
     }
     for (const auto& [cpu, capacity] : topology.capacities) {
-        devices.push_back(device(cpu, capacity == highest->second ? "P" : "E"));
+        add(cpu, capacity == highest->second ? "P" : "E");
     }
     return devices;
 }

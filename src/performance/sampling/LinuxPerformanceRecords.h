@@ -29,9 +29,10 @@ namespace tarvello::LinuxPerformanceRecords {
 PerformanceCounters::CPU cpuTicks(const platform::LinuxCPUTimes& times);
 
 // Hybrid processors name their core kinds; otherwise the cores of the highest capacity are the
-// performance cores when capacities differ. Nothing is known of uniform processors.
+// performance cores when capacities differ. Nothing is known of uniform processors. A device
+// names its core by position in `cpuNumbers`, the CPUs that have tick counters in that order.
 std::vector<PerformanceCPUCounters::PlatformDevice>
-platformDevices(const platform::LinuxCPUTopology& topology);
+platformDevices(const platform::LinuxCPUTopology& topology, const std::vector<int>& cpuNumbers);
 
 // Anonymous and shared memory are the applications' pages, unreclaimable kernel memory is
 // wired, the compressed swap cache is compressed, page and reclaimable slab caches are cached.

@@ -4,6 +4,7 @@
 #include "platform/core/Clock.h"
 #include "platform/linux/LinuxSystemFiles.h"
 
+#include <cstdint>
 #include <unistd.h>
 
 namespace tarvello {
@@ -40,9 +41,22 @@ std::vector<PerformanceCounters::CPU> LinuxPerformanceSources::readCPUCoreTicks(
 }
 
 std::vector<PerformanceCPUCoreKind> LinuxPerformanceSources::readCPUCoreKinds(std::int64_t count) {
-    auto topology = platform::readCPUTopology(root_, count);
+    if (count <= 0) {
+        return {};
+    }
+    // The per-core ticks list online CPUs only; their numbers say which core each position is.
+    auto statistics = platform::readKernelStatistics(root_);
+    std::vector<int> numbers;
+    if (statistics && statistics->coreNumbers.size() == static_cast<std::size_t>(count)) {
+        numbers = statistics->coreNumbers;
+    } else {
+        for (std::int64_t cpu = 0; cpu < count && cpu <= INT32_MAX; ++cpu) {
+            numbers.push_back(static_cast<int>(cpu));
+        }
+    }
+    auto topology = platform::readCPUTopology(root_, numbers);
     return PerformanceCPUCounters::cpuCoreKindsFromPlatformDevices(
-        count, LinuxPerformanceRecords::platformDevices(topology));
+        count, LinuxPerformanceRecords::platformDevices(topology, numbers));
 }
 
 std::optional<PerformanceCounters::LoadAverage> LinuxPerformanceSources::readLoadAverage() {

@@ -13,14 +13,14 @@ std::optional<std::vector<int>> readCPUList(const std::string& path) {
 
 } // namespace
 
-LinuxCPUTopology readCPUTopology(const std::string& root, std::int64_t cpuCount) {
+LinuxCPUTopology readCPUTopology(const std::string& root, const std::vector<int>& cpuNumbers) {
     LinuxCPUTopology topology;
     topology.performanceCPUs = readCPUList(systemPath(root, "/sys/devices/cpu_core/cpus"));
     topology.efficiencyCPUs = readCPUList(systemPath(root, "/sys/devices/cpu_atom/cpus"));
-    for (std::int64_t cpu = 0; cpu < cpuCount; ++cpu) {
+    for (int cpu : cpuNumbers) {
         auto path = "/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/cpu_capacity";
         if (auto capacity = readSystemUnsigned(systemPath(root, path))) {
-            topology.capacities.emplace(static_cast<int>(cpu), *capacity);
+            topology.capacities.emplace(cpu, *capacity);
         }
     }
     return topology;

@@ -16,7 +16,7 @@ struct LinuxCPUTopology {
     std::map<int, std::uint64_t> capacities;         // cpuN/cpu_capacity by CPU number
 };
 
-// Capacities are looked up for CPUs 0 to cpuCount - 1.
-LinuxCPUTopology readCPUTopology(const std::string& root, std::int64_t cpuCount);
+// Capacities are looked up for the given CPU numbers.
+LinuxCPUTopology readCPUTopology(const std::string& root, const std::vector<int>& cpuNumbers);
 
 } // namespace tarvello::platform

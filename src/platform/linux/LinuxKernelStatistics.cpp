@@ -25,8 +25,15 @@ std::optional<LinuxCPUTimes> parseCPUTimes(const std::vector<std::string_view>& 
                          values[4], values[5], values[6], values[7]};
 }
 
-bool isCoreLabel(std::string_view label) {
-    return label.size() > 3 && label.substr(0, 3) == "cpu" && parseUnsigned(label.substr(3));
+std::optional<int> coreNumber(std::string_view label) {
+    if (label.size() <= 3 || label.substr(0, 3) != "cpu") {
+        return std::nullopt;
+    }
+    auto number = parseUnsigned(label.substr(3));
+    if (!number || *number > INT32_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*number);
 }
 
 } // namespace
@@ -41,11 +48,12 @@ LinuxKernelStatistics parseKernelStatistics(std::string_view text) {
         }
         if (words[0] == "cpu") {
             statistics.total = parseCPUTimes(words);
-        } else if (isCoreLabel(words[0])) {
+        } else if (auto number = coreNumber(words[0])) {
             auto times = parseCPUTimes(words);
             coresDamaged = coresDamaged || !times;
             if (times) {
                 statistics.cores.push_back(*times);
+                statistics.coreNumbers.push_back(*number);
             }
         } else if (words[0] == "btime" && words.size() == 2) {
             if (auto seconds = parseUnsigned(words[1]); seconds && *seconds <= INT64_MAX) {
@@ -55,6 +63,7 @@ LinuxKernelStatistics parseKernelStatistics(std::string_view text) {
     });
     if (coresDamaged) {
         statistics.cores.clear();
+        statistics.coreNumbers.clear();
     }
     return statistics;
 }

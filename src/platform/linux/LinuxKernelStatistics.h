@@ -28,6 +28,8 @@ struct LinuxKernelStatistics {
     // The "cpuN" lines in the kernel's order; empty when any of them is malformed, so that a
     // position always names the same core.
     std::vector<LinuxCPUTimes> cores;
+    // The N of each "cpuN" line: offline CPUs have no line, so a position need not be the number.
+    std::vector<int> coreNumbers;
     // Seconds since 1970.
     std::optional<std::int64_t> bootTime;
 };

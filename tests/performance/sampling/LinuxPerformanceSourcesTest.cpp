@@ -65,16 +65,23 @@ TEST_F(LinuxPerformanceSourcesTest, CPUTicksFoldKernelStatesIntoFour) {
     EXPECT_FALSE(sources.readUptime());
 }
 
-TEST(LinuxPerformanceRecords, CoreKindsFromCapacitiesWhenNoKindsAreNamed) {
+TEST(LinuxPerformanceRecords, CoreKindsByPositionAmongOnlineCPUs) {
+    using LinuxPerformanceRecords::platformDevices;
+    using PerformanceCPUCounters::cpuCoreKindsFromPlatformDevices;
     platform::LinuxCPUTopology topology;
     topology.capacities = {{0, 1024}, {1, 1024}, {2, 446}};
-    auto devices = LinuxPerformanceRecords::platformDevices(topology);
     EXPECT_EQ(
-        PerformanceCPUCounters::cpuCoreKindsFromPlatformDevices(4, devices),
+        cpuCoreKindsFromPlatformDevices(4, platformDevices(topology, {0, 1, 2, 3})),
         (std::vector<Kind>{Kind::performance, Kind::performance, Kind::efficiency, Kind::unknown}));
-
     topology.capacities = {{0, 1024}, {1, 1024}};
-    EXPECT_TRUE(LinuxPerformanceRecords::platformDevices(topology).empty());
+    EXPECT_TRUE(platformDevices(topology, {0, 1}).empty());
+
+    // With every second CPU offline, CPU 4 is the third core that has ticks.
+    platform::LinuxCPUTopology hybrid;
+    hybrid.performanceCPUs = std::vector<int>{0, 1, 2, 3};
+    hybrid.efficiencyCPUs = std::vector<int>{4, 5};
+    EXPECT_EQ(cpuCoreKindsFromPlatformDevices(3, platformDevices(hybrid, {0, 2, 4})),
+              (std::vector<Kind>{Kind::performance, Kind::performance, Kind::efficiency}));
 }
 
 TEST_F(LinuxPerformanceSourcesTest, MemoryFromMeminfoWithSwapAndPressure) {

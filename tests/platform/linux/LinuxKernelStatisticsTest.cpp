@@ -18,6 +18,7 @@ TEST(LinuxKernelStatistics, ReadsTotalsCoresAndBootTimeOfAnEightCoreMachine) {
     EXPECT_EQ(statistics->cores[0], (LinuxCPUTimes{1393, 0, 402, 205010, 102, 0, 38, 0}));
     // Counters past 32 bits keep their value.
     EXPECT_EQ(statistics->cores[7].user, 5000000000u);
+    EXPECT_EQ(statistics->coreNumbers, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(statistics->bootTime, 1776700000);
 }
 
@@ -43,12 +44,12 @@ TEST(LinuxKernelStatistics, LoadAveragesAsFarAsTheyParse) {
 }
 
 TEST(LinuxCPUTopology, HybridCoreListsAndCapacities) {
-    auto topology = readCPUTopology(linuxFixtureRoot("machine"), 8);
+    auto topology = readCPUTopology(linuxFixtureRoot("machine"), {0, 1, 2, 3, 4, 5, 6, 7});
     EXPECT_EQ(topology.performanceCPUs, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(topology.efficiencyCPUs, (std::vector<int>{4, 5, 6, 7}));
     EXPECT_TRUE(topology.capacities.empty());
 
-    auto uniform = readCPUTopology(linuxFixtureRoot("loopback"), 8);
+    auto uniform = readCPUTopology(linuxFixtureRoot("loopback"), {0, 1});
     EXPECT_FALSE(uniform.performanceCPUs);
     EXPECT_FALSE(uniform.efficiencyCPUs);
 }
