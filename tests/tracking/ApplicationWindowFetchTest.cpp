@@ -203,6 +203,10 @@ TEST_F(ApplicationWindowFetchTest, KnownWindowIsInvalidOnlyWhenTheWindowServerFo
     auto application = launch({window(71, {0, 0, 300, 300}), hidden});
     auto result = fetch(application, {71, 72, 99});
     EXPECT_EQ(result->invalidWindowNumbers, (std::vector<std::uint32_t>{99}));
+    // A window server that does not answer knows no window either.
+    sim->setWindowListFails(true);
+    result = fetch(application, {71, 72});
+    EXPECT_EQ(result->invalidWindowNumbers, (std::vector<std::uint32_t>{72}));
 }
 
 TEST_F(ApplicationWindowFetchTest, WindowElementsWithoutANumberAreSkipped) {
