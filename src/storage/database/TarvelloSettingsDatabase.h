@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/core/Date.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/fs/URL.h"
 #include "storage/ApplicationSupportChildClassification.h"
 #include "storage/FileManager.h"
+#include "storage/LauncherMenuCommandUsageKey.h"
+#include "storage/TarvelloLauncherLearningData.h"
 #include "storage/database/ProtectedLauncherLearningDataState.h"
 #include "storage/database/SettingsDatabaseOpenOutcome.h"
 #include "storage/database/SettingsDatabaseStatement.h"
@@ -15,6 +18,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct sqlite3;
@@ -25,7 +30,8 @@ namespace tarvello {
 // connection, opened lazily by the first operation and kept; every access runs on `queue()`,
 // one operation at a time. Operations hand their callers plain values; the connection never
 // leaves this class. Everything it reports is one "[SettingsDatabase] " line on standard output.
-class TarvelloSettingsDatabase final {
+class TarvelloSettingsDatabase final
+    : public std::enable_shared_from_this<TarvelloSettingsDatabase> {
 public:
     using ProtectedLauncherLearningDataState = tarvello::ProtectedLauncherLearningDataState;
     using Statement = SettingsDatabaseStatement;
@@ -113,6 +119,81 @@ public:
     ApplicationSupportChildClassification
     classifyApplicationSupportChild(std::string_view childName) const;
 
+    // ---- Learned application usage. ----
+
+    // One application's learned launches as a load gives them.
+    struct ApplicationUsage {
+        std::int64_t usageCount = 0;
+        std::optional<platform::Date> lastUsedAt;
+        bool operator==(const ApplicationUsage&) const = default;
+    };
+    using ApplicationUsageTable = std::unordered_map<std::string, ApplicationUsage>;
+    static constexpr double applicationUsagePruneAge = 2592000;
+
+    // These two dispatch onto `queue()` themselves and return once written.
+    void recordApplicationUsage(std::string_view selectionKey, platform::Date launchedAt);
+    void recordApplicationActivation(std::string_view selectionKey, platform::Date activatedAt);
+    // On `queue()`. No key set: every row that opens.
+    ApplicationUsageTable
+    loadApplicationUsageRecords(const std::optional<std::set<std::string>>& selectionKeys);
+    bool pruneApplicationUsage(const std::set<std::string>& currentSelectionKeys,
+                               bool removeMissingImmediately);
+
+    // ---- Learned menu-command usage. ----
+
+    struct ProtectedMenuCommandUsageKey {
+        std::string applicationToken;
+        std::string commandToken;
+        std::string applicationCiphertext;
+        std::string commandCiphertext;
+    };
+    using MenuCommandUsageCounts = std::unordered_map<LauncherMenuCommandUsageKey, std::int64_t>;
+
+    // Dispatch onto `queue()` themselves (not for an empty set or nothing to prune).
+    void recordMenuCommandUsage(std::string_view applicationKey, std::string_view commandKey);
+    MenuCommandUsageCounts
+    loadMenuCommandUsage(const std::unordered_set<LauncherMenuCommandUsageKey>& keys);
+    void pruneMenuCommandUsage(std::string_view applicationKey,
+                               const std::unordered_set<LauncherMenuCommandUsageKey>& keys);
+    // On `queue()`.
+    void removeMenuCommandUsage(std::string_view applicationKey, std::string_view commandKey);
+    bool pruneMenuCommandUsageForMissingApplications(const std::set<std::string>& keptKeys);
+    std::optional<ProtectedMenuCommandUsageKey>
+    protectMenuCommandUsageKey(std::string_view applicationKey, std::string_view commandKey,
+                               bool createIfMissing);
+    std::vector<LauncherMenuCommandUsageKey> readMenuCommandUsageKeys();
+    bool deleteMenuCommandUsageRows(const std::vector<LauncherMenuCommandUsageKey>& keys,
+                                    std::string_view operation);
+
+    // ---- Maintenance of all learned usage. ----
+
+    static constexpr double usageDecayInterval = 2592000;
+
+    // Queues the decay on `queue()` and returns at once.
+    void decayUsageCountsIfDue(platform::Date now);
+    // Dispatches itself; works whatever the state of the local data key.
+    void resetLearningData();
+    // On `queue()`. None when the stored learning cannot be read, so that an export never
+    // passes an unreadable store off as an empty one.
+    std::optional<TarvelloLauncherLearningData> exportLearningData();
+    // On `queue()`. Replaces every learning row, all or nothing.
+    bool importLearningData(const std::vector<TarvelloLauncherApplicationUsageRecord>& applications,
+                            const std::vector<TarvelloLauncherMenuCommandUsageRecord>& commands);
+    void decayUsageCountsNow(platform::Date now);
+    bool applyUsageDecay(double now);
+    bool deleteAllLearningData();
+    // Sets `complete` false when the rows could not all be read (a statement failed or the
+    // key could not be loaded while rows exist).
+    std::vector<TarvelloLauncherMenuCommandUsageRecord>
+    readMenuCommandUsageRecords(bool* complete = nullptr);
+    bool
+    replaceLearningRows(const std::vector<TarvelloLauncherApplicationUsageRecord>& applications,
+                        const std::vector<TarvelloLauncherMenuCommandUsageRecord>& commands);
+    bool insertImportedApplicationUsage(
+        const std::vector<TarvelloLauncherApplicationUsageRecord>& records, std::string_view table);
+    bool insertImportedMenuCommandUsage(
+        const std::vector<TarvelloLauncherMenuCommandUsageRecord>& records, std::string_view table);
+
     // Fault injection for tests: every SQL text passes through the hook before SQLite sees it.
     using StatementTextHook = std::function<std::string(std::string_view)>;
     void setStatementTextHook(StatementTextHook hook) { statementTextHook_ = std::move(hook); }
@@ -158,6 +239,12 @@ private:
     MissingKeyDeletion deleteLearningRowsForMissingKey(const std::string& reason);
 
     std::string statementText(std::string_view sql) const;
+
+    ApplicationUsageTable
+    readApplicationUsageRecords(const std::optional<std::set<std::string>>& selectionKeys,
+                                bool* complete);
+    void recordApplicationEvent(std::string_view selectionKey, platform::Date date,
+                                bool countsAsLaunch);
 
     platform::URL databaseURL_;
     std::shared_ptr<FileManager> fileManager_;
