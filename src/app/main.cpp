@@ -1,8 +1,13 @@
+#include "app/QtApplicationControl.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/RuntimeEnvironmentGuard.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/core/RealScheduler.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/desktop/Accessibility.h"
+#include "platform/desktop/Desktop.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/StandardFolders.h"
 #include "platform/ui/MainQueueBridge.h"
@@ -12,6 +17,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <memory>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -39,11 +46,38 @@ void quitOnTerminationSignals(QApplication& application) {
     std::signal(SIGTERM, forwardSignal);
 }
 
+// The plain trust test; false while no desktop is installed.
+bool isAccessibilityTrusted() {
+    try {
+        return tarvello::platform::Desktop::current().accessibility().isProcessTrusted();
+    } catch (const std::logic_error&) {
+        return false;
+    }
+}
+
+std::shared_ptr<tarvello::AppDelegate> makeAppDelegate() {
+    using namespace tarvello;
+    auto services = ShellServices::inactive();
+    services.application = std::make_shared<QtApplicationControl>();
+    services.alerts = std::make_shared<QtAlertPresenter>();
+    auto coordinator = TarvelloRunModeCoordinator::make(services);
+    TarvelloRunModeCoordinator::replaceShared(coordinator);
+    auto updates =
+        SoftwareUpdateController::make(SoftwareUpdateController::Dependencies::standard(services));
+    SoftwareUpdateController::replaceShared(updates);
+    return AppDelegate::make(
+        {services, coordinator, updates, FileManager::defaultManager(), isAccessibilityTrusted});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace tarvello::platform;
     ProcessInfo::recordArguments(argc, argv);
+    // Before anything is created or written, and before a display is needed.
+    if (tarvello::refuseUnsafeRuntimeEnvironment()) {
+        return 1;
+    }
 
     auto scheduler = std::make_shared<RealScheduler>();
     Scheduler::install(scheduler);
@@ -57,14 +91,21 @@ int main(int argc, char** argv) {
     MainQueueBridge bridge(scheduler);
     quitOnTerminationSignals(application);
 
+    std::shared_ptr<tarvello::AppDelegate> delegate;
     auto arguments = ProcessInfo::current().arguments();
     if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
         MainQueue::async([] {
             Log::line("Tarvello " TARVELLO_VERSION);
             QApplication::quit();
         });
+    } else {
+        delegate = makeAppDelegate();
+        MainQueue::async([delegate] { delegate->applicationDidFinishLaunching(); });
     }
     int status = QApplication::exec();
+    if (delegate) {
+        delegate->applicationWillTerminate();
+    }
     UserDefaults::standard().synchronize();
     return status;
 }

@@ -1,0 +1,42 @@
+#include "app/QtApplicationControl.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace tarvello {
+
+bool QtApplicationControl::setActivationPolicy(platform::ActivationPolicy policy) {
+    policy_ = policy;
+    return true;
+}
+
+void QtApplicationControl::terminate() {
+    QCoreApplication::quit();
+}
+
+void QtApplicationControl::beep() {
+    QApplication::beep();
+}
+
+void QtAlertPresenter::present(const Alert& alert, Presentation) {
+    QMessageBox box;
+    switch (alert.style) {
+    case Alert::Style::warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Alert::Style::informational:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Alert::Style::critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    }
+    box.setText(QString::fromStdString(alert.messageText));
+    box.setInformativeText(QString::fromStdString(alert.informativeText));
+    for (const auto& title : alert.buttons) {
+        box.addButton(QString::fromStdString(title), QMessageBox::AcceptRole);
+    }
+    box.exec();
+}
+
+} // namespace tarvello

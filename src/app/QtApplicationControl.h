@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/shell/ShellServices.h"
+
+namespace tarvello {
+
+// The application object under the Linux window toolkit. There is no Dock presence to give up
+// and no global main menu, so every activation policy is taken as asked.
+class QtApplicationControl final : public ApplicationControl {
+public:
+    platform::ActivationPolicy activationPolicy() const override { return policy_; }
+    bool setActivationPolicy(platform::ActivationPolicy policy) override;
+    void removeMainMenu() override {}
+    void terminate() override;
+    void beep() override;
+
+private:
+    platform::ActivationPolicy policy_ = platform::ActivationPolicy::regular;
+};
+
+// Alerts as message boxes; without a settings window to attach to, a sheet is a modal box too.
+class QtAlertPresenter final : public AlertPresenter {
+public:
+    void present(const Alert& alert, Presentation presentation) override;
+};
+
+} // namespace tarvello

@@ -1,0 +1,133 @@
+#include "support/ProgramRun.h"
+
+#include "ProgramEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using tarvello::testing::offscreenEnvironment;
+using tarvello::testing::passwordDatabaseHome;
+using tarvello::testing::runProgram;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Environment = std::map<std::string, std::string>;
+
+const std::string refusalPrefix = "Refusing unsafe Tarvello runtime environment: ";
+
+class RuntimeGuardTest : public ::testing::Test {
+protected:
+    std::string temporary = makeTemporaryFolder();
+
+    ~RuntimeGuardTest() override {
+        std::error_code ignored;
+        fs::remove_all(temporary, ignored);
+    }
+
+    static std::string makeTemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "tarvello-e2e-XXXXXX").string();
+        return fs::canonical(::mkdtemp(pattern.data())).string();
+    }
+
+    struct Runtime {
+        std::string root;
+        std::string token;
+        Environment environment;
+        std::vector<std::string> arguments;
+    };
+
+    // The run script's preparation: the tool makes the runtime under TMPDIR.
+    Runtime prepareRuntime() {
+        auto environment = offscreenEnvironment();
+        environment["TMPDIR"] = temporary;
+        auto prepared = runProgram(TARVELLO_DEMO_RUNTIME_TOOL, {}, environment);
+        EXPECT_EQ(prepared.exitCode, 0) << prepared.standardError;
+        std::istringstream lines(prepared.standardOutput);
+        Runtime runtime;
+        std::getline(lines, runtime.root);
+        std::getline(lines, runtime.token);
+        runtime.environment = offscreenEnvironment();
+        runtime.environment.insert_or_assign("HOME", runtime.root);
+        for (const auto& [name, value] :
+             Environment{{"TARVELLO_DEMO_ISOLATED", "1"},
+                         {"TARVELLO_ISOLATED_RUNTIME_HOME", runtime.root},
+                         {"CFFIXED_USER_HOME", runtime.root},
+                         {"TMPDIR", runtime.root + "/TemporaryItems"},
+                         {"XDG_CACHE_HOME", runtime.root + "/Caches"},
+                         {"TARVELLO_DEMO_RUN_TOKEN", runtime.token}}) {
+            runtime.environment[name] = value;
+        }
+        runtime.arguments = {"--tarvello-demo-mode", "--tarvello-demo-run-token=" + runtime.token};
+        return runtime;
+    }
+};
+
+TEST_F(RuntimeGuardTest, UnsafeEnvironmentWritesOneLineAndExitsWithoutStarting) {
+    auto home = passwordDatabaseHome();
+    ASSERT_TRUE(home);
+    struct Case {
+        Environment changes;
+        std::vector<std::string> arguments;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{{"HOME", temporary}}, {}, "HOME does not match the real login home"},
+        {{{"TARVELLO_DEMO_MODE", "0"}},
+         {},
+         "TARVELLO_DEMO_MODE is not allowed for the normal runtime"},
+        {{},
+         {"--tarvello-demo-mode"},
+         "demo mode requires a non-login isolated home and one matching canonical UUID in the "
+         "environment and argv"},
+    };
+    for (const auto& c : cases) {
+        auto environment = offscreenEnvironment();
+        environment.erase("QT_QPA_PLATFORM"); // refused before any display is needed
+        for (const auto& [name, value] : c.changes) {
+            environment[name] = value;
+        }
+        auto result = runProgram(TARVELLO_PROGRAM, c.arguments, environment);
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_EQ(result.standardOutput, "");
+        EXPECT_EQ(result.standardError, refusalPrefix + c.reason + ".\n");
+    }
+}
+
+TEST_F(RuntimeGuardTest, DemoModeRunsOnlyInAPreparedRuntimeWithItsContent) {
+    auto runtime = prepareRuntime();
+    ASSERT_TRUE(runtime.root.starts_with(temporary + "/tarvello-demo-")) << runtime.root;
+    auto content = runtime.root + "/LauncherDemoContent/" + runtime.token;
+    std::ifstream image(content + "/Overview.png", std::ios::binary);
+    std::string signature(8, '\0');
+    image.read(signature.data(), 8);
+    EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n");
+
+    auto arguments = runtime.arguments;
+    arguments.push_back("--version");
+    auto accepted = runProgram(TARVELLO_PROGRAM, arguments, runtime.environment);
+    EXPECT_EQ(accepted.exitCode, 0) << accepted.standardError;
+    EXPECT_EQ(accepted.standardOutput, "Tarvello " TARVELLO_VERSION_TEXT "\n");
+
+    // The launch itself keeps running until it is stopped.
+    auto running = runProgram(TARVELLO_PROGRAM, runtime.arguments, runtime.environment, 3);
+    EXPECT_TRUE(running.timedOut);
+    EXPECT_EQ(running.standardError.find("Refusing"), std::string::npos) << running.standardError;
+
+    fs::remove(content + "/Icon Exports");
+    auto refused = runProgram(TARVELLO_PROGRAM, arguments, runtime.environment);
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_EQ(refused.standardOutput, "");
+    EXPECT_EQ(refused.standardError,
+              refusalPrefix + "the Launcher demo folder Icon Exports is missing or unsafe.\n");
+
+    auto second = prepareRuntime();
+    EXPECT_NE(second.root, runtime.root);
+    EXPECT_NE(second.token, runtime.token);
+}
+
+} // namespace
