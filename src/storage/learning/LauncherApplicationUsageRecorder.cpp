@@ -1,0 +1,353 @@
+#include "storage/learning/LauncherApplicationUsageRecorder.h"
+
+#include "foundation/DockPreferences.h"
+#include "launcher/catalog/ApplicationIdentity.h"
+#include "launcher/catalog/LauncherFolderHelpers.h"
+#include "platform/core/Clock.h"
+#include "platform/core/ServiceSlot.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/fs/Paths.h"
+#include "platform/fs/StandardFolders.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tarvello {
+
+using namespace platform;
+
+namespace {
+
+ServiceSlot<LauncherApplicationUsageRecorder>& sharedSlot() {
+    static ServiceSlot<LauncherApplicationUsageRecorder> instance(
+        [] { return std::make_shared<LauncherApplicationUsageRecorder>(); });
+    return instance;
+}
+
+DispatchQueue serialQueue(const char* label) {
+    return DispatchQueue(label, DispatchQueue::Kind::serial, QualityOfService::unspecified);
+}
+
+std::set<std::string> withoutEmptyKeys(std::set<std::string> keys) {
+    keys.erase(std::string());
+    return keys;
+}
+
+// The own path when it is among the keys, else the smallest key.
+std::optional<std::string> primaryKey(const std::set<std::string>& keys, const std::string& own) {
+    if (keys.empty()) {
+        return std::nullopt;
+    }
+    return keys.contains(own) ? own : *keys.begin();
+}
+
+// Every element a dictionary, or nothing pinned at all.
+PropertyArray persistentApplications() {
+    std::shared_ptr<UserDefaults> domain;
+    try {
+        domain = Desktop::current().systemPreferenceDomain(initDockPreferencesDomain());
+    } catch (const std::logic_error&) {
+        return {};
+    }
+    auto entries = domain ? domain->array("persistent-apps") : std::nullopt;
+    if (!entries || !std::all_of(entries->begin(), entries->end(), [](const auto& entry) {
+            return entry.template is<PropertyDictionary>();
+        })) {
+        return {};
+    }
+    return *entries;
+}
+
+bool isApplicationBundleOnDisk(const std::string& path) {
+    struct stat status {};
+    return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+} // namespace
+
+LauncherApplicationUsageRecorder::LauncherApplicationUsageRecorder(DatabaseSource database)
+    : database_(std::move(database)),
+      usageRecordsQueue_(serialQueue("co.morvane.Tarvello.launcher-application-usage-records")),
+      dockSelectionKeysQueue_(serialQueue("co.morvane.Tarvello.dock-selection-keys")),
+      quickLookAccessQueue_(serialQueue("co.morvane.Tarvello.quicklook-access-records")) {}
+
+LauncherApplicationUsageRecorder& LauncherApplicationUsageRecorder::shared() {
+    return sharedSlot().get();
+}
+
+std::shared_ptr<LauncherApplicationUsageRecorder> LauncherApplicationUsageRecorder::replaceShared(
+    std::shared_ptr<LauncherApplicationUsageRecorder> recorder) {
+    return sharedSlot().replace(std::move(recorder));
+}
+
+std::shared_ptr<TarvelloSettingsDatabase> LauncherApplicationUsageRecorder::defaultDatabase() {
+    return TarvelloSettingsDatabase::shared();
+}
+
+std::shared_ptr<TarvelloSettingsDatabase>
+LauncherApplicationUsageRecorder::settingsDatabase() const {
+    return database_();
+}
+
+// ---- Recording ----
+
+std::optional<LauncherApplicationUsageRecorder::ApplicationKeys>
+LauncherApplicationUsageRecorder::runningApplicationKeys(const RunningApplication& application) {
+    auto bundle = application.bundlePath();
+    if (!bundle || bundle->empty()) {
+        return std::nullopt;
+    }
+    if (isInsideDefaultUserFolder(*bundle, StandardFolders::home())) {
+        return ApplicationKeys{applicationPathVariants(*bundle), standardizedPath(*bundle)};
+    }
+    return ApplicationKeys{equivalentApplicationPaths(*bundle, application.bundleIdentifier()),
+                           canonicalPath(*bundle)};
+}
+
+void LauncherApplicationUsageRecorder::recordApplicationUse(const RunningApplication& application) {
+    record(runningApplicationKeys(application), Write::launch);
+}
+
+void LauncherApplicationUsageRecorder::recordApplicationActivation(
+    const RunningApplication& application) {
+    record(runningApplicationKeys(application), Write::activation);
+}
+
+void LauncherApplicationUsageRecorder::recordLauncherApplicationLaunch(
+    std::string_view applicationURL) {
+    if (applicationURL.empty()) {
+        return;
+    }
+    record(ApplicationKeys{equivalentApplicationPaths(applicationURL, std::nullopt),
+                           canonicalPath(applicationURL)},
+           Write::launch);
+}
+
+void LauncherApplicationUsageRecorder::recordLauncherApplicationItemLaunch(
+    const LauncherApplicationItem& item) {
+    auto url = item.installedApplicationURL();
+    if (!url || url->empty()) {
+        return;
+    }
+    record(ApplicationKeys{equivalentApplicationPaths(*url, item.bundleIdentifier),
+                           item.canonicalPath()},
+           Write::launch);
+}
+
+void LauncherApplicationUsageRecorder::record(std::optional<ApplicationKeys> application,
+                                              Write kind) {
+    if (!application) {
+        return;
+    }
+    auto keys = withoutEmptyKeys(std::move(application->keys));
+    auto primary = primaryKey(keys, application->ownPath);
+    if (!primary) {
+        return;
+    }
+    auto now = Clock::current().now();
+    bool admitted =
+        usageRecordsQueue_.sync([&] { return shouldRecordApplicationUsage(keys, now); });
+    if (!admitted) {
+        return;
+    }
+    auto database = settingsDatabase();
+    if (kind == Write::launch) {
+        database->recordApplicationUsage(*primary, now);
+    } else {
+        database->recordApplicationActivation(*primary, now);
+    }
+}
+
+bool LauncherApplicationUsageRecorder::shouldRecordApplicationUsage(
+    const std::set<std::string>& keys, Date now) {
+    if (lastWrite_ && now.secondsSince(lastWrite_->recordedAt) < duplicateWriteInterval &&
+        std::any_of(keys.begin(), keys.end(),
+                    [&](const auto& key) { return lastWrite_->selectionKeys.contains(key); })) {
+        return false;
+    }
+    lastWrite_ = LauncherApplicationUsageWrite{keys, now};
+    return true;
+}
+
+// ---- Look-ups ----
+
+LauncherApplicationUsageTable LauncherApplicationUsageRecorder::launcherApplicationUsageForURLs(
+    const std::vector<std::string>& urls) {
+    std::map<std::string, std::set<std::string>> keys;
+    for (const auto& url : urls) {
+        if (auto path = url.empty() ? url : canonicalPath(url); !path.empty()) {
+            keys[path].merge(equivalentApplicationPaths(url, std::nullopt));
+        }
+    }
+    return launcherApplicationUsageForSelectionKeys(keys);
+}
+
+LauncherApplicationUsageTable LauncherApplicationUsageRecorder::launcherApplicationUsageForItems(
+    const std::vector<LauncherApplicationItem>& items) {
+    std::map<std::string, std::set<std::string>> keys;
+    for (const auto& item : items) {
+        auto url = item.installedApplicationURL();
+        if (!url || url->empty()) {
+            continue;
+        }
+        if (auto path = canonicalPath(*url); !path.empty()) {
+            keys[path].merge(equivalentApplicationPaths(*url, item.bundleIdentifier));
+        }
+    }
+    return launcherApplicationUsageForSelectionKeys(keys);
+}
+
+LauncherApplicationUsageTable
+LauncherApplicationUsageRecorder::launcherApplicationUsageForSelectionKeys(
+    const std::map<std::string, std::set<std::string>>& keys) {
+    std::set<std::string> wanted;
+    for (const auto& [path, pathKeys] : keys) {
+        wanted.insert(pathKeys.begin(), pathKeys.end());
+    }
+    wanted.erase(std::string());
+    if (wanted.empty()) {
+        return {};
+    }
+    auto database = settingsDatabase();
+    auto rows =
+        database->queue().sync([&] { return database->loadApplicationUsageRecords(wanted); });
+    LauncherApplicationUsageTable usage;
+    for (const auto& [path, pathKeys] : keys) {
+        LauncherApplicationUsageRecord combined;
+        for (const auto& key : pathKeys) {
+            auto row = rows.find(key);
+            if (row == rows.end()) {
+                continue;
+            }
+            combined.usageCount += std::max<std::int64_t>(row->second.usageCount, 0);
+            if (row->second.lastUsedAt &&
+                (!combined.lastUsedAt || *combined.lastUsedAt < *row->second.lastUsedAt)) {
+                combined.lastUsedAt = row->second.lastUsedAt;
+            }
+        }
+        if (combined.usageCount >= 1 || combined.lastUsedAt) {
+            usage.emplace(path, combined);
+        }
+    }
+    return usage;
+}
+
+// ---- Pruning ----
+
+std::set<std::string> LauncherApplicationUsageRecorder::currentKeys(
+    const std::vector<LauncherApplicationItem>& items) const {
+    std::set<std::string> keys;
+    for (const auto& item : items) {
+        if (auto url = item.installedApplicationURL(); url && !url->empty()) {
+            keys.merge(equivalentApplicationPaths(*url, item.bundleIdentifier));
+        }
+    }
+    return withoutEmptyKeys(std::move(keys));
+}
+
+void LauncherApplicationUsageRecorder::prune(const std::set<std::string>& keys, bool force) {
+    if (keys.empty()) {
+        return;
+    }
+    auto database = settingsDatabase();
+    database->queue().sync([&] { database->pruneApplicationUsage(keys, force); });
+}
+
+void LauncherApplicationUsageRecorder::pruneLauncherApplicationUsage(
+    const std::vector<LauncherApplicationItem>& items, bool force) {
+    prune(currentKeys(items), force);
+}
+
+void LauncherApplicationUsageRecorder::pruneLauncherApplicationUsageAfterImport(
+    const std::vector<LauncherApplicationItem>& items, const std::set<std::string>& importedKeys) {
+    auto keys = currentKeys(items);
+    for (const auto& key : importedKeys) {
+        if (isApplicationBundleOnDisk(key)) {
+            keys.insert(key);
+        }
+    }
+    prune(keys, true);
+}
+
+// ---- Dock pins ----
+
+std::set<std::string> LauncherApplicationUsageRecorder::dockPinnedApplicationSelectionKeys() {
+    auto now = Clock::current().now();
+    if (dockPinnedKeys_ && now.secondsSince(dockPinnedKeys_->second) < dockPinnedKeysLifetime) {
+        return dockPinnedKeys_->first;
+    }
+    auto keys = dockPersistentApplicationPaths(persistentApplications());
+    dockPinnedKeys_.emplace(keys, now);
+    return keys;
+}
+
+// ---- Quick Look ----
+
+void LauncherApplicationUsageRecorder::recordQuickLookAccess(std::string_view fileURL) {
+    auto path = fileURL.empty() ? std::string() : canonicalPath(fileURL);
+    if (path.empty()) {
+        return;
+    }
+    QuickLookAccessRecord record;
+    record.previewRecordedAt = Clock::current().now().secondsSinceReferenceDate;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && (status.st_atim.tv_sec || status.st_atim.tv_nsec)) {
+        record.originalAccessAt =
+            Date::fromUnixTime(static_cast<double>(status.st_atim.tv_sec) +
+                               static_cast<double>(status.st_atim.tv_nsec) / 1e9)
+                .secondsSinceReferenceDate;
+    }
+    quickLookAccessQueue_.sync([&] {
+        quickLookAccess_.insert_or_assign(path, record);
+        while (quickLookAccess_.size() > quickLookAccessLimit) {
+            auto oldest = std::min_element(
+                quickLookAccess_.begin(), quickLookAccess_.end(), [](const auto& a, const auto& b) {
+                    return a.second.previewRecordedAt < b.second.previewRecordedAt;
+                });
+            quickLookAccess_.erase(oldest);
+        }
+    });
+}
+
+void LauncherApplicationUsageRecorder::forgetQuickLookAccess(std::string_view fileURL) {
+    auto path = canonicalPath(fileURL);
+    quickLookAccessQueue_.sync([&] { quickLookAccess_.erase(path); });
+}
+
+std::optional<QuickLookAccessRecord>
+LauncherApplicationUsageRecorder::quickLookAccessRecord(std::string_view fileURL) {
+    auto path = canonicalPath(fileURL);
+    return quickLookAccessQueue_.sync([&]() -> std::optional<QuickLookAccessRecord> {
+        auto found = quickLookAccess_.find(path);
+        return found == quickLookAccess_.end() ? std::nullopt : std::optional(found->second);
+    });
+}
+
+// ---- Provider ----
+
+LauncherApplicationUsageTable
+SettingsDatabaseApplicationUsageProvider::launcherApplicationUsageForCanonicalPaths(
+    const std::vector<std::string>& canonicalPaths) {
+    // The paths are already resolved: key the answer by them as given.
+    std::map<std::string, std::set<std::string>> keys;
+    for (const auto& path : canonicalPaths) {
+        if (!path.empty()) {
+            keys[path].merge(equivalentApplicationPaths(path, std::nullopt));
+        }
+    }
+    return LauncherApplicationUsageRecorder::shared().launcherApplicationUsageForSelectionKeys(
+        keys);
+}
+
+std::unordered_set<std::string>
+SettingsDatabaseApplicationUsageProvider::dockPinnedApplicationSelectionKeys() {
+    auto& recorder = LauncherApplicationUsageRecorder::shared();
+    auto keys = recorder.dockSelectionKeysQueue().sync(
+        [&] { return recorder.dockPinnedApplicationSelectionKeys(); });
+    return {keys.begin(), keys.end()};
+}
+
+} // namespace tarvello

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "launcher/catalog/LauncherApplicationItem.h"
+#include "launcher/catalog/LauncherApplicationUsageProvider.h"
+#include "platform/core/Date.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/desktop/RunningApplication.h"
+#include "storage/database/TarvelloSettingsDatabase.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvello {
+
+// The last usage write: one application's keys and when they were written.
+struct LauncherApplicationUsageWrite {
+    std::set<std::string> selectionKeys;
+    platform::Date recordedAt;
+};
+
+// What a Quick Look preview found before it touched the file.
+struct QuickLookAccessRecord {
+    double originalAccessAt = -1; // seconds since the reference date; -1 for none
+    double previewRecordedAt = 0;
+};
+
+// Turns application events into usage writes and answers usage look-ups, over the settings
+// database. One per process (`shared`), behind the `TarvelloSettings` functions; each piece of
+// state has its serial queue, entered only synchronously from outside it, and the database is
+// entered only after a queue block has returned.
+class LauncherApplicationUsageRecorder final {
+public:
+    static constexpr double duplicateWriteInterval = 2;
+    static constexpr double dockPinnedKeysLifetime = 2;
+    static constexpr std::size_t quickLookAccessLimit = 256;
+
+    using DatabaseSource = std::function<std::shared_ptr<TarvelloSettingsDatabase>()>;
+    explicit LauncherApplicationUsageRecorder(DatabaseSource database = defaultDatabase);
+
+    static LauncherApplicationUsageRecorder& shared();
+    static std::shared_ptr<LauncherApplicationUsageRecorder>
+    replaceShared(std::shared_ptr<LauncherApplicationUsageRecorder> recorder);
+    static std::shared_ptr<TarvelloSettingsDatabase> defaultDatabase();
+
+    std::shared_ptr<TarvelloSettingsDatabase> settingsDatabase() const;
+    const platform::DispatchQueue& usageRecordsQueue() const { return usageRecordsQueue_; }
+    const platform::DispatchQueue& dockSelectionKeysQueue() const {
+        return dockSelectionKeysQueue_;
+    }
+
+    void recordApplicationUse(const platform::RunningApplication& application);
+    void recordApplicationActivation(const platform::RunningApplication& application);
+    void recordLauncherApplicationLaunch(std::string_view applicationURL);
+    void recordLauncherApplicationItemLaunch(const LauncherApplicationItem& item);
+
+    LauncherApplicationUsageTable
+    launcherApplicationUsageForURLs(const std::vector<std::string>& urls);
+    LauncherApplicationUsageTable
+    launcherApplicationUsageForItems(const std::vector<LauncherApplicationItem>& items);
+    LauncherApplicationUsageTable launcherApplicationUsageForSelectionKeys(
+        const std::map<std::string, std::set<std::string>>& keys);
+
+    void pruneLauncherApplicationUsage(const std::vector<LauncherApplicationItem>& items,
+                                       bool force);
+    // After an archive import: the same forced prune, but an imported key whose application is
+    // installed here (its bundle folder exists) counts as current, so applications outside the
+    // catalog's folders keep the usage just imported.
+    void pruneLauncherApplicationUsageAfterImport(const std::vector<LauncherApplicationItem>& items,
+                                                  const std::set<std::string>& importedKeys);
+
+    // Run on `dockSelectionKeysQueue()`.
+    std::set<std::string> dockPinnedApplicationSelectionKeys();
+
+    void recordQuickLookAccess(std::string_view fileURL);
+    void forgetQuickLookAccess(std::string_view fileURL);
+    std::optional<QuickLookAccessRecord> quickLookAccessRecord(std::string_view fileURL);
+
+    // Run on `usageRecordsQueue()`.
+    bool shouldRecordApplicationUsage(const std::set<std::string>& keys, platform::Date now);
+
+private:
+    struct ApplicationKeys {
+        std::set<std::string> keys;
+        std::string ownPath;
+    };
+    enum class Write { launch, activation };
+
+    static std::optional<ApplicationKeys>
+    runningApplicationKeys(const platform::RunningApplication& application);
+    void record(std::optional<ApplicationKeys> keys, Write kind);
+    std::set<std::string> currentKeys(const std::vector<LauncherApplicationItem>& items) const;
+    void prune(const std::set<std::string>& keys, bool force);
+
+    DatabaseSource database_;
+    platform::DispatchQueue usageRecordsQueue_;
+    platform::DispatchQueue dockSelectionKeysQueue_;
+    platform::DispatchQueue quickLookAccessQueue_;
+    std::optional<LauncherApplicationUsageWrite> lastWrite_;
+    std::optional<std::pair<std::set<std::string>, platform::Date>> dockPinnedKeys_;
+    std::map<std::string, QuickLookAccessRecord> quickLookAccess_;
+};
+
+// The Launcher ranking's view of learned usage and Dock pins, over the shared recorder. The
+// program installs it at launch with `LauncherApplicationUsageProvider::install`.
+class SettingsDatabaseApplicationUsageProvider final : public LauncherApplicationUsageProvider {
+public:
+    LauncherApplicationUsageTable launcherApplicationUsageForCanonicalPaths(
+        const std::vector<std::string>& canonicalPaths) override;
+    std::unordered_set<std::string> dockPinnedApplicationSelectionKeys() override;
+};
+
+} // namespace tarvello

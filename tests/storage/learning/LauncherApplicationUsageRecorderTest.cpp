@@ -1,0 +1,176 @@
+#include "LearningRecorderFixture.h"
+
+#include "platform/core/PropertyValue.h"
+#include "platform/sim/SimulatedDesktop.h"
+#include "storage/learning/TarvelloSettingsUsageRecords.h"
+
+#include <gmock/gmock.h>
+
+using namespace tarvello;
+using namespace tarvello::platform;
+using namespace tarvello::testing;
+
+namespace {
+
+const std::string editor = "/Applications/Editor.app";
+const std::string mail = "/Applications/Mail.app";
+
+class LauncherApplicationUsageRecorderTest : public LearningRecorderFixture {
+protected:
+    void advance(double seconds) { env.scheduler().advance(seconds); }
+};
+
+TEST_F(LauncherApplicationUsageRecorderTest, OneApplicationIsWrittenOnceWithinTwoSeconds) {
+    auto editorProcess = runningApplication(editor);
+    TarvelloSettings::recordLauncherApplicationLaunch(editor);
+    advance(0.5);
+    TarvelloSettings::recordApplicationUse(*editorProcess); // the workspace's launch notice
+    advance(0.5);
+    TarvelloSettings::recordApplicationActivation(*editorProcess);
+    EXPECT_EQ(usage(editor), (Usage{1, at(800000000)}));
+
+    advance(1.5); // 2.5 s after the counted launch
+    TarvelloSettings::recordApplicationUse(*editorProcess);
+    EXPECT_EQ(usage(editor), (Usage{2, at(800000002.5)}));
+
+    advance(0.5);
+    TarvelloSettings::recordApplicationUse(*runningApplication(mail)); // disjoint keys
+    EXPECT_EQ(usage(mail), (Usage{1, at(800000003)}));
+}
+
+TEST_F(LauncherApplicationUsageRecorderTest, ApplicationsWithoutKeysWriteNothingAndKeepTheSlot) {
+    TarvelloSettings::recordApplicationUse(*runningApplication(editor));
+    TarvelloSettings::recordApplicationUse(*runningApplication(std::nullopt));
+    TarvelloSettings::recordApplicationUse(*runningApplication(""));
+    TarvelloSettings::recordLauncherApplicationItemLaunch(LauncherApplicationItem{});
+    advance(1);
+    TarvelloSettings::recordApplicationActivation(*runningApplication(editor)); // still dropped
+    EXPECT_EQ(load().size(), 1u);
+    EXPECT_EQ(usage(editor), (Usage{1, at(800000000)}));
+}
+
+TEST_F(LauncherApplicationUsageRecorderTest, DuplicateRuleSharesAnyKeyAndCountsClockSteps) {
+    struct Case {
+        const char* name;
+        std::set<std::string> second;
+        double after;
+        bool admitted;
+    };
+    const std::vector<Case> cases = {
+        {"same keys at 1.9 s", {"/A.app"}, 1.9, false},
+        {"one shared key", {"/B.app", "/C.app"}, 0.1, false},
+        {"clock stepped back", {"/A.app"}, -30, false},
+        {"exactly 2 s", {"/A.app"}, 2, true},
+        {"disjoint keys", {"/C.app"}, 0, true},
+    };
+    for (const auto& [name, second, after, admitted] : cases) {
+        SCOPED_TRACE(name);
+        LauncherApplicationUsageRecorder fresh;
+        ASSERT_TRUE(fresh.shouldRecordApplicationUsage({"/A.app", "/B.app"}, at(1000)));
+        EXPECT_EQ(fresh.shouldRecordApplicationUsage(second, at(1000 + after)), admitted);
+    }
+}
+
+TEST_F(LauncherApplicationUsageRecorderTest, LookUpsCombineTheRowsOfEveryKey) {
+    insertUsageRow("/Apps/A.app", "3", "100");
+    insertUsageRow("/Apps/Wrapped.app", "-2", "300");
+    insertUsageRow("/Apps/Zero.app", "0", "NULL");
+    insertUsageRow("/Apps/Activated.app", "0", "50");
+    auto usage = TarvelloSettings::launcherApplicationUsageForSelectionKeys({
+        {"/Apps/A.app", {"/Apps/A.app", "/Apps/Wrapped.app", ""}},
+        {"/Apps/Zero.app", {"/Apps/Zero.app"}},
+        {"/Apps/Activated.app", {"/Apps/Activated.app"}},
+        {"/Apps/None.app", {"/Apps/None.app"}},
+    });
+    EXPECT_EQ(usage, (LauncherApplicationUsageTable{
+                         {"/Apps/A.app", {3, at(300)}},
+                         {"/Apps/Activated.app", {0, at(50)}},
+                     }));
+    EXPECT_TRUE(TarvelloSettings::launcherApplicationUsageForSelectionKeys({{"/x", {""}}}).empty());
+
+    auto items = TarvelloSettings::launcherApplicationUsageForItems(
+        {item("/Apps/A.app"), LauncherApplicationItem{}});
+    EXPECT_EQ(items, (LauncherApplicationUsageTable{{"/Apps/A.app", {3, at(100)}}}));
+
+    SettingsDatabaseApplicationUsageProvider provider;
+    EXPECT_EQ(provider.launcherApplicationUsageForCanonicalPaths({"/Apps/A.app", "/Apps/Zero.app"}),
+              items);
+}
+
+TEST_F(LauncherApplicationUsageRecorderTest, PruneUsesTheItemsKeysAndSkipsWithoutAny) {
+    insertUsageRow(editor, "1", "1");
+    insertUsageRow(mail, "1", "1");
+    TarvelloSettings::pruneLauncherApplicationUsage({LauncherApplicationItem{}}, true);
+    EXPECT_EQ(load().size(), 2u); // no key: nothing asked of the store
+    TarvelloSettings::pruneLauncherApplicationUsage({item(editor)}, false);
+    EXPECT_EQ(load().size(), 1u);
+    EXPECT_TRUE(usage(editor));
+}
+
+TEST_F(LauncherApplicationUsageRecorderTest,
+       APruneAfterImportKeepsImportedApplicationsInstalledHere) {
+    auto elsewhere = makeBundle("Projects/Build/Tool.app");
+    auto listed = makeBundle("Applications/Listed.app");
+    insertUsageRow(elsewhere, "4", std::to_string(now().secondsSinceReferenceDate));
+    insertUsageRow(listed, "4", "NULL");
+    insertUsageRow("/Elsewhere/NotHere.app", "4", std::to_string(now().secondsSinceReferenceDate));
+    recorder->pruneLauncherApplicationUsageAfterImport(
+        {item(listed)}, {elsewhere, listed, "/Elsewhere/NotHere.app"});
+    auto records = load();
+    EXPECT_EQ(records.size(), 2u);
+    EXPECT_TRUE(records.contains(elsewhere));
+    EXPECT_TRUE(records.contains(listed));
+}
+
+TEST_F(LauncherApplicationUsageRecorderTest, DockPinsAreReadAtMostEveryTwoSeconds) {
+    auto desktop = SimulatedDesktop::make();
+    ScopedDesktop installed(desktop);
+    auto tile = [](const std::string& url) {
+        return PropertyValue(PropertyDictionary{
+            {"tile-data",
+             PropertyDictionary{{"file-data", PropertyDictionary{{"_CFURLString", url}}}}}});
+    };
+    desktop->setPreferenceValue("com.apple.dock", "persistent-apps",
+                                PropertyArray{tile("file:///Applications/Mail.app/")});
+    SettingsDatabaseApplicationUsageProvider provider;
+    EXPECT_EQ(provider.dockPinnedApplicationSelectionKeys(),
+              (std::unordered_set<std::string>{mail}));
+
+    desktop->setPreferenceValue("com.apple.dock", "persistent-apps",
+                                PropertyArray{tile("file:///Applications/Editor.app/"), 7});
+    advance(1.9);
+    EXPECT_EQ(provider.dockPinnedApplicationSelectionKeys(),
+              (std::unordered_set<std::string>{mail}));
+    advance(0.1);
+    EXPECT_TRUE(provider.dockPinnedApplicationSelectionKeys().empty()); // one non-dictionary
+
+    desktop->setPreferenceValue("com.apple.dock", "persistent-apps",
+                                PropertyArray{tile("file:///Applications/Editor.app/")});
+    advance(2);
+    EXPECT_EQ(provider.dockPinnedApplicationSelectionKeys(),
+              (std::unordered_set<std::string>{editor}));
+}
+
+TEST_F(LauncherApplicationUsageRecorderTest, QuickLookRecordsKeepTheNewest256) {
+    auto file = temporary / "note.txt";
+    std::ofstream(file) << "x";
+    TarvelloSettings::recordQuickLookAccess(file);
+    auto record = recorder->quickLookAccessRecord(file);
+    ASSERT_TRUE(record);
+    EXPECT_GT(record->originalAccessAt, 0);
+    EXPECT_EQ(record->previewRecordedAt, 800000000);
+    TarvelloSettings::recordQuickLookAccess("/missing/file.txt");
+    EXPECT_EQ(recorder->quickLookAccessRecord("/missing/file.txt")->originalAccessAt, -1);
+
+    for (int index = 0; index < 256; ++index) {
+        advance(1);
+        TarvelloSettings::recordQuickLookAccess("/files/" + std::to_string(index));
+    }
+    EXPECT_FALSE(recorder->quickLookAccessRecord(file));
+    EXPECT_FALSE(recorder->quickLookAccessRecord("/missing/file.txt"));
+    EXPECT_TRUE(recorder->quickLookAccessRecord("/files/0"));
+    TarvelloSettings::forgetQuickLookAccess("/files/0");
+    EXPECT_FALSE(recorder->quickLookAccessRecord("/files/0"));
+}
+
+} // namespace
