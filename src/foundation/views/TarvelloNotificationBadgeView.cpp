@@ -12,8 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <cmath>
-
 namespace tarvello {
 
 namespace {
@@ -104,7 +102,10 @@ void TarvelloNotificationBadgeView::changeEvent(QEvent* event) {
 }
 
 void TarvelloNotificationBadgeView::showEvent(QShowEvent* event) {
-    raise();
+    // Above the icon it decorates, which is a sibling.
+    if (parentWidget()) {
+        raise();
+    }
     QWidget::showEvent(event);
 }
 

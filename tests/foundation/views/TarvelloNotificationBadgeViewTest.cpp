@@ -102,6 +102,20 @@ TEST_F(TarvelloNotificationBadgeViewTest, TextIsTrimmedAndBlankHides) {
     }
 }
 
+TEST_F(TarvelloNotificationBadgeViewTest, ShownBadgeStaysAboveTheIconItDecorates) {
+    QWidget tile;
+    tile.resize(40, 40);
+    auto* badge = new TarvelloNotificationBadgeView(false, &tile);
+    badge->setGeometry(20, 0, 16, 16);
+    auto* icon = new QWidget(&tile);
+    icon->setGeometry(0, 0, 40, 40);
+    tile.show();
+    EXPECT_EQ(tile.childAt(25, 5), icon);
+
+    badge->setText("5");
+    EXPECT_EQ(tile.childAt(25, 5), badge);
+}
+
 TEST_F(TarvelloNotificationBadgeViewTest, DrawsInTheInterfaceStyleOverTheSystem) {
     TarvelloNotificationBadgeView badge(false);
     badge.setText("7");

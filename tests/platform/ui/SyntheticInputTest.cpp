@@ -2,6 +2,7 @@
 #include "platform/ui/OffscreenApplication.h"
 #include "platform/ui/WidgetImage.h"
 
+#include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -84,8 +85,7 @@ private:
 
 class SyntheticInputTest : public ::testing::Test {
 protected:
-    void SetUp() override { ensureApplication(); }
-
+    QApplication& application = ensureApplication();
     std::vector<std::string> log;
     Recorder root{"root", log};
     Recorder* left = new Recorder("left", log, &root);
