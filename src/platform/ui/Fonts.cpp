@@ -69,16 +69,17 @@ QString fontFamily(FontDesign design) {
     return systemFontFamily;
 }
 
-QFont qFont(const FontSpec& spec) {
-    return qFont(spec, std::max(1, qRound(spec.pointSize)));
+QFont qFont(const FontSpec& request) {
+    return qFont(request, std::max(1, qRound(request.pointSize)));
 }
 
-QFont qFont(const FontSpec& spec, int pixelSize) {
-    QFont font(fontFamily(spec.design));
+QFont qFont(const FontSpec& request, int pixelSize) {
+    QFont font(fontFamily(request.design));
     font.setPixelSize(pixelSize);
-    font.setWeight(qWeight(spec.weight));
+    font.setWeight(qWeight(request.weight));
     font.setHintingPreference(QFont::PreferNoHinting);
-    font.setStyleHint(spec.design == FontDesign::monospaced ? QFont::Monospace : QFont::SansSerif);
+    font.setStyleHint(request.design == FontDesign::monospaced ? QFont::Monospace
+                                                               : QFont::SansSerif);
     return font;
 }
 

@@ -37,10 +37,10 @@ FontSpec monospacedDigitSystemFont(double pointSize, FontWeight weight = FontWei
 FontSpec monospacedSystemFont(double pointSize, FontWeight weight = FontWeight::regular);
 
 QString fontFamily(FontDesign design);
-// The QFont of `spec` for Qt's own text widgets. Qt sizes such fonts in whole pixels, so the
+// The QFont of `request` for Qt's own text widgets. Qt sizes such fonts in whole pixels, so the
 // size is rounded; `TextLine` keeps the fraction.
-QFont qFont(const FontSpec& spec);
-// The face of `spec` at `pixelSize`, unhinted so that advances scale exactly with the size.
-QFont qFont(const FontSpec& spec, int pixelSize);
+QFont qFont(const FontSpec& request);
+// The face of `request` at `pixelSize`, unhinted so that advances scale exactly with the size.
+QFont qFont(const FontSpec& request, int pixelSize);
 
 } // namespace tarvello::platform

@@ -21,7 +21,7 @@ protected:
 
 TEST_F(FontsTest, EveryDesignMapsToAnInstalledFamilyAndWeight) {
     struct Case {
-        FontSpec spec;
+        FontSpec request;
         const char* family;
         int weight;
         const char* name;
@@ -36,10 +36,10 @@ TEST_F(FontsTest, EveryDesignMapsToAnInstalledFamilyAndWeight) {
          "JetBrainsMono-Medium"},
     };
     for (const auto& c : cases) {
-        QFontInfo info(qFont(c.spec));
+        QFontInfo info(qFont(c.request));
         EXPECT_EQ(info.family(), c.family) << c.name;
         EXPECT_EQ(info.weight(), c.weight) << c.name;
-        EXPECT_EQ(c.spec.name(), c.name);
+        EXPECT_EQ(c.request.name(), c.name);
     }
 }
 
