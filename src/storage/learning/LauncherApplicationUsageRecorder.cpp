@@ -78,6 +78,11 @@ LauncherApplicationUsageRecorder& LauncherApplicationUsageRecorder::shared() {
     return sharedSlot().get();
 }
 
+std::shared_ptr<LauncherApplicationUsageRecorder>
+LauncherApplicationUsageRecorder::sharedPointer() {
+    return sharedSlot().shared();
+}
+
 std::shared_ptr<LauncherApplicationUsageRecorder> LauncherApplicationUsageRecorder::replaceShared(
     std::shared_ptr<LauncherApplicationUsageRecorder> recorder) {
     return sharedSlot().replace(std::move(recorder));

@@ -43,6 +43,7 @@ public:
     explicit LauncherApplicationUsageRecorder(DatabaseSource database = defaultDatabase);
 
     static LauncherApplicationUsageRecorder& shared();
+    static std::shared_ptr<LauncherApplicationUsageRecorder> sharedPointer();
     static std::shared_ptr<LauncherApplicationUsageRecorder>
     replaceShared(std::shared_ptr<LauncherApplicationUsageRecorder> recorder);
     static std::shared_ptr<TarvelloSettingsDatabase> defaultDatabase();

@@ -1,0 +1,240 @@
+#include "storage/learning/TarvelloUserDataArchive.h"
+
+#include "diagnostics/MainBundle.h"
+#include "foundation/TarvelloSettingsSnapshot.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/fs/AtomicFile.h"
+#include "platform/text/ISO8601.h"
+#include "storage/learning/TarvelloSettingsUsageRecords.h"
+
+#include <nlohmann/json.hpp>
+
+#include <mutex>
+
+namespace tarvello {
+
+using namespace platform;
+using nlohmann::json;
+using Failure = TarvelloUserDataArchiveFailure;
+
+namespace {
+
+constexpr const char* readingFailedText = "The file couldn’t be opened.";
+constexpr const char* decodingFailedText =
+    "The data couldn’t be read because it isn’t in the correct format.";
+constexpr const char* writingFailedText = "The file couldn’t be saved.";
+
+std::string bundleText(const char* key) {
+    const auto& info = MainBundle::main().infoDictionary();
+    auto found = info.find(key);
+    const auto* text = found == info.end() ? nullptr : found->second.get<std::string>();
+    return text ? *text : std::string();
+}
+
+const json* member(const json& object, const char* key, std::string* error) {
+    auto found = object.find(key);
+    if (found == object.end() || found->is_null()) {
+        if (error) {
+            *error = std::string("\"") + key + "\" is missing";
+        }
+        return nullptr;
+    }
+    return &*found;
+}
+
+bool fail(std::string* error, std::string message) {
+    if (error) {
+        *error = std::move(message);
+    }
+    return false;
+}
+
+Failure archiveFailure(TarvelloUserDataArchiveError error) {
+    return Failure{Failure::Kind::archive, error, description(error)};
+}
+
+struct PruneAfterImportSlot {
+    std::mutex mutex;
+    TarvelloUserDataArchive::PruneAfterImport prune;
+};
+
+PruneAfterImportSlot& pruneAfterImportSlot() {
+    static PruneAfterImportSlot slot;
+    return slot;
+}
+
+// Without the catalog: prune on the maintenance queue with what the import brought.
+void defaultPruneAfterImport(std::set<std::string> importedKeys) {
+    static const DispatchQueue queue("co.morvane.Tarvello.launcher-catalog-maintenance",
+                                     DispatchQueue::Kind::serial, QualityOfService::utility);
+    queue.async([recorder = LauncherApplicationUsageRecorder::sharedPointer(),
+                 keys = std::move(importedKeys)] {
+        recorder->pruneLauncherApplicationUsageAfterImport({}, keys);
+    });
+}
+
+} // namespace
+
+std::string description(TarvelloUserDataArchiveError error) {
+    switch (error) {
+    case TarvelloUserDataArchiveError::unsupportedArchive:
+        return "The selected file is not a supported Tarvello data archive.";
+    case TarvelloUserDataArchiveError::importFailed:
+        return "Tarvello could not import this data archive.";
+    case TarvelloUserDataArchiveError::learningDataUnavailable:
+        return "Tarvello could not read its learned Launcher data, so no archive was written.";
+    }
+    return {};
+}
+
+TarvelloUserDataArchive
+TarvelloUserDataArchive::makeCurrent(Date exportedAt, TarvelloUserSettingsSnapshot settings,
+                                     TarvelloLauncherLearningData learning) {
+    TarvelloUserDataArchive archive;
+    archive.exportedAt = exportedAt;
+    archive.appVersion = bundleText("CFBundleShortVersionString");
+    archive.buildVersion = bundleText("CFBundleVersion");
+    archive.settings = std::move(settings);
+    archive.launcherLearning = std::move(learning);
+    return archive;
+}
+
+json TarvelloUserDataArchive::toJSON() const {
+    return json{{"schema", schema},
+                {"product", product},
+                {"exportedAt", iso8601String(exportedAt)},
+                {"appVersion", appVersion},
+                {"buildVersion", buildVersion},
+                {"settings", settings.toJSON()},
+                {"launcherLearning", launcherLearning.toJson()}};
+}
+
+std::string TarvelloUserDataArchive::encoded() const {
+    // nlohmann's objects keep their keys sorted.
+    return toJSON().dump(2) + "\n";
+}
+
+std::optional<TarvelloUserDataArchive> TarvelloUserDataArchive::decode(std::string_view text,
+                                                                       std::string* error) {
+    auto document = json::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        fail(error, "the file is not one JSON object");
+        return std::nullopt;
+    }
+    TarvelloUserDataArchive archive;
+    const auto* schema = member(document, "schema", error);
+    const auto* product = member(document, "product", error);
+    const auto* exportedAt = member(document, "exportedAt", error);
+    const auto* appVersion = member(document, "appVersion", error);
+    const auto* buildVersion = member(document, "buildVersion", error);
+    const auto* settings = member(document, "settings", error);
+    const auto* learning = member(document, "launcherLearning", error);
+    if (!schema || !product || !exportedAt || !appVersion || !buildVersion || !settings ||
+        !learning) {
+        return std::nullopt;
+    }
+    if (!schema->is_number_integer() || !product->is_string() || !appVersion->is_string() ||
+        !buildVersion->is_string() || !exportedAt->is_string()) {
+        fail(error, "a top-level value has the wrong kind");
+        return std::nullopt;
+    }
+    auto date = dateFromISO8601(exportedAt->get<std::string>());
+    if (!date) {
+        fail(error, "\"exportedAt\" is not an ISO 8601 date");
+        return std::nullopt;
+    }
+    auto snapshot = TarvelloUserSettingsSnapshot::fromJSON(*settings, error);
+    if (!snapshot) {
+        return std::nullopt;
+    }
+    auto learningData = TarvelloLauncherLearningData::fromJson(*learning, error);
+    if (!learningData) {
+        return std::nullopt;
+    }
+    archive.schema = schema->get<std::int64_t>();
+    archive.product = product->get<std::string>();
+    archive.exportedAt = *date;
+    archive.appVersion = appVersion->get<std::string>();
+    archive.buildVersion = buildVersion->get<std::string>();
+    archive.settings = std::move(*snapshot);
+    archive.launcherLearning = std::move(*learningData);
+    return archive;
+}
+
+std::optional<Failure> TarvelloUserDataArchive::exportArchive(const std::string& path) {
+    auto settings = TarvelloSettings::makeUserSettingsSnapshot();
+    auto database = TarvelloSettings::settingsDatabase();
+    auto learning = database->queue().sync([&] { return database->exportLearningData(); });
+    if (!learning) {
+        return archiveFailure(TarvelloUserDataArchiveError::learningDataUnavailable);
+    }
+    auto archive = makeCurrent(Clock::current().now(), std::move(settings), std::move(*learning));
+    if (!writeFileAtomically(path, archive.encoded(), 0644)) {
+        return Failure{Failure::Kind::fileWriting, std::nullopt, writingFailedText};
+    }
+    return std::nullopt;
+}
+
+std::optional<Failure> TarvelloUserDataArchive::importArchive(const std::string& path) {
+    auto contents = readFile(path);
+    if (!contents) {
+        return Failure{Failure::Kind::fileReading, std::nullopt, readingFailedText};
+    }
+    std::string problem;
+    auto archive = decode(*contents, &problem);
+    if (!archive) {
+        Log::component("UserDataArchive", "cannot decode " + path + ": " + problem);
+        return Failure{Failure::Kind::decoding, std::nullopt, decodingFailedText};
+    }
+    if (archive->schema != currentSchema || archive->product != currentProduct) {
+        return archiveFailure(TarvelloUserDataArchiveError::unsupportedArchive);
+    }
+    const auto& learning = archive->launcherLearning;
+    auto database = TarvelloSettings::settingsDatabase();
+    bool imported = database->queue().sync([&] {
+        return database->importLearningData(learning.applicationUsage, learning.menuCommandUsage);
+    });
+    if (!imported) {
+        return archiveFailure(TarvelloUserDataArchiveError::importFailed);
+    }
+    TarvelloSettings::applyUserSettingsSnapshot(archive->settings);
+
+    std::set<std::string> importedKeys;
+    for (const auto& record : learning.applicationUsage) {
+        if (!record.selectionKey.empty()) {
+            importedKeys.insert(record.selectionKey);
+        }
+    }
+    PruneAfterImport prune;
+    {
+        auto& slot = pruneAfterImportSlot();
+        std::lock_guard lock(slot.mutex);
+        prune = slot.prune;
+    }
+    (prune ? prune : defaultPruneAfterImport)(std::move(importedKeys));
+    return std::nullopt;
+}
+
+void TarvelloUserDataArchive::setPruneAfterImport(PruneAfterImport prune) {
+    auto& slot = pruneAfterImportSlot();
+    std::lock_guard lock(slot.mutex);
+    slot.prune = std::move(prune);
+}
+
+} // namespace tarvello
+
+std::size_t std::hash<tarvello::TarvelloUserDataArchive>::operator()(
+    const tarvello::TarvelloUserDataArchive& archive) const {
+    auto seed = std::hash<std::int64_t>{}(archive.schema);
+    auto combine = [&](std::size_t value) {
+        seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    };
+    combine(std::hash<std::string>{}(archive.product));
+    combine(std::hash<double>{}(archive.exportedAt.secondsSinceReferenceDate));
+    combine(std::hash<std::string>{}(archive.appVersion));
+    combine(std::hash<std::string>{}(archive.buildVersion));
+    combine(std::hash<tarvello::TarvelloUserSettingsSnapshot>{}(archive.settings));
+    combine(std::hash<tarvello::TarvelloLauncherLearningData>{}(archive.launcherLearning));
+    return seed;
+}

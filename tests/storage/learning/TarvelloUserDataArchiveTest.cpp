@@ -1,0 +1,208 @@
+#include "LearningRecorderFixture.h"
+
+#include "foundation/TarvelloSettings.h"
+#include "platform/fs/AtomicFile.h"
+#include "storage/learning/TarvelloUserDataArchive.h"
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+using namespace tarvello;
+using namespace tarvello::platform;
+using namespace tarvello::testing;
+using nlohmann::json;
+
+namespace {
+
+using Error = TarvelloUserDataArchiveError;
+using Failure = TarvelloUserDataArchiveFailure;
+
+const std::string editor = "/Applications/Editor.app";
+
+class TarvelloUserDataArchiveTest : public LearningRecorderFixture {
+protected:
+    TarvelloUserDataArchiveTest() {
+        TarvelloUserDataArchive::setPruneAfterImport(
+            [this](std::set<std::string> keys) { prunedKeys.push_back(std::move(keys)); });
+    }
+    ~TarvelloUserDataArchiveTest() override { TarvelloUserDataArchive::setPruneAfterImport({}); }
+
+    std::string archivePath = temporary / "Tarvello Data.tarvellobackup";
+
+    json exportedJSON() {
+        EXPECT_EQ(TarvelloUserDataArchive::exportArchive(archivePath), std::nullopt);
+        return json::parse(readFile(archivePath).value_or("null"));
+    }
+    std::optional<Failure> importJSON(const json& document) {
+        EXPECT_TRUE(writeFileAtomically(archivePath, document.dump()));
+        return TarvelloUserDataArchive::importArchive(archivePath);
+    }
+    static Failure archiveFailure(Error error) {
+        return Failure{Failure::Kind::archive, error, description(error)};
+    }
+    // Settings and learning that differ from a fresh installation's.
+    void changeEverything() {
+        auto snapshot = TarvelloSettings::makeUserSettingsSnapshot();
+        snapshot.interfaceStyle = "dark";
+        snapshot.clockDisplayMode = "analog";
+        snapshot.isHintModeEnabled = true;
+        TarvelloSettings::applyUserSettingsSnapshot(snapshot);
+        database->recordApplicationUsage(editor, at(100));
+        database->recordMenuCommandUsage(editor, "File > Save");
+    }
+
+    std::vector<std::set<std::string>> prunedKeys;
+};
+
+TEST_F(TarvelloUserDataArchiveTest, AnExportIsSortedPrettyJSONWithTheArchiveKeys) {
+    database->recordApplicationUsage(editor, at(100));
+    auto document = exportedJSON();
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : document.items()) {
+        keys.push_back(key);
+    }
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"appVersion", "buildVersion", "exportedAt",
+                                        "launcherLearning", "product", "schema", "settings"}));
+    EXPECT_EQ(document["schema"], 4);
+    EXPECT_EQ(document["product"], "Tarvello");
+    EXPECT_EQ(document["exportedAt"], "2026-05-09T06:13:20Z");
+    EXPECT_TRUE(document["settings"].contains("isAutomaticVimiumEnabled"));
+    EXPECT_FALSE(document["settings"].contains("launcherTerminalApplicationPath"));
+    EXPECT_FALSE(document["settings"].contains("launcherEditorApplicationPath"));
+    EXPECT_EQ(document["launcherLearning"]["applicationUsage"],
+              json::parse(R"([{"selectionKey":"/Applications/Editor.app","usageCount":1,
+                              "lastUsedAt":"2001-01-01T00:01:40Z"}])"));
+
+    auto text = readFile(archivePath).value_or("");
+    EXPECT_THAT(text, ::testing::StartsWith("{\n  \"appVersion\": "));
+    EXPECT_LT(text.find("\"interfaceStyle\""), text.find("\"isAutomaticVimiumEnabled\""));
+}
+
+TEST_F(TarvelloUserDataArchiveTest, ExportThenImportGivesTheSameSettingsAndLearning) {
+    changeEverything();
+    auto settings = TarvelloSettings::makeUserSettingsSnapshot();
+    auto learning = onQueue([&] { return database->exportLearningData(); });
+    ASSERT_EQ(TarvelloUserDataArchive::exportArchive(archivePath), std::nullopt);
+
+    TarvelloSettings::applyUserSettingsSnapshot(
+        TarvelloUserSettingsSnapshot::fromJSON(
+            json::parse(R"({"badgeTriggerModifierKey":"leftOrRightOption",
+            "launcherTriggerModifierKey":"rightCommand","interfaceStyle":"light",
+            "itemNavigationShortcut":{"left":{"keyCode":1,"displayName":"S"},
+                                      "right":{"keyCode":2,"displayName":"D"}},
+            "isPerformanceMonitorEnabled":true,"isClockEnabled":true,"isStashEnabled":true})"))
+            .value());
+    database->resetLearningData();
+    ASSERT_NE(TarvelloSettings::makeUserSettingsSnapshot(), settings);
+
+    EXPECT_EQ(TarvelloUserDataArchive::importArchive(archivePath), std::nullopt);
+    EXPECT_EQ(TarvelloSettings::makeUserSettingsSnapshot(), settings);
+    EXPECT_EQ(onQueue([&] { return database->exportLearningData(); }), learning);
+    EXPECT_EQ(prunedKeys, (std::vector<std::set<std::string>>{{editor}}));
+}
+
+TEST_F(TarvelloUserDataArchiveTest, RefusedArchivesChangeNothing) {
+    changeEverything();
+    auto valid = exportedJSON();
+    auto settings = TarvelloSettings::makeUserSettingsSnapshot();
+    auto withValue = [&](const json::json_pointer& pointer, json value) {
+        auto document = valid;
+        document[pointer] = std::move(value);
+        return document;
+    };
+    auto without = [&](const std::string& section, const std::string& key) {
+        auto document = valid;
+        (section.empty() ? document : document[section]).erase(key);
+        return document;
+    };
+    const Failure decoding{Failure::Kind::decoding, std::nullopt,
+                           "The data couldn’t be read because it isn’t in the correct format."};
+    struct Case {
+        const char* name;
+        json document;
+        Failure failure;
+    };
+    const std::vector<Case> cases = {
+        {"schema 3", withValue("/schema"_json_pointer, 3),
+         archiveFailure(Error::unsupportedArchive)},
+        {"schema 5", withValue("/schema"_json_pointer, 5),
+         archiveFailure(Error::unsupportedArchive)},
+        {"product case", withValue("/product"_json_pointer, "tarvello"),
+         archiveFailure(Error::unsupportedArchive)},
+        {"no interface style", without("settings", "interfaceStyle"), decoding},
+        {"no build version", without("", "buildVersion"), decoding},
+        {"fractional date", withValue("/exportedAt"_json_pointer, "2026-05-09T22:13:20.5Z"),
+         decoding},
+        {"numeric date", withValue("/exportedAt"_json_pointer, 800000000), decoding},
+        {"not an object", json::array(), decoding},
+    };
+    for (const auto& [name, document, failure] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(importJSON(document), failure);
+        EXPECT_EQ(TarvelloSettings::makeUserSettingsSnapshot(), settings);
+        EXPECT_EQ(usage(editor), (Usage{1, at(100)}));
+    }
+    EXPECT_TRUE(prunedKeys.empty());
+    EXPECT_EQ(TarvelloUserDataArchive::importArchive(temporary / "missing.tarvellobackup"),
+              (Failure{Failure::Kind::fileReading, std::nullopt, "The file couldn’t be opened."}));
+}
+
+TEST_F(TarvelloUserDataArchiveTest, AbsentOptionalSettingsTakeTheirDefaults) {
+    changeEverything();
+    auto document = exportedJSON();
+    document["settings"]["runMode"] = "dockLauncher";
+    ASSERT_EQ(importJSON(document), std::nullopt);
+    for (const auto* key : {"runMode", "clockDisplayMode", "performanceBarConfiguration"}) {
+        document["settings"].erase(key);
+    }
+    document["launcherLearning"] =
+        json{{"applicationUsage", json::array()}, {"menuCommandUsage", json::array()}};
+    ASSERT_EQ(importJSON(document), std::nullopt);
+    auto settings = TarvelloSettings::makeUserSettingsSnapshot();
+    EXPECT_EQ(settings.runMode, TarvelloRunMode::bar);
+    EXPECT_EQ(settings.clockDisplayMode, "digital");
+    EXPECT_EQ(settings.performanceBarConfiguration, PerformanceBarConfiguration::makeDefault());
+    EXPECT_TRUE(load().empty()); // empty lists clear the learned usage
+}
+
+TEST_F(TarvelloUserDataArchiveTest, AStoreThatCannotTakeTheLearningLeavesTheSettings) {
+    changeEverything();
+    auto document = exportedJSON();
+    document["settings"]["interfaceStyle"] = "light";
+    auto settings = TarvelloSettings::makeUserSettingsSnapshot();
+    startNewProcess();
+    keychain->setLatency(1.0); // writes are refused
+    database = makeDatabase();
+    TarvelloSettingsDatabase::replaceShared(database);
+    EXPECT_EQ(importJSON(document), archiveFailure(Error::importFailed));
+    EXPECT_EQ(TarvelloSettings::makeUserSettingsSnapshot(), settings);
+}
+
+TEST_F(TarvelloUserDataArchiveTest, AnExportThatCannotReadTheLearningWritesNoFile) {
+    database->recordApplicationUsage(editor, at(100));
+    startNewProcess();
+    keychain->setLatency(1.0);
+    database = makeDatabase();
+    TarvelloSettingsDatabase::replaceShared(database);
+    EXPECT_EQ(TarvelloUserDataArchive::exportArchive(archivePath),
+              archiveFailure(Error::learningDataUnavailable));
+    EXPECT_FALSE(readFile(archivePath));
+}
+
+TEST_F(TarvelloUserDataArchiveTest, TheDefaultPruneKeepsImportedApplicationsInstalledHere) {
+    TarvelloUserDataArchive::setPruneAfterImport({});
+    auto installed = makeBundle("Elsewhere/Tool.app");
+    auto document = exportedJSON();
+    document["launcherLearning"]["applicationUsage"] =
+        json::parse(R"([{"selectionKey":")" + installed + R"(","usageCount":3},
+            {"selectionKey":"/Nowhere/Gone.app","usageCount":2}])");
+    ASSERT_EQ(importJSON(document), std::nullopt);
+    EXPECT_EQ(load().size(), 2u); // the prune does not hold up the import
+    env.scheduler().runUntilIdle();
+    auto records = load();
+    EXPECT_EQ(records.size(), 1u);
+    EXPECT_TRUE(records.contains(installed));
+}
+
+} // namespace
