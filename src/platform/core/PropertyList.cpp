@@ -3,6 +3,7 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -121,7 +122,32 @@ std::optional<Date> dateFromXml(plist_t node) {
     return Date::fromUnixTime(static_cast<double>(timegm(&parts)));
 }
 
+// The node's seconds as the file holds them, from the date's own binary form ("bplist00", then
+// marker 0x33 and a big-endian double). The getter below truncates to whole microseconds, so a
+// date drifts by one at each save, and it loses the sign within the second before the
+// reference date.
+std::optional<double> exactDateSeconds(plist_t node) {
+    char* raw = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(node, &raw, &length);
+    std::unique_ptr<char, void (*)(char*)> owned(raw,
+                                                 [](char* bytes) { plist_to_bin_free(bytes); });
+    constexpr std::size_t objectOffset = 8;
+    if (!raw || length < objectOffset + 9 ||
+        static_cast<unsigned char>(raw[objectOffset]) != 0x33) {
+        return std::nullopt;
+    }
+    std::uint64_t bits = 0;
+    for (std::size_t index = 1; index <= 8; ++index) {
+        bits = (bits << 8) | static_cast<unsigned char>(raw[objectOffset + index]);
+    }
+    return std::bit_cast<double>(bits);
+}
+
 Date readDate(plist_t node) {
+    if (auto exact = exactDateSeconds(node)) {
+        return Date{*exact};
+    }
     std::int32_t seconds = 0;
     std::int32_t micro = 0;
     plist_get_date_val(node, &seconds, &micro);

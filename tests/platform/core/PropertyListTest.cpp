@@ -68,6 +68,23 @@ TEST(PropertyListTest, BinaryDatesKeepMicrosecondsOnBothSidesOfTheReferenceDate)
     }
 }
 
+TEST(PropertyListTest, BinaryDatesKeepTheirSignAndDoNotDriftOverRepeatedSaves) {
+    // Within the second before the reference date, and fractions that are not exact doubles.
+    for (double seconds : {-0.25, -0.999999, 5.3, -5.3, 770428000.1}) {
+        PropertyValue value(Date{seconds});
+        std::vector<double> reads;
+        for (int save = 0; save < 3; ++save) {
+            auto decoded = PropertyList::decode(*PropertyList::encode(value, Format::binary));
+            ASSERT_TRUE(decoded && decoded->is<Date>());
+            value = *decoded;
+            reads.push_back(value.get<Date>()->secondsSinceReferenceDate);
+        }
+        EXPECT_NEAR(reads[0], seconds, 1e-6) << seconds;
+        EXPECT_EQ(reads[1], reads[0]) << seconds;
+        EXPECT_EQ(reads[2], reads[0]) << seconds;
+    }
+}
+
 TEST(PropertyListTest, DatesBeyondThe32BitRangeAreReadExactlyAndStoredAtTheLimit) {
     // Well past the 32-bit seconds that the date getter can report.
     auto farDate = PropertyList::decode(xmlDocument("<date>2159-06-11T12:00:00Z</date>"));
