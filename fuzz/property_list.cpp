@@ -1,0 +1,86 @@
+// Property-list files, XML or binary, as another program may have written them.
+
+#include "FuzzSupport.h"
+#include "platform/core/PropertyList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace tarvello::platform;
+using tarvello::fuzz::require;
+
+namespace {
+
+constexpr double firstSecond = std::numeric_limits<std::int32_t>::min();
+constexpr double lastSecond = std::numeric_limits<std::int32_t>::max();
+
+// Equal, except that dates may move by `dateSlack` seconds and NaN equals NaN.
+bool equivalent(const PropertyValue& a, const PropertyValue& b, double dateSlack) {
+    if (a.storage.index() != b.storage.index()) {
+        return false;
+    }
+    if (auto* number = a.get<double>()) {
+        auto other = *b.get<double>();
+        return *number == other || (std::isnan(*number) && std::isnan(other));
+    }
+    if (auto* date = a.get<Date>()) {
+        // Files hold 32-bit seconds: dates beyond come back as the nearest end.
+        double stored = std::isnan(date->secondsSinceReferenceDate)
+                            ? 0
+                            : std::clamp(date->secondsSinceReferenceDate, firstSecond, lastSecond);
+        return std::abs(stored - b.get<Date>()->secondsSinceReferenceDate) <= dateSlack;
+    }
+    if (auto* array = a.get<PropertyArray>()) {
+        const auto& other = *b.get<PropertyArray>();
+        if (array->size() != other.size()) {
+            return false;
+        }
+        for (std::size_t index = 0; index < array->size(); ++index) {
+            if (!equivalent((*array)[index], other[index], dateSlack)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (auto* dictionary = a.get<PropertyDictionary>()) {
+        const auto& other = *b.get<PropertyDictionary>();
+        if (dictionary->size() != other.size()) {
+            return false;
+        }
+        for (auto left = dictionary->begin(), right = other.begin(); left != dictionary->end();
+             ++left, ++right) {
+            if (left->first != right->first ||
+                !equivalent(left->second, right->second, dateSlack)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return a == b;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    auto value = PropertyList::decode(tarvello::fuzz::textOf(data, size));
+    if (!value) {
+        return 0;
+    }
+    require(PropertyList::canEncode(*value), "whatever decodes can be written back");
+    // Binary files keep dates to the microsecond, XML to the second; all else is kept exactly,
+    // and a value written and read once writes the same file again.
+    for (auto format : {PropertyList::Format::binary, PropertyList::Format::xml}) {
+        auto first = PropertyList::encode(*value, format);
+        require(first.has_value(), "an encodable value encodes");
+        auto reread = PropertyList::decode(*first);
+        require(reread.has_value(), "a written file reads back");
+        double slack = format == PropertyList::Format::binary ? 1e-6 : 1.0;
+        require(equivalent(*value, *reread, slack), "a written file keeps the value");
+        auto second = PropertyList::encode(*reread, format);
+        require(second.has_value(), "a reread value encodes");
+        auto third = PropertyList::encode(*PropertyList::decode(*second), format);
+        require(third == second, "files are stable after one round");
+    }
+    return 0;
+}
