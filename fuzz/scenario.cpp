@@ -1,0 +1,57 @@
+// A JSON scenario file for the simulated desktop, loaded and then looked at as the overlay does.
+
+#include "platform/sim/Scenario.h"
+#include "FuzzEnvironment.h"
+#include "FuzzSupport.h"
+#include "platform/sim/SimulatedDesktop.h"
+
+using namespace tarvello::platform;
+using tarvello::fuzz::require;
+
+namespace {
+
+void lookAround(SimulatedDesktop& desktop) {
+    auto& windowServer = desktop.windowServer();
+    windowServer.copyWindowList(WindowListQuery::onScreenExcludingDesktop());
+    windowServer.copyWindowList({});
+    windowServer.copyManagedDisplaySpaces(windowServer.mainConnectionID());
+    auto displays = windowServer.displays();
+    auto& accessibility = desktop.accessibility();
+    for (const auto& application : desktop.workspace().runningApplications()) {
+        auto element = accessibility.applicationElement(application->processIdentifier());
+        for (const char* attribute : {"AXWindows", "AXFocusedWindow", "AXMainWindow", "AXTitle",
+                                      "AXChildren", "AXMenuBar"}) {
+            accessibility.copyAttributeValue(element, attribute);
+        }
+        for (const auto& display : displays) {
+            accessibility.elementAtPosition(element,
+                                            float(display.bounds.x + display.bounds.width / 2),
+                                            float(display.bounds.y + display.bounds.height / 2));
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    tarvello::fuzz::environment();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    auto& scheduler = tarvello::fuzz::environment();
+    std::string error;
+    auto scenario = Scenario::parse(tarvello::fuzz::textOf(data, size), error);
+    if (!scenario) {
+        require(!error.empty(), "a refused scenario says why");
+        return 0;
+    }
+    auto desktop = SimulatedDesktop::fromScenario(*scenario, &error);
+    if (!desktop) {
+        require(!error.empty(), "a scenario that does not load says why");
+        return 0;
+    }
+    lookAround(*desktop);
+    scheduler.runUntilIdle();
+    return 0;
+}
