@@ -192,19 +192,30 @@ std::optional<PropertyValue> arrayFromNode(plist_t node, int depth) {
     return PropertyValue(std::move(array));
 }
 
+// A damaged binary file can hold a key with a NUL, and the library aborts the process when asked
+// for such a key; its XML form still carries every byte, so the key is checked there first.
+bool keyHoldsNul(plist_t keyNode) {
+    return xmlOf(keyNode).find('\0') != std::string::npos;
+}
+
 std::optional<PropertyValue> dictionaryFromNode(plist_t node, int depth) {
     PropertyDictionary dictionary;
     plist_dict_iter iterator = nullptr;
     plist_dict_new_iter(node, &iterator);
     std::unique_ptr<void, MallocDeleter> ownedIterator(iterator);
     while (true) {
-        char* rawKey = nullptr;
         plist_t item = nullptr;
-        plist_dict_next_item(node, iterator, &rawKey, &item);
-        MallocText key(rawKey);
+        plist_dict_next_item(node, iterator, nullptr, &item);
         if (!item) {
             break;
         }
+        plist_t keyNode = plist_dict_item_get_key(item);
+        if (!keyNode || keyHoldsNul(keyNode)) {
+            return std::nullopt;
+        }
+        char* rawKey = nullptr;
+        plist_get_key_val(keyNode, &rawKey);
+        MallocText key(rawKey);
         auto value = fromNode(item, depth + 1);
         if (!key || !value) {
             return std::nullopt;

@@ -85,6 +85,16 @@ TEST(PropertyListTest, BinaryDatesKeepTheirSignAndDoNotDriftOverRepeatedSaves) {
     }
 }
 
+TEST(PropertyListTest, ABinaryKeyHoldingANulIsRefusedWithoutStoppingTheProgram) {
+    // {"a\0b": 1} with the key in UTF-16, as only a damaged file has it.
+    const std::uint8_t file[] = {0x62, 0x70, 0x6c, 0x69, 0x73, 0x74, 0x30, 0x30, 0xd1, 0x01, 0x02,
+                                 0x63, 0x00, 0x61, 0x00, 0x00, 0x00, 0x62, 0x10, 0x01, 0x08, 0x0b,
+                                 0x12, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00,
+                                 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x14};
+    EXPECT_FALSE(PropertyList::decode({reinterpret_cast<const char*>(file), sizeof file}));
+}
+
 TEST(PropertyListTest, DatesBeyondThe32BitRangeAreReadExactlyAndStoredAtTheLimit) {
     // Well past the 32-bit seconds that the date getter can report.
     auto farDate = PropertyList::decode(xmlDocument("<date>2159-06-11T12:00:00Z</date>"));
