@@ -40,7 +40,8 @@ void requireObject(const Json& object, const std::string& path) {
 void checkKeys(const Json& object, const std::string& path,
                std::initializer_list<const char*> allowed) {
     requireObject(object, path);
-    for (const auto& [key, value] : object.items()) {
+    for (const auto& item : object.items()) {
+        const auto& key = item.key();
         if (std::none_of(allowed.begin(), allowed.end(),
                          [&](const char* name) { return key == name; })) {
             fail(member(path, key), "unknown key");
