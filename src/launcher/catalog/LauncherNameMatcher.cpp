@@ -1,11 +1,13 @@
 #include "launcher/catalog/LauncherNameMatcher.h"
 
+#include "platform/text/CurrentLocale.h"
 #include "platform/text/Folding.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Trimming.h"
 #include "platform/text/UTF8.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace tarvello {
@@ -45,6 +47,30 @@ bool startsWith(const std::vector<std::string_view>& text, const std::vector<std
     return prefix.size() <= text.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
 }
 
+// Whether folding plain ASCII under the current locale is plain lower-casing. It is not where
+// the dotless i makes "I" fold to "ı".
+bool foldsASCIIByLowercasing() {
+    auto locale = platform::currentLocaleIdentifier();
+    auto language = locale.substr(0, locale.find_first_of("_-@"));
+    return language != "tr" && language != "az";
+}
+
+// The full folding gives the same for ASCII text, but costs a trip through ICU for every name of
+// every keystroke.
+std::string normalisedText(std::string_view text, bool asciiFoldsByLowercasing) {
+    if (!isPlainASCII(text) ||
+        (!asciiFoldsByLowercasing && text.find('I') != std::string_view::npos)) {
+        return platform::foldedForSearch(text);
+    }
+    std::string lowered(text);
+    for (char& byte : lowered) {
+        if (byte >= 'A' && byte <= 'Z') {
+            byte = static_cast<char>(byte - 'A' + 'a');
+        }
+    }
+    return lowered;
+}
+
 bool containsRun(const std::vector<std::string_view>& text, const std::vector<std::string>& run) {
     return std::search(text.begin(), text.end(), run.begin(), run.end()) != text.end();
 }
@@ -70,10 +96,16 @@ std::optional<LauncherNameMatcher::Tier> LauncherNameMatcher::tierFromRawValue(i
 }
 
 std::string LauncherNameMatcher::normalised(std::string_view text) {
-    return platform::foldedForSearch(text);
+    return normalisedText(text, foldsASCIIByLowercasing());
 }
 
 std::string LauncherNameMatcher::removingWhitespace(std::string_view text) {
+    if (isPlainASCII(text)) {
+        std::string kept;
+        std::copy_if(text.begin(), text.end(), std::back_inserter(kept),
+                     [](char byte) { return !platform::isWhitespaceOrNewline(char32_t(byte)); });
+        return kept;
+    }
     std::u32string kept;
     for (char32_t character : platform::decodeUTF8(text)) {
         if (!platform::isWhitespaceOrNewline(character)) {
@@ -86,6 +118,17 @@ std::string LauncherNameMatcher::removingWhitespace(std::string_view text) {
 std::string LauncherNameMatcher::wordInitials(std::string_view normalisedName) {
     const auto& separators = wordSeparators();
     std::string initials;
+    if (isPlainASCII(normalisedName)) {
+        bool startsWord = true;
+        for (char byte : normalisedName) {
+            bool separates = separators.contains(char32_t(byte));
+            if (!separates && startsWord) {
+                initials.push_back(byte);
+            }
+            startsWord = separates;
+        }
+        return initials;
+    }
     std::u32string word;
     auto takeInitial = [&] {
         if (!word.empty()) {
@@ -133,8 +176,10 @@ std::optional<double> LauncherNameMatcher::subsequenceCompactness(std::string_vi
 }
 
 LauncherNameMatcher::PreparedQuery::PreparedQuery(std::string_view query)
-    : normalised_(normalised(query)), characters_(ownedCharacters(normalised_)),
-      compact_(removingWhitespace(normalised_)), compactCharacters_(ownedCharacters(compact_)) {}
+    : asciiFoldsByLowercasing_(foldsASCIIByLowercasing()),
+      normalised_(normalisedText(query, asciiFoldsByLowercasing_)),
+      characters_(ownedCharacters(normalised_)), compact_(removingWhitespace(normalised_)),
+      compactCharacters_(ownedCharacters(compact_)) {}
 
 std::optional<LauncherNameMatcher::Match> LauncherNameMatcher::match(std::string_view query,
                                                                      std::string_view name) {
@@ -146,7 +191,7 @@ std::optional<LauncherNameMatcher::Match> LauncherNameMatcher::match(const Prepa
     if (query.normalised_.empty()) {
         return Match{Tier::prefix, 0};
     }
-    auto normalisedName = normalised(name);
+    auto normalisedName = normalisedText(name, query.asciiFoldsByLowercasing_);
     if (normalisedName.empty()) {
         return std::nullopt;
     }

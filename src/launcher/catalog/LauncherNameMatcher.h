@@ -33,6 +33,8 @@ struct LauncherNameMatcher {
 
     private:
         friend struct LauncherNameMatcher;
+        // Read from the locale once per query, not once per name.
+        bool asciiFoldsByLowercasing_;
         std::string normalised_;
         std::vector<std::string> characters_;
         std::string compact_;

@@ -1,6 +1,7 @@
 #include "launcher/catalog/LauncherNameMatcher.h"
 
 #include "platform/text/CurrentLocale.h"
+#include "platform/text/Folding.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +78,27 @@ TEST_F(LauncherNameMatcherTest, CharactersAreUserPerceivedCharacters) {
 TEST_F(LauncherNameMatcherTest, WordInitialsSplitAtEverySeparator) {
     EXPECT_EQ(LauncherNameMatcher::wordInitials("visual studio code"), "vsc");
     EXPECT_EQ(LauncherNameMatcher::wordInitials("--a..b//c++d&&e::f  g\u3000h"), "abcdefgh");
+    EXPECT_EQ(LauncherNameMatcher::wordInitials("--a..b//c++d&&e::f  g\th\v"), "abcdefgh");
     EXPECT_EQ(LauncherNameMatcher::wordInitials("  "), "");
     EXPECT_EQ(LauncherNameMatcher::removingWhitespace(" a b\tc\n\u00a0d "), "abcd");
+    EXPECT_EQ(LauncherNameMatcher::removingWhitespace(" a b\tc\r\n\vd\f"), "abcd");
+}
+
+TEST_F(LauncherNameMatcherTest, NormalisationIsTheLocaleFoldingForPlainTextToo) {
+    const char* const texts[] = {"Visual Studio Code", "IINA", "iTerm2 - Beta_1.0", "\r\nI\t",
+                                 "Caf\u00e9 \uff29",   ""};
+    for (const char* locale : {"en_US", "tr_TR", "az_AZ", "de_DE"}) {
+        platform::ScopedLocaleOverride pinned{locale};
+        for (const char* text : texts) {
+            EXPECT_EQ(LauncherNameMatcher::normalised(text), platform::foldedForSearch(text))
+                << locale << ": " << text;
+        }
+    }
+    // Where "I" folds to the dotless i, "IINA" does not begin with "i".
+    EXPECT_EQ(LauncherNameMatcher::match("ii", "IINA"), (Match{Tier::prefix, 0}));
+    platform::ScopedLocaleOverride turkish{"tr_TR"};
+    EXPECT_EQ(LauncherNameMatcher::match("ii", "IINA"), std::nullopt);
+    EXPECT_EQ(LauncherNameMatcher::match("\u0131\u0131", "IINA"), (Match{Tier::prefix, 0}));
 }
 
 TEST_F(LauncherNameMatcherTest, TiersFromRawValues) {
