@@ -38,6 +38,10 @@ public:
     sortedByRank(std::vector<LauncherApplicationItem> items,
                  const LauncherApplicationRankingMetricsMap& metrics);
 
+    // The empty query's order: the items ranked by their metrics, each selection key once.
+    static std::vector<LauncherApplicationItem>
+    rankedApplications(const std::vector<LauncherApplicationItem>& items);
+
     // The first item of every selection key, in the given order.
     static std::vector<LauncherApplicationItem>
     uniqueItemsByIdentity(const std::vector<LauncherApplicationItem>& items);

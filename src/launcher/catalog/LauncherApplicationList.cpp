@@ -1,6 +1,7 @@
 #include "launcher/catalog/LauncherApplicationList.h"
 
 #include "launcher/catalog/ApplicationBundleIdentifier.h"
+#include "launcher/catalog/CanonicalPathResolver.h"
 #include "platform/fs/Paths.h"
 #include "platform/text/StringComparison.h"
 
@@ -70,7 +71,7 @@ Item asItem(const LauncherRunningApplication& running) {
 class ApplicationMerge {
 public:
     void addInstalled(const Item& source) {
-        auto path = platform::canonicalPath(*source.target.installedApplicationURL());
+        auto path = resolver_.canonicalPath(*source.target.installedApplicationURL());
         auto identifier = normalizedApplicationBundleIdentifier(source.bundleIdentifier);
         auto key = identityKey(path, identifier);
         const Item* existing = entry(key);
@@ -173,6 +174,7 @@ private:
         entries_.emplace_back(key, std::move(item));
     }
 
+    CanonicalPathResolver resolver_;
     std::vector<std::pair<std::string, Item>> entries_;
     std::unordered_map<std::string, std::size_t> indexByKey_;
     std::unordered_map<std::string, std::string> keyByPath_;

@@ -1,6 +1,7 @@
 #include "launcher/catalog/LauncherApplicationIndex.h"
 
 #include "foundation/LaunchSwitches.h"
+#include "launcher/catalog/CanonicalPathResolver.h"
 #include "launcher/catalog/DemoReferenceDate.h"
 #include "launcher/catalog/LauncherApplicationUsageProvider.h"
 #include "launcher/catalog/LauncherDemoFixtures.h"
@@ -155,10 +156,12 @@ MetricsMap metricsFor(const std::vector<Item>& items, const std::vector<std::str
 }
 
 std::vector<std::string> canonicalPaths(const std::vector<Item>& items) {
+    CanonicalPathResolver resolver;
     std::vector<std::string> paths;
     paths.reserve(items.size());
     for (const auto& item : items) {
-        paths.push_back(item.canonicalPath());
+        const auto* url = item.target.installedApplicationURL();
+        paths.push_back(url ? resolver.canonicalPath(*url) : item.canonicalPath());
     }
     return paths;
 }
@@ -198,6 +201,22 @@ LauncherApplicationIndex::sortedByRank(std::vector<LauncherApplicationItem> item
         sorted.push_back(*entry.item);
     }
     return sorted;
+}
+
+std::vector<LauncherApplicationItem>
+LauncherApplicationIndex::rankedApplications(const std::vector<LauncherApplicationItem>& items) {
+    auto paths = canonicalPaths(items);
+    auto metrics = metricsFor(items, paths);
+    auto entries = rankedEntries(items, std::move(paths), metrics);
+    std::stable_sort(entries.begin(), entries.end(), rankedBefore);
+    std::unordered_set<std::string_view> seen;
+    std::vector<LauncherApplicationItem> ranked;
+    for (const auto& entry : entries) {
+        if (seen.insert(entry.selectionKey).second) {
+            ranked.push_back(*entry.item);
+        }
+    }
+    return ranked;
 }
 
 std::vector<LauncherApplicationItem>

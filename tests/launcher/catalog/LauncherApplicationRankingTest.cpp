@@ -196,6 +196,8 @@ TEST_F(LauncherApplicationRankingTest, EqualNamesFallBackToSelectionKeysAndDupli
     EXPECT_EQ(sorted, (std::vector{duplicate, byBundle, byPath}));
     EXPECT_EQ(LauncherApplicationIndex::uniqueItemsByIdentity(sorted),
               (std::vector{duplicate, byPath}));
+    EXPECT_EQ(LauncherApplicationIndex::rankedApplications(items),
+              (std::vector{duplicate, byPath}));
 }
 
 TEST_F(LauncherApplicationRankingTest, SearchOrdersByTierThenCompactnessThenRank) {
