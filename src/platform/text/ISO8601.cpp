@@ -115,7 +115,12 @@ std::optional<Date> dateFromISO8601(std::string_view text) {
     }
     std::int64_t unixSeconds = daysFromCivil(*year, *month, *day) * 86400 + *hour * 3600 +
                                *minute * 60 + *second - *offset;
-    return Date::fromUnixTime(static_cast<double>(unixSeconds));
+    // An offset can push the first or last day of four-digit years past what can be written back.
+    auto unixTime = static_cast<double>(unixSeconds);
+    if (unixTime < firstWritable || unixTime > lastWritable) {
+        return std::nullopt;
+    }
+    return Date::fromUnixTime(unixTime);
 }
 
 } // namespace tarvello::platform

@@ -29,6 +29,12 @@ TEST(ISO8601Test, WritesWholeSecondsInUTC) {
 TEST(ISO8601Test, ReadsOffsets) {
     EXPECT_EQ(dateFromISO8601("2025-03-14T10:26:53+01:00"), Date::fromUnixTime(1741944413));
     EXPECT_EQ(dateFromISO8601("2025-03-14T04:56:53-04:30"), Date::fromUnixTime(1741944413));
+    // The ends of the four-digit years still read, and write back the same instant.
+    for (const char* text : {"0000-01-01T00:01:00+00:01", "9999-12-31T22:59:59-01:00"}) {
+        auto date = dateFromISO8601(text);
+        ASSERT_TRUE(date) << text;
+        EXPECT_EQ(dateFromISO8601(iso8601String(*date)), date) << text;
+    }
 }
 
 TEST(ISO8601Test, RefusesEveryOtherForm) {
@@ -52,6 +58,8 @@ TEST(ISO8601Test, RefusesEveryOtherForm) {
         "2025-03-14T23:60:00Z",
         "2016-12-31T23:59:60Z", // leap seconds are not kept
         "+025-03-14T09:26:53Z",
+        "0000-01-01T00:00:00+00:01", // before year 0000 in UTC, so it could not be written back
+        "9999-12-31T23:59:59-00:01", // after year 9999 in UTC
         "",
     };
     for (const char* text : refused) {
