@@ -176,17 +176,15 @@ bool isIsolatedDemoRuntime() {
 }
 
 std::optional<std::string> demoLauncherContentFolder() {
-    if (!isIsolatedDemoRuntime()) {
+    auto token = demoRunToken();
+    if (!isIsolatedDemoRuntime() || !token) {
         return std::nullopt;
     }
-    auto token = demoRunToken();
     auto root = canonicalPath(*variable(LaunchSwitches::isolatedRuntimeHomeVariable));
     auto candidate = standardizedPath(appendingPathComponent(
-        appendingPathComponent(root, demoLauncherContentFolderName), token.value_or("")));
-    if (!token || !candidate.starts_with(root + "/")) {
-        return std::nullopt;
-    }
-    if (resolvingSymlinksInPath(candidate) != candidate) {
+        appendingPathComponent(root, demoLauncherContentFolderName), *token));
+    // Neither added component may lead out of the root or be a link.
+    if (!candidate.starts_with(root + "/") || resolvingSymlinksInPath(candidate) != candidate) {
         return std::nullopt;
     }
     return candidate;
