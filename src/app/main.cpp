@@ -1,6 +1,7 @@
 #include "app/QtApplicationControl.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/RuntimeEnvironmentGuard.h"
+#include "launcher/catalog/LauncherApplicationUsageProvider.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessInfo.h"
@@ -11,6 +12,8 @@
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/StandardFolders.h"
 #include "platform/ui/MainQueueBridge.h"
+#include "platform/ui/QtApplicationAppearance.h"
+#include "storage/learning/LauncherApplicationUsageRecorder.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -65,8 +68,9 @@ std::shared_ptr<tarvello::AppDelegate> makeAppDelegate() {
     auto updates =
         SoftwareUpdateController::make(SoftwareUpdateController::Dependencies::standard(services));
     SoftwareUpdateController::replaceShared(updates);
-    return AppDelegate::make(
-        {services, coordinator, updates, FileManager::defaultManager(), isAccessibilityTrusted});
+    return AppDelegate::make({services, coordinator, updates, FileManager::defaultManager(),
+                              isAccessibilityTrusted,
+                              AppDelegate::standardLauncherIndexCacheMigration()});
 }
 
 } // namespace
@@ -89,6 +93,9 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationDomain("morvane.co");
     QApplication::setQuitOnLastWindowClosed(false);
     MainQueueBridge bridge(scheduler);
+    installQtApplicationAppearance();
+    tarvello::LauncherApplicationUsageProvider::install(
+        std::make_shared<tarvello::SettingsDatabaseApplicationUsageProvider>());
     quitOnTerminationSignals(application);
 
     std::shared_ptr<tarvello::AppDelegate> delegate;

@@ -2,8 +2,11 @@
 
 #include "app/runtime/LaunchSwitches.h"
 #include "app/shell/InitialSetupPhase.h"
+#include "foundation/TarvelloSettingsInterfaceStyle.h"
+#include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/UserDefaults.h"
+#include "storage/database/TarvelloSettingsDatabase.h"
 
 namespace tarvello {
 
@@ -15,6 +18,18 @@ std::shared_ptr<AppDelegate> AppDelegate::make(Dependencies dependencies) {
 
 AppDelegate::AppDelegate(Passkey, Dependencies dependencies)
     : dependencies_(std::move(dependencies)) {}
+
+std::function<void()> AppDelegate::standardLauncherIndexCacheMigration() {
+    return [] {
+        static auto queue = std::make_shared<platform::DispatchQueue>(
+            "co.morvane.Tarvello.launcher-application-index-cache-migration");
+        queue->async([] {
+            // The index cache store arrives with the Launcher's index; only the decay runs yet.
+            TarvelloSettingsDatabase::shared()->decayUsageCountsIfDue(
+                platform::Clock::current().now());
+        });
+    };
+}
 
 void AppDelegate::applicationDidFinishLaunching() {
     // Read before the run mode is applied: a refused activation policy stores Bar, and that
@@ -31,6 +46,7 @@ void AppDelegate::finishLaunching() {
     }
     didFinishApplicationLaunch_ = true;
     bool demo = isDemoModeEnabled();
+    TarvelloSettings::applyInterfaceStyle();
 
     auto& defaults = UserDefaults::standard();
     bool completed =
@@ -42,6 +58,10 @@ void AppDelegate::finishLaunching() {
         bool trusted = dependencies_.isAccessibilityTrusted();
         wasAccessibilityTrustedWhenInitialSetupBegan_ = trusted;
         hasAccessibilityPermission_ = trusted;
+    }
+
+    if (!demo && dependencies_.scheduleLauncherIndexCacheMigration) {
+        dependencies_.scheduleLauncherIndexCacheMigration();
     }
 
     if (!demo) {

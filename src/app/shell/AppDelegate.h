@@ -26,7 +26,14 @@ public:
         std::shared_ptr<FileManager> files;
         // The plain trust test, never prompting.
         std::function<bool()> isAccessibilityTrusted;
+        // Outside demo mode, once per launch: the Launcher index cache migration and then the
+        // usage decay, queued off the main thread. Empty does nothing.
+        std::function<void()> scheduleLauncherIndexCacheMigration;
     };
+
+    // The program's own migration step: on its queue, asks the settings database for the usage
+    // decay when due.
+    static std::function<void()> standardLauncherIndexCacheMigration();
 
     static std::shared_ptr<AppDelegate> make(Dependencies dependencies);
     AppDelegate(Passkey, Dependencies dependencies);

@@ -25,6 +25,7 @@ protected:
     TemporaryFolder temporary;
     RecordedShell shell;
     bool trusted = false;
+    int migrations = 0;
     std::shared_ptr<SimulatedSoftwareUpdater> updater;
     std::shared_ptr<MainBundle> previousBundle =
         MainBundle::replaceMain(std::make_shared<MainBundle>(
@@ -40,6 +41,7 @@ protected:
         makeUpdates(),
         std::make_shared<FolderFileManager>(temporary.path()),
         [this] { return trusted; },
+        [this] { ++migrations; },
     });
 
     ~AppDelegateTest() override { MainBundle::replaceMain(previousBundle); }
@@ -78,6 +80,7 @@ TEST_F(AppDelegateTest, ExistingUserRunsWithDockReopeningArmedAfterTheFirstTurn)
     EXPECT_FALSE(delegate->isApplicationReopenReady());
     EXPECT_FALSE(coordinator->isDockReopenArmed());
     EXPECT_EQ(shell.recorder->count("startClickInterceptor"), 0);
+    EXPECT_EQ(migrations, 1);
 
     env.scheduler().runUntilIdle();
     EXPECT_TRUE(delegate->isApplicationReopenReady());
@@ -89,6 +92,13 @@ TEST_F(AppDelegateTest, ExistingUserRunsWithDockReopeningArmedAfterTheFirstTurn)
     env.scheduler().runUntilIdle();
     EXPECT_EQ(updater->starts(), 1);
     EXPECT_EQ(shell.recorder->count("startClickInterceptor"), 1);
+    EXPECT_EQ(migrations, 1);
+}
+
+TEST_F(AppDelegateTest, LaunchForcesTheStoredInterfaceStyle) {
+    env.defaults().set(TarvelloSettingsKeys::interfaceStyle, "dark");
+    launch();
+    EXPECT_EQ(env.appearance().forcedAppearance(), platform::Appearance::dark);
 }
 
 TEST_F(AppDelegateTest, PendingSetupHoldsDockReopeningUntilItCompletes) {
@@ -123,6 +133,7 @@ TEST_F(AppDelegateTest, DemoModeSkipsSetupUpdatesAndDockReopening) {
     EXPECT_FALSE(delegate->isInitialSetupPending());
     EXPECT_EQ(env.defaults().object(Keys::phase), std::nullopt);
     EXPECT_EQ(updater, nullptr);
+    EXPECT_EQ(migrations, 0);
     EXPECT_TRUE(delegate->isApplicationReopenReady());
     EXPECT_FALSE(coordinator->isDockReopenArmed());
     EXPECT_EQ(shell.recorder->count("startClickInterceptor"), 0);
