@@ -552,10 +552,16 @@ Scenario scenarioFrom(const Json& root) {
 } // namespace
 
 std::optional<Scenario> Scenario::parse(std::string_view json, std::string& error) {
+    Json document;
     try {
-        return scenarioFrom(Json::parse(json));
-    } catch (const Json::parse_error& parseError) {
+        document = Json::parse(json);
+    } catch (const Json::exception& parseError) {
+        // Syntax errors, and numbers too large for a double.
         error = std::string("not valid JSON: ") + parseError.what();
+        return std::nullopt;
+    }
+    try {
+        return scenarioFrom(document);
     } catch (const ScenarioError& scenarioError) {
         error = scenarioError.what();
     }

@@ -178,6 +178,7 @@ struct BadScenario {
 TEST(ScenarioParseTest, BadScenariosNameThePlaceAndTheProblem) {
     const BadScenario cases[] = {
         {R"({"applications": [)", "not valid JSON"},
+        {R"({"displays": [{"id": 1e400}]})", "not valid JSON"},
         {R"({"application": []})", "application: unknown key"},
         {R"({"applications": [{"windows": [{"frame": [1, 2, 3]}]}]})",
          "applications[0].windows[0].frame: expected an array of 4 numbers"},
