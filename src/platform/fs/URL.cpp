@@ -212,7 +212,8 @@ URL URL::standardized() const {
     if (!isFileURL()) {
         return *this;
     }
-    return fileURL(standardizedPath(path()), hasDirectoryPath());
+    // Made absolute first: ".." could not leave a relative path, and "." would stay behind.
+    return fileURL(standardizedPath(absolutePath(path())), hasDirectoryPath());
 }
 
 } // namespace tarvello::platform

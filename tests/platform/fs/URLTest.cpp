@@ -1,5 +1,7 @@
 #include "platform/fs/URL.h"
 
+#include "platform/fs/Paths.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -40,6 +42,17 @@ TEST(URLTest, StandardizingRemovesDotSegmentsAndKeepsTheDirectoryFlag) {
     EXPECT_EQ(url.path(), "/a/Tools.app");
     auto web = *URL::parse("https://example.com/a/../b");
     EXPECT_EQ(web.standardized(), web);
+}
+
+TEST(URLTest, StandardizingARelativeFileURLLeavesNoDotSegments) {
+    char buffer[4096];
+    ASSERT_NE(::getcwd(buffer, sizeof buffer), nullptr);
+    auto expected = URL::fileURL(standardizedPath(std::string(buffer) + "/.."));
+    for (const char* text : {"file:a/../..", "file:./.."}) {
+        auto url = URL::parse(text)->standardized();
+        EXPECT_EQ(url, expected) << text;
+        EXPECT_EQ(url.standardized(), url) << text;
+    }
 }
 
 TEST(URLTest, ParsesSchemeHostAndPath) {
