@@ -1,5 +1,7 @@
+#include "launcher/catalog/CanonicalPathResolver.h"
 #include "launcher/catalog/LauncherApplicationIndex.h"
 #include "launcher/catalog/LauncherApplicationUsageProvider.h"
+#include "launcher/catalog/LauncherNameMatcher.h"
 #include "platform/fs/Paths.h"
 
 #include <benchmark/benchmark.h>
@@ -54,8 +56,10 @@ struct Catalog {
             if (index % 3 == 0) {
                 name += " " + std::to_string(index);
             }
-            // Real bundle folders, so that every canonical path walks the file system.
-            auto path = root + "/Applications/" + std::to_string(index) + "/" + name + ".app";
+            // Real bundle folders, so that every canonical path walks the file system; spread
+            // over forty folders, as installed applications share theirs.
+            auto path = root + "/Applications/Group " + std::to_string(index % 40) + "/" + name +
+                        " " + std::to_string(index) + ".app";
             std::filesystem::create_directories(path);
             LauncherApplicationItem item{
                 .name = name,
@@ -103,13 +107,46 @@ BENCHMARK(BM_searchApplications)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// The two parts of a keystroke's cost: matching every name, and resolving the canonical path of
+// every application (the worst case, when every name matches).
+void BM_matchNames(benchmark::State& state) {
+    Catalog catalog(static_cast<std::size_t>(state.range(0)));
+    tarvello::LauncherNameMatcher::PreparedQuery query(keystrokes[state.range(1)]);
+    for (auto _ : state) {
+        std::size_t matches = 0;
+        for (const auto& item : catalog.items) {
+            matches += tarvello::LauncherNameMatcher::match(query, item.name).has_value();
+        }
+        benchmark::DoNotOptimize(matches);
+    }
+}
+BENCHMARK(BM_matchNames)
+    ->ArgsProduct({{2000, 20000}, {0, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_canonicalPaths(benchmark::State& state) {
+    Catalog catalog(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        tarvello::CanonicalPathResolver resolver;
+        for (const auto& item : catalog.items) {
+            benchmark::DoNotOptimize(resolver.canonicalPath(*item.installedApplicationURL()));
+        }
+    }
+}
+BENCHMARK(BM_canonicalPaths)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 // The empty query's order: metrics of all, ranked, duplicates removed.
 void BM_rankAllApplications(benchmark::State& state) {
     Catalog catalog(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        auto metrics = LauncherApplicationIndex::rankingMetrics(catalog.items);
-        auto ranked = LauncherApplicationIndex::uniqueItemsByIdentity(
-            LauncherApplicationIndex::sortedByRank(catalog.items, metrics));
+        auto ranked = LauncherApplicationIndex::rankedApplications(catalog.items);
         benchmark::DoNotOptimize(ranked);
     }
 }
