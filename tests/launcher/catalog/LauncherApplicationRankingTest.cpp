@@ -213,6 +213,12 @@ TEST_F(LauncherApplicationRankingTest, SearchOrdersByTierThenCompactnessThenRank
     EXPECT_EQ(names(LauncherApplicationIndex::searchApplications("ma", items)),
               (std::vector<std::string>{"Maps", "Mail", "Mal", "Gmail", "Memo Pad", "Terminal"}));
 
+    // An exact name beats a much-used prefix.
+    use("Mailbox", 500, now);
+    items.push_back(app("Mailbox"));
+    EXPECT_EQ(names(LauncherApplicationIndex::searchApplications("MAIL", items)),
+              (std::vector<std::string>{"Mail", "Mailbox", "Gmail"}));
+
     auto metrics = LauncherApplicationIndex::rankingMetrics(items);
     EXPECT_EQ(LauncherApplicationIndex::searchApplications("", items),
               LauncherApplicationIndex::sortedByRank(items, metrics));
