@@ -1,6 +1,7 @@
 #include "app/QtApplicationControl.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/RuntimeEnvironmentGuard.h"
+#include "launcher/catalog/LauncherApplicationLookup.h"
 #include "launcher/catalog/LauncherApplicationUsageProvider.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     MainQueueBridge bridge(scheduler);
     installQtApplicationAppearance();
+    tarvello::installLauncherApplicationLookup();
     tarvello::LauncherApplicationUsageProvider::install(
         std::make_shared<tarvello::SettingsDatabaseApplicationUsageProvider>());
     quitOnTerminationSignals(application);

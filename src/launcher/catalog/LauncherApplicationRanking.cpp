@@ -2,7 +2,7 @@
 
 #include "foundation/LaunchSwitches.h"
 #include "launcher/catalog/CanonicalPathResolver.h"
-#include "launcher/catalog/DemoReferenceDate.h"
+#include "app/runtime/DemoReferenceDate.h"
 #include "launcher/catalog/LauncherApplicationUsageProvider.h"
 #include "launcher/catalog/LauncherDemoFixtures.h"
 #include "launcher/catalog/LauncherNameMatcher.h"

@@ -1,7 +1,7 @@
 #include "launcher/catalog/LauncherDemoFixtures.h"
 
 #include "launcher/catalog/ApplicationBundleIdentifier.h"
-#include "launcher/catalog/DemoReferenceDate.h"
+#include "app/runtime/DemoReferenceDate.h"
 
 #include <algorithm>
 

@@ -1,32 +1,15 @@
 #include "performance/sampling/PerformanceDemoFixtures.h"
 
+#include "app/runtime/DemoReferenceDate.h"
+
 #include <algorithm>
 #include <memory>
-
-#include <unicode/gregocal.h>
-#include <unicode/timezone.h>
 
 namespace tarvello {
 
 namespace {
 
-constexpr double fallbackReferenceSeconds = 798'200'460;
 constexpr std::uint64_t mebibyte = 1024 * 1024;
-
-platform::Date computeReferenceDate() {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::GregorianCalendar calendar(icu::TimeZone::createDefault(), status);
-    if (U_FAILURE(status)) {
-        return platform::Date{fallbackReferenceSeconds};
-    }
-    calendar.clear();
-    calendar.set(2026, UCAL_APRIL, 21, 9, 41, 0);
-    UDate milliseconds = calendar.getTime(status);
-    if (U_FAILURE(status)) {
-        return platform::Date{fallbackReferenceSeconds};
-    }
-    return platform::Date::fromUnixTime(milliseconds / 1000.0);
-}
 
 std::vector<PerformanceDiskDeviceSnapshot> demoDiskDevices(std::uint64_t i, double k) {
     std::uint64_t readExternal = 17'000'000 + 120'000 * i;
@@ -193,13 +176,8 @@ PerformanceProcessSnapshot demoProcess(std::int32_t identifier, const char* name
 
 } // namespace
 
-platform::Date performanceDemoReferenceDate() {
-    static const platform::Date reference = computeReferenceDate();
-    return reference;
-}
-
 std::vector<PerformanceSnapshot> makeDemoPerformanceSnapshots(std::int64_t count) {
-    return makeDemoPerformanceSnapshots(count, performanceDemoReferenceDate());
+    return makeDemoPerformanceSnapshots(count, initDemoReferenceDate());
 }
 
 std::vector<PerformanceSnapshot> makeDemoPerformanceSnapshots(std::int64_t count,
@@ -214,7 +192,7 @@ std::vector<PerformanceSnapshot> makeDemoPerformanceSnapshots(std::int64_t count
 }
 
 PerformanceSnapshot makeDemoPerformanceSnapshot(std::int64_t index, std::int64_t lastIndex) {
-    return makeDemoPerformanceSnapshot(index, lastIndex, performanceDemoReferenceDate());
+    return makeDemoPerformanceSnapshot(index, lastIndex, initDemoReferenceDate());
 }
 
 PerformanceSnapshot makeDemoPerformanceSnapshot(std::int64_t index, std::int64_t lastIndex,

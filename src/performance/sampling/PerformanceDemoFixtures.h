@@ -8,10 +8,8 @@
 
 namespace tarvello {
 
-// 21 April 2026, 09:41:00 in the current time zone; computed once per process.
-platform::Date performanceDemoReferenceDate();
-
-// A demo history, oldest first, 3 seconds apart, the newest at the reference date. The count is
+// A demo history, oldest first, 3 seconds apart, the newest at the demo reference date
+// (`initDemoReferenceDate`). The count is
 // clamped to 1...120.
 std::vector<PerformanceSnapshot> makeDemoPerformanceSnapshots(std::int64_t count);
 std::vector<PerformanceSnapshot> makeDemoPerformanceSnapshots(std::int64_t count,

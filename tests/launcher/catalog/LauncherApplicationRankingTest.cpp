@@ -1,6 +1,6 @@
 #include "CatalogTestSupport.h"
 
-#include "launcher/catalog/DemoReferenceDate.h"
+#include "app/runtime/DemoReferenceDate.h"
 #include "launcher/catalog/LauncherApplicationIndex.h"
 #include "platform/text/CurrentLocale.h"
 #include "support/TestEnvironment.h"

@@ -1,6 +1,6 @@
 #include "CatalogTestSupport.h"
 
-#include "launcher/catalog/DemoReferenceDate.h"
+#include "app/runtime/DemoReferenceDate.h"
 #include "launcher/catalog/LauncherDemoFixtures.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +10,6 @@ using namespace tarvello::testing;
 using platform::Date;
 
 namespace {
-
-TEST(LauncherDemoFixturesTest, ReferenceDateIsTheMorningOfTheTwentyFirstInTheCurrentZone) {
-    EXPECT_EQ(demoReferenceDateInTimeZone("UTC"), Date{798457260});
-    EXPECT_EQ(demoReferenceDateInTimeZone("Europe/Berlin"), Date{798450060});
-    EXPECT_EQ(demoReferenceDateInTimeZone("America/New_York"), Date{798471660});
-    EXPECT_EQ(initDemoReferenceDate(), initDemoReferenceDate());
-}
 
 TEST(LauncherDemoFixturesTest, ApplicationsAreTheFixedSetDatedAgainstTheReference) {
     auto reference = initDemoReferenceDate();

@@ -1,4 +1,5 @@
 #include "performance/sampling/PerformanceDemoFixtures.h"
+#include "app/runtime/DemoReferenceDate.h"
 
 #include <ctime>
 
@@ -9,7 +10,7 @@ using namespace tarvello;
 namespace {
 
 TEST(PerformanceDemoFixtures, ReferenceIsTheDemoMorningInLocalTime) {
-    auto unix = static_cast<std::time_t>(performanceDemoReferenceDate().unixTime());
+    auto unix = static_cast<std::time_t>(initDemoReferenceDate().unixTime());
     std::tm local{};
     localtime_r(&unix, &local);
     EXPECT_EQ(local.tm_year + 1900, 2026);
@@ -35,7 +36,7 @@ TEST(PerformanceDemoFixtures, HistoryLengthAndTiming) {
     }
     EXPECT_EQ(makeDemoPerformanceSnapshots(500, reference).front().timestamp,
               reference.addingSeconds(-357));
-    EXPECT_EQ(makeDemoPerformanceSnapshots(3).back().timestamp, performanceDemoReferenceDate());
+    EXPECT_EQ(makeDemoPerformanceSnapshots(3).back().timestamp, initDemoReferenceDate());
 }
 
 TEST(PerformanceDemoFixtures, SnapshotFigures) {

@@ -1,4 +1,4 @@
-#include "launcher/catalog/DemoReferenceDate.h"
+#include "app/runtime/DemoReferenceDate.h"
 
 #include "platform/text/CurrentLocale.h"
 
