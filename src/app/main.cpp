@@ -1,4 +1,5 @@
 #include "app/QtApplicationControl.h"
+#include "app/ScreenCapture.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/RuntimeEnvironmentGuard.h"
 #include "launcher/catalog/LauncherApplicationLookup.h"
@@ -99,6 +100,13 @@ int main(int argc, char** argv) {
     tarvello::LauncherApplicationUsageProvider::install(
         std::make_shared<tarvello::SettingsDatabaseApplicationUsageProvider>());
     quitOnTerminationSignals(application);
+
+    // The run script names a folder when it starts the program on a display nobody sees.
+    std::unique_ptr<tarvello::ScreenCapture> capture;
+    if (auto folder = ProcessInfo::current().environmentValue("TARVELLO_SCREENSHOT_FOLDER");
+        folder && !folder->empty()) {
+        capture = std::make_unique<tarvello::ScreenCapture>(QString::fromStdString(*folder), 5000);
+    }
 
     std::shared_ptr<tarvello::AppDelegate> delegate;
     auto arguments = ProcessInfo::current().arguments();

@@ -118,6 +118,16 @@ TEST_F(RuntimeGuardTest, DemoModeRunsOnlyInAPreparedRuntimeWithItsContent) {
     EXPECT_TRUE(running.timedOut);
     EXPECT_EQ(running.standardError.find("Refusing"), std::string::npos) << running.standardError;
 
+    // Where the run script names a screenshot folder, the screens are written there as PNGs.
+    auto watched = runtime.environment;
+    watched["TARVELLO_SCREENSHOT_FOLDER"] = runtime.root + "/Screenshots";
+    auto captured = runProgram(TARVELLO_PROGRAM, runtime.arguments, watched, 6);
+    EXPECT_TRUE(captured.timedOut) << captured.standardError;
+    std::ifstream screen(runtime.root + "/Screenshots/screen-1.png", std::ios::binary);
+    std::string screenSignature(8, '\0');
+    screen.read(screenSignature.data(), 8);
+    EXPECT_EQ(screenSignature, "\x89PNG\r\n\x1a\n");
+
     fs::remove(content + "/Icon Exports");
     auto refused = runProgram(TARVELLO_PROGRAM, arguments, runtime.environment);
     EXPECT_NE(refused.exitCode, 0);
