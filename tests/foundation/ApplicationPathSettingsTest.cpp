@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(ApplicationPathSettingsTest, OnlyApplicationBundlePathsAreStoredStandardized) {
-    auto plain = folder.folder("Plain");
+    auto plain = folder.makeFolder("Plain");
     auto upper = folder.path() + "/Tools/../Term.APP";
     env.defaults().set(key, "/previous/Term.app");
 
@@ -39,7 +39,7 @@ TEST_F(ApplicationPathSettingsTest, OnlyApplicationBundlePathsAreStoredStandardi
 }
 
 TEST_F(ApplicationPathSettingsTest, ALinkIsFollowedForTheTestButStoredAsWritten) {
-    auto real = folder.folder("Real.app");
+    auto real = folder.makeFolder("Real.app");
     std::filesystem::create_directory_symlink(real, folder.path() + "/Shortcut.app");
     std::filesystem::create_directory_symlink(real, folder.path() + "/Shortcut");
 
@@ -54,7 +54,7 @@ TEST_F(ApplicationPathSettingsTest, ALinkIsFollowedForTheTestButStoredAsWritten)
 }
 
 TEST_F(ApplicationPathSettingsTest, ReadingTrimsAndRequiresAnExistingBundle) {
-    auto term = folder.folder("Term.app");
+    auto term = folder.makeFolder("Term.app");
     struct Case {
         std::string stored;
         std::optional<URL> expected;
@@ -63,7 +63,7 @@ TEST_F(ApplicationPathSettingsTest, ReadingTrimsAndRequiresAnExistingBundle) {
         {"  " + term + "/\n", URL::fileURL(term, true)},
         {folder.path() + "/./Term.app", URL::fileURL(term, true)},
         {folder.path() + "/Missing.app", std::nullopt},
-        {folder.folder("Plain"), std::nullopt},
+        {folder.makeFolder("Plain"), std::nullopt},
         {"   ", std::nullopt},
     };
     for (const auto& c : cases) {

@@ -196,7 +196,7 @@ TEST_F(ApplicationEntriesTest, EntriesFromABundleURLOrARunningApplication) {
 
 TEST_F(ApplicationEntriesTest, DisplayNameOnlyForExistingItemsTheLauncherMayRead) {
     TemporaryFolder folder;
-    auto editor = folder.folder("Editor.app");
+    auto editor = folder.makeFolder("Editor.app");
     EXPECT_EQ(TarvelloSettings::applicationDisplayNameIfAccessible(editor, "fallback"), "fallback");
     lookup->readable = folder.path();
     EXPECT_EQ(TarvelloSettings::applicationDisplayNameIfAccessible(editor, "fallback"),
@@ -208,7 +208,7 @@ TEST_F(ApplicationEntriesTest, DisplayNameOnlyForExistingItemsTheLauncherMayRead
 
 TEST_F(ApplicationEntriesTest, PreferredApplicationByIdentifierThenByExistingPath) {
     TemporaryFolder folder;
-    auto second = folder.folder("Second.app");
+    auto second = folder.makeFolder("Second.app");
     using Candidate = TarvelloSettings::PreferredApplicationCandidate;
     EXPECT_EQ(TarvelloSettings::resolveInstalledApplicationURL(
                   {{"Terminal", "com.example.Terminal", {second}}}),

@@ -77,7 +77,7 @@ TEST_F(SettingsSnapshotTest, AnEmptyDomainExportsTheDefaults) {
 TEST_F(SettingsSnapshotTest, ImportThenExportGivesTheSameSettings) {
     TemporaryFolder folder;
     auto snapshot = changedSnapshot();
-    snapshot.launcherTerminalApplicationPath = folder.folder("Term.app");
+    snapshot.launcherTerminalApplicationPath = folder.makeFolder("Term.app");
     snapshot.launcherEditorApplicationPath = folder.path() + "/Missing.app";
     TarvelloSettings::applyUserSettingsSnapshot(snapshot);
 

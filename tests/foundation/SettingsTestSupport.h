@@ -2,6 +2,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PropertyValue.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -50,32 +51,6 @@ public:
 private:
     std::map<std::string, int> counts_;
     std::vector<platform::ObserverToken> tokens_;
-};
-
-// A fresh folder under the system's temporary folder, removed with its contents.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tarvello-foundation-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string folder(const std::string& name) const {
-        auto full = path_ + "/" + name;
-        std::filesystem::create_directories(full);
-        return full;
-    }
-
-private:
-    std::string path_;
 };
 
 inline platform::PropertyData fixtureData(const std::string& name) {

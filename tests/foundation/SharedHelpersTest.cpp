@@ -56,12 +56,12 @@ TEST(SharedHelpersTest, ExtensionSets) {
 
 TEST(SharedHelpersTest, ApplicationBundlePathIsTrimmedResolvedAndCaseInsensitive) {
     TemporaryFolder folder;
-    auto bundle = folder.folder("Term.app");
+    auto bundle = folder.makeFolder("Term.app");
     std::filesystem::create_directory_symlink(bundle, folder.path() + "/Link");
     EXPECT_EQ(standardizedApplicationBundlePath("  " + bundle + "/ \n"), bundle);
     EXPECT_EQ(standardizedApplicationBundlePath(folder.path() + "/Link"), bundle);
     EXPECT_EQ(standardizedApplicationBundlePath("/Nowhere/Big.APP"), "/Nowhere/Big.APP");
-    EXPECT_EQ(standardizedApplicationBundlePath(folder.folder("Plain")), std::nullopt);
+    EXPECT_EQ(standardizedApplicationBundlePath(folder.makeFolder("Plain")), std::nullopt);
     EXPECT_EQ(standardizedApplicationBundlePath("/Nowhere/app"), std::nullopt);
     EXPECT_EQ(standardizedApplicationBundlePath(" \t"), std::nullopt);
 }

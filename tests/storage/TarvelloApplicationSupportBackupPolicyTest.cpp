@@ -1,6 +1,6 @@
 #include "storage/FakeBackupExclusion.h"
 #include "storage/FileSystemTestHelpers.h"
-#include "storage/TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 
 #include "storage/SystemErrorText.h"
 #include "storage/TarvelloApplicationSupportBackupPolicy.h"

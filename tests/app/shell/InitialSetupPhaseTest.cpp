@@ -27,7 +27,7 @@ protected:
     FolderFileManager files{temporary.path()};
 
     void createDatabaseFile() {
-        auto folder = temporary.folder("co.morvane.Tarvello");
+        auto folder = temporary.makeFolder("co.morvane.Tarvello");
         std::ofstream(folder + "/Tarvello.sqlite3") << "";
     }
 };
@@ -70,7 +70,7 @@ TEST_F(InitialSetupPhaseTest, LaunchDecidesAMissingOrUnknownPhaseAndStoresIt) {
         TemporaryFolder support;
         FolderFileManager caseFiles(support.path());
         if (c.databaseFile) {
-            auto folder = support.folder("co.morvane.Tarvello");
+            auto folder = support.makeFolder("co.morvane.Tarvello");
             std::ofstream(folder + "/Tarvello.sqlite3") << "";
         }
         auto defaults = platform::UserDefaults::makeInMemory(c.stored);

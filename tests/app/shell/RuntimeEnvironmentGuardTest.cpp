@@ -28,7 +28,7 @@ class RuntimeEnvironmentGuardTest : public ::testing::Test {
 protected:
     TestEnvironment env;
     TemporaryFolder temporary;
-    std::string realHome = temporary.folder("home");
+    std::string realHome = temporary.makeFolder("home");
     std::optional<std::string> lookedUpHome = realHome;
     RealLoginHomeLookup previousLookup =
         installRealLoginHomeLookup([this] { return lookedUpHome; });
@@ -42,7 +42,7 @@ protected:
     }
 
     IsolatedDemoRuntime prepareDemo() {
-        auto runtime = prepareIsolatedDemoRuntime(temporary.folder("runs"), writeFakeImage);
+        auto runtime = prepareIsolatedDemoRuntime(temporary.makeFolder("runs"), writeFakeImage);
         EXPECT_TRUE(runtime.has_value());
         launch(runtime->environment(), runtime->arguments());
         return *runtime;
@@ -51,8 +51,8 @@ protected:
 
 TEST_F(RuntimeEnvironmentGuardTest, NormalRuntimeReasonsFirstFailingCheckFirst) {
     fs::create_directory_symlink(realHome, temporary.path() + "/home-link");
-    auto other = temporary.folder("other");
-    auto testRuntime = temporary.folder("Build/TestRuntime");
+    auto other = temporary.makeFolder("other");
+    auto testRuntime = temporary.makeFolder("Build/TestRuntime");
     fs::create_directory_symlink(testRuntime, temporary.path() + "/runtime-link");
     auto ok = std::optional<std::string>();
     struct Case {

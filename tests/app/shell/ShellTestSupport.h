@@ -3,6 +3,7 @@
 #include "app/shell/ShellServices.h"
 #include "app/shell/SimulatedApplicationControl.h"
 #include "storage/FileManager.h"
+#include "support/TemporaryFolder.h"
 
 #include <filesystem>
 #include <memory>
@@ -12,31 +13,6 @@
 #include <vector>
 
 namespace tarvello::testing {
-
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tarvello-shell-XXXXXX").string();
-        path_ = std::filesystem::canonical(::mkdtemp(pattern.data())).string();
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string folder(const std::string& name) const {
-        auto full = path_ + "/" + name;
-        std::filesystem::create_directories(full);
-        return full;
-    }
-
-private:
-    std::string path_;
-};
 
 // Application Support inside a temporary folder.
 class FolderFileManager final : public FileManager {

@@ -3,45 +3,13 @@
 #include "launcher/catalog/LauncherApplicationItem.h"
 #include "launcher/catalog/LauncherApplicationUsageProvider.h"
 #include "launcher/catalog/LauncherRunningApplication.h"
+#include "support/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 namespace tarvello::testing {
-
-// A fresh folder under the temporary folder, removed with everything in it on destruction.
-// Its path is canonical, so expected canonical paths can be built from it.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tarvello-catalog-XXXXXX").string();
-        path_ = std::filesystem::canonical(::mkdtemp(pattern.data())).string();
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
-
-    // Creates the folder (and its parents) and returns its path.
-    std::string makeFolder(const std::string& relative) const {
-        std::filesystem::create_directories(*this / relative);
-        return *this / relative;
-    }
-    std::string makeLink(const std::string& relative, const std::string& target) const {
-        std::filesystem::create_directory_symlink(target, *this / relative);
-        return *this / relative;
-    }
-
-private:
-    std::string path_;
-};
 
 using RunningState = LauncherApplicationItem::RunningState;
 

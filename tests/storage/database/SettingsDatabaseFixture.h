@@ -2,7 +2,7 @@
 
 #include "storage/FakeBackupExclusion.h"
 #include "storage/KeychainFixture.h"
-#include "storage/TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 
 #include "storage/ProtectedValues.h"
 #include "storage/database/TarvelloSettingsDatabase.h"
