@@ -1,3 +1,4 @@
+#include "storage/database/LearningRowKey.h"
 #include "storage/database/TarvelloSettingsDatabase.h"
 
 #include "storage/LocalDataKey.h"
@@ -13,22 +14,6 @@ namespace {
 
 constexpr const char* missingKeyReason =
     "local data key is missing before writing new launcher learning data";
-
-// The key, read once for a whole pass over the rows and only when a row needs it.
-class RowKey final {
-public:
-    const LocalDataKey* get() {
-        if (!loaded_) {
-            loaded_ = true;
-            key_ = loadLocalDataKey(false);
-        }
-        return key_ ? &*key_ : nullptr;
-    }
-
-private:
-    bool loaded_ = false;
-    std::optional<LocalDataKey> key_;
-};
 
 // The value opens under the context to a non-empty text whose token is the stored one.
 bool opensToToken(const std::optional<std::string>& token,
@@ -107,7 +92,7 @@ bool TarvelloSettingsDatabase::protectedRowsAreReadable(std::int64_t expectedTot
     if (!database_) {
         return false;
     }
-    RowKey key;
+    LearningRowKey key;
     std::int64_t counted = 0;
     auto applicationRows = prepareStatement(
         "SELECT selection_key_token, selection_key_ciphertext FROM launcher_application_usage");
