@@ -10,6 +10,7 @@
 #include "platform/text/DateFormatter.h"
 #include "platform/text/ISO8601.h"
 
+#include <charconv>
 #include <sys/utsname.h>
 
 #include <cctype>
@@ -40,8 +41,10 @@ std::optional<Date> dateWithFractionalSeconds(std::string_view text) {
     if (!date) {
         return std::nullopt;
     }
-    auto fraction = std::strtod(
-        ("0" + std::string(text.substr(secondsEnd, digitsEnd - secondsEnd))).c_str(), nullptr);
+    // from_chars, unlike strtod, ignores the locale the window toolkit sets (a decimal comma).
+    auto digits = "0" + std::string(text.substr(secondsEnd, digitsEnd - secondsEnd));
+    double fraction = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), fraction);
     return date->addingSeconds(fraction);
 }
 
