@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxSystemFiles.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -86,7 +87,8 @@ std::vector<std::string_view> splitWords(std::string_view line) {
 std::optional<std::uint64_t> parseUnsigned(std::string_view word) {
     std::uint64_t value = 0;
     auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (word.empty() || error != std::errc() || end != word.data() + word.size()) {
+    if (word.empty() || error != std::errc() || end != word.data() + word.size() ||
+        !std::isfinite(value)) {
         return std::nullopt;
     }
     return value;
@@ -96,7 +98,8 @@ std::optional<double> parseDecimal(std::string_view word) {
     // from_chars ignores the locale, which a toolkit may have set to a decimal comma.
     double value = 0;
     auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (word.empty() || error != std::errc() || end != word.data() + word.size()) {
+    if (word.empty() || error != std::errc() || end != word.data() + word.size() ||
+        !std::isfinite(value)) {
         return std::nullopt;
     }
     return value;
@@ -114,6 +117,10 @@ std::optional<std::vector<int>> parseCPUList(std::string_view text) {
         auto last = dash == std::string_view::npos ? first : parseUnsigned(range.substr(dash + 1));
         // Bounded so that a damaged file cannot make us list billions of CPUs.
         if (!first || !last || *last < *first || *last > 65535) {
+            return std::nullopt;
+        }
+        // Repeated ranges count too: no real machine lists more CPUs than the kernel allows.
+        if (cpus.size() + (*last - *first) >= 65536) {
             return std::nullopt;
         }
         for (auto cpu = *first; cpu <= *last; ++cpu) {

@@ -60,9 +60,16 @@ TEST(LinuxSystemFiles, CPUListsAndNumbers) {
     EXPECT_FALSE(parseCPUList("3-1"));
     EXPECT_FALSE(parseCPUList("0-99999999"));
     EXPECT_FALSE(parseCPUList("a"));
+    std::string repeated;
+    for (int i = 0; i < 20; ++i) {
+        repeated += "0-4095,";
+    }
+    EXPECT_FALSE(parseCPUList(repeated + "0"));
 
     EXPECT_EQ(parseDecimal("12.25"), 12.25);
     EXPECT_FALSE(parseDecimal("12,25"));
+    EXPECT_FALSE(parseDecimal("nan"));
+    EXPECT_FALSE(parseDecimal("inf"));
     EXPECT_FALSE(parseUnsigned("-1"));
     EXPECT_FALSE(parseUnsigned("18446744073709551616"));
 
