@@ -14,6 +14,7 @@
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/StandardFolders.h"
 #include "platform/ui/MainQueueBridge.h"
+#include "platform/ui/OwnWindowTracker.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "storage/learning/LauncherApplicationUsageRecorder.h"
 
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     MainQueueBridge bridge(scheduler);
     installQtApplicationAppearance();
+    installOwnWindowTracker();
     tarvello::installLauncherApplicationLookup();
     tarvello::LauncherApplicationUsageProvider::install(
         std::make_shared<tarvello::SettingsDatabaseApplicationUsageProvider>());
