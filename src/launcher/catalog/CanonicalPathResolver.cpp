@@ -2,13 +2,18 @@
 
 #include "platform/fs/Paths.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace tarvello {
 
 namespace {
 
-bool isSymbolicLink(const std::string& path) {
+// Past this many look-ups in one folder, reading its listing once costs less than one status
+// call per application.
+constexpr int lookupsBeforeListing = 16;
+
+bool hasSymbolicLinkStatus(const std::string& path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
@@ -23,19 +28,50 @@ std::string CanonicalPathResolver::canonicalPath(std::string_view path) {
     if (standardized == "/") {
         return standardized;
     }
-    const auto& folder = resolvedFolder(platform::deletingLastPathComponent(standardized));
-    auto resolved =
-        (folder == "/" ? std::string() : folder) + "/" + platform::lastPathComponent(standardized);
+    auto& folder = resolvedFolder(platform::deletingLastPathComponent(standardized));
+    auto name = platform::lastPathComponent(standardized);
+    auto resolved = (folder.resolved == "/" ? std::string() : folder.resolved) + "/" + name;
     // The folder holds no link any more; a link at the end is walked as usual.
-    return isSymbolicLink(resolved) ? platform::canonicalPath(resolved) : resolved;
+    return isSymbolicLink(folder, name, resolved) ? platform::canonicalPath(resolved) : resolved;
 }
 
-const std::string& CanonicalPathResolver::resolvedFolder(const std::string& standardizedFolder) {
+CanonicalPathResolver::Folder&
+CanonicalPathResolver::resolvedFolder(const std::string& standardizedFolder) {
     if (auto found = folders_.find(standardizedFolder); found != folders_.end()) {
         return found->second;
     }
-    auto resolved = canonicalPath(standardizedFolder);
-    return folders_.emplace(standardizedFolder, std::move(resolved)).first->second;
+    Folder folder;
+    folder.resolved = canonicalPath(standardizedFolder);
+    return folders_.emplace(standardizedFolder, std::move(folder)).first->second;
+}
+
+bool CanonicalPathResolver::isSymbolicLink(Folder& folder, const std::string& name,
+                                           const std::string& path) {
+    if (!folder.isListed && ++folder.lookups > lookupsBeforeListing) {
+        list(folder);
+    }
+    if (!folder.isListed || folder.unknownKinds.contains(name)) {
+        return hasSymbolicLinkStatus(path);
+    }
+    return folder.links.contains(name);
+}
+
+void CanonicalPathResolver::list(Folder& folder) {
+    folder.isListed = true;
+    DIR* listing = ::opendir(folder.resolved.c_str());
+    if (listing == nullptr) {
+        folder.isListed = false;
+        folder.lookups = -1'000'000; // unreadable: keep asking each entry itself
+        return;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        if (entry->d_type == DT_LNK) {
+            folder.links.insert(entry->d_name);
+        } else if (entry->d_type == DT_UNKNOWN) {
+            folder.unknownKinds.insert(entry->d_name);
+        }
+    }
+    ::closedir(listing);
 }
 
 } // namespace tarvello

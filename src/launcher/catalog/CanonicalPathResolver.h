@@ -3,20 +3,34 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace tarvello {
 
 // Canonical paths (platform::canonicalPath) of many applications at one moment. Folders already
 // resolved in the same pass are not walked again, so an application costs one look at its own
-// bundle. Keep one only for the length of one operation: links may change between operations.
+// bundle; once many applications of one folder were asked for, that look becomes one reading of
+// the folder's listing. Keep one only for the length of one operation: links may change between
+// operations.
 class CanonicalPathResolver final {
 public:
     std::string canonicalPath(std::string_view path);
 
 private:
-    const std::string& resolvedFolder(const std::string& standardizedFolder);
+    // What one resolved folder holds, as far as links go.
+    struct Folder {
+        std::string resolved;
+        int lookups = 0;
+        bool isListed = false;
+        std::unordered_set<std::string> links;
+        std::unordered_set<std::string> unknownKinds; // the listing could not tell
+    };
 
-    std::unordered_map<std::string, std::string> folders_;
+    Folder& resolvedFolder(const std::string& standardizedFolder);
+    bool isSymbolicLink(Folder& folder, const std::string& name, const std::string& path);
+    static void list(Folder& folder);
+
+    std::unordered_map<std::string, Folder> folders_;
 };
 
 } // namespace tarvello

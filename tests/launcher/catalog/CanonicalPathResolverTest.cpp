@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace tarvello;
 using namespace tarvello::testing;
 
@@ -45,6 +48,30 @@ TEST(CanonicalPathResolverTest, AgreesWithTheFileSystemWalkWhileReusingResolvedF
     }
     EXPECT_EQ(resolver.canonicalPath(folder / "Chain/Linked.app"),
               folder / "Volume/Other/Tool.app");
+}
+
+TEST(CanonicalPathResolverTest, AFolderOfManyApplicationsIsReadOnceWithTheSameAnswers) {
+    TemporaryFolder folder;
+    folder.makeFolder("Other/Tool.app");
+    std::vector<std::string> paths;
+    for (int index = 0; index < 150; ++index) {
+        auto name = "Apps/App" + std::to_string(index) + ".app";
+        if (index % 10 == 3) {
+            folder.makeLink(name, folder / "Other/Tool.app");
+        } else if (index % 10 != 7) { // every tenth one is missing
+            folder.makeFolder(name);
+        }
+        paths.push_back(folder / name);
+    }
+    paths.push_back(folder / "Apps/App3.app/Contents/../../App13.app");
+    CanonicalPathResolver resolver;
+    for (const auto& path : paths) {
+        EXPECT_EQ(resolver.canonicalPath(path), platform::canonicalPath(path)) << path;
+    }
+    // A link made after the listing was read is still one to a later resolver.
+    folder.makeLink("Apps/Late.app", folder / "Other/Tool.app");
+    EXPECT_EQ(CanonicalPathResolver().canonicalPath(folder / "Apps/Late.app"),
+              folder / "Other/Tool.app");
 }
 
 } // namespace
