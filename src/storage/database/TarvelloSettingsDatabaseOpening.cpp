@@ -330,7 +330,9 @@ bool TarvelloSettingsDatabase::archiveUnreadableDatabase() {
     }
     auto seconds = static_cast<long long>(std::trunc(Clock::current().now().unixTime()));
     auto archivePath = freeArchivePath(databasePath + ".corrupt-" + std::to_string(seconds));
-    for (const auto& suffix : archivedSuffixes) {
+    // The sidecars go first: a move cut short then leaves the database file in place, whereas a
+    // log left behind without its database would be thrown away by the next new database.
+    for (const auto& suffix : {"-wal", "-shm", "-journal", ""}) {
         if (!fileManager_->fileExists(databasePath + suffix)) {
             continue;
         }

@@ -317,6 +317,36 @@ TEST_F(SettingsDatabaseOpeningTest, AFailedArchiveLeavesTheFileAndClosesTheStore
     EXPECT_TRUE(env.log().lines().empty());
 }
 
+// Moves everything but the database file itself, as a move cut short after the sidecars would.
+class RefusingTheDatabaseMove final : public FileManager {
+public:
+    explicit RefusingTheDatabaseMove(std::string databasePath) : path_(std::move(databasePath)) {}
+    std::optional<FileManagerError> moveItem(const std::string& source,
+                                             const std::string& destination) const override {
+        if (source == path_) {
+            return FileManagerError{"move item", source, destination, EIO};
+        }
+        return FileManager::moveItem(source, destination);
+    }
+
+private:
+    std::string path_;
+};
+
+TEST_F(SettingsDatabaseOpeningTest, AnArchiveCutShortNeverLeavesALogWithoutItsDatabase) {
+    makeFolder();
+    RawDatabase other(databasePath);
+    other.execute("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;" +
+                  applicationUsageTable + menuCommandUsageTable +
+                  "INSERT INTO launcher_application_usage VALUES ('token', 'sealed', 3, NULL);"
+                  "PRAGMA user_version = 5;");
+    database = makeDatabase(std::make_shared<RefusingTheDatabaseMove>(databasePath));
+    ASSERT_FALSE(prepare());
+    EXPECT_TRUE(std::filesystem::exists(databasePath));
+    EXPECT_TRUE(std::filesystem::exists(databasePath + archiveSuffix + "-wal"));
+    EXPECT_FALSE(std::filesystem::exists(databasePath + "-wal"));
+}
+
 TEST_F(SettingsDatabaseOpeningTest, UnsafeDatabasePathsAreRefusedAtEveryOperation) {
     auto elsewhere = temporary / "elsewhere.sqlite3";
     struct Case {
