@@ -1,6 +1,7 @@
 #pragma once
 
 #include "performance/sampling/PerformanceEnumerations.h"
+#include "performance/sampling/PerformanceSnapshot.h"
 #include "platform/core/Date.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 namespace tarvello {
 
 // One raw reading of the sampler; most figures are cumulative and only mean something against an
-// earlier reading.
+// earlier reading. Records that the snapshot carries over unchanged are the snapshot's own types.
 struct PerformanceCounters {
     struct CPU {
         std::uint64_t userTicks = 0;
@@ -61,46 +62,12 @@ struct PerformanceCounters {
         std::uint64_t readOperations = 0;
         std::uint64_t writeOperations = 0;
     };
-    struct LoadAverage {
-        double oneMinute = 0;
-        double fiveMinute = 0;
-        double fifteenMinute = 0;
-    };
-    struct Volume {
-        std::string name;
-        std::uint64_t totalBytes = 0;
-        std::uint64_t freeBytes = 0;
-        bool isPrimary = false;
-    };
-    struct Fan {
-        std::int64_t index = 0;
-        double actualRPM = 0;
-        std::optional<double> minimumRPM;
-        std::optional<double> maximumRPM;
-    };
-    struct Battery {
-        std::optional<double> percentage;
-        bool isCharging = false;
-        bool isConnectedToPower = false;
-        bool isFullyCharged = false;
-        std::optional<std::int64_t> cycleCount;
-        std::optional<double> powerWatts;
-        std::optional<std::int64_t> adapterWatts;
-        std::optional<double> voltage;
-        std::optional<double> temperatureCelsius;
-        std::optional<std::int64_t> timeToEmptyMinutes;
-        std::optional<std::int64_t> timeToFullMinutes;
-        std::optional<std::string> condition;
-    };
-    struct BluetoothDevice {
-        std::string name;
-        double batteryPercent = 0;
-    };
-    struct NetworkInterface {
-        std::string name;
-        std::optional<std::string> ipv4;
-        bool isVPNActive = false;
-    };
+    using LoadAverage = PerformanceLoadAverageSnapshot;
+    using Volume = PerformanceVolumeSnapshot;
+    using Fan = PerformanceFanSnapshot;
+    using Battery = PerformanceBatterySnapshot;
+    using BluetoothDevice = PerformanceBluetoothDeviceSnapshot;
+    using NetworkInterface = PerformanceNetworkInterfaceSnapshot;
     struct Power {
         std::optional<double> cpuWatts;
         std::optional<double> gpuWatts;

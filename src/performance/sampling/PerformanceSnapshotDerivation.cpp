@@ -201,30 +201,12 @@ void copyReadings(const Counters& current, PerformanceSnapshot& snapshot) {
     snapshot.processCount = current.processCount;
     snapshot.threadCount = current.threadCount;
     snapshot.uptimeSeconds = current.uptimeSeconds;
-    if (const auto& load = current.loadAverage) {
-        snapshot.loadAverage =
-            PerformanceLoadAverageSnapshot{load->oneMinute, load->fiveMinute, load->fifteenMinute};
-    }
-    for (const auto& volume : current.volumes) {
-        snapshot.volumes.push_back(
-            {volume.name, volume.totalBytes, volume.freeBytes, volume.isPrimary});
-    }
-    for (const auto& fan : current.fans) {
-        snapshot.fans.push_back({fan.index, fan.actualRPM, fan.minimumRPM, fan.maximumRPM});
-    }
-    for (const auto& device : current.bluetoothDevices) {
-        snapshot.bluetoothDevices.push_back({device.name, device.batteryPercent});
-    }
-    if (const auto& b = current.battery) {
-        snapshot.battery = PerformanceBatterySnapshot{
-            b->percentage,         b->isCharging,         b->isConnectedToPower, b->isFullyCharged,
-            b->cycleCount,         b->powerWatts,         b->adapterWatts,       b->voltage,
-            b->temperatureCelsius, b->timeToEmptyMinutes, b->timeToFullMinutes,  b->condition};
-    }
-    if (const auto& interface = current.networkInterface) {
-        snapshot.networkInterface = PerformanceNetworkInterfaceSnapshot{
-            interface->name, interface->ipv4, interface->isVPNActive};
-    }
+    snapshot.loadAverage = current.loadAverage;
+    snapshot.volumes = current.volumes;
+    snapshot.fans = current.fans;
+    snapshot.bluetoothDevices = current.bluetoothDevices;
+    snapshot.battery = current.battery;
+    snapshot.networkInterface = current.networkInterface;
     if (const auto& power = current.power) {
         snapshot.cpuPowerWatts = power->cpuWatts;
         snapshot.gpuPowerWatts = power->gpuWatts;
