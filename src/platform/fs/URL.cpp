@@ -1,6 +1,7 @@
 #include "platform/fs/URL.h"
 
 #include "platform/fs/Paths.h"
+#include "platform/text/HexDigit.h"
 
 namespace tarvello::platform {
 
@@ -12,19 +13,6 @@ bool isAlpha(char c) {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c) {
-    if (isDigit(c)) {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 bool isUnreserved(char c) {
@@ -52,7 +40,7 @@ bool hasValidEscapes(std::string_view text) {
         if (index + 2 >= text.size()) {
             return false;
         }
-        if (hexValue(text[index + 1]) < 0 || hexValue(text[index + 2]) < 0) {
+        if (hexDigitValue(text[index + 1]) < 0 || hexDigitValue(text[index + 2]) < 0) {
             return false;
         }
     }
@@ -109,10 +97,10 @@ std::string percentDecoded(std::string_view text) {
     std::string decoded;
     decoded.reserve(text.size());
     for (std::size_t index = 0; index < text.size(); ++index) {
-        if (text[index] == '%' && index + 2 < text.size() && hexValue(text[index + 1]) >= 0 &&
-            hexValue(text[index + 2]) >= 0) {
-            decoded +=
-                static_cast<char>(hexValue(text[index + 1]) * 16 + hexValue(text[index + 2]));
+        if (text[index] == '%' && index + 2 < text.size() && hexDigitValue(text[index + 1]) >= 0 &&
+            hexDigitValue(text[index + 2]) >= 0) {
+            decoded += static_cast<char>(hexDigitValue(text[index + 1]) * 16 +
+                                         hexDigitValue(text[index + 2]));
             index += 2;
         } else {
             decoded += text[index];

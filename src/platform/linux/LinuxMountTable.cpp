@@ -2,6 +2,7 @@
 
 #include "platform/fs/FolderListing.h"
 #include "platform/linux/LinuxSystemFiles.h"
+#include "platform/text/HexDigit.h"
 
 #include <filesystem>
 #include <sys/statvfs.h>
@@ -9,19 +10,6 @@
 namespace tarvello::platform {
 
 namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // mountinfo writes space, tab, line feed and backslash as three octal digits ("\040").
 std::string decodeOctalEscapes(std::string_view text) {
@@ -46,8 +34,8 @@ std::string decodeHexEscapes(std::string_view text) {
     std::string decoded;
     for (std::size_t index = 0; index < text.size(); ++index) {
         if (text[index] == '\\' && index + 3 < text.size() && text[index + 1] == 'x') {
-            int high = hexDigit(text[index + 2]);
-            int low = hexDigit(text[index + 3]);
+            int high = hexDigitValue(text[index + 2]);
+            int low = hexDigitValue(text[index + 3]);
             if (high >= 0 && low >= 0) {
                 decoded.push_back(static_cast<char>(high * 16 + low));
                 index += 3;

@@ -1,5 +1,7 @@
 #include "platform/text/UUID.h"
 
+#include "platform/text/HexDigit.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -13,19 +15,6 @@ constexpr std::size_t textLength = 36;
 
 bool isHyphenPosition(std::size_t index) {
     return index == 8 || index == 13 || index == 18 || index == 23;
-}
-
-int hexValue(char character) {
-    if (character >= '0' && character <= '9') {
-        return character - '0';
-    }
-    if (character >= 'a' && character <= 'f') {
-        return character - 'a' + 10;
-    }
-    if (character >= 'A' && character <= 'F') {
-        return character - 'A' + 10;
-    }
-    return -1;
 }
 
 std::string written(const UUID& uuid, const char* digits, bool hyphens) {
@@ -80,7 +69,7 @@ std::optional<UUID> UUID::parse(std::string_view text) {
             }
             continue;
         }
-        int value = hexValue(text[index]);
+        int value = hexDigitValue(text[index]);
         if (value < 0) {
             return std::nullopt;
         }
