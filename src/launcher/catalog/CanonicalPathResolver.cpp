@@ -47,23 +47,22 @@ CanonicalPathResolver::resolvedFolder(const std::string& standardizedFolder) {
 
 bool CanonicalPathResolver::isSymbolicLink(Folder& folder, const std::string& name,
                                            const std::string& path) {
-    if (!folder.isListed && ++folder.lookups > lookupsBeforeListing) {
+    if (folder.listing == Folder::Listing::notRead && ++folder.lookups > lookupsBeforeListing) {
         list(folder);
     }
-    if (!folder.isListed || folder.unknownKinds.contains(name)) {
+    if (folder.listing != Folder::Listing::read || folder.unknownKinds.contains(name)) {
         return hasSymbolicLinkStatus(path);
     }
     return folder.links.contains(name);
 }
 
 void CanonicalPathResolver::list(Folder& folder) {
-    folder.isListed = true;
     DIR* listing = ::opendir(folder.resolved.c_str());
     if (listing == nullptr) {
-        folder.isListed = false;
-        folder.lookups = -1'000'000; // unreadable: keep asking each entry itself
+        folder.listing = Folder::Listing::unreadable; // each entry is asked itself
         return;
     }
+    folder.listing = Folder::Listing::read;
     while (const dirent* entry = ::readdir(listing)) {
         if (entry->d_type == DT_LNK) {
             folder.links.insert(entry->d_name);

@@ -21,7 +21,7 @@ private:
     struct Folder {
         std::string resolved;
         int lookups = 0;
-        bool isListed = false;
+        enum class Listing { notRead, read, unreadable } listing = Listing::notRead;
         std::unordered_set<std::string> links;
         std::unordered_set<std::string> unknownKinds; // the listing could not tell
     };
