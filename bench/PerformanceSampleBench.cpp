@@ -1,4 +1,5 @@
 #include "performance/sampling/SystemPerformanceSampler.h"
+#include "performance/sampling/linux/LinuxPerformanceSources.h"
 #include "platform/core/Clock.h"
 
 #include <benchmark/benchmark.h>
@@ -13,13 +14,15 @@ extern char** environ;
 
 namespace {
 
+using tarvello::LinuxPerformanceSources;
 using tarvello::PerformanceSamplingOptions;
 using tarvello::SystemPerformanceSampler;
 
 // One sample of this machine with every option set, as the detail view's busiest page asks; the
 // CPU time is that of the sampling thread.
 void BM_FullSample(benchmark::State& state) {
-    auto sampler = SystemPerformanceSampler::makeForThisMachine();
+    auto sampler =
+        std::make_shared<SystemPerformanceSampler>(std::make_shared<LinuxPerformanceSources>());
     const PerformanceSamplingOptions everything(0x7fff);
     for (auto _ : state) {
         auto counters = sampler->sample(tarvello::platform::Clock::current().now(), everything);

@@ -1,7 +1,7 @@
 // The performance bar's stored layout and metrics, read from the settings.
 
 #include "FuzzSupport.h"
-#include "performance/sampling/PerformanceBarConfiguration.h"
+#include "performance/sampling/configuration/PerformanceBarConfiguration.h"
 
 #include <set>
 

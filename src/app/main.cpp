@@ -4,6 +4,7 @@
 #include "app/shell/RuntimeEnvironmentGuard.h"
 #include "launcher/catalog/LauncherApplicationLookup.h"
 #include "launcher/catalog/LauncherApplicationUsageProvider.h"
+#include "performance/sampling/linux/LinuxPerformanceSources.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessInfo.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     installQtApplicationAppearance();
     installOwnWindowTracker();
     tarvello::installLauncherApplicationLookup();
+    tarvello::installLinuxPerformanceSources();
     tarvello::LauncherApplicationUsageProvider::install(
         std::make_shared<tarvello::SettingsDatabaseApplicationUsageProvider>());
     quitOnTerminationSignals(application);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "performance/sampling/PerformanceBarConfiguration.h"
+#include "performance/sampling/configuration/PerformanceBarConfiguration.h"
 
 // The performance widget's stored layout and metrics.
 namespace tarvello::TarvelloSettings {

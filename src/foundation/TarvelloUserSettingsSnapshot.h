@@ -4,7 +4,7 @@
 #include "foundation/TarvelloHintModeExcludedApplication.h"
 #include "foundation/TarvelloItemNavigationShortcut.h"
 #include "foundation/TarvelloRunMode.h"
-#include "performance/sampling/PerformanceBarConfiguration.h"
+#include "performance/sampling/configuration/PerformanceBarConfiguration.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "performance/sampling/PerformanceSamplingOptions.h"
+#include "performance/sampling/configuration/PerformanceSamplingOptions.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,8 +2,8 @@
 
 #include "performance/sampling/PerformanceCounters.h"
 #include "performance/sampling/PerformanceSampling.h"
-#include "performance/sampling/PerformanceSamplingOptions.h"
 #include "performance/sampling/PerformanceSnapshot.h"
+#include "performance/sampling/configuration/PerformanceSamplingOptions.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/RepeatingTimer.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "performance/sampling/PerformanceCounters.h"
-#include "performance/sampling/PerformanceSamplingOptions.h"
+#include "performance/sampling/configuration/PerformanceSamplingOptions.h"
 #include "platform/core/Date.h"
 
 #include <optional>

@@ -4,6 +4,7 @@
 #include "performance/sampling/PerformanceHardwareReaders.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,5 +45,12 @@ public:
     virtual std::unique_ptr<PerformanceBluetoothBatteryReading> makeBluetoothBatteryReader() = 0;
     virtual std::unique_ptr<PerformanceProcessSampling> makeProcessSampling() = 0;
 };
+
+using PerformanceSystemSourcesFactory = std::function<std::shared_ptr<PerformanceSystemSources>()>;
+
+// The platform layer installs how this machine is read (the program does so at launch); until
+// then the machine's sources read nothing.
+void installMachinePerformanceSources(PerformanceSystemSourcesFactory factory);
+std::shared_ptr<PerformanceSystemSources> makeMachinePerformanceSources();
 
 } // namespace tarvello

@@ -1,7 +1,5 @@
 #include "performance/sampling/SystemPerformanceSampler.h"
 
-#include "performance/sampling/LinuxPerformanceSources.h"
-
 namespace tarvello {
 
 namespace {
@@ -20,7 +18,7 @@ SystemPerformanceSampler::~SystemPerformanceSampler() {
 }
 
 std::shared_ptr<SystemPerformanceSampler> SystemPerformanceSampler::makeForThisMachine() {
-    return std::make_shared<SystemPerformanceSampler>(std::make_shared<LinuxPerformanceSources>());
+    return std::make_shared<SystemPerformanceSampler>(makeMachinePerformanceSources());
 }
 
 std::optional<PerformanceCounters> SystemPerformanceSampler::sample(platform::Date date,

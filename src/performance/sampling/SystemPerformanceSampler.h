@@ -23,7 +23,7 @@ public:
     SystemPerformanceSampler(const SystemPerformanceSampler&) = delete;
     SystemPerformanceSampler& operator=(const SystemPerformanceSampler&) = delete;
 
-    // A sampler over this machine's kernel counters.
+    // A sampler over the installed machine sources (installMachinePerformanceSources).
     static std::shared_ptr<SystemPerformanceSampler> makeForThisMachine();
 
     std::optional<PerformanceCounters> sample(platform::Date date,

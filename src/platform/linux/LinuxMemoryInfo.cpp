@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <unistd.h>
+
 namespace tarvello::platform {
 
 namespace {
@@ -99,6 +101,11 @@ std::optional<LinuxMemoryPressure> readMemoryPressure(const std::string& root) {
         return std::nullopt;
     }
     return pressure;
+}
+
+std::uint64_t memoryPageSize() {
+    long size = ::sysconf(_SC_PAGESIZE);
+    return size > 0 ? static_cast<std::uint64_t>(size) : 4096;
 }
 
 } // namespace tarvello::platform

@@ -20,6 +20,9 @@ LinuxMemoryInfo parseMemoryInfo(std::string_view text);
 // None when <root>/proc/meminfo cannot be read or holds no "MemTotal".
 std::optional<LinuxMemoryInfo> readMemoryInfo(const std::string& root);
 
+// The kernel's page size in bytes (4096 when it cannot be asked).
+std::uint64_t memoryPageSize();
+
 // One line of a pressure stall file: the share of time (percent) in which tasks waited for
 // memory, averaged over 10, 60 and 300 seconds.
 struct LinuxPressureAverages {

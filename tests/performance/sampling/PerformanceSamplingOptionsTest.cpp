@@ -1,4 +1,4 @@
-#include "performance/sampling/PerformanceSamplingOptions.h"
+#include "performance/sampling/configuration/PerformanceSamplingOptions.h"
 #include "performance/sampling/PerformanceDetailTab.h"
 
 #include <gtest/gtest.h>

@@ -49,4 +49,7 @@ private:
     InterfaceAddressReader interfaceAddressReader_;
 };
 
+// Makes SystemPerformanceSampler::makeForThisMachine read this machine's kernel files.
+void installLinuxPerformanceSources();
+
 } // namespace tarvello

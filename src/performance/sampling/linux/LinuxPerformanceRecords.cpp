@@ -1,4 +1,4 @@
-#include "performance/sampling/LinuxPerformanceRecords.h"
+#include "performance/sampling/linux/LinuxPerformanceRecords.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "performance/sampling/LinuxPerformanceSources.h"
-#include "performance/sampling/LinuxPerformanceRecords.h"
+#include "performance/sampling/linux/LinuxPerformanceSources.h"
 #include "performance/sampling/SystemPerformanceSampler.h"
+#include "performance/sampling/linux/LinuxPerformanceRecords.h"
 
 #include "support/TestEnvironment.h"
 
@@ -235,7 +235,8 @@ TEST(LinuxPerformanceSources, AMissingTreeGivesAbsentValuesAndNoSample) {
 TEST(LinuxPerformanceSources, ThisMachine) {
     tarvello::testing::TestEnvironment env;
     env.scheduler().setWallClock(platform::SystemClock().now());
-    auto sampler = SystemPerformanceSampler::makeForThisMachine();
+    auto sampler =
+        std::make_shared<SystemPerformanceSampler>(std::make_shared<LinuxPerformanceSources>());
 
     auto counters = sampler->sample(platform::Date{}, PerformanceSamplingOptions(0x7fff));
     ASSERT_TRUE(counters);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "performance/sampling/PerformanceSamplingOptions.h"
-#include "performance/sampling/PerformanceSnapshot.h"
+#include "performance/sampling/configuration/PerformanceSamplingOptions.h"
 
 #include <optional>
 #include <span>
@@ -75,7 +74,5 @@ std::string_view displayName(PerformanceBarMetric metric);
 std::string_view barLabel(PerformanceBarMetric metric);
 // What must be sampled for the value to exist; empty when the always-read values suffice.
 PerformanceSamplingOptions samplingNeeds(PerformanceBarMetric metric);
-// The bar text: the label, a space and the value text ("--" when absent or unusable).
-std::string formattedValue(PerformanceBarMetric metric, const PerformanceSnapshot& snapshot);
 
 } // namespace tarvello

@@ -1,4 +1,4 @@
-#include "performance/sampling/PerformanceBarConfiguration.h"
+#include "performance/sampling/configuration/PerformanceBarConfiguration.h"
 
 #include <algorithm>
 #include <array>

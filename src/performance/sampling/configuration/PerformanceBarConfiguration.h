@@ -1,7 +1,7 @@
 #pragma once
 
-#include "performance/sampling/PerformanceBarMetric.h"
-#include "performance/sampling/PerformanceSamplingOptions.h"
+#include "performance/sampling/configuration/PerformanceBarMetric.h"
+#include "performance/sampling/configuration/PerformanceSamplingOptions.h"
 
 #include <cstdint>
 #include <functional>

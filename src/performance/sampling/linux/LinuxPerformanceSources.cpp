@@ -1,25 +1,21 @@
-#include "performance/sampling/LinuxPerformanceSources.h"
+#include "performance/sampling/linux/LinuxPerformanceSources.h"
 
-#include "performance/sampling/LinuxPerformanceRecords.h"
+#include "performance/sampling/linux/LinuxPerformanceRecords.h"
 #include "platform/core/Clock.h"
 #include "platform/linux/LinuxSystemFiles.h"
 
+#include "platform/linux/LinuxMemoryInfo.h"
+
 #include <cstdint>
-#include <unistd.h>
 
 namespace tarvello {
 
-namespace {
-
-std::uint64_t kernelPageSize() {
-    long size = ::sysconf(_SC_PAGESIZE);
-    return size > 0 ? static_cast<std::uint64_t>(size) : 4096;
+void installLinuxPerformanceSources() {
+    installMachinePerformanceSources([] { return std::make_shared<LinuxPerformanceSources>(); });
 }
 
-} // namespace
-
 LinuxPerformanceSources::LinuxPerformanceSources(std::string root)
-    : root_(std::move(root)), pageSize_(kernelPageSize()),
+    : root_(std::move(root)), pageSize_(platform::memoryPageSize()),
       interfaceAddressReader_(platform::readIPv4InterfaceAddresses) {}
 
 std::optional<PerformanceCounters::CPU> LinuxPerformanceSources::readCPUTicks() {
