@@ -3,6 +3,7 @@
 #include "platform/sim/Scenario.h"
 #include "FuzzEnvironment.h"
 #include "FuzzSupport.h"
+#include "platform/desktop/AXNames.h"
 #include "platform/sim/SimulatedDesktop.h"
 
 using namespace tarvello::platform;
@@ -19,8 +20,9 @@ void lookAround(SimulatedDesktop& desktop) {
     auto& accessibility = desktop.accessibility();
     for (const auto& application : desktop.workspace().runningApplications()) {
         auto element = accessibility.applicationElement(application->processIdentifier());
-        for (const char* attribute : {"AXWindows", "AXFocusedWindow", "AXMainWindow", "AXTitle",
-                                      "AXChildren", "AXMenuBar"}) {
+        for (const char* attribute :
+             {AXAttribute::windows, AXAttribute::focusedWindow, AXAttribute::mainWindow,
+              AXAttribute::title, AXAttribute::children, AXAttribute::menuBar}) {
             accessibility.copyAttributeValue(element, attribute);
         }
         for (const auto& display : displays) {

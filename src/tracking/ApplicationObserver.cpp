@@ -1,15 +1,18 @@
 #include "tracking/ApplicationObserver.h"
 
+#include "platform/desktop/AXNames.h"
 #include "platform/desktop/Accessibility.h"
 
 namespace tarvello {
 
+namespace AXNotification = platform::AXNotification;
 using platform::AXError;
 
 const std::vector<std::string>& applicationAccessibilityNotifications() {
     static const std::vector<std::string> notifications{
-        "AXApplicationActivated", "AXMainWindowChanged", "AXFocusedWindowChanged",
-        "AXWindowCreated",        "AXApplicationHidden", "AXApplicationShown"};
+        AXNotification::applicationActivated, AXNotification::mainWindowChanged,
+        AXNotification::focusedWindowChanged, AXNotification::windowCreated,
+        AXNotification::applicationHidden,    AXNotification::applicationShown};
     return notifications;
 }
 

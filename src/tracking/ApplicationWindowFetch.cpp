@@ -2,6 +2,7 @@
 
 #include "foundation/WindowGeometry.h"
 #include "platform/core/Clock.h"
+#include "platform/desktop/AXNames.h"
 #include "platform/desktop/Accessibility.h"
 #include "tracking/WindowSpaces.h"
 
@@ -10,6 +11,8 @@
 
 namespace tarvello {
 
+namespace AXAttribute = platform::AXAttribute;
+namespace AXRole = platform::AXRole;
 using platform::Accessibility;
 using platform::AXElement;
 using platform::AXElementList;
@@ -98,10 +101,11 @@ std::optional<AXElement> resolveWindowElementFromHitTest(const AXElement& hit,
     AXElement current = hit;
     for (int step = 1;; ++step) {
         if (hasWindowNumber(current, windowNumber)) {
-            if (accessibility.copyAttributeValue(current, "AXRole").string() == "AXWindow") {
+            if (accessibility.copyAttributeValue(current, AXAttribute::role).string() ==
+                AXRole::window) {
                 return current;
             }
-            auto window = accessibility.copyAttributeValue(current, "AXWindow").element();
+            auto window = accessibility.copyAttributeValue(current, AXAttribute::window).element();
             if (window && hasWindowNumber(*window, windowNumber)) {
                 return window;
             }
@@ -110,7 +114,7 @@ std::optional<AXElement> resolveWindowElementFromHitTest(const AXElement& hit,
         if (step == maximumHitTestWalk) {
             break;
         }
-        auto parent = accessibility.copyAttributeValue(current, "AXParent").element();
+        auto parent = accessibility.copyAttributeValue(current, AXAttribute::parent).element();
         if (!parent) {
             break;
         }
@@ -124,14 +128,14 @@ ApplicationWindowElements fetchApplicationWindowElements(const AXElement& applic
     auto& accessibility = Accessibility::current();
     ApplicationWindowElements result;
     std::set<std::uint32_t> seen;
-    auto windows = accessibility.copyAttributeValue(application, "AXWindows");
+    auto windows = accessibility.copyAttributeValue(application, AXAttribute::windows);
     if (auto* list = windows.get<AXElementList>()) {
         result.windowListRead = true;
         for (const auto& element : *list) {
             appendWindowElementIfNew(element, seen, result.elements);
         }
     }
-    for (const char* attribute : {"AXFocusedWindow", "AXMainWindow"}) {
+    for (const char* attribute : {AXAttribute::focusedWindow, AXAttribute::mainWindow}) {
         if (auto element = accessibility.copyAttributeValue(application, attribute).element()) {
             appendWindowElementIfNew(*element, seen, result.elements);
         }
@@ -176,7 +180,7 @@ std::optional<ApplicationWindowFetchResult> fetchApplicationWindowSnapshots(
         ApplicationWindowSnapshot snapshot;
         snapshot.id = number.windowNumber;
         snapshot.axUIElement = element;
-        snapshot.title = accessibility.copyAttributeValue(element, "AXTitle").string();
+        snapshot.title = accessibility.copyAttributeValue(element, AXAttribute::title).string();
         snapshot.spacesResolvedAt = platform::Clock::current().now();
         snapshot.spaceIDs = copySpaceIDsForWindow(number.windowNumber);
         result.snapshots.push_back(std::move(snapshot));

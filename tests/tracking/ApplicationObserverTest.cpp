@@ -1,5 +1,6 @@
 #include "tracking/ApplicationObserver.h"
 
+#include "platform/desktop/AXNames.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "support/TestEnvironment.h"
 
@@ -45,28 +46,32 @@ TEST_F(ApplicationObserverTest, SubscribesTheSixNotificationsAndRoutesThemToTheH
     ASSERT_TRUE(registration);
     EXPECT_EQ(registration->notifications, applicationAccessibilityNotifications());
     EXPECT_EQ(applicationAccessibilityNotifications(),
-              (std::vector<std::string>{"AXApplicationActivated", "AXMainWindowChanged",
-                                        "AXFocusedWindowChanged", "AXWindowCreated",
-                                        "AXApplicationHidden", "AXApplicationShown"}));
+              (std::vector<std::string>{
+                  AXNotification::applicationActivated, AXNotification::mainWindowChanged,
+                  AXNotification::focusedWindowChanged, AXNotification::windowCreated,
+                  AXNotification::applicationHidden, AXNotification::applicationShown}));
 
     registration->observer->addRunLoopSourceToMainRunLoop();
     sim->focusWindow(2);
     EXPECT_TRUE(handler->received.empty());
     env.scheduler().runUntilIdle();
-    EXPECT_EQ(handler->received,
-              (std::vector<std::string>{"AXApplicationActivated", "AXFocusedWindowChanged",
-                                        "AXMainWindowChanged"}));
+    EXPECT_EQ(handler->received, (std::vector<std::string>{AXNotification::applicationActivated,
+                                                           AXNotification::focusedWindowChanged,
+                                                           AXNotification::mainWindowChanged}));
 }
 
 TEST_F(ApplicationObserverTest, AlreadyRegisteredCountsAndOtherRefusalsAreSkipped) {
-    sim->refuseNotification(pid, "AXWindowCreated", AXError::notificationAlreadyRegistered);
-    sim->refuseNotification(pid, "AXApplicationHidden", AXError::notificationUnsupported);
-    sim->refuseNotification(pid, "AXMainWindowChanged", AXError::cannotComplete);
+    sim->refuseNotification(pid, AXNotification::windowCreated,
+                            AXError::notificationAlreadyRegistered);
+    sim->refuseNotification(pid, AXNotification::applicationHidden,
+                            AXError::notificationUnsupported);
+    sim->refuseNotification(pid, AXNotification::mainWindowChanged, AXError::cannotComplete);
     auto registration = create();
     ASSERT_TRUE(registration);
     EXPECT_EQ(registration->notifications,
-              (std::vector<std::string>{"AXApplicationActivated", "AXFocusedWindowChanged",
-                                        "AXWindowCreated", "AXApplicationShown"}));
+              (std::vector<std::string>{
+                  AXNotification::applicationActivated, AXNotification::focusedWindowChanged,
+                  AXNotification::windowCreated, AXNotification::applicationShown}));
 }
 
 TEST_F(ApplicationObserverTest, NoObserverWithoutASubscriptionOrWhenCreationFails) {
@@ -80,10 +85,10 @@ TEST_F(ApplicationObserverTest, NoObserverWithoutASubscriptionOrWhenCreationFail
 }
 
 TEST_F(ApplicationObserverTest, RoutingWithoutAContextDoesNothing) {
-    routeApplicationNotification("AXWindowCreated", nullptr);
-    routeApplicationNotification("AXWindowCreated",
+    routeApplicationNotification(AXNotification::windowCreated, nullptr);
+    routeApplicationNotification(AXNotification::windowCreated,
                                  static_cast<AccessibilityNotificationHandler*>(handler.get()));
-    EXPECT_EQ(handler->received, (std::vector<std::string>{"AXWindowCreated"}));
+    EXPECT_EQ(handler->received, (std::vector<std::string>{AXNotification::windowCreated}));
 }
 
 } // namespace

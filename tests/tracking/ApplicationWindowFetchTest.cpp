@@ -1,5 +1,6 @@
 #include "tracking/ApplicationWindowFetch.h"
 
+#include "platform/desktop/AXNames.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "support/TestEnvironment.h"
 #include "tracking/WindowSpaces.h"
@@ -48,9 +49,9 @@ protected:
 
     // The application's own lists say nothing; only the window server knows its windows.
     void hideWindowList(const AXElement& application) {
-        sim->setAttribute(application, "AXWindows", AXElementList{});
-        sim->injectAttributeError(application, "AXFocusedWindow", AXError::noValue);
-        sim->injectAttributeError(application, "AXMainWindow", AXError::noValue);
+        sim->setAttribute(application, AXAttribute::windows, AXElementList{});
+        sim->injectAttributeError(application, AXAttribute::focusedWindow, AXError::noValue);
+        sim->injectAttributeError(application, AXAttribute::mainWindow, AXError::noValue);
     }
 
     std::optional<ApplicationWindowFetchResult>
@@ -84,7 +85,7 @@ TEST_F(ApplicationWindowFetchTest, SnapshotsFollowTheWindowListWithTitlesAndSpac
 TEST_F(ApplicationWindowFetchTest, FailedWindowListStillGivesTheFocusedWindow) {
     auto application =
         launch({window(11, {0, 0, 300, 200}, "one"), window(12, {400, 0, 300, 200})}, 11);
-    sim->injectAttributeError(application, "AXWindows", AXError::cannotComplete);
+    sim->injectAttributeError(application, AXAttribute::windows, AXError::cannotComplete);
     auto result = fetch(application);
     ASSERT_TRUE(result);
     EXPECT_EQ(idsOf(*result), (std::vector<std::uint32_t>{11}));
@@ -92,7 +93,7 @@ TEST_F(ApplicationWindowFetchTest, FailedWindowListStillGivesTheFocusedWindow) {
 
 TEST_F(ApplicationWindowFetchTest, EmptyWindowListFallsBackToHitTestsOfTheWindowServerList) {
     WindowSetup document = window(21, {0, 0, 600, 400}, "document");
-    document.children = {ElementSetup{.role = "AXButton", .frame = Rect{250, 150, 100, 100}}};
+    document.children = {ElementSetup{.role = AXRole::button, .frame = Rect{250, 150, 100, 100}}};
     auto application = launch({document, window(22, {700, 0, 300, 300}, "side")});
     hideWindowList(application);
 
@@ -115,7 +116,7 @@ TEST_F(ApplicationWindowFetchTest, FallbackThatFindsNothingGivesAnEmptyResultNot
     EXPECT_TRUE(result->invalidWindowNumbers.empty());
 
     // With the window list unreadable as well, the fetch has failed.
-    sim->injectAttributeError(application, "AXWindows", AXError::cannotComplete);
+    sim->injectAttributeError(application, AXAttribute::windows, AXError::cannotComplete);
     EXPECT_FALSE(fetch(application));
 }
 
@@ -134,9 +135,9 @@ TEST_F(ApplicationWindowFetchTest, HitOnAnotherWindowGivesNothingForThatCandidat
 TEST_F(ApplicationWindowFetchTest, HitTestWalkResolvesTheWindowOrTheHighestElementOfIt) {
     WindowSetup setup = window(41, {0, 0, 400, 400});
     setup.children = {
-        ElementSetup{.role = "AXGroup",
+        ElementSetup{.role = AXRole::group,
                      .identifier = "group",
-                     .children = {ElementSetup{.role = "AXButton", .identifier = "button"}}}};
+                     .children = {ElementSetup{.role = AXRole::button, .identifier = "button"}}}};
     launch({setup});
     auto button = sim->elementWithIdentifier("button");
     EXPECT_EQ(resolveWindowElementFromHitTest(button, 41), sim->windowElement(41));
@@ -144,9 +145,9 @@ TEST_F(ApplicationWindowFetchTest, HitTestWalkResolvesTheWindowOrTheHighestEleme
 
     // Without a window role or a usable "AXWindow", the highest element of the window wins.
     auto windowElement = sim->windowElement(41);
-    sim->setAttribute(windowElement, "AXRole", "AXUnknown");
-    sim->injectAttributeError(button, "AXWindow", AXError::noValue);
-    sim->injectAttributeError(sim->elementWithIdentifier("group"), "AXWindow",
+    sim->setAttribute(windowElement, AXAttribute::role, AXRole::unknown);
+    sim->injectAttributeError(button, AXAttribute::window, AXError::noValue);
+    sim->injectAttributeError(sim->elementWithIdentifier("group"), AXAttribute::window,
                               AXError::attributeUnsupported);
     EXPECT_EQ(resolveWindowElementFromHitTest(button, 41), windowElement);
 }
@@ -154,14 +155,15 @@ TEST_F(ApplicationWindowFetchTest, HitTestWalkResolvesTheWindowOrTheHighestEleme
 TEST_F(ApplicationWindowFetchTest, HitTestWalkLooksAtTwelveElementsAtMost) {
     // A chain of groups under the window, none of which names its window.
     auto nested = [](int groups) {
-        ElementSetup element{.role = "AXButton", .identifier = "hit"};
+        ElementSetup element{.role = AXRole::button, .identifier = "hit"};
         for (int depth = groups; depth >= 1; --depth) {
-            element.attributeErrors = {{"AXWindow", AXError::noValue}};
-            ElementSetup parent{.role = "AXGroup", .identifier = "group" + std::to_string(depth)};
+            element.attributeErrors = {{AXAttribute::window, AXError::noValue}};
+            ElementSetup parent{.role = AXRole::group,
+                                .identifier = "group" + std::to_string(depth)};
             parent.children = {element};
             element = parent;
         }
-        element.attributeErrors = {{"AXWindow", AXError::noValue}};
+        element.attributeErrors = {{AXAttribute::window, AXError::noValue}};
         return element;
     };
     WindowSetup reachable = window(41, {0, 0, 400, 400});
@@ -180,12 +182,13 @@ TEST_F(ApplicationWindowFetchTest, HitTestWalkLooksAtTwelveElementsAtMost) {
 
 TEST_F(ApplicationWindowFetchTest, UnreadableTitleLeavesTheTitleAbsent) {
     auto application = launch({window(51, {0, 0, 300, 300}, "secret")});
-    sim->injectAttributeError(sim->windowElement(51), "AXTitle", AXError::cannotComplete, 1);
+    sim->injectAttributeError(sim->windowElement(51), AXAttribute::title, AXError::cannotComplete,
+                              1);
     auto result = fetch(application);
     ASSERT_EQ(result->snapshots.size(), 1u);
     EXPECT_FALSE(result->snapshots[0].title);
 
-    sim->setAttribute(sim->windowElement(51), "AXTitle", AXValue(7));
+    sim->setAttribute(sim->windowElement(51), AXAttribute::title, AXValue(7));
     EXPECT_FALSE(fetch(application)->snapshots[0].title);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Date.h"
 #include "platform/desktop/AXError.h"
+#include "platform/desktop/AXNames.h"
 #include "platform/desktop/AXValue.h"
 #include "platform/desktop/DockService.h"
 #include "platform/desktop/Geometry.h"
@@ -21,7 +22,7 @@ namespace tarvello::platform {
 // A user-interface element inside a window, or beside the windows of an application (the
 // Dock's lists and items, a menu bar).
 struct ElementSetup {
-    std::string role = "AXUnknown";
+    std::string role = AXRole::unknown;
     std::optional<std::string> subrole{};
     std::optional<std::string> title{};
     std::optional<std::string> identifier{};
@@ -43,7 +44,7 @@ struct WindowSetup {
     bool onAllSpaces = false;
     bool minimized = false;
     bool accessible = true; // false: the window server lists it, accessibility does not
-    std::string subrole = "AXStandardWindow";
+    std::string subrole = AXSubrole::standardWindow;
     std::optional<std::string> roleDescription = "standard window";
     std::optional<std::string> identifier{};
     std::map<std::string, AXValue> attributes{};

@@ -2,6 +2,7 @@
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Scheduler.h"
+#include "platform/desktop/AXNames.h"
 #include "platform/sim/SimulatedAttributes.h"
 #include "platform/sim/SimulatedObserver.h"
 
@@ -29,7 +30,7 @@ AXError writeWindowAttribute(SimulatedWorld& world, const Node& node, std::strin
                              const AXValue& value, SimulatedEffects& effects) {
     auto number = node.windowNumber;
     auto* window = world.windowLocked(number);
-    if (attribute == "AXMinimized") {
+    if (attribute == AXAttribute::minimized) {
         auto* minimized = value.get<bool>();
         if (!minimized) {
             return AXError::illegalArgument;
@@ -37,7 +38,7 @@ AXError writeWindowAttribute(SimulatedWorld& world, const Node& node, std::strin
         world.setMinimizedLocked(number, *minimized, effects);
         return AXError::success;
     }
-    if (attribute == "AXPosition") {
+    if (attribute == AXAttribute::position) {
         auto* position = value.get<Point>();
         if (!position) {
             return AXError::illegalArgument;
@@ -47,7 +48,7 @@ AXError writeWindowAttribute(SimulatedWorld& world, const Node& node, std::strin
             effects);
         return AXError::success;
     }
-    if (attribute == "AXSize") {
+    if (attribute == AXAttribute::size) {
         auto* size = value.get<Size>();
         if (!size) {
             return AXError::illegalArgument;
@@ -56,7 +57,7 @@ AXError writeWindowAttribute(SimulatedWorld& world, const Node& node, std::strin
             number, Rect{window->bounds.x, window->bounds.y, size->width, size->height}, effects);
         return AXError::success;
     }
-    if (attribute == "AXMain") {
+    if (attribute == AXAttribute::main) {
         auto* main = value.get<bool>();
         if (!main) {
             return AXError::illegalArgument;
@@ -191,7 +192,7 @@ AXError SimulatedAccessibility::performAction(const AXElement& element, std::str
                                                        std::string(action))) {
             return axErrorFromCode(*code);
         }
-        if (node->kind == SimulatedWorld::NodeKind::window && action == "AXRaise") {
+        if (node->kind == SimulatedWorld::NodeKind::window && action == AXAction::raise) {
             world_->raiseWindowLocked(node->windowNumber, effects);
             result = AXError::success;
         } else if (node->actions.count(action)) {

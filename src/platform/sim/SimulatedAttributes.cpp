@@ -1,5 +1,6 @@
 #include "platform/sim/SimulatedAttributes.h"
 
+#include "platform/desktop/AXNames.h"
 namespace tarvello::platform {
 
 namespace {
@@ -56,36 +57,36 @@ AXAttributeResult readApplication(SimulatedWorld& world, const Node& node,
         return {AXError::invalidElement, std::nullopt};
     }
     auto state = application->running->state();
-    if (attribute == "AXRole") {
+    if (attribute == AXAttribute::role) {
         return value(node.role);
     }
-    if (attribute == "AXRoleDescription") {
+    if (attribute == AXAttribute::roleDescription) {
         return value("application");
     }
-    if (attribute == "AXTitle") {
+    if (attribute == AXAttribute::title) {
         return text(state.localizedName);
     }
-    if (attribute == "AXWindows") {
+    if (attribute == AXAttribute::windows) {
         return value(elements(world, windowTokens(world, node.processIdentifier)));
     }
-    if (attribute == "AXChildren") {
+    if (attribute == AXAttribute::children) {
         auto tokens = windowTokens(world, node.processIdentifier);
         tokens.insert(tokens.end(), node.children.begin(), node.children.end());
         return value(elements(world, tokens));
     }
-    if (attribute == "AXFocusedWindow") {
+    if (attribute == AXAttribute::focusedWindow) {
         return windowElement(world, application->focusedWindow);
     }
-    if (attribute == "AXMainWindow") {
+    if (attribute == AXAttribute::mainWindow) {
         return windowElement(world, application->mainWindow);
     }
-    if (attribute == "AXHidden") {
+    if (attribute == AXAttribute::hidden) {
         return value(state.isHidden);
     }
-    if (attribute == "AXFrontmost") {
+    if (attribute == AXAttribute::frontmost) {
         return value(state.isActive);
     }
-    if (attribute == "AXParent") {
+    if (attribute == AXAttribute::parent) {
         return noValue();
     }
     return unsupported();
@@ -97,75 +98,75 @@ AXAttributeResult readWindow(SimulatedWorld& world, const Node& node, std::strin
     if (!window || !application) {
         return {AXError::invalidElement, std::nullopt};
     }
-    if (attribute == "AXRole") {
+    if (attribute == AXAttribute::role) {
         return value(node.role);
     }
-    if (attribute == "AXSubrole") {
+    if (attribute == AXAttribute::subrole) {
         return text(node.subrole);
     }
-    if (attribute == "AXRoleDescription") {
+    if (attribute == AXAttribute::roleDescription) {
         return text(node.roleDescription);
     }
-    if (attribute == "AXIdentifier") {
+    if (attribute == AXAttribute::identifier) {
         return text(node.identifier);
     }
-    if (attribute == "AXTitle") {
+    if (attribute == AXAttribute::title) {
         return text(window->title);
     }
-    if (attribute == "AXPosition") {
+    if (attribute == AXAttribute::position) {
         return value(window->bounds.origin());
     }
-    if (attribute == "AXSize") {
+    if (attribute == AXAttribute::size) {
         return value(window->bounds.size());
     }
-    if (attribute == "AXMinimized") {
+    if (attribute == AXAttribute::minimized) {
         return value(window->minimized);
     }
-    if (attribute == "AXMain") {
+    if (attribute == AXAttribute::main) {
         return value(application->mainWindow == window->number);
     }
-    if (attribute == "AXFocused") {
+    if (attribute == AXAttribute::focused) {
         return value(application->focusedWindow == window->number &&
                      application->running->isActive());
     }
-    if (attribute == "AXChildren") {
+    if (attribute == AXAttribute::children) {
         return value(elements(world, node.children));
     }
-    if (attribute == "AXParent") {
+    if (attribute == AXAttribute::parent) {
         return value(world.elementLocked(node.parent));
     }
     return unsupported();
 }
 
 AXAttributeResult readElement(SimulatedWorld& world, const Node& node, std::string_view attribute) {
-    if (attribute == "AXRole") {
+    if (attribute == AXAttribute::role) {
         return value(node.role);
     }
-    if (attribute == "AXSubrole") {
+    if (attribute == AXAttribute::subrole) {
         return text(node.subrole);
     }
-    if (attribute == "AXTitle") {
+    if (attribute == AXAttribute::title) {
         return text(node.title);
     }
-    if (attribute == "AXIdentifier") {
+    if (attribute == AXAttribute::identifier) {
         return text(node.identifier);
     }
-    if (attribute == "AXRoleDescription") {
+    if (attribute == AXAttribute::roleDescription) {
         return text(node.roleDescription);
     }
-    if (attribute == "AXWindow" || attribute == "AXTopLevelUIElement") {
+    if (attribute == AXAttribute::window || attribute == AXAttribute::topLevelUIElement) {
         return windowElement(world, world.enclosingWindowLocked(node.token));
     }
-    if (attribute == "AXPosition") {
+    if (attribute == AXAttribute::position) {
         return node.frame ? value(node.frame->origin()) : noValue();
     }
-    if (attribute == "AXSize") {
+    if (attribute == AXAttribute::size) {
         return node.frame ? value(node.frame->size()) : noValue();
     }
-    if (attribute == "AXChildren") {
+    if (attribute == AXAttribute::children) {
         return value(elements(world, node.children));
     }
-    if (attribute == "AXParent") {
+    if (attribute == AXAttribute::parent) {
         return node.parent ? value(world.elementLocked(node.parent)) : noValue();
     }
     return unsupported();

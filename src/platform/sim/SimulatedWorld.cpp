@@ -1,6 +1,7 @@
 #include "platform/sim/SimulatedWorld.h"
 
 #include "platform/core/DispatchQueue.h"
+#include "platform/desktop/AXNames.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/sim/SimulatedObserver.h"
 
@@ -193,7 +194,7 @@ void SimulatedWorld::destroyNodeLocked(std::uint64_t token, SimulatedEffects& ef
         destroyNodeLocked(child, effects);
     }
     // Delivered while the element still has its ancestors, so observers of the application see it.
-    notifyLocked(token, "AXUIElementDestroyed", effects);
+    notifyLocked(token, AXNotification::uiElementDestroyed, effects);
     forgetNodeLocked(token);
 }
 
@@ -284,7 +285,7 @@ int SimulatedWorld::launchLocked(ApplicationSetup setup, SimulatedEffects& effec
     Node node;
     node.processIdentifier = pid;
     node.kind = NodeKind::application;
-    node.role = "AXApplication";
+    node.role = AXRole::application;
     application.node = makeNodeLocked(std::move(node));
 
     // A relaunch is a new process with new windows.
@@ -377,7 +378,7 @@ std::uint32_t SimulatedWorld::openWindowLocked(int processIdentifier, const Wind
         node.kind = NodeKind::window;
         node.windowNumber = number;
         node.parent = application->node;
-        node.role = "AXWindow";
+        node.role = AXRole::window;
         node.subrole = setup.subrole;
         node.identifier = setup.identifier;
         node.roleDescription = setup.roleDescription;
@@ -394,7 +395,7 @@ std::uint32_t SimulatedWorld::openWindowLocked(int processIdentifier, const Wind
     windows.emplace(number, window);
     windowOrder.insert(windowOrder.begin(), number);
     if (window.node) {
-        notifyLocked(window.node, "AXWindowCreated", effects);
+        notifyLocked(window.node, AXNotification::windowCreated, effects);
     }
     return number;
 }
@@ -436,10 +437,10 @@ void SimulatedWorld::moveWindowLocked(std::uint32_t number, const Rect& bounds,
         return;
     }
     if (previous.origin() != bounds.origin()) {
-        notifyLocked(window->node, "AXWindowMoved", effects);
+        notifyLocked(window->node, AXNotification::windowMoved, effects);
     }
     if (previous.size() != bounds.size()) {
-        notifyLocked(window->node, "AXWindowResized", effects);
+        notifyLocked(window->node, AXNotification::windowResized, effects);
     }
 }
 
@@ -451,7 +452,7 @@ void SimulatedWorld::retitleWindowLocked(std::uint32_t number, std::optional<std
     }
     window->title = std::move(title);
     if (window->node) {
-        notifyLocked(window->node, "AXTitleChanged", effects);
+        notifyLocked(window->node, AXNotification::titleChanged, effects);
     }
 }
 
@@ -467,7 +468,9 @@ void SimulatedWorld::setMinimizedLocked(std::uint32_t number, bool minimized,
     window->minimized = minimized;
     auto pid = window->processIdentifier;
     if (window->node) {
-        notifyLocked(window->node, minimized ? "AXWindowMiniaturized" : "AXWindowDeminiaturized",
+        notifyLocked(window->node,
+                     minimized ? AXNotification::windowMiniaturized
+                               : AXNotification::windowDeminiaturized,
                      effects);
     }
     auto* application = applicationLocked(pid);
@@ -519,11 +522,11 @@ void SimulatedWorld::setFocusedWindowLocked(Application& application,
     };
     if (application.focusedWindow != focused) {
         application.focusedWindow = focused;
-        notifyLocked(tokenFor(focused), "AXFocusedWindowChanged", effects);
+        notifyLocked(tokenFor(focused), AXNotification::focusedWindowChanged, effects);
     }
     if (application.mainWindow != main) {
         application.mainWindow = main;
-        notifyLocked(tokenFor(main), "AXMainWindowChanged", effects);
+        notifyLocked(tokenFor(main), AXNotification::mainWindowChanged, effects);
     }
 }
 
@@ -541,13 +544,13 @@ void SimulatedWorld::activateLocked(int processIdentifier, SimulatedEffects& eff
     for (auto& [pid, other] : applications) {
         if (pid != processIdentifier && other.running->isActive()) {
             other.running->update([](RunningApplicationState& state) { state.isActive = false; });
-            notifyLocked(other.node, "AXApplicationDeactivated", effects);
+            notifyLocked(other.node, AXNotification::applicationDeactivated, effects);
             workspaceNotificationLocked(WorkspaceNotifications::didDeactivateApplication, other,
                                         effects);
         }
     }
     application->running->update([](RunningApplicationState& state) { state.isActive = true; });
-    notifyLocked(application->node, "AXApplicationActivated", effects);
+    notifyLocked(application->node, AXNotification::applicationActivated, effects);
     workspaceNotificationLocked(WorkspaceNotifications::didActivateApplication, *application,
                                 effects);
 }
@@ -567,11 +570,13 @@ void SimulatedWorld::setHiddenLocked(int processIdentifier, bool hidden,
         state.isActive = hidden ? false : state.isActive;
     });
     if (hidden && wasActive) {
-        notifyLocked(application->node, "AXApplicationDeactivated", effects);
+        notifyLocked(application->node, AXNotification::applicationDeactivated, effects);
         workspaceNotificationLocked(WorkspaceNotifications::didDeactivateApplication, *application,
                                     effects);
     }
-    notifyLocked(application->node, hidden ? "AXApplicationHidden" : "AXApplicationShown", effects);
+    notifyLocked(application->node,
+                 hidden ? AXNotification::applicationHidden : AXNotification::applicationShown,
+                 effects);
     workspaceNotificationLocked(hidden ? WorkspaceNotifications::didHideApplication
                                        : WorkspaceNotifications::didUnhideApplication,
                                 *application, effects);

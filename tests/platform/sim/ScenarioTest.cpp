@@ -1,4 +1,5 @@
 #include "platform/core/UserDefaults.h"
+#include "platform/desktop/AXNames.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "support/TestEnvironment.h"
 
@@ -89,32 +90,36 @@ TEST_F(ScenarioTest, SpacesOfWindowsAndDisplays) {
 
 TEST_F(ScenarioTest, ElementAttributesAgreeWithTheWindowServer) {
     auto editor = accessibility().applicationElement(501);
-    auto windows = accessibility().copyAttributeValue(editor, "AXWindows");
+    auto windows = accessibility().copyAttributeValue(editor, AXAttribute::windows);
     ASSERT_TRUE(windows.get<AXElementList>());
     EXPECT_EQ(*windows.get<AXElementList>(),
               (AXElementList{sim->windowElement(1001), sim->windowElement(1002)}));
-    EXPECT_EQ(accessibility().copyAttributeValue(editor, "AXFocusedWindow").element(),
+    EXPECT_EQ(accessibility().copyAttributeValue(editor, AXAttribute::focusedWindow).element(),
               sim->windowElement(1001));
-    EXPECT_EQ(accessibility().copyAttributeValue(editor, "AXTitle").string(), "Editor");
+    EXPECT_EQ(accessibility().copyAttributeValue(editor, AXAttribute::title).string(), "Editor");
 
     auto notes = sim->windowElement(1001);
-    EXPECT_EQ(accessibility().copyAttributeValue(notes, "AXTitle").string(), "notes.txt");
-    EXPECT_EQ(*accessibility().copyAttributeValue(notes, "AXPosition").get<Point>(),
+    EXPECT_EQ(accessibility().copyAttributeValue(notes, AXAttribute::title).string(), "notes.txt");
+    EXPECT_EQ(*accessibility().copyAttributeValue(notes, AXAttribute::position).get<Point>(),
               (Point{100, 100}));
-    EXPECT_EQ(accessibility().copyAttributeValue(notes, "AXSubrole").string(), "AXStandardWindow");
-    EXPECT_EQ(accessibility().copyAttributeValue(notes, "AXIdentifier").error, AXError::noValue);
+    EXPECT_EQ(accessibility().copyAttributeValue(notes, AXAttribute::subrole).string(),
+              AXSubrole::standardWindow);
+    EXPECT_EQ(accessibility().copyAttributeValue(notes, AXAttribute::identifier).error,
+              AXError::noValue);
     EXPECT_EQ(accessibility().copyAttributeValue(notes, "AXNoSuchThing").error,
               AXError::attributeUnsupported);
-    EXPECT_EQ(
-        *accessibility().copyAttributeValue(sim->windowElement(2002), "AXFullScreen").get<bool>(),
-        true);
+    EXPECT_EQ(*accessibility()
+                   .copyAttributeValue(sim->windowElement(2002), AXAttribute::fullScreen)
+                   .get<bool>(),
+              true);
 
     auto save = sim->elementWithIdentifier("editor-save");
     EXPECT_EQ(accessibility().windowNumber(save).windowNumber, 1001u);
-    EXPECT_EQ(accessibility().copyAttributeValue(save, "AXWindow").element(), notes);
-    auto toolbar = accessibility().copyAttributeValue(save, "AXParent").element();
-    EXPECT_EQ(accessibility().copyAttributeValue(*toolbar, "AXRole").string(), "AXToolbar");
-    EXPECT_EQ(accessibility().copyAttributeValue(*toolbar, "AXParent").element(), notes);
+    EXPECT_EQ(accessibility().copyAttributeValue(save, AXAttribute::window).element(), notes);
+    auto toolbar = accessibility().copyAttributeValue(save, AXAttribute::parent).element();
+    EXPECT_EQ(accessibility().copyAttributeValue(*toolbar, AXAttribute::role).string(),
+              AXRole::toolbar);
+    EXPECT_EQ(accessibility().copyAttributeValue(*toolbar, AXAttribute::parent).element(), notes);
     EXPECT_EQ(accessibility().windowNumber(editor).error, AXError::failure);
     EXPECT_TRUE(sim->windowElement(3003).isNull());
 }
@@ -122,7 +127,7 @@ TEST_F(ScenarioTest, ElementAttributesAgreeWithTheWindowServer) {
 TEST_F(ScenarioTest, AnApplicationsWindowListLeavesOutWindowsOnHiddenSpaces) {
     auto listed = [&](int pid) {
         auto windows = accessibility().copyAttributeValue(accessibility().applicationElement(pid),
-                                                          "AXWindows");
+                                                          AXAttribute::windows);
         return *windows.get<AXElementList>();
     };
     // 2002 sits on the full-screen Space 2, which display 1 does not show; the window server

@@ -1,4 +1,5 @@
 #include "platform/sim/SimulatedDesktop.h"
+#include "platform/desktop/AXNames.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -53,11 +54,13 @@ protected:
 TEST_F(SimulatedDesktopTest, AClosedWindowsElementAnswersInvalid) {
     auto second = sim->windowElement(72);
     sim->closeWindow(72);
-    EXPECT_EQ(accessibility().copyAttributeValue(second, "AXTitle").error, AXError::invalidElement);
+    EXPECT_EQ(accessibility().copyAttributeValue(second, AXAttribute::title).error,
+              AXError::invalidElement);
     EXPECT_EQ(accessibility().windowNumber(second).error, AXError::invalidElement);
-    EXPECT_EQ(accessibility().performAction(second, "AXRaise"), AXError::invalidElement);
+    EXPECT_EQ(accessibility().performAction(second, AXAction::raise), AXError::invalidElement);
     EXPECT_TRUE(sim->windowServer().copyWindowList(WindowListQuery::singleWindow(72))->empty());
-    auto windows = accessibility().copyAttributeValue(sim->applicationElement(pid), "AXWindows");
+    auto windows =
+        accessibility().copyAttributeValue(sim->applicationElement(pid), AXAttribute::windows);
     EXPECT_EQ(*windows.get<AXElementList>(), AXElementList{sim->windowElement(71)});
 }
 
@@ -65,7 +68,8 @@ TEST_F(SimulatedDesktopTest, AnUnresponsiveApplicationAnswersCannotCompleteAfter
     auto window = sim->windowElement(71);
     sim->setUnresponsive(pid, true);
     auto before = uptime();
-    EXPECT_EQ(accessibility().copyAttributeValue(window, "AXTitle").error, AXError::cannotComplete);
+    EXPECT_EQ(accessibility().copyAttributeValue(window, AXAttribute::title).error,
+              AXError::cannotComplete);
     EXPECT_DOUBLE_EQ(uptime() - before, 1.0);
 
     // The handle's own timeout bounds the wait; a copy of the handle shares it.
@@ -79,15 +83,15 @@ TEST_F(SimulatedDesktopTest, AnUnresponsiveApplicationAnswersCannotCompleteAfter
     sim->setUnresponsive(pid, false);
     sim->setAccessibilityLatency(pid, 0.1);
     before = uptime();
-    EXPECT_EQ(accessibility().copyAttributeValue(window, "AXTitle").string(), "first");
+    EXPECT_EQ(accessibility().copyAttributeValue(window, AXAttribute::title).string(), "first");
     EXPECT_NEAR(uptime() - before, 0.1, 1e-9);
 }
 
 TEST_F(SimulatedDesktopTest, CallsAreCountedByTheKindOfThread) {
     auto window = sim->windowElement(71);
-    accessibility().copyAttributeValue(window, "AXTitle");
+    accessibility().copyAttributeValue(window, AXAttribute::title);
     DispatchQueue("co.morvane.Tarvello.ax-query", DispatchQueue::Kind::concurrent).async([&] {
-        accessibility().copyAttributeValue(window, "AXRole");
+        accessibility().copyAttributeValue(window, AXAttribute::role);
         accessibility().windowNumber(window);
     });
     env.scheduler().runUntilIdle();
@@ -95,7 +99,7 @@ TEST_F(SimulatedDesktopTest, CallsAreCountedByTheKindOfThread) {
     EXPECT_EQ(sim->accessibilityCallCount(false), 2u);
     auto calls = sim->accessibilityCalls();
     EXPECT_EQ(calls[1].operation, "copyAttributeValue");
-    EXPECT_EQ(calls[1].name, "AXRole");
+    EXPECT_EQ(calls[1].name, AXAttribute::role);
     EXPECT_EQ(calls[1].processIdentifier, pid);
 
     // A long run keeps counting but holds only the latest records.
@@ -103,30 +107,31 @@ TEST_F(SimulatedDesktopTest, CallsAreCountedByTheKindOfThread) {
     for (int call = 0; call < 10001; ++call) {
         accessibility().windowNumber(window);
     }
-    accessibility().copyAttributeValue(window, "AXTitle");
+    accessibility().copyAttributeValue(window, AXAttribute::title);
     EXPECT_EQ(sim->accessibilityCallCount(true), 10002u);
     calls = sim->accessibilityCalls();
     EXPECT_EQ(calls.size(), 10000u);
-    EXPECT_EQ(calls.back().name, "AXTitle");
+    EXPECT_EQ(calls.back().name, AXAttribute::title);
 }
 
 TEST_F(SimulatedDesktopTest, InjectedErrorsAndValuesPerAttribute) {
     auto application = sim->applicationElement(pid);
-    sim->injectAttributeError(application, "AXWindows", AXError::cannotComplete, 1);
-    EXPECT_EQ(accessibility().copyAttributeValue(application, "AXWindows").error,
+    sim->injectAttributeError(application, AXAttribute::windows, AXError::cannotComplete, 1);
+    EXPECT_EQ(accessibility().copyAttributeValue(application, AXAttribute::windows).error,
               AXError::cannotComplete);
-    EXPECT_TRUE(accessibility().copyAttributeValue(application, "AXWindows").succeeded());
+    EXPECT_TRUE(accessibility().copyAttributeValue(application, AXAttribute::windows).succeeded());
 
     auto window = sim->windowElement(71);
-    sim->setAttribute(window, "AXTitle", AXValue(42));
-    auto title = accessibility().copyAttributeValue(window, "AXTitle");
+    sim->setAttribute(window, AXAttribute::title, AXValue(42));
+    auto title = accessibility().copyAttributeValue(window, AXAttribute::title);
     EXPECT_FALSE(title.string());
     EXPECT_EQ(*title.get<std::int64_t>(), 42);
 
     sim->setWindowNumberAnswer(window, AXError::success, 0);
     EXPECT_EQ(accessibility().windowNumber(window).windowNumber, 0u);
     sim->setAccessibilityTrusted(false);
-    EXPECT_EQ(accessibility().copyAttributeValue(window, "AXRole").error, AXError::apiDisabled);
+    EXPECT_EQ(accessibility().copyAttributeValue(window, AXAttribute::role).error,
+              AXError::apiDisabled);
     EXPECT_FALSE(accessibility().isProcessTrustedWithPrompt(true));
     EXPECT_EQ(sim->trustPromptCount(), 1);
 }
@@ -138,16 +143,19 @@ TEST_F(SimulatedDesktopTest, ObserversReceiveNotificationsOnTheMainQueue) {
     auto& observer = *creation.observer;
     auto application = sim->applicationElement(pid);
     auto first = sim->windowElement(71);
-    sim->refuseNotification(pid, "AXApplicationHidden", AXError::notificationUnsupported);
+    sim->refuseNotification(pid, AXNotification::applicationHidden,
+                            AXError::notificationUnsupported);
 
-    EXPECT_EQ(observer.addNotification(application, "AXWindowCreated", &received),
+    EXPECT_EQ(observer.addNotification(application, AXNotification::windowCreated, &received),
               AXError::success);
-    EXPECT_EQ(observer.addNotification(application, "AXWindowCreated", &received),
+    EXPECT_EQ(observer.addNotification(application, AXNotification::windowCreated, &received),
               AXError::notificationAlreadyRegistered);
-    EXPECT_EQ(observer.addNotification(application, "AXApplicationHidden", &received),
+    EXPECT_EQ(observer.addNotification(application, AXNotification::applicationHidden, &received),
               AXError::notificationUnsupported);
-    EXPECT_EQ(observer.addNotification(first, "AXTitleChanged", &received), AXError::success);
-    EXPECT_EQ(observer.addNotification(first, "AXUIElementDestroyed", &received), AXError::success);
+    EXPECT_EQ(observer.addNotification(first, AXNotification::titleChanged, &received),
+              AXError::success);
+    EXPECT_EQ(observer.addNotification(first, AXNotification::uiElementDestroyed, &received),
+              AXError::success);
 
     // Nothing arrives while the source is off the run loop.
     sim->retitleWindow(71, "renamed");
@@ -159,18 +167,20 @@ TEST_F(SimulatedDesktopTest, ObserversReceiveNotificationsOnTheMainQueue) {
     sim->retitleWindow(71, "again");
     EXPECT_TRUE(received.notifications.empty()) << "delivered before a main-queue turn";
     env.scheduler().runUntilIdle();
-    EXPECT_EQ(names(received), (std::vector<std::string>{"AXWindowCreated", "AXTitleChanged"}));
+    EXPECT_EQ(names(received), (std::vector<std::string>{AXNotification::windowCreated,
+                                                         AXNotification::titleChanged}));
     EXPECT_EQ(received.notifications[0].second, sim->windowElement(third));
 
     received.notifications.clear();
     sim->closeWindow(71);
-    sim->postAccessibilityNotification(sim->windowElement(72), "AXTitleChanged");
+    sim->postAccessibilityNotification(sim->windowElement(72), AXNotification::titleChanged);
     env.scheduler().runUntilIdle();
-    EXPECT_EQ(names(received), (std::vector<std::string>{"AXUIElementDestroyed"}));
+    EXPECT_EQ(names(received), (std::vector<std::string>{AXNotification::uiElementDestroyed}));
     EXPECT_EQ(received.notifications[0].second, first);
 
-    EXPECT_EQ(observer.removeNotification(application, "AXWindowCreated"), AXError::success);
-    EXPECT_EQ(observer.removeNotification(application, "AXWindowCreated"),
+    EXPECT_EQ(observer.removeNotification(application, AXNotification::windowCreated),
+              AXError::success);
+    EXPECT_EQ(observer.removeNotification(application, AXNotification::windowCreated),
               AXError::notificationNotRegistered);
 }
 
@@ -178,11 +188,11 @@ TEST_F(SimulatedDesktopTest, ARemovedRegistrationStopsADeliveryAlreadyQueued) {
     Received received;
     auto observer = accessibility().createObserver(pid, record).observer;
     // The same notification and context on another window must not keep the delivery alive.
-    observer->addNotification(sim->windowElement(71), "AXWindowMoved", &received);
-    observer->addNotification(sim->windowElement(72), "AXWindowMoved", &received);
+    observer->addNotification(sim->windowElement(71), AXNotification::windowMoved, &received);
+    observer->addNotification(sim->windowElement(72), AXNotification::windowMoved, &received);
     observer->addRunLoopSourceToMainRunLoop();
     sim->moveWindow(71, Rect{20, 20, 400, 300});
-    observer->removeNotification(sim->windowElement(71), "AXWindowMoved");
+    observer->removeNotification(sim->windowElement(71), AXNotification::windowMoved);
     env.scheduler().runUntilIdle();
     EXPECT_TRUE(received.notifications.empty());
 
@@ -194,7 +204,8 @@ TEST_F(SimulatedDesktopTest, MinimisingAndHidingTakeWindowsOffScreen) {
     Received received;
     auto observer = accessibility().createObserver(pid, record).observer;
     auto application = sim->applicationElement(pid);
-    for (auto name : {"AXWindowMiniaturized", "AXFocusedWindowChanged", "AXApplicationHidden"}) {
+    for (auto name : {AXNotification::windowMiniaturized, AXNotification::focusedWindowChanged,
+                      AXNotification::applicationHidden}) {
         observer->addNotification(application, name, &received);
     }
     observer->addRunLoopSourceToMainRunLoop();
@@ -206,37 +217,38 @@ TEST_F(SimulatedDesktopTest, MinimisingAndHidingTakeWindowsOffScreen) {
 
     sim->setWindowMinimized(71, true);
     EXPECT_EQ(onScreen(), 1u);
-    EXPECT_EQ(accessibility().copyAttributeValue(application, "AXFocusedWindow").element(),
+    EXPECT_EQ(accessibility().copyAttributeValue(application, AXAttribute::focusedWindow).element(),
               sim->windowElement(72));
     sim->setApplicationHidden(pid, true);
     EXPECT_EQ(onScreen(), 0u);
     env.scheduler().runUntilIdle();
-    EXPECT_EQ(names(received),
-              (std::vector<std::string>{"AXWindowMiniaturized", "AXFocusedWindowChanged",
-                                        "AXApplicationHidden"}));
+    EXPECT_EQ(names(received), (std::vector<std::string>{AXNotification::windowMiniaturized,
+                                                         AXNotification::focusedWindowChanged,
+                                                         AXNotification::applicationHidden}));
     EXPECT_TRUE(sim->workspace().runningApplication(pid)->isHidden());
 }
 
 TEST_F(SimulatedDesktopTest, WritesAndActionsChangeTheWindow) {
     auto window = sim->windowElement(72);
-    EXPECT_EQ(accessibility().setAttributeValue(window, "AXPosition", Point{40, 50}),
+    EXPECT_EQ(accessibility().setAttributeValue(window, AXAttribute::position, Point{40, 50}),
               AXError::success);
-    EXPECT_EQ(accessibility().setAttributeValue(window, "AXSize", Size{200, 100}),
+    EXPECT_EQ(accessibility().setAttributeValue(window, AXAttribute::size, Size{200, 100}),
               AXError::success);
     auto entries = sim->windowServer().copyWindowList(WindowListQuery::singleWindow(72));
     EXPECT_EQ(rectFromBoundsDictionary(*entries->front().bounds), (Rect{40, 50, 200, 100}));
-    EXPECT_EQ(accessibility().setAttributeValue(window, "AXPosition", AXValue(true)),
+    EXPECT_EQ(accessibility().setAttributeValue(window, AXAttribute::position, AXValue(true)),
               AXError::illegalArgument);
-    EXPECT_EQ(accessibility().setAttributeValue(window, "AXTitle", AXValue("x")),
+    EXPECT_EQ(accessibility().setAttributeValue(window, AXAttribute::title, AXValue("x")),
               AXError::attributeUnsupported);
 
-    sim->injectActionError(window, "AXRaise", AXError::cannotComplete, 1);
-    EXPECT_EQ(accessibility().performAction(window, "AXRaise"), AXError::cannotComplete);
-    EXPECT_EQ(accessibility().performAction(window, "AXRaise"), AXError::success);
-    EXPECT_EQ(
-        accessibility().copyAttributeValue(sim->applicationElement(pid), "AXMainWindow").element(),
-        window);
-    EXPECT_EQ(accessibility().performAction(window, "AXPress"), AXError::actionUnsupported);
+    sim->injectActionError(window, AXAction::raise, AXError::cannotComplete, 1);
+    EXPECT_EQ(accessibility().performAction(window, AXAction::raise), AXError::cannotComplete);
+    EXPECT_EQ(accessibility().performAction(window, AXAction::raise), AXError::success);
+    EXPECT_EQ(accessibility()
+                  .copyAttributeValue(sim->applicationElement(pid), AXAttribute::mainWindow)
+                  .element(),
+              window);
+    EXPECT_EQ(accessibility().performAction(window, AXAction::press), AXError::actionUnsupported);
     EXPECT_EQ(sim->accessibilityCalls().front().value, AXValue(Point{40, 50}));
 }
 
@@ -267,7 +279,7 @@ TEST_F(SimulatedDesktopTest, WorkspaceNotificationsCarryTheApplication) {
     EXPECT_TRUE(running->isTerminated());
     EXPECT_FALSE(sim->workspace().runningApplication(viewer));
     EXPECT_EQ(accessibility()
-                  .copyAttributeValue(accessibility().applicationElement(viewer), "AXRole")
+                  .copyAttributeValue(accessibility().applicationElement(viewer), AXAttribute::role)
                   .error,
               AXError::invalidElement);
 }
@@ -313,7 +325,7 @@ TEST_F(SimulatedDesktopTest, FrontProcessAndMakeKeyRecordsFocusTheWindow) {
     EXPECT_EQ(windowServer.postEventRecordTo(serialNumber, record), windowServerFailure);
     EXPECT_EQ(windowServer.postEventRecordTo(serialNumber, record), windowServerSuccess);
     EXPECT_EQ(accessibility()
-                  .copyAttributeValue(sim->applicationElement(pid), "AXFocusedWindow")
+                  .copyAttributeValue(sim->applicationElement(pid), AXAttribute::focusedWindow)
                   .element(),
               sim->windowElement(72));
     ASSERT_EQ(sim->eventRecordPosts().size(), 2u);

@@ -1,5 +1,6 @@
 #include "platform/core/DispatchGroup.h"
 #include "platform/core/RealScheduler.h"
+#include "platform/desktop/AXNames.h"
 #include "platform/sim/SimulatedDesktop.h"
 
 #include <gtest/gtest.h>
@@ -33,14 +34,14 @@ TEST(SimulatedDesktopThreadsTest, QueriesOnPoolThreadsWhileTheMainThreadScripts)
         queue.async([&] {
             auto& accessibility = Accessibility::current();
             for (int round = 0; round < 150; ++round) {
-                auto windows = accessibility.copyAttributeValue(application, "AXWindows");
+                auto windows = accessibility.copyAttributeValue(application, AXAttribute::windows);
                 auto* list = windows.get<AXElementList>();
                 if (!list || list->size() != 3) {
                     ++missing;
                     continue;
                 }
                 for (const auto& window : *list) {
-                    if (!accessibility.copyAttributeValue(window, "AXTitle").string()) {
+                    if (!accessibility.copyAttributeValue(window, AXAttribute::title).string()) {
                         ++missing;
                     }
                 }
