@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/TarvelloRecordedKey.h"
+#include "platform/desktop/KeyCodes.h"
 
 #include <optional>
 
@@ -13,8 +14,9 @@ struct TarvelloItemNavigationShortcut {
     TarvelloRecordedKey left;
     TarvelloRecordedKey right;
 
-    // "[" (33) and "]" (30).
-    static TarvelloItemNavigationShortcut makeDefault() { return {{33, "["}, {30, "]"}}; }
+    static TarvelloItemNavigationShortcut makeDefault() {
+        return {{platform::KeyCode::leftBracket, "["}, {platform::KeyCode::rightBracket, "]"}};
+    }
 
     bool operator==(const TarvelloItemNavigationShortcut&) const = default;
 

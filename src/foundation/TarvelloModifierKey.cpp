@@ -1,5 +1,7 @@
 #include "foundation/TarvelloModifierKey.h"
 
+#include "platform/desktop/KeyCodes.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -9,6 +11,7 @@ namespace tarvello {
 namespace {
 
 using Key = TarvelloModifierKey;
+namespace K = platform::KeyCode;
 
 struct Entry {
     Key key;
@@ -16,22 +19,21 @@ struct Entry {
     std::set<std::uint16_t> codes;
 };
 
-// Physical keys: 58/61 Option, 55/54 Command, 59/62 Control, 56/60 Shift (left/right).
 const std::array<Entry, 13>& entries() {
     static const std::array<Entry, 13> table{{
         {Key::none, "none", {}},
-        {Key::leftOrRightOption, "leftOrRightOption", {58, 61}},
-        {Key::leftOption, "leftOption", {58}},
-        {Key::rightOption, "rightOption", {61}},
-        {Key::leftOrRightCommand, "leftOrRightCommand", {55, 54}},
-        {Key::leftCommand, "leftCommand", {55}},
-        {Key::rightCommand, "rightCommand", {54}},
-        {Key::leftOrRightControl, "leftOrRightControl", {59, 62}},
-        {Key::leftControl, "leftControl", {59}},
-        {Key::rightControl, "rightControl", {62}},
-        {Key::leftOrRightShift, "leftOrRightShift", {56, 60}},
-        {Key::leftShift, "leftShift", {56}},
-        {Key::rightShift, "rightShift", {60}},
+        {Key::leftOrRightOption, "leftOrRightOption", {K::leftOption, K::rightOption}},
+        {Key::leftOption, "leftOption", {K::leftOption}},
+        {Key::rightOption, "rightOption", {K::rightOption}},
+        {Key::leftOrRightCommand, "leftOrRightCommand", {K::leftCommand, K::rightCommand}},
+        {Key::leftCommand, "leftCommand", {K::leftCommand}},
+        {Key::rightCommand, "rightCommand", {K::rightCommand}},
+        {Key::leftOrRightControl, "leftOrRightControl", {K::leftControl, K::rightControl}},
+        {Key::leftControl, "leftControl", {K::leftControl}},
+        {Key::rightControl, "rightControl", {K::rightControl}},
+        {Key::leftOrRightShift, "leftOrRightShift", {K::leftShift, K::rightShift}},
+        {Key::leftShift, "leftShift", {K::leftShift}},
+        {Key::rightShift, "rightShift", {K::rightShift}},
     }};
     return table;
 }

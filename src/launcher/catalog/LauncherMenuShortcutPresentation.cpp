@@ -1,17 +1,21 @@
 #include "launcher/catalog/LauncherMenuShortcutPresentation.h"
 
+#include "platform/desktop/KeyCodes.h"
 #include "platform/text/Folding.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Trimming.h"
 #include "platform/text/UTF8.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace tarvello {
 
 namespace {
 
 using Presentation = LauncherMenuShortcutPresentation;
+namespace KeyCode = platform::KeyCode;
 
 std::string functionKeyNumbered(std::int64_t number) {
     // Formatted in place: GCC 12 at -O3 misreads "F" + std::to_string(...) as an overlapping copy.
@@ -37,6 +41,121 @@ std::optional<char32_t> soleScalar(std::string_view text) {
         return std::nullopt;
     }
     return scalars.front();
+}
+
+// How a menu shows a key, and the character the key types when it has one.
+struct KeyPresentation {
+    std::int64_t key;
+    std::string_view name;
+    const char* keyEquivalent = nullptr;
+};
+
+// The menu glyphs that name a key; function keys are numbered apart (functionKeyGlyphNumber).
+constexpr KeyPresentation glyphKeys[] = {
+    {2, "Tab", "\t"},
+    {3, "⇤", "\x19"},
+    {4, "Enter", "\x03"},
+    {5, "⇧"},
+    {6, "⌃"},
+    {7, "⌥"},
+    {9, "Space", " "},
+    {10, "⌦", "\uF728"},
+    {11, "Return", "\r"},
+    {12, "Return", "\r"},
+    {13, "Return", "\r"},
+    {16, "⇣"},
+    {17, "⌘"},
+    {18, "✓"},
+    {19, "◆"},
+    {20, "\uF8FF"},
+    {23, "⌫", "\b"},
+    {24, "⇠"},
+    {25, "⇡"},
+    {26, "⇢"},
+    {27, "Esc", "\x1b"},
+    {28, "Clear", "\uF739"},
+    {98, "Page Up", "\uF72C"},
+    {99, "Caps Lock"},
+    {100, "←", "\uF702"},
+    {101, "→", "\uF703"},
+    {102, "Home", "\uF729"},
+    {103, "Help", "\uF746"},
+    {104, "↑", "\uF700"},
+    {105, "End", "\uF72B"},
+    {106, "↓", "\uF701"},
+    {107, "Page Down", "\uF72D"},
+    {109, "Menu", "\uF735"},
+    {110, "Power"},
+    {138, "⌃"},
+    {140, "⏏"},
+    {141, "Eisu"},
+    {142, "Kana"},
+};
+
+constexpr KeyPresentation keyCodeKeys[] = {
+    {KeyCode::returnKey, "Return", "\r"},
+    {KeyCode::tab, "Tab", "\t"},
+    {KeyCode::space, "Space", " "},
+    {KeyCode::deleteKey, "⌫", "\b"},
+    {KeyCode::escape, "Esc", "\x1b"},
+    {KeyCode::keypadClear, "Clear", "\uF739"},
+    {KeyCode::keypadEnter, "Enter", "\x03"},
+    {KeyCode::f1, "F1", "\uF704"},
+    {KeyCode::f2, "F2", "\uF705"},
+    {KeyCode::f3, "F3", "\uF706"},
+    {KeyCode::f4, "F4", "\uF707"},
+    {KeyCode::f5, "F5", "\uF708"},
+    {KeyCode::f6, "F6", "\uF709"},
+    {KeyCode::f7, "F7", "\uF70A"},
+    {KeyCode::f8, "F8", "\uF70B"},
+    {KeyCode::f9, "F9", "\uF70C"},
+    {KeyCode::f10, "F10", "\uF70D"},
+    {KeyCode::f11, "F11", "\uF70E"},
+    {KeyCode::f12, "F12", "\uF70F"},
+    {KeyCode::f13, "F13", "\uF710"},
+    {KeyCode::f14, "F14", "\uF711"},
+    {KeyCode::f15, "F15", "\uF712"},
+    {KeyCode::f16, "F16", "\uF713"},
+    {KeyCode::help, "Help", "\uF746"},
+    {KeyCode::home, "Home", "\uF729"},
+    {KeyCode::pageUp, "Page Up", "\uF72C"},
+    {KeyCode::forwardDelete, "⌦", "\uF728"},
+    {KeyCode::end, "End", "\uF72B"},
+    {KeyCode::pageDown, "Page Down", "\uF72D"},
+    {KeyCode::leftArrow, "←", "\uF702"},
+    {KeyCode::rightArrow, "→", "\uF703"},
+    {KeyCode::downArrow, "↓", "\uF701"},
+    {KeyCode::upArrow, "↑", "\uF700"},
+};
+
+template <std::size_t N>
+const KeyPresentation* find(const KeyPresentation (&table)[N], std::int64_t key) {
+    auto it = std::find_if(std::begin(table), std::end(table),
+                           [&](const KeyPresentation& entry) { return entry.key == key; });
+    return it == std::end(table) ? nullptr : it;
+}
+
+std::optional<std::string> keyEquivalentOf(const KeyPresentation* key) {
+    if (!key || !key->keyEquivalent) {
+        return std::nullopt;
+    }
+    return std::string(key->keyEquivalent);
+}
+
+// F1 types U+F704, and each later function key the next character.
+constexpr std::int64_t firstFunctionKeyScalar = 0xF704;
+
+// Menu glyphs 111-122 stand for F1-F12, 135-137 for F13-F15 and 143-146 for F16-F19.
+std::optional<std::int64_t> functionKeyGlyphNumber(std::int64_t glyph) {
+    struct Range {
+        std::int64_t firstGlyph, lastGlyph, firstNumber;
+    };
+    for (auto range : {Range{111, 122, 1}, Range{135, 137, 13}, Range{143, 146, 16}}) {
+        if (glyph >= range.firstGlyph && glyph <= range.lastGlyph) {
+            return range.firstNumber + glyph - range.firstGlyph;
+        }
+    }
+    return std::nullopt;
 }
 
 struct KeySource {
@@ -99,149 +218,21 @@ std::optional<LauncherMenuShortcutPresentation> LauncherMenuShortcutPresentation
 }
 
 std::optional<std::string> LauncherMenuShortcutPresentation::glyphKeyName(std::int64_t glyph) {
-    if (glyph >= 111 && glyph <= 122) {
-        return functionKeyNumbered(glyph - 110);
+    if (auto number = functionKeyGlyphNumber(glyph)) {
+        return functionKeyNumbered(*number);
     }
-    if (glyph >= 135 && glyph <= 137) {
-        return functionKeyNumbered(glyph - 122);
+    if (const auto* key = find(glyphKeys, glyph)) {
+        return std::string(key->name);
     }
-    if (glyph >= 143 && glyph <= 146) {
-        return functionKeyNumbered(glyph - 127);
-    }
-    switch (glyph) {
-    case 2:
-        return "Tab";
-    case 3:
-        return "⇤";
-    case 4:
-        return "Enter";
-    case 5:
-        return "⇧";
-    case 6:
-    case 138:
-        return "⌃";
-    case 7:
-        return "⌥";
-    case 9:
-        return "Space";
-    case 10:
-        return "⌦";
-    case 11:
-    case 12:
-    case 13:
-        return "Return";
-    case 16:
-        return "⇣";
-    case 17:
-        return "⌘";
-    case 18:
-        return "✓";
-    case 19:
-        return "◆";
-    case 20:
-        return "\uF8FF";
-    case 23:
-        return "⌫";
-    case 24:
-        return "⇠";
-    case 25:
-        return "⇡";
-    case 26:
-        return "⇢";
-    case 27:
-        return "Esc";
-    case 28:
-        return "Clear";
-    case 98:
-        return "Page Up";
-    case 99:
-        return "Caps Lock";
-    case 100:
-        return "←";
-    case 101:
-        return "→";
-    case 102:
-        return "Home";
-    case 103:
-        return "Help";
-    case 104:
-        return "↑";
-    case 105:
-        return "End";
-    case 106:
-        return "↓";
-    case 107:
-        return "Page Down";
-    case 109:
-        return "Menu";
-    case 110:
-        return "Power";
-    case 140:
-        return "⏏";
-    case 141:
-        return "Eisu";
-    case 142:
-        return "Kana";
-    default:
-        return std::nullopt;
-    }
+    return std::nullopt;
 }
 
 std::optional<std::string>
 LauncherMenuShortcutPresentation::glyphKeyEquivalent(std::int64_t glyph) {
-    if (glyph >= 111 && glyph <= 122) {
-        return scalarText(glyph + 0xF695);
+    if (auto number = functionKeyGlyphNumber(glyph)) {
+        return scalarText(firstFunctionKeyScalar - 1 + *number);
     }
-    if (glyph >= 135 && glyph <= 137) {
-        return scalarText(glyph + 0xF689);
-    }
-    if (glyph >= 143 && glyph <= 146) {
-        return scalarText(glyph + 0xF684);
-    }
-    switch (glyph) {
-    case 2:
-        return "\t";
-    case 3:
-        return "\x19";
-    case 4:
-        return "\x03";
-    case 9:
-        return " ";
-    case 10:
-        return "\uF728";
-    case 11:
-    case 12:
-    case 13:
-        return "\r";
-    case 23:
-        return "\b";
-    case 27:
-        return "\x1b";
-    case 28:
-        return "\uF739";
-    case 98:
-        return "\uF72C";
-    case 100:
-        return "\uF702";
-    case 101:
-        return "\uF703";
-    case 102:
-        return "\uF729";
-    case 103:
-        return "\uF746";
-    case 104:
-        return "\uF700";
-    case 105:
-        return "\uF72B";
-    case 106:
-        return "\uF701";
-    case 107:
-        return "\uF72D";
-    case 109:
-        return "\uF735";
-    default:
-        return std::nullopt;
-    }
+    return keyEquivalentOf(find(glyphKeys, glyph));
 }
 
 std::optional<std::string> LauncherMenuShortcutPresentation::functionKeyName(char32_t character) {
@@ -329,150 +320,15 @@ LauncherMenuShortcutPresentation::characterKeyEquivalent(std::string_view charac
 }
 
 std::optional<std::string> LauncherMenuShortcutPresentation::keyCodeName(std::int64_t keyCode) {
-    switch (keyCode) {
-    case 36:
-        return "Return";
-    case 48:
-        return "Tab";
-    case 49:
-        return "Space";
-    case 51:
-        return "⌫";
-    case 53:
-        return "Esc";
-    case 71:
-        return "Clear";
-    case 76:
-        return "Enter";
-    case 96:
-        return "F5";
-    case 97:
-        return "F6";
-    case 98:
-        return "F7";
-    case 99:
-        return "F3";
-    case 100:
-        return "F8";
-    case 101:
-        return "F9";
-    case 103:
-        return "F11";
-    case 105:
-        return "F13";
-    case 106:
-        return "F16";
-    case 107:
-        return "F14";
-    case 109:
-        return "F10";
-    case 111:
-        return "F12";
-    case 113:
-        return "F15";
-    case 114:
-        return "Help";
-    case 115:
-        return "Home";
-    case 116:
-        return "Page Up";
-    case 117:
-        return "⌦";
-    case 118:
-        return "F4";
-    case 119:
-        return "End";
-    case 120:
-        return "F2";
-    case 121:
-        return "Page Down";
-    case 122:
-        return "F1";
-    case 123:
-        return "←";
-    case 124:
-        return "→";
-    case 125:
-        return "↓";
-    case 126:
-        return "↑";
-    default:
-        return std::nullopt;
+    if (const auto* key = find(keyCodeKeys, keyCode)) {
+        return std::string(key->name);
     }
+    return std::nullopt;
 }
 
 std::optional<std::string>
 LauncherMenuShortcutPresentation::keyCodeKeyEquivalent(std::int64_t keyCode) {
-    switch (keyCode) {
-    case 36:
-        return "\r";
-    case 48:
-        return "\t";
-    case 49:
-        return " ";
-    case 51:
-        return "\b";
-    case 53:
-        return "\x1b";
-    case 71:
-        return "\uF739";
-    case 76:
-        return "\x03";
-    case 96:
-        return "\uF708";
-    case 97:
-        return "\uF709";
-    case 98:
-        return "\uF70A";
-    case 99:
-        return "\uF706";
-    case 100:
-        return "\uF70B";
-    case 101:
-        return "\uF70C";
-    case 103:
-        return "\uF70E";
-    case 105:
-        return "\uF710";
-    case 106:
-        return "\uF713";
-    case 107:
-        return "\uF711";
-    case 109:
-        return "\uF70D";
-    case 111:
-        return "\uF70F";
-    case 113:
-        return "\uF712";
-    case 114:
-        return "\uF746";
-    case 115:
-        return "\uF729";
-    case 116:
-        return "\uF72C";
-    case 117:
-        return "\uF728";
-    case 118:
-        return "\uF707";
-    case 119:
-        return "\uF72B";
-    case 120:
-        return "\uF705";
-    case 121:
-        return "\uF72D";
-    case 122:
-        return "\uF704";
-    case 123:
-        return "\uF702";
-    case 124:
-        return "\uF703";
-    case 125:
-        return "\uF701";
-    case 126:
-        return "\uF700";
-    default:
-        return std::nullopt;
-    }
+    return keyEquivalentOf(find(keyCodeKeys, keyCode));
 }
 
 std::optional<std::string>

@@ -1,5 +1,7 @@
 #include "launcher/catalog/LauncherMenuShortcutPresentation.h"
 
+#include "platform/desktop/KeyCodes.h"
+
 #include <gtest/gtest.h>
 
 namespace tarvello {
@@ -99,6 +101,34 @@ TEST(LauncherMenuShortcutPresentationTest, FunctionKeyGlyphBoundaries) {
         const auto expectedEquivalent =
             c.keyEquivalent ? Presentation::characterFromScalar(*c.keyEquivalent) : std::nullopt;
         EXPECT_EQ(Presentation::glyphKeyEquivalent(c.glyph), expectedEquivalent) << c.glyph;
+    }
+}
+
+TEST(LauncherMenuShortcutPresentationTest, KeyCodeNamesAndEquivalents) {
+    namespace KeyCode = platform::KeyCode;
+    struct Case {
+        std::int64_t keyCode;
+        std::optional<std::string> name;
+        std::optional<std::string> keyEquivalent;
+    };
+    const Case cases[] = {
+        {KeyCode::returnKey, "Return", "\r"},
+        {KeyCode::keypadEnter, "Enter", "\x03"},
+        {KeyCode::deleteKey, "⌫", "\b"},
+        {KeyCode::forwardDelete, "⌦", "\uF728"},
+        {KeyCode::keypadClear, "Clear", "\uF739"},
+        {KeyCode::f1, "F1", "\uF704"},
+        {KeyCode::f13, "F13", "\uF710"},
+        {KeyCode::f16, "F16", "\uF713"},
+        {KeyCode::upArrow, "↑", "\uF700"},
+        {KeyCode::f17, std::nullopt, std::nullopt}, // beyond the keys a menu names
+        {KeyCode::a, std::nullopt, std::nullopt},
+        {-1, std::nullopt, std::nullopt},
+        {65536 + KeyCode::returnKey, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Presentation::keyCodeName(c.keyCode), c.name) << c.keyCode;
+        EXPECT_EQ(Presentation::keyCodeKeyEquivalent(c.keyCode), c.keyEquivalent) << c.keyCode;
     }
 }
 
