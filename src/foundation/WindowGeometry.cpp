@@ -9,8 +9,8 @@ constexpr double maximumCoordinate = 1'000'000;
 constexpr double maximumExtent = 200'000;
 } // namespace
 
-std::optional<platform::Rect> sanitizedWindowFrame(double x, double y, double width,
-                                                   double height) {
+std::optional<platform::DesktopRect> sanitizedWindowFrame(double x, double y, double width,
+                                                          double height) {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height)) {
         return std::nullopt;
     }
@@ -20,7 +20,7 @@ std::optional<platform::Rect> sanitizedWindowFrame(double x, double y, double wi
     if (width < 0 || height < 0 || width > maximumExtent || height > maximumExtent) {
         return std::nullopt;
     }
-    return platform::Rect{x, y, width, height};
+    return platform::DesktopRect{x, y, width, height};
 }
 
 std::optional<platform::Size> sanitizedWindowSize(double width, double height) {

@@ -32,7 +32,7 @@ struct ApplicationWindowFetchResult {
 // An on-screen window of the application, taken from the window server's list.
 struct WindowServerWindowCandidate {
     std::uint32_t id = 0;
-    platform::Rect frame; // global coordinates, origin at the top left of the main display
+    platform::DesktopRect frame; // global coordinates, origin at the top left of the main display
 };
 
 } // namespace tarvello

@@ -121,9 +121,9 @@ TEST(SharedHelpersTest, BudgetSelections) {
 TEST(SharedHelpersTest, WindowFramesAndSizesOutsidePlausibleRangesAreRefused) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(sanitizedWindowFrame(0, 0, 0, 0), (platform::Rect{0, 0, 0, 0}));
+    EXPECT_EQ(sanitizedWindowFrame(0, 0, 0, 0), (platform::DesktopRect{0, 0, 0, 0}));
     EXPECT_EQ(sanitizedWindowFrame(-1'000'000, 1'000'000, 200'000, 1),
-              (platform::Rect{-1'000'000, 1'000'000, 200'000, 1}));
+              (platform::DesktopRect{-1'000'000, 1'000'000, 200'000, 1}));
     for (auto frame : std::vector<std::array<double, 4>>{{1'000'001, 0, 10, 10},
                                                          {0, -1'000'001, 10, 10},
                                                          {0, 0, -1, 10},

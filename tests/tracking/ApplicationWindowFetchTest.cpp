@@ -18,7 +18,7 @@ namespace {
 
 constexpr int pid = 640;
 
-WindowSetup window(std::uint32_t number, Rect frame, std::optional<std::string> title = {}) {
+WindowSetup window(std::uint32_t number, DesktopRect frame, std::optional<std::string> title = {}) {
     return WindowSetup{.number = number, .title = std::move(title), .frame = frame};
 }
 
@@ -93,7 +93,8 @@ TEST_F(ApplicationWindowFetchTest, FailedWindowListStillGivesTheFocusedWindow) {
 
 TEST_F(ApplicationWindowFetchTest, EmptyWindowListFallsBackToHitTestsOfTheWindowServerList) {
     WindowSetup document = window(21, {0, 0, 600, 400}, "document");
-    document.children = {ElementSetup{.role = AXRole::button, .frame = Rect{250, 150, 100, 100}}};
+    document.children = {
+        ElementSetup{.role = AXRole::button, .frame = DesktopRect{250, 150, 100, 100}}};
     auto application = launch({document, window(22, {700, 0, 300, 300}, "side")});
     hideWindowList(application);
 
@@ -274,7 +275,7 @@ WindowListEntry entry(PropertyValue number, PropertyValue owner, PropertyValue l
 }
 
 TEST(WindowServerWindowCandidateTest, OnlyOwnLayerZeroWindowsWithUsableBounds) {
-    auto good = boundsDictionary(Rect{10, 10, 100, 80});
+    auto good = boundsDictionary(DesktopRect{10, 10, 100, 80});
     auto nan = std::numeric_limits<double>::quiet_NaN();
     const CandidateCase cases[] = {
         {"ordinary", entry(5, pid, 0, good), 5},
@@ -287,12 +288,13 @@ TEST(WindowServerWindowCandidateTest, OnlyOwnLayerZeroWindowsWithUsableBounds) {
         {"largest number", entry(std::int64_t{4294967295}, pid, 0, good), 4294967295u},
         {"no bounds", entry(5, pid, 0, std::nullopt), std::nullopt},
         {"bounds not a dictionary", entry(5, pid, 0, PropertyValue("10,10,100,80")), std::nullopt},
-        {"bounds not finite", entry(5, pid, 0, boundsDictionary(Rect{nan, 0, 100, 80})),
+        {"bounds not finite", entry(5, pid, 0, boundsDictionary(DesktopRect{nan, 0, 100, 80})),
          std::nullopt},
-        {"bounds far away", entry(5, pid, 0, boundsDictionary(Rect{1000001, 0, 100, 80})),
+        {"bounds far away", entry(5, pid, 0, boundsDictionary(DesktopRect{1000001, 0, 100, 80})),
          std::nullopt},
-        {"zero width", entry(5, pid, 0, boundsDictionary(Rect{0, 0, 0, 80})), std::nullopt},
-        {"negative height", entry(5, pid, 0, boundsDictionary(Rect{0, 0, 100, -1})), std::nullopt},
+        {"zero width", entry(5, pid, 0, boundsDictionary(DesktopRect{0, 0, 0, 80})), std::nullopt},
+        {"negative height", entry(5, pid, 0, boundsDictionary(DesktopRect{0, 0, 100, -1})),
+         std::nullopt},
     };
     for (const auto& candidateCase : cases) {
         auto candidate = makeWindowServerWindowCandidate(candidateCase.entry, pid);
@@ -300,7 +302,7 @@ TEST(WindowServerWindowCandidateTest, OnlyOwnLayerZeroWindowsWithUsableBounds) {
             << candidateCase.name;
     }
     EXPECT_EQ(makeWindowServerWindowCandidate(entry(5, pid, 0, good), pid)->frame,
-              (Rect{10, 10, 100, 80}));
+              (DesktopRect{10, 10, 100, 80}));
 }
 
 TEST(WindowServerWindowCandidateTest, IntegersFromWindowInfoValues) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "launcher/catalog/LauncherRect.h"
+#include "platform/desktop/Geometry.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,7 +11,7 @@ namespace tarvello {
 // A display as the Launcher panel chooses among them: left to right, then bottom to top.
 struct LauncherDisplayDescriptor {
     std::uint32_t displayID = 0;
-    LauncherRect frame;
+    platform::ScreenRect frame;
 
     // Edges within 1 point of each other count as aligned.
     static bool isOrderedBefore(const LauncherDisplayDescriptor& a,

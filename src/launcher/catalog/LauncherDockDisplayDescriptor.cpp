@@ -5,7 +5,8 @@
 namespace tarvello {
 
 std::optional<LauncherDockDisplayDescriptor> LauncherDockDisplayDescriptor::displayForIcon(
-    const std::vector<LauncherDockDisplayDescriptor>& displays, const LauncherRect& iconFrame) {
+    const std::vector<LauncherDockDisplayDescriptor>& displays,
+    const platform::ScreenRect& iconFrame) {
     const auto centre = iconFrame.center();
     for (const auto& display : displays) {
         if (display.frame.contains(centre)) {
@@ -24,7 +25,7 @@ std::optional<LauncherDockDisplayDescriptor> LauncherDockDisplayDescriptor::disp
     return best;
 }
 
-std::optional<LauncherRect> validDockIconFrame(const LauncherRect& frame) {
+std::optional<platform::ScreenRect> validDockIconFrame(const platform::ScreenRect& frame) {
     const bool finite = std::isfinite(frame.x) && std::isfinite(frame.y) &&
                         std::isfinite(frame.width) && std::isfinite(frame.height);
     if (!finite || !(frame.width > 0) || !(frame.height > 0)) {

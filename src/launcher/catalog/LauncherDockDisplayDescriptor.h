@@ -1,6 +1,6 @@
 #pragma once
 
-#include "launcher/catalog/LauncherRect.h"
+#include "platform/desktop/Geometry.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,19 +10,19 @@ namespace tarvello {
 
 struct LauncherDockDisplayDescriptor {
     std::uint32_t displayID = 0;
-    LauncherRect frame;
-    LauncherRect visibleFrame; // without the menu bar and the Dock
+    platform::ScreenRect frame;
+    platform::ScreenRect visibleFrame; // without the menu bar and the Dock
 
     // The display holding the icon's centre, else the one it overlaps most; none when it
     // overlaps no display by a positive area.
     static std::optional<LauncherDockDisplayDescriptor>
     displayForIcon(const std::vector<LauncherDockDisplayDescriptor>& displays,
-                   const LauncherRect& iconFrame);
+                   const platform::ScreenRect& iconFrame);
 
     bool operator==(const LauncherDockDisplayDescriptor&) const = default;
 };
 
 // The icon frame when it has a positive, finite size at a finite origin; otherwise none.
-std::optional<LauncherRect> validDockIconFrame(const LauncherRect& frame);
+std::optional<platform::ScreenRect> validDockIconFrame(const platform::ScreenRect& frame);
 
 } // namespace tarvello

@@ -11,13 +11,13 @@ double clamped(double value, double low, double high) {
 }
 } // namespace
 
-LauncherDockEdge nearestLauncherDockEdge(const std::optional<LauncherRect>& iconFrame,
-                                         const std::optional<LauncherPoint>& point,
-                                         const LauncherRect& displayFrame) {
-    const LauncherPoint reference = iconFrame ? iconFrame->center()
-                                    : point
-                                        ? *point
-                                        : LauncherPoint{displayFrame.midX(), displayFrame.minY()};
+LauncherDockEdge nearestLauncherDockEdge(const std::optional<platform::ScreenRect>& iconFrame,
+                                         const std::optional<platform::ScreenPoint>& point,
+                                         const platform::ScreenRect& displayFrame) {
+    const platform::ScreenPoint reference =
+        iconFrame ? iconFrame->center()
+        : point   ? *point
+                  : platform::ScreenPoint{displayFrame.midX(), displayFrame.minY()};
     const double bottom = std::abs(reference.y - displayFrame.minY());
     const double left = std::abs(reference.x - displayFrame.minX());
     const double right = std::abs(displayFrame.maxX() - reference.x);
@@ -30,10 +30,10 @@ LauncherDockEdge nearestLauncherDockEdge(const std::optional<LauncherRect>& icon
     return LauncherDockEdge::bottom;
 }
 
-LauncherPoint launcherDockEdgePoint(LauncherDockEdge edge,
-                                    const std::optional<LauncherPoint>& point,
-                                    const LauncherRect& displayFrame) {
-    const LauncherPoint reference = point.value_or(displayFrame.center());
+platform::ScreenPoint launcherDockEdgePoint(LauncherDockEdge edge,
+                                            const std::optional<platform::ScreenPoint>& point,
+                                            const platform::ScreenRect& displayFrame) {
+    const platform::ScreenPoint reference = point.value_or(displayFrame.center());
     switch (edge) {
     case LauncherDockEdge::bottom:
         return {clamped(reference.x, displayFrame.minX(), displayFrame.maxX()),

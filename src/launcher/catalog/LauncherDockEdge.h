@@ -1,6 +1,6 @@
 #pragma once
 
-#include "launcher/catalog/LauncherRect.h"
+#include "platform/desktop/Geometry.h"
 
 #include <optional>
 
@@ -11,13 +11,13 @@ enum class LauncherDockEdge { bottom, left, right };
 
 // The edge nearest to the icon's centre (else `point`, else the middle of the bottom edge);
 // ties go to bottom, then left.
-LauncherDockEdge nearestLauncherDockEdge(const std::optional<LauncherRect>& iconFrame,
-                                         const std::optional<LauncherPoint>& point,
-                                         const LauncherRect& displayFrame);
+LauncherDockEdge nearestLauncherDockEdge(const std::optional<platform::ScreenRect>& iconFrame,
+                                         const std::optional<platform::ScreenPoint>& point,
+                                         const platform::ScreenRect& displayFrame);
 
 // The point on `edge` of the display closest to `point` (else to the display's centre).
-LauncherPoint launcherDockEdgePoint(LauncherDockEdge edge,
-                                    const std::optional<LauncherPoint>& point,
-                                    const LauncherRect& displayFrame);
+platform::ScreenPoint launcherDockEdgePoint(LauncherDockEdge edge,
+                                            const std::optional<platform::ScreenPoint>& point,
+                                            const platform::ScreenRect& displayFrame);
 
 } // namespace tarvello

@@ -10,7 +10,7 @@ constexpr double intoScreen = 180;
 constexpr double halfSpan = 64;
 } // namespace
 
-LauncherRect LauncherDockIconAnchor::anchorRect() const {
+platform::ScreenRect LauncherDockIconAnchor::anchorRect() const {
     if (!isFallback && frame.width > 0 && frame.height > 0) {
         return {frame.x - iconMargin, frame.y - iconMargin, frame.width + 2 * iconMargin,
                 frame.height + 2 * iconMargin};

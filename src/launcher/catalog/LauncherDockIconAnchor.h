@@ -1,7 +1,7 @@
 #pragma once
 
 #include "launcher/catalog/LauncherDockEdge.h"
-#include "launcher/catalog/LauncherRect.h"
+#include "platform/desktop/Geometry.h"
 
 #include <cstdint>
 
@@ -11,12 +11,12 @@ namespace tarvello {
 // zero-size frame at the point on the Dock edge.
 struct LauncherDockIconAnchor {
     std::uint32_t displayID = 0;
-    LauncherRect frame;
+    platform::ScreenRect frame;
     LauncherDockEdge edge = LauncherDockEdge::bottom;
     bool isFallback = false;
 
     // The rectangle in which a Dock click counts as a click on the icon while the panel shows.
-    LauncherRect anchorRect() const;
+    platform::ScreenRect anchorRect() const;
 
     bool operator==(const LauncherDockIconAnchor&) const = default;
 };

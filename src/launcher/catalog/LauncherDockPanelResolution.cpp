@@ -5,9 +5,10 @@
 
 namespace tarvello {
 
-LauncherRect LauncherDockPanelResolution::computePanelFrame(LauncherDockEdge edge,
-                                                            const LauncherRect& anchorFrame,
-                                                            const LauncherRect& visibleFrame) {
+platform::ScreenRect
+LauncherDockPanelResolution::computePanelFrame(LauncherDockEdge edge,
+                                               const platform::ScreenRect& anchorFrame,
+                                               const platform::ScreenRect& visibleFrame) {
     const auto& a = anchorFrame;
     const auto& v = visibleFrame;
     double x = 0;

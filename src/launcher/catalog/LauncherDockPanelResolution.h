@@ -1,7 +1,7 @@
 #pragma once
 
 #include "launcher/catalog/LauncherDockIconAnchor.h"
-#include "launcher/catalog/LauncherRect.h"
+#include "platform/desktop/Geometry.h"
 
 namespace tarvello {
 
@@ -12,15 +12,16 @@ struct LauncherDockPanelResolution {
     static constexpr double gap = 6;
 
     LauncherDockIconAnchor anchor;
-    LauncherRect panelFrame;
+    platform::ScreenRect panelFrame;
 
     // The panel beside `anchorFrame` on the Dock's side, kept inside `visibleFrame` and on whole
     // points; a visible frame too small for the panel puts it at the lower-left inset corner.
-    static LauncherRect computePanelFrame(LauncherDockEdge edge, const LauncherRect& anchorFrame,
-                                          const LauncherRect& visibleFrame);
+    static platform::ScreenRect computePanelFrame(LauncherDockEdge edge,
+                                                  const platform::ScreenRect& anchorFrame,
+                                                  const platform::ScreenRect& visibleFrame);
 
     static LauncherDockPanelResolution make(const LauncherDockIconAnchor& anchor,
-                                            const LauncherRect& visibleFrame) {
+                                            const platform::ScreenRect& visibleFrame) {
         return {anchor, computePanelFrame(anchor.edge, anchor.frame, visibleFrame)};
     }
 

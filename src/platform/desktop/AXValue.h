@@ -23,7 +23,7 @@ using AXElementList = std::vector<AXElement>;
 // as are URLs and plain text; points, sizes and rectangles are geometry values.
 struct AXValue {
     using Storage = std::variant<bool, std::int64_t, double, std::string, AXURL, AXElement,
-                                 AXElementList, Point, Size, Rect>;
+                                 AXElementList, DesktopPoint, Size, DesktopRect>;
     Storage storage;
 
     AXValue() : storage(false) {}
@@ -36,9 +36,9 @@ struct AXValue {
     AXValue(AXURL value) : storage(std::move(value)) {}
     AXValue(AXElement value) : storage(std::move(value)) {}
     AXValue(AXElementList value) : storage(std::move(value)) {}
-    AXValue(Point value) : storage(value) {}
+    AXValue(DesktopPoint value) : storage(value) {}
     AXValue(Size value) : storage(value) {}
-    AXValue(Rect value) : storage(value) {}
+    AXValue(DesktopRect value) : storage(value) {}
 
     template <class T>
     bool is() const {

@@ -1,11 +1,25 @@
 #pragma once
 
+#include <algorithm>
+
 namespace tarvello::platform {
 
-struct Point {
+// A point or rectangle carries its coordinate space in its type, so a frame of one space cannot
+// be handed to code that expects the other; `toDesktopSpace`/`toScreenSpace` are the only way
+// across.
+
+// The window server's and the accessibility client's global coordinates: origin at the top left
+// of the primary display, y growing down.
+struct DesktopSpace {};
+// Display frames, visible frames, the Dock and panel placement: origin at the bottom left of the
+// primary display, y growing up.
+struct ScreenSpace {};
+
+template <class Space>
+struct BasicPoint {
     double x = 0;
     double y = 0;
-    bool operator==(const Point&) const = default;
+    bool operator==(const BasicPoint&) const = default;
 };
 
 struct Size {
@@ -14,9 +28,8 @@ struct Size {
     bool operator==(const Size&) const = default;
 };
 
-// A rectangle by origin and size. Whether y grows up or down is the caller's convention: the
-// window server's global coordinates have their origin at the top left of the main display.
-struct Rect {
+template <class Space>
+struct BasicRect {
     double x = 0;
     double y = 0;
     double width = 0;
@@ -28,15 +41,54 @@ struct Rect {
     double maxY() const { return y + height; }
     double midX() const { return x + width / 2; }
     double midY() const { return y + height / 2; }
-    Point origin() const { return {x, y}; }
+    BasicPoint<Space> origin() const { return {x, y}; }
+    BasicPoint<Space> center() const { return {midX(), midY()}; }
     Size size() const { return {width, height}; }
 
-    // Half-open on the far edges, so touching rectangles never both contain a point.
-    bool contains(Point point) const {
+    // Half-open on the far edges, so a point on the shared edge of two displays belongs to one.
+    bool contains(BasicPoint<Space> point) const {
         return point.x >= minX() && point.x < maxX() && point.y >= minY() && point.y < maxY();
     }
 
-    bool operator==(const Rect&) const = default;
+    // Zero when the rectangles only touch or do not meet.
+    double intersectionArea(const BasicRect& other) const {
+        const double w = std::min(maxX(), other.maxX()) - std::max(minX(), other.minX());
+        const double h = std::min(maxY(), other.maxY()) - std::max(minY(), other.minY());
+        return w > 0 && h > 0 ? w * h : 0;
+    }
+
+    bool operator==(const BasicRect&) const = default;
 };
+
+using DesktopPoint = BasicPoint<DesktopSpace>;
+using DesktopRect = BasicRect<DesktopSpace>;
+using ScreenPoint = BasicPoint<ScreenSpace>;
+using ScreenRect = BasicRect<ScreenSpace>;
+
+namespace detail {
+// Both spaces share the primary display's left edge and differ by a flip about its height.
+template <class To, class From>
+BasicRect<To> flipped(const BasicRect<From>& rect, double primaryDisplayHeight) {
+    return {rect.x, primaryDisplayHeight - rect.maxY(), rect.width, rect.height};
+}
+template <class To, class From>
+BasicPoint<To> flipped(BasicPoint<From> point, double primaryDisplayHeight) {
+    return {point.x, primaryDisplayHeight - point.y};
+}
+} // namespace detail
+
+// `primaryDisplayHeight` is the height of the display whose frame has its origin at (0, 0).
+inline DesktopRect toDesktopSpace(const ScreenRect& rect, double primaryDisplayHeight) {
+    return detail::flipped<DesktopSpace>(rect, primaryDisplayHeight);
+}
+inline ScreenRect toScreenSpace(const DesktopRect& rect, double primaryDisplayHeight) {
+    return detail::flipped<ScreenSpace>(rect, primaryDisplayHeight);
+}
+inline DesktopPoint toDesktopSpace(ScreenPoint point, double primaryDisplayHeight) {
+    return detail::flipped<DesktopSpace>(point, primaryDisplayHeight);
+}
+inline ScreenPoint toScreenSpace(DesktopPoint point, double primaryDisplayHeight) {
+    return detail::flipped<ScreenSpace>(point, primaryDisplayHeight);
+}
 
 } // namespace tarvello::platform

@@ -22,12 +22,12 @@ std::optional<double> numberValue(const PropertyDictionary& dictionary, const ch
 
 } // namespace
 
-PropertyValue boundsDictionary(const Rect& rect) {
+PropertyValue boundsDictionary(const DesktopRect& rect) {
     return PropertyDictionary{
         {"X", rect.x}, {"Y", rect.y}, {"Width", rect.width}, {"Height", rect.height}};
 }
 
-std::optional<Rect> rectFromBoundsDictionary(const PropertyValue& value) {
+std::optional<DesktopRect> rectFromBoundsDictionary(const PropertyValue& value) {
     auto* dictionary = value.get<PropertyDictionary>();
     if (!dictionary) {
         return std::nullopt;
@@ -39,7 +39,7 @@ std::optional<Rect> rectFromBoundsDictionary(const PropertyValue& value) {
     if (!x || !y || !width || !height) {
         return std::nullopt;
     }
-    return Rect{*x, *y, *width, *height};
+    return DesktopRect{*x, *y, *width, *height};
 }
 
 WindowServer& WindowServer::current() {

@@ -33,15 +33,15 @@ struct WindowListQuery {
 };
 
 // The rectangle dictionary of a window's bounds, and back (all four values must be numbers).
-PropertyValue boundsDictionary(const Rect& rect);
-std::optional<Rect> rectFromBoundsDictionary(const PropertyValue& value);
+PropertyValue boundsDictionary(const DesktopRect& rect);
+std::optional<DesktopRect> rectFromBoundsDictionary(const PropertyValue& value);
 
 struct DisplayDescription {
     std::optional<std::uint32_t> displayID{}; // absent for a screen that reports no number
     std::optional<std::string> uuid{};        // absent when the lookup fails
-    Rect bounds;       // global coordinates, origin at the top left of the primary display
-    Rect frame;        // global coordinates, origin at the bottom left of the primary display
-    Rect visibleFrame; // as `frame`, without the menu bar and the Dock
+    DesktopRect bounds;      // origin at the top left of the primary display, y down
+    ScreenRect frame;        // origin at the bottom left of the primary display, y up
+    ScreenRect visibleFrame; // as `frame`, without the menu bar and the Dock
     double backingScaleFactor = 2;
     bool isBuiltIn = false;
 };
@@ -87,7 +87,7 @@ public:
 
     // In the order of the screens list; the first is the primary display.
     virtual std::vector<DisplayDescription> displays() = 0;
-    virtual std::optional<Rect> displayBounds(std::uint32_t displayID) = 0;
+    virtual std::optional<DesktopRect> displayBounds(std::uint32_t displayID) = 0;
 
     virtual ConnectionID mainConnectionID() = 0;
     // Space identifiers of the windows, as the window server lists them (numbers, normally).

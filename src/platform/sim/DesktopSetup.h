@@ -27,7 +27,8 @@ struct ElementSetup {
     std::optional<std::string> title{};
     std::optional<std::string> identifier{};
     std::optional<std::string> roleDescription{};
-    std::optional<Rect> frame{}; // global top-left coordinates; elements without one are never hit
+    std::optional<DesktopRect>
+        frame{}; // global top-left coordinates; elements without one are never hit
     std::map<std::string, AXValue> attributes{};      // any further attribute, any type
     std::map<std::string, AXError> attributeErrors{}; // reads of these answer the code
     std::vector<std::string> actions{};
@@ -37,7 +38,7 @@ struct ElementSetup {
 struct WindowSetup {
     std::uint32_t number = 0; // 0 takes the next free number
     std::optional<std::string> title{};
-    Rect frame{100, 100, 800, 600};
+    DesktopRect frame{100, 100, 800, 600};
     int layer = 0; // below 0: a desktop element
     // Empty: the current Space of the display under the window's centre.
     std::vector<std::uint64_t> spaces{};
@@ -82,8 +83,8 @@ struct DisplaySetup {
     std::uint32_t id = 0;
     bool reportsScreenNumber = true;
     std::optional<std::string> uuid{};
-    Rect bounds{};                       // global top-left coordinates
-    std::optional<Rect> visibleBounds{}; // default: the bounds
+    DesktopRect bounds{};                       // global top-left coordinates
+    std::optional<DesktopRect> visibleBounds{}; // default: the bounds
     bool isBuiltIn = false;
     double backingScaleFactor = 2;
     std::vector<SpaceSetup> spaces{}; // at least one; a user Space is made when empty

@@ -96,9 +96,9 @@ std::vector<double> numbers(const Json& value, const std::string& path, std::siz
     return result;
 }
 
-Rect rect(const Json& value, const std::string& path) {
+DesktopRect rect(const Json& value, const std::string& path) {
     auto values = numbers(value, path, 4);
-    return Rect{values[0], values[1], values[2], values[3]};
+    return DesktopRect{values[0], values[1], values[2], values[3]};
 }
 
 const Json* find(const Json& object, const char* key) {
@@ -133,7 +133,7 @@ AXValue attributeValue(const Json& value, const std::string& path) {
         }
         if (kind == "point") {
             auto values = numbers(content, inner, 2);
-            return Point{values[0], values[1]};
+            return DesktopPoint{values[0], values[1]};
         }
         if (kind == "size") {
             auto values = numbers(content, inner, 2);

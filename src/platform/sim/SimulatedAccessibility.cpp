@@ -15,7 +15,7 @@ namespace {
 using Node = SimulatedWorld::Node;
 
 // The deepest descendant whose frame holds the point; later children lie on top.
-std::uint64_t deepestElementAt(SimulatedWorld& world, std::uint64_t token, Point point) {
+std::uint64_t deepestElementAt(SimulatedWorld& world, std::uint64_t token, DesktopPoint point) {
     auto* node = world.nodeLocked(token);
     for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) {
         auto* child = world.nodeLocked(*it);
@@ -39,12 +39,13 @@ AXError writeWindowAttribute(SimulatedWorld& world, const Node& node, std::strin
         return AXError::success;
     }
     if (attribute == AXAttribute::position) {
-        auto* position = value.get<Point>();
+        auto* position = value.get<DesktopPoint>();
         if (!position) {
             return AXError::illegalArgument;
         }
         world.moveWindowLocked(
-            number, Rect{position->x, position->y, window->bounds.width, window->bounds.height},
+            number,
+            DesktopRect{position->x, position->y, window->bounds.width, window->bounds.height},
             effects);
         return AXError::success;
     }
@@ -54,7 +55,8 @@ AXError writeWindowAttribute(SimulatedWorld& world, const Node& node, std::strin
             return AXError::illegalArgument;
         }
         world.moveWindowLocked(
-            number, Rect{window->bounds.x, window->bounds.y, size->width, size->height}, effects);
+            number, DesktopRect{window->bounds.x, window->bounds.y, size->width, size->height},
+            effects);
         return AXError::success;
     }
     if (attribute == AXAttribute::main) {
@@ -220,7 +222,7 @@ AXElementResult SimulatedAccessibility::elementAtPosition(const AXElement& appli
             world_->consumeInjectionLocked(application.token(), SimulatedCall::hitTest, "")) {
         return {axErrorFromCode(*code), {}};
     }
-    Point point{x, y};
+    DesktopPoint point{x, y};
     for (auto number : world_->windowOrder) {
         const auto& window = world_->windows.at(number);
         if (window.processIdentifier != node->processIdentifier ||

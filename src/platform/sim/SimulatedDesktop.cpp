@@ -124,8 +124,8 @@ void SimulatedDesktop::removeDisplay(std::uint32_t id) {
     change([&](SimulatedEffects& effects) { world_->removeDisplayLocked(id, effects); });
 }
 
-void SimulatedDesktop::moveDisplay(std::uint32_t id, const Rect& bounds,
-                                   std::optional<Rect> visibleBounds) {
+void SimulatedDesktop::moveDisplay(std::uint32_t id, const DesktopRect& bounds,
+                                   std::optional<DesktopRect> visibleBounds) {
     change([&](SimulatedEffects& effects) {
         auto* display = world_->displayLocked(id);
         if (!display) {
@@ -206,7 +206,7 @@ void SimulatedDesktop::closeWindow(std::uint32_t number) {
     change([&](SimulatedEffects& effects) { world_->closeWindowLocked(number, effects); });
 }
 
-void SimulatedDesktop::moveWindow(std::uint32_t number, const Rect& bounds) {
+void SimulatedDesktop::moveWindow(std::uint32_t number, const DesktopRect& bounds) {
     change([&](SimulatedEffects& effects) { world_->moveWindowLocked(number, bounds, effects); });
 }
 

@@ -49,8 +49,8 @@ public:
     // Displays and Spaces.
     void addDisplay(const DisplaySetup& setup);
     void removeDisplay(std::uint32_t id);
-    void moveDisplay(std::uint32_t id, const Rect& bounds,
-                     std::optional<Rect> visibleBounds = std::nullopt);
+    void moveDisplay(std::uint32_t id, const DesktopRect& bounds,
+                     std::optional<DesktopRect> visibleBounds = std::nullopt);
     void switchSpace(std::uint32_t displayID, std::uint64_t space);
     std::uint64_t currentSpace(std::uint32_t displayID) const;
 
@@ -66,7 +66,7 @@ public:
     // Windows.
     std::uint32_t openWindow(int processIdentifier, const WindowSetup& setup);
     void closeWindow(std::uint32_t number);
-    void moveWindow(std::uint32_t number, const Rect& bounds);
+    void moveWindow(std::uint32_t number, const DesktopRect& bounds);
     void retitleWindow(std::uint32_t number, std::optional<std::string> title);
     void setWindowMinimized(std::uint32_t number, bool minimized);
     void focusWindow(std::uint32_t number);

@@ -6,11 +6,6 @@ namespace tarvello::platform {
 
 namespace {
 
-// Global coordinates with y growing up, origin at the bottom left of the primary display.
-Rect flipped(const Rect& rect, double primaryHeight) {
-    return Rect{rect.x, primaryHeight - rect.maxY(), rect.width, rect.height};
-}
-
 WindowListEntry makeEntry(const SimulatedWorld& world, const SimulatedWorld::Window& window) {
     WindowListEntry entry;
     entry.number = static_cast<std::int64_t>(window.number);
@@ -80,9 +75,9 @@ std::vector<DisplayDescription> SimulatedWindowServer::displays() {
         }
         description.uuid = setup.uuid;
         description.bounds = setup.bounds;
-        description.frame = flipped(setup.bounds, primaryHeight);
+        description.frame = toScreenSpace(setup.bounds, primaryHeight);
         description.visibleFrame =
-            flipped(setup.visibleBounds.value_or(setup.bounds), primaryHeight);
+            toScreenSpace(setup.visibleBounds.value_or(setup.bounds), primaryHeight);
         description.backingScaleFactor = setup.backingScaleFactor;
         description.isBuiltIn = setup.isBuiltIn;
         result.push_back(description);
@@ -90,7 +85,7 @@ std::vector<DisplayDescription> SimulatedWindowServer::displays() {
     return result;
 }
 
-std::optional<Rect> SimulatedWindowServer::displayBounds(std::uint32_t displayID) {
+std::optional<DesktopRect> SimulatedWindowServer::displayBounds(std::uint32_t displayID) {
     std::lock_guard lock(world_->mutex);
     if (auto* display = world_->displayLocked(displayID)) {
         return display->setup.bounds;
@@ -159,7 +154,7 @@ std::uint64_t SimulatedWindowServer::activeSpace(ConnectionID) {
             continue;
         }
         auto* window = world_->windowLocked(*application.focusedWindow);
-        Point centre{window->bounds.midX(), window->bounds.midY()};
+        DesktopPoint centre{window->bounds.midX(), window->bounds.midY()};
         for (const auto& display : world_->displays) {
             if (display.setup.bounds.contains(centre)) {
                 return display.currentSpace;

@@ -15,7 +15,7 @@ public:
     std::optional<std::vector<WindowListEntry>>
     copyWindowList(const WindowListQuery& query) override;
     std::vector<DisplayDescription> displays() override;
-    std::optional<Rect> displayBounds(std::uint32_t displayID) override;
+    std::optional<DesktopRect> displayBounds(std::uint32_t displayID) override;
     ConnectionID mainConnectionID() override { return SimulatedWorld::mainConnection; }
     std::optional<PropertyArray>
     copySpacesForWindows(ConnectionID connection, int mask,

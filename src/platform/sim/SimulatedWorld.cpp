@@ -223,8 +223,8 @@ void SimulatedWorld::bringToFrontLocked(std::uint32_t number) {
     windowOrder.insert(windowOrder.begin(), number);
 }
 
-std::uint64_t SimulatedWorld::spaceUnderLocked(const Rect& bounds) const {
-    Point centre{bounds.midX(), bounds.midY()};
+std::uint64_t SimulatedWorld::spaceUnderLocked(const DesktopRect& bounds) const {
+    DesktopPoint centre{bounds.midX(), bounds.midY()};
     for (const auto& display : displays) {
         if (display.setup.bounds.contains(centre)) {
             return display.currentSpace;
@@ -419,7 +419,7 @@ void SimulatedWorld::closeWindowLocked(std::uint32_t number, SimulatedEffects& e
     }
 }
 
-void SimulatedWorld::moveWindowLocked(std::uint32_t number, const Rect& bounds,
+void SimulatedWorld::moveWindowLocked(std::uint32_t number, const DesktopRect& bounds,
                                       SimulatedEffects& effects) {
     auto* window = windowLocked(number);
     if (!window) {

@@ -84,7 +84,7 @@ public:
         std::optional<std::string> title; // element nodes; a window's title lives on the window
         std::optional<std::string> identifier;
         std::optional<std::string> roleDescription;
-        std::optional<Rect> frame;
+        std::optional<DesktopRect> frame;
         std::map<std::string, AXValue, std::less<>> attributes;
         std::set<std::string, std::less<>> actions;
     };
@@ -106,7 +106,7 @@ public:
         std::uint32_t number = 0;
         int processIdentifier = 0;
         int layer = 0;
-        Rect bounds;
+        DesktopRect bounds;
         std::optional<std::string> title;
         std::vector<std::uint64_t> spaces;
         bool onAllSpaces = false;
@@ -201,7 +201,8 @@ public:
     std::uint32_t openWindowLocked(int processIdentifier, const WindowSetup& setup,
                                    SimulatedEffects& effects);
     void closeWindowLocked(std::uint32_t number, SimulatedEffects& effects);
-    void moveWindowLocked(std::uint32_t number, const Rect& bounds, SimulatedEffects& effects);
+    void moveWindowLocked(std::uint32_t number, const DesktopRect& bounds,
+                          SimulatedEffects& effects);
     void retitleWindowLocked(std::uint32_t number, std::optional<std::string> title,
                              SimulatedEffects& effects);
     void setMinimizedLocked(std::uint32_t number, bool minimized, SimulatedEffects& effects);
@@ -229,7 +230,7 @@ private:
     void setFocusedWindowLocked(Application& application, std::optional<std::uint32_t> focused,
                                 std::optional<std::uint32_t> main, SimulatedEffects& effects);
     void bringToFrontLocked(std::uint32_t number);
-    std::uint64_t spaceUnderLocked(const Rect& bounds) const;
+    std::uint64_t spaceUnderLocked(const DesktopRect& bounds) const;
     void workspaceNotificationLocked(const char* name, const Application& application,
                                      SimulatedEffects& effects);
 

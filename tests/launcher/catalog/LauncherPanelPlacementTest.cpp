@@ -11,11 +11,15 @@
 #include <limits>
 #include <string>
 
-namespace tarvello {
+namespace tarvello::platform {
 
-static void PrintTo(const LauncherRect& rect, std::ostream* out) {
+static void PrintTo(const ScreenRect& rect, std::ostream* out) {
     *out << "(" << rect.x << ", " << rect.y << ", " << rect.width << ", " << rect.height << ")";
 }
+
+} // namespace tarvello::platform
+
+namespace tarvello {
 
 namespace {
 
@@ -64,7 +68,7 @@ TEST(LauncherPanelPlacementTest, UsableIconFrames) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_TRUE(validDockIconFrame({10, 20, 30, 40}));
-    for (const LauncherRect& rect : std::vector<LauncherRect>{
+    for (const platform::ScreenRect& rect : std::vector<platform::ScreenRect>{
              {0, 0, 0, 10}, {0, 0, 10, -1}, {nan, 0, 10, 10}, {0, inf, 10, 10}, {0, 0, inf, 10}}) {
         EXPECT_FALSE(validDockIconFrame(rect)) << rect.x << " " << rect.y << " " << rect.width;
     }
@@ -86,41 +90,44 @@ TEST(LauncherPanelPlacementTest, DisplayForIcon) {
 }
 
 TEST(LauncherPanelPlacementTest, NearestEdgeAndEdgePoint) {
-    const LauncherRect display{0, 0, 1000, 800};
-    EXPECT_EQ(nearestLauncherDockEdge(LauncherRect{480, 0, 40, 40}, std::nullopt, display),
+    const platform::ScreenRect display{0, 0, 1000, 800};
+    EXPECT_EQ(nearestLauncherDockEdge(platform::ScreenRect{480, 0, 40, 40}, std::nullopt, display),
               LauncherDockEdge::bottom);
-    EXPECT_EQ(nearestLauncherDockEdge(LauncherRect{0, 380, 40, 40}, std::nullopt, display),
+    EXPECT_EQ(nearestLauncherDockEdge(platform::ScreenRect{0, 380, 40, 40}, std::nullopt, display),
               LauncherDockEdge::left);
-    EXPECT_EQ(nearestLauncherDockEdge(LauncherRect{960, 380, 40, 40}, std::nullopt, display),
-              LauncherDockEdge::right);
-    // The icon's centre wins over the point.
     EXPECT_EQ(
-        nearestLauncherDockEdge(LauncherRect{960, 380, 40, 40}, LauncherPoint{500, 0}, display),
+        nearestLauncherDockEdge(platform::ScreenRect{960, 380, 40, 40}, std::nullopt, display),
         LauncherDockEdge::right);
+    // The icon's centre wins over the point.
+    EXPECT_EQ(nearestLauncherDockEdge(platform::ScreenRect{960, 380, 40, 40},
+                                      platform::ScreenPoint{500, 0}, display),
+              LauncherDockEdge::right);
     // Ties: bottom before left, left before right.
-    EXPECT_EQ(nearestLauncherDockEdge(std::nullopt, LauncherPoint{50, 50}, display),
+    EXPECT_EQ(nearestLauncherDockEdge(std::nullopt, platform::ScreenPoint{50, 50}, display),
               LauncherDockEdge::bottom);
-    EXPECT_EQ(nearestLauncherDockEdge(std::nullopt, LauncherPoint{500, 700}, display),
+    EXPECT_EQ(nearestLauncherDockEdge(std::nullopt, platform::ScreenPoint{500, 700}, display),
               LauncherDockEdge::left);
     EXPECT_EQ(nearestLauncherDockEdge(std::nullopt, std::nullopt, display),
               LauncherDockEdge::bottom);
 
-    EXPECT_EQ(launcherDockEdgePoint(LauncherDockEdge::bottom, LauncherPoint{-50, 300}, display),
-              (LauncherPoint{0, 0}));
-    EXPECT_EQ(launcherDockEdgePoint(LauncherDockEdge::left, LauncherPoint{300, 900}, display),
-              (LauncherPoint{0, 800}));
+    EXPECT_EQ(
+        launcherDockEdgePoint(LauncherDockEdge::bottom, platform::ScreenPoint{-50, 300}, display),
+        (platform::ScreenPoint{0, 0}));
+    EXPECT_EQ(
+        launcherDockEdgePoint(LauncherDockEdge::left, platform::ScreenPoint{300, 900}, display),
+        (platform::ScreenPoint{0, 800}));
     EXPECT_EQ(launcherDockEdgePoint(LauncherDockEdge::right, std::nullopt, display),
-              (LauncherPoint{1000, 400}));
+              (platform::ScreenPoint{1000, 400}));
 }
 
 TEST(LauncherPanelPlacementTest, PanelFrame) {
-    const LauncherRect visible{0, 70, 1440, 805};
+    const platform::ScreenRect visible{0, 70, 1440, 805};
     struct Case {
         const char* name;
         LauncherDockEdge edge;
-        LauncherRect anchor;
-        LauncherRect visible;
-        LauncherRect expected;
+        platform::ScreenRect anchor;
+        platform::ScreenRect visible;
+        platform::ScreenRect expected;
     };
     const std::vector<Case> cases = {
         {"bottom, centred above the icon",
@@ -173,12 +180,12 @@ TEST(LauncherPanelPlacementTest, PanelFrame) {
 
 TEST(LauncherPanelPlacementTest, AnchorRect) {
     const LauncherDockIconAnchor icon{1, {100, 0, 50, 50}, LauncherDockEdge::bottom, false};
-    EXPECT_EQ(icon.anchorRect(), (LauncherRect{82, -18, 86, 86}));
+    EXPECT_EQ(icon.anchorRect(), (platform::ScreenRect{82, -18, 86, 86}));
 
     struct Case {
         LauncherDockEdge edge;
-        LauncherPoint point;
-        LauncherRect expected;
+        platform::ScreenPoint point;
+        platform::ScreenRect expected;
     };
     for (const auto& c : std::vector<Case>{
              {LauncherDockEdge::bottom, {500, 0}, {436, -12, 128, 192}},
@@ -190,7 +197,7 @@ TEST(LauncherPanelPlacementTest, AnchorRect) {
     }
     // A real-looking frame flagged as fallback still gets the fallback area around its centre.
     const LauncherDockIconAnchor flagged{1, {490, -10, 20, 20}, LauncherDockEdge::bottom, true};
-    EXPECT_EQ(flagged.anchorRect(), (LauncherRect{436, -12, 128, 192}));
+    EXPECT_EQ(flagged.anchorRect(), (platform::ScreenRect{436, -12, 128, 192}));
 }
 
 TEST(LauncherPanelPlacementTest, CoordinatorDropsStaleAnswers) {

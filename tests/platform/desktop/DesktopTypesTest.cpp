@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <type_traits>
 
 using namespace tarvello::platform;
 
@@ -46,7 +47,7 @@ TEST(DesktopTypesTest, ElementsCompareByIdentityAndKeepTheirOwnTimeout) {
 }
 
 TEST(DesktopTypesTest, BoundsDictionariesNeedFourNumbers) {
-    Rect rect{-10, 20.5, 300, 0};
+    DesktopRect rect{-10, 20.5, 300, 0};
     EXPECT_EQ(rectFromBoundsDictionary(boundsDictionary(rect)), rect);
     EXPECT_EQ(rectFromBoundsDictionary(PropertyDictionary{{"X", 1}, {"Y", 2}, {"Width", 3}}),
               std::nullopt);
@@ -54,6 +55,35 @@ TEST(DesktopTypesTest, BoundsDictionariesNeedFourNumbers) {
                   PropertyDictionary{{"X", 1}, {"Y", 2}, {"Width", "3"}, {"Height", 4}}),
               std::nullopt);
     EXPECT_EQ(rectFromBoundsDictionary(PropertyValue(5)), std::nullopt);
+}
+
+// A frame of one space is never taken for the other without the conversion.
+static_assert(!std::is_convertible_v<ScreenRect, DesktopRect>);
+static_assert(!std::is_convertible_v<DesktopRect, ScreenRect>);
+static_assert(!std::is_constructible_v<DesktopRect, ScreenRect>);
+static_assert(!std::is_invocable_v<decltype(&DesktopRect::contains), DesktopRect, ScreenPoint>);
+
+TEST(DesktopTypesTest, SpacesConvertByFlippingAboutThePrimaryDisplayHeight) {
+    // A second display above and to the right of a 1512 x 982 primary display.
+    const ScreenRect above{1512, 982, 2560, 1440};
+    const DesktopRect converted = toDesktopSpace(above, 982);
+    EXPECT_EQ(converted, (DesktopRect{1512, -1440, 2560, 1440}));
+    EXPECT_EQ(toScreenSpace(converted, 982), above);
+    // The primary display maps onto itself; its top-left corner is y = 0 in desktop space.
+    EXPECT_EQ(toDesktopSpace(ScreenRect{0, 0, 1512, 982}, 982), (DesktopRect{0, 0, 1512, 982}));
+    EXPECT_EQ(toDesktopSpace(ScreenPoint{10, 982}, 982), (DesktopPoint{10, 0}));
+    EXPECT_EQ(toScreenSpace(DesktopPoint{10, 900}, 982), (ScreenPoint{10, 82}));
+}
+
+TEST(DesktopTypesTest, RectanglesContainHalfOpenAndMeasureTheirOverlap) {
+    const DesktopRect left{0, 0, 100, 100};
+    const DesktopRect right{100, 0, 100, 100};
+    EXPECT_TRUE(left.contains({99.5, 0}));
+    EXPECT_FALSE(left.contains({100, 50}));
+    EXPECT_TRUE(right.contains({100, 50}));
+    EXPECT_EQ(left.intersectionArea(right), 0);
+    EXPECT_EQ(left.intersectionArea(DesktopRect{50, 50, 100, 100}), 2500);
+    EXPECT_EQ(left.center(), (DesktopPoint{50, 50}));
 }
 
 TEST(DesktopTypesTest, WithoutAnInstalledDesktopReadsFailClearly) {

@@ -51,7 +51,7 @@ TEST_F(ScenarioTest, WindowListHoldsTheOnScreenWindowsFrontToBack) {
     const auto& palette = onScreen->front();
     EXPECT_EQ(palette.ownerProcessIdentifier, PropertyValue(503));
     EXPECT_EQ(palette.layer, PropertyValue(3));
-    EXPECT_EQ(rectFromBoundsDictionary(*palette.bounds), (Rect{50, 700, 200, 150}));
+    EXPECT_EQ(rectFromBoundsDictionary(*palette.bounds), (DesktopRect{50, 700, 200, 150}));
 
     auto minimised = windowServer().copyWindowList(WindowListQuery::singleWindow(3002));
     ASSERT_EQ(minimised->size(), 1u);
@@ -83,9 +83,9 @@ TEST_F(ScenarioTest, SpacesOfWindowsAndDisplays) {
     ASSERT_EQ(displays.size(), 2u);
     EXPECT_TRUE(displays[0].isBuiltIn);
     // Bottom-left coordinates: y counts up from the bottom of the primary display.
-    EXPECT_EQ(displays[0].visibleFrame, (Rect{0, 75, 1512, 874}));
-    EXPECT_EQ(displays[1].frame, (Rect{1512, -458, 2560, 1440}));
-    EXPECT_EQ(windowServer().displayBounds(2), (Rect{1512, 0, 2560, 1440}));
+    EXPECT_EQ(displays[0].visibleFrame, (ScreenRect{0, 75, 1512, 874}));
+    EXPECT_EQ(displays[1].frame, (ScreenRect{1512, -458, 2560, 1440}));
+    EXPECT_EQ(windowServer().displayBounds(2), (DesktopRect{1512, 0, 2560, 1440}));
 }
 
 TEST_F(ScenarioTest, ElementAttributesAgreeWithTheWindowServer) {
@@ -100,8 +100,8 @@ TEST_F(ScenarioTest, ElementAttributesAgreeWithTheWindowServer) {
 
     auto notes = sim->windowElement(1001);
     EXPECT_EQ(accessibility().copyAttributeValue(notes, AXAttribute::title).string(), "notes.txt");
-    EXPECT_EQ(*accessibility().copyAttributeValue(notes, AXAttribute::position).get<Point>(),
-              (Point{100, 100}));
+    EXPECT_EQ(*accessibility().copyAttributeValue(notes, AXAttribute::position).get<DesktopPoint>(),
+              (DesktopPoint{100, 100}));
     EXPECT_EQ(accessibility().copyAttributeValue(notes, AXAttribute::subrole).string(),
               AXSubrole::standardWindow);
     EXPECT_EQ(accessibility().copyAttributeValue(notes, AXAttribute::identifier).error,

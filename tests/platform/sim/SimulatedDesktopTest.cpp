@@ -191,7 +191,7 @@ TEST_F(SimulatedDesktopTest, ARemovedRegistrationStopsADeliveryAlreadyQueued) {
     observer->addNotification(sim->windowElement(71), AXNotification::windowMoved, &received);
     observer->addNotification(sim->windowElement(72), AXNotification::windowMoved, &received);
     observer->addRunLoopSourceToMainRunLoop();
-    sim->moveWindow(71, Rect{20, 20, 400, 300});
+    sim->moveWindow(71, DesktopRect{20, 20, 400, 300});
     observer->removeNotification(sim->windowElement(71), AXNotification::windowMoved);
     env.scheduler().runUntilIdle();
     EXPECT_TRUE(received.notifications.empty());
@@ -230,12 +230,13 @@ TEST_F(SimulatedDesktopTest, MinimisingAndHidingTakeWindowsOffScreen) {
 
 TEST_F(SimulatedDesktopTest, WritesAndActionsChangeTheWindow) {
     auto window = sim->windowElement(72);
-    EXPECT_EQ(accessibility().setAttributeValue(window, AXAttribute::position, Point{40, 50}),
-              AXError::success);
+    EXPECT_EQ(
+        accessibility().setAttributeValue(window, AXAttribute::position, DesktopPoint{40, 50}),
+        AXError::success);
     EXPECT_EQ(accessibility().setAttributeValue(window, AXAttribute::size, Size{200, 100}),
               AXError::success);
     auto entries = sim->windowServer().copyWindowList(WindowListQuery::singleWindow(72));
-    EXPECT_EQ(rectFromBoundsDictionary(*entries->front().bounds), (Rect{40, 50, 200, 100}));
+    EXPECT_EQ(rectFromBoundsDictionary(*entries->front().bounds), (DesktopRect{40, 50, 200, 100}));
     EXPECT_EQ(accessibility().setAttributeValue(window, AXAttribute::position, AXValue(true)),
               AXError::illegalArgument);
     EXPECT_EQ(accessibility().setAttributeValue(window, AXAttribute::title, AXValue("x")),
@@ -249,7 +250,7 @@ TEST_F(SimulatedDesktopTest, WritesAndActionsChangeTheWindow) {
                   .element(),
               window);
     EXPECT_EQ(accessibility().performAction(window, AXAction::press), AXError::actionUnsupported);
-    EXPECT_EQ(sim->accessibilityCalls().front().value, AXValue(Point{40, 50}));
+    EXPECT_EQ(sim->accessibilityCalls().front().value, AXValue(DesktopPoint{40, 50}));
 }
 
 TEST_F(SimulatedDesktopTest, WorkspaceNotificationsCarryTheApplication) {

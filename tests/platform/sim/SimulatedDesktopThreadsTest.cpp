@@ -52,7 +52,7 @@ TEST(SimulatedDesktopThreadsTest, QueriesOnPoolThreadsWhileTheMainThreadScripts)
     }
     for (int round = 0; round < 300; ++round) {
         auto number = static_cast<std::uint32_t>(round % 3 + 1);
-        sim->moveWindow(number, Rect{double(round), 10, 300, 200});
+        sim->moveWindow(number, DesktopRect{double(round), 10, 300, 200});
         sim->retitleWindow(number, "title " + std::to_string(round));
         sim->focusWindow(number);
     }
