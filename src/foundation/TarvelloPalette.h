@@ -55,6 +55,8 @@ const DynamicColor& hoverTitleBackgroundColor();
 const DynamicColor& raisedFillColor();
 const DynamicColor& currentSpaceFillColor();
 const DynamicColor& spacePlaceholderFillColor();
+// The desktop's red, the same in both appearances.
+const DynamicColor& systemRedColor();
 
 // The very object of `glassTintColor`, so the bar and the Launcher always share one tint.
 const DynamicColor& barGlassTintColor();

@@ -4,6 +4,7 @@
 #include "foundation/LauncherFileExtensions.h"
 #include "foundation/LinkURLs.h"
 #include "foundation/SettingsTestSupport.h"
+#include "foundation/TrimmedNonEmptyString.h"
 #include "foundation/WindowGeometry.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,14 @@ TEST(SharedHelpersTest, DisplayTextCollapsesWhiteSpaceDropsControlsAndCutsCharac
     EXPECT_EQ(sanitizeDisplayScalar(U'\t'), " ");
     EXPECT_EQ(sanitizeDisplayScalar(U'\u00AD'), "");
     EXPECT_EQ(sanitizeDisplayScalar(U'é'), "é");
+}
+
+TEST(SharedHelpersTest, TrimmedNonEmptyStringKeepsInnerWhiteSpace) {
+    EXPECT_EQ(trimmedNonEmptyString(" \n"), std::nullopt);
+    EXPECT_EQ(trimmedNonEmptyString(std::nullopt), std::nullopt);
+    EXPECT_EQ(trimmedNonEmptyString(""), std::nullopt);
+    EXPECT_EQ(trimmedNonEmptyString(" a  b\t"), "a  b");
+    EXPECT_EQ(trimmedNonEmptyString("\u2028\u00A0x\u3000"), "x");
 }
 
 TEST(SharedHelpersTest, ExtensionSets) {

@@ -88,6 +88,7 @@ TEST_F(TarvelloPaletteTest, EveryEntryResolvesToItsVariantUnderEachAppearance) {
         {"currentSpaceFillColor", P::currentSpaceFillColor, grey(0.35, 0.95), black(0.22)},
         {"spacePlaceholderFillColor", P::spacePlaceholderFillColor, grey(0.82, 0.5),
          alpha(label.light, 0.18)},
+        {"systemRedColor", P::systemRedColor, {1.0, 0.23, 0.19, 1}, {1.0, 0.23, 0.19, 1}},
     };
     for (const auto& entry : entries) {
         EXPECT_EQ(TarvelloSettings::resolvedCGColor(entry.accessor(), Appearance::dark), entry.dark)

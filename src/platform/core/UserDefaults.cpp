@@ -274,6 +274,23 @@ std::optional<PropertyArray> UserDefaults::array(std::string_view key) const {
     return typed<PropertyArray>(key);
 }
 
+std::optional<std::vector<std::string>> UserDefaults::stringArray(std::string_view key) const {
+    auto values = array(key);
+    if (!values) {
+        return std::nullopt;
+    }
+    std::vector<std::string> texts;
+    texts.reserve(values->size());
+    for (const auto& value : *values) {
+        const auto* text = value.get<std::string>();
+        if (!text) {
+            return std::nullopt;
+        }
+        texts.push_back(*text);
+    }
+    return texts;
+}
+
 std::optional<PropertyDictionary> UserDefaults::dictionary(std::string_view key) const {
     return typed<PropertyDictionary>(key);
 }

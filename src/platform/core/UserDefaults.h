@@ -64,6 +64,8 @@ public:
     std::optional<PropertyData> data(std::string_view key) const;
     std::optional<Date> date(std::string_view key) const;
     std::optional<PropertyArray> array(std::string_view key) const;
+    // An array whose elements are all texts; none for any other value.
+    std::optional<std::vector<std::string>> stringArray(std::string_view key) const;
     std::optional<PropertyDictionary> dictionary(std::string_view key) const;
     // Every key held, in ascending order.
     std::vector<std::string> keys() const;

@@ -66,6 +66,11 @@ GregorianCalendar::GregorianCalendar(std::string timeZoneIdentifier, std::string
     calendar_->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
 }
 
+GregorianCalendar::GregorianCalendar(const CalendarSettings& settings)
+    : GregorianCalendar(settings.timeZoneIdentifier, settings.localeIdentifier) {
+    setFirstWeekday(settings.firstWeekday);
+}
+
 GregorianCalendar::GregorianCalendar(const GregorianCalendar& other)
     : timeZoneIdentifier_(other.timeZoneIdentifier_), localeIdentifier_(other.localeIdentifier_),
       calendar_(other.working()) {}
@@ -97,6 +102,10 @@ void GregorianCalendar::setFirstWeekday(int weekday) {
     }
 }
 
+CalendarSettings GregorianCalendar::settings() const {
+    return {timeZoneIdentifier_, localeIdentifier_, firstWeekday()};
+}
+
 DateComponents GregorianCalendar::components(Date date) const {
     if (!std::isfinite(date.secondsSinceReferenceDate)) {
         return {};
@@ -121,6 +130,18 @@ DateComponents GregorianCalendar::components(Date date) const {
 }
 
 std::optional<Date> GregorianCalendar::date(const DateComponents& components) const {
+    // Far outside the calendar's range ICU's day arithmetic overflows and answers a wrong date.
+    auto within = [](const std::optional<int>& value, int limit) {
+        return !value || (*value >= -limit && *value <= limit);
+    };
+    constexpr int yearLimit = 1'000'000;
+    constexpr int fieldLimit = 10'000'000;
+    if (!within(components.year, yearLimit) || !within(components.era, fieldLimit) ||
+        !within(components.month, fieldLimit) || !within(components.day, fieldLimit) ||
+        !within(components.hour, fieldLimit) || !within(components.minute, fieldLimit) ||
+        !within(components.second, fieldLimit)) {
+        return std::nullopt;
+    }
     auto calendar = working();
     calendar->clear();
     auto set = [&](UCalendarDateFields field, const std::optional<int>& value, int offset = 0) {

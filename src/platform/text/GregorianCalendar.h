@@ -15,6 +15,15 @@ U_NAMESPACE_END
 
 namespace tarvello::platform {
 
+// What tells two Gregorian calendars apart: the time zone, the locale and the first weekday.
+struct CalendarSettings {
+    std::string timeZoneIdentifier;
+    std::string localeIdentifier;
+    int firstWeekday = 1; // 1 = Sunday, 2 = Monday
+
+    bool operator==(const CalendarSettings&) const = default;
+};
+
 struct DateComponents {
     std::optional<int> era{}; // 1 = AD
     std::optional<int> year{};
@@ -24,6 +33,10 @@ struct DateComponents {
     std::optional<int> minute{};
     std::optional<int> second{};
     std::optional<int> weekday{}; // 1 = Sunday to 7 = Saturday; read only
+    // The calendar and time zone the fields are meant in. `GregorianCalendar` neither fills nor
+    // reads them: whoever resolves the components chooses the calendar from them.
+    std::optional<CalendarSettings> calendar{};
+    std::optional<std::string> timeZone{};
 
     bool operator==(const DateComponents&) const = default;
 };
@@ -38,6 +51,7 @@ public:
     // The current time zone and locale, as they are now.
     static GregorianCalendar current();
     GregorianCalendar(std::string timeZoneIdentifier, std::string localeIdentifier);
+    explicit GregorianCalendar(const CalendarSettings& settings);
     GregorianCalendar(const GregorianCalendar& other);
     GregorianCalendar& operator=(const GregorianCalendar& other);
     ~GregorianCalendar();
@@ -46,10 +60,12 @@ public:
     const std::string& localeIdentifier() const { return localeIdentifier_; }
     int firstWeekday() const; // 1 = Sunday, 2 = Monday
     void setFirstWeekday(int weekday);
+    CalendarSettings settings() const;
 
     DateComponents components(Date date) const;
     // Fields left out take their smallest value (year 1970 when none); values out of range
-    // carry over (day 32 is the first of the next month). None when no date results.
+    // carry over (day 32 is the first of the next month). None when no date results, and for
+    // years beyond a million or other fields beyond ten million either way.
     std::optional<Date> date(const DateComponents& components) const;
     std::optional<Date> dateByAdding(CalendarUnit unit, int value, Date date) const;
     // The day's first instant; where midnight is skipped, the first time that exists.

@@ -181,7 +181,14 @@ TEST(UserDefaultsReading, WrongTypesReadAsAbsent) {
         {"real", -2.9},
         {"huge", 1e300},
         {"flag", true},
+        {"texts", PropertyArray{"b", "a", "b"}},
+        {"mixed", PropertyArray{"a", 1}},
+        {"empty", PropertyArray{}},
     });
+    EXPECT_EQ(defaults->stringArray("texts"), (std::vector<std::string>{"b", "a", "b"}));
+    EXPECT_EQ(defaults->stringArray("empty"), std::vector<std::string>{});
+    EXPECT_EQ(defaults->stringArray("mixed"), std::nullopt);
+    EXPECT_EQ(defaults->stringArray("text"), std::nullopt);
     EXPECT_EQ(defaults->integerForKey("text"), 0);
     EXPECT_EQ(defaults->integerForKey("flag"), 0);
     EXPECT_EQ(defaults->integerForKey("real"), -2);

@@ -1,9 +1,13 @@
 #include "platform/text/DateFormatter.h"
 
+#include "platform/text/AutoupdatingDateFormatter.h"
+
 #include "platform/text/CurrentLocale.h"
 #include "platform/text/ISO8601.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace tarvello::platform;
 
@@ -38,6 +42,22 @@ TEST_F(DateFormatterTest, TemplatesAndShortTimeInEnglish) {
     EXPECT_EQ(DateFormatter::fromTemplate("MMM d").string(moment_), "Mar 5");
     EXPECT_EQ(DateFormatter::fromTemplate("EEE").string(moment_), "Tue");
     EXPECT_EQ(DateFormatter::shortTime().string(moment_), "3:07\u202fPM");
+}
+
+TEST_F(DateFormatterTest, AutoupdatingFormattersFollowLocaleAndZoneChanges) {
+    static const auto time = AutoupdatingDateFormatter::shortTime();
+    static const auto day = AutoupdatingDateFormatter::fromTemplate("MMM d");
+    EXPECT_EQ(time.string(moment_), "3:07\u202fPM");
+    EXPECT_EQ(day.string(moment_), "Mar 5");
+    {
+        ScopedLocaleOverride german("de_DE");
+        EXPECT_EQ(time.string(moment_), "15:07");
+        EXPECT_EQ(day.string(moment_), "5. M\u00e4rz");
+        ScopedTimeZoneOverride tokyo("Asia/Tokyo");
+        EXPECT_EQ(time.string(moment_), "23:07");
+    }
+    EXPECT_EQ(time.string(moment_), "3:07\u202fPM");
+    EXPECT_EQ(time.string(Date{std::nan("")}), "");
 }
 
 TEST_F(DateFormatterTest, ParsingNeedsTheWholeTextInRange) {

@@ -23,6 +23,9 @@ TEST(GregorianCalendarTest, ComponentsAndDatesInTheTimeZone) {
     EXPECT_EQ(newYork.date(reference), utc("2026-04-21T13:41:00Z"));
     EXPECT_EQ(newYork.date({.year = 2026, .month = 4}), utc("2026-04-01T04:00:00Z"));
     EXPECT_EQ(newYork.date({.year = 2026, .month = 1, .day = 32}), utc("2026-02-01T05:00:00Z"));
+    EXPECT_EQ(newYork.date({.year = 2026, .month = 13}), utc("2027-01-01T05:00:00Z"));
+    EXPECT_EQ(newYork.date({.year = 2000000000, .month = 1}), std::nullopt);
+    EXPECT_EQ(newYork.date({.year = 2026, .minute = -2000000000}), std::nullopt);
 }
 
 TEST(GregorianCalendarTest, CurrentFollowsTheOverrides) {
@@ -32,6 +35,15 @@ TEST(GregorianCalendarTest, CurrentFollowsTheOverrides) {
     EXPECT_EQ(calendar.timeZoneIdentifier(), "Asia/Tokyo");
     EXPECT_EQ(calendar.firstWeekday(), 2);
     EXPECT_EQ(calendar.components(utc("2024-03-05T20:00:00Z")).day, 6);
+}
+
+TEST(GregorianCalendarTest, SettingsMakeAnEqualCalendar) {
+    CalendarSettings settings{"Europe/Berlin", "en_US", 2};
+    GregorianCalendar calendar(settings);
+    EXPECT_EQ(calendar.settings(), settings);
+    EXPECT_EQ(calendar.firstWeekday(), 2);
+    EXPECT_EQ(GregorianCalendar("Asia/Tokyo", "en_US").settings(),
+              (CalendarSettings{"Asia/Tokyo", "en_US", 1}));
 }
 
 TEST(GregorianCalendarTest, AddingKeepsWallTimeAndPinsShortMonths) {
