@@ -1,9 +1,11 @@
 #include "performance/sampling/SystemPerformanceSampler.h"
+#include "performance/sampling/configuration/PerformanceBarConfiguration.h"
 #include "performance/sampling/linux/LinuxPerformanceSources.h"
 #include "platform/core/Clock.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -18,20 +20,42 @@ using tarvello::LinuxPerformanceSources;
 using tarvello::PerformanceSamplingOptions;
 using tarvello::SystemPerformanceSampler;
 
-// One sample of this machine with every option set, as the detail view's busiest page asks; the
-// CPU time is that of the sampling thread.
-void BM_FullSample(benchmark::State& state) {
-    auto sampler =
-        std::make_shared<SystemPerformanceSampler>(std::make_shared<LinuxPerformanceSources>());
-    const PerformanceSamplingOptions everything(0x7fff);
+// One sample of this machine with the given options; the CPU time is that of the sampling
+// thread. Also reports the files (and folders) opened per sample after the first, as counted by
+// the sources' own file layer.
+void sampleWith(benchmark::State& state, PerformanceSamplingOptions options) {
+    auto sources = std::make_shared<LinuxPerformanceSources>();
+    SystemPerformanceSampler sampler(sources);
+    if (!sampler.sample(tarvello::platform::Clock::current().now(), options)) {
+        state.SkipWithError("this machine gave no sample");
+        return;
+    }
+    auto opensBefore = sources->fileOpenCount();
     for (auto _ : state) {
-        auto counters = sampler->sample(tarvello::platform::Clock::current().now(), everything);
+        auto counters = sampler.sample(tarvello::platform::Clock::current().now(), options);
         if (!counters) {
             state.SkipWithError("this machine gave no sample");
             break;
         }
         benchmark::DoNotOptimize(counters);
     }
+    state.counters["opens_per_sample"] = benchmark::Counter(
+        static_cast<double>(sources->fileOpenCount() - opensBefore) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+}
+
+// What the bar asks for with its default metrics.
+void BM_DefaultBarSample(benchmark::State& state) {
+    sampleWith(state, tarvello::PerformanceBarConfiguration::makeDefault().samplingOptions());
+}
+BENCHMARK(BM_DefaultBarSample)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly();
+
+// Every option set, as the detail view's busiest page asks.
+void BM_FullSample(benchmark::State& state) {
+    sampleWith(state, PerformanceSamplingOptions(0x7fff));
 }
 BENCHMARK(BM_FullSample)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly();
 

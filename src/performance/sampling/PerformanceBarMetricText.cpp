@@ -38,6 +38,10 @@ std::optional<double> storageShare(const PerformanceSnapshot& snapshot) {
     if (!volume || volume->totalBytes == 0) {
         return std::nullopt;
     }
+    if (volume->usedBytes) {
+        auto used = static_cast<double>(*volume->usedBytes);
+        return share(used, used + static_cast<double>(volume->freeBytes));
+    }
     std::uint64_t used =
         volume->freeBytes > volume->totalBytes ? 0 : volume->totalBytes - volume->freeBytes;
     return share(static_cast<double>(used), static_cast<double>(volume->totalBytes));

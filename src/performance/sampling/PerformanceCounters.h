@@ -42,11 +42,25 @@ struct PerformanceCounters {
         // 1 normal, 2 warning, 4 critical; anything else is unknown.
         std::int32_t pressureLevel = 0;
     };
+    struct InterfaceTotals {
+        std::string name;
+        std::optional<std::int64_t> index; // the kernel's interface index, when known
+        std::uint64_t receivedBytes = 0;
+        std::uint64_t sentBytes = 0;
+        std::uint64_t receivedPackets = 0;
+        std::uint64_t sentPackets = 0;
+
+        bool operator==(const InterfaceTotals&) const = default;
+    };
     struct Network {
         std::uint64_t receivedBytes = 0;
         std::uint64_t sentBytes = 0;
         std::uint64_t receivedPackets = 0;
         std::uint64_t sentPackets = 0;
+        // The counted interfaces one by one, when the reader knows them. Rates then add up only
+        // the changes of interfaces counted in both readings: an interface that comes back
+        // brings everything it counted since boot, which is no traffic of the interval.
+        std::optional<std::vector<InterfaceTotals>> interfaces{};
     };
     struct DiskDevice {
         // Stable between samples: the key that pairs a device with its previous reading.

@@ -30,6 +30,7 @@ networkTotals(const std::optional<std::vector<InterfaceAddress>>& entries) {
         return std::nullopt;
     }
     PerformanceCounters::Network totals;
+    totals.interfaces.emplace();
     for (const auto& entry : *entries) {
         if (!countsTowardTotals(entry)) {
             continue;
@@ -38,6 +39,9 @@ networkTotals(const std::optional<std::vector<InterfaceAddress>>& entries) {
         totals.sentBytes += entry.data->obytes;
         totals.receivedPackets += entry.data->ipackets;
         totals.sentPackets += entry.data->opackets;
+        totals.interfaces->push_back({entry.name, entry.index, entry.data->ibytes,
+                                      entry.data->obytes, entry.data->ipackets,
+                                      entry.data->opackets});
     }
     return totals;
 }

@@ -29,6 +29,7 @@ struct InterfaceAddress {
     std::uint32_t flags = 0;
     std::optional<InterfaceData> data;
     std::optional<std::string> numericHost; // the formatted address of an IPv4 entry
+    std::optional<std::int64_t> index{};    // the kernel's interface index, when known
 };
 
 // An interface the user could configure (never loopback or a tunnel).
@@ -52,7 +53,8 @@ inline constexpr std::string_view ethernetInterfaceType = "Ethernet";
 // Whether an entry's counters belong to the totals: link level, up, running, not loopback, not
 // a peer-to-peer, bridge or tunnel-broker interface.
 bool countsTowardTotals(const InterfaceAddress& entry);
-// The sums over the counted entries; zeros when none counts; absent without a list.
+// The sums over the counted entries, and the counted entries one by one; zeros when none
+// counts; absent without a list.
 std::optional<PerformanceCounters::Network>
 networkTotals(const std::optional<std::vector<InterfaceAddress>>& entries);
 

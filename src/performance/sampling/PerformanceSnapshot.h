@@ -103,8 +103,11 @@ struct PerformanceFanSnapshot {
 struct PerformanceVolumeSnapshot {
     std::string name;
     std::uint64_t totalBytes = 0;
-    std::uint64_t freeBytes = 0;
+    std::uint64_t freeBytes = 0; // what an ordinary user may still write
     bool isPrimary = false;
+    // Blocks in use, when the file system tells them apart from those kept for the superuser;
+    // the share in use is then used / (used + free), as the usual tools count it.
+    std::optional<std::uint64_t> usedBytes{};
 
     bool operator==(const PerformanceVolumeSnapshot&) const = default;
 };

@@ -133,11 +133,42 @@ std::optional<double> gpuUsage(const Counters* previous, const Counters& current
     return std::nullopt;
 }
 
+// What the interfaces counted in both readings moved between them; an interface whose counter
+// went back (reset, or another interface under its name and index) is left out alone.
+Counters::Network interfaceChanges(const std::vector<Counters::InterfaceTotals>& was,
+                                   const std::vector<Counters::InterfaceTotals>& now) {
+    Counters::Network changes;
+    for (const auto& interface : now) {
+        auto before = std::find_if(was.begin(), was.end(), [&](const auto& candidate) {
+            return candidate.name == interface.name && candidate.index == interface.index;
+        });
+        if (before == was.end() || interface.receivedBytes < before->receivedBytes ||
+            interface.sentBytes < before->sentBytes ||
+            interface.receivedPackets < before->receivedPackets ||
+            interface.sentPackets < before->sentPackets) {
+            continue;
+        }
+        changes.receivedBytes += interface.receivedBytes - before->receivedBytes;
+        changes.sentBytes += interface.sentBytes - before->sentBytes;
+        changes.receivedPackets += interface.receivedPackets - before->receivedPackets;
+        changes.sentPackets += interface.sentPackets - before->sentPackets;
+    }
+    return changes;
+}
+
 void deriveNetwork(const Counters* previous, const Counters& current,
                    std::optional<double> interval, PerformanceSnapshot& snapshot) {
     snapshot.receivedBytes = current.network.receivedBytes;
     snapshot.sentBytes = current.network.sentBytes;
     if (!previous) {
+        return;
+    }
+    if (previous->network.interfaces && current.network.interfaces) {
+        auto changes = interfaceChanges(*previous->network.interfaces, *current.network.interfaces);
+        snapshot.receivedBytesPerSecond = rate(changes.receivedBytes, 0, interval);
+        snapshot.sentBytesPerSecond = rate(changes.sentBytes, 0, interval);
+        snapshot.receivedPacketsPerSecond = rate(changes.receivedPackets, 0, interval);
+        snapshot.sentPacketsPerSecond = rate(changes.sentPackets, 0, interval);
         return;
     }
     const auto& was = previous->network;

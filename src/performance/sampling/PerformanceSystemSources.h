@@ -18,6 +18,9 @@ class PerformanceSystemSources {
 public:
     virtual ~PerformanceSystemSources() = default;
 
+    // Called before the readings of one sample: sources may read a file once for all of them.
+    virtual void beginSample() {}
+
     virtual std::optional<PerformanceCounters::CPU> readCPUTicks() = 0;
     // One per logical core in processor order; empty when unreadable.
     virtual std::vector<PerformanceCounters::CPU> readCPUCoreTicks() = 0;

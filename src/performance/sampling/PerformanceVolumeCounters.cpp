@@ -30,10 +30,14 @@ volumesFromResources(const std::vector<VolumeResources>& resources) {
             continue;
         }
         auto available = volume.availableCapacityForImportantUsage.value_or(0);
+        std::optional<std::uint64_t> used;
+        if (volume.usedCapacity) {
+            used = static_cast<std::uint64_t>(std::max<std::int64_t>(*volume.usedCapacity, 0));
+        }
         volumes.push_back({volume.name ? *volume.name : lastPathComponent(volume.location),
                            static_cast<std::uint64_t>(*volume.totalCapacity),
                            available > 0 ? static_cast<std::uint64_t>(available) : 0,
-                           volume.isRootFileSystem.value_or(false)});
+                           volume.isRootFileSystem.value_or(false), used});
     }
     std::stable_sort(volumes.begin(), volumes.end(), [](const auto& a, const auto& b) {
         if (a.isPrimary != b.isPrimary) {

@@ -18,6 +18,7 @@ struct VolumeResources {
     std::optional<bool> isBrowsable;
     std::optional<bool> isLocal;
     std::optional<bool> isRootFileSystem;
+    std::optional<std::int64_t> usedCapacity{}; // blocks in use, the superuser's reserve apart
 };
 
 // The browsable local volumes with a capacity, named by their path when they have no name,

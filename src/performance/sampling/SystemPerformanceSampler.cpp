@@ -24,6 +24,7 @@ std::shared_ptr<SystemPerformanceSampler> SystemPerformanceSampler::makeForThisM
 std::optional<PerformanceCounters> SystemPerformanceSampler::sample(platform::Date date,
                                                                     Options options) {
     PerformanceCounters counters;
+    sources_->beginSample();
     auto cpu = sources_->readCPUTicks();
     if (!cpu) {
         return std::nullopt;

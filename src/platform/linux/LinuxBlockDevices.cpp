@@ -34,8 +34,7 @@ LinuxBlockDeviceBus busFromDeviceTreePath(const std::string& path, bool hasDevic
                                                                 : LinuxBlockDeviceBus::unknown;
 }
 
-std::optional<LinuxBlockDeviceStatistics> readStatistics(const std::string& path) {
-    auto text = readSystemFile(path);
+std::optional<LinuxBlockDeviceStatistics> parseStatistics(const std::optional<std::string>& text) {
     if (!text) {
         return std::nullopt;
     }
@@ -54,8 +53,7 @@ std::optional<LinuxBlockDeviceStatistics> readStatistics(const std::string& path
                                       *writeSectors};
 }
 
-std::optional<std::uint64_t> readDeviceNumber(const std::string& path) {
-    auto text = readSystemText(path);
+std::optional<std::uint64_t> parseDeviceNumber(const std::optional<std::string>& text) {
     if (!text) {
         return std::nullopt;
     }
@@ -71,31 +69,53 @@ std::optional<std::uint64_t> readDeviceNumber(const std::string& path) {
         makedev(static_cast<unsigned>(*major), static_cast<unsigned>(*minor)));
 }
 
-std::optional<std::string> readNonEmptyText(const std::string& path) {
-    auto text = readSystemText(path);
+std::optional<std::string> nonEmpty(std::optional<std::string> text) {
     if (!text || text->empty()) {
         return std::nullopt;
     }
     return text;
 }
 
-LinuxBlockDevice readBlockDevice(const std::string& root, const FolderEntry& entry) {
+// Loop, RAM, compressed-RAM and mapper disks by name, so that not even their place in the
+// device tree needs reading.
+bool hasVirtualDiskName(std::string_view name) {
+    for (std::string_view prefix : {"loop", "ram", "zram", "dm-"}) {
+        if (name.starts_with(prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What lives as long as the disk (its number, model, vendor and whether it is removable) is
+// read once; the counters and the size (media change) on every call.
+LinuxBlockDevice readBlockDevice(LinuxSystemFileReader& files, const FolderEntry& entry) {
     LinuxBlockDevice device;
     device.name = entry.name;
-    auto treePath = deviceTreePath(entry.path);
-    device.isVirtual = treePath.find("/devices/virtual/") != std::string::npos ||
-                       isDirectory(systemPath(root, "/sys/devices/virtual/block/" + entry.name));
-    device.deviceNumber = readDeviceNumber(entry.path + "/dev");
-    device.statistics = readStatistics(entry.path + "/stat");
-    device.sizeSectors = readSystemUnsigned(entry.path + "/size");
+    device.isVirtual = hasVirtualDiskName(entry.name);
+    std::string treePath;
+    if (!device.isVirtual) {
+        treePath = deviceTreePath(entry.path);
+        device.isVirtual = treePath.find("/devices/virtual/") != std::string::npos ||
+                           isDirectory(files.path("/sys/devices/virtual/block/" + entry.name));
+    }
+    if (device.isVirtual) {
+        return device;
+    }
+    auto unchanging = [&](const std::string& name) {
+        return files.readUnchanging(entry.path, entry.path + "/" + name);
+    };
+    device.deviceNumber = parseDeviceNumber(unchanging("dev"));
+    device.statistics = parseStatistics(files.read(entry.path + "/stat"));
+    device.sizeSectors = files.readUnsigned(entry.path + "/size");
     device.hasDevice = fileExists(entry.path + "/device");
     device.bus = busFromDeviceTreePath(treePath, device.hasDevice);
     if (device.hasDevice) {
-        device.model = readNonEmptyText(entry.path + "/device/model");
-        device.vendor = readNonEmptyText(entry.path + "/device/vendor");
+        device.model = nonEmpty(unchanging("device/model"));
+        device.vendor = nonEmpty(unchanging("device/vendor"));
     }
-    if (auto removable = readSystemUnsigned(entry.path + "/removable")) {
-        device.removable = *removable != 0;
+    if (auto removable = unchanging("removable"); removable && parseUnsigned(*removable)) {
+        device.removable = *parseUnsigned(*removable) != 0;
     }
     return device;
 }
@@ -103,13 +123,18 @@ LinuxBlockDevice readBlockDevice(const std::string& root, const FolderEntry& ent
 } // namespace
 
 std::optional<std::vector<LinuxBlockDevice>> readBlockDevices(const std::string& root) {
-    auto entries = contentsOfFolder(systemPath(root, "/sys/block"));
+    LinuxSystemFileReader files(root);
+    return readBlockDevices(files);
+}
+
+std::optional<std::vector<LinuxBlockDevice>> readBlockDevices(LinuxSystemFileReader& files) {
+    auto entries = files.list(files.path("/sys/block"));
     if (!entries) {
         return std::nullopt;
     }
     std::vector<LinuxBlockDevice> devices;
     for (const auto& entry : *entries) {
-        devices.push_back(readBlockDevice(root, entry));
+        devices.push_back(readBlockDevice(files, entry));
     }
     return devices;
 }

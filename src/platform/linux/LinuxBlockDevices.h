@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/LinuxSystemFileReader.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,7 +39,9 @@ struct LinuxBlockDevice {
     std::optional<bool> removable;
 };
 
-// None when <root>/sys/block cannot be listed. Values that cannot be read stay absent.
+// None when <root>/sys/block cannot be listed. Values that cannot be read stay absent, and
+// nothing more than the name is read of a virtual disk.
 std::optional<std::vector<LinuxBlockDevice>> readBlockDevices(const std::string& root);
+std::optional<std::vector<LinuxBlockDevice>> readBlockDevices(LinuxSystemFileReader& files);
 
 } // namespace tarvello::platform

@@ -17,7 +17,12 @@ bool isCardName(std::string_view name) {
 } // namespace
 
 std::optional<std::vector<LinuxGraphicsCard>> readGraphicsCards(const std::string& root) {
-    auto entries = contentsOfFolder(systemPath(root, "/sys/class/drm"));
+    LinuxSystemFileReader files(root);
+    return readGraphicsCards(files);
+}
+
+std::optional<std::vector<LinuxGraphicsCard>> readGraphicsCards(LinuxSystemFileReader& files) {
+    auto entries = files.list(files.path("/sys/class/drm"));
     if (!entries) {
         return std::nullopt;
     }
@@ -29,11 +34,10 @@ std::optional<std::vector<LinuxGraphicsCard>> readGraphicsCards(const std::strin
         }
         LinuxGraphicsCard card;
         card.name = entry.name;
-        if (auto busy = readSystemUnsigned(device + "/gpu_busy_percent")) {
+        if (auto busy = files.readUnsigned(device + "/gpu_busy_percent")) {
             card.busyPercent = static_cast<double>(*busy);
         }
-        card.videoMemoryUsedBytes = readSystemUnsigned(device + "/mem_info_vram_used");
-        card.videoMemoryTotalBytes = readSystemUnsigned(device + "/mem_info_vram_total");
+        card.videoMemoryUsedBytes = files.readUnsigned(device + "/mem_info_vram_used");
         cards.push_back(std::move(card));
     }
     return cards;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/LinuxSystemFileReader.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,11 +15,11 @@ struct LinuxGraphicsCard {
     std::string name;
     std::optional<double> busyPercent;
     std::optional<std::uint64_t> videoMemoryUsedBytes;
-    std::optional<std::uint64_t> videoMemoryTotalBytes;
 };
 
 // None when <root>/sys/class/drm cannot be listed; display connectors ("card0-HDMI-A-1") and
 // render nodes are not cards.
 std::optional<std::vector<LinuxGraphicsCard>> readGraphicsCards(const std::string& root);
+std::optional<std::vector<LinuxGraphicsCard>> readGraphicsCards(LinuxSystemFileReader& files);
 
 } // namespace tarvello::platform

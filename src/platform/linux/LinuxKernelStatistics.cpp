@@ -69,7 +69,12 @@ LinuxKernelStatistics parseKernelStatistics(std::string_view text) {
 }
 
 std::optional<LinuxKernelStatistics> readKernelStatistics(const std::string& root) {
-    auto text = readSystemFile(systemPath(root, "/proc/stat"));
+    LinuxSystemFileReader files(root);
+    return readKernelStatistics(files);
+}
+
+std::optional<LinuxKernelStatistics> readKernelStatistics(LinuxSystemFileReader& files) {
+    auto text = files.readKept(files.path("/proc/stat"));
     if (!text) {
         return std::nullopt;
     }
@@ -77,8 +82,13 @@ std::optional<LinuxKernelStatistics> readKernelStatistics(const std::string& roo
 }
 
 std::vector<double> readLoadAverages(const std::string& root) {
+    LinuxSystemFileReader files(root);
+    return readLoadAverages(files);
+}
+
+std::vector<double> readLoadAverages(LinuxSystemFileReader& files) {
     std::vector<double> averages;
-    auto text = readSystemFile(systemPath(root, "/proc/loadavg"));
+    auto text = files.readKept(files.path("/proc/loadavg"));
     if (!text) {
         return averages;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/LinuxSystemFileReader.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,9 +39,11 @@ struct LinuxKernelStatistics {
 LinuxKernelStatistics parseKernelStatistics(std::string_view text);
 // None when <root>/proc/stat cannot be read.
 std::optional<LinuxKernelStatistics> readKernelStatistics(const std::string& root);
+std::optional<LinuxKernelStatistics> readKernelStatistics(LinuxSystemFileReader& files);
 
 // The three load averages of <root>/proc/loadavg as far as they parse (the C library's
 // getloadavg reads the same file).
 std::vector<double> readLoadAverages(const std::string& root);
+std::vector<double> readLoadAverages(LinuxSystemFileReader& files);
 
 } // namespace tarvello::platform

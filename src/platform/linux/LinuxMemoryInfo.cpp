@@ -64,7 +64,12 @@ LinuxMemoryInfo parseMemoryInfo(std::string_view text) {
 }
 
 std::optional<LinuxMemoryInfo> readMemoryInfo(const std::string& root) {
-    auto text = readSystemFile(systemPath(root, "/proc/meminfo"));
+    LinuxSystemFileReader files(root);
+    return readMemoryInfo(files);
+}
+
+std::optional<LinuxMemoryInfo> readMemoryInfo(LinuxSystemFileReader& files) {
+    auto text = files.readKept(files.path("/proc/meminfo"));
     if (!text) {
         return std::nullopt;
     }
@@ -92,7 +97,12 @@ LinuxMemoryPressure parseMemoryPressure(std::string_view text) {
 }
 
 std::optional<LinuxMemoryPressure> readMemoryPressure(const std::string& root) {
-    auto text = readSystemFile(systemPath(root, "/proc/pressure/memory"));
+    LinuxSystemFileReader files(root);
+    return readMemoryPressure(files);
+}
+
+std::optional<LinuxMemoryPressure> readMemoryPressure(LinuxSystemFileReader& files) {
+    auto text = files.readKept(files.path("/proc/pressure/memory"));
     if (!text) {
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/LinuxSystemFileReader.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -19,6 +21,7 @@ struct LinuxMemoryInfo {
 LinuxMemoryInfo parseMemoryInfo(std::string_view text);
 // None when <root>/proc/meminfo cannot be read or holds no "MemTotal".
 std::optional<LinuxMemoryInfo> readMemoryInfo(const std::string& root);
+std::optional<LinuxMemoryInfo> readMemoryInfo(LinuxSystemFileReader& files);
 
 // The kernel's page size in bytes (4096 when it cannot be asked).
 std::uint64_t memoryPageSize();
@@ -42,5 +45,6 @@ struct LinuxMemoryPressure {
 LinuxMemoryPressure parseMemoryPressure(std::string_view text);
 // None when the kernel keeps no pressure figures (file missing or refused).
 std::optional<LinuxMemoryPressure> readMemoryPressure(const std::string& root);
+std::optional<LinuxMemoryPressure> readMemoryPressure(LinuxSystemFileReader& files);
 
 } // namespace tarvello::platform

@@ -75,7 +75,12 @@ std::vector<LinuxMount> parseMountTable(std::string_view text) {
 }
 
 std::optional<std::vector<LinuxMount>> readMountTable(const std::string& root) {
-    auto text = readSystemFile(systemPath(root, "/proc/self/mountinfo"));
+    LinuxSystemFileReader files(root);
+    return readMountTable(files);
+}
+
+std::optional<std::vector<LinuxMount>> readMountTable(LinuxSystemFileReader& files) {
+    auto text = files.readKept(files.path("/proc/self/mountinfo"));
     if (!text) {
         return std::nullopt;
     }
@@ -89,12 +94,18 @@ std::optional<LinuxFileSystemCapacity> readFileSystemCapacity(const std::string&
     }
     std::uint64_t unit = status.f_frsize != 0 ? status.f_frsize : status.f_bsize;
     return LinuxFileSystemCapacity{static_cast<std::uint64_t>(status.f_blocks) * unit,
-                                   static_cast<std::uint64_t>(status.f_bavail) * unit};
+                                   static_cast<std::uint64_t>(status.f_bavail) * unit,
+                                   static_cast<std::uint64_t>(status.f_bfree) * unit};
 }
 
 std::map<std::string, std::string> readVolumeLabels(const std::string& root) {
+    LinuxSystemFileReader files(root);
+    return readVolumeLabels(files);
+}
+
+std::map<std::string, std::string> readVolumeLabels(LinuxSystemFileReader& files) {
     std::map<std::string, std::string> labels;
-    auto entries = contentsOfFolder(systemPath(root, "/dev/disk/by-label"));
+    auto entries = files.list(files.path("/dev/disk/by-label"));
     if (!entries) {
         return labels;
     }

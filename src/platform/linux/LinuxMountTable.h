@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/LinuxSystemFileReader.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -23,11 +25,14 @@ struct LinuxMount {
 std::vector<LinuxMount> parseMountTable(std::string_view text);
 // None when <root>/proc/self/mountinfo cannot be read.
 std::optional<std::vector<LinuxMount>> readMountTable(const std::string& root);
+std::optional<std::vector<LinuxMount>> readMountTable(LinuxSystemFileReader& files);
 
 struct LinuxFileSystemCapacity {
     std::uint64_t totalBytes = 0;
     // What an ordinary user may still write (the blocks kept for the superuser left out).
     std::uint64_t availableBytes = 0;
+    // Every block not in use, the superuser's reserve included.
+    std::uint64_t freeBytes = 0;
 };
 
 // statvfs of the folder; none when it fails.
@@ -35,5 +40,6 @@ std::optional<LinuxFileSystemCapacity> readFileSystemCapacity(const std::string&
 
 // Volume labels by device name ("sda1" -> "Backup") from <root>/dev/disk/by-label.
 std::map<std::string, std::string> readVolumeLabels(const std::string& root);
+std::map<std::string, std::string> readVolumeLabels(LinuxSystemFileReader& files);
 
 } // namespace tarvello::platform

@@ -27,11 +27,12 @@ std::optional<std::uint64_t> parseHex(std::string_view text) {
     return value;
 }
 
-std::optional<LinuxInterfaceCounters> readCounters(const std::string& folder) {
-    auto receivedBytes = readSystemUnsigned(folder + "/statistics/rx_bytes");
-    auto sentBytes = readSystemUnsigned(folder + "/statistics/tx_bytes");
-    auto receivedPackets = readSystemUnsigned(folder + "/statistics/rx_packets");
-    auto sentPackets = readSystemUnsigned(folder + "/statistics/tx_packets");
+std::optional<LinuxInterfaceCounters> readCounters(LinuxSystemFileReader& files,
+                                                   const std::string& folder) {
+    auto receivedBytes = files.readUnsigned(folder + "/statistics/rx_bytes");
+    auto sentBytes = files.readUnsigned(folder + "/statistics/tx_bytes");
+    auto receivedPackets = files.readUnsigned(folder + "/statistics/rx_packets");
+    auto sentPackets = files.readUnsigned(folder + "/statistics/tx_packets");
     if (!receivedBytes || !sentBytes || !receivedPackets || !sentPackets) {
         return std::nullopt;
     }
@@ -39,25 +40,48 @@ std::optional<LinuxInterfaceCounters> readCounters(const std::string& folder) {
 }
 
 // The kernel keeps "running" out of the stored flags and derives it from the operational state.
-std::uint32_t readFlags(const std::string& folder) {
-    auto text = readSystemText(folder + "/flags");
+std::uint32_t readFlags(LinuxSystemFileReader& files, const std::string& folder) {
+    auto text = files.readText(folder + "/flags");
     auto flags = text ? parseHex(*text) : std::nullopt;
     auto value = static_cast<std::uint32_t>(flags.value_or(0));
-    auto state = readSystemText(folder + "/operstate");
-    if ((value & linuxInterfaceUp) && state && (*state == "up" || *state == "unknown")) {
+    if (!(value & linuxInterfaceUp)) {
+        return value;
+    }
+    auto state = files.readText(folder + "/operstate");
+    if (state && (*state == "up" || *state == "unknown")) {
         value |= linuxInterfaceRunning;
     }
     return value;
 }
 
-LinuxNetworkInterface readInterface(const FolderEntry& entry) {
+std::optional<std::uint64_t> readUnchangingUnsigned(LinuxSystemFileReader& files,
+                                                    const std::string& folder,
+                                                    const std::string& name) {
+    auto text = files.readUnchanging(folder, folder + "/" + name);
+    return text ? parseUnsigned(*text) : std::nullopt;
+}
+
+LinuxNetworkInterface
+readInterface(LinuxSystemFileReader& files, const FolderEntry& entry,
+              const std::optional<std::map<std::string, LinuxInterfaceCounters, std::less<>>>&
+                  deviceCounters) {
     LinuxNetworkInterface interface;
     interface.name = entry.name;
-    interface.flags = readFlags(entry.path);
-    if (auto type = readSystemUnsigned(entry.path + "/type"); type && *type <= INT32_MAX) {
+    if (auto index = readUnchangingUnsigned(files, entry.path, "ifindex");
+        index && *index <= INT32_MAX) {
+        interface.index = static_cast<std::int64_t>(*index);
+    }
+    interface.flags = readFlags(files, entry.path);
+    if (auto type = readUnchangingUnsigned(files, entry.path, "type"); type && *type <= INT32_MAX) {
         interface.hardwareType = static_cast<int>(*type);
     }
-    interface.counters = readCounters(entry.path);
+    if (deviceCounters) {
+        if (auto found = deviceCounters->find(entry.name); found != deviceCounters->end()) {
+            interface.counters = found->second;
+        }
+    } else {
+        interface.counters = readCounters(files, entry.path);
+    }
     interface.isWireless =
         isDirectory(entry.path + "/wireless") || fileExists(entry.path + "/phy80211");
     interface.isBridge = isDirectory(entry.path + "/bridge");
@@ -68,14 +92,51 @@ LinuxNetworkInterface readInterface(const FolderEntry& entry) {
 
 } // namespace
 
+std::map<std::string, LinuxInterfaceCounters, std::less<>>
+parseInterfaceCounters(std::string_view text) {
+    std::map<std::string, LinuxInterfaceCounters, std::less<>> counters;
+    // "  eth0: rx_bytes rx_packets errs drop fifo frame compressed multicast tx_bytes tx_packets
+    // ..."; the first two lines are headers without a colon after the name.
+    forEachLine(text, [&](std::string_view line) {
+        auto colon = line.find(':');
+        if (colon == std::string_view::npos) {
+            return;
+        }
+        auto name = splitWords(line.substr(0, colon));
+        auto words = splitWords(line.substr(colon + 1));
+        if (name.size() != 1 || words.size() < 10) {
+            return;
+        }
+        auto receivedBytes = parseUnsigned(words[0]);
+        auto receivedPackets = parseUnsigned(words[1]);
+        auto sentBytes = parseUnsigned(words[8]);
+        auto sentPackets = parseUnsigned(words[9]);
+        if (receivedBytes && receivedPackets && sentBytes && sentPackets) {
+            counters[std::string(name[0])] = {*receivedBytes, *sentBytes, *receivedPackets,
+                                              *sentPackets};
+        }
+    });
+    return counters;
+}
+
 std::optional<std::vector<LinuxNetworkInterface>> readNetworkInterfaces(const std::string& root) {
-    auto entries = contentsOfFolder(systemPath(root, "/sys/class/net"));
+    LinuxSystemFileReader files(root);
+    return readNetworkInterfaces(files);
+}
+
+std::optional<std::vector<LinuxNetworkInterface>>
+readNetworkInterfaces(LinuxSystemFileReader& files) {
+    auto entries = files.list(files.path("/sys/class/net"));
     if (!entries) {
         return std::nullopt;
     }
+    std::optional<std::map<std::string, LinuxInterfaceCounters, std::less<>>> deviceCounters;
+    if (auto text = files.readKept(files.path("/proc/net/dev"))) {
+        deviceCounters = parseInterfaceCounters(*text);
+    }
     std::vector<LinuxNetworkInterface> interfaces;
     for (const auto& entry : *entries) {
-        interfaces.push_back(readInterface(entry));
+        interfaces.push_back(readInterface(files, entry, deviceCounters));
     }
     return interfaces;
 }
@@ -107,7 +168,12 @@ std::optional<std::string> parseDefaultRouteInterface(std::string_view routeTabl
 }
 
 std::optional<std::string> readDefaultRouteInterface(const std::string& root) {
-    auto text = readSystemFile(systemPath(root, "/proc/net/route"));
+    LinuxSystemFileReader files(root);
+    return readDefaultRouteInterface(files);
+}
+
+std::optional<std::string> readDefaultRouteInterface(LinuxSystemFileReader& files) {
+    auto text = files.readKept(files.path("/proc/net/route"));
     if (!text) {
         return std::nullopt;
     }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/linux/LinuxSystemFileReader.h"
+
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +30,7 @@ struct LinuxInterfaceCounters {
 // One interface of /sys/class/net.
 struct LinuxNetworkInterface {
     std::string name;
+    std::optional<std::int64_t> index; // "ifindex": the same name may come back as another
     // As the interface list of the C library reports them: "running" is set while the interface
     // is up and its operational state is up (or unknown, as for loopback and tunnels).
     std::uint32_t flags = 0;
@@ -38,12 +42,20 @@ struct LinuxNetworkInterface {
     bool hasDevice = false;
 };
 
-// None when <root>/sys/class/net cannot be listed.
+// Counters of /proc/net/dev by interface name.
+std::map<std::string, LinuxInterfaceCounters, std::less<>>
+parseInterfaceCounters(std::string_view text);
+
+// None when <root>/sys/class/net cannot be listed. Counters come from one read of
+// /proc/net/dev, else from each interface's statistics files.
 std::optional<std::vector<LinuxNetworkInterface>> readNetworkInterfaces(const std::string& root);
+std::optional<std::vector<LinuxNetworkInterface>>
+readNetworkInterfaces(LinuxSystemFileReader& files);
 
 // The interface of the IPv4 default route with the lowest metric, from <root>/proc/net/route.
 std::optional<std::string> parseDefaultRouteInterface(std::string_view routeTable);
 std::optional<std::string> readDefaultRouteInterface(const std::string& root);
+std::optional<std::string> readDefaultRouteInterface(LinuxSystemFileReader& files);
 
 struct LinuxInterfaceAddress {
     std::string name;

@@ -47,7 +47,7 @@ TEST(LinuxBlockDevices, DescribesEveryDiskWithItsBusAndCounters) {
         const auto& device = named(*devices, name);
         EXPECT_TRUE(device.isVirtual) << name;
         EXPECT_FALSE(device.hasDevice) << name;
-        EXPECT_TRUE(device.statistics) << name;
+        EXPECT_FALSE(device.statistics) << name; // nothing is read of a virtual disk
     }
 }
 

@@ -17,7 +17,6 @@ TEST(LinuxGraphicsCards, CardsWithWhatTheirDriversPublish) {
     EXPECT_EQ((*cards)[0].name, "card0");
     EXPECT_EQ((*cards)[0].busyPercent, 37.0);
     EXPECT_EQ((*cards)[0].videoMemoryUsedBytes, 1073741824u);
-    EXPECT_EQ((*cards)[0].videoMemoryTotalBytes, 8589934592u);
     EXPECT_EQ((*cards)[1].name, "card1");
     EXPECT_FALSE((*cards)[1].busyPercent);
     EXPECT_FALSE((*cards)[1].videoMemoryUsedBytes);

@@ -194,12 +194,19 @@ PerformanceMemoryCounters::VMStatistics vmStatistics(const platform::LinuxMemory
     PerformanceMemoryCounters::VMStatistics statistics;
     statistics.free_count = pages(value("MemFree"));
     statistics.active_count = pages(value("Active"));
-    statistics.wire_count =
-        pages(saturatingSum({value("SUnreclaim"), value("KernelStack"), value("PageTables")}));
     statistics.compressor_page_count = pages(value("Zswap"));
     statistics.external_page_count =
         pages(saturatingSum({value("Buffers"), fileCache, value("SReclaimable")}));
     statistics.internal_page_count = pages(saturatingSum({value("AnonPages"), shared}));
+    // Much kernel memory has no line of its own (vmalloc, driver and GPU buffers, ...), so wired
+    // is what remains of the total: the categories then add up to it, and used memory agrees
+    // with MemTotal - MemAvailable as other tools show it.
+    std::uint64_t accounted =
+        saturatingSum({statistics.free_count, statistics.external_page_count,
+                       PerformanceMemoryCounters::applicationPages(statistics),
+                       statistics.compressor_page_count});
+    std::uint64_t total = pages(value("MemTotal"));
+    statistics.wire_count = total > accounted ? total - accounted : 0;
     return statistics;
 }
 
@@ -278,6 +285,9 @@ volumeResources(const std::vector<platform::LinuxMount>& mounts,
             }
             volume.totalCapacity = signedBytes(capacity->totalBytes);
             volume.availableCapacityForImportantUsage = signedBytes(capacity->availableBytes);
+            volume.usedCapacity = signedBytes(capacity->totalBytes > capacity->freeBytes
+                                                  ? capacity->totalBytes - capacity->freeBytes
+                                                  : 0);
         }
         resources.push_back(std::move(volume));
     }
@@ -302,6 +312,7 @@ interfaceAddresses(const std::vector<platform::LinuxNetworkInterface>& interface
         entry.name = interface.name;
         entry.family = AddressFamily::link;
         entry.flags = interface.flags;
+        entry.index = interface.index;
         if (interface.counters) {
             entry.data = {interface.counters->receivedBytes, interface.counters->sentBytes,
                           interface.counters->receivedPackets, interface.counters->sentPackets};

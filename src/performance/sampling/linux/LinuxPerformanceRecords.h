@@ -34,8 +34,9 @@ PerformanceCounters::CPU cpuTicks(const platform::LinuxCPUTimes& times);
 std::vector<PerformanceCPUCounters::PlatformDevice>
 platformDevices(const platform::LinuxCPUTopology& topology, const std::vector<int>& cpuNumbers);
 
-// Anonymous and shared memory are the applications' pages, unreclaimable kernel memory is
-// wired, the compressed swap cache is compressed, page and reclaimable slab caches are cached.
+// Anonymous and shared memory are the applications' pages, the compressed swap cache is
+// compressed, page and reclaimable slab caches are cached, and what remains of the total
+// (unreclaimable slab, stacks, page tables and kernel memory with no line of its own) is wired.
 PerformanceMemoryCounters::VMStatistics vmStatistics(const platform::LinuxMemoryInfo& info,
                                                      std::uint64_t pageSize);
 std::optional<PerformanceMemoryCounters::SwapUsage>

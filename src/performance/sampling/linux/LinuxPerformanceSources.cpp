@@ -16,10 +16,31 @@ void installLinuxPerformanceSources() {
 
 LinuxPerformanceSources::LinuxPerformanceSources(std::string root)
     : root_(std::move(root)), pageSize_(platform::memoryPageSize()),
-      interfaceAddressReader_(platform::readIPv4InterfaceAddresses) {}
+      interfaceAddressReader_(platform::readIPv4InterfaceAddresses), files_(root_) {}
+
+void LinuxPerformanceSources::beginSample() {
+    withinSample_ = true;
+    kernelStatistics_.reset();
+    networkInterfaces_.reset();
+}
+
+const std::optional<platform::LinuxKernelStatistics>& LinuxPerformanceSources::kernelStatistics() {
+    if (!kernelStatistics_ || !withinSample_) {
+        kernelStatistics_ = platform::readKernelStatistics(files_);
+    }
+    return *kernelStatistics_;
+}
+
+const std::optional<std::vector<platform::LinuxNetworkInterface>>&
+LinuxPerformanceSources::networkInterfaces() {
+    if (!networkInterfaces_ || !withinSample_) {
+        networkInterfaces_ = platform::readNetworkInterfaces(files_);
+    }
+    return *networkInterfaces_;
+}
 
 std::optional<PerformanceCounters::CPU> LinuxPerformanceSources::readCPUTicks() {
-    auto statistics = platform::readKernelStatistics(root_);
+    const auto& statistics = kernelStatistics();
     if (!statistics || !statistics->total) {
         return std::nullopt;
     }
@@ -28,7 +49,7 @@ std::optional<PerformanceCounters::CPU> LinuxPerformanceSources::readCPUTicks() 
 
 std::vector<PerformanceCounters::CPU> LinuxPerformanceSources::readCPUCoreTicks() {
     std::vector<PerformanceCounters::CPU> cores;
-    if (auto statistics = platform::readKernelStatistics(root_)) {
+    if (const auto& statistics = kernelStatistics()) {
         for (const auto& core : statistics->cores) {
             cores.push_back(LinuxPerformanceRecords::cpuTicks(core));
         }
@@ -41,7 +62,7 @@ std::vector<PerformanceCPUCoreKind> LinuxPerformanceSources::readCPUCoreKinds(st
         return {};
     }
     // The per-core ticks list online CPUs only; their numbers say which core each position is.
-    auto statistics = platform::readKernelStatistics(root_);
+    const auto& statistics = kernelStatistics();
     std::vector<int> numbers;
     if (statistics && statistics->coreNumbers.size() == static_cast<std::size_t>(count)) {
         numbers = statistics->coreNumbers;
@@ -56,18 +77,18 @@ std::vector<PerformanceCPUCoreKind> LinuxPerformanceSources::readCPUCoreKinds(st
 }
 
 std::optional<PerformanceCounters::LoadAverage> LinuxPerformanceSources::readLoadAverage() {
-    return PerformanceCPUCounters::loadAverageFromSamples(platform::readLoadAverages(root_));
+    return PerformanceCPUCounters::loadAverageFromSamples(platform::readLoadAverages(files_));
 }
 
 std::optional<double> LinuxPerformanceSources::readUptime() {
-    auto statistics = platform::readKernelStatistics(root_);
+    const auto& statistics = kernelStatistics();
     return PerformanceCPUCounters::uptimeFromBootTime(
         statistics ? statistics->bootTime : std::nullopt, platform::Clock::current().now());
 }
 
 std::optional<PerformanceCounters::Memory>
 LinuxPerformanceSources::readMemory(bool includeSwapAndPressure) {
-    auto info = platform::readMemoryInfo(root_);
+    auto info = platform::readMemoryInfo(files_);
     if (!info) {
         return std::nullopt;
     }
@@ -75,7 +96,7 @@ LinuxPerformanceSources::readMemory(bool includeSwapAndPressure) {
     std::optional<std::int32_t> pressure;
     if (includeSwapAndPressure) {
         swap = LinuxPerformanceRecords::swapUsage(*info);
-        pressure = LinuxPerformanceRecords::pressureLevel(platform::readMemoryPressure(root_));
+        pressure = LinuxPerformanceRecords::pressureLevel(platform::readMemoryPressure(files_));
     }
     return PerformanceMemoryCounters::memoryCounters(
         LinuxPerformanceRecords::vmStatistics(*info, pageSize_), pageSize_,
@@ -83,7 +104,7 @@ LinuxPerformanceSources::readMemory(bool includeSwapAndPressure) {
 }
 
 std::optional<PerformanceCounters::Network> LinuxPerformanceSources::readNetworkTotals() {
-    auto interfaces = platform::readNetworkInterfaces(root_);
+    const auto& interfaces = networkInterfaces();
     if (!interfaces) {
         return std::nullopt;
     }
@@ -93,8 +114,8 @@ std::optional<PerformanceCounters::Network> LinuxPerformanceSources::readNetwork
 
 std::optional<PerformanceCounters::NetworkInterface>
 LinuxPerformanceSources::readNetworkInterface() {
-    auto primary = platform::readDefaultRouteInterface(root_);
-    auto interfaces = platform::readNetworkInterfaces(root_);
+    auto primary = platform::readDefaultRouteInterface(files_);
+    const auto& interfaces = networkInterfaces();
     if (!interfaces) {
         return std::nullopt;
     }
@@ -107,7 +128,7 @@ LinuxPerformanceSources::readNetworkInterface() {
 
 std::optional<std::vector<PerformanceCounters::DiskDevice>>
 LinuxPerformanceSources::readDiskDevices() {
-    auto devices = platform::readBlockDevices(root_);
+    auto devices = platform::readBlockDevices(files_);
     if (!devices) {
         return std::nullopt;
     }
@@ -116,19 +137,19 @@ LinuxPerformanceSources::readDiskDevices() {
 }
 
 std::vector<PerformanceCounters::Volume> LinuxPerformanceSources::readVolumes() {
-    auto mounts = platform::readMountTable(root_);
+    auto mounts = platform::readMountTable(files_);
     if (!mounts) {
         return {};
     }
     auto resources = LinuxPerformanceRecords::volumeResources(
-        *mounts, platform::readVolumeLabels(root_), [this](const std::string& mountPoint) {
+        *mounts, platform::readVolumeLabels(files_), [this](const std::string& mountPoint) {
             return platform::readFileSystemCapacity(platform::systemPath(root_, mountPoint));
         });
     return PerformanceVolumeCounters::volumesFromResources(resources);
 }
 
 PerformanceCounters::GPU LinuxPerformanceSources::readGPUStatistics() {
-    auto cards = platform::readGraphicsCards(root_);
+    auto cards = platform::readGraphicsCards(files_);
     if (!cards) {
         return {};
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "performance/sampling/PerformanceSystemSources.h"
+#include "platform/linux/LinuxKernelStatistics.h"
 #include "platform/linux/LinuxNetworkInterfaces.h"
+#include "platform/linux/LinuxSystemFileReader.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,8 +13,9 @@
 namespace tarvello {
 
 // The readers over the Linux kernel's files under `root` ("/" on the machine, a fixture tree in
-// tests). The battery, fans, temperatures, frequencies and power, Bluetooth batteries and
-// processes are not read yet and always answer none.
+// tests). Within one sample each kernel file is read at most once. The battery, fans,
+// temperatures, frequencies and power, Bluetooth batteries and processes are not read yet and
+// always answer none.
 class LinuxPerformanceSources final : public PerformanceSystemSources {
 public:
     using InterfaceAddressReader = std::function<std::vector<platform::LinuxInterfaceAddress>()>;
@@ -24,6 +27,7 @@ public:
         interfaceAddressReader_ = std::move(reader);
     }
 
+    void beginSample() override;
     std::optional<PerformanceCounters::CPU> readCPUTicks() override;
     std::vector<PerformanceCounters::CPU> readCPUCoreTicks() override;
     std::vector<PerformanceCPUCoreKind> readCPUCoreKinds(std::int64_t coreCount) override;
@@ -43,10 +47,22 @@ public:
     std::unique_ptr<PerformanceBluetoothBatteryReading> makeBluetoothBatteryReader() override;
     std::unique_ptr<PerformanceProcessSampling> makeProcessSampling() override;
 
+    // Every file and folder opened so far.
+    std::uint64_t fileOpenCount() const { return files_.openCount(); }
+
 private:
+    const std::optional<platform::LinuxKernelStatistics>& kernelStatistics();
+    const std::optional<std::vector<platform::LinuxNetworkInterface>>& networkInterfaces();
+
     std::string root_;
     std::uint64_t pageSize_;
     InterfaceAddressReader interfaceAddressReader_;
+    platform::LinuxSystemFileReader files_;
+    // This sample's readings of files that several readers need; a caller that never begins a
+    // sample reads afresh every time.
+    bool withinSample_ = false;
+    std::optional<std::optional<platform::LinuxKernelStatistics>> kernelStatistics_;
+    std::optional<std::optional<std::vector<platform::LinuxNetworkInterface>>> networkInterfaces_;
 };
 
 // Makes SystemPerformanceSampler::makeForThisMachine read this machine's kernel files.

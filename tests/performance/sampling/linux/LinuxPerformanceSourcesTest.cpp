@@ -1,4 +1,5 @@
 #include "performance/sampling/linux/LinuxPerformanceSources.h"
+#include "performance/sampling/PerformanceBarMetricText.h"
 #include "performance/sampling/SystemPerformanceSampler.h"
 #include "performance/sampling/linux/LinuxPerformanceRecords.h"
 
@@ -90,13 +91,19 @@ TEST_F(LinuxPerformanceSourcesTest, MemoryFromMeminfoWithSwapAndPressure) {
     EXPECT_EQ(memory->totalBytes, 16000000ull * 1024);
     // Anonymous and shared memory.
     EXPECT_EQ(memory->appBytes, pageBytes(4400000));
-    // Unreclaimable slab, kernel stacks and page tables.
-    EXPECT_EQ(memory->wiredBytes, pageBytes(400000));
+    // What the other lines leave of the total: unreclaimable slab, stacks, page tables and the
+    // kernel memory that has no line of its own.
+    EXPECT_EQ(memory->wiredBytes, pageBytes(4100000));
     EXPECT_EQ(memory->compressedBytes, pageBytes(100000));
     // Buffers, the page cache less shared memory, and reclaimable slab.
     EXPECT_EQ(memory->cachedBytes, pageBytes(5400000));
     EXPECT_EQ(memory->freeBytes, pageBytes(2000000));
     EXPECT_EQ(memory->usedBytes, memory->appBytes + memory->wiredBytes + memory->compressedBytes);
+    EXPECT_EQ(memory->usedBytes + memory->cachedBytes + memory->freeBytes, memory->totalBytes);
+    // free(1)'s used memory is MemTotal - MemAvailable.
+    double freeToolUsed = (16000000.0 - 7200000.0) * 1024;
+    EXPECT_NEAR(static_cast<double>(memory->usedBytes), freeToolUsed,
+                0.03 * static_cast<double>(memory->totalBytes));
     EXPECT_EQ(memory->swapTotalBytes, 8000000ull * 1024);
     EXPECT_EQ(memory->swapUsedBytes, 1000000ull * 1024);
     // Tasks stalled 12.5 % of the last ten seconds: a warning.
@@ -161,6 +168,34 @@ TEST_F(LinuxPerformanceSourcesTest, VolumesOncePerFileSystemRootFirst) {
     for (const auto& volume : volumes) {
         EXPECT_GT(volume.totalBytes, 0u);
         EXPECT_LE(volume.freeBytes, volume.totalBytes);
+    }
+}
+
+// df: used = blocks - free blocks, Use% = used / (used + available); the superuser's reserve
+// counts as neither.
+TEST(LinuxPerformanceRecords, StorageShareAsDfCountsIt) {
+    constexpr std::uint64_t gigabyte = 1'000'000'000;
+    struct Case {
+        platform::LinuxFileSystemCapacity statvfs;
+        const char* bar;
+        const char* df;
+    };
+    std::vector<Case> cases = {
+        // 105 GB, 81 GB free of which 5 GB are kept for the superuser, 76 GB available.
+        {{105 * gigabyte, 76 * gigabyte, 81 * gigabyte}, "DISK 24%", "24%"},
+        {{100 * gigabyte, 0, 5 * gigabyte}, "DISK 100%", "100%"},
+        {{100 * gigabyte, 50 * gigabyte, 50 * gigabyte}, "DISK 50%", "50%"},
+    };
+    for (const auto& c : cases) {
+        std::vector<platform::LinuxMount> mounts = {{"259:2", "/", "/", "ext4", "/dev/nvme0n1p2"}};
+        auto resources = LinuxPerformanceRecords::volumeResources(
+            mounts, {}, [&](const std::string&) { return c.statvfs; });
+        PerformanceSnapshot snapshot;
+        snapshot.volumes = PerformanceVolumeCounters::volumesFromResources(resources);
+        ASSERT_EQ(snapshot.volumes.size(), 1u);
+        EXPECT_EQ(formattedValue(PerformanceBarMetric::storageUsage, snapshot), c.bar) << c.df;
+        // What a user can still write.
+        EXPECT_EQ(snapshot.volumes[0].freeBytes, c.statvfs.availableBytes);
     }
 }
 
@@ -230,6 +265,38 @@ TEST(LinuxPerformanceSources, AMissingTreeGivesAbsentValuesAndNoSample) {
 
     SystemPerformanceSampler sampler(sources);
     EXPECT_FALSE(sampler.sample(platform::Date{}, PerformanceSamplingOptions(0x7fff)));
+}
+
+TEST_F(LinuxPerformanceSourcesTest, LaterSamplesReopenNoKernelFileReadEveryTime) {
+    auto shared = std::make_shared<LinuxPerformanceSources>(fixtureRoot("machine"));
+    SystemPerformanceSampler sampler(shared);
+    const PerformanceSamplingOptions everything(0x7fff);
+    ASSERT_TRUE(sampler.sample(platform::Date{}, everything));
+    auto afterFirst = shared->fileOpenCount();
+    ASSERT_TRUE(sampler.sample(platform::Date{3}, everything));
+    auto perSample = shared->fileOpenCount() - afterFirst;
+    // Seven interfaces' flags and states, three disks' counters and sizes, and the listings of
+    // interfaces, disks, graphics cards and labels; /proc files and what lives as long as its
+    // device are not opened again.
+    EXPECT_LE(perSample, 25u);
+
+    ASSERT_TRUE(sampler.sample(platform::Date{6}, PerformanceSamplingOptions{}));
+    auto plain = shared->fileOpenCount() - afterFirst - perSample;
+    EXPECT_LE(plain, 16u); // the interfaces only
+}
+
+TEST(LinuxPerformanceSources, ThisMachinesMemoryAddsUpAndAgreesWithFree) {
+    LinuxPerformanceSources sources;
+    auto memory = sources.readMemory(false);
+    auto info = platform::readMemoryInfo("/");
+    ASSERT_TRUE(memory && info);
+    auto total = static_cast<double>(memory->totalBytes);
+    auto parts = static_cast<double>(memory->usedBytes + memory->cachedBytes + memory->freeBytes);
+    EXPECT_NEAR(parts, total, 0.01 * total);
+    auto available = info->value("MemAvailable");
+    ASSERT_TRUE(available);
+    EXPECT_NEAR(static_cast<double>(memory->usedBytes),
+                static_cast<double>(*info->value("MemTotal") - *available), 0.03 * total);
 }
 
 TEST(LinuxPerformanceSources, ThisMachine) {

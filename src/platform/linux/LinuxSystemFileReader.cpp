@@ -1,0 +1,143 @@
+#include "platform/linux/LinuxSystemFileReader.h"
+
+#include "platform/linux/LinuxSystemFiles.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarvello::platform {
+
+namespace {
+
+constexpr std::size_t readChunk = 16384;
+
+std::string_view trimmed(std::string_view text) {
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && isSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+} // namespace
+
+LinuxSystemFileReader::LinuxSystemFileReader(std::string root) : root_(std::move(root)) {}
+
+LinuxSystemFileReader::~LinuxSystemFileReader() {
+    for (auto& [path, kept] : kept_) {
+        ::close(kept.descriptor);
+    }
+}
+
+std::string LinuxSystemFileReader::path(std::string_view absolutePath) const {
+    return systemPath(root_, absolutePath);
+}
+
+int LinuxSystemFileReader::open(const std::string& path) {
+    ++openCount_;
+    int descriptor;
+    do {
+        descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
+// Pseudo files report no size: read until the kernel has nothing more.
+std::optional<std::string> LinuxSystemFileReader::readDescriptor(int descriptor) {
+    buffer_.clear();
+    std::size_t filled = 0;
+    while (true) {
+        buffer_.resize(filled + readChunk);
+        auto count =
+            ::pread(descriptor, buffer_.data() + filled, readChunk, static_cast<off_t>(filled));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return std::nullopt;
+        }
+        filled += static_cast<std::size_t>(count);
+        if (count == 0) {
+            break;
+        }
+    }
+    return std::string(buffer_.data(), filled);
+}
+
+std::optional<std::string> LinuxSystemFileReader::read(const std::string& path) {
+    int descriptor = open(path);
+    if (descriptor < 0) {
+        return std::nullopt;
+    }
+    auto text = readDescriptor(descriptor);
+    ::close(descriptor);
+    return text;
+}
+
+std::optional<std::string> LinuxSystemFileReader::readText(const std::string& path) {
+    auto text = read(path);
+    if (!text) {
+        return std::nullopt;
+    }
+    return std::string(trimmed(*text));
+}
+
+std::optional<std::uint64_t> LinuxSystemFileReader::readUnsigned(const std::string& path) {
+    auto text = readText(path);
+    return text ? parseUnsigned(*text) : std::nullopt;
+}
+
+std::optional<std::string> LinuxSystemFileReader::readKept(const std::string& path) {
+    auto found = kept_.find(path);
+    if (found != kept_.end()) {
+        if (auto text = readDescriptor(found->second.descriptor)) {
+            return text;
+        }
+        ::close(found->second.descriptor);
+        kept_.erase(found);
+    }
+    int descriptor = open(path);
+    if (descriptor < 0) {
+        return std::nullopt;
+    }
+    auto text = readDescriptor(descriptor);
+    if (!text) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    kept_.emplace(path, Kept{descriptor});
+    return text;
+}
+
+std::optional<std::string> LinuxSystemFileReader::readUnchanging(const std::string& folder,
+                                                                 const std::string& path) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) {
+        unchanging_.erase(path);
+        return std::nullopt;
+    }
+    // An inode number can be reused by a new folder; its change time tells them apart.
+    FolderIdentity identity{static_cast<std::uint64_t>(status.st_dev),
+                            static_cast<std::uint64_t>(status.st_ino),
+                            static_cast<std::int64_t>(status.st_ctim.tv_sec),
+                            static_cast<std::int64_t>(status.st_ctim.tv_nsec)};
+    auto found = unchanging_.find(path);
+    if (found != unchanging_.end() && found->second.folder == identity) {
+        return found->second.text;
+    }
+    auto text = readText(path);
+    unchanging_[path] = Unchanging{identity, text};
+    return text;
+}
+
+std::optional<std::vector<FolderEntry>> LinuxSystemFileReader::list(const std::string& path) {
+    ++openCount_;
+    return contentsOfFolder(path);
+}
+
+} // namespace tarvello::platform
