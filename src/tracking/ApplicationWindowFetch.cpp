@@ -192,8 +192,10 @@ std::optional<ApplicationWindowFetchResult> fetchApplicationWindowSnapshots(
                        known)) {
             continue;
         }
+        // Only a definite "no such window" makes a known window invalid: a failed call says
+        // nothing about it, and the window would otherwise be dropped from the model.
         auto listed = windowServer.copyWindowList(WindowListQuery::singleWindow(known));
-        if (!listed || listed->empty()) {
+        if (listed && listed->empty()) {
             result.invalidWindowNumbers.push_back(known);
         }
     }

@@ -207,10 +207,10 @@ TEST_F(ApplicationWindowFetchTest, KnownWindowIsInvalidOnlyWhenTheWindowServerFo
     auto application = launch({window(71, {0, 0, 300, 300}), hidden});
     auto result = fetch(application, {71, 72, 99});
     EXPECT_EQ(result->invalidWindowNumbers, (std::vector<std::uint32_t>{99}));
-    // A window server that does not answer knows no window either.
+    // A window server that does not answer says nothing about a window: it stays known.
     sim->setWindowListFails(true);
-    result = fetch(application, {71, 72});
-    EXPECT_EQ(result->invalidWindowNumbers, (std::vector<std::uint32_t>{72}));
+    result = fetch(application, {71, 72, 99});
+    EXPECT_TRUE(result->invalidWindowNumbers.empty());
 }
 
 TEST_F(ApplicationWindowFetchTest, WindowElementsWithoutANumberAreSkipped) {
