@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,20 @@ struct DisplaySetup {
     double backingScaleFactor = 2;
     std::vector<SpaceSetup> spaces{}; // at least one; a user Space is made when empty
     std::uint64_t currentSpace = 0;   // 0: the first
+};
+
+// A setup that does not fit the desktop: `place` names the field of the setup that is wrong
+// ("windows[2].number"), `problem` what is wrong with it.
+class SimulatedSetupError : public std::invalid_argument {
+public:
+    SimulatedSetupError(const std::string& place, const std::string& problem)
+        : std::invalid_argument(place + ": " + problem), place_(place), problem_(problem) {}
+    const std::string& place() const { return place_; }
+    const std::string& problem() const { return problem_; }
+
+private:
+    std::string place_;
+    std::string problem_;
 };
 
 struct DockSettings {

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace tarvello::platform {
 
@@ -63,19 +66,57 @@ double number(const Json& value, const std::string& path) {
     return value.get<double>();
 }
 
-std::int64_t integer(const Json& value, const std::string& path) {
+// A whole number within [minimum, maximum], compared before any conversion so that nothing
+// out of range wraps into range.
+template <class T>
+T wholeNumber(const Json& value, const std::string& path, T minimum, T maximum) {
+    auto refuse = [&] {
+        fail(path, "expected a whole number from " + std::to_string(minimum) + " to " +
+                       std::to_string(maximum));
+    };
     if (!value.is_number_integer()) {
-        fail(path, "expected a whole number");
+        refuse();
     }
-    return value.get<std::int64_t>();
+    if (value.is_number_unsigned()) {
+        auto result = value.get<std::uint64_t>();
+        if (std::cmp_less(result, minimum) || std::cmp_greater(result, maximum)) {
+            refuse();
+        }
+        return static_cast<T>(result);
+    }
+    auto result = value.get<std::int64_t>();
+    if (std::cmp_less(result, minimum) || std::cmp_greater(result, maximum)) {
+        refuse();
+    }
+    return static_cast<T>(result);
+}
+
+// Any whole number that the type holds.
+template <class T>
+T integerOf(const Json& value, const std::string& path) {
+    return wholeNumber<T>(value, path, std::numeric_limits<T>::min(),
+                          std::numeric_limits<T>::max());
+}
+
+std::int64_t integer(const Json& value, const std::string& path) {
+    return integerOf<std::int64_t>(value, path);
 }
 
 std::uint64_t positive(const Json& value, const std::string& path, std::uint64_t maximum) {
-    auto result = integer(value, path);
-    if (result <= 0 || static_cast<std::uint64_t>(result) > maximum) {
-        fail(path, "expected a whole number from 1 to " + std::to_string(maximum));
+    return wholeNumber<std::uint64_t>(value, path, 1, maximum);
+}
+
+// Timeouts and latencies past an hour would only push virtual time towards its end.
+constexpr double longestWait = 3600;
+
+double seconds(const Json& value, const std::string& path, bool zeroAllowed) {
+    auto result = number(value, path);
+    if (result > longestWait || result < 0 || (result == 0 && !zeroAllowed)) {
+        fail(path, std::string("expected a number of seconds ") +
+                       (zeroAllowed ? "from 0" : "above 0") + " to " +
+                       std::to_string(static_cast<int>(longestWait)));
     }
-    return static_cast<std::uint64_t>(result);
+    return result;
 }
 
 std::string text(const Json& value, const std::string& path) {
@@ -117,7 +158,7 @@ AXValue attributeValue(const Json& value, const std::string& path) {
         return value.get<bool>();
     }
     if (value.is_number_integer()) {
-        return value.get<std::int64_t>();
+        return integer(value, path);
     }
     if (value.is_number()) {
         return value.get<double>();
@@ -126,7 +167,10 @@ AXValue attributeValue(const Json& value, const std::string& path) {
         return value.get<std::string>();
     }
     if (value.is_object() && value.size() == 1) {
-        const auto& [kind, content] = *value.items().begin();
+        // Read through the iterator itself: the items() view is a temporary.
+        auto only = value.begin();
+        const auto& kind = only.key();
+        const auto& content = only.value();
         auto inner = member(path, kind);
         if (kind == "url") {
             return AXURL{text(content, inner)};
@@ -159,8 +203,9 @@ void readAttributes(const Json& object, const std::string& path,
     if (auto* codes = find(object, "attributeErrors")) {
         requireObject(*codes, member(path, "attributeErrors"));
         for (const auto& [name, code] : codes->items()) {
-            auto value = integer(code, member(member(path, "attributeErrors"), name));
-            errors[name] = axErrorFromCode(static_cast<std::int32_t>(value));
+            auto value =
+                integerOf<std::int32_t>(code, member(member(path, "attributeErrors"), name));
+            errors[name] = axErrorFromCode(value);
         }
     }
 }
@@ -170,7 +215,7 @@ PropertyValue propertyValue(const Json& value, const std::string& path) {
         return value.get<bool>();
     }
     if (value.is_number_integer()) {
-        return value.get<std::int64_t>();
+        return integer(value, path);
     }
     if (value.is_number()) {
         return value.get<double>();
@@ -258,7 +303,7 @@ WindowSetup window(const Json& object, const std::string& path) {
         setup.frame = rect(*frame, member(path, "frame"));
     }
     if (auto* layer = find(object, "layer")) {
-        setup.layer = static_cast<int>(integer(*layer, member(path, "layer")));
+        setup.layer = integerOf<int>(*layer, member(path, "layer"));
     }
     if (auto* spaces = find(object, "spaces")) {
         auto spacesPath = member(path, "spaces");
@@ -341,11 +386,11 @@ ApplicationSetup application(const Json& object, const std::string& path) {
             *field = boolean(*value, member(path, key));
         }
     }
+    if (setup.hidden && setup.active) {
+        fail(member(path, "active"), "a hidden application cannot be active");
+    }
     if (auto* latency = find(object, "accessibilityLatency")) {
-        setup.accessibilityLatency = number(*latency, member(path, "accessibilityLatency"));
-        if (setup.accessibilityLatency < 0) {
-            fail(member(path, "accessibilityLatency"), "expected a number of seconds, at least 0");
-        }
+        setup.accessibilityLatency = seconds(*latency, member(path, "accessibilityLatency"), true);
     }
     if (auto* windows = find(object, "windows")) {
         if (!windows->is_array()) {
@@ -364,9 +409,12 @@ ApplicationSetup application(const Json& object, const std::string& path) {
 
 int spaceType(const Json& value, const std::string& path) {
     if (value.is_number_integer()) {
-        return static_cast<int>(value.get<std::int64_t>());
+        return integerOf<int>(value, path);
     }
-    auto name = text(value, path);
+    if (!value.is_string()) {
+        fail(path, "expected \"user\", \"system\", \"fullscreen\" or a whole number");
+    }
+    auto name = value.get<std::string>();
     if (name == "user") {
         return SpaceTypes::user;
     }
@@ -376,7 +424,7 @@ int spaceType(const Json& value, const std::string& path) {
     if (name == "fullscreen") {
         return SpaceTypes::fullScreen;
     }
-    fail(path, "expected \"user\", \"system\", \"fullscreen\" or a number");
+    fail(path, "expected \"user\", \"system\", \"fullscreen\" or a whole number");
 }
 
 DisplaySetup display(const Json& object, const std::string& path) {
@@ -398,6 +446,9 @@ DisplaySetup display(const Json& object, const std::string& path) {
         fail(member(path, "bounds"), "missing");
     }
     setup.bounds = rect(*bounds, member(path, "bounds"));
+    if (!(setup.bounds.width > 0 && setup.bounds.height > 0)) {
+        fail(member(path, "bounds"), "expected a width and a height above 0");
+    }
     if (auto* visible = find(object, "visibleBounds")) {
         setup.visibleBounds = rect(*visible, member(path, "visibleBounds"));
     }
@@ -406,6 +457,9 @@ DisplaySetup display(const Json& object, const std::string& path) {
     }
     if (auto* scale = find(object, "scale")) {
         setup.backingScaleFactor = number(*scale, member(path, "scale"));
+        if (!(setup.backingScaleFactor > 0)) {
+            fail(member(path, "scale"), "expected a number above 0");
+        }
     }
     if (auto* spaces = find(object, "spaces")) {
         auto spacesPath = member(path, "spaces");
@@ -450,52 +504,118 @@ std::vector<T> list(const Json& root, const char* key, F&& read) {
 }
 
 // Identifiers must be unique and every reference must name something the file describes.
-void checkReferences(const Scenario& scenario) {
-    std::set<std::uint64_t> spaces;
-    std::set<std::uint32_t> displays;
-    for (std::size_t index = 0; index < scenario.displays.size(); ++index) {
-        const auto& setup = scenario.displays[index];
-        if (!displays.insert(setup.id).second) {
-            fail(item("displays", index), "display " + std::to_string(setup.id) + " repeats");
+
+using SpaceOwners = std::map<std::uint64_t, const DisplaySetup*>;
+
+SpaceOwners checkDisplays(const std::vector<DisplaySetup>& displays) {
+    SpaceOwners owners;
+    std::set<std::uint32_t> ids;
+    for (std::size_t index = 0; index < displays.size(); ++index) {
+        const auto& setup = displays[index];
+        auto path = item("displays", index);
+        if (!ids.insert(setup.id).second) {
+            fail(member(path, "id"), "display " + std::to_string(setup.id) + " repeats");
         }
-        for (const auto& space : setup.spaces) {
-            if (!spaces.insert(space.id).second) {
-                fail(item("displays", index), "Space " + std::to_string(space.id) + " repeats");
+        for (std::size_t spaceIndex = 0; spaceIndex < setup.spaces.size(); ++spaceIndex) {
+            auto id = setup.spaces[spaceIndex].id;
+            if (!owners.emplace(id, &setup).second) {
+                fail(member(item(member(path, "spaces"), spaceIndex), "id"),
+                     "Space " + std::to_string(id) + " repeats");
             }
         }
+        bool currentIsOwn =
+            std::any_of(setup.spaces.begin(), setup.spaces.end(),
+                        [&](const SpaceSetup& space) { return space.id == setup.currentSpace; });
+        if (setup.currentSpace && !currentIsOwn) {
+            fail(member(path, "currentSpace"), "Space " + std::to_string(setup.currentSpace) +
+                                                   " is not one of the display's Spaces");
+        }
     }
+    return owners;
+}
+
+// The display under the centre of a frame, as the desktop places a window.
+const DisplaySetup* displayUnder(const std::vector<DisplaySetup>& displays,
+                                 const DesktopRect& frame) {
+    auto centre = frame.center();
+    for (const auto& display : displays) {
+        if (display.bounds.contains(centre)) {
+            return &display;
+        }
+    }
+    return nullptr;
+}
+
+void checkWindowSpaces(const WindowSetup& window, const std::string& path,
+                       const std::vector<DisplaySetup>& displays, const SpaceOwners& owners) {
+    const auto* framedOn = displayUnder(displays, window.frame);
+    for (std::size_t index = 0; index < window.spaces.size(); ++index) {
+        auto space = window.spaces[index];
+        auto spacePath = item(member(path, "spaces"), index);
+        auto owner = owners.find(space);
+        if (owner == owners.end()) {
+            fail(spacePath, "no display has Space " + std::to_string(space));
+        }
+        if (framedOn && owner->second != framedOn) {
+            fail(spacePath, "Space " + std::to_string(space) + " is on display " +
+                                std::to_string(owner->second->id) +
+                                ", but the window's frame is on display " +
+                                std::to_string(framedOn->id));
+        }
+    }
+}
+
+std::set<std::uint32_t> checkApplications(const Scenario& scenario, const SpaceOwners& owners) {
     std::set<int> pids;
     std::set<std::uint32_t> windows;
     for (std::size_t index = 0; index < scenario.applications.size(); ++index) {
         const auto& setup = scenario.applications[index];
         auto path = item("applications", index);
         if (setup.processIdentifier && !pids.insert(setup.processIdentifier).second) {
-            fail(path, "pid " + std::to_string(setup.processIdentifier) + " repeats");
+            fail(member(path, "pid"),
+                 "pid " + std::to_string(setup.processIdentifier) + " repeats");
         }
         std::set<std::uint32_t> own;
-        for (const auto& window : setup.windows) {
+        for (std::size_t windowIndex = 0; windowIndex < setup.windows.size(); ++windowIndex) {
+            const auto& window = setup.windows[windowIndex];
+            auto windowPath = item(member(path, "windows"), windowIndex);
             if (window.number && !windows.insert(window.number).second) {
-                fail(path, "window " + std::to_string(window.number) + " repeats");
+                fail(member(windowPath, "number"),
+                     "window " + std::to_string(window.number) + " repeats");
             }
             own.insert(window.number);
-            for (auto space : window.spaces) {
-                if (!spaces.count(space)) {
-                    fail(path, "window " + std::to_string(window.number) + " names Space " +
-                                   std::to_string(space) + ", which no display has");
-                }
-            }
+            checkWindowSpaces(window, windowPath, scenario.displays, owners);
         }
-        for (auto reference : {setup.focusedWindow, setup.mainWindow}) {
+        for (auto [key, reference] :
+             {std::pair{"focusedWindow", setup.focusedWindow}, {"mainWindow", setup.mainWindow}}) {
             if (reference && !own.count(*reference)) {
-                fail(path, "window " + std::to_string(*reference) + " is not one of its windows");
+                fail(member(path, key),
+                     "window " + std::to_string(*reference) + " is not one of its windows");
             }
         }
     }
-    for (auto number : scenario.windowOrder) {
+    return windows;
+}
+
+void checkWindowOrder(const std::vector<std::uint32_t>& order,
+                      const std::set<std::uint32_t>& windows) {
+    std::set<std::uint32_t> seen;
+    for (std::size_t index = 0; index < order.size(); ++index) {
+        auto number = order[index];
         if (!windows.count(number)) {
-            fail("windowOrder", "window " + std::to_string(number) + " is not in the scenario");
+            fail(item("windowOrder", index),
+                 "window " + std::to_string(number) + " is not in the scenario");
+        }
+        if (!seen.insert(number).second) {
+            fail(item("windowOrder", index), "window " + std::to_string(number) + " repeats");
         }
     }
+}
+
+void checkReferences(const Scenario& scenario) {
+    auto owners = checkDisplays(scenario.displays);
+    auto windows = checkApplications(scenario, owners);
+    checkWindowOrder(scenario.windowOrder, windows);
 }
 
 Scenario scenarioFrom(const Json& root) {
@@ -507,10 +627,7 @@ Scenario scenarioFrom(const Json& root) {
         scenario.accessibilityTrusted = boolean(*trusted, "accessibilityTrusted");
     }
     if (auto* timeout = find(root, "messagingTimeout")) {
-        scenario.messagingTimeout = number(*timeout, "messagingTimeout");
-        if (scenario.messagingTimeout <= 0) {
-            fail("messagingTimeout", "expected a number of seconds above 0");
-        }
+        scenario.messagingTimeout = seconds(*timeout, "messagingTimeout", false);
     }
     scenario.displays = list<DisplaySetup>(root, "displays", display);
     scenario.applications = list<ApplicationSetup>(root, "applications", application);
@@ -521,11 +638,10 @@ Scenario scenarioFrom(const Json& root) {
         checkKeys(*dock, "dock", {"orientation", "pinning", "autoHide", "relaunchesOnTermination"});
         if (auto* value = find(*dock, "orientation")) {
             scenario.dock.orientation.orientation =
-                static_cast<std::int32_t>(integer(*value, "dock.orientation"));
+                integerOf<std::int32_t>(*value, "dock.orientation");
         }
         if (auto* value = find(*dock, "pinning")) {
-            scenario.dock.orientation.pinning =
-                static_cast<std::int32_t>(integer(*value, "dock.pinning"));
+            scenario.dock.orientation.pinning = integerOf<std::int32_t>(*value, "dock.pinning");
         }
         if (auto* value = find(*dock, "autoHide")) {
             scenario.dock.autoHide = boolean(*value, "dock.autoHide");
@@ -549,15 +665,68 @@ Scenario scenarioFrom(const Json& root) {
     return scenario;
 }
 
+// Refuses a key that appears twice in one object, which JSON readers would otherwise settle
+// silently by keeping one of the two values.
+class DuplicateKeyCheck {
+public:
+    bool operator()(int, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+        case Json::parse_event_t::object_start:
+        case Json::parse_event_t::array_start:
+            containers_.push_back({event == Json::parse_event_t::array_start, nextPath(), {}, {}});
+            break;
+        case Json::parse_event_t::key: {
+            auto& object = containers_.back();
+            object.key = parsed.get<std::string>();
+            if (!object.keys.insert(object.key).second) {
+                fail(member(object.path, object.key), "the key appears twice");
+            }
+            break;
+        }
+        case Json::parse_event_t::value:
+            nextPath();
+            break;
+        case Json::parse_event_t::object_end:
+        case Json::parse_event_t::array_end:
+            containers_.pop_back();
+            break;
+        }
+        return true;
+    }
+
+private:
+    struct Container {
+        bool isArray = false;
+        std::string path;
+        std::set<std::string> keys;
+        std::string key;
+        std::size_t count = 0;
+    };
+
+    // The place of the value that begins now.
+    std::string nextPath() {
+        if (containers_.empty()) {
+            return "";
+        }
+        auto& parent = containers_.back();
+        return parent.isArray ? item(parent.path, parent.count++) : member(parent.path, parent.key);
+    }
+
+    std::vector<Container> containers_;
+};
+
 } // namespace
 
 std::optional<Scenario> Scenario::parse(std::string_view json, std::string& error) {
     Json document;
     try {
-        document = Json::parse(json);
+        document = Json::parse(json, DuplicateKeyCheck());
     } catch (const Json::exception& parseError) {
         // Syntax errors, and numbers too large for a double.
         error = std::string("not valid JSON: ") + parseError.what();
+        return std::nullopt;
+    } catch (const ScenarioError& duplicate) {
+        error = duplicate.what();
         return std::nullopt;
     }
     try {

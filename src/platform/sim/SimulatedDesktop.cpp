@@ -4,6 +4,7 @@
 #include "platform/sim/SimulatedObserver.h"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 #include <type_traits>
 
@@ -48,26 +49,49 @@ auto SimulatedDesktop::change(F&& body) {
     }
 }
 
+namespace {
+
+// Runs one step of loading a scenario; a refusal names the place in the file.
+template <class F>
+void atPlace(const std::string& place, F&& step) {
+    try {
+        step();
+    } catch (const SimulatedSetupError& refusal) {
+        throw std::invalid_argument(place + "." + refusal.place() + ": " + refusal.problem());
+    } catch (const std::invalid_argument& refusal) {
+        throw std::invalid_argument(place + ": " + refusal.what());
+    }
+}
+
+std::string placeOf(const char* list, std::size_t index) {
+    return std::string(list) + "[" + std::to_string(index) + "]";
+}
+
+} // namespace
+
 std::shared_ptr<SimulatedDesktop> SimulatedDesktop::fromScenario(const Scenario& scenario,
                                                                  std::string* error) {
     auto desktop = make();
     try {
         desktop->setAccessibilityTrusted(scenario.accessibilityTrusted);
         desktop->setDefaultMessagingTimeout(scenario.messagingTimeout);
-        for (const auto& display : scenario.displays) {
-            desktop->addDisplay(display);
+        for (std::size_t index = 0; index < scenario.displays.size(); ++index) {
+            atPlace(placeOf("displays", index),
+                    [&] { desktop->addDisplay(scenario.displays[index]); });
         }
+        desktop->reserveIdentifiers(scenario);
         std::vector<std::uint32_t> order;
-        for (const auto& application : scenario.applications) {
-            auto pid = desktop->launchApplication(application);
-            auto windows = [&] {
+        for (std::size_t index = 0; index < scenario.applications.size(); ++index) {
+            atPlace(placeOf("applications", index), [&] {
+                auto pid = desktop->launchApplication(scenario.applications[index]);
                 std::lock_guard lock(desktop->world_->mutex);
-                return desktop->world_->applicationWindowsLocked(pid);
-            }();
-            order.insert(order.end(), windows.begin(), windows.end());
+                auto windows = desktop->world_->applicationWindowsLocked(pid);
+                order.insert(order.end(), windows.begin(), windows.end());
+            });
         }
+        desktop->reserveIdentifiers(Scenario{});
         desktop->setWindowOrder(order);
-        desktop->setWindowOrder(scenario.windowOrder);
+        atPlace("windowOrder", [&] { desktop->setWindowOrder(scenario.windowOrder); });
         desktop->setDockSettings(scenario.dock);
         for (const auto& [domain, values] : scenario.preferences) {
             for (const auto& [key, value] : values) {
@@ -83,11 +107,32 @@ std::shared_ptr<SimulatedDesktop> SimulatedDesktop::fromScenario(const Scenario&
     return desktop;
 }
 
+// The numbers a scenario gives are kept free for it, so a window or process described without
+// one never takes the number of one described later.
+void SimulatedDesktop::reserveIdentifiers(const Scenario& scenario) {
+    std::lock_guard lock(world_->mutex);
+    world_->reservedProcessIdentifiers.clear();
+    world_->reservedWindowNumbers.clear();
+    for (const auto& application : scenario.applications) {
+        if (application.processIdentifier > 0) {
+            world_->reservedProcessIdentifiers.insert(application.processIdentifier);
+        }
+        for (const auto& window : application.windows) {
+            if (window.number) {
+                world_->reservedWindowNumbers.insert(window.number);
+            }
+        }
+    }
+}
+
 std::shared_ptr<SimulatedDesktop> SimulatedDesktop::fromScenarioFile(const std::string& path,
                                                                      std::string* error) {
     std::string problem;
     auto scenario = Scenario::parseFile(path, problem);
     auto desktop = scenario ? fromScenario(*scenario, &problem) : nullptr;
+    if (scenario && !desktop) {
+        problem = path + ": " + problem;
+    }
     if (!desktop && error) {
         *error = problem;
     }
@@ -231,15 +276,21 @@ void SimulatedDesktop::setWindowSpaces(std::uint32_t number, std::vector<std::ui
     if (!window) {
         throw noWindow(number);
     }
+    world_->checkSpacesLocked(spaces, "spaces");
     window->spaces = std::move(spaces);
     window->onAllSpaces = false;
 }
 
 void SimulatedDesktop::setWindowOrder(const std::vector<std::uint32_t>& frontToBack) {
     std::lock_guard lock(world_->mutex);
+    std::set<std::uint32_t> seen;
     for (auto number : frontToBack) {
         if (!world_->windowLocked(number)) {
             throw noWindow(number);
+        }
+        // Listed twice, the window server would list the window twice.
+        if (!seen.insert(number).second) {
+            throw std::invalid_argument("window " + std::to_string(number) + " is listed twice");
         }
     }
     auto rest = world_->windowOrder;

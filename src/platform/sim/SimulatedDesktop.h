@@ -124,6 +124,7 @@ public:
 private:
     template <class F>
     auto change(F&& body);
+    void reserveIdentifiers(const Scenario& scenario);
     std::uint64_t tokenOf(const AXElement& element) const;
 
     std::shared_ptr<SimulatedWorld> world_;

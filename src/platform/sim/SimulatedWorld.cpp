@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 
 namespace tarvello::platform {
@@ -20,6 +21,16 @@ std::string makeUUID(const char* kind, std::uint64_t value) {
     std::snprintf(text, sizeof text, "%s-0000-4000-8000-%012llX", kind,
                   static_cast<unsigned long long>(value));
     return text;
+}
+
+// A frame moved from one display to another: the same offset from the top left corner, then
+// pushed back inside the new display as far as its size allows.
+DesktopRect placedOn(const DesktopRect& frame, const DesktopRect& from, const DesktopRect& to) {
+    auto x = to.x + (frame.x - from.x);
+    auto y = to.y + (frame.y - from.y);
+    x = std::max(to.x, std::min(x, to.maxX() - frame.width));
+    y = std::max(to.y, std::min(y, to.maxY() - frame.height));
+    return DesktopRect{x, y, frame.width, frame.height};
 }
 
 } // namespace
@@ -235,34 +246,84 @@ std::uint64_t SimulatedWorld::spaceUnderLocked(const DesktopRect& bounds) const 
 
 // Checked before anything changes, so a launch that does not fit leaves the world as it was.
 void SimulatedWorld::checkLaunchLocked(const ApplicationSetup& setup) const {
+    if (setup.processIdentifier > 0 && applications.count(setup.processIdentifier)) {
+        throw SimulatedSetupError("pid", "process " + std::to_string(setup.processIdentifier) +
+                                             " is already running");
+    }
     std::set<std::uint32_t> numbers;
-    for (const auto& window : setup.windows) {
+    for (std::size_t index = 0; index < setup.windows.size(); ++index) {
+        const auto& window = setup.windows[index];
+        auto place = "windows[" + std::to_string(index) + "]";
         if (window.number &&
             (windows.count(window.number) || !numbers.insert(window.number).second)) {
-            throw std::invalid_argument("window " + std::to_string(window.number) +
-                                        " already exists");
+            throw SimulatedSetupError(place + ".number", "window " + std::to_string(window.number) +
+                                                             " already exists");
         }
-        for (auto space : window.spaces) {
-            if (!spaces.count(space)) {
-                throw std::invalid_argument("no Space " + std::to_string(space));
-            }
-        }
+        checkSpacesLocked(window.spaces, place + ".spaces");
     }
-    for (auto number : {setup.focusedWindow, setup.mainWindow}) {
+    for (auto [key, number] :
+         {std::pair{"focusedWindow", setup.focusedWindow}, {"mainWindow", setup.mainWindow}}) {
         if (number && !numbers.count(*number)) {
-            throw std::invalid_argument("window " + std::to_string(*number) +
-                                        " is not one of the application's windows");
+            throw SimulatedSetupError(key, "window " + std::to_string(*number) +
+                                               " is not one of the application's windows");
         }
     }
 }
 
-int SimulatedWorld::launchLocked(ApplicationSetup setup, SimulatedEffects& effects) {
-    int pid = setup.processIdentifier > 0 ? setup.processIdentifier : nextProcessIdentifier_;
-    if (applications.count(pid)) {
-        throw std::invalid_argument("process " + std::to_string(pid) + " is already running");
+void SimulatedWorld::checkSpacesLocked(const std::vector<std::uint64_t>& list,
+                                       const std::string& place) const {
+    for (std::size_t index = 0; index < list.size(); ++index) {
+        if (!spaces.count(list[index])) {
+            throw SimulatedSetupError(place + "[" + std::to_string(index) + "]",
+                                      "no Space " + std::to_string(list[index]));
+        }
     }
+}
+
+// Counted in a wider type, so a process identifier or window number at the top of its range
+// never wraps the next one; past the top, the lowest free one is taken.
+int SimulatedWorld::freeProcessIdentifierLocked() {
+    auto isFree = [&](std::int64_t candidate) {
+        return !applications.count(static_cast<int>(candidate)) &&
+               !reservedProcessIdentifiers.count(static_cast<int>(candidate));
+    };
+    constexpr std::int64_t largest = std::numeric_limits<int>::max();
+    for (auto candidate = nextProcessIdentifier_; candidate <= largest; ++candidate) {
+        if (isFree(candidate)) {
+            return static_cast<int>(candidate);
+        }
+    }
+    for (std::int64_t candidate = firstProcessIdentifier; candidate <= largest; ++candidate) {
+        if (isFree(candidate)) {
+            return static_cast<int>(candidate);
+        }
+    }
+    throw std::invalid_argument("no free process identifier");
+}
+
+std::uint32_t SimulatedWorld::freeWindowNumberLocked() {
+    auto isFree = [&](std::uint64_t candidate) {
+        return !windows.count(static_cast<std::uint32_t>(candidate)) &&
+               !reservedWindowNumbers.count(static_cast<std::uint32_t>(candidate));
+    };
+    constexpr std::uint64_t largest = std::numeric_limits<std::uint32_t>::max();
+    for (auto candidate = nextWindowNumber_; candidate <= largest; ++candidate) {
+        if (isFree(candidate)) {
+            return static_cast<std::uint32_t>(candidate);
+        }
+    }
+    for (std::uint64_t candidate = 1; candidate <= largest; ++candidate) {
+        if (isFree(candidate)) {
+            return static_cast<std::uint32_t>(candidate);
+        }
+    }
+    throw std::invalid_argument("no free window number");
+}
+
+int SimulatedWorld::launchLocked(ApplicationSetup setup, SimulatedEffects& effects) {
     checkLaunchLocked(setup);
-    nextProcessIdentifier_ = std::max(nextProcessIdentifier_, pid + 1);
+    int pid = setup.processIdentifier > 0 ? setup.processIdentifier : freeProcessIdentifierLocked();
+    nextProcessIdentifier_ = std::max(nextProcessIdentifier_, std::int64_t{pid} + 1);
 
     RunningApplicationState state;
     state.processIdentifier = pid;
@@ -347,16 +408,13 @@ std::uint32_t SimulatedWorld::openWindowLocked(int processIdentifier, const Wind
     if (!application) {
         throw std::invalid_argument("no process " + std::to_string(processIdentifier));
     }
-    auto number = setup.number ? setup.number : nextWindowNumber_;
-    if (windows.count(number)) {
-        throw std::invalid_argument("window " + std::to_string(number) + " already exists");
+    if (setup.number && windows.count(setup.number)) {
+        throw SimulatedSetupError("number",
+                                  "window " + std::to_string(setup.number) + " already exists");
     }
-    for (auto space : setup.spaces) {
-        if (!spaces.count(space)) {
-            throw std::invalid_argument("no Space " + std::to_string(space));
-        }
-    }
-    nextWindowNumber_ = std::max(nextWindowNumber_, number + 1);
+    checkSpacesLocked(setup.spaces, "spaces");
+    auto number = setup.number ? setup.number : freeWindowNumberLocked();
+    nextWindowNumber_ = std::max(nextWindowNumber_, std::uint64_t{number} + 1);
 
     Window window;
     window.number = number;
@@ -504,12 +562,28 @@ void SimulatedWorld::focusWindowLocked(std::uint32_t number, SimulatedEffects& e
     if (!window) {
         throw std::invalid_argument("no window " + std::to_string(number));
     }
+    showSpaceOfLocked(*window, effects);
     auto pid = window->processIdentifier;
     if (window->minimized) {
         setMinimizedLocked(number, false, effects);
     }
     activateLocked(pid, effects);
     raiseWindowLocked(number, effects);
+}
+
+// Focusing a window on a Space that no display shows switches its display to that Space.
+void SimulatedWorld::showSpaceOfLocked(const Window& window, SimulatedEffects& effects) {
+    if (isOnShownSpaceLocked(window)) {
+        return;
+    }
+    auto space = window.spaces.front();
+    for (const auto& display : displays) {
+        if (std::find(display.spaces.begin(), display.spaces.end(), space) !=
+            display.spaces.end()) {
+            switchSpaceLocked(display.setup.id, space, effects);
+            return;
+        }
+    }
 }
 
 void SimulatedWorld::setFocusedWindowLocked(Application& application,
@@ -583,24 +657,16 @@ void SimulatedWorld::setHiddenLocked(int processIdentifier, bool hidden,
 }
 
 void SimulatedWorld::addDisplayLocked(const DisplaySetup& setup, SimulatedEffects& effects) {
-    if (displayLocked(setup.id)) {
-        throw std::invalid_argument("display " + std::to_string(setup.id) + " already exists");
-    }
-    Display display;
-    display.setup = setup;
-    if (!display.setup.uuid) {
-        display.setup.uuid = makeUUID("D15A1A7E", setup.id);
-    }
     auto setups = setup.spaces;
     if (setups.empty()) {
         std::uint64_t next = spaces.empty() ? 1 : spaces.rbegin()->first + 1;
         setups.push_back(SpaceSetup{next, std::nullopt, SpaceTypes::user});
     }
-    for (const auto& space : setups) {
-        if (space.id == 0 || spaces.count(space.id)) {
-            throw std::invalid_argument("Space " + std::to_string(space.id) +
-                                        " is zero or already exists");
-        }
+    checkDisplayLocked(setup, setups);
+    Display display;
+    display.setup = setup;
+    if (!display.setup.uuid) {
+        display.setup.uuid = makeUUID("D15A1A7E", setup.id);
     }
     for (const auto& space : setups) {
         spaces[space.id] =
@@ -608,13 +674,31 @@ void SimulatedWorld::addDisplayLocked(const DisplaySetup& setup, SimulatedEffect
         display.spaces.push_back(space.id);
     }
     display.currentSpace = setup.currentSpace ? setup.currentSpace : display.spaces.front();
-    if (std::find(display.spaces.begin(), display.spaces.end(), display.currentSpace) ==
-        display.spaces.end()) {
-        throw std::invalid_argument("the current Space of display " + std::to_string(setup.id) +
-                                    " is not one of its Spaces");
-    }
     displays.push_back(std::move(display));
     effects.screenParametersChanged = true;
+}
+
+// Checked before anything changes, so a display that does not fit leaves no Space behind.
+void SimulatedWorld::checkDisplayLocked(const DisplaySetup& setup,
+                                        const std::vector<SpaceSetup>& setups) const {
+    if (std::any_of(displays.begin(), displays.end(),
+                    [&](const Display& display) { return display.setup.id == setup.id; })) {
+        throw SimulatedSetupError("id", "display " + std::to_string(setup.id) + " already exists");
+    }
+    std::set<std::uint64_t> ids;
+    for (std::size_t index = 0; index < setups.size(); ++index) {
+        auto id = setups[index].id;
+        if (id == 0 || spaces.count(id) || !ids.insert(id).second) {
+            throw SimulatedSetupError("spaces[" + std::to_string(index) + "].id",
+                                      "Space " + std::to_string(id) + " is zero or already exists");
+        }
+    }
+    if (setup.currentSpace && !ids.count(setup.currentSpace)) {
+        throw SimulatedSetupError("currentSpace", "the current Space " +
+                                                      std::to_string(setup.currentSpace) +
+                                                      " of display " + std::to_string(setup.id) +
+                                                      " is not one of its Spaces");
+    }
 }
 
 void SimulatedWorld::removeDisplayLocked(std::uint32_t id, SimulatedEffects& effects) {
@@ -622,18 +706,32 @@ void SimulatedWorld::removeDisplayLocked(std::uint32_t id, SimulatedEffects& eff
     if (!display) {
         throw std::invalid_argument("no display " + std::to_string(id));
     }
+    auto removedBounds = display->setup.bounds;
     auto removed = display->spaces;
     std::erase_if(displays, [&](const Display& other) { return other.setup.id == id; });
     for (auto space : removed) {
         spaces.erase(space);
     }
-    // The system moves the windows of a removed display onto a remaining one.
+    // The system moves the windows of a removed display onto the first remaining one, at the
+    // same place relative to its top left corner, kept inside it.
+    std::vector<std::uint32_t> moved;
     for (auto& [number, window] : windows) {
         bool hadSpaces = !window.spaces.empty();
         std::erase_if(window.spaces, [&](std::uint64_t space) { return !spaces.count(space); });
-        if (hadSpaces && window.spaces.empty() && !displays.empty()) {
+        if (displays.empty()) {
+            continue;
+        }
+        if (hadSpaces && window.spaces.empty()) {
             window.spaces = {displays.front().currentSpace};
         }
+        if (removedBounds.contains(window.bounds.center())) {
+            moved.push_back(number);
+        }
+    }
+    for (auto number : moved) {
+        const auto& bounds = windows.at(number).bounds;
+        moveWindowLocked(number, placedOn(bounds, removedBounds, displays.front().setup.bounds),
+                         effects);
     }
     effects.screenParametersChanged = true;
 }
@@ -665,15 +763,31 @@ void SimulatedWorld::flush(SimulatedEffects effects) {
             }
         });
     }
-    for (auto& [name, application] : effects.workspaceNotifications) {
-        NotificationUserInfo userInfo;
-        if (application) {
-            userInfo[WorkspaceNotifications::applicationKey] = application;
-        }
-        workspaceCenter.post(name, workspaceObject, std::move(userInfo));
+    if (effects.workspaceNotifications.empty() && !effects.screenParametersChanged) {
+        return;
     }
-    if (effects.screenParametersChanged) {
-        NotificationCenter::defaultCenter().post(screenParametersDidChangeNotification);
+    // Like the real services, these reach observers on the main thread: at once when the change
+    // was made there, else on the next turn of the main queue.
+    auto post = [world = weak_from_this(), effects = std::move(effects)] {
+        auto self = world.lock();
+        if (!self) {
+            return;
+        }
+        for (const auto& [name, application] : effects.workspaceNotifications) {
+            NotificationUserInfo userInfo;
+            if (application) {
+                userInfo[WorkspaceNotifications::applicationKey] = application;
+            }
+            self->workspaceCenter.post(name, self->workspaceObject, std::move(userInfo));
+        }
+        if (effects.screenParametersChanged) {
+            NotificationCenter::defaultCenter().post(screenParametersDidChangeNotification);
+        }
+    };
+    if (MainQueue::isMainThread()) {
+        post();
+    } else {
+        MainQueue::async(std::move(post));
     }
 }
 

@@ -68,7 +68,7 @@ struct SimulatedEffects {
 
 // The whole state of the simulated desktop, guarded by one mutex. Methods named ...Locked
 // expect the caller to hold it; the services and the scripting facade take it.
-class SimulatedWorld final {
+class SimulatedWorld final : public std::enable_shared_from_this<SimulatedWorld> {
 public:
     enum class NodeKind { application, window, element };
 
@@ -171,6 +171,10 @@ public:
     std::vector<SentSignal> signals;
     std::map<std::string, PropertyDictionary> preferences;
 
+    // Identifiers that a scenario names, kept free while it is loaded.
+    std::set<int> reservedProcessIdentifiers;
+    std::set<std::uint32_t> reservedWindowNumbers;
+
     NotificationCenter workspaceCenter;
     const void* workspaceObject = nullptr;
 
@@ -194,6 +198,8 @@ public:
                                                        const std::string& name);
     std::vector<std::uint32_t> applicationWindowsLocked(int processIdentifier) const;
     void recordCallLocked(AXCallRecord call);
+    // Throws SimulatedSetupError at `place` for the first Space that no display has.
+    void checkSpacesLocked(const std::vector<std::uint64_t>& list, const std::string& place) const;
 
     // Changes; each collects what must happen once the lock is released.
     int launchLocked(ApplicationSetup setup, SimulatedEffects& effects);
@@ -221,6 +227,10 @@ public:
 
 private:
     void checkLaunchLocked(const ApplicationSetup& setup) const;
+    void checkDisplayLocked(const DisplaySetup& setup, const std::vector<SpaceSetup>& setups) const;
+    int freeProcessIdentifierLocked();
+    std::uint32_t freeWindowNumberLocked();
+    void showSpaceOfLocked(const Window& window, SimulatedEffects& effects);
     std::uint64_t makeNodeLocked(Node node);
     std::uint64_t makeElementTreeLocked(int processIdentifier, std::uint64_t parent,
                                         const ElementSetup& setup);
@@ -234,9 +244,10 @@ private:
     void workspaceNotificationLocked(const char* name, const Application& application,
                                      SimulatedEffects& effects);
 
+    static constexpr int firstProcessIdentifier = 500;
     std::uint64_t nextToken_ = 1;
-    int nextProcessIdentifier_ = 500;
-    std::uint32_t nextWindowNumber_ = 100;
+    std::int64_t nextProcessIdentifier_ = firstProcessIdentifier;
+    std::uint64_t nextWindowNumber_ = 100;
     ConnectionID nextConnection_ = 2;
 };
 

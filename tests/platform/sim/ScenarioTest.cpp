@@ -1,11 +1,15 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/desktop/AXNames.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "support/TemporaryFolder.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 using namespace tarvello::platform;
+using tarvello::testing::TemporaryFolder;
 using tarvello::testing::TestEnvironment;
 
 namespace {
@@ -187,14 +191,62 @@ TEST(ScenarioParseTest, BadScenariosNameThePlaceAndTheProblem) {
         {R"({"application": []})", "application: unknown key"},
         {R"({"applications": [{"windows": [{"frame": [1, 2, 3]}]}]})",
          "applications[0].windows[0].frame: expected an array of 4 numbers"},
-        {R"({"applications": [{"windows": [{"spaces": [9]}]}]})", "names Space 9"},
-        {R"({"applications": [{"pid": 7}, {"pid": 7}]})", "pid 7 repeats"},
-        {R"({"applications": [{"focusedWindow": 5}]})", "window 5 is not one of its windows"},
+        {R"({"applications": [{"windows": [{"spaces": [9]}]}]})",
+         "applications[0].windows[0].spaces[0]: no display has Space 9"},
+        {R"({"applications": [{"pid": 7}, {"pid": 7}]})", "applications[1].pid: pid 7 repeats"},
+        {R"({"applications": [{"windows": [{"number": 3}, {"number": 3}]}]})",
+         "applications[0].windows[1].number: window 3 repeats"},
+        {R"({"applications": [{"focusedWindow": 5}]})",
+         "applications[0].focusedWindow: window 5 is not one of its windows"},
         {R"({"displays": [{"id": 1}]})", "displays[0].bounds: missing"},
+        {R"({"displays": [{"id": 1, "bounds": [0, 0, 0, 900]}]})",
+         "displays[0].bounds: expected a width and a height above 0"},
         {R"({"applications": [{"activationPolicy": "background"}]})", "expected \"regular\""},
         {R"({"applications": [{"elements": [{"attributes": {"AXValue": [1]}}]}]})",
          "applications[0].elements[0].attributes.AXValue"},
-        {R"({"windowOrder": [42]})", "window 42 is not in the scenario"},
+        {R"({"windowOrder": [42]})", "windowOrder[0]: window 42 is not in the scenario"},
+        {R"({"applications": [{"windows": [{"number": 5}, {"number": 6}]}],
+             "windowOrder": [6, 5, 6]})",
+         "windowOrder[2]: window 6 repeats"},
+        {R"({"applications": [{"hidden": true, "active": true}]})",
+         "applications[0].active: a hidden application cannot be active"},
+        // Duplicate keys, at the top and deep inside.
+        {R"({"messagingTimeout": 1, "messagingTimeout": 2})",
+         "messagingTimeout: the key appears twice"},
+        {R"({"applications": [{"pid": 1}, {"windows": [{}, {"title": "a", "title": "b"}]}]})",
+         "applications[1].windows[1].title: the key appears twice"},
+        // Whole numbers are checked against their type, never wrapped into it.
+        {R"({"applications": [{"pid": 2147483648}]})",
+         "applications[0].pid: expected a whole number from 1 to 2147483647"},
+        {R"({"applications": [{"windows": [{"number": 4294967296}]}]})",
+         "applications[0].windows[0].number: expected a whole number from 1 to 4294967295"},
+        {R"({"applications": [{"windows": [{"layer": 4294967296}]}]})",
+         "applications[0].windows[0].layer: expected a whole number from -2147483648 to "
+         "2147483647"},
+        {R"({"applications": [{"windows": [{"attributeErrors": {"AXTitle": 4294942092}}]}]})",
+         "applications[0].windows[0].attributeErrors.AXTitle: expected a whole number"},
+        {R"({"applications": [{"elements": [{"attributes": {"AXValue": 18446744073709551615}}]}]})",
+         "applications[0].elements[0].attributes.AXValue: expected a whole number"},
+        {R"({"preferences": {"com.apple.dock": {"tilesize": 18446744073709551615}}})",
+         "preferences.com.apple.dock.tilesize: expected a whole number"},
+        {R"({"dock": {"orientation": 4294967298}})", "dock.orientation: expected a whole number"},
+        {R"({"displays": [{"id": 1, "bounds": [0, 0, 10, 10], "spaces": [{"id": 1, "type": 2.5}]}]})",
+         "displays[0].spaces[0].type: expected \"user\", \"system\", \"fullscreen\" or a whole "
+         "number"},
+        // Waits that would run virtual time towards its end.
+        {R"({"messagingTimeout": 1e300})",
+         "messagingTimeout: expected a number of seconds above 0 to 3600"},
+        {R"({"applications": [{"accessibilityLatency": 3601}]})",
+         "applications[0].accessibilityLatency: expected a number of seconds from 0 to 3600"},
+        // Displays, Spaces and the windows on them must agree.
+        {R"({"displays": [{"id": 1, "bounds": [0, 0, 10, 10], "spaces": [{"id": 1}],
+                           "currentSpace": 9}]})",
+         "displays[0].currentSpace: Space 9 is not one of the display's Spaces"},
+        {R"({"displays": [{"id": 1, "bounds": [0, 0, 100, 100], "spaces": [{"id": 1}]},
+                          {"id": 2, "bounds": [100, 0, 100, 100], "spaces": [{"id": 2}]}],
+             "applications": [{"windows": [{"frame": [10, 10, 50, 50], "spaces": [1, 2]}]}]})",
+         "applications[0].windows[0].spaces[1]: Space 2 is on display 2, but the window's frame "
+         "is on display 1"},
     };
     for (const auto& bad : cases) {
         std::string error;
@@ -203,18 +255,78 @@ TEST(ScenarioParseTest, BadScenariosNameThePlaceAndTheProblem) {
     }
 }
 
+TEST(ScenarioParseTest, AttributesWrittenAsObjectsKeepTheirKind) {
+    TestEnvironment env;
+    std::string error;
+    auto scenario = Scenario::parse(R"({"applications": [{"pid": 40, "elements": [{
+        "identifier": "item", "attributes": {"AXURL": {"url": "file:///Applications/Notes.app"},
+        "AXPosition": {"point": [1, 2]}, "AXSize": {"size": [3, 4]},
+        "AXFrame": {"rect": [5, 6, 7, 8]}}}]}]})",
+                                    error);
+    ASSERT_TRUE(scenario) << error;
+    auto sim = SimulatedDesktop::fromScenario(*scenario, &error);
+    ASSERT_TRUE(sim) << error;
+    auto item = sim->elementWithIdentifier("item");
+    auto read = [&](const char* attribute) {
+        return *sim->accessibility().copyAttributeValue(item, attribute).value;
+    };
+    EXPECT_EQ(read(AXAttribute::url), AXValue(AXURL{"file:///Applications/Notes.app"}));
+    EXPECT_EQ(read(AXAttribute::position), AXValue(DesktopPoint{1, 2}));
+    EXPECT_EQ(read(AXAttribute::size), AXValue(Size{3, 4}));
+    EXPECT_EQ(read("AXFrame"), AXValue(DesktopRect{5, 6, 7, 8}));
+}
+
+TEST(ScenarioParseTest, NumbersLeftOutNeverTakeTheNumbersOthersGive) {
+    TestEnvironment env;
+    std::string error;
+    auto scenario = Scenario::parse(R"({"displays": [{"id": 1, "bounds": [0, 0, 800, 600]}],
+        "applications": [{"windows": [{"title": "first"}]},
+                         {"pid": 500, "windows": [{"number": 100}]}]})",
+                                    error);
+    ASSERT_TRUE(scenario) << error;
+    auto sim = SimulatedDesktop::fromScenario(*scenario, &error);
+    ASSERT_TRUE(sim) << error;
+    auto running = sim->workspace().runningApplications();
+    ASSERT_EQ(running.size(), 2u);
+    EXPECT_NE(running[0]->processIdentifier(), 500);
+    EXPECT_EQ(sim->windowServer().copyWindowList({})->size(), 2u);
+}
+
 TEST(ScenarioParseTest, AScenarioThatContradictsTheDesktopDoesNotLoad) {
     TestEnvironment env;
     std::string error;
     EXPECT_FALSE(SimulatedDesktop::fromScenarioFile("/nonexistent/scenario.json", &error));
     EXPECT_NE(error.find("cannot read"), std::string::npos);
 
-    // A Space that no display has: caught while loading, not while parsing.
+    // Scenarios built in code skip the file's checks; loading names the place all the same.
     Scenario scenario;
     scenario.displays.push_back(DisplaySetup{
         .id = 1, .bounds = {0, 0, 100, 100}, .spaces = {SpaceSetup{.id = 1}}, .currentSpace = 2});
     EXPECT_FALSE(SimulatedDesktop::fromScenario(scenario, &error));
-    EXPECT_NE(error.find("current Space"), std::string::npos) << error;
+    EXPECT_EQ(error, "displays[0].currentSpace: the current Space 2 of display 1 is not one of its "
+                     "Spaces");
+
+    scenario.displays[0].currentSpace = 1;
+    ApplicationSetup first;
+    first.processIdentifier = 500;
+    ApplicationSetup second;
+    second.windows = {WindowSetup{.number = 7}, WindowSetup{.number = 7}};
+    scenario.applications = {first, first, second};
+    EXPECT_FALSE(SimulatedDesktop::fromScenario(scenario, &error));
+    EXPECT_EQ(error, "applications[1].pid: process 500 is already running");
+    scenario.applications = {first, second};
+    EXPECT_FALSE(SimulatedDesktop::fromScenario(scenario, &error));
+    EXPECT_EQ(error, "applications[1].windows[1].number: window 7 already exists");
+}
+
+TEST(ScenarioParseTest, AFileThatDoesNotLoadIsNamedInTheMessage) {
+    TestEnvironment env;
+    TemporaryFolder folder;
+    auto path = folder / "scenario.json";
+    std::ofstream(path) << R"({"windowOrder": [3]})";
+    std::string error;
+    EXPECT_FALSE(SimulatedDesktop::fromScenarioFile(path, &error));
+    EXPECT_EQ(error, path + ": windowOrder[0]: window 3 is not in the scenario");
 }
 
 } // namespace
