@@ -10,8 +10,10 @@ using namespace learningcoding;
 
 nlohmann::json TarvelloLauncherApplicationUsageRecord::toJson() const {
     nlohmann::json json = {{"selectionKey", selectionKey}, {"usageCount", usageCount}};
-    if (lastUsedAt) {
-        json["lastUsedAt"] = platform::iso8601String(*lastUsedAt);
+    // A date the text form cannot hold is left out: an empty text would fail the whole import.
+    if (auto text = lastUsedAt ? platform::iso8601String(*lastUsedAt) : std::string();
+        !text.empty()) {
+        json["lastUsedAt"] = std::move(text);
     }
     return json;
 }

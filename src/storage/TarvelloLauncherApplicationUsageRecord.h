@@ -17,7 +17,8 @@ struct TarvelloLauncherApplicationUsageRecord {
     std::int64_t usageCount = 0;
     std::optional<platform::Date> lastUsedAt;
 
-    // Keys "selectionKey", "usageCount" and, when there is one, "lastUsedAt" (ISO 8601 text).
+    // Keys "selectionKey", "usageCount" and, when there is one that ISO 8601 text can hold
+    // (years 0000 to 9999), "lastUsedAt".
     nlohmann::json toJson() const;
     // Every key but "lastUsedAt" is required; a missing or null "lastUsedAt" reads as none.
     // Ranges are not checked. On failure `error`, when given, says what was wrong.

@@ -23,6 +23,9 @@ TEST(LearningRecordsTest, ApplicationRecordWritesItsDateOnlyWhenThereIsOne) {
         "usageCount": 12, "lastUsedAt": "2025-06-01T08:30:00Z"})"));
     ApplicationRecord never{"bundle:com.example.editor", 12, std::nullopt};
     EXPECT_FALSE(never.toJson().contains("lastUsedAt"));
+    // Past year 9999 the text form has no date to write; an empty text would not read back.
+    ApplicationRecord farFuture{"bundle:com.example.editor", 12, Date{3.2e11}};
+    EXPECT_EQ(farFuture.toJson(), never.toJson());
 
     EXPECT_EQ(ApplicationRecord::fromJson(used.toJson()), used);
     EXPECT_EQ(ApplicationRecord::fromJson(never.toJson()), never);

@@ -1,5 +1,6 @@
 #include "storage/database/TarvelloSettingsDatabase.h"
 
+#include "platform/text/ISO8601.h"
 #include "storage/ProtectedValues.h"
 #include "storage/database/LearningRowKey.h"
 
@@ -135,8 +136,19 @@ std::optional<TarvelloLauncherLearningData> TarvelloSettingsDatabase::exportLear
     }
     bool complete = true;
     TarvelloLauncherLearningData data;
+    int unwritableDates = 0;
     for (auto& [selectionKey, usage] : readApplicationUsageRecords(std::nullopt, &complete)) {
+        // The archive writes dates as ISO 8601 text, which holds years 0000 to 9999 only.
+        if (usage.lastUsedAt && iso8601String(*usage.lastUsedAt).empty()) {
+            usage.lastUsedAt.reset();
+            ++unwritableDates;
+        }
         data.applicationUsage.push_back({selectionKey, usage.usageCount, usage.lastUsedAt});
+    }
+    if (unwritableDates > 0) {
+        settingsDatabaseLog("exporting " + std::to_string(unwritableDates) +
+                            " launcher application last-used dates outside years 0000-9999 "
+                            "as absent");
     }
     data.menuCommandUsage = readMenuCommandUsageRecords(&complete);
     if (!complete) {

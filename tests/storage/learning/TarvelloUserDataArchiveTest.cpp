@@ -102,6 +102,34 @@ TEST_F(TarvelloUserDataArchiveTest, ExportThenImportGivesTheSameSettingsAndLearn
     EXPECT_EQ(prunedKeys, (std::vector<std::set<std::string>>{{editor}}));
 }
 
+TEST_F(TarvelloUserDataArchiveTest, LastUseDatesTheTextFormCannotHoldAreExportedAsAbsent) {
+    const double lastWritable = 253402300799.0 - 978307200.0; // 9999-12-31T23:59:59Z
+    insertUsageRow("/Apps/Infinite.app", "2", "9e999");       // SQLite reads this as infinity
+    insertUsageRow("/Apps/Huge.app", "3", "1e300");
+    insertUsageRow("/Apps/Year12000.app", "4", "3.2e11");
+    insertUsageRow("/Apps/Last.app", "5", std::to_string(lastWritable));
+    insertUsageRow("/Apps/Next.app", "6", std::to_string(lastWritable + 1));
+
+    auto exported = exportedJSON()["launcherLearning"]["applicationUsage"];
+    ASSERT_EQ(exported.size(), 5u);
+    EXPECT_EQ(exported[2]["lastUsedAt"], "9999-12-31T23:59:59Z");
+    EXPECT_TRUE(logged("exporting 4 launcher application last-used dates outside years "
+                       "0000-9999 as absent"));
+
+    database->resetLearningData();
+    ASSERT_EQ(TarvelloUserDataArchive::importArchive(archivePath), std::nullopt);
+    EXPECT_EQ(load(), (TarvelloSettingsDatabase::ApplicationUsageTable{
+                          {"/Apps/Infinite.app", {2, std::nullopt}},
+                          {"/Apps/Huge.app", {3, std::nullopt}},
+                          {"/Apps/Year12000.app", {4, std::nullopt}},
+                          {"/Apps/Last.app", {5, at(lastWritable)}},
+                          {"/Apps/Next.app", {6, std::nullopt}},
+                      }));
+    // What was imported exports the same again.
+    auto again = exportedJSON()["launcherLearning"]["applicationUsage"];
+    EXPECT_EQ(again, exported);
+}
+
 TEST_F(TarvelloUserDataArchiveTest, RefusedArchivesChangeNothing) {
     changeEverything();
     auto valid = exportedJSON();
