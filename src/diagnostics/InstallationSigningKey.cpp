@@ -1,6 +1,7 @@
 #include "diagnostics/InstallationSigningKey.h"
 
 #include "diagnostics/MainBundle.h"
+#include "platform/core/Log.h"
 #include "platform/fs/StandardFolders.h"
 #include "storage/KeychainCalls.h"
 #include "storage/TarvelloKeychainOperationAdmission.h"
@@ -75,11 +76,29 @@ std::optional<Ed25519PrivateKey> createSigningKey() {
     return std::nullopt;
 }
 
-// An item that holds no valid key would otherwise silence every report for good.
-void discardInvalidSigningKey() {
+// Why a read item can never be a key, or none. Any 32 bytes are a key, so only the size can
+// say so; a read that failed or timed out proves nothing about the item.
+std::optional<std::string> malformedReason(const KeychainReadResult& read) {
+    if (read.status != Code::success || !read.data ||
+        read.data->size() == Ed25519PrivateKey::rawKeySize) {
+        return std::nullopt;
+    }
+    return "it holds " + std::to_string(read.data->size()) + " bytes instead of " +
+           std::to_string(Ed25519PrivateKey::rawKeySize);
+}
+
+// An item that holds no key would otherwise silence every report for good.
+void discardMalformedSigningKey(const std::string& reason) {
     auto query = signingKeyQuery();
-    Admission::deleteItem("SecItemDelete", Code::notAvailable,
-                          [query] { return performKeychainDelete(query); });
+    auto status = Admission::deleteItem("SecItemDelete", Code::notAvailable,
+                                        [query] { return performKeychainDelete(query); });
+    if (status == Code::success) {
+        Log::component("Diagnostics", "removed the stored installation signing key because " +
+                                          reason + "; the next report creates a new one");
+    } else {
+        Log::component("Diagnostics", "could not remove the stored installation signing key (" +
+                                          reason + ") with status " + std::to_string(status));
+    }
 }
 
 } // namespace
@@ -97,9 +116,8 @@ std::optional<Ed25519PrivateKey> loadInstallationSigningKey() {
     if (auto key = keyFromRead(read)) {
         return key;
     }
-    bool damaged = read.status == Code::decodeError || (read.status == Code::success && read.data);
-    if (damaged) {
-        discardInvalidSigningKey();
+    if (auto reason = malformedReason(read)) {
+        discardMalformedSigningKey(*reason);
     }
     return std::nullopt;
 }

@@ -14,8 +14,9 @@ inline constexpr const char* installationSigningKeyAccount = "installation-signi
 std::string installationBundleIdentifier();
 
 // The installation's Ed25519 key from the keychain, created there on first use. Read anew on
-// every call. A stored item that is not a key gives nothing this time and is removed, so that
-// the next call starts the installation over with a new key.
+// every call. A stored item of the wrong size gives nothing this time and is removed with a log
+// line, so that the next call starts the installation over with a new key; a read that fails
+// or times out leaves the item alone.
 std::optional<platform::Ed25519PrivateKey> loadInstallationSigningKey();
 
 // The 64-byte signature of the data with the installation key; nothing without a key.

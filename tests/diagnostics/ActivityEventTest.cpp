@@ -148,27 +148,27 @@ TEST_F(ActivityEventTest, TheFirstEventCreatesTheKeyAndLaterEventsKeepIt) {
     EXPECT_EQ(key2["timestamp"].get<std::string>().size(), 20u);
 }
 
-TEST_F(ActivityEventTest, AStoredKeyThatIsNotAKeyGivesNoEventAndIsReplacedNextTime) {
+TEST_F(ActivityEventTest, AStoredKeyOfTheWrongSizeGivesNoEventAndIsReplacedNextTime) {
     struct Case {
         const char* name;
-        std::function<void()> damage;
+        Bytes stored;
+        const char* reason;
     };
     const Case cases[] = {
-        {"too short", [&] { keychain->setItem(service, account, Bytes(31, 7)); }},
-        {"too long", [&] { keychain->setItem(service, account, Bytes(64, 7)); }},
-        {"unreadable item",
-         [&] {
-             keychain->setItem(service, account, Bytes(32, 7));
-             keychain->enqueueStatus(Operation::copyMatching, Code::decodeError);
-         }},
+        {"too short", Bytes(31, 7), "it holds 31 bytes instead of 32"},
+        {"too long", Bytes(64, 7), "it holds 64 bytes instead of 32"},
+        {"empty", Bytes(), "it holds 0 bytes instead of 32"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        testCase.damage();
+        keychain->setItem(service, account, testCase.stored);
         auto adds = keychain->callCount(Operation::add);
         EXPECT_FALSE(makeSignedActivityEvent("diagnostic"));
         EXPECT_FALSE(storedKey());
         EXPECT_EQ(keychain->callCount(Operation::add), adds);
+        EXPECT_TRUE(env.log().contains(
+            std::string("[Diagnostics] removed the stored installation signing key because ") +
+            testCase.reason + "; the next report creates a new one"));
 
         // The next report starts the installation over instead of staying silent for good.
         auto event = makeSignedActivityEvent("diagnostic");
@@ -182,8 +182,10 @@ TEST_F(ActivityEventTest, AStoredKeyThatIsNotAKeyGivesNoEventAndIsReplacedNextTi
     }
 }
 
-TEST_F(ActivityEventTest, KeychainTroubleGivesNoEventAndLeavesTheItemAlone) {
+TEST_F(ActivityEventTest, KeychainTroubleGivesNoEventAndKeepsTheIdentity) {
     auto valid = Bytes(32, 9);
+    auto identity = base64Encoded(
+        Ed25519PrivateKey::fromRawRepresentation(valid)->publicKeyRawRepresentation());
     struct Case {
         const char* name;
         std::function<void()> script;
@@ -196,6 +198,10 @@ TEST_F(ActivityEventTest, KeychainTroubleGivesNoEventAndLeavesTheItemAlone) {
          [&] {
              keychain->enqueueResult(Operation::copyMatching, {Code::success, std::nullopt});
          }},
+        {"one decode error",
+         [&] { keychain->enqueueStatus(Operation::copyMatching, Code::decodeError); }},
+        {"input/output error",
+         [&] { keychain->enqueueStatus(Operation::copyMatching, Code::ioError); }},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -206,7 +212,13 @@ TEST_F(ActivityEventTest, KeychainTroubleGivesNoEventAndLeavesTheItemAlone) {
         env.scheduler().runUntilIdle();
         EXPECT_EQ(storedKey(), valid);
         EXPECT_EQ(keychain->callCount(Operation::deleteItem), 0u);
+
+        // The next good read signs as the same installation.
+        auto event = makeSignedActivityEvent("debug");
+        ASSERT_TRUE(event);
+        EXPECT_EQ((*event)["clientKey"]["publicKey"], identity);
     }
+    EXPECT_FALSE(env.log().contains("[Diagnostics]"));
 }
 
 TEST_F(ActivityEventTest, CreatingTheKeyRacesAndFailures) {
