@@ -1,5 +1,6 @@
 #include "storage/LocalDataKey.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/ServiceSlot.h"
 #include "platform/fs/StandardFolders.h"
 #include "platform/security/SecureRandom.h"
@@ -157,9 +158,15 @@ bool discardInvalidLocalDataKey() {
         return false;
     }
     auto query = makeNonInteractiveKeychainQuery(localDataKeyQuery());
-    return Admission::deleteItem("KeychainDelete", KeychainResultCode::notAvailable, [query] {
-               return performKeychainDelete(query);
-           }) == KeychainResultCode::success;
+    bool removed = Admission::deleteItem("KeychainDelete", KeychainResultCode::notAvailable,
+                                         [query] { return performKeychainDelete(query); }) ==
+                   KeychainResultCode::success;
+    if (removed) {
+        Log::component("LocalDataKey", "removed the keychain item " + localDataKeyServiceName() +
+                                           " that held no valid local data key; the next "
+                                           "learning write creates a new key");
+    }
+    return removed;
 }
 
 } // namespace tarvello

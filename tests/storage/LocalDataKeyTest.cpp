@@ -186,6 +186,10 @@ TEST_F(LocalDataKeyTest, OnlyAnInvalidItemIsDiscardedAndTheNextWriterReplacesIt)
     storeItem(Bytes(16, 3));
     EXPECT_TRUE(discardInvalidLocalDataKey());
     EXPECT_EQ(storedItem(), std::nullopt);
+    EXPECT_EQ(env.log().lines(),
+              (std::vector<std::string>{
+                  "[LocalDataKey] removed the keychain item co.morvane.Tarvello.local-data that "
+                  "held no valid local data key; the next learning write creates a new key"}));
     auto key = loadLocalDataKey(true);
     ASSERT_TRUE(key);
     EXPECT_EQ(storedItem(), bytesOf(*key));

@@ -217,6 +217,7 @@ private:
     bool prepareDatabaseLocation();
     bool hardenDatabaseFiles();
     SettingsDatabaseOpenOutcome runQuickCheck();
+    void reportEmptyDatabaseFile();
     bool enableWriteAheadLog();
     SettingsDatabaseOpenOutcome checkSchemaVersion();
     UserVersionReading readUserVersion();

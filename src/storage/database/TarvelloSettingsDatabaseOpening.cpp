@@ -92,6 +92,7 @@ bool TarvelloSettingsDatabase::prepareIfNeeded() {
 }
 
 SettingsDatabaseOpenOutcome TarvelloSettingsDatabase::openDatabase() {
+    bool fileExisted = fileManager_->fileExists(databaseURL_.path());
     sqlite3* handle = nullptr;
     if (sqlite3_open_v2(databaseURL_.path().c_str(), &handle, openFlags, nullptr) != SQLITE_OK) {
         if (handle) {
@@ -111,6 +112,9 @@ SettingsDatabaseOpenOutcome TarvelloSettingsDatabase::openDatabase() {
     hardenDatabaseFiles();
     if (auto outcome = runQuickCheck(); outcome != Outcome::opened) {
         return outcome;
+    }
+    if (fileExisted) {
+        reportEmptyDatabaseFile();
     }
     if (!execute("PRAGMA foreign_keys = ON") || !enableWriteAheadLog() ||
         !execute("PRAGMA secure_delete = ON") || !execute("PRAGMA synchronous = NORMAL") ||
@@ -180,6 +184,16 @@ bool TarvelloSettingsDatabase::hardenDatabaseFiles() {
         }
     }
     return hardened;
+}
+
+// SQLite takes a file of no pages for a new database without a word; the file may have been cut
+// short, so the fresh start is logged. Runs before the journal mode writes the first page.
+void TarvelloSettingsDatabase::reportEmptyDatabaseFile() {
+    auto statement = prepareStatement("PRAGMA page_count");
+    if (statement && statement->step() == SQLITE_ROW && statement->columnInt64(0) == 0) {
+        settingsDatabaseLog("database file " + databaseURL_.path() +
+                            " is empty; starting a new database in it");
+    }
 }
 
 SettingsDatabaseOpenOutcome TarvelloSettingsDatabase::runQuickCheck() {

@@ -134,6 +134,23 @@ TEST_F(SettingsDatabaseOpeningTest, TheFirstOperationMakesAPrivateCurrentDatabas
     EXPECT_EQ(folderNames().size(), 3u);
 }
 
+TEST_F(SettingsDatabaseOpeningTest, AnEmptyDatabaseFileStartsAfreshWithOneLogLine) {
+    makeFolder();
+    writeFile(databasePath, "");
+    ASSERT_TRUE(prepare());
+    expectCurrentEmptyDatabase();
+    EXPECT_EQ(env.log().lines(),
+              (std::vector<std::string>{"[SettingsDatabase] database file " + databasePath +
+                                        " is empty; starting a new database "
+                                        "in it"}));
+
+    // A database that merely has no rows yet is no empty file.
+    database = makeDatabase();
+    env.log().clear();
+    ASSERT_TRUE(prepare());
+    EXPECT_TRUE(env.log().lines().empty());
+}
+
 // Whether another process sees a lock of ours on the byte of "-shm" that tells SQLite
 // connections of other processes that the shared memory is in use.
 bool anotherProcessSeesTheSharedMemoryInUse(const std::string& sharedMemoryPath) {
