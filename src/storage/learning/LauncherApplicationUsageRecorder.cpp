@@ -36,14 +36,6 @@ std::set<std::string> withoutEmptyKeys(std::set<std::string> keys) {
     return keys;
 }
 
-// The own path when it is among the keys, else the smallest key.
-std::optional<std::string> primaryKey(const std::set<std::string>& keys, const std::string& own) {
-    if (keys.empty()) {
-        return std::nullopt;
-    }
-    return keys.contains(own) ? own : *keys.begin();
-}
-
 // Every element a dictionary, or nothing pinned at all.
 PropertyArray persistentApplications() {
     std::shared_ptr<UserDefaults> domain;
@@ -148,7 +140,7 @@ void LauncherApplicationUsageRecorder::record(std::optional<ApplicationKeys> app
         return;
     }
     auto keys = withoutEmptyKeys(std::move(application->keys));
-    auto primary = primaryKey(keys, application->ownPath);
+    auto primary = primarySelectionKey(keys, application->ownPath);
     if (!primary) {
         return;
     }
@@ -164,6 +156,16 @@ void LauncherApplicationUsageRecorder::record(std::optional<ApplicationKeys> app
     } else {
         database->recordApplicationActivation(*primary, now);
     }
+}
+
+std::optional<std::string>
+LauncherApplicationUsageRecorder::primarySelectionKey(std::set<std::string> keys,
+                                                      const std::string& ownPath) {
+    keys = withoutEmptyKeys(std::move(keys));
+    if (keys.empty()) {
+        return std::nullopt;
+    }
+    return keys.contains(ownPath) ? ownPath : *keys.begin();
 }
 
 bool LauncherApplicationUsageRecorder::shouldRecordApplicationUsage(

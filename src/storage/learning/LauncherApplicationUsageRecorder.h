@@ -81,6 +81,11 @@ public:
     void forgetQuickLookAccess(std::string_view fileURL);
     std::optional<QuickLookAccessRecord> quickLookAccessRecord(std::string_view fileURL);
 
+    // The key a write goes to: the application's own path when it is among the non-empty keys,
+    // else the smallest of them in byte order; none when no key is left.
+    static std::optional<std::string> primarySelectionKey(std::set<std::string> keys,
+                                                          const std::string& ownPath);
+
     // Run on `usageRecordsQueue()`.
     bool shouldRecordApplicationUsage(const std::set<std::string>& keys, platform::Date now);
 

@@ -71,6 +71,64 @@ TEST_F(LauncherApplicationUsageRecorderTest, DuplicateRuleSharesAnyKeyAndCountsC
     }
 }
 
+TEST_F(LauncherApplicationUsageRecorderTest, TheOwnPathIsThePrimaryKeyElseTheSmallestKey) {
+    struct Case {
+        const char* name;
+        std::set<std::string> keys;
+        std::string ownPath;
+        std::optional<std::string> primary;
+    };
+    const std::vector<Case> cases = {
+        {"own path among the keys", {"/A.app", "/B.app"}, "/B.app", "/B.app"},
+        {"own path not among them", {"/C.app", "/B.app"}, "/Z.app", "/B.app"},
+        {"byte order, capitals first", {"/a.app", "/B.app"}, "/z.app", "/B.app"},
+        {"empty keys dropped", {"", "/B.app"}, "", "/B.app"},
+        {"only empty keys", {""}, "", std::nullopt},
+        {"no keys", {}, "/A.app", std::nullopt},
+    };
+    for (const auto& [name, keys, ownPath, primary] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(LauncherApplicationUsageRecorder::primarySelectionKey(keys, ownPath), primary);
+    }
+}
+
+TEST_F(LauncherApplicationUsageRecorderTest, ApplicationsInTheUserFoldersKeepTheirLinkedPath) {
+    auto home = temporary.makeFolder("home");
+    env.process().setEnvironment({{"HOME", home}});
+    auto real = makeBundle("home/Apps/Real.app");
+    for (const char* folder : {"Desktop", "Documents", "Downloads", "DesktopOld", "Apps"}) {
+        temporary.makeFolder(std::string("home/") + folder);
+    }
+    auto game = makeBundle("home/Documents/Game.app/Wrapper/Game.app");
+    struct Case {
+        const char* name;
+        std::string bundle;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"Desktop", temporary.makeLink("home/Desktop/Link.app", real), home + "/Desktop/Link.app"},
+        {"Downloads, below a link",
+         temporary.makeLink("home/Downloads/Linked", home + "/Apps") + "/Real.app",
+         home + "/Downloads/Linked/Real.app"},
+        {"Documents, wrapped", game, game},
+        {"a look-alike folder", temporary.makeLink("home/DesktopOld/Link.app", real), real},
+        {"outside the user folders", temporary.makeLink("home/Apps/Link.app", real), real},
+    };
+    for (const auto& [name, bundle, written] : cases) {
+        SCOPED_TRACE(name);
+        TarvelloSettings::recordApplicationUse(*runningApplication(bundle));
+        EXPECT_EQ(usage(written), (Usage{1, now()}));
+        database->resetLearningData();
+        advance(3);
+    }
+    // The outer bundle of the wrapped application is one of its keys: a launch seen through it
+    // within 2 seconds is the same launch.
+    TarvelloSettings::recordApplicationUse(*runningApplication(game));
+    advance(1);
+    TarvelloSettings::recordLauncherApplicationLaunch(home + "/Documents/Game.app");
+    EXPECT_EQ(load().size(), 1u);
+}
+
 TEST_F(LauncherApplicationUsageRecorderTest, LookUpsCombineTheRowsOfEveryKey) {
     insertUsageRow("/Apps/A.app", "3", "100");
     insertUsageRow("/Apps/Wrapped.app", "-2", "300");
