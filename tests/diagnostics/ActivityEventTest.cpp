@@ -4,6 +4,7 @@
 #include "diagnostics/InstallationSigningKey.h"
 #include "platform/security/Base64.h"
 #include "storage/KeychainFixture.h"
+#include "support/TestPaths.h"
 
 #include <openssl/evp.h>
 
@@ -265,7 +266,7 @@ TEST(InfoPlistTest, StringsAbsentWhenEmptyOrAPlaceholder) {
     EXPECT_EQ(installationBundleIdentifier(), "co.morvane.Tarvello.Beta");
 
     // A bundle folder on disk.
-    MainBundle::replaceMain(MainBundle::load(TARVELLO_FIXTURES_DIR "/diagnostics/Bundle"));
+    MainBundle::replaceMain(MainBundle::load(fixturePath("diagnostics/Bundle")));
     EXPECT_EQ(installationBundleIdentifier(), "co.morvane.Tarvello.Fixture");
     EXPECT_EQ(infoPlistString("CFBundleShortVersionString"), "2.4");
     EXPECT_EQ(infoPlistString("CFBundleVersion"), std::nullopt);

@@ -4,6 +4,7 @@
 #include "diagnostics/MainBundle.h"
 #include "diagnostics/TarvelloTLSPinningPolicy.h"
 #include "platform/net/TestPki.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,7 @@ TEST(PinnedSPKIsTest, Decoding) {
 
 TEST(PinnedSPKIsTest, TheSharedPolicyReadsTheBundleResource) {
     auto previousBundle =
-        MainBundle::replaceMain(MainBundle::load(TARVELLO_FIXTURES_DIR "/diagnostics/Bundle"));
+        MainBundle::replaceMain(MainBundle::load(fixturePath("diagnostics/Bundle")));
     auto previousPolicy = TarvelloTLSPinningPolicy::replaceShared(nullptr);
     auto policy = TarvelloTLSPinningPolicy::shared();
     EXPECT_EQ(policy->requiredPinnedHosts(),

@@ -1,6 +1,7 @@
 #include "support/ProgramRun.h"
 
 #include "ProgramEnvironment.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 using tarvello::testing::offscreenEnvironment;
 using tarvello::testing::passwordDatabaseHome;
+using tarvello::testing::programPath;
 using tarvello::testing::runProgram;
 
 namespace {
@@ -44,7 +46,7 @@ protected:
     Runtime prepareRuntime() {
         auto environment = offscreenEnvironment();
         environment["TMPDIR"] = temporary;
-        auto prepared = runProgram(TARVELLO_DEMO_RUNTIME_TOOL, {}, environment);
+        auto prepared = runProgram(programPath("tarvello-demo-runtime"), {}, environment);
         EXPECT_EQ(prepared.exitCode, 0) << prepared.standardError;
         std::istringstream lines(prepared.standardOutput);
         Runtime runtime;
@@ -90,7 +92,7 @@ TEST_F(RuntimeGuardTest, UnsafeEnvironmentWritesOneLineAndExitsWithoutStarting) 
         for (const auto& [name, value] : c.changes) {
             environment[name] = value;
         }
-        auto result = runProgram(TARVELLO_PROGRAM, c.arguments, environment);
+        auto result = runProgram(programPath("tarvello"), c.arguments, environment);
         EXPECT_FALSE(result.timedOut);
         EXPECT_NE(result.exitCode, 0);
         EXPECT_EQ(result.standardOutput, "");
@@ -109,19 +111,19 @@ TEST_F(RuntimeGuardTest, DemoModeRunsOnlyInAPreparedRuntimeWithItsContent) {
 
     auto arguments = runtime.arguments;
     arguments.push_back("--version");
-    auto accepted = runProgram(TARVELLO_PROGRAM, arguments, runtime.environment);
+    auto accepted = runProgram(programPath("tarvello"), arguments, runtime.environment);
     EXPECT_EQ(accepted.exitCode, 0) << accepted.standardError;
     EXPECT_EQ(accepted.standardOutput, "Tarvello " TARVELLO_VERSION_TEXT "\n");
 
     // The launch itself keeps running until it is stopped.
-    auto running = runProgram(TARVELLO_PROGRAM, runtime.arguments, runtime.environment, 3);
+    auto running = runProgram(programPath("tarvello"), runtime.arguments, runtime.environment, 3);
     EXPECT_TRUE(running.timedOut);
     EXPECT_EQ(running.standardError.find("Refusing"), std::string::npos) << running.standardError;
 
     // Where the run script names a screenshot folder, the screens are written there as PNGs.
     auto watched = runtime.environment;
     watched["TARVELLO_SCREENSHOT_FOLDER"] = runtime.root + "/Screenshots";
-    auto captured = runProgram(TARVELLO_PROGRAM, runtime.arguments, watched, 6);
+    auto captured = runProgram(programPath("tarvello"), runtime.arguments, watched, 6);
     EXPECT_TRUE(captured.timedOut) << captured.standardError;
     std::ifstream screen(runtime.root + "/Screenshots/screen-1.png", std::ios::binary);
     std::string screenSignature(8, '\0');
@@ -129,7 +131,7 @@ TEST_F(RuntimeGuardTest, DemoModeRunsOnlyInAPreparedRuntimeWithItsContent) {
     EXPECT_EQ(screenSignature, "\x89PNG\r\n\x1a\n");
 
     fs::remove(content + "/Icon Exports");
-    auto refused = runProgram(TARVELLO_PROGRAM, arguments, runtime.environment);
+    auto refused = runProgram(programPath("tarvello"), arguments, runtime.environment);
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_EQ(refused.standardOutput, "");
     EXPECT_EQ(refused.standardError,

@@ -3,6 +3,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PropertyValue.h"
 #include "support/TemporaryFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,7 @@ private:
 };
 
 inline platform::PropertyData fixtureData(const std::string& name) {
-    std::ifstream file(std::string(TARVELLO_FIXTURES_DIR) + "/foundation/" + name,
-                       std::ios::binary);
+    std::ifstream file(fixturePath("foundation/" + name), std::ios::binary);
     return platform::PropertyData(std::istreambuf_iterator<char>(file), {});
 }
 

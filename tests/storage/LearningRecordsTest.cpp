@@ -1,6 +1,7 @@
 #include "platform/fs/AtomicFile.h"
 #include "platform/text/CurrentLocale.h"
 #include "storage/TarvelloLauncherLearningData.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,8 @@ TEST(LearningRecordsTest, MalformedRecordsFailWithAReason) {
 }
 
 TEST(LearningRecordsTest, LearningDataReadsTheArchiveMemberWhole) {
-    auto text = platform::readFile(TARVELLO_FIXTURES_DIR "/storage/launcher-learning.json");
+    auto text =
+        platform::readFile(tarvello::testing::fixturePath("storage/launcher-learning.json"));
     ASSERT_TRUE(text);
     auto data = TarvelloLauncherLearningData::fromJson(json::parse(*text));
     ASSERT_TRUE(data);

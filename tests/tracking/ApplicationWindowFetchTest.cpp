@@ -3,6 +3,7 @@
 #include "platform/desktop/AXNames.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
 #include "tracking/WindowSpaces.h"
 
 #include <gtest/gtest.h>
@@ -237,8 +238,8 @@ TEST_F(ApplicationWindowFetchTest, SpaceReadKeepsOnlyNumbers) {
 TEST(ApplicationWindowFetchScenarioTest, AWindowOnAHiddenSpaceStaysKnownUntilItCloses) {
     TestEnvironment env;
     std::string error;
-    auto sim =
-        SimulatedDesktop::fromScenarioFile(TARVELLO_FIXTURES_DIR "/sim/two-displays.json", &error);
+    auto sim = SimulatedDesktop::fromScenarioFile(
+        tarvello::testing::fixturePath("sim/two-displays.json"), &error);
     ASSERT_TRUE(sim) << error;
     ScopedDesktop installed(sim);
     auto browser = sim->applicationElement(502);

@@ -6,6 +6,7 @@
 #include "platform/ui/OffscreenApplication.h"
 #include "platform/ui/WidgetImage.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
@@ -144,7 +145,8 @@ TEST_F(TarvelloNotificationBadgeViewTest, DrawsInTheInterfaceStyleOverTheSystem)
 }
 
 TEST_F(TarvelloNotificationBadgeViewTest, RendersRoundCentredLegibleBadges) {
-    auto folder = std::filesystem::path(TARVELLO_BUILD_DIR) / "test-output" / "badges";
+    auto folder =
+        std::filesystem::path(tarvello::testing::buildDirectory()) / "test-output" / "badges";
     std::filesystem::create_directories(folder);
     for (auto appearance : {Appearance::light, Appearance::dark}) {
         useStyle(appearance == Appearance::dark ? Style::dark : Style::light);

@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxMountTable.h"
 #include "LinuxFixture.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST(LinuxMountTable, ReadsTheFixtureTableAndLabels) {
 }
 
 TEST(LinuxMountTable, CapacityOfARealFolder) {
-    auto capacity = readFileSystemCapacity(TARVELLO_SOURCE_DIR);
+    auto capacity = readFileSystemCapacity(tarvello::testing::sourceDirectory());
     ASSERT_TRUE(capacity);
     EXPECT_GT(capacity->totalBytes, 0u);
     EXPECT_LE(capacity->availableBytes, capacity->totalBytes);

@@ -3,6 +3,7 @@
 #include "platform/sim/SimulatedDesktop.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,8 @@ namespace {
 
 std::shared_ptr<SimulatedDesktop> loadFixture() {
     std::string error;
-    auto desktop =
-        SimulatedDesktop::fromScenarioFile(TARVELLO_FIXTURES_DIR "/sim/two-displays.json", &error);
+    auto desktop = SimulatedDesktop::fromScenarioFile(
+        tarvello::testing::fixturePath("sim/two-displays.json"), &error);
     EXPECT_TRUE(desktop) << error;
     return desktop;
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/SyntheticInput.h"
 #include "platform/ui/OffscreenApplication.h"
 #include "platform/ui/WidgetImage.h"
+#include "support/TestPaths.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
@@ -147,8 +148,8 @@ TEST(WidgetImageTest, RendersAtScaleAndWritesNestedPng) {
     EXPECT_EQ(image.pixelColor(9, 10), QColor(Qt::white));
     EXPECT_EQ(renderWidget(widget).pixelColor(0, 0).alpha(), 0);
 
-    auto file = std::filesystem::path(TARVELLO_BUILD_DIR) / "test-output" / "platform-ui" /
-                "nested" / "widget.png";
+    auto file = std::filesystem::path(tarvello::testing::buildDirectory()) / "test-output" /
+                "platform-ui" / "nested" / "widget.png";
     std::filesystem::remove(file);
     ASSERT_TRUE(writeWidgetPng(widget, file, 3));
     QImage written(QString::fromStdString(file.string()));

@@ -1,5 +1,6 @@
 #include "performance/sampling/configuration/PerformanceBarConfiguration.h"
 #include "platform/fs/AtomicFile.h"
+#include "support/TestPaths.h"
 
 #include <nlohmann/json.hpp>
 
@@ -57,8 +58,8 @@ TEST(PerformanceBarConfiguration, LenientDecoding) {
 }
 
 TEST(PerformanceBarConfiguration, StoredFormRoundTrips) {
-    auto stored =
-        platform::readFile(TARVELLO_FIXTURES_DIR "/performance/default-bar-configuration.json");
+    auto stored = platform::readFile(
+        tarvello::testing::fixturePath("performance/default-bar-configuration.json"));
     ASSERT_TRUE(stored);
     const auto& defaults = PerformanceBarConfiguration::makeDefault();
     EXPECT_EQ(PerformanceBarConfiguration::decode(*stored), defaults);

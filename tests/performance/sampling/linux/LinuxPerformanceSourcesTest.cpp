@@ -4,6 +4,7 @@
 #include "performance/sampling/linux/LinuxPerformanceRecords.h"
 
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
 
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -16,7 +17,7 @@ using Kind = PerformanceCPUCoreKind;
 namespace {
 
 std::string fixtureRoot(const std::string& name) {
-    return std::string(TARVELLO_FIXTURES_DIR) + "/linux/" + name;
+    return tarvello::testing::fixturePath("linux/" + name);
 }
 
 // Whole kernel pages of a kilobyte figure, in bytes.
