@@ -24,10 +24,11 @@ function(tarvello_library folder)
   set_property(GLOBAL APPEND PROPERTY TARVELLO_LIBRARIES ${name})
 endfunction()
 
-# tarvello_tests(<folder under tests> [LIBS targets...])
+# tarvello_tests(<folder under tests> [LIBS targets...] [RESOURCE_LOCK names...])
 # Builds every .cpp of the folder into one GoogleTest program, linked to the folder's library.
+# Each suite of the program is one ctest entry (see tarvello_register_suites).
 function(tarvello_tests folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;RESOURCE_LOCK" ${ARGN})
   string(REPLACE "/" "_" base "tarvello_${folder}")
   set(name "${base}_tests")
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
@@ -40,14 +41,48 @@ function(tarvello_tests folder)
     list(APPEND libs ${base})
   endif()
   target_link_libraries(${name} PRIVATE ${libs} tarvello_testsupport GTest::gmock_main)
-  target_compile_definitions(${name} PRIVATE
-    TARVELLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    TARVELLO_BUILD_DIR="${CMAKE_BINARY_DIR}"
-    TARVELLO_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  tarvello_register_suites(${name} "${folder}" RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
 endfunction()
+
+# ---- One ctest entry per GoogleTest suite ----
+# A process per test case spends most of its time starting (Qt, ICU, OpenSSL, sanitizers); a
+# process per suite keeps ctest's names meaningful (`<folder>:<Suite>`, so `ctest -R Suite`
+# works) while the output of a failing entry still names the failing case. The suites are
+# listed right after linking; ctest reads that list through the directory's include file.
+# RESOURCE_LOCK names keep the program's suites from running beside others holding the same lock.
+function(tarvello_register_suites target folder)
+  cmake_parse_arguments(ARG "" "" "RESOURCE_LOCK" ${ARGN})
+  set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" "-DTEST_EXECUTABLE=$<TARGET_FILE:${target}>"
+            "-DSUITES_FILE=${suites_file}" -P "${CMAKE_SOURCE_DIR}/cmake/TarvelloTestSuites.cmake"
+    VERBATIM)
+  set(properties "WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==] LABELS [==[${folder}]==]")
+  string(APPEND properties " ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 600")
+  if(ARG_RESOURCE_LOCK)
+    string(APPEND properties " RESOURCE_LOCK [==[${ARG_RESOURCE_LOCK}]==]")
+  endif()
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT "\
+set(tarvello_suites \"\")
+unset(tarvello_suites_unlisted)
+if(EXISTS \"${suites_file}\")
+  include(\"${suites_file}\")
+else()
+  set(tarvello_suites_unlisted TRUE)
+endif()
+foreach(suite IN LISTS tarvello_suites)
+  add_test(\"${folder}:\${suite}\" \"$<TARGET_FILE:${target}>\" \"--gtest_filter=\${suite}.*\")
+  set_tests_properties(\"${folder}:\${suite}\" PROPERTIES ${properties})
+endforeach()
+if(tarvello_suites_unlisted)
+  add_test(\"${folder}:*\" \"$<TARGET_FILE:${target}>\")
+  set_tests_properties(\"${folder}:*\" PROPERTIES ${properties})
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
+# ---- end of ctest entries ----
 
 # Adds every direct subfolder of `dir` that has a CMakeLists.txt, at any depth.
 function(tarvello_add_subfolders dir)
@@ -59,4 +94,3 @@ function(tarvello_add_subfolders dir)
   endforeach()
 endfunction()
 
-include(GoogleTest)
