@@ -48,7 +48,7 @@ endfunction()
 # ---- Precompiled headers for the test programs ----
 # Off by default: with GCC 12 loading the 100-150 MB precompiled header costs about what it saves
 # in parsing (see docs/build-budget.md). On, every test program reuses one header built once;
-# they all compile position-independent so that the one header fits them all.
+# they all compile with -fPIC (as Qt needs) so that the one header fits them all.
 option(TARVELLO_PRECOMPILED_HEADERS "Precompile GoogleTest and common standard headers for tests" OFF)
 function(tarvello_test_precompiled_headers target)
   if(NOT TARVELLO_PRECOMPILED_HEADERS)
@@ -59,12 +59,12 @@ function(tarvello_test_precompiled_headers target)
     file(CONFIGURE OUTPUT "${source}" CONTENT "")
     add_library(tarvello_test_pch OBJECT "${source}")
     target_link_libraries(tarvello_test_pch PRIVATE GTest::gmock)
-    set_target_properties(tarvello_test_pch PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_compile_options(tarvello_test_pch PRIVATE -fPIC)
     target_precompile_headers(tarvello_test_pch PRIVATE
       <gmock/gmock.h> <gtest/gtest.h> <algorithm> <filesystem> <functional> <map> <memory>
       <optional> <string> <string_view> <variant> <vector>)
   endif()
-  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(${target} PRIVATE -fPIC)
   target_precompile_headers(${target} REUSE_FROM tarvello_test_pch)
 endfunction()
 # ---- end of precompiled headers ----
