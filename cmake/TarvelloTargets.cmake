@@ -82,7 +82,7 @@ function(tarvello_register_suites target folder)
     COMMAND "${CMAKE_COMMAND}" "-DTEST_EXECUTABLE=$<TARGET_FILE:${target}>"
             "-DSUITES_FILE=${suites_file}" -P "${CMAKE_SOURCE_DIR}/cmake/TarvelloTestSuites.cmake"
     VERBATIM)
-  set(properties "WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==] LABELS [==[${folder}]==]")
+  set(properties "WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]")
   string(APPEND properties " ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 600")
   if(ARG_RESOURCE_LOCK)
     string(APPEND properties " RESOURCE_LOCK [==[${ARG_RESOURCE_LOCK}]==]")
