@@ -72,6 +72,11 @@ std::string placeOf(const char* list, std::size_t index) {
 std::shared_ptr<SimulatedDesktop> SimulatedDesktop::fromScenario(const Scenario& scenario,
                                                                  std::string* error) {
     auto desktop = make();
+    return desktop->loadScenario(scenario, error) ? desktop : nullptr;
+}
+
+bool SimulatedDesktop::loadScenario(const Scenario& scenario, std::string* error) {
+    auto* desktop = this;
     try {
         desktop->setAccessibilityTrusted(scenario.accessibilityTrusted);
         desktop->setDefaultMessagingTimeout(scenario.messagingTimeout);
@@ -102,9 +107,9 @@ std::shared_ptr<SimulatedDesktop> SimulatedDesktop::fromScenario(const Scenario&
         if (error) {
             *error = problem.what();
         }
-        return nullptr;
+        return false;
     }
-    return desktop;
+    return true;
 }
 
 // The numbers a scenario gives are kept free for it, so a window or process described without
@@ -179,6 +184,21 @@ void SimulatedDesktop::moveDisplay(std::uint32_t id, const DesktopRect& bounds,
         display->setup.bounds = bounds;
         display->setup.visibleBounds = visibleBounds;
         effects.screenParametersChanged = true;
+    });
+}
+
+void SimulatedDesktop::setPrimaryDisplay(std::uint32_t id) {
+    change([&](SimulatedEffects& effects) {
+        auto& displays = world_->displays;
+        auto it = std::find_if(displays.begin(), displays.end(),
+                               [&](const auto& display) { return display.setup.id == id; });
+        if (it == displays.end()) {
+            throw std::invalid_argument("no display " + std::to_string(id));
+        }
+        if (it != displays.begin()) {
+            std::rotate(displays.begin(), it, it + 1);
+            effects.screenParametersChanged = true;
+        }
     });
 }
 
@@ -481,7 +501,7 @@ std::vector<std::string> SimulatedDesktop::dockNotifications() const {
 
 std::vector<SentSignal> SimulatedDesktop::sentSignals() const {
     std::lock_guard lock(world_->mutex);
-    return world_->signals;
+    return world_->sentSignals;
 }
 
 void SimulatedDesktop::setPreferenceValue(const std::string& domain, const std::string& key,

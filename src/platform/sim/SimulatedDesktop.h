@@ -34,6 +34,9 @@ public:
                                                           std::string* error = nullptr);
     static std::shared_ptr<SimulatedDesktop> fromScenarioFile(const std::string& path,
                                                               std::string* error = nullptr);
+    // Adds what the scenario describes to this desktop; false with `error` filled when it does
+    // not fit, in which case part of it may have been added.
+    bool loadScenario(const Scenario& scenario, std::string* error = nullptr);
 
     Accessibility& accessibility() override { return accessibility_; }
     WindowServer& windowServer() override { return windowServer_; }
@@ -51,6 +54,9 @@ public:
     void removeDisplay(std::uint32_t id);
     void moveDisplay(std::uint32_t id, const DesktopRect& bounds,
                      std::optional<DesktopRect> visibleBounds = std::nullopt);
+    // The primary display comes first in the screens list; global coordinates start at its
+    // top left corner.
+    void setPrimaryDisplay(std::uint32_t id);
     void switchSpace(std::uint32_t displayID, std::uint64_t space);
     std::uint64_t currentSpace(std::uint32_t displayID) const;
 

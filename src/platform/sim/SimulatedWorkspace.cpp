@@ -42,7 +42,7 @@ bool SimulatedWorkspace::sendSignal(int processIdentifier, int signal) {
     SimulatedEffects effects;
     {
         std::lock_guard lock(world_->mutex);
-        world_->signals.push_back({processIdentifier, signal});
+        world_->sentSignals.push_back({processIdentifier, signal});
         auto* application = world_->applicationLocked(processIdentifier);
         if (!application) {
             return false;

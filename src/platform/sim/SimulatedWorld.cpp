@@ -363,8 +363,18 @@ int SimulatedWorld::launchLocked(ApplicationSetup setup, SimulatedEffects& effec
     for (const auto& element : setup.elements) {
         makeElementTreeLocked(pid, application.node, element);
     }
+    // The windows open back to front, so the numbers given to later ones are kept free for them.
+    std::vector<std::uint32_t> reserved;
+    for (const auto& window : setup.windows) {
+        if (window.number && reservedWindowNumbers.insert(window.number).second) {
+            reserved.push_back(window.number);
+        }
+    }
     for (auto it = setup.windows.rbegin(); it != setup.windows.rend(); ++it) {
         openWindowLocked(pid, *it, effects);
+    }
+    for (auto number : reserved) {
+        reservedWindowNumbers.erase(number);
     }
     auto& stored = applications.at(pid);
     auto front = frontmostWindowLocked(pid);

@@ -168,7 +168,7 @@ public:
 
     DockSettings dock;
     std::vector<std::string> dockNotifications;
-    std::vector<SentSignal> signals;
+    std::vector<SentSignal> sentSignals;
     std::map<std::string, PropertyDictionary> preferences;
 
     // Identifiers that a scenario names, kept free while it is loaded.

@@ -59,6 +59,17 @@ TEST_F(SimulatedDesktopRulesTest, NumbersAtTheTopOfTheirRangeDoNotWrapTheNextOne
     EXPECT_EQ(listedWindows().size(), 3u);
 }
 
+TEST_F(SimulatedDesktopRulesTest, UnnumberedWindowsLeaveTheNumbersOfTheirSiblingsFree) {
+    // Windows open back to front: the unnumbered one opens first and must not take 100.
+    ApplicationSetup setup;
+    setup.windows = {WindowSetup{.number = 100}, WindowSetup{}};
+    sim->launchApplication(setup);
+    auto numbers = listedWindows();
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_EQ(numbers.front(), 100);
+    EXPECT_NE(numbers.back(), 100);
+}
+
 TEST_F(SimulatedDesktopRulesTest, ARefusedDisplayLeavesNothingBehind) {
     DisplaySetup external{.id = 2, .bounds = {1440, 0, 1920, 1080}};
     external.spaces = {SpaceSetup{.id = 10}, SpaceSetup{.id = 11}};
