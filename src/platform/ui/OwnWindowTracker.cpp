@@ -1,6 +1,9 @@
 #include "platform/ui/OwnWindowTracker.h"
 
+#include "platform/core/Log.h"
 #include "platform/desktop/OwnWindowRegistry.h"
+#include "platform/sim/SimulatedDesktop.h"
+#include "platform/ui/QtDisplays.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -38,6 +41,9 @@ bool isTrackedEvent(QEvent::Type type) {
     case QEvent::WindowDeactivate:
     case QEvent::ActivationChange:
     case QEvent::ParentChange:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowTitleChange:
         return true;
     default:
         return false;
@@ -77,13 +83,16 @@ void OwnWindowTracker::refresh(QWidget* window) {
             return; // a window is known from its first showing on
         }
         connect(window, &QObject::destroyed, this, [this, handle] {
+            if (auto gone = OwnWindowRegistry::shared().window(handle)) {
+                forgetMirroredWindow(gone->windowNumber);
+            }
             OwnWindowRegistry::shared().removeWindow(handle);
             refreshKeyWindow();
         });
     }
     OwnWindow entry;
     entry.handle = handle;
-    entry.windowNumber = windowNumberOf(window);
+    entry.windowNumber = desktop_ ? mirroredWindowNumber(window) : windowNumberOf(window);
     if (!window->objectName().isEmpty()) {
         entry.identifier = window->objectName().toStdString();
     }
@@ -96,6 +105,59 @@ void OwnWindowTracker::refresh(QWidget* window) {
     }
     OwnWindowRegistry::shared().setWindow(entry);
     refreshKeyWindow();
+}
+
+void OwnWindowTracker::mirrorInto(std::shared_ptr<SimulatedDesktop> desktop,
+                                  int processIdentifier) {
+    desktop_ = std::move(desktop);
+    processIdentifier_ = processIdentifier;
+}
+
+// The window server's number for the window, opening it there when it shows and closing it
+// when it hides; the number stays with the window for its life.
+std::int64_t OwnWindowTracker::mirroredWindowNumber(QWidget* window) {
+    auto stored = window->property(windowNumberProperty);
+    auto number = stored.isValid() ? static_cast<std::uint32_t>(stored.toLongLong()) : 0u;
+    auto frame = QtDisplays::desktopRect(window->frameGeometry());
+    auto title = window->windowTitle().toStdString();
+    try {
+        bool open = number && mirrored_.count(number);
+        if (!window->isVisible()) {
+            forgetMirroredWindow(number);
+        } else if (!open) {
+            WindowSetup setup{.number = number, .title = title, .frame = frame};
+            setup.minimized = window->isMinimized();
+            if (!window->objectName().isEmpty()) {
+                setup.identifier = window->objectName().toStdString();
+            }
+            number = desktop_->openWindow(processIdentifier_, setup);
+            mirrored_[number] = title;
+            window->setProperty(windowNumberProperty, QVariant::fromValue<qlonglong>(number));
+        } else {
+            desktop_->moveWindow(number, frame);
+            if (mirrored_[number] != title) {
+                mirrored_[number] = title;
+                desktop_->retitleWindow(number, title);
+            }
+            desktop_->setWindowMinimized(number, window->isMinimized());
+        }
+    } catch (const std::invalid_argument& refusal) {
+        Log::component("Desktop", std::string("own window not mirrored: ") + refusal.what());
+    }
+    return number;
+}
+
+void OwnWindowTracker::forgetMirroredWindow(std::int64_t number) {
+    auto open = mirrored_.find(static_cast<std::uint32_t>(number));
+    if (!desktop_ || open == mirrored_.end()) {
+        return;
+    }
+    mirrored_.erase(open);
+    try {
+        desktop_->closeWindow(static_cast<std::uint32_t>(number));
+    } catch (const std::invalid_argument&) {
+        // Its process may have gone with the desktop's own changes.
+    }
 }
 
 void OwnWindowTracker::refreshKeyWindow() {

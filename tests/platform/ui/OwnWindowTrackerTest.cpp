@@ -1,6 +1,10 @@
 #include "platform/ui/OwnWindowTracker.h"
+#include "platform/desktop/AXNames.h"
 #include "platform/desktop/OwnWindowRegistry.h"
+#include "platform/sim/SimulatedDesktop.h"
 #include "platform/ui/OffscreenApplication.h"
+#include "platform/ui/QtDisplays.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -11,6 +15,7 @@
 #include <memory>
 
 using namespace tarvello::platform;
+using tarvello::testing::TestEnvironment;
 
 namespace {
 
@@ -77,6 +82,57 @@ TEST_F(OwnWindowTrackerTest, TheActiveWindowIsTheKeyWindow) {
     ASSERT_TRUE(registry->keyWindow());
     EXPECT_EQ(registry->keyWindow()->handle, handleOf(window));
     EXPECT_TRUE(registry->window(handleOf(window))->isKeyWindow);
+}
+
+// With the simulated desktop installed, the window server numbers the program's windows, so a
+// later Part finds the settings window there as it finds any other application's window.
+TEST_F(OwnWindowTrackerTest, MirroredWindowsTakeTheirNumbersFromTheWindowServer) {
+    TestEnvironment env;
+    auto sim = SimulatedDesktop::make();
+    ScopedDesktop installed(sim);
+    sim->addDisplay(DisplaySetup{.id = 1, .bounds = {0, 0, 1440, 900}});
+    ApplicationSetup simulated;
+    simulated.windows = {WindowSetup{.number = 100}, WindowSetup{}};
+    sim->launchApplication(simulated);
+    ApplicationSetup self;
+    self.processIdentifier = 4242;
+    sim->launchApplication(self);
+    tracker.mirrorInto(sim, 4242);
+
+    auto listed = [&](std::int64_t number) {
+        auto entries = sim->windowServer().copyWindowList(
+            WindowListQuery::singleWindow(static_cast<std::uint32_t>(number)));
+        return entries && !entries->empty() ? std::optional(entries->front()) : std::nullopt;
+    };
+    auto window = std::make_unique<QWidget>();
+    window->setObjectName("TarvelloSettingsWindow");
+    window->setWindowTitle("Settings");
+    window->setGeometry(200, 150, 640, 480);
+    window->show();
+    auto number = registry->window(handleOf(*window))->windowNumber;
+    EXPECT_GT(number, 101); // none of the simulated windows' numbers
+    auto entry = listed(number);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->ownerProcessIdentifier, PropertyValue(4242));
+    EXPECT_EQ(entry->name, PropertyValue("Settings"));
+    auto element = sim->windowElement(static_cast<std::uint32_t>(number));
+    EXPECT_EQ(sim->accessibility().copyAttributeValue(element, AXAttribute::identifier).string(),
+              "TarvelloSettingsWindow");
+
+    window->setWindowTitle("Settings — Bar");
+    window->move(300, 150);
+    entry = listed(number);
+    EXPECT_EQ(entry->name, PropertyValue("Settings — Bar"));
+    EXPECT_EQ(rectFromBoundsDictionary(*entry->bounds)->x,
+              QtDisplays::desktopRect(window->frameGeometry()).x);
+
+    window->hide();
+    EXPECT_FALSE(listed(number));
+    window->show();
+    EXPECT_EQ(registry->window(handleOf(*window))->windowNumber, number);
+    EXPECT_TRUE(listed(number));
+    window.reset();
+    EXPECT_FALSE(listed(number));
 }
 
 } // namespace

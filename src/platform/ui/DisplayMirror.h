@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/desktop/Geometry.h"
+#include "platform/sim/DesktopSetup.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello::platform {
+
+class SimulatedDesktop;
+
+// A rectangle in the window toolkit's global coordinates: origin at the top left of the virtual
+// screen, which need not be the primary screen's corner.
+struct ToolkitRect {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    bool operator==(const ToolkitRect&) const = default;
+};
+
+// One real screen as the window toolkit reports it.
+struct ScreenDescription {
+    std::string name; // "HDMI-1"
+    std::string manufacturer;
+    std::string model;
+    std::string serialNumber;
+    ToolkitRect geometry;
+    ToolkitRect availableGeometry;
+    double devicePixelRatio = 1;
+    bool isPrimary = false;
+};
+
+// Keeps the simulated desktop's displays equal to the real screens. A screen's display
+// identifier and UUID come from what identifies the screen (name, maker, model, serial number),
+// so they stay the same from one run to the next.
+class DisplayMirror final {
+public:
+    // The Spaces a newly mirrored display starts with; empty: one user Space.
+    using SpacesForDisplay = std::function<std::vector<SpaceSetup>(std::uint32_t id, bool builtIn)>;
+
+    explicit DisplayMirror(std::shared_ptr<SimulatedDesktop> desktop,
+                           SpacesForDisplay spaces = nullptr);
+
+    // Adds, moves and removes displays until the desktop holds exactly these screens, the
+    // primary one first, and logs each change. The first screen counts as primary when none is.
+    void update(const std::vector<ScreenDescription>& screens);
+
+    std::optional<std::uint32_t> displayID(const ScreenDescription& screen) const;
+
+    // Built-in panels are named after their connector on Linux.
+    static bool isBuiltIn(const ScreenDescription& screen);
+    static std::string identityOf(const ScreenDescription& screen);
+    static std::string uuidFor(const std::string& identity);
+
+private:
+    std::uint32_t assignID(const std::string& identity);
+    DisplaySetup setupFor(const ScreenDescription& screen, std::uint32_t id,
+                          const ToolkitRect& primary) const;
+
+    std::shared_ptr<SimulatedDesktop> desktop_;
+    SpacesForDisplay spaces_;
+    std::map<std::string, std::uint32_t> ids_;    // every screen seen, by identity
+    std::map<std::uint32_t, DisplaySetup> shown_; // the displays mirrored now
+};
+
+// Global window-toolkit coordinates against the desktop's: both have y growing down and differ
+// by the primary screen's top left corner.
+DesktopRect desktopRect(const ToolkitRect& rect, const ToolkitRect& primaryScreen);
+ToolkitRect toolkitRect(const DesktopRect& rect, const ToolkitRect& primaryScreen);
+
+} // namespace tarvello::platform

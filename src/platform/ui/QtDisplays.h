@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/desktop/Geometry.h"
+#include "platform/ui/DisplayMirror.h"
+
+#include <QObject>
+#include <QRect>
+
+#include <memory>
+
+class QScreen;
+
+namespace tarvello::platform {
+
+class SimulatedDesktop;
+
+// The real screens mirrored into the simulated desktop: added, removed and changed (frame,
+// available geometry, primary) as the window toolkit reports them. Everything else reads the
+// desktop's displays, never the toolkit's screens.
+class QtDisplays final : public QObject {
+public:
+    explicit QtDisplays(std::shared_ptr<SimulatedDesktop> desktop,
+                        DisplayMirror::SpacesForDisplay spaces = nullptr);
+
+    // Reads every screen again; the toolkit's screen signals call it.
+    void update();
+    std::optional<std::uint32_t> displayID(const QScreen* screen) const;
+
+    static ScreenDescription describe(const QScreen& screen);
+
+    // The one way between the toolkit's global coordinates and the desktop's two spaces.
+    static DesktopRect desktopRect(const QRect& toolkit);
+    static ScreenRect screenRect(const QRect& toolkit);
+    static QRect toolkitRect(const DesktopRect& rect);
+    static QRect toolkitRect(const ScreenRect& rect);
+
+private:
+    void watch(QScreen* screen);
+
+    DisplayMirror mirror_;
+};
+
+} // namespace tarvello::platform
