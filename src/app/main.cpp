@@ -1,5 +1,7 @@
+#include "app/ProgramDesktop.h"
 #include "app/QtApplicationControl.h"
 #include "app/ScreenCapture.h"
+#include "app/runtime/LaunchSwitches.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/RuntimeEnvironmentGuard.h"
 #include "launcher/catalog/LauncherApplicationLookup.h"
@@ -87,6 +89,17 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A scenario file that does not load ends the program with its reason, before any window.
+    std::optional<Scenario> scenario;
+    if (!tarvello::isDemoModeEnabled()) {
+        std::string error;
+        scenario = tarvello::ProgramDesktop::scenarioFromLaunch(error);
+        if (!error.empty()) {
+            Log::standardError("Cannot load the desktop scenario: " + error);
+            return 1;
+        }
+    }
+
     auto scheduler = std::make_shared<RealScheduler>();
     Scheduler::install(scheduler);
     UserDefaults::installStandard(
@@ -98,7 +111,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     MainQueueBridge bridge(scheduler);
     installQtApplicationAppearance();
-    installOwnWindowTracker();
+    auto& ownWindows = installOwnWindowTracker();
     tarvello::installLauncherApplicationLookup();
     tarvello::installLinuxPerformanceSources();
     tarvello::LauncherApplicationUsageProvider::install(
@@ -112,6 +125,7 @@ int main(int argc, char** argv) {
         capture = std::make_unique<tarvello::ScreenCapture>(QString::fromStdString(*folder), 5000);
     }
 
+    std::unique_ptr<tarvello::ProgramDesktop> desktop;
     std::shared_ptr<tarvello::AppDelegate> delegate;
     auto arguments = ProcessInfo::current().arguments();
     if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
@@ -120,6 +134,9 @@ int main(int argc, char** argv) {
             QApplication::quit();
         });
     } else {
+        desktop = std::make_unique<tarvello::ProgramDesktop>(
+            tarvello::ProgramDesktop::Options{tarvello::isDemoModeEnabled(), std::move(scenario)},
+            ownWindows);
         delegate = makeAppDelegate();
         MainQueue::async([delegate] { delegate->applicationDidFinishLaunching(); });
     }

@@ -1,11 +1,18 @@
 #pragma once
 
+#include "support/ProgramRun.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <pwd.h>
+#include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace tarvello::testing {
 
@@ -30,6 +37,39 @@ inline std::map<std::string, std::string> offscreenEnvironment() {
         environment["HOME"] = *home;
     }
     return environment;
+}
+
+struct DemoRuntime {
+    std::string root;
+    std::string token;
+    std::map<std::string, std::string> environment;
+    std::vector<std::string> arguments;
+};
+
+// The run script's preparation: the tool makes the runtime under `temporary`, and the program
+// is started in demo mode inside it.
+inline DemoRuntime prepareDemoRuntime(const std::string& temporary) {
+    auto environment = offscreenEnvironment();
+    environment["TMPDIR"] = temporary;
+    auto prepared = runProgram(programPath("tarvello-demo-runtime"), {}, environment);
+    EXPECT_EQ(prepared.exitCode, 0) << prepared.standardError;
+    std::istringstream lines(prepared.standardOutput);
+    DemoRuntime runtime;
+    std::getline(lines, runtime.root);
+    std::getline(lines, runtime.token);
+    runtime.environment = offscreenEnvironment();
+    runtime.environment.insert_or_assign("HOME", runtime.root);
+    for (const auto& [name, value] :
+         std::map<std::string, std::string>{{"TARVELLO_DEMO_ISOLATED", "1"},
+                                            {"TARVELLO_ISOLATED_RUNTIME_HOME", runtime.root},
+                                            {"CFFIXED_USER_HOME", runtime.root},
+                                            {"TMPDIR", runtime.root + "/TemporaryItems"},
+                                            {"XDG_CACHE_HOME", runtime.root + "/Caches"},
+                                            {"TARVELLO_DEMO_RUN_TOKEN", runtime.token}}) {
+        runtime.environment[name] = value;
+    }
+    runtime.arguments = {"--tarvello-demo-mode", "--tarvello-demo-run-token=" + runtime.token};
+    return runtime;
 }
 
 } // namespace tarvello::testing

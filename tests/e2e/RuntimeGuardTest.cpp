@@ -9,8 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+using tarvello::testing::DemoRuntime;
 using tarvello::testing::offscreenEnvironment;
 using tarvello::testing::passwordDatabaseHome;
+using tarvello::testing::prepareDemoRuntime;
 using tarvello::testing::programPath;
 using tarvello::testing::runProgram;
 
@@ -35,37 +37,7 @@ protected:
         return fs::canonical(::mkdtemp(pattern.data())).string();
     }
 
-    struct Runtime {
-        std::string root;
-        std::string token;
-        Environment environment;
-        std::vector<std::string> arguments;
-    };
-
-    // The run script's preparation: the tool makes the runtime under TMPDIR.
-    Runtime prepareRuntime() {
-        auto environment = offscreenEnvironment();
-        environment["TMPDIR"] = temporary;
-        auto prepared = runProgram(programPath("tarvello-demo-runtime"), {}, environment);
-        EXPECT_EQ(prepared.exitCode, 0) << prepared.standardError;
-        std::istringstream lines(prepared.standardOutput);
-        Runtime runtime;
-        std::getline(lines, runtime.root);
-        std::getline(lines, runtime.token);
-        runtime.environment = offscreenEnvironment();
-        runtime.environment.insert_or_assign("HOME", runtime.root);
-        for (const auto& [name, value] :
-             Environment{{"TARVELLO_DEMO_ISOLATED", "1"},
-                         {"TARVELLO_ISOLATED_RUNTIME_HOME", runtime.root},
-                         {"CFFIXED_USER_HOME", runtime.root},
-                         {"TMPDIR", runtime.root + "/TemporaryItems"},
-                         {"XDG_CACHE_HOME", runtime.root + "/Caches"},
-                         {"TARVELLO_DEMO_RUN_TOKEN", runtime.token}}) {
-            runtime.environment[name] = value;
-        }
-        runtime.arguments = {"--tarvello-demo-mode", "--tarvello-demo-run-token=" + runtime.token};
-        return runtime;
-    }
+    DemoRuntime prepareRuntime() { return prepareDemoRuntime(temporary); }
 };
 
 TEST_F(RuntimeGuardTest, UnsafeEnvironmentWritesOneLineAndExitsWithoutStarting) {

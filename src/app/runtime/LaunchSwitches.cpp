@@ -64,4 +64,17 @@ std::optional<std::uint32_t> automationDisplayID() {
     return std::nullopt;
 }
 
+std::optional<std::string> desktopScenarioPath() {
+    const auto& process = ProcessInfo::current();
+    for (const auto& argument : process.arguments()) {
+        std::string_view text = argument;
+        if (text.starts_with(LaunchSwitches::desktopScenarioArgumentPrefix)) {
+            text.remove_prefix(LaunchSwitches::desktopScenarioArgumentPrefix.size());
+            return text.empty() ? std::nullopt : std::optional<std::string>(text);
+        }
+    }
+    auto value = process.environmentValue(LaunchSwitches::desktopScenarioVariable);
+    return value && !value->empty() ? value : std::nullopt;
+}
+
 } // namespace tarvello

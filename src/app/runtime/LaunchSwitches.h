@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tarvello {
@@ -44,6 +45,9 @@ inline constexpr std::string_view demoRunTokenVariable = "TARVELLO_DEMO_RUN_TOKE
 inline constexpr std::string_view demoRunTokenArgumentPrefix = "--tarvello-demo-run-token=";
 inline constexpr std::string_view demoIsolatedVariable = "TARVELLO_DEMO_ISOLATED";
 inline constexpr std::string_view isolatedRuntimeHomeVariable = "TARVELLO_ISOLATED_RUNTIME_HOME";
+// A scenario file for the simulated desktop, outside demo mode.
+inline constexpr std::string_view desktopScenarioVariable = "TARVELLO_DESKTOP_SCENARIO";
+inline constexpr std::string_view desktopScenarioArgumentPrefix = "--tarvello-desktop-scenario=";
 } // namespace LaunchSwitches
 
 // Evaluated afresh on every call from the current environment and arguments; safe on any thread.
@@ -59,6 +63,10 @@ inline bool isDemoModeEnabled() {
 // The display on which launch actions open their panels: the environment first, then the first
 // argument with the prefix whose value parses.
 std::optional<std::uint32_t> automationDisplayID();
+
+// The scenario file to load into the simulated desktop: the first argument with the prefix,
+// else the environment; an empty value names none.
+std::optional<std::string> desktopScenarioPath();
 
 // Trimmed decimal text (optional sign) that fits an unsigned 32-bit value.
 std::optional<std::uint32_t> parseDisplayIdentifier(std::string_view text);

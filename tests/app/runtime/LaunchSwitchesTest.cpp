@@ -91,4 +91,32 @@ TEST_F(LaunchSwitchesTest, AutomationDisplayIdentifier) {
     }
 }
 
+TEST_F(LaunchSwitchesTest, DesktopScenarioFromArgumentBeforeEnvironment) {
+    struct Case {
+        std::map<std::string, std::string> environment;
+        std::vector<std::string> arguments;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {{}, {}, std::nullopt},
+        {{{"TARVELLO_DESKTOP_SCENARIO", "/tmp/busy.json"}}, {}, "/tmp/busy.json"},
+        {{{"TARVELLO_DESKTOP_SCENARIO", ""}}, {}, std::nullopt},
+        {{{"TARVELLO_DESKTOP_SCENARIO", "/tmp/a.json"}},
+         {"--tarvello-desktop-scenario=/tmp/b.json"},
+         "/tmp/b.json"},
+        {{},
+         {"--tarvello-desktop-scenario=my desk.json", "--tarvello-desktop-scenario=x"},
+         "my desk.json"},
+        // An empty argument names no file and hides the environment's.
+        {{{"TARVELLO_DESKTOP_SCENARIO", "/tmp/a.json"}},
+         {"--tarvello-desktop-scenario="},
+         std::nullopt},
+        {{}, {"--tarvello-desktop-scenario"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        given(c.environment, c.arguments);
+        EXPECT_EQ(desktopScenarioPath(), c.expected);
+    }
+}
+
 } // namespace

@@ -1,0 +1,57 @@
+#include "support/ProgramRun.h"
+#include "support/TemporaryFolder.h"
+#include "support/TestPaths.h"
+
+#include "ProgramEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using tarvello::testing::offscreenEnvironment;
+using tarvello::testing::prepareDemoRuntime;
+using tarvello::testing::programPath;
+using tarvello::testing::runProgram;
+using tarvello::testing::TemporaryFolder;
+
+namespace {
+
+// Two screens, the second a laptop panel with twice the pixels, for the offscreen toolkit.
+constexpr const char* twoScreens = R"({"screens": [
+    {"name": "Studio-27", "x": 0, "y": 0, "width": 2560, "height": 1440, "logicalDpi": 96,
+     "dpr": 1},
+    {"name": "eDP-1", "x": 2560, "y": 200, "width": 1512, "height": 982, "logicalDpi": 96,
+     "dpr": 2}]})";
+
+TEST(ProgramDesktopTest, TheLogNamesEveryScreenTheDesktopMirrors) {
+    TemporaryFolder folder;
+    std::ofstream(folder / "screens.json") << twoScreens;
+    auto runtime = prepareDemoRuntime(folder.path());
+    runtime.environment["QT_QPA_PLATFORM"] = "offscreen:configfile=" + (folder / "screens.json");
+
+    auto running = runProgram(programPath("tarvello"), runtime.arguments, runtime.environment, 4);
+    EXPECT_TRUE(running.timedOut) << running.standardError;
+    const auto& log = running.standardOutput;
+    auto studio = log.find("[Desktop] mirrored display ");
+    ASSERT_NE(studio, std::string::npos) << log;
+    EXPECT_NE(log.find("\"Studio-27\": 2560x1440 at (0, 0), scale 1, primary"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\"eDP-1\": 1512x982 at (2560, 200), scale 2\n"), std::string::npos) << log;
+}
+
+TEST(ProgramDesktopTest, AScenarioFileThatDoesNotLoadEndsTheProgramWithItsReason) {
+    TemporaryFolder folder;
+    auto path = folder / "desk.json";
+    std::ofstream(path) << R"({"windowOrder": [3]})";
+    auto environment = offscreenEnvironment();
+    environment["TARVELLO_DESKTOP_SCENARIO"] = path;
+
+    auto result = runProgram(programPath("tarvello"), {}, environment);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.standardError, "Cannot load the desktop scenario: " + path +
+                                        ": windowOrder[0]: window 3 is not in the scenario\n");
+}
+
+} // namespace
