@@ -1,10 +1,13 @@
 #include "performance/sampling/linux/LinuxPerformanceSources.h"
 
+#include "performance/sampling/linux/LinuxBatteryRecords.h"
 #include "performance/sampling/linux/LinuxPerformanceRecords.h"
+#include "performance/sampling/linux/LinuxTemperatureRecords.h"
 #include "platform/core/Clock.h"
 #include "platform/linux/LinuxSystemFiles.h"
 
 #include "platform/linux/LinuxMemoryInfo.h"
+#include "platform/linux/LinuxTemperatureSensors.h"
 
 #include <cstdint>
 
@@ -157,21 +160,38 @@ PerformanceCounters::GPU LinuxPerformanceSources::readGPUStatistics() {
         LinuxPerformanceRecords::accelerators(*cards));
 }
 
+// Both read with a file layer of their own: whether a battery is installed may be asked from
+// any thread, and the battery is read once a minute.
 bool LinuxPerformanceSources::isBatteryInstalled() {
-    return false;
+    platform::LinuxSystemFileReader files(root_);
+    auto supplies = platform::readPowerSupplies(files);
+    return supplies && PerformanceBatteryReader::isBatteryInstalled(
+                           LinuxBatteryRecords::batteryService(*supplies));
 }
 
 std::optional<PerformanceCounters::Battery> LinuxPerformanceSources::readBattery() {
-    return std::nullopt;
+    platform::LinuxSystemFileReader files(root_);
+    auto supplies = platform::readPowerSupplies(files);
+    if (!supplies) {
+        return std::nullopt;
+    }
+    return PerformanceBatteryReader::readBattery(
+        LinuxBatteryRecords::batteryService(*supplies),
+        PerformanceBatteryReader::powerSourceInfo(LinuxBatteryRecords::powerSources(*supplies)));
 }
 
 std::unique_ptr<PerformanceFanReading> LinuxPerformanceSources::makeFanReader() {
     return makeUnavailableFanReader();
 }
 
+// The reader keeps its own file layer: it lives and goes with the thermal option.
 std::unique_ptr<PerformanceTemperatureSensorReading>
 LinuxPerformanceSources::makeTemperatureSensorReader() {
-    return makeUnavailableTemperatureSensorReader();
+    auto files = std::make_shared<platform::LinuxSystemFileReader>(root_);
+    return PerformanceTemperatureSensors::makeReader([files] {
+        return std::optional(
+            LinuxTemperatureRecords::temperatureServices(platform::readTemperatureInputs(*files)));
+    });
 }
 
 std::unique_ptr<PerformanceIOReportReading> LinuxPerformanceSources::makeIOReportReader() {
