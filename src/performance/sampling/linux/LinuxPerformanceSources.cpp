@@ -1,6 +1,7 @@
 #include "performance/sampling/linux/LinuxPerformanceSources.h"
 
 #include "performance/sampling/linux/LinuxBatteryRecords.h"
+#include "performance/sampling/linux/LinuxFanController.h"
 #include "performance/sampling/linux/LinuxPerformanceRecords.h"
 #include "performance/sampling/linux/LinuxTemperatureRecords.h"
 #include "platform/core/Clock.h"
@@ -181,7 +182,7 @@ std::optional<PerformanceCounters::Battery> LinuxPerformanceSources::readBattery
 }
 
 std::unique_ptr<PerformanceFanReading> LinuxPerformanceSources::makeFanReader() {
-    return makeUnavailableFanReader();
+    return std::make_unique<PerformanceSMCFanReader>(std::make_shared<LinuxFanController>(root_));
 }
 
 // The reader keeps its own file layer: it lives and goes with the thermal option.
