@@ -10,15 +10,6 @@ namespace tarvello::platform {
 
 namespace {
 
-std::optional<std::uint64_t> numberAfter(std::string_view name, std::string_view prefix,
-                                         std::string_view suffix) {
-    if (!name.starts_with(prefix) || !name.ends_with(suffix) ||
-        name.size() <= prefix.size() + suffix.size()) {
-        return std::nullopt;
-    }
-    return parseUnsigned(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
-}
-
 std::optional<std::string> existing(const std::string& path) {
     return fileExists(path) ? std::optional(path) : std::nullopt;
 }
@@ -32,13 +23,13 @@ std::vector<LinuxFan> listFans(LinuxSystemFileReader& files) {
         return {};
     }
     for (const auto& monitor : *monitors) {
-        auto index = numberAfter(monitor.name, "hwmon", "");
+        auto index = parseNumberBetween(monitor.name, "hwmon", "");
         auto entries = index ? files.list(monitor.path) : std::nullopt;
         if (!entries) {
             continue;
         }
         for (const auto& entry : *entries) {
-            auto channel = numberAfter(entry.name, "fan", "_input");
+            auto channel = parseNumberBetween(entry.name, "fan", "_input");
             if (!channel) {
                 continue;
             }

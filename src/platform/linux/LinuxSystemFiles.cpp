@@ -130,4 +130,13 @@ std::optional<std::vector<int>> parseCPUList(std::string_view text) {
     return cpus;
 }
 
+std::optional<std::uint64_t> parseNumberBetween(std::string_view name, std::string_view prefix,
+                                                std::string_view suffix) {
+    if (!name.starts_with(prefix) || !name.ends_with(suffix) ||
+        name.size() <= prefix.size() + suffix.size()) {
+        return std::nullopt;
+    }
+    return parseUnsigned(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
+}
+
 } // namespace tarvello::platform

@@ -36,6 +36,9 @@ void forEachLine(std::string_view text, Visit visit) {
 std::vector<std::string_view> splitWords(std::string_view line);
 // A whole unsigned decimal word.
 std::optional<std::uint64_t> parseUnsigned(std::string_view word);
+// The number of a numbered kernel name between its prefix and suffix ("temp2_input" -> 2).
+std::optional<std::uint64_t> parseNumberBetween(std::string_view name, std::string_view prefix,
+                                                std::string_view suffix);
 // A whole decimal number with a point, whatever the locale.
 std::optional<double> parseDecimal(std::string_view word);
 // The kernel's list form of CPU numbers: "0-3,8,10-11". None when malformed.

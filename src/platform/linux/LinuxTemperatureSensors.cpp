@@ -11,14 +11,6 @@ namespace tarvello::platform {
 namespace {
 
 // The number after `prefix` when nothing but `suffix` follows it ("temp2_input" -> 2).
-std::optional<std::uint64_t> numberBetween(std::string_view name, std::string_view prefix,
-                                           std::string_view suffix) {
-    if (!name.starts_with(prefix) || !name.ends_with(suffix) ||
-        name.size() <= prefix.size() + suffix.size()) {
-        return std::nullopt;
-    }
-    return parseUnsigned(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
-}
 
 std::optional<double> millidegrees(const std::optional<std::string>& text) {
     if (!text || text->empty()) {
@@ -40,7 +32,7 @@ void readHardwareMonitor(LinuxSystemFileReader& files, const FolderEntry& monito
     }
     auto driver = files.readUnchanging(monitor.path, monitor.path + "/name").value_or(monitor.name);
     for (const auto& entry : *entries) {
-        auto channel = numberBetween(entry.name, "temp", "_input");
+        auto channel = parseNumberBetween(entry.name, "temp", "_input");
         if (!channel || *channel > 255) {
             continue;
         }
@@ -61,7 +53,7 @@ void readHardwareMonitor(LinuxSystemFileReader& files, const FolderEntry& monito
 bool hasHardwareMonitor(LinuxSystemFileReader& files, const std::string& zone) {
     auto entries = files.list(zone);
     return entries && std::any_of(entries->begin(), entries->end(), [](const auto& entry) {
-               return numberBetween(entry.name, "hwmon", "").has_value();
+               return parseNumberBetween(entry.name, "hwmon", "").has_value();
            });
 }
 
@@ -71,14 +63,14 @@ std::vector<LinuxTemperatureInput> readTemperatureInputs(LinuxSystemFileReader& 
     std::vector<LinuxTemperatureInput> inputs;
     if (auto monitors = files.list(files.path("/sys/class/hwmon"))) {
         for (const auto& monitor : *monitors) {
-            if (auto index = numberBetween(monitor.name, "hwmon", "")) {
+            if (auto index = parseNumberBetween(monitor.name, "hwmon", "")) {
                 readHardwareMonitor(files, monitor, *index, inputs);
             }
         }
     }
     if (auto zones = files.list(files.path("/sys/class/thermal"))) {
         for (const auto& zone : *zones) {
-            auto index = numberBetween(zone.name, "thermal_zone", "");
+            auto index = parseNumberBetween(zone.name, "thermal_zone", "");
             if (!index || hasHardwareMonitor(files, zone.path)) {
                 continue;
             }

@@ -2,6 +2,7 @@
 
 #include "performance/sampling/linux/LinuxBatteryRecords.h"
 #include "performance/sampling/linux/LinuxFanController.h"
+#include "performance/sampling/linux/LinuxIOReportLibrary.h"
 #include "performance/sampling/linux/LinuxPerformanceRecords.h"
 #include "performance/sampling/linux/LinuxTemperatureRecords.h"
 #include "platform/core/Clock.h"
@@ -196,7 +197,7 @@ LinuxPerformanceSources::makeTemperatureSensorReader() {
 }
 
 std::unique_ptr<PerformanceIOReportReading> LinuxPerformanceSources::makeIOReportReader() {
-    return makeUnavailableIOReportReader();
+    return std::make_unique<PerformanceIOReportReader>(makeLinuxIOReportLibrary(root_));
 }
 
 std::unique_ptr<PerformanceBluetoothBatteryReading>
