@@ -2,6 +2,7 @@
 
 #include "support/TemporaryFolder.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
 
 #include <fstream>
 #include <map>
@@ -127,7 +128,7 @@ TEST(LinuxBattery, StatesOfChargeAndSupplies) {
 
 TEST(LinuxBattery, NoPowerSupplyFolder) {
     tarvello::testing::TestEnvironment env;
-    LinuxPerformanceSources sources(std::string(TARVELLO_FIXTURES_DIR) + "/linux/loopback");
+    LinuxPerformanceSources sources(tarvello::testing::fixturePath("linux/loopback"));
     EXPECT_FALSE(sources.isBatteryInstalled());
     EXPECT_FALSE(sources.readBattery());
 }

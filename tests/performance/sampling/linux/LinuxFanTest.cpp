@@ -2,6 +2,7 @@
 
 #include "support/TemporaryFolder.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
 
 #include <fstream>
 
@@ -41,7 +42,7 @@ TEST(LinuxFans, HardwareMonitorFansThroughTheControllerKeys) {
 
 TEST(LinuxFans, NoHardwareMonitors) {
     tarvello::testing::TestEnvironment env;
-    LinuxPerformanceSources sources(std::string(TARVELLO_FIXTURES_DIR) + "/linux/loopback");
+    LinuxPerformanceSources sources(tarvello::testing::fixturePath("linux/loopback"));
     EXPECT_TRUE(sources.makeFanReader()->readFans().empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "support/TemporaryFolder.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
 
 #include <fstream>
 
@@ -67,7 +68,7 @@ TEST(LinuxTemperatures, HardwareMonitorsAndThermalZones) {
 
 TEST(LinuxTemperatures, NoSensorsAtAll) {
     tarvello::testing::TestEnvironment env;
-    LinuxPerformanceSources sources(std::string(TARVELLO_FIXTURES_DIR) + "/linux/loopback");
+    LinuxPerformanceSources sources(tarvello::testing::fixturePath("linux/loopback"));
     EXPECT_TRUE(sources.makeTemperatureSensorReader()->readSensors().empty());
 }
 
