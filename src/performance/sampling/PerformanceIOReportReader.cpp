@@ -40,6 +40,19 @@ std::optional<std::int64_t> stateIndex(std::string_view name) {
     return index;
 }
 
+} // namespace
+
+// Counters are compared as the library's 64-bit integers: a damaged one wraps, never overflows.
+std::int64_t wrappingSum(std::int64_t a, std::int64_t b) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+
+std::int64_t wrappingDifference(std::int64_t a, std::int64_t b) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
+}
+
+namespace {
+
 const IOReportChannel* matching(const IOReportChannels& channels, const IOReportChannel& channel) {
     auto found = std::find_if(channels.begin(), channels.end(), [&](const auto& candidate) {
         return candidate.group == channel.group && candidate.subgroup == channel.subgroup &&
@@ -76,12 +89,13 @@ IOReportFunctions IOReportFunctions::overRecords() {
                 difference.push_back(std::move(changed));
                 continue;
             }
-            changed.value -= before->value;
+            changed.value = wrappingDifference(channel.value, before->value);
             if (changed.value < 0 && channel.wrapsAt > 0) {
-                changed.value += channel.wrapsAt;
+                changed.value = wrappingSum(changed.value, channel.wrapsAt);
             }
             for (std::size_t i = 0; i < changed.states.size() && i < before->states.size(); ++i) {
-                changed.states[i].residency -= before->states[i].residency;
+                changed.states[i].residency =
+                    wrappingDifference(changed.states[i].residency, before->states[i].residency);
             }
             difference.push_back(std::move(changed));
         }

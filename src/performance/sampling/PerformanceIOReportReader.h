@@ -78,6 +78,10 @@ struct IOReportFrequencyTables {
 // little-endian word; CPU tables hold 65,536,000 / word MHz (0 stays 0), the GPU's word / 1e6.
 std::vector<double> voltageStateFrequencies(const RegistryData& property, bool isCPUTable);
 
+// a + b and a - b modulo 2^64, as counters of the library wrap.
+std::int64_t wrappingSum(std::int64_t a, std::int64_t b);
+std::int64_t wrappingDifference(std::int64_t a, std::int64_t b);
+
 // Energy in joules of a value in the unit the label names (nJ, uJ, µJ, mJ, else J).
 double joules(std::int64_t value, std::string_view unitLabel);
 

@@ -1,6 +1,7 @@
 #include "performance/sampling/linux/LinuxBatteryRecords.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace tarvello::LinuxBatteryRecords {
@@ -8,6 +9,21 @@ namespace tarvello::LinuxBatteryRecords {
 namespace {
 
 using platform::LinuxPowerSupply;
+
+// Kernel numbers are signed 64-bit texts; a damaged one must not overflow what is made of it.
+std::optional<std::int64_t> magnitude(std::optional<std::int64_t> value) {
+    if (!value) {
+        return std::nullopt;
+    }
+    return *value == INT64_MIN ? INT64_MAX : std::llabs(*value);
+}
+
+std::optional<std::int64_t> rounded(double value) {
+    if (!std::isfinite(value) || std::fabs(value) >= 9.2e18) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(std::llround(value));
+}
 
 bool isSystemBattery(const LinuxPowerSupply& supply) {
     return supply.type() == "Battery" && !supply.isDeviceScope();
@@ -29,13 +45,11 @@ struct Amounts {
 
 Amounts amounts(const LinuxPowerSupply& battery) {
     if (battery.number("energy_now") && battery.number("energy_full")) {
-        auto power = battery.number("power_now");
         return {battery.number("energy_now"), battery.number("energy_full"),
-                power ? std::optional<std::int64_t>(std::llabs(*power)) : std::nullopt};
+                magnitude(battery.number("power_now"))};
     }
-    auto current = battery.number("current_now");
     return {battery.number("charge_now"), battery.number("charge_full"),
-            current ? std::optional<std::int64_t>(std::llabs(*current)) : std::nullopt};
+            magnitude(battery.number("current_now"))};
 }
 
 std::optional<std::int64_t> milliamperes(const LinuxPowerSupply& battery) {
@@ -45,8 +59,7 @@ std::optional<std::int64_t> milliamperes(const LinuxPowerSupply& battery) {
     auto power = battery.number("power_now");
     auto voltage = battery.number("voltage_now");
     if (power && voltage && *voltage != 0) {
-        return static_cast<std::int64_t>(
-            std::llround(static_cast<double>(*power) / static_cast<double>(*voltage) * 1000));
+        return rounded(static_cast<double>(*power) / static_cast<double>(*voltage) * 1000);
     }
     return std::nullopt;
 }
@@ -57,8 +70,7 @@ std::optional<std::int64_t> minutes(std::optional<std::int64_t> amount,
     if (!amount || !rate || *rate <= 0 || *amount < 0) {
         return std::nullopt;
     }
-    return static_cast<std::int64_t>(
-        std::llround(static_cast<double>(*amount) / static_cast<double>(*rate) * 60));
+    return rounded(static_cast<double>(*amount) / static_cast<double>(*rate) * 60);
 }
 
 std::optional<std::int64_t> kernelMinutes(const LinuxPowerSupply& battery, std::string_view name) {
@@ -82,7 +94,8 @@ RegistryDictionary description(const LinuxPowerSupply& battery) {
         toEmpty = minutes(stored.now, stored.rate);
     }
     auto toFull = kernelMinutes(battery, "time_to_full_now");
-    if (!toFull && status == "Charging" && stored.now && stored.full) {
+    if (!toFull && status == "Charging" && stored.now && stored.full && *stored.now >= 0 &&
+        *stored.full >= *stored.now) {
         toFull = minutes(*stored.full - *stored.now, stored.rate);
     }
     if (toEmpty) {
@@ -128,7 +141,8 @@ batteryService(const std::vector<LinuxPowerSupply>& supplies) {
     if (auto voltage = battery->number("voltage_now")) {
         properties["Voltage"] = *voltage / 1000;
     }
-    if (auto temperature = battery->number("temp")) {
+    if (auto temperature = battery->number("temp");
+        temperature && magnitude(temperature) < 1'000'000) {
         properties["Temperature"] = *temperature * 10;
     }
     auto status = battery->text("status");

@@ -96,7 +96,11 @@ public:
     }
 
 private:
+    // A damaged frequency file must not make a table of billions of entries.
+    static constexpr std::int64_t highestPlausibleMegahertz = 100'000;
+
     static std::vector<double> wholeMegahertz(std::int64_t highest) {
+        highest = std::min(highest, highestPlausibleMegahertz);
         std::vector<double> table(highest > 0 ? static_cast<std::size_t>(highest) + 1 : 0);
         for (std::size_t mhz = 0; mhz < table.size(); ++mhz) {
             table[mhz] = static_cast<double>(mhz);
@@ -199,7 +203,7 @@ std::optional<IOReportChannels> summedDifference(const IOReportChannels& earlier
                    other.name == channel.name;
         });
         if (same != summed.end()) {
-            same->value += channel.value;
+            same->value = wrappingSum(same->value, channel.value);
         } else {
             summed.push_back(std::move(channel));
         }
