@@ -4,6 +4,7 @@
 #include "FuzzEnvironment.h"
 #include "FuzzSupport.h"
 #include "platform/desktop/AXNames.h"
+#include "platform/sim/SimulatedCalendarStore.h"
 #include "platform/sim/SimulatedDesktop.h"
 
 using namespace tarvello::platform;
@@ -33,6 +34,28 @@ void lookAround(SimulatedDesktop& desktop) {
     }
 }
 
+// What the clock reads of a calendar store: the weeks around each event, lookups, the fetch.
+void readCalendars(const CalendarStoreSetup& setup) {
+    auto store = SimulatedCalendarStore::make(setup);
+    for (auto type : {CalendarEntityType::event, CalendarEntityType::reminder}) {
+        store->calendars(type);
+        store->defaultCalendar(type);
+        store->requestFullAccess(type, [](bool, std::optional<CalendarStoreError>) {});
+    }
+    for (const auto& event : store->storedEvents()) {
+        auto occurrences = store->events(event.startDate.addingSeconds(-86400 * 21),
+                                         event.startDate.addingSeconds(86400 * 21));
+        for (const auto& occurrence : occurrences) {
+            store->calendarItemWithIdentifier(occurrence.calendarItemIdentifier.value_or(""));
+            store->eventWithIdentifier(occurrence.eventIdentifier.value_or(""));
+        }
+        if (!occurrences.empty()) {
+            store->removeEvent(occurrences.back());
+        }
+    }
+    store->fetchIncompleteReminders([](std::optional<std::vector<CalendarReminder>>) {});
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -47,6 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!scenario) {
         require(!error.empty(), "a refused scenario says why");
         return 0;
+    }
+    if (scenario->calendarStore) {
+        readCalendars(*scenario->calendarStore);
+        scheduler.runUntilIdle();
+        scheduler.advance(60);
     }
     auto desktop = SimulatedDesktop::fromScenario(*scenario, &error);
     if (!desktop) {

@@ -13,9 +13,11 @@
 #include "platform/core/RealScheduler.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/desktop/Accessibility.h"
+#include "platform/desktop/CalendarStore.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/StandardFolders.h"
+#include "platform/sim/SimulatedCalendarStore.h"
 #include "platform/ui/MainQueueBridge.h"
 #include "platform/ui/OwnWindowTracker.h"
 #include "platform/ui/QtApplicationAppearance.h"
@@ -114,6 +116,11 @@ int main(int argc, char** argv) {
     auto& ownWindows = installOwnWindowTracker();
     tarvello::installLauncherApplicationLookup();
     tarvello::installLinuxPerformanceSources();
+    // Linux has no calendar store: the clock reads a simulated one, the scenario's when it has one,
+    // else an empty one that grants access.
+    CalendarStore::install(SimulatedCalendarStore::make(scenario && scenario->calendarStore
+                                                            ? *scenario->calendarStore
+                                                            : CalendarStoreSetup::program()));
     tarvello::LauncherApplicationUsageProvider::install(
         std::make_shared<tarvello::SettingsDatabaseApplicationUsageProvider>());
     quitOnTerminationSignals(application);

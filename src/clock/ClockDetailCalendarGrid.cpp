@@ -50,15 +50,20 @@ std::vector<std::string> makeClockDetailWeekdaySymbols(const GregorianCalendar& 
     return symbols;
 }
 
-std::vector<std::vector<ClockDetailSnapshot::CalendarDay>>
-makeClockDetailMonthWeeks(Date referenceDate, Date today, const GregorianCalendar& calendar) {
+Date clockDetailMonthGridStart(Date referenceDate, const GregorianCalendar& calendar) {
     auto reference = calendar.components(referenceDate);
     auto monthStart = referenceDate;
     if (reference.year) {
         monthStart = calendar.date({.year = reference.year, .month = reference.month})
                          .value_or(referenceDate);
     }
-    auto gridStart = weekStartFrom(monthStart, calendar);
+    return weekStartFrom(monthStart, calendar);
+}
+
+std::vector<std::vector<ClockDetailSnapshot::CalendarDay>>
+makeClockDetailMonthWeeks(Date referenceDate, Date today, const GregorianCalendar& calendar) {
+    auto reference = calendar.components(referenceDate);
+    auto gridStart = clockDetailMonthGridStart(referenceDate, calendar);
 
     std::vector<std::vector<ClockDetailSnapshot::CalendarDay>> weeks;
     weeks.reserve(gridDays / weekDays);

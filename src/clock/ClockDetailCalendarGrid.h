@@ -20,6 +20,11 @@ platform::Date startOfClockDetailMonth(platform::Date date,
 // The very short stand-alone weekday names, starting at the calendar's first weekday.
 std::vector<std::string> makeClockDetailWeekdaySymbols(const platform::GregorianCalendar& calendar);
 
+// The first day of the month grid: the start of the week that holds the 1st of the reference
+// date's month.
+platform::Date clockDetailMonthGridStart(platform::Date referenceDate,
+                                         const platform::GregorianCalendar& calendar);
+
 // Six weeks of seven days from the start of the week that holds the 1st of the reference date's
 // month. Only month numbers are compared for `isInDisplayedMonth`.
 std::vector<std::vector<ClockDetailSnapshot::CalendarDay>>

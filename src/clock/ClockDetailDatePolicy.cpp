@@ -78,7 +78,9 @@ std::optional<Date> resolvedDueDate(const DateComponents& components,
     auto plain = components;
     plain.calendar.reset();
     plain.timeZone.reset();
-    auto date = GregorianCalendar(settings).date(plain);
+    // Most due dates are meant in the given calendar: no new calendar is made for them.
+    auto date = settings == calendar.settings() ? calendar.date(plain)
+                                                : GregorianCalendar(settings).date(plain);
     if (!date || !std::isfinite(date->secondsSinceReferenceDate)) {
         return std::nullopt;
     }

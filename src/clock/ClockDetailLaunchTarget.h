@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Date.h"
+#include "platform/fs/URL.h"
 
 #include <string>
 #include <variant>
@@ -28,6 +29,10 @@ struct ClockDetailLaunchTarget {
     struct Reminders {};
 
     std::variant<CalendarDate, CalendarEvent, Reminder, Calendar, Clock, Reminders> value;
+
+    // The application the target opens: its location and bundle identifier.
+    platform::URL applicationURL() const;
+    std::string bundleIdentifier() const;
 };
 
 } // namespace tarvello

@@ -33,6 +33,25 @@ RGBAColor alpha(RGBAColor color, double value) {
     return color;
 }
 
+// First in the suite, so that it is the first use in its process.
+TEST(ClockDetailPaletteTest, ConcurrentFirstUsesShareOneObjectPerMember) {
+    std::array<std::array<const DynamicColor*, 14>, 8> seen{};
+    std::vector<std::thread> threads;
+    for (std::size_t thread = 0; thread < seen.size(); ++thread) {
+        threads.emplace_back([&seen, thread] {
+            for (std::size_t member = 0; member < members.size(); ++member) {
+                seen[thread][member] = &members[member]();
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    for (const auto& row : seen) {
+        EXPECT_EQ(row, seen.front());
+    }
+}
+
 TEST(ClockDetailPaletteTest, EveryMemberInBothAppearances) {
     const auto label = TarvelloPalette::labelColor();
     const auto red = TarvelloPalette::systemRedColor().light;
@@ -79,24 +98,6 @@ TEST(ClockDetailPaletteTest, AliasesAreThePaletteObjectsAndKindsHaveTheirAccent)
     EXPECT_EQ(&P::kindColor(Kind::event), &P::eventAccent());
     EXPECT_EQ(&P::kindColor(Kind::task), &P::reminderAccent());
     EXPECT_EQ(&P::kindColor(Kind::info), &P::accent());
-}
-
-TEST(ClockDetailPaletteTest, ConcurrentFirstUsesShareOneObjectPerMember) {
-    std::array<std::array<const DynamicColor*, 14>, 8> seen{};
-    std::vector<std::thread> threads;
-    for (std::size_t thread = 0; thread < seen.size(); ++thread) {
-        threads.emplace_back([&seen, thread] {
-            for (std::size_t member = 0; member < members.size(); ++member) {
-                seen[thread][member] = &members[member]();
-            }
-        });
-    }
-    for (auto& thread : threads) {
-        thread.join();
-    }
-    for (const auto& row : seen) {
-        EXPECT_EQ(row, seen.front());
-    }
 }
 
 TEST(ClockDetailPaletteTest, TheLogWritesOneLineToStandardOutput) {

@@ -621,7 +621,7 @@ void checkReferences(const Scenario& scenario) {
 Scenario scenarioFrom(const Json& root) {
     checkKeys(root, "",
               {"accessibilityTrusted", "messagingTimeout", "displays", "applications",
-               "windowOrder", "dock", "preferences"});
+               "windowOrder", "dock", "preferences", "calendarStore"});
     Scenario scenario;
     if (auto* trusted = find(root, "accessibilityTrusted")) {
         scenario.accessibilityTrusted = boolean(*trusted, "accessibilityTrusted");
@@ -659,6 +659,13 @@ Scenario scenarioFrom(const Json& root) {
             }
             scenario.preferences[domain] =
                 std::get<PropertyDictionary>(propertyValue(values, path).storage);
+        }
+    }
+    if (auto* calendarStore = find(root, "calendarStore")) {
+        std::string problem;
+        scenario.calendarStore = CalendarStoreSetup::fromJSON(*calendarStore, problem);
+        if (!scenario.calendarStore) {
+            throw ScenarioError(problem);
         }
     }
     checkReferences(scenario);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sim/CalendarStoreSetup.h"
 #include "platform/sim/DesktopSetup.h"
 
 #include <map>
@@ -20,6 +21,7 @@ struct Scenario {
     std::vector<std::uint32_t> windowOrder; // front to back; default: the order of the file
     DockSettings dock;
     std::map<std::string, PropertyDictionary> preferences;
+    std::optional<CalendarStoreSetup> calendarStore; // see SimulatedCalendarStore
 
     // On failure `error` names the place in the file and what is wrong there.
     static std::optional<Scenario> parse(std::string_view json, std::string& error);
