@@ -26,8 +26,8 @@ public:
         auto database = open();
         database->queue().sync([&] {
             database->prepareIfNeeded();
-            database->performWriteTransaction([&] {
-                auto statement = database->prepareStatement(
+            database->connection().performWriteTransaction([&] {
+                auto statement = database->connection().prepareStatement(
                     "INSERT INTO launcher_application_usage VALUES (?, ?, 1, 800000000)");
                 for (std::int64_t row = 0; statement && row < rows; ++row) {
                     auto selectionKey = "path:/Applications/Tool " + std::to_string(row) + ".app";
@@ -35,7 +35,7 @@ public:
                     statement->resetForNextRow();
                     statement->bindText(1, *protectedToken(selectionKey, context, key));
                     statement->bindText(2, *sealProtectedValue(selectionKey, context, key));
-                    database->stepExpectingDone(*statement, "insert row");
+                    database->connection().stepExpectingDone(*statement, "insert row");
                 }
                 return true;
             });

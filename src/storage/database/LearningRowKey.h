@@ -1,8 +1,10 @@
 #pragma once
 
 #include "storage/LocalDataKey.h"
+#include "storage/ProtectedValues.h"
 
 #include <optional>
+#include <string>
 
 namespace tarvello {
 
@@ -24,5 +26,16 @@ private:
     bool loaded_ = false;
     std::optional<LocalDataKey> key_;
 };
+
+// The stored value opens under the context to a non-empty text whose token is the stored one.
+inline bool opensToToken(const std::optional<std::string>& token,
+                         const std::optional<std::string>& ciphertext, const char* context,
+                         const LocalDataKey& key) {
+    if (!token || !ciphertext) {
+        return false;
+    }
+    auto value = openProtectedValue(*ciphertext, context, key);
+    return value && !value->empty() && protectedToken(*value, context, key) == *token;
+}
 
 } // namespace tarvello

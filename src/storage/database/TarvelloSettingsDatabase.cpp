@@ -1,14 +1,8 @@
 #include "storage/database/TarvelloSettingsDatabase.h"
 
-#include "platform/core/Log.h"
 #include "platform/core/ServiceSlot.h"
 #include "platform/fs/Paths.h"
 #include "platform/fs/StandardFolders.h"
-
-#include <charconv>
-#include <cmath>
-#include <sqlite3.h>
-#include <unordered_set>
 
 namespace tarvello {
 
@@ -45,35 +39,6 @@ std::string schemaScript() {
            std::to_string(TarvelloSettingsDatabase::schemaVersion) + ";";
 }
 
-bool isLeadingWhiteSpace(char character) {
-    return character == ' ' || character == '\t' || character == '\n' || character == '\v' ||
-           character == '\f' || character == '\r';
-}
-
-// The whole text as one finite decimal number, nothing before or after it.
-std::optional<double> decimalNumber(std::string_view text) {
-    if (text.empty() || isLeadingWhiteSpace(text.front())) {
-        return std::nullopt;
-    }
-    if (text.front() == '+') {
-        text.remove_prefix(1);
-    }
-    double value = 0;
-    auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// The shortest text that reads back as exactly the same number.
-std::string shortestText(double value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 } // namespace
 
 TarvelloSettingsDatabase::TarvelloSettingsDatabase(std::optional<URL> databaseURL,
@@ -81,10 +46,6 @@ TarvelloSettingsDatabase::TarvelloSettingsDatabase(std::optional<URL> databaseUR
     : databaseURL_(databaseURL ? *databaseURL : defaultDatabaseURL(*fileManager)),
       fileManager_(std::move(fileManager)),
       queue_(queueLabel, DispatchQueue::Kind::serial, QualityOfService::unspecified) {}
-
-TarvelloSettingsDatabase::~TarvelloSettingsDatabase() {
-    closeDatabase();
-}
 
 std::shared_ptr<TarvelloSettingsDatabase> TarvelloSettingsDatabase::shared() {
     return sharedSlot().shared();
@@ -113,164 +74,8 @@ std::vector<URL> TarvelloSettingsDatabase::persistentDatabaseFileURLs() const {
     return {databaseURL_, URL::fileURL(path + "-wal"), URL::fileURL(path + "-shm")};
 }
 
-void TarvelloSettingsDatabase::settingsDatabaseLog(std::string_view message) {
-    Log::component("SettingsDatabase", message);
-}
-
-std::string TarvelloSettingsDatabase::withSQLiteError(std::string_view message) const {
-    if (!database_) {
-        return std::string(message);
-    }
-    return std::string(message) + ": " + sqlite3_errmsg(database_);
-}
-
-std::string TarvelloSettingsDatabase::statementText(std::string_view sql) const {
-    return statementTextHook_ ? statementTextHook_(sql) : std::string(sql);
-}
-
-bool TarvelloSettingsDatabase::execute(std::string_view sql) {
-    if (!database_) {
-        return false;
-    }
-    char* message = nullptr;
-    auto text = statementText(sql);
-    if (sqlite3_exec(database_, text.c_str(), nullptr, nullptr, &message) == SQLITE_OK) {
-        return true;
-    }
-    if (message) {
-        settingsDatabaseLog(message);
-        sqlite3_free(message);
-    } else {
-        settingsDatabaseLog(withSQLiteError("failed to execute SQL"));
-    }
-    return false;
-}
-
-std::optional<SettingsDatabaseStatement>
-TarvelloSettingsDatabase::prepareStatement(std::string_view sql) {
-    if (!database_) {
-        return std::nullopt;
-    }
-    int resultCode = SQLITE_OK;
-    auto statement = Statement::prepare(database_, statementText(sql), resultCode);
-    if (!statement) {
-        settingsDatabaseLog(withSQLiteError("failed to prepare SQL statement"));
-    }
-    return statement;
-}
-
-bool TarvelloSettingsDatabase::stepExpectingDone(Statement& statement, std::string_view action) {
-    if (statement.step() == SQLITE_DONE) {
-        return true;
-    }
-    settingsDatabaseLog(withSQLiteError("failed to " + std::string(action)));
-    return false;
-}
-
-TarvelloSettingsDatabase::WriteTransactionResult
-TarvelloSettingsDatabase::performWriteTransaction(const std::function<bool()>& statements) {
-    if (!execute("BEGIN IMMEDIATE TRANSACTION")) {
-        return WriteTransactionResult::notBegun;
-    }
-    if (statements() && execute("COMMIT")) {
-        return WriteTransactionResult::committed;
-    }
-    execute("ROLLBACK");
-    return WriteTransactionResult::rolledBack;
-}
-
 bool TarvelloSettingsDatabase::createSchema() {
-    return execute(schemaScript());
-}
-
-std::optional<double> TarvelloSettingsDatabase::metadataDouble(std::string_view key) {
-    if (!database_) {
-        return std::nullopt;
-    }
-    auto statement = prepareStatement("SELECT value FROM settings_metadata WHERE key = ? LIMIT 1");
-    if (!statement) {
-        return std::nullopt;
-    }
-    if (!statement->bindText(1, key)) {
-        settingsDatabaseLog("failed to bind metadata key");
-        return std::nullopt;
-    }
-    if (statement->step() != SQLITE_ROW) {
-        return std::nullopt;
-    }
-    auto text = statement->columnText(0);
-    return text ? decimalNumber(*text) : std::nullopt;
-}
-
-bool TarvelloSettingsDatabase::setMetadataDouble(std::string_view key, double value) {
-    if (!database_) {
-        return false;
-    }
-    auto statement = prepareStatement("INSERT INTO settings_metadata (key, value)\n"
-                                      "VALUES (?, ?)\n"
-                                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    if (!statement) {
-        return false;
-    }
-    if (!statement->bindText(1, key) || !statement->bindText(2, shortestText(value))) {
-        settingsDatabaseLog("failed to bind metadata value");
-        return false;
-    }
-    return stepExpectingDone(*statement, "set metadata value");
-}
-
-bool TarvelloSettingsDatabase::deleteMetadataValue(std::string_view key) {
-    auto statement = prepareStatement("DELETE FROM settings_metadata WHERE key = ?");
-    if (!statement) {
-        return false;
-    }
-    if (!statement->bindText(1, key)) {
-        settingsDatabaseLog("failed to bind metadata deletion");
-        return false;
-    }
-    return stepExpectingDone(*statement, "delete metadata value");
-}
-
-bool TarvelloSettingsDatabase::deleteRows(std::string_view table, std::string_view column,
-                                          const std::vector<std::string>& values,
-                                          std::string_view action) {
-    if (values.empty()) {
-        return true;
-    }
-    auto statement = prepareStatement("DELETE FROM " + std::string(table) + " WHERE " +
-                                      std::string(column) + " = ?");
-    if (!statement) {
-        return false;
-    }
-    for (const auto& value : values) {
-        statement->resetForNextRow();
-        if (!statement->bindText(1, value)) {
-            settingsDatabaseLog("failed to bind " + std::string(action) + " deletion");
-            return false;
-        }
-        if (!stepExpectingDone(*statement, action)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool TarvelloSettingsDatabase::deleteRowsInTransaction(std::string_view table,
-                                                       std::string_view column,
-                                                       const std::vector<std::string>& values,
-                                                       std::string_view action) {
-    std::unordered_set<std::string> seen;
-    std::vector<std::string> unique;
-    for (const auto& value : values) {
-        if (!value.empty() && seen.insert(value).second) {
-            unique.push_back(value);
-        }
-    }
-    if (unique.empty()) {
-        return true;
-    }
-    return performWriteTransaction([&] { return deleteRows(table, column, unique, action); }) ==
-           WriteTransactionResult::committed;
+    return connection_.execute(schemaScript());
 }
 
 ApplicationSupportChildClassification

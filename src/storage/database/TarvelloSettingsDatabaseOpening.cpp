@@ -20,6 +20,10 @@ using Policy = TarvelloApplicationSupportBackupPolicy;
 
 namespace {
 
+void log(std::string_view message) {
+    SettingsDatabaseConnection::log(message);
+}
+
 constexpr int openFlags =
     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW;
 constexpr int busyTimeoutMilliseconds = 500;
@@ -63,7 +67,7 @@ std::string failureText(const Policy::Failure& failure) {
 
 bool TarvelloSettingsDatabase::prepareIfNeeded() {
     if (didPrepare_) {
-        return database_ != nullptr;
+        return connection_.isOpen();
     }
     didPrepare_ = true;
     if (prepareDatabaseLocation()) {
@@ -72,7 +76,7 @@ bool TarvelloSettingsDatabase::prepareIfNeeded() {
             return true;
         }
         if (outcome == Outcome::recreate) {
-            closeDatabase();
+            connection_.close();
             if (!archiveUnreadableDatabase()) {
                 return false; // closed until the process restarts
             }
@@ -81,11 +85,11 @@ bool TarvelloSettingsDatabase::prepareIfNeeded() {
                 return true;
             }
             if (outcome == Outcome::recreate) {
-                closeDatabase();
+                connection_.close();
                 return false; // unreadable twice: closed until the process restarts
             }
         }
-        closeDatabase();
+        connection_.close();
     }
     didPrepare_ = false;
     return false;
@@ -93,20 +97,11 @@ bool TarvelloSettingsDatabase::prepareIfNeeded() {
 
 SettingsDatabaseOpenOutcome TarvelloSettingsDatabase::openDatabase() {
     bool fileExisted = fileManager_->fileExists(databaseURL_.path());
-    sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(databaseURL_.path().c_str(), &handle, openFlags, nullptr) != SQLITE_OK) {
-        if (handle) {
-            settingsDatabaseLog(std::string("failed to open database: ") + sqlite3_errmsg(handle));
-            sqlite3_close(handle);
-        } else {
-            settingsDatabaseLog("failed to open database");
-        }
+    if (!connection_.open(databaseURL_.path(), openFlags)) {
         return Outcome::failed;
     }
-    database_ = handle;
-    if (auto status = sqlite3_busy_timeout(database_, busyTimeoutMilliseconds)) {
-        settingsDatabaseLog("failed to configure SQLite busy timeout with status " +
-                            std::to_string(status));
+    if (auto status = sqlite3_busy_timeout(connection_.handle(), busyTimeoutMilliseconds)) {
+        log("failed to configure SQLite busy timeout with status " + std::to_string(status));
         return Outcome::failed;
     }
     hardenDatabaseFiles();
@@ -116,9 +111,10 @@ SettingsDatabaseOpenOutcome TarvelloSettingsDatabase::openDatabase() {
     if (fileExisted) {
         reportEmptyDatabaseFile();
     }
-    if (!execute("PRAGMA foreign_keys = ON") || !enableWriteAheadLog() ||
-        !execute("PRAGMA secure_delete = ON") || !execute("PRAGMA synchronous = NORMAL") ||
-        !execute("PRAGMA temp_store = MEMORY")) {
+    if (!connection_.execute("PRAGMA foreign_keys = ON") || !enableWriteAheadLog() ||
+        !connection_.execute("PRAGMA secure_delete = ON") ||
+        !connection_.execute("PRAGMA synchronous = NORMAL") ||
+        !connection_.execute("PRAGMA temp_store = MEMORY")) {
         return Outcome::failed;
     }
     if (auto outcome = checkSchemaVersion(); outcome != Outcome::opened) {
@@ -134,22 +130,15 @@ SettingsDatabaseOpenOutcome TarvelloSettingsDatabase::openDatabase() {
     return Outcome::opened;
 }
 
-void TarvelloSettingsDatabase::closeDatabase() {
-    if (database_) {
-        sqlite3_close(database_);
-        database_ = nullptr;
-    }
-}
-
 std::string TarvelloSettingsDatabase::databaseFolderPath() const {
     return deletingLastPathComponent(databaseURL_.path());
 }
 
 SettingsDatabaseOpenOutcome TarvelloSettingsDatabase::classifiedOutcome() const {
-    if (!database_) {
+    if (!connection_.isOpen()) {
         return Outcome::failed;
     }
-    auto primary = sqlite3_extended_errcode(database_) & 0xff;
+    auto primary = connection_.primaryErrorCode();
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? Outcome::recreate
                                                                  : Outcome::failed;
 }
@@ -157,14 +146,14 @@ SettingsDatabaseOpenOutcome TarvelloSettingsDatabase::classifiedOutcome() const 
 bool TarvelloSettingsDatabase::prepareDatabaseLocation() {
     auto folder = URL::fileURL(databaseFolderPath(), true);
     if (auto failure = Policy::prepareDirectory(folder, *fileManager_)) {
-        settingsDatabaseLog("failed to prepare Application Support at " + failureText(*failure));
+        log("failed to prepare Application Support at " + failureText(*failure));
         if (failure->operation != Policy::Operation::backupExclusion) {
             return false;
         }
     }
     for (const auto& file : databaseFileURLs()) {
         if (auto failure = hardenIfPresent(file)) {
-            settingsDatabaseLog("refusing unsafe SQLite path at " + failureText(*failure));
+            log("refusing unsafe SQLite path at " + failureText(*failure));
             if (failure->operation != Policy::Operation::backupExclusion) {
                 return false;
             }
@@ -177,9 +166,8 @@ bool TarvelloSettingsDatabase::hardenDatabaseFiles() {
     bool hardened = true;
     for (const auto& file : databaseFileURLs()) {
         if (auto failure = hardenIfPresent(file)) {
-            settingsDatabaseLog("failed to apply SQLite " +
-                                std::string(rawValue(failure->operation)) + " to " +
-                                failureText(*failure));
+            log("failed to apply SQLite " + std::string(rawValue(failure->operation)) + " to " +
+                failureText(*failure));
             hardened = false;
         }
     }
@@ -189,18 +177,17 @@ bool TarvelloSettingsDatabase::hardenDatabaseFiles() {
 // SQLite takes a file of no pages for a new database without a word; the file may have been cut
 // short, so the fresh start is logged. Runs before the journal mode writes the first page.
 void TarvelloSettingsDatabase::reportEmptyDatabaseFile() {
-    auto statement = prepareStatement("PRAGMA page_count");
+    auto statement = connection_.prepareStatement("PRAGMA page_count");
     if (statement && statement->step() == SQLITE_ROW && statement->columnInt64(0) == 0) {
-        settingsDatabaseLog("database file " + databaseURL_.path() +
-                            " is empty; starting a new database in it");
+        log("database file " + databaseURL_.path() + " is empty; starting a new database in it");
     }
 }
 
 SettingsDatabaseOpenOutcome TarvelloSettingsDatabase::runQuickCheck() {
-    if (!database_) {
+    if (!connection_.isOpen()) {
         return Outcome::failed;
     }
-    auto statement = prepareStatement("PRAGMA quick_check(1)");
+    auto statement = connection_.prepareStatement("PRAGMA quick_check(1)");
     if (!statement) {
         return classifiedOutcome();
     }
@@ -209,22 +196,22 @@ SettingsDatabaseOpenOutcome TarvelloSettingsDatabase::runQuickCheck() {
             if (*text == "ok") {
                 return Outcome::opened;
             }
-            settingsDatabaseLog("database quick_check failed: " + *text);
+            log("database quick_check failed: " + *text);
             return Outcome::recreate;
         }
     }
-    settingsDatabaseLog(withSQLiteError("failed to run database quick_check"));
+    log(connection_.withSQLiteError("failed to run database quick_check"));
     return classifiedOutcome();
 }
 
 bool TarvelloSettingsDatabase::enableWriteAheadLog() {
-    if (!database_) {
+    if (!connection_.isOpen()) {
         return false;
     }
     int status = SQLITE_OK;
     std::string message;
-    auto statement =
-        Statement::prepare(database_, statementText("PRAGMA journal_mode = WAL"), status);
+    auto statement = SettingsDatabaseStatement::prepare(
+        connection_.handle(), connection_.statementText("PRAGMA journal_mode = WAL"), status);
     if (statement) {
         status = statement->step();
         if (status == SQLITE_ROW) {
@@ -233,7 +220,7 @@ bool TarvelloSettingsDatabase::enableWriteAheadLog() {
                 if (lowered == "wal") {
                     return true;
                 }
-                settingsDatabaseLog("failed to enable WAL journal mode; SQLite kept " + lowered);
+                log("failed to enable WAL journal mode; SQLite kept " + lowered);
                 return false;
             }
             status = SQLITE_ERROR;
@@ -241,10 +228,10 @@ bool TarvelloSettingsDatabase::enableWriteAheadLog() {
         }
     }
     if (message.empty()) {
-        message = sqlite3_errmsg(database_);
+        message = sqlite3_errmsg(connection_.handle());
     }
-    settingsDatabaseLog("failed to enable WAL journal mode with SQLite status " +
-                        std::to_string(status) + ": " + message);
+    log("failed to enable WAL journal mode with SQLite status " + std::to_string(status) + ": " +
+        message);
     return false;
 }
 
@@ -259,19 +246,19 @@ SettingsDatabaseOpenOutcome TarvelloSettingsDatabase::checkSchemaVersion() {
     if (*reading.version == 0) {
         return createSchema() ? Outcome::opened : classifiedOutcome();
     }
-    settingsDatabaseLog("database schema version " + std::to_string(*reading.version) +
-                        " is unsupported; expecting " + std::to_string(schemaVersion) +
-                        ". Archiving and recreating.");
+    log("database schema version " + std::to_string(*reading.version) +
+        " is unsupported; expecting " + std::to_string(schemaVersion) +
+        ". Archiving and recreating.");
     return Outcome::recreate;
 }
 
 TarvelloSettingsDatabase::UserVersionReading TarvelloSettingsDatabase::readUserVersion() {
-    auto statement = prepareStatement("PRAGMA user_version");
+    auto statement = connection_.prepareStatement("PRAGMA user_version");
     if (!statement) {
         return {std::nullopt, classifiedOutcome()};
     }
     if (statement->step() != SQLITE_ROW) {
-        settingsDatabaseLog(withSQLiteError("failed to read database user_version"));
+        log(connection_.withSQLiteError("failed to read database user_version"));
         return {std::nullopt, classifiedOutcome()};
     }
     return {static_cast<std::int32_t>(statement->columnInt64(0)), Outcome::opened};
@@ -279,7 +266,7 @@ TarvelloSettingsDatabase::UserVersionReading TarvelloSettingsDatabase::readUserV
 
 TarvelloSettingsDatabase::TableColumnsReading
 TarvelloSettingsDatabase::tableColumns(std::string_view table) {
-    auto statement = prepareStatement("PRAGMA table_info(" + std::string(table) + ")");
+    auto statement = connection_.prepareStatement("PRAGMA table_info(" + std::string(table) + ")");
     if (!statement) {
         return {std::nullopt, classifiedOutcome()};
     }
@@ -291,7 +278,7 @@ TarvelloSettingsDatabase::tableColumns(std::string_view table) {
         }
     }
     if (status != SQLITE_DONE) {
-        settingsDatabaseLog(withSQLiteError("failed to read table columns"));
+        log(connection_.withSQLiteError("failed to read table columns"));
         return {std::nullopt, classifiedOutcome()};
     }
     return {std::move(columns), Outcome::opened};
@@ -303,7 +290,7 @@ SettingsDatabaseOpenOutcome TarvelloSettingsDatabase::auditSchemaColumns() {
         return applicationUsage.outcome;
     }
     if (!hasColumns(*applicationUsage.columns, requiredApplicationUsageColumns)) {
-        settingsDatabaseLog("launcher application usage schema is not current");
+        log("launcher application usage schema is not current");
         return Outcome::recreate;
     }
     auto menuCommandUsage = tableColumns(Table::launcherMenuCommandUsage);
@@ -311,7 +298,7 @@ SettingsDatabaseOpenOutcome TarvelloSettingsDatabase::auditSchemaColumns() {
         return menuCommandUsage.outcome;
     }
     if (!hasColumns(*menuCommandUsage.columns, requiredMenuCommandUsageColumns)) {
-        settingsDatabaseLog("launcher menu command usage schema is not current");
+        log("launcher menu command usage schema is not current");
         return Outcome::recreate;
     }
     return createSchema() ? Outcome::opened : classifiedOutcome();
@@ -352,30 +339,30 @@ bool TarvelloSettingsDatabase::archiveUnreadableDatabase() {
         }
         // Moves never replace: a name taken meanwhile fails the archive rather than lose a file.
         if (auto error = fileManager_->moveItem(databasePath + suffix, archivePath + suffix)) {
-            settingsDatabaseLog("failed to archive unreadable database: " + error->description());
+            log("failed to archive unreadable database: " + error->description());
             return false;
         }
     }
-    settingsDatabaseLog("archived unreadable database at " + archivePath);
+    log("archived unreadable database at " + archivePath);
     return true;
 }
 
 bool TarvelloSettingsDatabase::ensurePersistentSidecars() {
-    if (!database_) {
+    if (!connection_.isOpen()) {
         return false;
     }
     std::string message;
     if (auto status = materializePersistentSidecars(message)) {
         if (status > 0) {
-            settingsDatabaseLog("failed to materialize persistent SQLite sidecars with status " +
-                                std::to_string(status) + ": " + message);
+            log("failed to materialize persistent SQLite sidecars with status " +
+                std::to_string(status) + ": " + message);
         }
         return false;
     }
     for (const auto& sidecar : {persistentDatabaseFileURLs()[1], persistentDatabaseFileURLs()[2]}) {
         if (!fileManager_->fileExists(sidecar.path())) {
-            settingsDatabaseLog("SQLite did not materialize required persistent sidecar " +
-                                lastPathComponent(sidecar.path()));
+            log("SQLite did not materialize required persistent sidecar " +
+                lastPathComponent(sidecar.path()));
             return false;
         }
     }
@@ -385,31 +372,32 @@ bool TarvelloSettingsDatabase::ensurePersistentSidecars() {
 // Keeps "-wal" and "-shm" on disk once the last connection closes and has an empty write
 // transaction create them now. Returns SQLite's status, or -1 once the failure is logged.
 int TarvelloSettingsDatabase::materializePersistentSidecars(std::string& message) {
+    auto* database = connection_.handle();
     int persist = 1;
-    auto status = sqlite3_file_control(database_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    auto status = sqlite3_file_control(database, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     if (status == SQLITE_OK) {
         int observed = -1;
-        status = sqlite3_file_control(database_, "main", SQLITE_FCNTL_PERSIST_WAL, &observed);
+        status = sqlite3_file_control(database, "main", SQLITE_FCNTL_PERSIST_WAL, &observed);
         if (status == SQLITE_OK && observed != 1) {
-            settingsDatabaseLog("SQLite did not retain persistent WAL mode; observed setting " +
-                                std::to_string(observed));
+            log("SQLite did not retain persistent WAL mode; observed setting " +
+                std::to_string(observed));
             return -1;
         }
     }
     if (status == SQLITE_OK) {
-        status = sqlite3_exec(database_, statementText("BEGIN IMMEDIATE").c_str(), nullptr, nullptr,
-                              nullptr);
+        status = sqlite3_exec(database, connection_.statementText("BEGIN IMMEDIATE").c_str(),
+                              nullptr, nullptr, nullptr);
         if (status == SQLITE_OK) {
-            status =
-                sqlite3_exec(database_, statementText("COMMIT").c_str(), nullptr, nullptr, nullptr);
+            status = sqlite3_exec(database, connection_.statementText("COMMIT").c_str(), nullptr,
+                                  nullptr, nullptr);
             if (status != SQLITE_OK) {
-                message = sqlite3_errmsg(database_);
-                sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
+                message = sqlite3_errmsg(database);
+                sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
             }
         }
     }
     if (status != SQLITE_OK && message.empty()) {
-        message = sqlite3_errmsg(database_);
+        message = sqlite3_errmsg(database);
     }
     return status;
 }
@@ -418,9 +406,8 @@ bool TarvelloSettingsDatabase::hardenPersistentDatabaseFiles() {
     bool hardened = true;
     for (const auto& file : persistentDatabaseFileURLs()) {
         if (auto failure = Policy::hardenProtectedFile(file).failure()) {
-            settingsDatabaseLog("failed to apply persistent SQLite " +
-                                std::string(rawValue(failure->operation)) + " to " +
-                                failureText(*failure));
+            log("failed to apply persistent SQLite " + std::string(rawValue(failure->operation)) +
+                " to " + failureText(*failure));
             hardened = false;
         }
     }
@@ -432,9 +419,8 @@ void TarvelloSettingsDatabase::reportApplicationSupportState() {
         URL::fileURL(databaseFolderPath(), true), *fileManager_,
         [this](std::string_view name) { return classifyApplicationSupportChild(name); });
     for (const auto& failure : result.failures) {
-        settingsDatabaseLog("failed Application Support " +
-                            std::string(rawValue(failure.operation)) + " at " +
-                            failureText(failure));
+        log("failed Application Support " + std::string(rawValue(failure.operation)) + " at " +
+            failureText(failure));
     }
 }
 

@@ -109,8 +109,9 @@ TEST_F(ApplicationUsageLearningTest, PruningKeepsCurrentAndRecentApplications) {
     for (bool immediately : {false, true}) {
         SCOPED_TRACE(immediately ? "immediately" : "aged");
         ASSERT_TRUE(prepare());
-        ASSERT_TRUE(
-            onQueue([&] { return database->execute("DELETE FROM launcher_application_usage"); }));
+        ASSERT_TRUE(onQueue([&] {
+            return database->connection().execute("DELETE FROM launcher_application_usage");
+        }));
         for (const auto& item : cases) {
             insertUsageRow(item.key, "3", item.lastUsedAt);
         }
@@ -147,10 +148,11 @@ TEST_F(ApplicationUsageLearningTest, AFailingDeletionRollsThePruneBack) {
     insertMenuCommandUsage("/Gone/One.app", "File > Save");
     // The second deletion fails: the first row comes back with the rollback.
     ASSERT_TRUE(onQueue([&] {
-        return database->execute("CREATE TRIGGER refuse_second BEFORE DELETE ON "
-                                 "launcher_application_usage WHEN (SELECT COUNT(*) FROM "
-                                 "launcher_application_usage) < 2 BEGIN SELECT RAISE(ABORT, "
-                                 "'refused'); END");
+        return database->connection().execute(
+            "CREATE TRIGGER refuse_second BEFORE DELETE ON "
+            "launcher_application_usage WHEN (SELECT COUNT(*) FROM "
+            "launcher_application_usage) < 2 BEGIN SELECT RAISE(ABORT, "
+            "'refused'); END");
     }));
     EXPECT_FALSE(prune({"/Current.app"}, true));
     EXPECT_TRUE(logged("failed to prune launcher application usage: refused"));

@@ -25,10 +25,10 @@ protected:
         env.scheduler().runUntilIdle();
     }
     std::optional<double> stamp() {
-        return onQueue([&] { return database->metadataDouble(stampKey); });
+        return onQueue([&] { return database->metadata().number(stampKey); });
     }
     void setStamp(double value) {
-        ASSERT_TRUE(onQueue([&] { return database->setMetadataDouble(stampKey, value); }));
+        ASSERT_TRUE(onQueue([&] { return database->metadata().setNumber(stampKey, value); }));
     }
     std::vector<std::string> counts(const std::string& table) {
         return RawDatabase(databasePath)
@@ -117,8 +117,9 @@ TEST_F(LearningDataMaintenanceTest, ResetClearsEverythingInEveryKeyState) {
         database->recordApplicationUsage(editor, at(1));
         database->recordMenuCommandUsage(editor, "File > Save");
         setStamp(3);
-        ASSERT_TRUE(onQueue(
-            [&] { return database->execute("CREATE TABLE launcher_application_order (x)"); }));
+        ASSERT_TRUE(onQueue([&] {
+            return database->connection().execute("CREATE TABLE launcher_application_order (x)");
+        }));
         breakKey();
         startNewProcess();
         database = makeDatabase();

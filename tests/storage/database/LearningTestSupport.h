@@ -53,7 +53,7 @@ protected:
     // Every menu-command pair that opens, as "application|command".
     std::set<std::string> menuPairs() {
         std::set<std::string> pairs;
-        for (const auto& key : onQueue([&] { return database->readMenuCommandUsageKeys(); })) {
+        for (const auto& key : onQueue([&] { return database->menuCommandUsage().readKeys(); })) {
             pairs.insert(key.applicationSelectionKey + "|" + key.commandKey);
         }
         return pairs;

@@ -35,14 +35,16 @@ TEST_F(MenuCommandUsageLearningTest, RecordingCountsPerApplicationAndCommandUpTo
                                                                 {{editor, editor}, 1}}));
 
     ASSERT_TRUE(onQueue([&] {
-        return database->execute("UPDATE launcher_menu_command_usage SET usage_count = 99999");
+        return database->connection().execute(
+            "UPDATE launcher_menu_command_usage SET usage_count = 99999");
     }));
     database->recordMenuCommandUsage(editor, "File > Save");
     database->recordMenuCommandUsage(editor, "File > Save");
     EXPECT_EQ((menuCounts({{editor, "File > Save"}})[{editor, "File > Save"}]), 100000);
 
     ASSERT_TRUE(onQueue([&] {
-        return database->execute("UPDATE launcher_menu_command_usage SET usage_count = -4");
+        return database->connection().execute(
+            "UPDATE launcher_menu_command_usage SET usage_count = -4");
     }));
     EXPECT_EQ((menuCounts({{mail, "File > Save"}})[{mail, "File > Save"}]), 0);
     EXPECT_TRUE(menuCounts({}).empty());
@@ -87,13 +89,14 @@ TEST_F(MenuCommandUsageLearningTest, RemovingAPairWorksWithoutARowAndRollsBackOn
     database->recordMenuCommandUsage(editor, "File > Print");
     ASSERT_TRUE(prepare());
     ASSERT_TRUE(onQueue([&] {
-        return database->execute("CREATE TRIGGER refuse_print BEFORE DELETE ON "
-                                 "launcher_menu_command_usage WHEN (SELECT COUNT(*) FROM "
-                                 "launcher_menu_command_usage) < 2 BEGIN SELECT RAISE(ABORT, "
-                                 "'refused'); END");
+        return database->connection().execute(
+            "CREATE TRIGGER refuse_print BEFORE DELETE ON "
+            "launcher_menu_command_usage WHEN (SELECT COUNT(*) FROM "
+            "launcher_menu_command_usage) < 2 BEGIN SELECT RAISE(ABORT, "
+            "'refused'); END");
     }));
     EXPECT_FALSE(onQueue([&] {
-        return database->deleteMenuCommandUsageRows(
+        return database->menuCommandUsage().deleteRows(
             {{editor, "File > Save"}, {editor, "File > Print"}},
             "remove launcher menu command usage");
     }));

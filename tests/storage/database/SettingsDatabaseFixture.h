@@ -103,14 +103,14 @@ protected:
     }
     void insertRow(const std::string& sql, const std::vector<std::string>& values) {
         bool inserted = onQueue([&] {
-            auto statement = database->prepareStatement(sql);
+            auto statement = database->connection().prepareStatement(sql);
             if (!statement) {
                 return false;
             }
             for (std::size_t index = 0; index < values.size(); ++index) {
                 statement->bindText(static_cast<int>(index) + 1, values[index]);
             }
-            return database->stepExpectingDone(*statement, "insert test row");
+            return database->connection().stepExpectingDone(*statement, "insert test row");
         });
         ASSERT_TRUE(inserted) << sql;
     }

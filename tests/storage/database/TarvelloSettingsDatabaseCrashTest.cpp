@@ -23,7 +23,7 @@ constexpr char insideLargeTransactionMark = 'M';
 [[noreturn]] void writeUntilKilled(TarvelloSettingsDatabase& database, int reportPipe,
                                    int committedBatches) {
     auto insertBatch = [&](int batch, int rows) {
-        auto statement = database.prepareStatement(
+        auto statement = database.connection().prepareStatement(
             "INSERT INTO launcher_application_usage VALUES (?, ?, ?, 800000000)");
         if (!statement) {
             return false;
@@ -34,7 +34,7 @@ constexpr char insideLargeTransactionMark = 'M';
             statement->bindText(1, std::to_string(batch) + "-" + std::to_string(row));
             statement->bindText(2, payload);
             statement->bindInt64(3, batch);
-            if (!database.stepExpectingDone(*statement, "insert row")) {
+            if (!database.connection().stepExpectingDone(*statement, "insert row")) {
                 return false;
             }
         }
@@ -51,7 +51,8 @@ constexpr char insideLargeTransactionMark = 'M';
         }
         for (int batch = 0;; ++batch) {
             if (batch == committedBatches) {
-                if (!database.execute("BEGIN IMMEDIATE TRANSACTION") || !insertBatch(batch, 4000)) {
+                if (!database.connection().execute("BEGIN IMMEDIATE TRANSACTION") ||
+                    !insertBatch(batch, 4000)) {
                     ::_exit(2);
                 }
                 report(insideLargeTransactionMark);
@@ -59,9 +60,9 @@ constexpr char insideLargeTransactionMark = 'M';
                     insertBatch(more, rowsPerBatch);
                 }
             }
-            auto result =
-                database.performWriteTransaction([&] { return insertBatch(batch, rowsPerBatch); });
-            if (result != TarvelloSettingsDatabase::WriteTransactionResult::committed) {
+            auto result = database.connection().performWriteTransaction(
+                [&] { return insertBatch(batch, rowsPerBatch); });
+            if (result != SettingsDatabaseConnection::WriteTransactionResult::committed) {
                 ::_exit(2);
             }
             report(committedMark);

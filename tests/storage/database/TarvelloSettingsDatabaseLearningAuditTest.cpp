@@ -25,7 +25,7 @@ protected:
         insertApplicationUsage("bundle:com.example.editor", 4);
         insertMenuCommandUsage("/Applications/Editor.app", "File > Save");
         ASSERT_TRUE(onQueue([&] {
-            return database->setMetadataDouble("launcher_usage_last_decayed_at", 800000000);
+            return database->metadata().setNumber("launcher_usage_last_decayed_at", 800000000);
         }));
     }
     // The next launch: a new store on the same file, the key read from the keychain again.

@@ -130,7 +130,7 @@ TEST_F(SettingsDatabaseOpeningTest, TheFirstOperationMakesAPrivateCurrentDatabas
     EXPECT_THAT(folderNames(), Contains("Tarvello.sqlite3-shm"));
     database = makeDatabase();
     ASSERT_TRUE(prepare());
-    EXPECT_EQ(onQueue([&] { return database->metadataDouble("kept"); }), 1.0);
+    EXPECT_EQ(onQueue([&] { return database->metadata().number("kept"); }), 1.0);
     EXPECT_EQ(folderNames().size(), 3u);
 }
 

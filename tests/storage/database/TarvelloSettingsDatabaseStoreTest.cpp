@@ -62,8 +62,8 @@ TEST(SettingsDatabaseLocationTest, TheFileLivesInTheProgramsFolderOrElseInTheTem
 
 TEST_F(SettingsDatabaseStoreTest, MetadataNumbersReadBackExactlyAndOnlyFromWholeNumbers) {
     for (double value : {798200460.123456789, 0.1, -2.5e-7, 0.0}) {
-        ASSERT_TRUE(onQueue([&] { return database->setMetadataDouble("stamp", value); }));
-        EXPECT_EQ(onQueue([&] { return database->metadataDouble("stamp"); }), value);
+        ASSERT_TRUE(onQueue([&] { return database->metadata().setNumber("stamp", value); }));
+        EXPECT_EQ(onQueue([&] { return database->metadata().number("stamp"); }), value);
     }
     struct Case {
         const char* stored;
@@ -75,24 +75,25 @@ TEST_F(SettingsDatabaseStoreTest, MetadataNumbersReadBackExactlyAndOnlyFromWhole
           Case{"", std::nullopt}, Case{"abc", std::nullopt}}) {
         SCOPED_TRACE(stored);
         insertRow("INSERT OR REPLACE INTO settings_metadata VALUES ('stamp', ?)", {stored});
-        EXPECT_EQ(onQueue([&] { return database->metadataDouble("stamp"); }), read);
+        EXPECT_EQ(onQueue([&] { return database->metadata().number("stamp"); }), read);
     }
-    EXPECT_EQ(onQueue([&] { return database->metadataDouble("missing"); }), std::nullopt);
-    EXPECT_TRUE(onQueue([&] { return database->deleteMetadataValue("missing"); }));
-    EXPECT_TRUE(onQueue([&] { return database->deleteMetadataValue("stamp"); }));
+    EXPECT_EQ(onQueue([&] { return database->metadata().number("missing"); }), std::nullopt);
+    EXPECT_TRUE(onQueue([&] { return database->metadata().remove("missing"); }));
+    EXPECT_TRUE(onQueue([&] { return database->metadata().remove("stamp"); }));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM settings_metadata"), "0");
 }
 
 TEST_F(SettingsDatabaseStoreTest, FailuresLogSQLitesOwnMessageOrTheStoresText) {
     env.log().clear();
-    EXPECT_FALSE(onQueue([&] { return database->execute("SELEC 1"); }));
+    EXPECT_FALSE(onQueue([&] { return database->connection().execute("SELEC 1"); }));
     EXPECT_TRUE(logged("near \"SELEC\": syntax error"));
-    EXPECT_FALSE(onQueue([&] { return database->prepareStatement("SELECT 1 FROM nowhere"); }));
+    EXPECT_FALSE(
+        onQueue([&] { return database->connection().prepareStatement("SELECT 1 FROM nowhere"); }));
     EXPECT_TRUE(logged("failed to prepare SQL statement: no such table: nowhere"));
     EXPECT_FALSE(onQueue([&] {
-        auto statement = database->prepareStatement(
+        auto statement = database->connection().prepareStatement(
             "INSERT INTO settings_metadata (key, value) VALUES ('k', NULL)");
-        return statement && database->stepExpectingDone(*statement, "store a value");
+        return statement && database->connection().stepExpectingDone(*statement, "store a value");
     }));
     EXPECT_TRUE(
         logged("failed to store a value: NOT NULL constraint failed: settings_metadata.value"));
@@ -101,17 +102,19 @@ TEST_F(SettingsDatabaseStoreTest, FailuresLogSQLitesOwnMessageOrTheStoresText) {
 TEST_F(SettingsDatabaseStoreTest, AFailedStatementRollsTheWholeTransactionBack) {
     auto texts = recordStatements();
     auto result = onQueue([&] {
-        return database->performWriteTransaction([&] {
-            return database->setMetadataDouble("first", 1) &&
-                   database->execute("INSERT INTO settings_metadata VALUES ('second', NULL)");
+        return database->connection().performWriteTransaction([&] {
+            return database->metadata().setNumber("first", 1) &&
+                   database->connection().execute(
+                       "INSERT INTO settings_metadata VALUES ('second', NULL)");
         });
     });
-    EXPECT_EQ(result, TarvelloSettingsDatabase::WriteTransactionResult::rolledBack);
+    EXPECT_EQ(result, SettingsDatabaseConnection::WriteTransactionResult::rolledBack);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM settings_metadata"), "0");
     EXPECT_EQ(texts->front(), "BEGIN IMMEDIATE TRANSACTION");
     EXPECT_EQ(texts->back(), "ROLLBACK");
     EXPECT_THAT(*texts, Not(Contains("COMMIT")));
-    EXPECT_EQ(onQueue([&] { return database->execute("SELECT 1"); }), true); // still open
+    EXPECT_EQ(onQueue([&] { return database->connection().execute("SELECT 1"); }),
+              true); // still open
 }
 
 TEST_F(SettingsDatabaseStoreTest, DeletingByKeysDropsEmptyAndRepeatedKeys) {
@@ -121,8 +124,8 @@ TEST_F(SettingsDatabaseStoreTest, DeletingByKeysDropsEmptyAndRepeatedKeys) {
     auto texts = recordStatements();
     auto deleteKeys = [&](const std::vector<std::string>& keys) {
         return onQueue([&] {
-            return database->deleteRowsInTransaction("launcher_application_usage",
-                                                     "selection_key_token", keys, "delete usage");
+            return database->connection().deleteRowsInTransaction(
+                "launcher_application_usage", "selection_key_token", keys, "delete usage");
         });
     };
     EXPECT_TRUE(deleteKeys({"", ""}));
@@ -145,8 +148,8 @@ TEST_F(SettingsDatabaseStoreTest, AWriteLockHeldElsewhereFailsTheTransactionWith
     env.log().clear();
     auto deleteA = [&] {
         return onQueue([&] {
-            return database->deleteRowsInTransaction("launcher_application_usage",
-                                                     "selection_key_token", {"a"}, "delete usage");
+            return database->connection().deleteRowsInTransaction(
+                "launcher_application_usage", "selection_key_token", {"a"}, "delete usage");
         });
     };
     // SQLite waits out its 500 ms busy timeout on the real clock before it gives up.
@@ -186,11 +189,12 @@ TEST_F(SettingsDatabaseStoreTest, TheBuildingBlocksOfAClosedStoreFailSilently) {
     TarvelloSettingsDatabase closed(URL::fileURL(path("closed.sqlite3")));
     env.log().clear();
     closed.queue().sync([&] {
-        EXPECT_FALSE(closed.execute("SELECT 1"));
-        EXPECT_EQ(closed.metadataDouble("stamp"), std::nullopt);
-        EXPECT_FALSE(closed.setMetadataDouble("stamp", 1));
-        EXPECT_FALSE(closed.deleteMetadataValue("stamp"));
-        EXPECT_FALSE(closed.createSchema());
+        EXPECT_FALSE(closed.connection().execute("SELECT 1"));
+        EXPECT_FALSE(closed.connection().prepareStatement("SELECT 1"));
+        EXPECT_EQ(closed.connection().countRows("settings_metadata"), std::nullopt);
+        EXPECT_EQ(closed.metadata().number("stamp"), std::nullopt);
+        EXPECT_FALSE(closed.metadata().setNumber("stamp", 1));
+        EXPECT_FALSE(closed.metadata().remove("stamp"));
     });
     EXPECT_TRUE(env.log().lines().empty());
 }

@@ -1,0 +1,166 @@
+#include "storage/database/SettingsDatabaseConnection.h"
+
+#include "platform/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace tarvello {
+
+SettingsDatabaseConnection::~SettingsDatabaseConnection() {
+    close();
+}
+
+void SettingsDatabaseConnection::log(std::string_view message) {
+    platform::Log::component("SettingsDatabase", message);
+}
+
+bool SettingsDatabaseConnection::open(const std::string& path, int flags) {
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &handle, flags, nullptr) == SQLITE_OK) {
+        database_ = handle;
+        return true;
+    }
+    if (handle) {
+        log(std::string("failed to open database: ") + sqlite3_errmsg(handle));
+        sqlite3_close(handle);
+    } else {
+        log("failed to open database");
+    }
+    return false;
+}
+
+void SettingsDatabaseConnection::close() {
+    if (database_) {
+        sqlite3_close(database_);
+        database_ = nullptr;
+    }
+}
+
+std::string SettingsDatabaseConnection::withSQLiteError(std::string_view message) const {
+    if (!database_) {
+        return std::string(message);
+    }
+    return std::string(message) + ": " + sqlite3_errmsg(database_);
+}
+
+int SettingsDatabaseConnection::primaryErrorCode() const {
+    return database_ ? sqlite3_extended_errcode(database_) & 0xff : 0;
+}
+
+std::string SettingsDatabaseConnection::statementText(std::string_view sql) const {
+    return statementTextHook_ ? statementTextHook_(sql) : std::string(sql);
+}
+
+bool SettingsDatabaseConnection::execute(std::string_view sql) {
+    if (!database_) {
+        return false;
+    }
+    char* message = nullptr;
+    auto text = statementText(sql);
+    if (sqlite3_exec(database_, text.c_str(), nullptr, nullptr, &message) == SQLITE_OK) {
+        return true;
+    }
+    if (message) {
+        log(message);
+        sqlite3_free(message);
+    } else {
+        log(withSQLiteError("failed to execute SQL"));
+    }
+    return false;
+}
+
+std::optional<SettingsDatabaseStatement>
+SettingsDatabaseConnection::prepareStatement(std::string_view sql) {
+    if (!database_) {
+        return std::nullopt;
+    }
+    int resultCode = SQLITE_OK;
+    auto statement = SettingsDatabaseStatement::prepare(database_, statementText(sql), resultCode);
+    if (!statement) {
+        log(withSQLiteError("failed to prepare SQL statement"));
+    }
+    return statement;
+}
+
+bool SettingsDatabaseConnection::stepExpectingDone(SettingsDatabaseStatement& statement,
+                                                   std::string_view action) {
+    if (statement.step() == SQLITE_DONE) {
+        return true;
+    }
+    log(withSQLiteError("failed to " + std::string(action)));
+    return false;
+}
+
+SettingsDatabaseConnection::WriteTransactionResult
+SettingsDatabaseConnection::performWriteTransaction(const std::function<bool()>& statements) {
+    if (!execute("BEGIN IMMEDIATE TRANSACTION")) {
+        return WriteTransactionResult::notBegun;
+    }
+    if (statements() && execute("COMMIT")) {
+        return WriteTransactionResult::committed;
+    }
+    execute("ROLLBACK");
+    return WriteTransactionResult::rolledBack;
+}
+
+std::optional<std::int64_t> SettingsDatabaseConnection::countRows(std::string_view table) {
+    if (!database_) {
+        return std::nullopt;
+    }
+    auto statement = prepareStatement("SELECT COUNT(*) FROM " + std::string(table));
+    if (!statement) {
+        return std::nullopt;
+    }
+    if (statement->step() != SQLITE_ROW) {
+        log(withSQLiteError("failed to count " + std::string(table) + " rows"));
+        return std::nullopt;
+    }
+    return std::max<std::int64_t>(statement->columnInt64(0), 0);
+}
+
+bool SettingsDatabaseConnection::deleteRows(std::string_view table, std::string_view column,
+                                            const std::vector<std::string>& values,
+                                            std::string_view action) {
+    if (values.empty()) {
+        return true;
+    }
+    auto statement = prepareStatement("DELETE FROM " + std::string(table) + " WHERE " +
+                                      std::string(column) + " = ?");
+    if (!statement) {
+        return false;
+    }
+    for (const auto& value : values) {
+        statement->resetForNextRow();
+        if (!statement->bindText(1, value)) {
+            log("failed to bind " + std::string(action) + " deletion");
+            return false;
+        }
+        if (!stepExpectingDone(*statement, action)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SettingsDatabaseConnection::deleteRowsInTransaction(std::string_view table,
+                                                         std::string_view column,
+                                                         const std::vector<std::string>& values,
+                                                         std::string_view action) {
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> unique;
+    for (const auto& value : values) {
+        if (!value.empty() && seen.insert(value).second) {
+            unique.push_back(value);
+        }
+    }
+    if (unique.empty()) {
+        return true;
+    }
+    return performWriteTransaction([&] { return deleteRows(table, column, unique, action); }) ==
+           WriteTransactionResult::committed;
+}
+
+} // namespace tarvello

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "storage/database/SettingsDatabaseStatement.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace tarvello {
+
+// The settings database's one SQLite connection: statements and write transactions, each
+// failure logged as one "[SettingsDatabase] " line. Used only on the store's queue.
+class SettingsDatabaseConnection final {
+public:
+    SettingsDatabaseConnection() = default;
+    ~SettingsDatabaseConnection();
+    SettingsDatabaseConnection(const SettingsDatabaseConnection&) = delete;
+    SettingsDatabaseConnection& operator=(const SettingsDatabaseConnection&) = delete;
+
+    static void log(std::string_view message);
+
+    // Opens the file with the flags; false with the failure logged.
+    bool open(const std::string& path, int flags);
+    void close();
+    bool isOpen() const { return database_ != nullptr; }
+    // For the few calls that take the connection itself (file controls).
+    sqlite3* handle() const { return database_; }
+
+    // Each logs its own failure and returns false or none.
+    bool execute(std::string_view sql);
+    std::optional<SettingsDatabaseStatement> prepareStatement(std::string_view sql);
+    bool stepExpectingDone(SettingsDatabaseStatement& statement, std::string_view action);
+    // The message followed by ": " and the connection's current error, or alone when closed.
+    std::string withSQLiteError(std::string_view message) const;
+    // SQLite's primary result code of the last failure; 0 when closed.
+    int primaryErrorCode() const;
+
+    enum class WriteTransactionResult { notBegun, rolledBack, committed };
+    // "BEGIN IMMEDIATE TRANSACTION", the statements, then "COMMIT"; "ROLLBACK" when the
+    // statements or the commit fail. Nothing runs when the transaction cannot begin.
+    WriteTransactionResult performWriteTransaction(const std::function<bool()>& statements);
+
+    std::optional<std::int64_t> countRows(std::string_view table);
+    bool deleteRows(std::string_view table, std::string_view column,
+                    const std::vector<std::string>& values, std::string_view action);
+    // Drops duplicates and empty texts first; nothing left succeeds without a transaction.
+    bool deleteRowsInTransaction(std::string_view table, std::string_view column,
+                                 const std::vector<std::string>& values, std::string_view action);
+
+    // Fault injection for tests: every SQL text passes through the hook before SQLite sees it.
+    using StatementTextHook = std::function<std::string(std::string_view)>;
+    void setStatementTextHook(StatementTextHook hook) { statementTextHook_ = std::move(hook); }
+    std::string statementText(std::string_view sql) const;
+
+private:
+    sqlite3* database_ = nullptr;
+    StatementTextHook statementTextHook_;
+};
+
+} // namespace tarvello
