@@ -11,6 +11,7 @@
 using tarvello::testing::offscreenEnvironment;
 using tarvello::testing::prepareDemoRuntime;
 using tarvello::testing::programPath;
+using tarvello::testing::ProgramResult;
 using tarvello::testing::runProgram;
 using tarvello::testing::TemporaryFolder;
 
@@ -29,14 +30,20 @@ TEST(ProgramDesktopTest, TheLogNamesEveryScreenTheDesktopMirrors) {
     auto runtime = prepareDemoRuntime(folder.path());
     runtime.environment["QT_QPA_PLATFORM"] = "offscreen:configfile=" + (folder / "screens.json");
 
-    auto running = runProgram(programPath("tarvello"), runtime.arguments, runtime.environment, 4);
-    EXPECT_TRUE(running.timedOut) << running.standardError;
+    const std::string studioLine = "\"Studio-27\": 2560x1440 at (0, 0), scale 1, primary";
+    const std::string panelLine = "\"eDP-1\": 1512x982 at (2560, 200), scale 2\n";
+    auto bothMirrored = [&](const ProgramResult& soFar) {
+        return soFar.standardOutput.find(studioLine) != std::string::npos &&
+               soFar.standardOutput.find(panelLine) != std::string::npos;
+    };
+    auto running = runProgram(programPath("tarvello"), runtime.arguments, runtime.environment, 60,
+                              bothMirrored);
+    EXPECT_TRUE(running.stoppedWhenReady) << running.standardError;
     const auto& log = running.standardOutput;
     auto studio = log.find("[Desktop] mirrored display ");
     ASSERT_NE(studio, std::string::npos) << log;
-    EXPECT_NE(log.find("\"Studio-27\": 2560x1440 at (0, 0), scale 1, primary"), std::string::npos)
-        << log;
-    EXPECT_NE(log.find("\"eDP-1\": 1512x982 at (2560, 200), scale 2\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(studioLine), std::string::npos) << log;
+    EXPECT_NE(log.find(panelLine), std::string::npos) << log;
 }
 
 TEST(ProgramDesktopTest, AScenarioFileThatDoesNotLoadEndsTheProgramWithItsReason) {

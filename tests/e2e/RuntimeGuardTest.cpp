@@ -14,6 +14,7 @@ using tarvello::testing::offscreenEnvironment;
 using tarvello::testing::passwordDatabaseHome;
 using tarvello::testing::prepareDemoRuntime;
 using tarvello::testing::programPath;
+using tarvello::testing::ProgramResult;
 using tarvello::testing::runProgram;
 
 namespace {
@@ -95,9 +96,12 @@ TEST_F(RuntimeGuardTest, DemoModeRunsOnlyInAPreparedRuntimeWithItsContent) {
     // Where the run script names a screenshot folder, the screens are written there as PNGs.
     auto watched = runtime.environment;
     watched["TARVELLO_SCREENSHOT_FOLDER"] = runtime.root + "/Screenshots";
-    auto captured = runProgram(programPath("tarvello"), runtime.arguments, watched, 6);
-    EXPECT_TRUE(captured.timedOut) << captured.standardError;
-    std::ifstream screen(runtime.root + "/Screenshots/screen-1.png", std::ios::binary);
+    const auto screenPath = runtime.root + "/Screenshots/screen-1.png";
+    auto screenSaved = [&](const ProgramResult&) { return fs::exists(screenPath); };
+    auto captured =
+        runProgram(programPath("tarvello"), runtime.arguments, watched, 60, screenSaved);
+    EXPECT_TRUE(captured.stoppedWhenReady) << captured.standardError;
+    std::ifstream screen(screenPath, std::ios::binary);
     std::string screenSignature(8, '\0');
     screen.read(screenSignature.data(), 8);
     EXPECT_EQ(screenSignature, "\x89PNG\r\n\x1a\n");

@@ -1,5 +1,6 @@
 #include "support/ProgramRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -22,11 +23,13 @@ void drain(int fd, std::string& into, bool& open) {
     }
 }
 
+constexpr std::chrono::milliseconds readinessInterval{100};
+
 } // namespace
 
 ProgramResult runProgram(const std::string& path, const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment,
-                         double timeoutSeconds) {
+                         double timeoutSeconds, const ProgramReadiness& stopWhen) {
     ProgramResult result;
     int out[2];
     int err[2];
@@ -79,6 +82,14 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
             result.timedOut = true;
             kill(pid, SIGKILL);
             break;
+        }
+        if (stopWhen && stopWhen(result)) {
+            result.stoppedWhenReady = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        if (stopWhen) {
+            remaining = std::min(remaining, readinessInterval);
         }
         pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
         if (poll(fds, 2, static_cast<int>(remaining.count())) <= 0) {
