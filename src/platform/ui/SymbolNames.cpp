@@ -1,0 +1,59 @@
+#include "platform/ui/SymbolNames.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tarvello::platform {
+
+namespace {
+
+constexpr auto byName = [](const SymbolName& a, const SymbolName& b) { return a.name < b.name; };
+
+// Add new names in their sorted place.
+constexpr std::array<SymbolName, 25> table{{
+    {"arrow.up.and.down", 0xea16, "height"},
+    {"arrow.up.forward", 0xf1e1, "north_east"},
+    {"arrow.up.left.and.arrow.down.right", 0xf1ce, "open_in_full"},
+    {"camera.viewfinder", 0xe3b4, "center_focus_strong"},
+    {"character.cursor.ibeam", 0xe262, "text_fields"},
+    {"checkmark.square", 0xe834, "check_box"},
+    {"chevron.down", 0xe5cf, "expand_more"},
+    {"chevron.right", 0xe5cc, "chevron_right"},
+    {"circle.circle", 0xe837, "radio_button_checked"},
+    {"clock.arrow.circlepath", 0xe889, "history"},
+    {"cursorarrow.click", 0xe762, "ads_click"},
+    {"doc.on.clipboard", 0xe14f, "content_paste"},
+    {"exclamationmark.triangle.fill", 0xe002, "warning"},
+    {"line.3.horizontal", 0xe5d2, "menu"},
+    {"lock.fill", 0xe897, "lock"},
+    {"lock.open", 0xe898, "lock_open"},
+    {"macwindow", 0xe069, "web_asset"},
+    {"macwindow.badge.minus", 0xe067, "remove_from_queue"},
+    {"magnifyingglass", 0xe8b6, "search"},
+    {"menubar.rectangle", 0xe051, "web"},
+    {"slider.horizontal.3", 0xe429, "tune"},
+    {"square.grid.2x2.fill", 0xe5c3, "apps"},
+    {"star.fill", 0xe838, "star"},
+    {"xmark.circle", 0xe888, "highlight_off"},
+    {"xmark.octagon.fill", 0xe99a, "dangerous"},
+}};
+
+static_assert(std::is_sorted(table.begin(), table.end(), byName));
+static_assert(std::adjacent_find(table.begin(), table.end(),
+                                 [](auto& a, auto& b) { return a.name == b.name; }) == table.end());
+
+} // namespace
+
+std::span<const SymbolName> symbolNames() {
+    return table;
+}
+
+std::optional<char16_t> symbolCodepoint(std::string_view name) {
+    auto it = std::lower_bound(table.begin(), table.end(), SymbolName{name, 0, {}}, byName);
+    if (it == table.end() || it->name != name) {
+        return std::nullopt;
+    }
+    return it->codepoint;
+}
+
+} // namespace tarvello::platform
