@@ -1,6 +1,7 @@
 #include "performance/sampling/SystemPerformanceSampler.h"
 #include "performance/sampling/configuration/PerformanceBarConfiguration.h"
 #include "performance/sampling/linux/LinuxPerformanceSources.h"
+#include "performance/sampling/linux/LinuxProcessSampling.h"
 #include "platform/core/Clock.h"
 
 #include <benchmark/benchmark.h>
@@ -8,9 +9,11 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <spawn.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -59,19 +62,45 @@ void BM_FullSample(benchmark::State& state) {
 }
 BENCHMARK(BM_FullSample)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly();
 
-// The CPU time (user and system) that one run of `top -b -n 1` costs, from its own resource
-// usage; reported as the iteration time so both figures read alike.
-std::optional<double> topProcessCPUSeconds() {
+// Every option but the process counts and lists, which BM_ProcessPass measures on their own.
+void BM_FullSampleWithoutProcesses(benchmark::State& state) {
+    sampleWith(state, PerformanceSamplingOptions(0x7fff) - PerformanceSamplingOptions(0x20e));
+}
+BENCHMARK(BM_FullSampleWithoutProcesses)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly();
+
+// One process pass of this machine (list, count, sample), as the process page asks every 3 s.
+void BM_ProcessPass(benchmark::State& state) {
+    tarvello::LinuxProcessSampling sampling("/", static_cast<std::int32_t>(::getpid()));
+    auto now = tarvello::platform::Clock::current().now();
+    sampling.sampleProcesses(now, sampling.listProcessIdentifiers(), false, false);
+    std::size_t listed = 0;
+    for (auto _ : state) {
+        auto identifiers = sampling.listProcessIdentifiers();
+        auto counts = sampling.countProcessesAndThreads(identifiers);
+        auto processes = sampling.sampleProcesses(now, identifiers, false, false);
+        listed = processes.size();
+        benchmark::DoNotOptimize(counts);
+    }
+    state.counters["processes"] = static_cast<double>(listed);
+}
+BENCHMARK(BM_ProcessPass)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly();
+
+// The CPU time (user and system) that one run of a tool costs, from its own resource usage;
+// reported as the iteration time so the figures read alike.
+std::optional<double> toolProcessCPUSeconds(std::vector<std::string> arguments) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    char program[] = "top";
-    char batch[] = "-b";
-    char count[] = "-n";
-    char one[] = "1";
-    char* arguments[] = {program, batch, count, one, nullptr};
+    std::vector<char*> argv;
+    for (auto& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
     pid_t child = 0;
-    int spawned = posix_spawnp(&child, program, &actions, nullptr, arguments, environ);
+    int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         return std::nullopt;
@@ -88,17 +117,31 @@ std::optional<double> topProcessCPUSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-void BM_TopBatchOnce(benchmark::State& state) {
+void runTool(benchmark::State& state, const std::vector<std::string>& arguments) {
     for (auto _ : state) {
-        auto seconds = topProcessCPUSeconds();
+        auto seconds = toolProcessCPUSeconds(arguments);
         if (!seconds) {
-            state.SkipWithError("top is not available");
+            state.SkipWithError("the tool is not available");
             break;
         }
         state.SetIterationTime(*seconds);
     }
 }
+
+void BM_TopBatchOnce(benchmark::State& state) {
+    runTool(state, {"top", "-b", "-n", "1"});
+}
 BENCHMARK(BM_TopBatchOnce)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly();
+
+void BM_PsProcessList(benchmark::State& state) {
+    runTool(state, {"ps", "-e", "-o", "pid,pcpu,rss"});
+}
+BENCHMARK(BM_PsProcessList)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(20)

@@ -4,8 +4,10 @@
 #include "performance/sampling/linux/LinuxFanController.h"
 #include "performance/sampling/linux/LinuxIOReportLibrary.h"
 #include "performance/sampling/linux/LinuxPerformanceRecords.h"
+#include "performance/sampling/linux/LinuxProcessSampling.h"
 #include "performance/sampling/linux/LinuxTemperatureRecords.h"
 #include "platform/core/Clock.h"
+#include "platform/core/ProcessInfo.h"
 #include "platform/linux/LinuxSystemFiles.h"
 
 #include "platform/linux/LinuxMemoryInfo.h"
@@ -206,7 +208,8 @@ LinuxPerformanceSources::makeBluetoothBatteryReader() {
 }
 
 std::unique_ptr<PerformanceProcessSampling> LinuxPerformanceSources::makeProcessSampling() {
-    return makeUnavailableProcessSampling();
+    return std::make_unique<LinuxProcessSampling>(
+        root_, platform::ProcessInfo::current().processIdentifier());
 }
 
 } // namespace tarvello

@@ -13,8 +13,8 @@
 namespace tarvello {
 
 // The readers over the Linux kernel's files under `root` ("/" on the machine, a fixture tree in
-// tests). Within one sample each kernel file is read at most once. Bluetooth batteries and
-// processes are not read yet and always answer none.
+// tests). Within one sample each kernel file is read at most once. Bluetooth batteries are not
+// read yet and answer none.
 class LinuxPerformanceSources final : public PerformanceSystemSources {
 public:
     using InterfaceAddressReader = std::function<std::vector<platform::LinuxInterfaceAddress>()>;
