@@ -6,8 +6,6 @@
 #include "platform/security/Base64.h"
 #include "storage/KeychainFixture.h"
 
-#include <thread>
-
 using namespace tarvello;
 using namespace tarvello::platform;
 using namespace tarvello::testing;
@@ -54,13 +52,8 @@ protected:
 
     // The answer comes from the network's thread and then waits its turn on the main queue.
     void runMainQueueUntil(const std::function<bool()>& done) {
-        for (int attempt = 0; attempt < 4000 && !done(); ++attempt) {
-            if (env.scheduler().pendingMainTaskCount() == 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            env.scheduler().runUntilIdle();
-        }
-        ASSERT_TRUE(done());
+        eventually(done, "the upload's answer on the main queue",
+                   [this] { env.scheduler().runUntilIdle(); });
     }
 
     MainBundleScope bundle;

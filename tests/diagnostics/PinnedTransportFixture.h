@@ -4,6 +4,7 @@
 #include "diagnostics/TarvelloTLSPinningPolicy.h"
 #include "platform/net/TlsTestServer.h"
 #include "platform/net/TrustAnchors.h"
+#include "support/RealWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,7 @@ struct TransferOutcome {
 };
 
 inline TransferOutcome waitFor(std::future<TransferOutcome> future) {
-    if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-        ADD_FAILURE() << "the request never completed";
-        return {};
-    }
-    return future.get();
+    return valueWithin(std::move(future), "the request");
 }
 
 inline platform::HttpRequest postRequest(std::string url, std::string body = "report") {

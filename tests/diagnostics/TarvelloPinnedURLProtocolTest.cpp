@@ -129,9 +129,7 @@ TEST_F(PinnedURLProtocolTest, CancellingAClaimedRequestStopsItsPinnedReissue) {
             outcome.set_value({response, textFromBytes(body), error});
         });
     task->resume();
-    while (server->requests().empty()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    eventually([&] { return !server->requests().empty(); }, "the request at the server");
     task->cancel();
     EXPECT_EQ(waitFor(outcome.get_future()).code(), UrlErrorCode::cancelled);
     session->finishTasksAndInvalidate();

@@ -108,7 +108,7 @@ TEST_F(PinnedURLSessionTest, TwoUploadsInFlightShareTheSession) {
     std::atomic<int> arrived{0};
     auto server = startServer(pinned, [&](const ReceivedRequest&) {
         ++arrived;
-        held.wait();
+        held.wait_for(std::chrono::seconds(20));
         return CannedResponse{};
     });
     auto session = transport->acquireSession();
@@ -126,9 +126,7 @@ TEST_F(PinnedURLSessionTest, TwoUploadsInFlightShareTheSession) {
                 })
             ->resume();
     }
-    while (arrived == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    eventually([&] { return arrived > 0; }, "an upload at the server");
     EXPECT_FALSE(session->isInvalidated());
     release.set_value();
     for (auto& outcome : outcomes) {

@@ -1,10 +1,10 @@
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettings.h"
+#include "support/RealWaits.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 using namespace tarvello;
 using platform::Appearance;
@@ -109,10 +109,10 @@ TEST_F(TarvelloPaletteTest, AliasesAndRepeatedReadsAreTheSameObject) {
 
 TEST_F(TarvelloPaletteTest, ConcurrentFirstReadsShareOneObject) {
     const DynamicColor* seen[2] = {};
-    std::thread first([&] { seen[0] = &TarvelloPalette::hoverTitleBackgroundColor(); });
-    std::thread second([&] { seen[1] = &TarvelloPalette::hoverTitleBackgroundColor(); });
-    first.join();
-    second.join();
+    tarvello::testing::RealThreads readers;
+    readers.start([&] { seen[0] = &TarvelloPalette::hoverTitleBackgroundColor(); });
+    readers.start([&] { seen[1] = &TarvelloPalette::hoverTitleBackgroundColor(); });
+    readers.joinAll("first reads");
     EXPECT_EQ(seen[0], seen[1]);
 }
 

@@ -1,11 +1,11 @@
 #include "foundation/TarvelloSettings.h"
 #include "foundation/SettingsTestSupport.h"
+#include "support/RealWaits.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
 
 using namespace tarvello;
 using tarvello::testing::bytes;
@@ -185,10 +185,10 @@ TEST_F(TarvelloSettingsTest, SearchInputSourceIsStoredTrimmedAndBlankRemovesIt) 
 
 TEST_F(TarvelloSettingsTest, ReadersAreSafeBesideAWriterOnAnotherThread) {
     std::atomic<bool> done{false};
-    std::vector<std::thread> readers;
+    tarvello::testing::RealThreads readers;
     std::atomic<int> reads{0};
     for (int reader = 0; reader < 3; ++reader) {
-        readers.emplace_back([&] {
+        readers.start([&] {
             while (!done) {
                 TarvelloSettings::badgeTriggerModifierKey();
                 TarvelloSettings::itemNavigationShortcut();
@@ -203,13 +203,9 @@ TEST_F(TarvelloSettingsTest, ReadersAreSafeBesideAWriterOnAnotherThread) {
         TarvelloSettings::setHintModeExcludedApplications(
             {{"com.example.App", "/Applications/App.app", "App"}});
     }
-    while (reads < 100) {
-        std::this_thread::yield();
-    }
+    tarvello::testing::eventually([&] { return reads >= 100; }, "a hundred reads");
     done = true;
-    for (auto& reader : readers) {
-        reader.join();
-    }
+    readers.joinAll("readers");
     EXPECT_EQ(TarvelloSettings::itemNavigationShortcut().left.keyCode, 199);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/PropertyList.h"
 #include "platform/core/RealScheduler.h"
+#include "support/RealWaits.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
-#include <thread>
 
 using namespace tarvello::platform;
 namespace fs = std::filesystem;
@@ -327,9 +327,9 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNoKeyAndSavesNeverGoBackwards) {
     constexpr int writers = 8;
     constexpr int keysPerWriter = 200;
     std::atomic<bool> writing{true};
-    std::vector<std::thread> threads;
+    tarvello::testing::RealThreads readers;
     for (int reader = 0; reader < 2; ++reader) {
-        threads.emplace_back([&] {
+        readers.start([&] {
             while (writing) {
                 for (const auto& key : defaults->keys()) {
                     EXPECT_TRUE(defaults->integerForKey(key) >= 0);
@@ -337,9 +337,9 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNoKeyAndSavesNeverGoBackwards) {
             }
         });
     }
-    std::vector<std::thread> writerThreads;
+    tarvello::testing::RealThreads writerThreads;
     for (int writer = 0; writer < writers; ++writer) {
-        writerThreads.emplace_back([&, writer] {
+        writerThreads.start([&, writer] {
             for (int index = 0; index < keysPerWriter; ++index) {
                 auto key = "Tarvello." + std::to_string(writer) + "." + std::to_string(index);
                 EXPECT_TRUE(defaults->set(key, index));
@@ -349,13 +349,9 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNoKeyAndSavesNeverGoBackwards) {
             }
         });
     }
-    for (auto& thread : writerThreads) {
-        thread.join();
-    }
+    writerThreads.joinAll("writers");
     writing = false;
-    for (auto& thread : threads) {
-        thread.join();
-    }
+    readers.joinAll("readers");
     EXPECT_TRUE(defaults->synchronize());
 
     auto reopened = open();

@@ -3,6 +3,7 @@
 #include "platform/net/TlsTestServer.h"
 #include "platform/net/TrustAnchors.h"
 #include "platform/net/UrlProtocol.h"
+#include "support/RealWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,7 @@ Outcome perform(HttpSession& session, HttpRequest request) {
                       promise.set_value({response, textFromBytes(body), error});
                   })
         ->resume();
-    if (future.wait_for(20s) != std::future_status::ready) {
-        ADD_FAILURE() << "the task never completed";
-        return {};
-    }
-    return future.get();
+    return tarvello::testing::valueWithin(std::move(future), "the task");
 }
 
 HttpRequest get(std::string url) {
@@ -341,7 +338,7 @@ TEST_F(HttpSessionTest, InvalidationEitherCancelsOrLetsRunningTasksEnd) {
     std::promise<void> answer;
     auto released = answer.get_future().share();
     auto server = startServer([released](const ReceivedRequest&) {
-        released.wait();
+        released.wait_for(20s);
         return CannedResponse{};
     });
     auto delegate = std::make_shared<RecordingDelegate>();
@@ -355,19 +352,15 @@ TEST_F(HttpSessionTest, InvalidationEitherCancelsOrLetsRunningTasksEnd) {
                        first.set_value({response, textFromBytes(body), error});
                    })
         ->resume();
-    while (server->requests().empty()) {
-        std::this_thread::sleep_for(5ms);
-    }
+    eventually([&] { return !server->requests().empty(); }, "the slow request at the server");
     session->finishTasksAndInvalidate();
     EXPECT_TRUE(session->isInvalidated());
     EXPECT_EQ(perform(*session, get(server->url("/late"))).code(), UrlErrorCode::cancelled);
     answer.set_value();
-    auto finished = first.get_future().get();
+    auto finished = valueWithin(first.get_future(), "the running task");
     EXPECT_FALSE(finished.error);
     EXPECT_EQ(finished.body, "ok");
-    while (!watched.expired()) {
-        std::this_thread::sleep_for(5ms);
-    }
+    eventually([&] { return watched.expired(); }, "the delegate let go");
 
     // Cancelling: the running task ends at once, with no answer needed from the server.
     std::promise<void> never;
@@ -383,11 +376,10 @@ TEST_F(HttpSessionTest, InvalidationEitherCancelsOrLetsRunningTasksEnd) {
                        cancelled.set_value({response, textFromBytes(body), error});
                    })
         ->resume();
-    while (stuck->requests().empty()) {
-        std::this_thread::sleep_for(5ms);
-    }
+    eventually([&] { return !stuck->requests().empty(); }, "the request at the stuck server");
     cancelling->invalidateAndCancel();
-    EXPECT_EQ(cancelled.get_future().get().code(), UrlErrorCode::cancelled);
+    EXPECT_EQ(valueWithin(cancelled.get_future(), "the cancelled task").code(),
+              UrlErrorCode::cancelled);
     never.set_value();
 }
 
@@ -406,7 +398,7 @@ TEST_F(HttpSessionTest, ASilentServerTimesOut) {
 TEST_F(HttpSessionTest, ASessionThreadEndsWithItsWorkAndIsJoined) {
     std::promise<void> answer;
     auto server = startServer([released = answer.get_future().share()](const ReceivedRequest&) {
-        released.wait();
+        released.wait_for(20s);
         return CannedResponse{};
     });
     auto session = HttpSession::make({});
@@ -417,15 +409,13 @@ TEST_F(HttpSessionTest, ASessionThreadEndsWithItsWorkAndIsJoined) {
                        outcome.set_value({response, textFromBytes(body), error});
                    })
         ->resume();
-    while (server->requests().empty()) {
-        std::this_thread::sleep_for(5ms);
-    }
+    eventually([&] { return !server->requests().empty(); }, "the request at the server");
     // A thread with a transfer under way is waited for only as long as asked, then left alone.
     EXPECT_FALSE(SessionThreads::joinAll(50ms));
     EXPECT_EQ(SessionThreads::runningCount(), 1u);
 
     answer.set_value();
-    EXPECT_FALSE(outcome.get_future().get().error);
+    EXPECT_FALSE(valueWithin(outcome.get_future(), "the answered task").error);
     session.reset();
     EXPECT_TRUE(SessionThreads::joinAll(10s));
     EXPECT_EQ(SessionThreads::runningCount(), 0u);

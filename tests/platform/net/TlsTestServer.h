@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/TestPki.h"
+#include "support/RealWaits.h"
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -109,9 +110,7 @@ public:
     int connections() const { return connections_; }
     // Waits until every connection accepted so far has been dealt with.
     void settle() const {
-        for (int attempt = 0; attempt < 2000 && handled_ < connections_; ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        eventually([this] { return handled_ >= connections_; }, "the server's connections");
     }
     int failedHandshakes() const { return failedHandshakes_; }
     // Bytes that arrived after a handshake that did not complete, or before any request.

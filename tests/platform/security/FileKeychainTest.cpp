@@ -1,13 +1,13 @@
 #include "platform/security/FileKeychain.h"
 #include "platform/core/RealScheduler.h"
 #include "platform/fs/AtomicFile.h"
+#include "support/RealWaits.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace tarvello::platform;
@@ -135,16 +135,14 @@ TEST_F(FileKeychainTest, StandardFolderLiesBesideTheProgramFolder) {
 TEST_F(FileKeychainTest, ConcurrentAddsFromSeparateInstancesKeepTheFirstItem) {
     constexpr int writers = 8;
     std::vector<KeychainStatus> statuses(writers);
-    std::vector<std::thread> threads;
+    tarvello::testing::RealThreads threads;
     for (int index = 0; index < writers; ++index) {
-        threads.emplace_back([&, index] {
+        threads.start([&, index] {
             FileKeychain instance(folder.string());
             statuses[index] = instance.add(attributes(Bytes(32, static_cast<std::uint8_t>(index))));
         });
     }
-    for (auto& thread : threads) {
-        thread.join();
-    }
+    threads.joinAll("concurrent adds");
     auto winners = std::count(statuses.begin(), statuses.end(), Code::success);
     EXPECT_EQ(winners, 1);
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), Code::duplicateItem), writers - 1);

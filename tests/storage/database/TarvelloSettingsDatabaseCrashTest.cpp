@@ -1,9 +1,12 @@
 #include "SettingsDatabaseFixture.h"
+#include "support/RealWaits.h"
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +19,13 @@ namespace {
 constexpr int rowsPerBatch = 50;
 constexpr char committedMark = 'c';
 constexpr char insideLargeTransactionMark = 'M';
+
+bool markArrives(int pipe, std::chrono::steady_clock::time_point giveUp) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        giveUp - std::chrono::steady_clock::now());
+    pollfd readable{pipe, POLLIN, 0};
+    return left.count() > 0 && ::poll(&readable, 1, static_cast<int>(left.count())) == 1;
+}
 
 // Runs in the child process only: writes batches of rows, one transaction each, and reports
 // every commit on the pipe; after `committedBatches` it starts one transaction larger than the
@@ -101,8 +111,10 @@ TEST_F(SettingsDatabaseCrashTest, AWriterKilledInsideATransactionLosesNoCommitte
         int commits = 0;
         bool insideLargeTransaction = false;
         char mark = 0;
+        // A writer that stalls is killed at the deadline and fails the test below.
+        auto giveUp = std::chrono::steady_clock::now() + realWaitDeadline;
         while (commits < killAfterCommits && !insideLargeTransaction &&
-               ::read(pipeEnds[0], &mark, 1) == 1) {
+               markArrives(pipeEnds[0], giveUp) && ::read(pipeEnds[0], &mark, 1) == 1) {
             commits += mark == committedMark;
             insideLargeTransaction = mark == insideLargeTransactionMark;
         }
@@ -112,7 +124,8 @@ TEST_F(SettingsDatabaseCrashTest, AWriterKilledInsideATransactionLosesNoCommitte
         ::close(pipeEnds[0]);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the writer stopped by itself with status " << status;
-        ASSERT_TRUE(commits == killAfterCommits || insideLargeTransaction);
+        ASSERT_TRUE(commits == killAfterCommits || insideLargeTransaction)
+            << "the writer reported " << commits << " commits, then stalled or ended";
 
         database = makeDatabase();
         env.log().clear();
