@@ -156,8 +156,15 @@ TEST_F(LocalDataKeyTest, CreationFailuresGiveNoKey) {
 
 TEST_F(LocalDataKeyTest, TwoConcurrentCreatorsEndWithTheSameKey) {
     std::optional<LocalDataKey> first, second;
-    DispatchQueue("first-writer").async([&] { first = loadLocalDataKey(true); });
+    DispatchQueue firstWriter("first-writer");
+    firstWriter.async([&] { first = loadLocalDataKey(true); });
     DispatchQueue("second-writer").async([&] { second = loadLocalDataKey(true); });
+    // The first writer reads, then stays parked while the second reads, adds and finishes.
+    ASSERT_TRUE(env.scheduler().runNextTask());
+    env.scheduler().hold(firstWriter);
+    env.scheduler().runUntilIdle();
+    EXPECT_TRUE(second && !first);
+    env.scheduler().release(firstWriter);
     env.scheduler().runUntilIdle();
     ASSERT_TRUE(first && second);
     EXPECT_EQ(*first, *second);

@@ -1,6 +1,7 @@
 #include "KeychainFixture.h"
 
 #include "platform/core/RealScheduler.h"
+#include "support/RealWaits.h"
 
 #include <stdexcept>
 #include <thread>
@@ -147,7 +148,8 @@ TEST_F(KeychainOperationAdmissionTest, CallerArrivingWithTheSlowOneGivesUpAtTheD
     EXPECT_DOUBLE_EQ(slow.at, 0.8);
     EXPECT_EQ(impatient.result.status, KeychainResultCode::notAvailable);
     EXPECT_DOUBLE_EQ(impatient.at, 0.8);
-    EXPECT_EQ(env.log().lines(), (std::vector<std::string>{couldNotStart, wasUnavailable}));
+    // Both give up at the same moment; the one that began waiting first goes on first.
+    EXPECT_EQ(env.log().lines(), (std::vector<std::string>{wasUnavailable, couldNotStart}));
     EXPECT_EQ(operationsRun, 1);
 }
 
@@ -175,9 +177,9 @@ TEST_F(KeychainOperationAdmissionTest, RealThreadsNeverOverlapInTheKeychain) {
                           Bytes{static_cast<std::uint8_t>(index)});
     }
     std::vector<KeychainReadResult> results(4);
-    std::vector<std::thread> threads;
+    tarvello::testing::RealThreads threads;
     for (int index = 0; index < 4; ++index) {
-        threads.emplace_back([&, index] {
+        threads.start([&, index] {
             KeychainQuery query;
             query.service = "service";
             query.account = "account-" + std::to_string(index);
@@ -187,9 +189,7 @@ TEST_F(KeychainOperationAdmissionTest, RealThreadsNeverOverlapInTheKeychain) {
                 [this, query] { return keychain->copyMatching(query); });
         });
     }
-    for (auto& thread : threads) {
-        thread.join();
-    }
+    threads.joinAll("callers on real threads");
     for (int index = 0; index < 4; ++index) {
         EXPECT_EQ(results[index].data, Bytes{static_cast<std::uint8_t>(index)});
     }

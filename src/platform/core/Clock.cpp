@@ -34,4 +34,9 @@ std::uint64_t nanosecondsFromSeconds(double seconds) {
                                 : static_cast<std::uint64_t>(nanoseconds);
 }
 
+std::uint64_t addingNanoseconds(std::uint64_t uptime, std::uint64_t span) {
+    constexpr auto largest = std::numeric_limits<std::uint64_t>::max();
+    return span > largest - uptime ? largest : uptime + span;
+}
+
 } // namespace tarvello::platform

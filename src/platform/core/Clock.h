@@ -27,5 +27,7 @@ public:
 };
 
 std::uint64_t nanosecondsFromSeconds(double seconds);
+// A moment plus a span, held at the largest uptime instead of wrapping back to the start.
+std::uint64_t addingNanoseconds(std::uint64_t uptime, std::uint64_t span);
 
 } // namespace tarvello::platform

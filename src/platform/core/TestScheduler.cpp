@@ -1,6 +1,7 @@
 #include "platform/core/TestScheduler.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -19,6 +20,17 @@ constexpr std::size_t runawayLimit = 1000000;
 TestScheduler::TestScheduler()
     : uptime_(startUptime), wallOffset_(defaultWallClock - static_cast<double>(startUptime) / 1e9),
       ownerThread_(std::this_thread::get_id()) {}
+
+TestScheduler::~TestScheduler() {
+    for (auto& thread : parked_) {
+        TestTaskThread::abandon(std::move(thread));
+    }
+    for (auto& thread : idleThreads_) {
+        if (!thread->livesInThisProcess()) {
+            TestTaskThread::abandon(std::move(thread));
+        }
+    }
+}
 
 Date TestScheduler::now() const {
     std::lock_guard lock(mutex_);
@@ -43,6 +55,18 @@ const TestScheduler::QueueState* TestScheduler::findState(const DispatchQueue& q
     return it == queues_.end() ? nullptr : &it->second;
 }
 
+std::optional<std::uint64_t> TestScheduler::deadlineAfter(double timeoutSeconds) const {
+    if (timeoutSeconds < 0) {
+        return std::nullopt;
+    }
+    return addingNanoseconds(uptimeNanoseconds(), nanosecondsFromSeconds(timeoutSeconds));
+}
+
+TestTaskThread* TestScheduler::ownTaskThread() const {
+    auto* task = TestTaskThread::current();
+    return task && task->owner() == this ? task : nullptr;
+}
+
 void TestScheduler::submit(const QueueDescriptor& queue, WorkItemPtr item, double delaySeconds,
                            double leewaySeconds) {
     if (!item) {
@@ -50,8 +74,8 @@ void TestScheduler::submit(const QueueDescriptor& queue, WorkItemPtr item, doubl
     }
     std::lock_guard lock(mutex_);
     auto& entries = state(queue).entries;
-    Entry entry{uptime_ + nanosecondsFromSeconds(delaySeconds), ++sequence_, std::move(item),
-                leewaySeconds};
+    Entry entry{addingNanoseconds(uptime_, nanosecondsFromSeconds(delaySeconds)), ++sequence_,
+                std::move(item), leewaySeconds};
     auto position =
         std::upper_bound(entries.begin(), entries.end(), entry, [](const Entry& a, const Entry& b) {
             return std::pair(a.due, a.sequence) < std::pair(b.due, b.sequence);
@@ -63,12 +87,18 @@ void TestScheduler::purgeCancelled(QueueState& queueState) {
     std::erase_if(queueState.entries, [](const Entry& entry) { return entry.item->isCancelled(); });
 }
 
+bool TestScheduler::isBusySerial(const QueueState& queueState) const {
+    return !queueState.descriptor.concurrent && !queueState.descriptor.main &&
+           queueState.started > 0;
+}
+
 std::optional<std::pair<TestScheduler::QueueState*, std::uint64_t>>
 TestScheduler::nextRunnable(bool includeMain, bool includeBackground) {
     QueueState* best = nullptr;
     for (auto& [identifier, queueState] : queues_) {
         bool isMain = queueState.descriptor.main;
-        if (queueState.held || (isMain && !includeMain) || (!isMain && !includeBackground)) {
+        if (queueState.held || (isMain && !includeMain) || (!isMain && !includeBackground) ||
+            isBusySerial(queueState)) {
             continue;
         }
         purgeCancelled(queueState);
@@ -87,31 +117,111 @@ TestScheduler::nextRunnable(bool includeMain, bool includeBackground) {
     return std::pair{best, best->entries.front().sequence};
 }
 
-std::optional<std::uint64_t> TestScheduler::nextFutureDeadline(std::uint64_t limit) {
+std::optional<std::uint64_t> TestScheduler::nextEvent(std::uint64_t limit) {
     std::optional<std::uint64_t> earliest;
+    auto consider = [&](std::uint64_t moment) {
+        if (moment > uptime_ && moment <= limit && (!earliest || moment < *earliest)) {
+            earliest = moment;
+        }
+    };
     for (auto& [identifier, queueState] : queues_) {
         if (queueState.held) {
             continue;
         }
         purgeCancelled(queueState);
         for (const auto& entry : queueState.entries) {
-            if (entry.due > uptime_ && entry.due <= limit && (!earliest || entry.due < *earliest)) {
-                earliest = entry.due;
-            }
+            consider(entry.due);
+        }
+    }
+    if (auto wake = earliestParkedWake()) {
+        consider(*wake);
+    }
+    return earliest;
+}
+
+bool TestScheduler::isHeldTask(const TestTaskThread& task) const {
+    return queues_.at(task.queueIdentifier()).held;
+}
+
+std::optional<std::uint64_t> TestScheduler::earliestParkedWake() const {
+    std::optional<std::uint64_t> earliest;
+    for (const auto& task : parked_) {
+        auto wake = task->wait().wake;
+        if (wake && !isHeldTask(*task) && (!earliest || *wake < *earliest)) {
+            earliest = wake;
         }
     }
     return earliest;
 }
 
+bool TestScheduler::isReady(const TestTaskThread& task) const {
+    const auto& wait = task.wait();
+    return !isHeldTask(task) &&
+           ((wait.wake && *wait.wake <= uptime_) || (wait.ready && wait.ready()));
+}
+
 void TestScheduler::runEntry(const QueueDescriptor& queue, Entry entry) {
-    bool background = !queue.main;
+    if (queue.main) {
+        entry.item->perform();
+    } else {
+        startTask(queue, std::move(entry.item));
+    }
+}
+
+void TestScheduler::startTask(const QueueDescriptor& queue, WorkItemPtr item) {
+    std::unique_ptr<TestTaskThread> thread;
     {
         std::lock_guard lock(mutex_);
-        backgroundDepth_ += background ? 1 : 0;
+        ++state(queue).started;
+        while (!thread && !idleThreads_.empty()) {
+            thread = std::move(idleThreads_.back());
+            idleThreads_.pop_back();
+            if (!thread->livesInThisProcess()) {
+                TestTaskThread::abandon(std::move(thread));
+            }
+        }
+        if (!thread) {
+            thread = std::make_unique<TestTaskThread>(this);
+        }
     }
-    entry.item->perform();
+    auto stop = thread->run(queue.identifier, [item = std::move(item)] { item->perform(); });
+    carryOn(std::move(thread), stop);
+}
+
+// Serves a task's hops to the main queue until it parks or finishes, then files it.
+void TestScheduler::carryOn(std::unique_ptr<TestTaskThread> thread, TestTaskThread::Stop stop) {
+    while (stop == TestTaskThread::Stop::hop) {
+        thread->runHop();
+        stop = thread->resume();
+    }
     std::lock_guard lock(mutex_);
-    backgroundDepth_ -= background ? 1 : 0;
+    if (stop == TestTaskThread::Stop::parked) {
+        parked_.push_back(std::move(thread));
+        return;
+    }
+    --queues_.at(thread->queueIdentifier()).started;
+    auto failure = thread->takeFailure();
+    idleThreads_.push_back(std::move(thread));
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+bool TestScheduler::resumeReadyTask() {
+    std::unique_ptr<TestTaskThread> thread;
+    {
+        std::lock_guard lock(mutex_);
+        auto ready = std::find_if(parked_.begin(), parked_.end(),
+                                  [this](const auto& task) { return isReady(*task); });
+        if (ready == parked_.end()) {
+            return false;
+        }
+        thread = std::move(*ready);
+        parked_.erase(ready);
+    }
+    auto stop = thread->resume();
+    carryOn(std::move(thread), stop);
+    return true;
 }
 
 bool TestScheduler::runNext(bool includeMain, bool includeBackground) {
@@ -132,36 +242,61 @@ bool TestScheduler::runNext(bool includeMain, bool includeBackground) {
     return true;
 }
 
-bool TestScheduler::runOneTurn() {
-    return runNext(true, false);
+TestScheduler::Step TestScheduler::step(bool includeMain, bool includeBackground) {
+    if (includeBackground && resumeReadyTask()) {
+        return Step::resumed;
+    }
+    return runNext(includeMain, includeBackground) ? Step::ran : Step::idle;
 }
 
-bool TestScheduler::runNextTask() {
-    return runNext(true, true);
-}
-
-std::size_t TestScheduler::runUntilIdle() {
-    std::size_t count = 0;
-    while (runNext(true, true)) {
-        if (++count > runawayLimit) {
+std::size_t TestScheduler::drain(bool includeMain, bool includeBackground) {
+    std::size_t started = 0;
+    std::size_t steps = 0;
+    for (auto next = step(includeMain, includeBackground); next != Step::idle;
+         next = step(includeMain, includeBackground)) {
+        started += next == Step::ran ? 1 : 0;
+        if (++steps > runawayLimit) {
             std::fprintf(stderr, "TestScheduler: more than %zu tasks without going idle\n",
                          runawayLimit);
             std::abort();
         }
     }
-    return count;
+    return started;
+}
+
+bool TestScheduler::runOneTurn() {
+    return runNext(true, false);
+}
+
+bool TestScheduler::runNextTask() {
+    return step(true, true) != Step::idle;
+}
+
+std::size_t TestScheduler::runUntilIdle() {
+    std::size_t started = drain(true, true);
+    while (true) {
+        {
+            std::lock_guard lock(mutex_);
+            auto wake = earliestParkedWake();
+            if (!wake) {
+                return started;
+            }
+            uptime_ = nextEvent(*wake).value_or(std::max(uptime_, *wake));
+        }
+        started += drain(true, true);
+    }
 }
 
 void TestScheduler::advance(double seconds) {
     std::uint64_t target;
     {
         std::lock_guard lock(mutex_);
-        target = uptime_ + nanosecondsFromSeconds(seconds);
+        target = addingNanoseconds(uptime_, nanosecondsFromSeconds(seconds));
     }
     while (true) {
-        runUntilIdle();
+        drain(true, true);
         std::lock_guard lock(mutex_);
-        auto next = nextFutureDeadline(target);
+        auto next = nextEvent(target);
         if (!next) {
             break;
         }
@@ -171,7 +306,7 @@ void TestScheduler::advance(double seconds) {
         std::lock_guard lock(mutex_);
         uptime_ = std::max(uptime_, target);
     }
-    runUntilIdle();
+    drain(true, true);
 }
 
 void TestScheduler::setWallClock(Date date) {
@@ -184,20 +319,108 @@ void TestScheduler::jumpWallClock(double seconds) {
     wallOffset_ += seconds;
 }
 
-void TestScheduler::sleep(double seconds) {
-    std::lock_guard lock(mutex_);
-    uptime_ += nanosecondsFromSeconds(seconds);
-}
-
 bool TestScheduler::isMainThread() const {
     std::lock_guard lock(mutex_);
     if (mainThreadOverride_) {
         return *mainThreadOverride_;
     }
-    return std::this_thread::get_id() == ownerThread_ && backgroundDepth_ == 0;
+    return std::this_thread::get_id() == ownerThread_;
+}
+
+// The test's thread is blocked: other work runs and time moves on until `done` holds or the
+// deadline passes. The main queue waits too, unless the caller is off the main thread.
+bool TestScheduler::driveUntil(const std::function<bool()>& done,
+                               std::optional<std::uint64_t> deadline,
+                               std::unique_lock<std::mutex>* lock) {
+    bool includeMain = !isMainThread();
+    while (true) {
+        if (done()) {
+            return !deadline || uptimeNanoseconds() <= *deadline;
+        }
+        if (lock) {
+            lock->unlock();
+        }
+        bool moved = step(includeMain, true) != Step::idle;
+        if (!moved) {
+            std::lock_guard guard(mutex_);
+            if (auto next = nextEvent(deadline.value_or(UINT64_MAX))) {
+                uptime_ = *next;
+                moved = true;
+            } else if (deadline) {
+                uptime_ = std::max(uptime_, *deadline);
+            }
+        }
+        if (lock) {
+            lock->lock();
+        }
+        if (!moved) {
+            if (!deadline) {
+                std::fprintf(stderr, "TestScheduler: a wait without timeout can never end\n");
+                std::abort();
+            }
+            return false;
+        }
+    }
+}
+
+void TestScheduler::sleep(double seconds) {
+    auto span = nanosecondsFromSeconds(seconds);
+    if (span == 0) {
+        return;
+    }
+    if (auto* task = ownTaskThread()) {
+        task->park({deadlineAfter(seconds), {}});
+        return;
+    }
+    if (std::this_thread::get_id() == ownerThread_) {
+        driveUntil([] { return false; }, deadlineAfter(seconds), nullptr);
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    uptime_ = addingNanoseconds(uptime_, span);
+}
+
+bool TestScheduler::waitUntil(std::unique_lock<std::mutex>& lock,
+                              std::condition_variable& condition,
+                              const std::function<bool()>& ready, double timeoutSeconds) {
+    if (auto* task = ownTaskThread()) {
+        return waitOnTask(*task, lock, ready, timeoutSeconds);
+    }
+    if (std::this_thread::get_id() == ownerThread_) {
+        return driveUntil(ready, deadlineAfter(timeoutSeconds), &lock);
+    }
+    if (timeoutSeconds < 0) {
+        condition.wait(lock, ready);
+        return true;
+    }
+    return condition.wait_for(
+        lock, std::chrono::nanoseconds(nanosecondsFromSeconds(timeoutSeconds)), ready);
+}
+
+bool TestScheduler::waitOnTask(TestTaskThread& task, std::unique_lock<std::mutex>& lock,
+                               const std::function<bool()>& ready, double timeoutSeconds) {
+    auto deadline = deadlineAfter(timeoutSeconds);
+    // Checked on the test's thread while this one is parked: the lock may be taken meanwhile.
+    auto answered = [&lock, &ready] {
+        std::unique_lock check(*lock.mutex(), std::try_to_lock);
+        return check.owns_lock() && ready();
+    };
+    while (!ready()) {
+        if (deadline && uptimeNanoseconds() >= *deadline) {
+            return false;
+        }
+        lock.unlock();
+        task.park({deadline, answered});
+        lock.lock();
+    }
+    return true;
 }
 
 void TestScheduler::runSync(const QueueDescriptor& queue, const std::function<void()>& block) {
+    if (auto* task = ownTaskThread()) {
+        runSyncOnTask(*task, queue, block);
+        return;
+    }
     if (std::this_thread::get_id() != ownerThread_) {
         if (!queue.main) {
             block();
@@ -214,75 +437,84 @@ void TestScheduler::runSync(const QueueDescriptor& queue, const std::function<vo
         return;
     }
     if (queue.main) {
-        int saved;
-        {
-            std::lock_guard lock(mutex_);
-            saved = backgroundDepth_;
-            backgroundDepth_ = 0;
-        }
         block();
-        std::lock_guard lock(mutex_);
-        backgroundDepth_ = saved;
         return;
     }
-    // Earlier due work of a serial queue that is not held goes first, as on a real queue.
-    while (!queue.concurrent) {
-        Entry entry;
-        {
-            std::lock_guard lock(mutex_);
-            auto& queueState = state(queue);
-            purgeCancelled(queueState);
-            if (queueState.held || queueState.entries.empty() ||
-                queueState.entries.front().due > uptime_) {
-                break;
-            }
-            entry = std::move(queueState.entries.front());
-            queueState.entries.erase(queueState.entries.begin());
-        }
-        runEntry(queue, std::move(entry));
-    }
-    runEntry(queue, Entry{0, 0, WorkItem::make(block), 0});
+    runSyncHere(queue, block);
 }
 
-bool TestScheduler::waitUntil(std::unique_lock<std::mutex>& lock,
-                              std::condition_variable& condition,
-                              const std::function<bool()>& ready, double timeoutSeconds) {
-    if (std::this_thread::get_id() != ownerThread_) {
-        if (timeoutSeconds < 0) {
-            condition.wait(lock, ready);
-            return true;
-        }
-        return condition.wait_for(
-            lock, std::chrono::nanoseconds(nanosecondsFromSeconds(timeoutSeconds)), ready);
+std::optional<TestScheduler::Entry> TestScheduler::takeDueEntry(const QueueDescriptor& queue) {
+    std::lock_guard lock(mutex_);
+    auto& queueState = state(queue);
+    purgeCancelled(queueState);
+    if (queueState.held || queueState.entries.empty() || queueState.entries.front().due > uptime_) {
+        return std::nullopt;
     }
-    bool forever = timeoutSeconds < 0;
-    std::uint64_t deadline = uptimeNanoseconds() + nanosecondsFromSeconds(timeoutSeconds);
-    bool includeMain = !isMainThread();
-    while (true) {
-        if (ready()) {
-            return forever || uptimeNanoseconds() <= deadline;
+    auto entry = std::move(queueState.entries.front());
+    queueState.entries.erase(queueState.entries.begin());
+    return entry;
+}
+
+bool TestScheduler::isFreeSerial(const QueueDescriptor& queue) {
+    std::lock_guard lock(mutex_);
+    return state(queue).held || !isBusySerial(state(queue));
+}
+
+// From the test's thread: a serial queue that is not held first finishes the task it has
+// started and its due work; the block then runs as a task of the queue, waited for.
+void TestScheduler::runSyncHere(const QueueDescriptor& queue, const std::function<void()>& block) {
+    auto runToEnd = [&](WorkItemPtr item) {
+        auto finished = std::make_shared<bool>(false);
+        startTask(queue, WorkItem::make([item, finished] {
+                      item->perform();
+                      *finished = true;
+                  }));
+        driveUntil([finished] { return *finished; }, std::nullopt, nullptr);
+    };
+    while (!queue.concurrent) {
+        driveUntil([&] { return isFreeSerial(queue); }, std::nullopt, nullptr);
+        auto entry = takeDueEntry(queue);
+        if (!entry) {
+            break;
         }
-        lock.unlock();
-        bool ran = runNext(includeMain, true);
-        if (!ran) {
-            std::lock_guard guard(mutex_);
-            auto next = nextFutureDeadline(forever ? UINT64_MAX : deadline);
-            if (next) {
-                uptime_ = *next;
-                ran = true;
-            } else if (!forever) {
-                uptime_ = std::max(uptime_, deadline);
-            }
-        }
-        lock.lock();
-        if (!ran) {
-            if (forever) {
-                std::fprintf(stderr, "TestScheduler: a wait without timeout can never end\n");
-                std::abort();
-            }
-            return false;
-        }
+        runToEnd(std::move(entry->item));
     }
+    runToEnd(WorkItem::make(block));
+}
+
+// From a task: the main queue is a synchronous hop to the test's thread; another serial queue
+// waits for its own task to end, then runs its due work and the block here.
+void TestScheduler::runSyncOnTask(TestTaskThread& task, const QueueDescriptor& queue,
+                                  const std::function<void()>& block) {
+    if (queue.main) {
+        task.hop(block);
+        return;
+    }
+    if (queue.concurrent || task.queueIdentifier() == queue.identifier) {
+        block();
+        return;
+    }
+    auto free = [this, &queue] { return isFreeSerial(queue); };
+    while (!free()) {
+        task.park({std::nullopt, free});
+    }
+    struct Occupied {
+        TestScheduler& scheduler;
+        const QueueDescriptor& queue;
+        Occupied(TestScheduler& owner, const QueueDescriptor& occupiedQueue)
+            : scheduler(owner), queue(occupiedQueue) {
+            std::lock_guard lock(scheduler.mutex_);
+            ++scheduler.state(queue).started;
+        }
+        ~Occupied() {
+            std::lock_guard lock(scheduler.mutex_);
+            --scheduler.state(queue).started;
+        }
+    } occupied(*this, queue);
+    while (auto entry = takeDueEntry(queue)) {
+        entry->item->perform();
+    }
+    block();
 }
 
 void TestScheduler::hold(const DispatchQueue& queue) {
@@ -361,10 +593,18 @@ std::optional<double> TestScheduler::nextDeadline() const {
             }
         }
     }
+    if (auto wake = earliestParkedWake(); wake && (!earliest || *wake < *earliest)) {
+        earliest = wake;
+    }
     if (!earliest) {
         return std::nullopt;
     }
     return *earliest > uptime_ ? static_cast<double>(*earliest - uptime_) / 1e9 : 0.0;
+}
+
+std::size_t TestScheduler::parkedTaskCount() const {
+    std::lock_guard lock(mutex_);
+    return parked_.size();
 }
 
 } // namespace tarvello::platform

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,126 @@ TEST_F(TestSchedulerTest, MainThreadAnswerCanBeForced) {
     EXPECT_FALSE(MainQueue::isMainThread());
     scheduler.setMainThreadOverride(std::nullopt);
     EXPECT_TRUE(MainQueue::isMainThread());
+}
+
+// Overlapping virtual time: a task that blocks parks until time reaches the end of its wait.
+class OverlappingTimeTest : public TestSchedulerTest {
+protected:
+    double start = Clock::current().uptime();
+
+    std::string at(std::string what) const {
+        char elapsed[32];
+        std::snprintf(elapsed, sizeof elapsed, " at +%.2f", Clock::current().uptime() - start);
+        return what + elapsed;
+    }
+    std::function<void()> blockFor(std::string name, double seconds) {
+        return [this, name, seconds] {
+            Scheduler::current().sleep(seconds);
+            ran.push_back(at(name));
+        };
+    }
+};
+
+TEST_F(OverlappingTimeTest, ConcurrentTimeoutsEndTogetherWhileTimersFire) {
+    DispatchQueue query("co.morvane.Tarvello.ax-query", DispatchQueue::Kind::concurrent);
+    for (int task = 0; task < 3; ++task) {
+        query.async(blockFor("sleep " + std::to_string(task), 1.0));
+    }
+    for (int task = 0; task < 2; ++task) {
+        DispatchSemaphore never;
+        query.async([this, never, task] {
+            bool signalled = never.wait(1.0);
+            ran.push_back(at("wait " + std::to_string(task) + (signalled ? " signalled" : "")));
+        });
+    }
+    MainQueue::asyncAfter(0.5, [this] {
+        ran.push_back(at("timer, parked " + std::to_string(scheduler.parkedTaskCount())));
+    });
+    scheduler.advance(1.0);
+    // The same order on every run: parked tasks go on in the order they parked.
+    EXPECT_EQ(ran, (std::vector<std::string>{"timer, parked 5 at +0.50", "sleep 0 at +1.00",
+                                             "sleep 1 at +1.00", "sleep 2 at +1.00",
+                                             "wait 0 at +1.00", "wait 1 at +1.00"}));
+    EXPECT_EQ(scheduler.parkedTaskCount(), 0u);
+}
+
+TEST_F(OverlappingTimeTest, ASerialQueueWaitsForItsParkedTaskWhileOthersGoOn) {
+    DispatchQueue serial("co.morvane.Tarvello.settings-database");
+    DispatchQueue other("co.morvane.Tarvello.other");
+    serial.async(blockFor("serial first", 0.4));
+    serial.async([this] { ran.push_back(at("serial second")); });
+    other.asyncAfter(0.1, [this] { ran.push_back(at("other")); });
+    // runUntilIdle lets work in flight finish, moving time on as far as it needs.
+    scheduler.runUntilIdle();
+    EXPECT_EQ(ran, (std::vector<std::string>{"other at +0.10", "serial first at +0.40",
+                                             "serial second at +0.40"}));
+}
+
+TEST_F(OverlappingTimeTest, AParkedWaitGoesOnAsSoonAsItIsAnsweredAndHopsToMain) {
+    DispatchQueue worker("co.morvane.Tarvello.worker");
+    DispatchSemaphore answer;
+    worker.async([this, answer] {
+        bool answered = answer.wait(5);
+        bool onMain = false;
+        MainQueue::sync([&] { onMain = MainQueue::isMainThread(); });
+        ran.push_back(at(std::string(answered ? "answered" : "timed out") +
+                         (onMain ? ", hop on main" : ", hop off main")));
+    });
+    MainQueue::asyncAfter(0.25, [answer] { answer.signal(); });
+    scheduler.advance(0.25);
+    EXPECT_EQ(ran, (std::vector<std::string>{"answered, hop on main at +0.25"}));
+}
+
+TEST_F(OverlappingTimeTest, HeldAndReleasedTasksKeepWorking) {
+    DispatchQueue query("co.morvane.Tarvello.ax-query", DispatchQueue::Kind::concurrent);
+    scheduler.hold(query);
+    query.async(blockFor("first", 0.4));
+    query.async(blockFor("second", 0.4));
+    ASSERT_TRUE(scheduler.runPendingTask(query, 1));
+    EXPECT_EQ(scheduler.parkedTaskCount(), 1u);
+    EXPECT_EQ(scheduler.pendingTaskCount(query), 1u);
+    // Held, its parked task stays parked however long the wait was.
+    scheduler.advance(0.5);
+    EXPECT_TRUE(ran.empty());
+    scheduler.release(query);
+    scheduler.runUntilIdle();
+    EXPECT_EQ(ran, (std::vector<std::string>{"second at +0.50", "first at +0.90"}));
+}
+
+TEST_F(OverlappingTimeTest, TheMainThreadBlockedInAWaitLetsBackgroundWorkAndTimeGoOn) {
+    DispatchQueue worker("co.morvane.Tarvello.worker");
+    DispatchSemaphore done;
+    worker.async([this, done] {
+        Scheduler::current().sleep(0.3);
+        ran.push_back(at("worker"));
+        done.signal();
+    });
+    MainQueue::asyncAfter(0.1, [this] { ran.push_back(at("main timer")); });
+    EXPECT_TRUE(done.wait(1.0));
+    // The main queue is blocked meanwhile: its timer waits for the next turn.
+    EXPECT_EQ(ran, (std::vector<std::string>{"worker at +0.30"}));
+    scheduler.runUntilIdle();
+    EXPECT_EQ(ran.back(), "main timer at +0.30");
+}
+
+TEST_F(OverlappingTimeTest, HugeWaitsHoldUptimeAtItsLargestValueInsteadOfWrapping) {
+    DispatchQueue worker("co.morvane.Tarvello.worker");
+    std::vector<std::uint64_t> seen{Clock::current().uptimeNanoseconds()};
+    worker.async([&] {
+        for (int wait = 0; wait < 3; ++wait) {
+            Scheduler::current().sleep(1e300);
+            seen.push_back(Clock::current().uptimeNanoseconds());
+        }
+    });
+    scheduler.runUntilIdle();
+    Scheduler::current().sleep(std::numeric_limits<double>::infinity());
+    MainQueue::asyncAfter(1e300, record("far"));
+    scheduler.advance(1e300);
+    seen.push_back(Clock::current().uptimeNanoseconds());
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.back(), std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(ran, (std::vector<std::string>{"far"}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <vector>
 
 using namespace tarvello::platform;
 using tarvello::testing::TestEnvironment;
@@ -85,6 +86,31 @@ TEST_F(SimulatedDesktopTest, AnUnresponsiveApplicationAnswersCannotCompleteAfter
     before = uptime();
     EXPECT_EQ(accessibility().copyAttributeValue(window, AXAttribute::title).string(), "first");
     EXPECT_NEAR(uptime() - before, 0.1, 1e-9);
+}
+
+// Blocking calls on concurrent threads overlap in virtual time, as they would on a machine.
+TEST_F(SimulatedDesktopTest, ConcurrentTimeoutsEndTogetherWhileTheMainQueueGoesOn) {
+    auto window = sim->windowElement(71);
+    sim->setUnresponsive(pid, true);
+    auto start = uptime();
+    std::vector<std::pair<double, AXError>> answers;
+    DispatchQueue query("co.morvane.Tarvello.ax-query", DispatchQueue::Kind::concurrent);
+    for (int call = 0; call < 5; ++call) {
+        query.async([&] {
+            auto error = accessibility().copyAttributeValue(window, "AXTitle").error;
+            MainQueue::async(
+                [&, error, at = uptime() - start] { answers.emplace_back(at, error); });
+        });
+    }
+    double timerAt = 0;
+    MainQueue::asyncAfter(0.5, [&] { timerAt = uptime() - start; });
+    env.scheduler().advance(1.0);
+    EXPECT_DOUBLE_EQ(timerAt, 0.5);
+    ASSERT_EQ(answers.size(), 5u);
+    for (const auto& [at, error] : answers) {
+        EXPECT_DOUBLE_EQ(at, 1.0);
+        EXPECT_EQ(error, AXError::cannotComplete);
+    }
 }
 
 TEST_F(SimulatedDesktopTest, CallsAreCountedByTheKindOfThread) {
