@@ -1,7 +1,9 @@
 #include "platform/core/RealScheduler.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
+#include <limits>
 
 namespace tarvello::platform {
 
@@ -9,6 +11,32 @@ namespace {
 
 constexpr std::size_t maximumWorkers = 64;
 thread_local std::uint64_t currentSerialQueue = 0;
+
+// When to wake for the earliest pending work (in deadline order): at the latest deadline among
+// the first items whose leeway windows all overlap, so they run on one wake-up while none runs
+// early or past its leeway.
+template <class Items, class DeadlineOf>
+std::uint64_t coalescedWake(const Items& items, DeadlineOf deadlineOf) {
+    std::uint64_t wake = 0;
+    auto latest = std::numeric_limits<std::uint64_t>::max();
+    for (const auto& entry : items) {
+        auto [deadline, leeway] = deadlineOf(entry);
+        if (deadline > latest) {
+            break;
+        }
+        wake = deadline;
+        latest = std::min(latest, addingNanoseconds(deadline, leeway));
+    }
+    return wake;
+}
+
+template <class Item>
+std::uint64_t
+coalescedMainWake(const std::multimap<std::pair<std::uint64_t, std::uint64_t>, Item>& items) {
+    return coalescedWake(items, [](const auto& entry) {
+        return std::pair{entry.first.first, entry.second.leeway};
+    });
+}
 
 } // namespace
 
@@ -33,16 +61,17 @@ RealScheduler::~RealScheduler() {
 }
 
 void RealScheduler::submit(const QueueDescriptor& queue, WorkItemPtr item, double delaySeconds,
-                           double /*leewaySeconds*/) {
+                           double leewaySeconds) {
     if (!item) {
         return;
     }
     auto delay = nanosecondsFromSeconds(delaySeconds);
+    auto leeway = nanosecondsFromSeconds(leewaySeconds);
     if (queue.main) {
         {
             std::lock_guard lock(mainMutex_);
-            auto due = clock_.uptimeNanoseconds() + delay;
-            mainItems_.emplace(std::pair{due, ++mainSequence_}, std::move(item));
+            auto due = addingNanoseconds(clock_.uptimeNanoseconds(), delay);
+            mainItems_.emplace(std::pair{due, ++mainSequence_}, MainItem{std::move(item), leeway});
         }
         wakeMain();
         return;
@@ -57,8 +86,8 @@ void RealScheduler::submit(const QueueDescriptor& queue, WorkItemPtr item, doubl
     }
     {
         std::lock_guard lock(timerMutex_);
-        timedItems_.emplace(clock_.uptimeNanoseconds() + delay,
-                            TimedItem{queue.identifier, std::move(item)});
+        timedItems_.emplace(addingNanoseconds(clock_.uptimeNanoseconds(), delay),
+                            TimedItem{queue.identifier, std::move(item), leeway});
     }
     timerCondition_.notify_all();
 }
@@ -135,21 +164,29 @@ void RealScheduler::timerLoop() {
             timerCondition_.wait(lock);
             continue;
         }
-        auto due = timedItems_.begin()->first;
+        auto wake = coalescedWake(timedItems_, [](const auto& entry) {
+            return std::pair{entry.first, entry.second.leeway};
+        });
         auto now = clock_.uptimeNanoseconds();
-        if (due > now) {
-            timerCondition_.wait_for(lock, std::chrono::nanoseconds(due - now));
+        if (wake > now) {
+            timerCondition_.wait_for(lock, std::chrono::nanoseconds(wake - now));
             continue;
         }
-        auto timed = std::move(timedItems_.begin()->second);
-        timedItems_.erase(timedItems_.begin());
-        QueueDescriptor descriptor;
-        {
-            std::lock_guard queuesLock(queuesMutex_);
-            descriptor = descriptors_.at(timed.queueIdentifier);
+        std::vector<TimedItem> due;
+        auto end = timedItems_.upper_bound(now);
+        for (auto it = timedItems_.begin(); it != end; ++it) {
+            due.push_back(std::move(it->second));
         }
+        timedItems_.erase(timedItems_.begin(), end);
         lock.unlock();
-        enqueueNow(descriptor, std::move(timed.item));
+        for (auto& timed : due) {
+            QueueDescriptor descriptor;
+            {
+                std::lock_guard queuesLock(queuesMutex_);
+                descriptor = descriptors_.at(timed.queueIdentifier);
+            }
+            enqueueNow(descriptor, std::move(timed.item));
+        }
         lock.lock();
     }
 }
@@ -233,9 +270,9 @@ std::optional<std::uint64_t> RealScheduler::runDueMainWork() {
                 if (mainItems_.empty()) {
                     return std::nullopt;
                 }
-                return mainItems_.begin()->first.first;
+                return coalescedMainWake(mainItems_);
             }
-            item = std::move(found->second);
+            item = std::move(found->second.item);
             mainItems_.erase(found);
         }
         item->perform();
@@ -252,8 +289,8 @@ void RealScheduler::runMainLoop() {
             return;
         }
         auto hasDueWork = [this] {
-            return quitRequested_ || (!mainItems_.empty() && mainItems_.begin()->first.first <=
-                                                                 clock_.uptimeNanoseconds());
+            return quitRequested_ || (!mainItems_.empty() &&
+                                      coalescedMainWake(mainItems_) <= clock_.uptimeNanoseconds());
         };
         if (next) {
             auto now = clock_.uptimeNanoseconds();

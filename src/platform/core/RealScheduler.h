@@ -14,6 +14,8 @@ namespace tarvello::platform {
 
 // Runs background queues on a growing thread pool and keeps the main queue for whichever loop
 // drives it: runMainLoop() in a plain process, or the Qt event-loop bridge in the program.
+// Delayed work never runs before its deadline and, to save wake-ups, may wait up to its leeway
+// for later work to run with it.
 class RealScheduler final : public Scheduler {
 public:
     RealScheduler();
@@ -33,7 +35,8 @@ public:
     // Called from any thread whenever main-queue work arrives, so an outside loop can wake.
     void setMainWakeHandler(std::function<void()> handler);
     // Runs the main-queue work that is due (and was queued before the call). Returns the uptime
-    // in nanoseconds of the next pending deadline, if any.
+    // in nanoseconds at which to run it next, if anything is pending: timers whose leeway
+    // windows overlap share that moment.
     std::optional<std::uint64_t> runDueMainWork();
     // Drives the main queue on the calling thread until quitMainLoop().
     void runMainLoop();
@@ -43,6 +46,11 @@ private:
     struct TimedItem {
         std::uint64_t queueIdentifier;
         WorkItemPtr item;
+        std::uint64_t leeway;
+    };
+    struct MainItem {
+        WorkItemPtr item;
+        std::uint64_t leeway;
     };
     struct SerialState {
         std::deque<WorkItemPtr> items;
@@ -61,7 +69,7 @@ private:
 
     std::mutex mainMutex_;
     std::condition_variable mainCondition_;
-    std::multimap<std::pair<std::uint64_t, std::uint64_t>, WorkItemPtr> mainItems_;
+    std::multimap<std::pair<std::uint64_t, std::uint64_t>, MainItem> mainItems_;
     std::uint64_t mainSequence_ = 0;
     bool quitRequested_ = false;
     std::function<void()> mainWakeHandler_;

@@ -1,5 +1,9 @@
 #include "platform/core/RepeatingTimer.h"
 
+#include "platform/core/Clock.h"
+
+#include <algorithm>
+
 namespace tarvello::platform {
 
 std::shared_ptr<RepeatingTimer> RepeatingTimer::schedule(const DispatchQueue& queue,
@@ -7,7 +11,8 @@ std::shared_ptr<RepeatingTimer> RepeatingTimer::schedule(const DispatchQueue& qu
                                                          double leeway,
                                                          std::function<void()> handler) {
     auto timer = std::make_shared<RepeatingTimer>(queue, interval, leeway, std::move(handler));
-    timer->arm(firstDelay);
+    timer->arm(addingNanoseconds(Clock::current().uptimeNanoseconds(),
+                                 nanosecondsFromSeconds(firstDelay)));
     return timer;
 }
 
@@ -28,7 +33,19 @@ void RepeatingTimer::cancel() {
     }
 }
 
-void RepeatingTimer::arm(double delay) {
+std::uint64_t RepeatingTimer::nextDeadline() {
+    auto interval = std::max<std::uint64_t>(nanosecondsFromSeconds(interval_), 1);
+    auto now = Clock::current().uptimeNanoseconds();
+    std::lock_guard lock(mutex_);
+    auto next = addingNanoseconds(deadline_, interval);
+    // Late: the last tick that fell due goes at once; those before it are dropped.
+    if (next < now) {
+        next += (now - next) / interval * interval;
+    }
+    return next;
+}
+
+void RepeatingTimer::arm(std::uint64_t deadline) {
     std::weak_ptr<RepeatingTimer> weak = weak_from_this();
     auto item = WorkItem::make(
         [weak] {
@@ -38,14 +55,17 @@ void RepeatingTimer::arm(double delay) {
             }
             timer->handler_();
             if (!timer->isCancelled()) {
-                timer->arm(timer->interval_);
+                timer->arm(timer->nextDeadline());
             }
         },
         "repeating-timer");
     {
         std::lock_guard lock(mutex_);
         pending_ = item;
+        deadline_ = deadline;
     }
+    auto now = Clock::current().uptimeNanoseconds();
+    double delay = deadline > now ? static_cast<double>(deadline - now) / 1e9 : 0.0;
     queue_.asyncAfter(delay, item, leeway_);
 }
 

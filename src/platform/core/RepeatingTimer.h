@@ -3,14 +3,17 @@
 #include "platform/core/DispatchQueue.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 
 namespace tarvello::platform {
 
-// A timer that fires on a queue every `interval` seconds after a first delay. It stops when
-// cancelled or when its last owner lets go of it.
+// A timer that fires on a queue every `interval` seconds after a first delay. Each tick is armed
+// from the previous tick's deadline, not from when its handler ended, so ticks do not drift; when
+// ticks were missed altogether, only the last one runs, at once. It stops when cancelled or when
+// its last owner lets go of it.
 class RepeatingTimer final : public std::enable_shared_from_this<RepeatingTimer> {
 public:
     static std::shared_ptr<RepeatingTimer> schedule(const DispatchQueue& queue, double firstDelay,
@@ -27,7 +30,8 @@ public:
     double leeway() const { return leeway_; }
 
 private:
-    void arm(double delay);
+    void arm(std::uint64_t deadline);
+    std::uint64_t nextDeadline();
 
     DispatchQueue queue_;
     double interval_;
@@ -36,6 +40,7 @@ private:
     std::atomic<bool> cancelled_{false};
     std::mutex mutex_;
     WorkItemPtr pending_;
+    std::uint64_t deadline_ = 0; // uptime in nanoseconds
 };
 
 } // namespace tarvello::platform

@@ -1,18 +1,24 @@
 #include "platform/core/RealScheduler.h"
 #include "platform/core/DispatchGroup.h"
 #include "platform/core/DispatchSemaphore.h"
+#include "platform/core/RepeatingTimer.h"
+#include "support/RealWaits.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 using namespace tarvello::platform;
 
 namespace {
+
+using namespace std::chrono_literals;
 
 class RealSchedulerTest : public ::testing::Test {
 protected:
@@ -87,6 +93,11 @@ TEST_F(RealSchedulerTest, MainLoopRunsDelayedWorkAndSyncFromAnotherThread) {
         workerSawSyncDone = syncRanOnMain.load();
         queue.asyncAfter(0.05, [&] { MainQueue::async([&] { scheduler->quitMainLoop(); }); });
     });
+    // The loop's deadline: it is dropped with the scheduler when the test ends in time.
+    MainQueue::asyncAfter(20, [&] {
+        ADD_FAILURE() << "the main loop was never asked to quit";
+        scheduler->quitMainLoop();
+    });
     scheduler->runMainLoop();
     EXPECT_TRUE(delayedRan);
     EXPECT_TRUE(syncRanOnMain);
@@ -101,6 +112,90 @@ TEST_F(RealSchedulerTest, SyncOnSerialQueueReturnsItsValue) {
     }
     int seen = queue.sync([&] { return counter.load(); });
     EXPECT_EQ(seen, 10);
+}
+
+// The performance sampler's kind of timer, with a handler that costs real time: each tick is
+// armed from the last deadline, so the period stays the interval instead of growing by the cost.
+TEST_F(RealSchedulerTest, RepeatingTicksKeepToTheirDeadlinesWhateverTheHandlerCosts) {
+    constexpr double interval = 0.03;
+    constexpr std::size_t ticks = 8;
+    DispatchQueue queue("co.morvane.Tarvello.ticks");
+    std::mutex mutex;
+    std::vector<std::uint64_t> fired;
+    DispatchSemaphore enough;
+    auto start = scheduler->clock().uptimeNanoseconds();
+    auto timer = RepeatingTimer::schedule(queue, interval, interval, 0, [&] {
+        std::lock_guard lock(mutex);
+        fired.push_back(scheduler->clock().uptimeNanoseconds());
+        std::this_thread::sleep_for(10ms);
+        if (fired.size() == ticks) {
+            enough.signal();
+        }
+    });
+    ASSERT_TRUE(enough.wait(20)) << "the timer stopped ticking";
+    timer->cancel();
+    queue.sync([] {}); // a tick under way ends before the test does
+
+    std::lock_guard lock(mutex);
+    for (std::size_t tick = 0; tick < ticks; ++tick) {
+        EXPECT_GE(fired[tick], start + nanosecondsFromSeconds(interval * (tick + 1.0)))
+            << "tick " << tick << " came early";
+    }
+    // Drifting by the handler's cost would make the period 40 ms or more.
+    double period = static_cast<double>(fired[ticks - 1] - fired[0]) / 1e9 / (ticks - 1);
+    EXPECT_LT(period, interval + 0.005);
+}
+
+TEST_F(RealSchedulerTest, DelayedWorkWaitsWithinItsLeewayToShareAWakeUp) {
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    struct Fired {
+        std::mutex mutex;
+        std::map<std::string, Clock::duration> after;
+    };
+    auto fired = std::make_shared<Fired>();
+    auto note = [fired, start](std::string name) {
+        return [fired, start, name] {
+            std::lock_guard lock(fired->mutex);
+            fired->after[name] = Clock::now() - start;
+        };
+    };
+    DispatchQueue timers("co.morvane.Tarvello.timers", DispatchQueue::Kind::concurrent);
+    timers.asyncAfter(0.02, note("lenient"), 2.0);
+    timers.asyncAfter(0.08, note("strict"), 0);
+    MainQueue::asyncAfter(0.02, note("lenient on main"), 2.0);
+    MainQueue::asyncAfter(0.08, [&, note] {
+        note("strict on main")();
+        scheduler->quitMainLoop();
+    });
+    MainQueue::asyncAfter(20, [&] {
+        ADD_FAILURE() << "the main queue's timers never fired";
+        scheduler->quitMainLoop();
+    });
+    scheduler->runMainLoop();
+    tarvello::testing::eventually(
+        [&] {
+            std::lock_guard lock(fired->mutex);
+            return fired->after.size() == 4;
+        },
+        "the background timers");
+
+    std::lock_guard lock(fired->mutex);
+    for (const auto* name : {"lenient", "strict", "lenient on main", "strict on main"}) {
+        // Never before the strict deadline, and the lenient ones never past their leeway.
+        EXPECT_GE(fired->after[name], 80ms) << name;
+        EXPECT_LT(fired->after[name], 2020ms) << name;
+    }
+}
+
+TEST_F(RealSchedulerTest, ALoneTimerWithLeewayStillFiresAtItsDeadline) {
+    DispatchSemaphore fired;
+    auto start = std::chrono::steady_clock::now();
+    DispatchQueue("co.morvane.Tarvello.timers")
+        .asyncAfter(
+            0.02, [fired] { fired.signal(); }, 5);
+    ASSERT_TRUE(fired.wait(20));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
 }
 
 } // namespace
