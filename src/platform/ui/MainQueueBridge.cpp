@@ -4,7 +4,17 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 namespace tarvello::platform {
+
+namespace {
+
+// Qt keeps a timer's interval in an int of milliseconds (about 24.8 days): a longer wait is cut
+// to a day, and the pump that ends it arms the timer again for what remains.
+constexpr std::uint64_t longestTimerMilliseconds = 24ULL * 60 * 60 * 1000;
+
+} // namespace
 
 MainQueueBridge::MainQueueBridge(std::shared_ptr<RealScheduler> scheduler, QObject* parent)
     : QObject(parent), scheduler_(std::move(scheduler)) {
@@ -42,7 +52,16 @@ void MainQueueBridge::pump() {
     auto now = scheduler_->clock().uptimeNanoseconds();
     auto waitNanoseconds = *next > now ? *next - now : 0;
     // Round up so the timer never fires just before the deadline and spins.
-    timer_.start(static_cast<int>((waitNanoseconds + 999999) / 1000000));
+    auto milliseconds = std::min(waitNanoseconds / 1000000 + (waitNanoseconds % 1000000 != 0),
+                                 longestTimerMilliseconds);
+    timer_.start(static_cast<int>(milliseconds));
+}
+
+std::optional<std::chrono::milliseconds> MainQueueBridge::armedWait() const {
+    if (!timer_.isActive()) {
+        return std::nullopt;
+    }
+    return std::chrono::milliseconds(timer_.interval());
 }
 
 } // namespace tarvello::platform

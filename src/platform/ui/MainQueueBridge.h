@@ -4,7 +4,9 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace tarvello::platform {
 
@@ -18,6 +20,9 @@ class MainQueueBridge final : public QObject {
 public:
     explicit MainQueueBridge(std::shared_ptr<RealScheduler> scheduler, QObject* parent = nullptr);
     ~MainQueueBridge() override;
+
+    // The wait the wake-up timer is armed for, if any.
+    std::optional<std::chrono::milliseconds> armedWait() const;
 
 private:
     void requestPump();
