@@ -3,11 +3,11 @@
 
 #include "foundation/TarvelloPalette.h"
 #include "platform/core/Log.h"
+#include "support/RealWaits.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <thread>
 
 using namespace tarvello;
 using platform::Appearance;
@@ -36,17 +36,15 @@ RGBAColor alpha(RGBAColor color, double value) {
 // First in the suite, so that it is the first use in its process.
 TEST(ClockDetailPaletteTest, ConcurrentFirstUsesShareOneObjectPerMember) {
     std::array<std::array<const DynamicColor*, 14>, 8> seen{};
-    std::vector<std::thread> threads;
+    tarvello::testing::RealThreads threads;
     for (std::size_t thread = 0; thread < seen.size(); ++thread) {
-        threads.emplace_back([&seen, thread] {
+        threads.start([&seen, thread] {
             for (std::size_t member = 0; member < members.size(); ++member) {
                 seen[thread][member] = &members[member]();
             }
         });
     }
-    for (auto& thread : threads) {
-        thread.join();
-    }
+    threads.joinAll("first uses");
     for (const auto& row : seen) {
         EXPECT_EQ(row, seen.front());
     }
