@@ -110,8 +110,10 @@ struct PerformanceCounters {
         std::uint64_t totalCPUTimeNanos = 0;
         std::optional<std::uint64_t> totalGPUTimeNanos;
         std::uint64_t memoryFootprintBytes = 0;
-        std::uint64_t diskReadBytes = 0;
-        std::uint64_t diskWrittenBytes = 0;
+        // Absent when the process's disk counters cannot be read (another user's process): its
+        // disk rates are then absent too, and it never enters a disk list.
+        std::optional<std::uint64_t> diskReadBytes{};
+        std::optional<std::uint64_t> diskWrittenBytes{};
         std::optional<std::uint64_t> receivedBytes;
         std::optional<std::uint64_t> sentBytes;
     };

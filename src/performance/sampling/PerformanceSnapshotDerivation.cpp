@@ -300,8 +300,8 @@ PerformanceProcessSnapshot deriveProcess(const Counters::Process& process,
     snapshot.memoryFootprintBytes = process.memoryFootprintBytes;
     snapshot.receivedBytes = process.receivedBytes;
     snapshot.sentBytes = process.sentBytes;
-    snapshot.diskReadBytes = process.diskReadBytes;
-    snapshot.diskWrittenBytes = process.diskWrittenBytes;
+    snapshot.diskReadBytes = process.diskReadBytes.value_or(0);
+    snapshot.diskWrittenBytes = process.diskWrittenBytes.value_or(0);
     if (!previous) {
         return snapshot;
     }

@@ -1,4 +1,5 @@
 #include "performance/sampling/PerformanceSnapshotDerivation.h"
+#include "performance/sampling/PerformanceDiskPresentation.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,40 @@ TEST(PerformanceSnapshotDerivation, SnapshotsDifferingOnlyInTimeAreNotEqual) {
     EXPECT_NE(a, b);
     b.timestamp = a.timestamp;
     EXPECT_EQ(a, b);
+}
+
+} // namespace
+
+namespace {
+
+// A process whose disk counters cannot be read has no disk rates and stays out of disk lists.
+TEST(PerformanceSnapshotDerivation, ProcessesWithoutDiskCounters) {
+    auto at = [](double t, std::uint64_t read) {
+        Counters c;
+        c.timestamp = platform::Date{1000 + t};
+        c.processes = {process(21, "reads", 0), process(22, "private", 0)};
+        c.processes[0].diskReadBytes = read;
+        c.processes[0].diskWrittenBytes = 0;
+        return c;
+    };
+    auto snapshot = derive(at(0, 100), at(3, 400));
+    ASSERT_EQ(snapshot.processes.size(), 2u);
+    for (const auto& p : snapshot.processes) {
+        if (p.processIdentifier == 21) {
+            EXPECT_EQ(p.diskReadBytesPerSecond, 100.0);
+            EXPECT_EQ(p.diskReadBytes, 400u);
+        } else {
+            EXPECT_FALSE(p.diskReadBytesPerSecond);
+            EXPECT_FALSE(p.diskWrittenBytesPerSecond);
+            EXPECT_EQ(p.diskReadBytes, 0u);
+        }
+    }
+    for (auto mode : {PerformanceProcessDiskSortMode::lifetimeTotal,
+                      PerformanceProcessDiskSortMode::currentRate}) {
+        auto listed = topDiskProcesses(snapshot.processes, mode, 10);
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed[0].processIdentifier, 21);
+    }
 }
 
 } // namespace

@@ -94,9 +94,11 @@ TEST_F(ProcessTree, NamesKindsAndCounters) {
     }
     const auto* tool = find(processes, 300);
     EXPECT_EQ(tool->totalCPUTimeNanos, 250'000'000'000 / platform::processClockTicksPerSecond());
-    EXPECT_EQ(tool->diskReadBytes, 0u); // another user's io cannot be read
+    EXPECT_FALSE(tool->diskReadBytes); // another user's io cannot be read
+    EXPECT_FALSE(tool->diskWrittenBytes);
     EXPECT_EQ(tool->executablePath, "/usr/local/bin/tool");
     EXPECT_EQ(find(processes, 1)->diskReadBytes, 4096u);
+    EXPECT_EQ(find(processes, 1)->diskWrittenBytes, 512u);
     EXPECT_EQ(find(processes, 1)->memoryFootprintBytes, 2 * platform::memoryPageSize());
 }
 
