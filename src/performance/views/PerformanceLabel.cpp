@@ -1,0 +1,173 @@
+#include "performance/views/PerformanceLabel.h"
+
+#include "performance/views/PerformanceTextMetrics.h"
+#include "platform/core/ApplicationAppearance.h"
+#include "platform/ui/QtApplicationAppearance.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QTextBoundaryFinder>
+
+#include <cmath>
+
+namespace tarvello {
+
+namespace {
+
+const QString ellipsis = QStringLiteral("\u2026");
+
+// Where the text may be cut: after each whole character.
+std::vector<qsizetype> cutPositions(const QString& text) {
+    std::vector<qsizetype> positions;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    while (finder.toNextBoundary() != -1) {
+        positions.push_back(finder.position());
+    }
+    return positions;
+}
+
+} // namespace
+
+PerformanceLabel::PerformanceLabel(const QString& text, platform::FontSpec font,
+                                   platform::DynamicColor color, QWidget* parent)
+    : QWidget(parent), line_({text, font, color}) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    applySizePolicy();
+}
+
+void PerformanceLabel::setAttributedText(platform::AttributedText text) {
+    line_ = platform::TextLine(std::move(text));
+    updateGeometry();
+    update();
+}
+
+void PerformanceLabel::setText(const QString& text) {
+    if (text == this->text()) {
+        return;
+    }
+    auto attributed = line_.attributedText();
+    attributed.text = text;
+    setAttributedText(std::move(attributed));
+}
+
+void PerformanceLabel::setFontSpec(platform::FontSpec font) {
+    auto attributed = line_.attributedText();
+    attributed.font = font;
+    setAttributedText(std::move(attributed));
+}
+
+void PerformanceLabel::setTextColor(platform::DynamicColor color) {
+    auto attributed = line_.attributedText();
+    attributed.color = color;
+    line_ = platform::TextLine(std::move(attributed));
+    update();
+}
+
+void PerformanceLabel::setAlignment(Qt::Alignment alignment) {
+    alignment_ = alignment;
+    update();
+}
+
+void PerformanceLabel::setLineBreak(LineBreak lineBreak) {
+    lineBreak_ = lineBreak;
+    update();
+}
+
+void PerformanceLabel::setHorizontalCompressionResistance(int priority) {
+    compressionResistance_ = priority;
+    applySizePolicy();
+}
+
+void PerformanceLabel::setHorizontalHugging(int priority) {
+    hugging_ = priority;
+    applySizePolicy();
+}
+
+void PerformanceLabel::applySizePolicy() {
+    auto shrinks = compressionResistance_ < requiredPriority;
+    auto grows = hugging_ < requiredPriority;
+    auto horizontal = shrinks && grows ? QSizePolicy::Preferred
+                      : shrinks        ? QSizePolicy::Maximum
+                      : grows          ? QSizePolicy::Minimum
+                                       : QSizePolicy::Fixed;
+    setSizePolicy(horizontal, QSizePolicy::Fixed);
+    updateGeometry();
+}
+
+QSize PerformanceLabel::sizeHint() const {
+    return QSize(static_cast<int>(std::ceil(textWidth())),
+                 static_cast<int>(std::ceil(performanceLineMetrics(fontSpec()).height())));
+}
+
+QSize PerformanceLabel::minimumSizeHint() const {
+    auto hint = sizeHint();
+    if (compressionResistance_ < requiredPriority) {
+        hint.setWidth(0);
+    }
+    return hint;
+}
+
+QString PerformanceLabel::displayedText() const {
+    if (lineBreak_ == LineBreak::clip || textWidth() <= width()) {
+        return text();
+    }
+    auto fits = [&](qsizetype length) {
+        auto candidate = text().left(length).trimmed() + ellipsis;
+        auto attributed = line_.attributedText();
+        attributed.text = candidate;
+        return platform::TextLine(attributed).typographicWidth() <= width();
+    };
+    auto cuts = cutPositions(text());
+    qsizetype kept = 0;
+    // The longest cut that fits; width grows with length.
+    std::size_t low = 0;
+    std::size_t high = cuts.size();
+    while (low < high) {
+        auto middle = (low + high) / 2;
+        if (fits(cuts[middle])) {
+            kept = cuts[middle];
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return kept == 0 ? ellipsis : text().left(kept).trimmed() + ellipsis;
+}
+
+void PerformanceLabel::paintEvent(QPaintEvent*) {
+    auto shown = displayedText();
+    auto attributed = line_.attributedText();
+    attributed.text = shown;
+    platform::TextLine line(attributed);
+    auto metrics = performanceLineMetrics(fontSpec());
+    double x = 0;
+    if (alignment_ & Qt::AlignRight) {
+        x = width() - line.typographicWidth();
+    } else if (alignment_ & Qt::AlignHCenter) {
+        x = (width() - line.typographicWidth()) / 2;
+    }
+    auto baseline = (height() - metrics.height()) / 2 + metrics.ascent;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(rect());
+    platform::performAsCurrentDrawingAppearance(platform::widgetAppearance(*this),
+                                                [&] { line.draw(painter, QPointF(x, baseline)); });
+}
+
+void PerformanceLabel::changeEvent(QEvent* event) {
+    // A new palette is how a window's appearance reaches its views.
+    if (event->type() == QEvent::PaletteChange) {
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+PerformanceLabel* makePerformanceLabel(const QString& text, platform::FontSpec font,
+                                       platform::DynamicColor color, QWidget* parent) {
+    auto* label = new PerformanceLabel(text, font, color, parent);
+    label->setLineBreak(PerformanceLabel::LineBreak::truncateTail);
+    label->setHorizontalCompressionResistance(250);
+    return label;
+}
+
+} // namespace tarvello

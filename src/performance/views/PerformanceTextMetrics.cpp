@@ -1,0 +1,32 @@
+#include "performance/views/PerformanceTextMetrics.h"
+
+#include <QRawFont>
+
+#include <utility>
+#include <vector>
+
+namespace tarvello {
+
+namespace {
+
+// Large enough that the font's measures scale down exactly.
+constexpr int measuringPixelSize = 512;
+
+} // namespace
+
+PerformanceLineMetrics performanceLineMetrics(const platform::FontSpec& font) {
+    // Views ask for the same few fonts over and over; the main thread alone asks.
+    static std::vector<std::pair<platform::FontSpec, PerformanceLineMetrics>> known;
+    for (const auto& [spec, metrics] : known) {
+        if (spec == font) {
+            return metrics;
+        }
+    }
+    auto raw = QRawFont::fromFont(platform::qFont(font, measuringPixelSize));
+    auto factor = font.pointSize / measuringPixelSize;
+    PerformanceLineMetrics metrics{raw.ascent() * factor, raw.descent() * factor};
+    known.emplace_back(font, metrics);
+    return metrics;
+}
+
+} // namespace tarvello

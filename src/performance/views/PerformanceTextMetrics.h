@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/ui/Fonts.h"
+
+namespace tarvello {
+
+// The vertical measures of a font's line, in points.
+struct PerformanceLineMetrics {
+    double ascent = 0;
+    double descent = 0;
+
+    double height() const { return ascent + descent; }
+};
+
+PerformanceLineMetrics performanceLineMetrics(const platform::FontSpec& font);
+
+} // namespace tarvello
