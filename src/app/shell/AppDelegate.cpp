@@ -3,6 +3,7 @@
 #include "app/runtime/LaunchSwitches.h"
 #include "app/shell/InitialSetupPhase.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
+#include "keyboard/KeyboardInputSourceMonitor.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/UserDefaults.h"
@@ -37,6 +38,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     wasExistingInstallationAtLaunch_ =
         isExistingInstallation(UserDefaults::standard(), *dependencies_.files);
     dependencies_.coordinator->applyRunModeAtLaunch();
+    KeyboardInputSourceMonitor::shared().start();
     finishLaunching();
 }
 
@@ -112,6 +114,7 @@ std::optional<DockMenu> AppDelegate::applicationDockMenu() const {
 
 void AppDelegate::applicationWillTerminate() {
     dependencies_.coordinator->stop();
+    KeyboardInputSourceMonitor::shared().stop();
 }
 
 } // namespace tarvello

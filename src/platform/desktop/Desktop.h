@@ -7,6 +7,7 @@ namespace tarvello::platform {
 
 class Accessibility;
 class DockService;
+class InputSources;
 class UserDefaults;
 class WindowServer;
 class Workspace;
@@ -21,6 +22,7 @@ public:
     virtual WindowServer& windowServer() = 0;
     virtual Workspace& workspace() = 0;
     virtual DockService& dock() = 0;
+    virtual InputSources& inputSources() = 0;
     // Another program's preferences as they are now, read-only; empty when it has none.
     virtual std::shared_ptr<UserDefaults> systemPreferenceDomain(const std::string& name) = 0;
 

@@ -621,7 +621,7 @@ void checkReferences(const Scenario& scenario) {
 Scenario scenarioFrom(const Json& root) {
     checkKeys(root, "",
               {"accessibilityTrusted", "messagingTimeout", "displays", "applications",
-               "windowOrder", "dock", "preferences", "calendarStore"});
+               "windowOrder", "dock", "preferences", "calendarStore", "inputSources"});
     Scenario scenario;
     if (auto* trusted = find(root, "accessibilityTrusted")) {
         scenario.accessibilityTrusted = boolean(*trusted, "accessibilityTrusted");
@@ -665,6 +665,13 @@ Scenario scenarioFrom(const Json& root) {
         std::string problem;
         scenario.calendarStore = CalendarStoreSetup::fromJSON(*calendarStore, problem);
         if (!scenario.calendarStore) {
+            throw ScenarioError(problem);
+        }
+    }
+    if (auto* inputSources = find(root, "inputSources")) {
+        std::string problem;
+        scenario.inputSources = InputSourcesSetup::fromJSON(*inputSources, problem);
+        if (!scenario.inputSources) {
             throw ScenarioError(problem);
         }
     }

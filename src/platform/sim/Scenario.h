@@ -2,6 +2,7 @@
 
 #include "platform/sim/CalendarStoreSetup.h"
 #include "platform/sim/DesktopSetup.h"
+#include "platform/sim/InputSourcesSetup.h"
 
 #include <map>
 #include <optional>
@@ -22,6 +23,7 @@ struct Scenario {
     DockSettings dock;
     std::map<std::string, PropertyDictionary> preferences;
     std::optional<CalendarStoreSetup> calendarStore; // see SimulatedCalendarStore
+    std::optional<InputSourcesSetup> inputSources;   // see SimulatedInputSources
 
     // On failure `error` names the place in the file and what is wrong there.
     static std::optional<Scenario> parse(std::string_view json, std::string& error);

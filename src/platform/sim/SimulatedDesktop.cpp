@@ -103,6 +103,9 @@ bool SimulatedDesktop::loadScenario(const Scenario& scenario, std::string* error
                 desktop->setPreferenceValue(domain, key, value);
             }
         }
+        if (scenario.inputSources) {
+            atPlace("inputSources", [&] { desktop->inputSources_.apply(*scenario.inputSources); });
+        }
     } catch (const std::invalid_argument& problem) {
         if (error) {
             *error = problem.what();

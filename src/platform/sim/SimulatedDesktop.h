@@ -5,6 +5,7 @@
 #include "platform/sim/Scenario.h"
 #include "platform/sim/SimulatedAccessibility.h"
 #include "platform/sim/SimulatedDock.h"
+#include "platform/sim/SimulatedInputSources.h"
 #include "platform/sim/SimulatedWindowServer.h"
 #include "platform/sim/SimulatedWorkspace.h"
 #include "platform/sim/SimulatedWorld.h"
@@ -42,7 +43,11 @@ public:
     WindowServer& windowServer() override { return windowServer_; }
     Workspace& workspace() override { return workspace_; }
     DockService& dock() override { return dock_; }
+    InputSources& inputSources() override { return inputSources_; }
     std::shared_ptr<UserDefaults> systemPreferenceDomain(const std::string& name) override;
+
+    // Keyboard input sources: add, select, or select none.
+    SimulatedInputSources& simulatedInputSources() { return inputSources_; }
 
     // Accessibility trust and timing.
     void setAccessibilityTrusted(bool trusted);
@@ -138,6 +143,7 @@ private:
     SimulatedWindowServer windowServer_;
     SimulatedWorkspace workspace_;
     SimulatedDock dock_;
+    SimulatedInputSources inputSources_;
 };
 
 } // namespace tarvello::platform

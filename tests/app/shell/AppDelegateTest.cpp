@@ -3,6 +3,9 @@
 #include "app/shell/SimulatedSoftwareUpdater.h"
 #include "diagnostics/MainBundle.h"
 #include "foundation/TarvelloSettingsKeys.h"
+#include "keyboard/GlobalKeyEventMonitor.h"
+#include "keyboard/KeyboardInputSourceMonitor.h"
+#include "platform/sim/SimulatedDesktop.h"
 #include "support/TestEnvironment.h"
 
 #include "ShellTestSupport.h"
@@ -137,6 +140,25 @@ TEST_F(AppDelegateTest, DemoModeSkipsSetupUpdatesAndDockReopening) {
     EXPECT_TRUE(delegate->isApplicationReopenReady());
     EXPECT_FALSE(coordinator->isDockReopenArmed());
     EXPECT_EQ(shell.recorder->count("startClickInterceptor"), 0);
+}
+
+TEST_F(AppDelegateTest, TheInputSourceMonitorRunsFromLaunchToTermination) {
+    auto sim = platform::SimulatedDesktop::make();
+    platform::ScopedDesktop desktop(sim);
+    auto keyMonitor = GlobalKeyEventMonitor::make();
+    auto previousKeyMonitor = GlobalKeyEventMonitor::serviceSlot().replace(keyMonitor);
+    auto sourceMonitor = std::make_shared<KeyboardInputSourceMonitor>();
+    auto previousSourceMonitor = KeyboardInputSourceMonitor::serviceSlot().replace(sourceMonitor);
+
+    launch();
+    EXPECT_TRUE(sourceMonitor->isMonitoring());
+    EXPECT_EQ(keyMonitor->lastHandledKeyboardInputSourceIdentifier(),
+              platform::SimulatedInputSources::usIdentifier);
+    delegate->applicationWillTerminate();
+    EXPECT_FALSE(sourceMonitor->isMonitoring());
+
+    KeyboardInputSourceMonitor::serviceSlot().replace(previousSourceMonitor);
+    GlobalKeyEventMonitor::serviceSlot().replace(previousKeyMonitor);
 }
 
 } // namespace

@@ -1,0 +1,131 @@
+#include "keyboard/GlobalKeyEventMonitor.h"
+
+#include "foundation/TarvelloSettingsKeys.h"
+#include "keyboard/KeyboardLayerServices.h"
+#include "keyboard/SequenceCounter.h"
+
+namespace tarvello {
+
+namespace {
+constexpr std::size_t keyCodeCount = 65536;
+} // namespace
+
+std::shared_ptr<GlobalKeyEventMonitor> GlobalKeyEventMonitor::make() {
+    auto monitor = std::make_shared<GlobalKeyEventMonitor>(Passkey{});
+    std::weak_ptr<GlobalKeyEventMonitor> weak = monitor;
+    monitor->automaticScrollEntryEnabledObserver_ =
+        platform::NotificationCenter::defaultCenter().addObserver(
+            tarvelloAutomaticScrollEntryEnabledDidChange, [weak](const platform::Notification&) {
+                if (auto strong = weak.lock()) {
+                    strong->automaticScrollEntrySettingDidChange();
+                }
+            });
+    return monitor;
+}
+
+GlobalKeyEventMonitor::GlobalKeyEventMonitor(Passkey)
+    : latestContextualKeyboardInitialHIDEventSequenceByKeyCode_(keyCodeCount, 0),
+      keyboardInputSourceBoundaryQueue_("co.morvane.Tarvello.KeyboardInputSourceBoundary",
+                                        platform::DispatchQueue::Kind::serial,
+                                        platform::QualityOfService::userInteractive) {}
+
+platform::ServiceSlot<GlobalKeyEventMonitor>& GlobalKeyEventMonitor::serviceSlot() {
+    static platform::ServiceSlot<GlobalKeyEventMonitor> slot([] { return make(); });
+    return slot;
+}
+
+void GlobalKeyEventMonitor::automaticScrollEntrySettingDidChange() {
+    {
+        std::lock_guard lock(contextualKeyboardStateLock_);
+        automaticScrollEntryControlState_.isAutomaticEntryAllowedForRun = true;
+    }
+    KeyboardLayerServices::current().focusTracker->automaticEntryAvailabilityDidChange(false);
+}
+
+bool GlobalKeyEventMonitor::isHandlingLocked(std::uint64_t generation) const {
+    return isEventHandlingEnabled_ && generation == eventTapLifecycleGeneration_;
+}
+
+bool GlobalKeyEventMonitor::isEventHandlingEnabled(std::uint64_t generation) const {
+    std::lock_guard lock(eventHandlingLock_);
+    return isHandlingLocked(generation);
+}
+
+std::uint64_t GlobalKeyEventMonitor::eventTapLifecycleGeneration() const {
+    std::lock_guard lock(eventHandlingLock_);
+    return eventTapLifecycleGeneration_;
+}
+
+void GlobalKeyEventMonitor::setEventHandlingForTesting(bool enabled, std::uint64_t generation) {
+    std::lock_guard lock(eventHandlingLock_);
+    isEventHandlingEnabled_ = enabled;
+    eventTapLifecycleGeneration_ = generation;
+}
+
+void GlobalKeyEventMonitor::reevaluateAutomaticEntry() {
+    KeyboardLayerServices::current().focusTracker->reevaluateAutomaticEntry();
+}
+
+// Modifier-shortcut exclusion
+
+GlobalKeyEventMonitor::ModifierShortcutExclusion
+GlobalKeyEventMonitor::modifierShortcutExclusion() const {
+    std::lock_guard lock(modifierShortcutExclusionLock_);
+    return modifierShortcutExclusion_;
+}
+
+void GlobalKeyEventMonitor::updateFrontmostModifierShortcutState(
+    std::optional<std::int32_t> processIdentifier, bool disabling) {
+    {
+        std::lock_guard lock(modifierShortcutExclusionLock_);
+        auto& exclusion = modifierShortcutExclusion_;
+        if (exclusion.frontmostProcessIdentifier != processIdentifier ||
+            exclusion.isFrontmostApplicationDisablingModifierShortcuts != disabling) {
+            exclusion.routingGeneration = nextSequence(exclusion.routingGeneration);
+        }
+        exclusion.frontmostProcessIdentifier = processIdentifier;
+        exclusion.isFrontmostApplicationDisablingModifierShortcuts = disabling;
+    }
+    KeyboardLayerServices::current().dockRegistry->updateFrontmostProcessIdentifier(
+        processIdentifier);
+}
+
+// Detail panel and Launcher keyboard targets
+
+bool GlobalKeyEventMonitor::isTarvelloDetailPanelKeyboardTargetActive() const {
+    std::lock_guard lock(tarvelloDetailPanelKeyboardTargetLock_);
+    return tarvelloDetailPanelKeyboardTargetActive_;
+}
+
+void GlobalKeyEventMonitor::setTarvelloDetailPanelKeyboardTargetActive(bool active) {
+    {
+        std::lock_guard lock(tarvelloDetailPanelKeyboardTargetLock_);
+        if (tarvelloDetailPanelKeyboardTargetActive_ == active) {
+            return;
+        }
+        tarvelloDetailPanelKeyboardTargetActive_ = active;
+    }
+    auto& tracker = *KeyboardLayerServices::current().focusTracker;
+    tracker.refreshFocusContext();
+    tracker.reevaluateAutomaticEntry();
+}
+
+ContextualKeyboardLocalTargetState
+GlobalKeyEventMonitor::contextualKeyboardLocalTargetState() const {
+    std::lock_guard lock(contextualKeyboardLocalTargetLock_);
+    return contextualKeyboardLocalTargetState_;
+}
+
+void GlobalKeyEventMonitor::setContextualKeyboardLocalTargetState(
+    ContextualKeyboardLocalTargetState state) {
+    {
+        std::lock_guard lock(contextualKeyboardLocalTargetLock_);
+        if (contextualKeyboardLocalTargetState_ == state) {
+            return;
+        }
+        contextualKeyboardLocalTargetState_ = state;
+    }
+    KeyboardLayerServices::current().focusTracker->armAutomaticEntry();
+}
+
+} // namespace tarvello

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "keyboard/AutomaticScrollEntry.h"
+#include "keyboard/ContextualKeyboardHIDEventStateRegistry.h"
+#include "keyboard/ElementHintTapState.h"
+#include "keyboard/ScrollModeBarIndicatorHitRegionRegistry.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/ServiceSlot.h"
+#include "platform/core/WorkItem.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello {
+
+// Which keyboard layer was active when the current badge-trigger press began.
+enum class BadgeTriggerKeyboardLayerOrigin { none, hint, scroll };
+
+// The token a delayed start of the Launcher's temporary badge mode compares before it acts.
+struct ShortcutPressTokenState {
+    std::uint64_t generation = 0;
+};
+
+// After the frontmost application changed during a modifier press, or while modifier
+// shortcuts are off, no modifier shortcut starts until every modifier key is up.
+struct ModifierShortcutRoutingBoundaryState {
+    bool isAwaitingModifierIdle = false;
+};
+
+// The Launcher panel holds the keyboard: a text field has focus, or another control.
+enum class ContextualKeyboardLocalTargetState { none, launcherNonText, launcherEditableText };
+
+// The one process-wide object that sees the keyboard and mouse input of every application and
+// the state the event-tap thread shares with the keyboard layers on the main thread. Every
+// field is guarded by the lock its accessors name; the nesting order is event handling, then
+// contextual keyboard state, then the hit-region registry; the badge-context lock before the
+// hint state's lock. No lock is held while calling out or posting.
+class GlobalKeyEventMonitor final : public std::enable_shared_from_this<GlobalKeyEventMonitor> {
+    struct Passkey {};
+
+public:
+    // Which badge layer owns the badge trigger: the bars' badges or the Launcher's.
+    enum class BadgeContext { workspace, launcher };
+
+    struct InitialKeyDown {
+        std::uint64_t inputSourceGeneration = 0;
+        std::uint64_t sequence = 0;
+    };
+
+    struct ModifierShortcutExclusion {
+        bool isFrontmostApplicationDisablingModifierShortcuts = true;
+        std::optional<std::int32_t> frontmostProcessIdentifier;
+        std::uint64_t routingGeneration = 0;
+    };
+
+    static std::shared_ptr<GlobalKeyEventMonitor> make();
+    explicit GlobalKeyEventMonitor(Passkey);
+    GlobalKeyEventMonitor(const GlobalKeyEventMonitor&) = delete;
+    GlobalKeyEventMonitor& operator=(const GlobalKeyEventMonitor&) = delete;
+
+    // Created on first use and kept for the life of the process.
+    static GlobalKeyEventMonitor& shared() { return serviceSlot().get(); }
+    static platform::ServiceSlot<GlobalKeyEventMonitor>& serviceSlot();
+
+    // Event handling.
+    bool isEventHandlingEnabled(std::uint64_t generation) const;
+    std::uint64_t eventTapLifecycleGeneration() const;
+    // Until the taps exist: marks handling on (or off) for a lifecycle generation.
+    void setEventHandlingForTesting(bool enabled, std::uint64_t generation);
+
+    // Layer state shared with the tap thread.
+    ElementHintTapState& elementHintState() { return elementHintState_; }
+    ScrollModeBarIndicatorHitRegionRegistry& scrollModeBarIndicatorHitRegions() {
+        return scrollModeBarIndicatorHitRegions_;
+    }
+
+    // Badge context (any thread).
+    std::optional<BadgeContext> activeBadgeContext() const;
+    void setActiveBadgeContext(std::optional<BadgeContext> context,
+                               std::optional<std::int32_t> processIdentifier);
+    void clearActiveBadgeContext(bool reactivatingOrigin);
+    void clearLauncherBadgeContext();
+    void clearWorkspaceBadgeContext();
+    // Main thread: scroll mode's f key hands over to the bar badges.
+    void exitScrollModeToBadges(std::int32_t processIdentifier);
+
+    BadgeTriggerKeyboardLayerOrigin badgeTriggerKeyboardLayerOrigin() const;
+    void setBadgeTriggerKeyboardLayerOrigin(BadgeTriggerKeyboardLayerOrigin origin);
+
+    // The Launcher's temporary badge mode. The flags are read and written on the tap thread and
+    // by main-thread completions, so they are atomics; the pending start sits under the token
+    // lock.
+    std::atomic<bool> isLauncherTemporaryBadgePressActive{false};
+    std::atomic<bool> isLauncherTemporaryBadgeModeActive{false};
+    std::atomic<bool> didUseLauncherTemporaryBadgeAction{false};
+    std::uint64_t launcherTemporaryBadgePressGeneration() const;
+    // Replaces the pending start (cancelling the one it replaces) and returns the press token.
+    std::uint64_t scheduleLauncherTemporaryBadgeWorkItem(platform::WorkItemPtr item);
+    void endLauncherTemporaryBadgeMode(bool clearingLauncherContext);
+
+    // The frontmost application's exclusion from modifier shortcuts.
+    ModifierShortcutExclusion modifierShortcutExclusion() const;
+    void updateFrontmostModifierShortcutState(std::optional<std::int32_t> processIdentifier,
+                                              bool disabling);
+
+    // Written by the detail panel host whenever its state may have changed.
+    bool isTarvelloDetailPanelKeyboardTargetActive() const;
+    void setTarvelloDetailPanelKeyboardTargetActive(bool active);
+
+    // Written by the Launcher panel whenever it may have gained or lost the keyboard.
+    ContextualKeyboardLocalTargetState contextualKeyboardLocalTargetState() const;
+    void setContextualKeyboardLocalTargetState(ContextualKeyboardLocalTargetState state);
+
+    // Matching a press across the taps. Each does nothing (none, false) unless handling is on
+    // for the generation.
+    std::optional<InitialKeyDown> recordInitialKeyDown(std::uint64_t timestamp,
+                                                       std::uint16_t keyCode,
+                                                       std::int64_t keyboardType, bool isRepeat,
+                                                       std::uint64_t generation);
+    void discardInitialKeyDown(std::uint64_t timestamp, std::uint16_t keyCode,
+                               std::int64_t keyboardType, bool isRepeat, std::uint64_t generation);
+    // For a fresh key down the contextual tap sees.
+    std::optional<ContextualKeyboardHIDEventState>
+    takeInitialKeyDownState(const ContextualKeyboardEventSignature& signature,
+                            std::uint64_t generation);
+    bool isLatestInitialKeyDown(std::uint64_t sequence, std::uint16_t keyCode,
+                                std::uint64_t generation) const;
+    bool isCurrentInputSourceGeneration(std::uint64_t inputSourceGeneration,
+                                        std::uint64_t generation) const;
+    void addActiveCommandKey(std::uint16_t keyCode, std::uint64_t generation);
+    void removeActiveCommandKey(std::uint16_t keyCode, std::uint64_t generation);
+    bool consumeActiveCommandKey(std::uint32_t eventType, std::uint16_t keyCode,
+                                 std::uint64_t generation);
+    // Any thread: forgets the pending presses and taken keys; keeps the input-source state.
+    void resetContextualKeyboardState();
+    AutomaticScrollEntryControlState automaticScrollEntryControlState() const;
+    void setAutomaticEntryAllowedForRun(bool allowed);
+
+    // Input-source boundaries (any thread): numbered, then applied in order on the boundary
+    // queue; a new identifier raises the input-source generation.
+    void keyboardInputSourceDidChange(const std::string& identifier);
+    // Stores the identifier only when none was recorded yet.
+    void seedKeyboardInputSourceIdentifier(const std::string& identifier);
+    std::uint64_t keyboardInputSourceGeneration() const;
+    std::optional<std::string> lastHandledKeyboardInputSourceIdentifier() const;
+    const platform::DispatchQueue& keyboardInputSourceBoundaryQueue() const {
+        return keyboardInputSourceBoundaryQueue_;
+    }
+
+private:
+    void applyKeyboardInputSourceBoundary(const std::string& identifier, std::uint64_t sequence);
+    bool isHandlingLocked(std::uint64_t generation) const;
+    void reevaluateAutomaticEntry();
+    void postBadgeHiding(std::optional<BadgeContext> previous, bool reactivatingOrigin);
+    void automaticScrollEntrySettingDidChange();
+
+    mutable std::mutex eventHandlingLock_;
+    bool isEventHandlingEnabled_ = false;
+    std::uint64_t eventTapLifecycleGeneration_ = 0;
+
+    mutable std::mutex modifierShortcutExclusionLock_;
+    ModifierShortcutExclusion modifierShortcutExclusion_;
+
+    mutable std::mutex contextualKeyboardStateLock_;
+    std::uint64_t keyboardInputSourceGeneration_ = 0;
+    std::optional<std::string> lastHandledKeyboardInputSourceIdentifier_;
+    std::uint64_t lastAppliedKeyboardInputSourceBoundarySequence_ = 0;
+    AutomaticScrollEntryControlState automaticScrollEntryControlState_;
+    ContextualKeyboardHIDEventStateRegistry contextualKeyboardHIDEventStateRegistry_;
+    std::uint64_t nextContextualKeyboardInitialHIDEventSequence_ = 0;
+    // Indexed by key code; allocated once so that recording a press never allocates.
+    std::vector<std::uint64_t> latestContextualKeyboardInitialHIDEventSequenceByKeyCode_;
+
+    std::mutex keyboardInputSourceBoundarySequenceLock_;
+    std::uint64_t nextKeyboardInputSourceBoundarySequence_ = 0;
+    platform::DispatchQueue keyboardInputSourceBoundaryQueue_;
+
+    mutable std::mutex contextualKeyboardLocalTargetLock_;
+    ContextualKeyboardLocalTargetState contextualKeyboardLocalTargetState_ =
+        ContextualKeyboardLocalTargetState::none;
+
+    mutable std::mutex tarvelloDetailPanelKeyboardTargetLock_;
+    bool tarvelloDetailPanelKeyboardTargetActive_ = false;
+
+    ScrollModeBarIndicatorHitRegionRegistry scrollModeBarIndicatorHitRegions_;
+    ElementHintTapState elementHintState_;
+
+    mutable std::mutex launcherTemporaryBadgePressTokenLock_;
+    ShortcutPressTokenState launcherTemporaryBadgePressTokenState_;
+    platform::WorkItemPtr launcherTemporaryBadgeWorkItem_;
+
+    mutable std::mutex activeBadgeContextLock_;
+    std::optional<BadgeContext> activeBadgeContextStorage_;
+
+    mutable std::mutex badgeTriggerKeyboardLayerOriginLock_;
+    BadgeTriggerKeyboardLayerOrigin badgeTriggerKeyboardLayerOriginStorage_ =
+        BadgeTriggerKeyboardLayerOrigin::none;
+
+    platform::ObserverToken automaticScrollEntryEnabledObserver_;
+};
+
+} // namespace tarvello

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tarvello::platform {
+
+// The input event types the taps see, by their raw values.
+namespace EventType {
+inline constexpr std::uint32_t leftMouseDown = 1;
+inline constexpr std::uint32_t leftMouseUp = 2;
+inline constexpr std::uint32_t rightMouseDown = 3;
+inline constexpr std::uint32_t mouseMoved = 5;
+inline constexpr std::uint32_t leftMouseDragged = 6;
+inline constexpr std::uint32_t keyDown = 10;
+inline constexpr std::uint32_t keyUp = 11;
+inline constexpr std::uint32_t flagsChanged = 12;
+inline constexpr std::uint32_t tapDisabledByTimeout = 0xFFFFFFFE;
+inline constexpr std::uint32_t tapDisabledByUserInput = 0xFFFFFFFF;
+} // namespace EventType
+
+} // namespace tarvello::platform
