@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QWidget>
 
 namespace tarvello {
 
@@ -16,6 +17,19 @@ void QtApplicationControl::terminate() {
 
 void QtApplicationControl::beep() {
     QApplication::beep();
+}
+
+void QtApplicationControl::activateIgnoringOtherApps() {
+    auto* window = QApplication::activeWindow();
+    for (auto* candidate : QApplication::topLevelWidgets()) {
+        if (window == nullptr && candidate->isVisible()) {
+            window = candidate;
+        }
+    }
+    if (window != nullptr) {
+        window->raise();
+        window->activateWindow();
+    }
 }
 
 void QtAlertPresenter::present(const Alert& alert, Presentation) {

@@ -13,6 +13,7 @@ public:
     void removeMainMenu() override {}
     void terminate() override;
     void beep() override;
+    void activateIgnoringOtherApps() override;
 
 private:
     platform::ActivationPolicy policy_ = platform::ActivationPolicy::regular;

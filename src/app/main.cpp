@@ -1,3 +1,4 @@
+#include "app/LauncherFileSide.h"
 #include "app/ProgramDesktop.h"
 #include "app/QtApplicationControl.h"
 #include "app/ScreenCapture.h"
@@ -70,6 +71,7 @@ std::shared_ptr<tarvello::AppDelegate> makeAppDelegate() {
     using namespace tarvello;
     auto services = ShellServices::inactive();
     services.application = std::make_shared<QtApplicationControl>();
+    installLauncherFileSide(services.application);
     services.alerts = std::make_shared<QtAlertPresenter>();
     auto coordinator = TarvelloRunModeCoordinator::make(services);
     TarvelloRunModeCoordinator::replaceShared(coordinator);

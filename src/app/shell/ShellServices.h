@@ -18,6 +18,8 @@ public:
     virtual void removeMainMenu() = 0;
     virtual void terminate() = 0;
     virtual void beep() = 0;
+    // Brings the program's windows to the front, even while another application is active.
+    virtual void activateIgnoringOtherApps() = 0;
 };
 
 struct Alert {

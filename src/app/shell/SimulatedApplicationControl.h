@@ -19,6 +19,7 @@ public:
     void removeMainMenu() override { ++mainMenuRemovals_; }
     void terminate() override;
     void beep() override { ++beeps_; }
+    void activateIgnoringOtherApps() override { ++activations_; }
 
     void setRefusesActivationPolicy(bool refuses) { refusesPolicy_ = refuses; }
     void setTerminationHandler(std::function<void()> handler) { onTerminate_ = std::move(handler); }
@@ -27,6 +28,7 @@ public:
     int mainMenuRemovals() const { return mainMenuRemovals_; }
     int terminationRequests() const { return terminations_; }
     int beeps() const { return beeps_; }
+    int activations() const { return activations_; }
 
 private:
     platform::ActivationPolicy policy_;
@@ -36,6 +38,7 @@ private:
     int mainMenuRemovals_ = 0;
     int terminations_ = 0;
     int beeps_ = 0;
+    int activations_ = 0;
 };
 
 } // namespace tarvello

@@ -1,0 +1,43 @@
+#include "launcher/files/LauncherFileServicesImplementation.h"
+
+#include "launcher/files/LauncherFolderConfiguration.h"
+#include "launcher/files/LauncherUserFolders.h"
+
+namespace tarvello {
+
+std::vector<std::string> LauncherFileServicesImplementation::protectedDefaultFolders() {
+    return protectedLauncherFolderURLs();
+}
+
+LauncherAccessibleFolders LauncherFileServicesImplementation::accessibleFolders() {
+    return launcherAccessibleFolderURLs();
+}
+
+std::vector<std::string>
+LauncherFileServicesImplementation::fileSearchScopes(const LauncherAccessibleFolders& folders) {
+    return launcherFileSearchScopeURLs(folders.authorized, folders.user);
+}
+
+std::vector<std::string> LauncherFileServicesImplementation::unauthorizedDefaultFolders() {
+    return launcherUnauthorizedDefaultFolderURLs();
+}
+
+bool LauncherFileServicesImplementation::isFileAccessDenied() {
+    return isLauncherFileAccessDenied();
+}
+
+bool LauncherFileServicesImplementation::isURLWithinAccessibleFolders(
+    const std::string& url, const LauncherAccessibleFolders& folders) {
+    return isURLWithinAccessibleLauncherFolders(url, folders.authorized, folders.user);
+}
+
+LauncherFileServices::FolderAccesses LauncherFileServicesImplementation::beginSecurityScopedAccess(
+    const std::vector<std::string>& folders) {
+    return LauncherSecurityScopedAccess::beginAccessing(folders).accesses;
+}
+
+void LauncherFileServicesImplementation::endSecurityScopedAccess(const FolderAccesses& accesses) {
+    LauncherSecurityScopedAccess::endAccessing({accesses});
+}
+
+} // namespace tarvello

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/core/PropertyValue.h"
+#include "platform/core/ServiceSlot.h"
+#include "platform/desktop/ApplicationHandlers.h"
+#include "platform/desktop/Bookmarks.h"
+#include "platform/fs/FileSystemAccess.h"
+#include "platform/sim/SimulatedApplicationHandlers.h"
+#include "platform/sim/SimulatedBookmarks.h"
+#include "platform/sim/SimulatedFileSystemAccess.h"
+#include "support/TemporaryFolder.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello::testing {
+
+// Puts a service in its slot for a scope.
+template <class Service>
+class ServiceOverride final {
+public:
+    ServiceOverride(platform::ServiceSlot<Service>& slot, std::shared_ptr<Service> value)
+        : slot_(slot), previous_(slot.replace(std::move(value))) {}
+    ~ServiceOverride() { slot_.replace(std::move(previous_)); }
+    ServiceOverride(const ServiceOverride&) = delete;
+    ServiceOverride& operator=(const ServiceOverride&) = delete;
+
+private:
+    platform::ServiceSlot<Service>& slot_;
+    std::shared_ptr<Service> previous_;
+};
+
+// A home folder with Desktop, Documents and Downloads, the test's own user defaults, and the
+// file system, bookmarks and URL handlers simulated.
+class LauncherFilesTest : public ::testing::Test {
+protected:
+    LauncherFilesTest() {
+        home = folder.makeFolder("home");
+        for (const char* name : {"Desktop", "Documents", "Downloads"}) {
+            folder.makeFolder(std::string("home/") + name);
+        }
+        env.process().setEnvironmentValue("HOME", home);
+    }
+
+    std::string inHome(const std::string& relative) const { return home + "/" + relative; }
+    std::string desktop() const { return inHome("Desktop"); }
+    std::string documents() const { return inHome("Documents"); }
+    std::string downloads() const { return inHome("Downloads"); }
+
+    void enableDemoMode() { env.process().setArguments({"tarvello", "--tarvello-demo-mode"}); }
+    void store(std::string_view key, std::vector<std::string> values) {
+        env.defaults().set(key, platform::PropertyArray(values.begin(), values.end()));
+    }
+    std::optional<std::vector<std::string>> stored(std::string_view key) {
+        return env.defaults().stringArray(key);
+    }
+
+    TestEnvironment env;
+    TemporaryFolder folder;
+    std::string home;
+    std::shared_ptr<platform::SimulatedFileSystemAccess> fileSystem =
+        std::make_shared<platform::SimulatedFileSystemAccess>();
+    std::shared_ptr<platform::SimulatedBookmarks> bookmarks =
+        std::make_shared<platform::SimulatedBookmarks>();
+    std::shared_ptr<platform::SimulatedApplicationHandlers> handlers =
+        std::make_shared<platform::SimulatedApplicationHandlers>();
+
+private:
+    ServiceOverride<platform::FileSystemAccess> fileSystemOverride{
+        platform::FileSystemAccess::serviceSlot(), fileSystem};
+    ServiceOverride<platform::Bookmarks> bookmarksOverride{platform::Bookmarks::serviceSlot(),
+                                                           bookmarks};
+    ServiceOverride<platform::ApplicationHandlers> handlersOverride{
+        platform::ApplicationHandlers::serviceSlot(), handlers};
+};
+
+} // namespace tarvello::testing
