@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -87,6 +89,40 @@ void BM_ProcessPass(benchmark::State& state) {
     state.counters["processes"] = static_cast<double>(listed);
 }
 BENCHMARK(BM_ProcessPass)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly();
+
+// The same pass over a written /proc of 500 processes, caches warm.
+void BM_ProcessPassFixture500(benchmark::State& state) {
+    auto root = std::filesystem::temp_directory_path() /
+                ("tarvello-bench-proc-" + std::to_string(::getpid()));
+    std::vector<std::int32_t> written;
+    for (std::int32_t pid = 100; pid < 600; ++pid) {
+        auto folder = root / "proc" / std::to_string(pid);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "stat") << pid << " (worker-" << pid
+                                       << ") S 1 1 1 0 -1 0 0 0 0 0 250 40 0 0 20 0 4 0 99 1000 "
+                                          "900 0 0\n";
+        std::ofstream(folder / "io") << "read_bytes: 4096\nwrite_bytes: 512\n";
+        std::error_code ignored;
+        std::filesystem::create_symlink("/usr/bin/worker", folder / "exe", ignored);
+    }
+    {
+        tarvello::LinuxProcessSampling sampling(root.string(), 1);
+        auto now = tarvello::platform::Clock::current().now();
+        sampling.sampleProcesses(now, sampling.listProcessIdentifiers(), false, false);
+        for (auto _ : state) {
+            auto identifiers = sampling.listProcessIdentifiers();
+            auto counts = sampling.countProcessesAndThreads(identifiers);
+            auto processes = sampling.sampleProcesses(now, identifiers, false, false);
+            benchmark::DoNotOptimize(counts);
+            benchmark::DoNotOptimize(processes);
+        }
+    }
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_ProcessPassFixture500)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly();
 
 // The CPU time (user and system) that one run of a tool costs, from its own resource usage;
 // reported as the iteration time so the figures read alike.

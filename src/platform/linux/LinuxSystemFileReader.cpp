@@ -47,14 +47,19 @@ int LinuxSystemFileReader::open(const std::string& path) {
     return descriptor;
 }
 
-// Pseudo files report no size: read until the kernel has nothing more.
+// Pseudo files report no size: read until the kernel has nothing more. The buffer only grows,
+// so a read costs no clearing of memory.
 std::optional<std::string> LinuxSystemFileReader::readDescriptor(int descriptor) {
-    buffer_.clear();
+    if (buffer_.size() < readChunk) {
+        buffer_.resize(readChunk);
+    }
     std::size_t filled = 0;
     while (true) {
-        buffer_.resize(filled + readChunk);
-        auto count =
-            ::pread(descriptor, buffer_.data() + filled, readChunk, static_cast<off_t>(filled));
+        if (buffer_.size() - filled < readChunk / 2) {
+            buffer_.resize(buffer_.size() * 2);
+        }
+        auto room = buffer_.size() - filled;
+        auto count = ::pread(descriptor, buffer_.data() + filled, room, static_cast<off_t>(filled));
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -62,7 +67,8 @@ std::optional<std::string> LinuxSystemFileReader::readDescriptor(int descriptor)
             return std::nullopt;
         }
         filled += static_cast<std::size_t>(count);
-        if (count == 0) {
+        // Kernel files fill the buffer until they end, so a short read is the end.
+        if (static_cast<std::size_t>(count) < room) {
             break;
         }
     }

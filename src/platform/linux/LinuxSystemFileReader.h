@@ -66,7 +66,7 @@ private:
     std::string root_;
     std::map<std::string, Kept, std::less<>> kept_;
     std::map<std::string, Unchanging, std::less<>> unchanging_;
-    std::string buffer_;
+    std::vector<char> buffer_;
     std::uint64_t openCount_ = 0;
 };
 
