@@ -4,7 +4,7 @@
 #include "platform/core/Clock.h"
 #include "platform/desktop/AXNames.h"
 #include "platform/desktop/Accessibility.h"
-#include "tracking/WindowSpaces.h"
+#include "workspace/core/WindowSpaces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,7 +181,7 @@ std::optional<ApplicationWindowFetchResult> fetchApplicationWindowSnapshots(
         snapshot.id = number.windowNumber;
         snapshot.axUIElement = element;
         snapshot.title = accessibility.copyAttributeValue(element, AXAttribute::title).string();
-        snapshot.spacesResolvedAt = platform::Clock::current().now();
+        snapshot.spacesResolvedAt = platform::Clock::current().uptime();
         snapshot.spaceIDs = copySpaceIDsForWindow(number.windowNumber);
         result.snapshots.push_back(std::move(snapshot));
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/core/Date.h"
 #include "platform/desktop/AXElement.h"
 #include "platform/desktop/Geometry.h"
 
@@ -18,7 +17,7 @@ struct ApplicationWindowSnapshot {
     platform::AXElement axUIElement;
     std::optional<std::string> title; // exactly as read
     std::vector<std::uint64_t> spaceIDs;
-    platform::Date spacesResolvedAt;
+    double spacesResolvedAt = 0; // uptime seconds just before the Spaces were read
 };
 
 // What one window fetch found for an application.

@@ -4,7 +4,7 @@
 #include "platform/sim/SimulatedDesktop.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
-#include "tracking/WindowSpaces.h"
+#include "workspace/core/WindowSpaces.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ TEST_F(ApplicationWindowFetchTest, SnapshotsFollowTheWindowListWithTitlesAndSpac
     EXPECT_EQ(first.axUIElement.messagingTimeout(), accessibilityMessagingTimeout);
     EXPECT_EQ(first.title, "one");
     EXPECT_EQ(first.spaceIDs, (std::vector<std::uint64_t>{1}));
-    EXPECT_EQ(first.spacesResolvedAt, env.scheduler().now());
+    EXPECT_EQ(first.spacesResolvedAt, env.scheduler().uptime());
     EXPECT_TRUE(result->invalidWindowNumbers.empty());
 }
 

@@ -1,4 +1,4 @@
-#include "tracking/WindowSpaces.h"
+#include "workspace/core/WindowSpaces.h"
 
 #include "platform/desktop/WindowServer.h"
 

@@ -1,4 +1,4 @@
-#include "tracking/WindowQuery.h"
+#include "workspace/core/WindowQuery.h"
 
 #include "support/TestEnvironment.h"
 

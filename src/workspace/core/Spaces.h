@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/core/WorkItem.h"
+#include "workspace/core/Space.h"
+#include "workspace/core/SpaceWindow.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace tarvello {
+
+// The table of Mission Control Spaces and what each remembers of its windows. Main thread only.
+class Spaces final : public std::enable_shared_from_this<Spaces> {
+public:
+    // A focused window counts as its Space's last-accessed window once it stays focused this long.
+    static constexpr double focusRecencyValidationDelay = 0.12;
+
+    std::map<std::uint64_t, SpacePtr> storage;
+    std::optional<std::uint64_t> currentSpaceID;
+    // Raised before every refresh; results of older generations are dropped.
+    std::int64_t refreshGeneration = 0;
+    std::int64_t focusRecencyValidationGeneration = 0;
+    platform::WorkItemPtr pendingFocusRecencyValidationWorkItem;
+
+    // The stored Space with this identifier, made (not current, nothing recorded) when missing.
+    SpacePtr spaceForID(std::uint64_t spaceID);
+
+    // Records the window as its Space's last-accessed window after it stayed focused on one
+    // current Space for a moment; replaces a validation still pending.
+    void scheduleFocusRecencyValidation(const std::shared_ptr<SpaceWindow>& window);
+    void cancelFocusRecencyValidation();
+    void recordLastAccessedWindow(const SpaceWindow& window,
+                                  const std::vector<std::uint64_t>& spaceIDs);
+    // Every Space forgets these windows.
+    void clearLastAccessedWindows(const std::set<std::uint32_t>& windowIDs);
+
+    static Spaces& shared();
+    // Puts another table in place (null: a fresh one on next use); returns the previous.
+    static std::shared_ptr<Spaces> install(std::shared_ptr<Spaces> spaces);
+
+private:
+    struct FocusRecencyReading {
+        std::optional<std::uint64_t> currentSpaceID; // none when the two readings disagree
+        std::vector<std::uint64_t> windowSpaceIDs;
+    };
+
+    void validateFocusRecency(std::int64_t generation, std::weak_ptr<SpaceWindow> window,
+                              std::uint32_t windowID, std::uint32_t displayID);
+    void finishFocusRecencyValidation(std::int64_t generation,
+                                      const std::weak_ptr<SpaceWindow>& window,
+                                      std::uint32_t displayID, const FocusRecencyReading& reading);
+    static FocusRecencyReading readFocusRecencySpaces(std::uint32_t windowID,
+                                                      std::uint32_t displayID);
+};
+
+} // namespace tarvello

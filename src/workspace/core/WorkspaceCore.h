@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/core/WorkItem.h"
+#include "workspace/core/WindowOrderRecovery.h"
+#include "workspace/core/WorkspaceHooks.h"
+
+#include <memory>
+#include <optional>
+
+namespace tarvello {
+
+// The part of the workspace that the window and application models read and call, below them
+// in the layers. Main thread only.
+class WorkspaceCore final : public std::enable_shared_from_this<WorkspaceCore> {
+public:
+    // Quiet time after the last recovery activity before the barrier lets go.
+    static constexpr double windowOrderRecoveryQuietPeriod = 1.6;
+
+    // The workspace may use Accessibility.
+    bool hasAccessibilityPermission = false;
+    // Displays are being added, removed or rearranged: the models start no window-server or
+    // Accessibility read meanwhile.
+    bool isDisplayTopologySettling = false;
+    WindowOrderRecoveryBarrier windowOrderRecoveryBarrier;
+    platform::WorkItemPtr windowOrderRecoveryQuietReleaseWorkItem;
+
+    // None while the barrier is not engaged.
+    std::optional<WindowOrderRecoveryActivityToken> beginWindowOrderRecoveryActivity();
+    // Every holder ends its token exactly once; old or already ended tokens change nothing.
+    void
+    endWindowOrderRecoveryActivity(const std::optional<WindowOrderRecoveryActivityToken>& token);
+    // Restarts the quiet period once every display is stable and no activity is pending.
+    void rescheduleWindowOrderRecoveryQuietRelease();
+    // Disengages the barrier; its generation and identifier counter stay.
+    void releaseWindowOrderRecoveryBarrier();
+
+    // All changes of one main-queue turn give one "TarvelloModelDidChange" on a later turn.
+    void scheduleModelDidChangeNotification();
+    bool isModelDidChangeNotificationPending() const {
+        return isModelDidChangeNotificationPending_;
+    }
+
+    WorkspaceHooks& hooks() { return *hooks_; }
+    void setHooks(std::shared_ptr<WorkspaceHooks> hooks);
+
+    static WorkspaceCore& shared();
+    // Puts another instance in place (null: a fresh one on next use); returns the previous.
+    static std::shared_ptr<WorkspaceCore> install(std::shared_ptr<WorkspaceCore> workspace);
+
+private:
+    std::shared_ptr<WorkspaceHooks> hooks_ = std::make_shared<WorkspaceHooks>();
+    bool isModelDidChangeNotificationPending_ = false;
+};
+
+} // namespace tarvello
