@@ -110,6 +110,9 @@ public:
     virtual WindowServerError postEventRecordTo(const ProcessSerialNumber& process,
                                                 const EventRecord& record) = 0;
 
+    // The mouse buttons held down now, one bit per button; bit 0 is the primary button.
+    virtual std::uint32_t pressedMouseButtons() = 0;
+
     static WindowServer& current();
 };
 

@@ -2,6 +2,10 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/desktop/RunningApplication.h"
+#include "platform/fs/URL.h"
+
+#include <optional>
+#include <string>
 
 #include <vector>
 
@@ -38,6 +42,9 @@ public:
     virtual RunningApplicationPtr runningApplication(int processIdentifier) = 0;
 
     virtual NotificationCenter& notificationCenter() = 0;
+
+    // Where the application with this bundle identifier is installed; none when unknown.
+    virtual std::optional<URL> urlForApplication(const std::string& bundleIdentifier) = 0;
 
     // Sends a signal to a process; false when there is no such process.
     virtual bool sendSignal(int processIdentifier, int signal) = 0;

@@ -46,6 +46,8 @@ struct WindowSetup {
     bool onAllSpaces = false;
     bool minimized = false;
     bool accessible = true; // false: the window server lists it, accessibility does not
+    // A sheet or attached window: its "AXParent" is this window of the same application.
+    std::optional<std::uint32_t> parentWindow{};
     std::string subrole = AXSubrole::standardWindow;
     std::optional<std::string> roleDescription = "standard window";
     std::optional<std::string> identifier{};

@@ -3,6 +3,7 @@
 #include "platform/sim/CalendarStoreSetup.h"
 #include "platform/sim/DesktopSetup.h"
 #include "platform/sim/InputSourcesSetup.h"
+#include "platform/sim/ScenarioTimeline.h"
 
 #include <map>
 #include <optional>
@@ -24,6 +25,7 @@ struct Scenario {
     std::map<std::string, PropertyDictionary> preferences;
     std::optional<CalendarStoreSetup> calendarStore; // see SimulatedCalendarStore
     std::optional<InputSourcesSetup> inputSources;   // see SimulatedInputSources
+    std::vector<TimelineStep> timeline;              // replayed by SimulatedDesktop::startTimeline
 
     // On failure `error` names the place in the file and what is wrong there.
     static std::optional<Scenario> parse(std::string_view json, std::string& error);

@@ -133,7 +133,8 @@ AXAttributeResult readWindow(SimulatedWorld& world, const Node& node, std::strin
         return value(elements(world, node.children));
     }
     if (attribute == AXAttribute::parent) {
-        return value(world.elementLocked(node.parent));
+        auto* parent = window->parentWindow ? world.windowLocked(*window->parentWindow) : nullptr;
+        return value(world.elementLocked(parent && parent->node ? parent->node : node.parent));
     }
     return unsupported();
 }

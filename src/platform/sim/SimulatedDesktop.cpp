@@ -98,6 +98,7 @@ bool SimulatedDesktop::loadScenario(const Scenario& scenario, std::string* error
         desktop->setWindowOrder(order);
         atPlace("windowOrder", [&] { desktop->setWindowOrder(scenario.windowOrder); });
         desktop->setDockSettings(scenario.dock);
+        desktop->timeline_ = scenario.timeline;
         for (const auto& [domain, values] : scenario.preferences) {
             for (const auto& [key, value] : values) {
                 desktop->setPreferenceValue(domain, key, value);

@@ -25,7 +25,8 @@ namespace tarvello::platform {
 // desktop would: accessibility notifications reach observers on the main queue, workspace
 // notifications go to the workspace's centre. Scripting a desktop that does not hold the named
 // process, window or display throws std::invalid_argument.
-class SimulatedDesktop final : public Desktop {
+class SimulatedDesktop final : public Desktop,
+                               public std::enable_shared_from_this<SimulatedDesktop> {
 public:
     SimulatedDesktop();
 
@@ -119,6 +120,19 @@ public:
     std::vector<FrontProcessCall> frontProcessCalls() const;
     std::vector<EventRecordPost> eventRecordPosts() const;
 
+    // The timeline of the scenario the desktop was made from, or another one: every step is made
+    // on the main queue its `at` seconds after this call, steps due together in their order. A
+    // step that does not fit the desktop then (a window already closed) is skipped and recorded.
+    void startTimeline();
+    void startTimeline(const std::vector<TimelineStep>& timeline);
+    std::vector<std::string> timelineFailures() const;
+
+    // Where the workspace finds an application that is not running (or runs from elsewhere).
+    void setInstalledApplication(const std::string& bundleIdentifier, const std::string& path);
+
+    // Input: the mouse buttons held down, one bit per button (bit 0 the primary button).
+    void setPressedMouseButtons(std::uint32_t buttons);
+
     // Dock, signals and system preference domains.
     void setDockSettings(const DockSettings& settings);
     DockSettings dockSettings() const;
@@ -139,6 +153,8 @@ private:
     std::uint64_t tokenOf(const AXElement& element) const;
 
     std::shared_ptr<SimulatedWorld> world_;
+    std::vector<TimelineStep> timeline_;
+    std::vector<std::string> timelineFailures_; // guarded by the world's mutex
     SimulatedAccessibility accessibility_;
     SimulatedWindowServer windowServer_;
     SimulatedWorkspace workspace_;

@@ -32,6 +32,7 @@ public:
                                                  std::uint32_t options) override;
     WindowServerError postEventRecordTo(const ProcessSerialNumber& process,
                                         const EventRecord& record) override;
+    std::uint32_t pressedMouseButtons() override;
 
 private:
     std::shared_ptr<SimulatedWorld> world_;

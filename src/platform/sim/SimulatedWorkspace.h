@@ -18,6 +18,7 @@ public:
     RunningApplicationPtr runningApplication(int processIdentifier) override;
     NotificationCenter& notificationCenter() override { return world_->workspaceCenter; }
     bool sendSignal(int processIdentifier, int signal) override;
+    std::optional<URL> urlForApplication(const std::string& bundleIdentifier) override;
 
 private:
     std::shared_ptr<SimulatedWorld> world_;

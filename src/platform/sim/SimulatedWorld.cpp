@@ -435,6 +435,7 @@ std::uint32_t SimulatedWorld::openWindowLocked(int processIdentifier, const Wind
     window.spaces = setup.spaces;
     window.onAllSpaces = setup.onAllSpaces;
     window.minimized = setup.minimized;
+    window.parentWindow = setup.parentWindow;
     if (window.spaces.empty() && !window.onAllSpaces) {
         if (auto space = spaceUnderLocked(setup.frame)) {
             window.spaces = {space};

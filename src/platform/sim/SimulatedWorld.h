@@ -114,6 +114,7 @@ public:
         std::uint64_t node = 0; // 0: no accessibility element
         std::optional<PropertyArray> spacesAnswer;
         std::optional<WindowServerError> ownerError;
+        std::optional<std::uint32_t> parentWindow;
     };
 
     struct Space {
@@ -165,6 +166,8 @@ public:
     bool spacesReadFails = false;
     std::vector<FrontProcessCall> frontProcessCalls;
     std::vector<EventRecordPost> eventRecordPosts;
+    std::uint32_t pressedMouseButtons = 0;
+    std::map<std::string, std::string> installedApplications; // bundle identifier to path
 
     DockSettings dock;
     std::vector<std::string> dockNotifications;
