@@ -1,6 +1,7 @@
 #include "tracking/OwnWindows.h"
 
 #include "platform/core/ProcessInfo.h"
+#include "platform/text/Trimming.h"
 
 namespace tarvello {
 
@@ -53,6 +54,11 @@ bool isOwnKeyWindow(std::uint32_t windowNumber) {
     auto key = OwnWindowRegistry::shared().keyWindow();
     return window && key && key->handle == window->handle && window->isKeyWindow &&
            isOnScreen(*window);
+}
+
+bool isOwnSettingsWindow(const std::optional<std::string>& identifier, bool foundOwnWindow) {
+    return foundOwnWindow || (identifier && platform::trimmingWhitespaceAndNewlines(*identifier) ==
+                                                makeSettingsWindowIdentifier());
 }
 
 bool isOwnSettingsWindowKey() {

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "platform/core/Date.h"
+#include "platform/core/WorkItem.h"
+#include "platform/desktop/AXElement.h"
+#include "platform/desktop/AXObserver.h"
+#include "platform/desktop/Geometry.h"
+#include "tracking/WindowExclusion.h"
+#include "tracking/WindowOwner.h"
+#include "workspace/core/Space.h"
+#include "workspace/core/SpaceWindow.h"
+#include "workspace/core/WindowOrderRecovery.h"
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvello {
+
+enum class BarOverlapCheckReason { resize, displayConfiguration, move };
+
+// A bar-overlap check a window asked for; the correction itself acts on it.
+struct BarOverlapCheckRequest {
+    BarOverlapCheckReason reason = BarOverlapCheckReason::resize;
+    double delay = 0;
+    bool operator==(const BarOverlapCheckRequest&) const = default;
+};
+
+// One top-level window of another application (or this program's settings window), joining
+// what Accessibility says of it with what the window server says. Created by its application's
+// window refresh and held by two window tables. Main thread only; blocking reads run on the
+// query queues and come back through a weak reference and a generation.
+class Window final : public SpaceWindow, public std::enable_shared_from_this<Window> {
+    struct Passkey {};
+
+public:
+    // Notifications of the window's own observer, in registration order.
+    static const std::vector<std::string>& observedWindowNotifications();
+
+    static std::shared_ptr<Window> make(const std::shared_ptr<WindowOwner>& application,
+                                        std::uint32_t id, platform::AXElement element,
+                                        std::optional<std::string_view> title);
+    Window(Passkey, const std::shared_ptr<WindowOwner>& application, std::uint32_t id,
+           platform::AXElement element, std::optional<std::string_view> title);
+    ~Window() override;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The owning application; null once it is gone.
+    std::shared_ptr<WindowOwner> application() const { return application_.lock(); }
+
+    const std::uint32_t id;
+    const platform::AXElement axUIElement;
+    std::optional<std::string> title;
+    platform::Date createdAt;
+    platform::Date lastAccessedAt;
+    std::vector<SpacePtr> spaces;
+    // Uptime in seconds of the read that gave `spaces`, so that a wall clock set back never
+    // makes newer reads look older.
+    double spacesResolvedAt = -std::numeric_limits<double>::infinity();
+    std::optional<platform::Rect> frame; // global coordinates, origin top left of the main display
+    std::optional<std::uint32_t> displayID;
+    bool isMinimized = false;
+    bool isFocused = false;
+    std::optional<std::string> role;
+    std::optional<std::string> roleDescription;
+    std::optional<std::string> identifier;
+    std::optional<std::string> subrole;
+    std::optional<std::uint32_t> attachedParentWindowID;
+    platform::AXObserverPtr observer;
+    bool isObserverRunLoopSourceInstalled = false;
+    std::int64_t consecutiveAXRefreshMisses = 0;
+    std::optional<double> lastAXRefreshMissAt; // uptime seconds
+    std::int64_t consecutiveWindowServerMisses = 0;
+    std::optional<double> lastWindowServerMissAt; // uptime seconds
+    std::int64_t spaceRefreshGeneration = 0;
+    std::int64_t bootstrapRefreshGeneration = 0;
+    bool isSpaceRefreshInFlight = false;
+    bool pendingSpaceRefreshRequested = false;
+    std::int64_t titleRefreshGeneration = 0;
+    bool isTitleRefreshInFlight = false;
+    bool pendingTitleRefreshRequested = false;
+    platform::WorkItemPtr pendingTitleRefreshWorkItem;
+    platform::WorkItemPtr pendingResizeWorkItem;
+    platform::WorkItemPtr pendingMoveSpaceRefreshWorkItem;
+    // Ends of the bar-overlap correction's time windows, in uptime seconds.
+    std::optional<double> tarvelloResizeSuppressionUntil;
+    std::optional<platform::Size> tarvelloResizeSuppressedSize;
+    std::optional<double> tarvelloCorrectionCooldownUntil;
+    bool pendingMoveInvolvedPointerDrag = false;
+    bool hasScheduledInitialTarvelloCheck = false;
+    // The latest bar-overlap check asked for, until the correction takes it over.
+    std::optional<BarOverlapCheckRequest> pendingBarOverlapCheck;
+
+    // Refreshes.
+    void bootstrapRefresh();
+    void refreshGeometry();
+    void refreshSpaces();
+    // Applies Space identifiers read at `resolvedAt` (uptime seconds); true when `spaces` changed.
+    bool applySpaces(const std::vector<std::uint64_t>& spaceIDs, double resolvedAt);
+    void setFocused(bool focused);
+
+    // Classification (see WindowExclusion.h).
+    std::optional<WindowExclusionReason> exclusionReason(WindowExclusionOptions options) const;
+    bool isSystemDialog() const;
+    bool isBrowserInputAccessory() const;
+    std::shared_ptr<Window> browserParentWindow() const;
+    bool isBrowserTransientAccessory() const;
+    bool isDroppableBrowserWindow() const;
+
+    // Observation.
+    void installObserver();
+    void handleNotification(std::string_view notification);
+    void refreshTitle();
+    void scheduleMoveSpaceRefresh();
+
+    // Bar-overlap checks.
+    void scheduleBarOverlapCheck(BarOverlapCheckReason reason, double delay);
+    void scheduleInitialBarOverlapChecks();
+
+    // SpaceWindow
+    std::uint32_t spaceWindowID() const override { return id; }
+    std::optional<std::uint32_t> spaceWindowDisplayID() const override { return displayID; }
+    bool isFocusedInWindowModel() const override;
+    bool isListedInWindowModel() const override;
+    platform::ApplicationIconRef applicationIcon() const override;
+
+private:
+    bool isFocusedOrMainWindowOfFocusedApplication() const;
+    void clearSharedFocus();
+    void applySpaceRefresh(std::int64_t generation, const std::vector<std::uint64_t>& spaceIDs,
+                           double resolvedAt);
+    void applyTitleRead(const std::optional<std::string>& read, platform::AXError error);
+    void endObservation();
+
+    std::weak_ptr<WindowOwner> application_;
+};
+
+// The window-server frame of a window, sanitised; none when it cannot be read. Blocking.
+std::optional<platform::Rect> readWindowFrame(std::uint32_t windowID);
+
+// What the first attribute read of a window found. Blocking.
+struct WindowAttributes {
+    std::optional<std::string> role;
+    std::optional<std::string> roleDescription;
+    std::optional<std::string> identifier;
+    std::optional<std::string> subrole;
+    std::optional<bool> isMinimized;
+    std::optional<platform::Rect> frame;
+};
+WindowAttributes readWindowAttributes(const platform::AXElement& element, std::uint32_t windowID);
+// The number of the window the element is attached to (a sheet's parent); blocking.
+std::optional<std::uint32_t> readAttachedParentWindowID(const platform::AXElement& element,
+                                                        std::uint32_t windowID);
+
+// The display that shows a frame: the one holding its midpoint, else the one it overlaps most.
+std::optional<std::uint32_t> displayIDForWindowFrame(const std::optional<platform::Rect>& frame);
+double windowFrameIntersectionArea(const platform::Rect& screen, const platform::Rect& frame);
+
+// The numbers without repeats, each at its first place.
+std::vector<std::uint32_t> orderedUniqueWindowIDs(const std::vector<std::uint32_t>& windowIDs);
+
+} // namespace tarvello

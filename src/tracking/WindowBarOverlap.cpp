@@ -1,0 +1,17 @@
+#include "tracking/Window.h"
+#include "workspace/core/WorkspaceCore.h"
+
+namespace tarvello {
+
+void Window::scheduleBarOverlapCheck(BarOverlapCheckReason reason, double delay) {
+    if (WorkspaceCore::shared().isDisplayTopologySettling) {
+        return;
+    }
+    pendingBarOverlapCheck = BarOverlapCheckRequest{reason, delay};
+}
+
+void Window::scheduleInitialBarOverlapChecks() {
+    hasScheduledInitialTarvelloCheck = true;
+}
+
+} // namespace tarvello

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvello {
+
+// Why a window is left out of the bar's list, focus tracking and the Launcher's tests; in the
+// order the rules are tried.
+enum class WindowExclusionReason {
+    ownApplication,
+    unknownSubrole,
+    noSpaces,
+    systemDialog,
+    attachedChildWindow,
+    excludedIdentifier,
+    inputMethodCandidate,
+    browserInputAccessory,
+    browserTransientAccessory,
+    compactWindow,
+    missingDisplay,
+    minimized,
+    applicationHidden,
+};
+
+// "own-application", "unknown-subrole", ...
+std::string_view rawValue(WindowExclusionReason reason);
+std::optional<WindowExclusionReason> windowExclusionReasonFromRawValue(std::string_view text);
+
+struct WindowExclusionOptions {
+    bool includeMinimized = false;
+    // With `includeMinimized`: a minimised window needs neither Spaces nor a display.
+    bool tolerateMinimizedPlacement = false;
+    bool includeHiddenApplications = false;
+
+    // Focus tracking and the bar: minimised windows and hidden applications' windows excluded.
+    static constexpr WindowExclusionOptions strict() { return {}; }
+    // Whether an application has a window at all: both admitted.
+    static constexpr WindowExclusionOptions lenient() { return {true, true, true}; }
+};
+
+// The applications the browser rules apply to.
+bool isBrowserBundleIdentifier(const std::optional<std::string>& bundleIdentifier);
+
+// Known windows that report the subrole "AXUnknown" and are still real windows.
+bool isAllowedUnknownSubroleWindow(const std::optional<std::string>& bundleIdentifier,
+                                   const std::optional<std::string>& title,
+                                   const std::optional<std::string>& identifier,
+                                   const std::optional<std::string>& role,
+                                   const std::optional<std::string>& roleDescription,
+                                   bool isBundlelessWineWindowOwner);
+
+} // namespace tarvello

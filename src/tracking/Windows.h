@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace tarvello {
+
+class Window;
+using WindowPtr = std::shared_ptr<Window>;
+
+// A table of windows by window number with one focused window. The shared table holds every
+// tracked window; each application holds another with its own. Main thread only.
+class Windows final {
+public:
+    std::map<std::uint32_t, WindowPtr> storage; // the key is always the window's id
+    std::optional<std::uint32_t> focusedWindowID;
+
+    // Forgets the window and, when it was the focused one, the focus.
+    void remove(std::uint32_t windowID);
+
+    static Windows& shared();
+    // Puts another table in place (null: a fresh one on next use); returns the previous.
+    static std::shared_ptr<Windows> install(std::shared_ptr<Windows> windows);
+    // The window under this number in the shared table.
+    static WindowPtr lookupWindow(std::uint32_t windowID);
+};
+
+} // namespace tarvello
