@@ -62,7 +62,7 @@ public:
     // Uptime in seconds of the read that gave `spaces`, so that a wall clock set back never
     // makes newer reads look older.
     double spacesResolvedAt = -std::numeric_limits<double>::infinity();
-    std::optional<platform::Rect> frame; // global coordinates, origin top left of the main display
+    std::optional<platform::DesktopRect> frame; // global coordinates, origin top left of the main display
     std::optional<std::uint32_t> displayID;
     bool isMinimized = false;
     bool isFocused = false;
@@ -141,7 +141,7 @@ private:
 };
 
 // The window-server frame of a window, sanitised; none when it cannot be read. Blocking.
-std::optional<platform::Rect> readWindowFrame(std::uint32_t windowID);
+std::optional<platform::DesktopRect> readWindowFrame(std::uint32_t windowID);
 
 // What the first attribute read of a window found. Blocking.
 struct WindowAttributes {
@@ -150,7 +150,7 @@ struct WindowAttributes {
     std::optional<std::string> identifier;
     std::optional<std::string> subrole;
     std::optional<bool> isMinimized;
-    std::optional<platform::Rect> frame;
+    std::optional<platform::DesktopRect> frame;
 };
 WindowAttributes readWindowAttributes(const platform::AXElement& element, std::uint32_t windowID);
 // The number of the window the element is attached to (a sheet's parent); blocking.
@@ -158,8 +158,8 @@ std::optional<std::uint32_t> readAttachedParentWindowID(const platform::AXElemen
                                                         std::uint32_t windowID);
 
 // The display that shows a frame: the one holding its midpoint, else the one it overlaps most.
-std::optional<std::uint32_t> displayIDForWindowFrame(const std::optional<platform::Rect>& frame);
-double windowFrameIntersectionArea(const platform::Rect& screen, const platform::Rect& frame);
+std::optional<std::uint32_t> displayIDForWindowFrame(const std::optional<platform::DesktopRect>& frame);
+double windowFrameIntersectionArea(const platform::DesktopRect& screen, const platform::DesktopRect& frame);
 
 // The numbers without repeats, each at its first place.
 std::vector<std::uint32_t> orderedUniqueWindowIDs(const std::vector<std::uint32_t>& windowIDs);

@@ -1,7 +1,10 @@
+#include "platform/desktop/AXNames.h"
 #include "platform/desktop/Accessibility.h"
 #include "tracking/Window.h"
 
 namespace tarvello {
+
+namespace AXAttribute = platform::AXAttribute;
 
 using platform::Accessibility;
 using platform::AXElement;
@@ -28,12 +31,12 @@ std::optional<bool> booleanAttribute(Accessibility& accessibility, const AXEleme
 WindowAttributes readWindowAttributes(const AXElement& element, std::uint32_t windowID) {
     auto& accessibility = Accessibility::current();
     WindowAttributes attributes;
-    attributes.role = accessibility.copyAttributeValue(element, "AXRole").string();
+    attributes.role = accessibility.copyAttributeValue(element, AXAttribute::role).string();
     attributes.roleDescription =
-        accessibility.copyAttributeValue(element, "AXRoleDescription").string();
-    attributes.identifier = accessibility.copyAttributeValue(element, "AXIdentifier").string();
-    attributes.subrole = accessibility.copyAttributeValue(element, "AXSubrole").string();
-    attributes.isMinimized = booleanAttribute(accessibility, element, "AXMinimized");
+        accessibility.copyAttributeValue(element, AXAttribute::roleDescription).string();
+    attributes.identifier = accessibility.copyAttributeValue(element, AXAttribute::identifier).string();
+    attributes.subrole = accessibility.copyAttributeValue(element, AXAttribute::subrole).string();
+    attributes.isMinimized = booleanAttribute(accessibility, element, AXAttribute::minimized);
     attributes.frame = readWindowFrame(windowID);
     return attributes;
 }
@@ -41,7 +44,7 @@ WindowAttributes readWindowAttributes(const AXElement& element, std::uint32_t wi
 std::optional<std::uint32_t> readAttachedParentWindowID(const AXElement& element,
                                                         std::uint32_t windowID) {
     auto& accessibility = Accessibility::current();
-    auto parent = accessibility.copyAttributeValue(element, "AXParent").element();
+    auto parent = accessibility.copyAttributeValue(element, AXAttribute::parent).element();
     if (!parent) {
         return std::nullopt;
     }

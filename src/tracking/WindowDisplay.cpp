@@ -6,29 +6,30 @@
 
 namespace tarvello {
 
+using platform::DesktopRect;
 using platform::DisplayDescription;
-using platform::Rect;
 using platform::WindowServer;
 
 namespace {
 
-// The y-up frame of a screen in the window server's y-down coordinates, against the primary
-// screen: the first with its origin at (0, 0), else the first.
-Rect topLeftScreenRect(const Rect& frame, const std::vector<DisplayDescription>& screens) {
+// A screen's frame in the window server's coordinates, flipped about the primary screen: the
+// first with its origin at (0, 0), else the first.
+DesktopRect desktopFrame(const platform::ScreenRect& frame,
+                         const std::vector<DisplayDescription>& screens) {
     auto primary = std::find_if(screens.begin(), screens.end(), [](const auto& screen) {
         return screen.frame.x == 0 && screen.frame.y == 0;
     });
-    auto primaryMaxY = (primary != screens.end() ? *primary : screens.front()).frame.maxY();
-    return Rect{frame.x, primaryMaxY - frame.maxY(), frame.width, frame.height};
+    auto primaryHeight = (primary != screens.end() ? *primary : screens.front()).frame.maxY();
+    return platform::toDesktopSpace(frame, primaryHeight);
 }
 
-std::optional<Rect> sanitized(const Rect& rect) {
+std::optional<DesktopRect> sanitized(const DesktopRect& rect) {
     return sanitizedWindowFrame(rect.x, rect.y, rect.width, rect.height);
 }
 
 } // namespace
 
-std::optional<Rect> readWindowFrame(std::uint32_t windowID) {
+std::optional<DesktopRect> readWindowFrame(std::uint32_t windowID) {
     auto entries =
         WindowServer::current().copyWindowList(platform::WindowListQuery::singleWindow(windowID));
     if (!entries || entries->empty() || !entries->front().bounds) {
@@ -38,34 +39,26 @@ std::optional<Rect> readWindowFrame(std::uint32_t windowID) {
     return bounds ? sanitized(*bounds) : std::nullopt;
 }
 
-double windowFrameIntersectionArea(const Rect& screen, const Rect& frame) {
+double windowFrameIntersectionArea(const DesktopRect& screen, const DesktopRect& frame) {
     auto screenRect = sanitized(screen);
     auto windowRect = sanitized(frame);
-    if (!screenRect || !windowRect) {
-        return 0;
-    }
-    auto width = std::min(screenRect->maxX(), windowRect->maxX()) -
-                 std::max(screenRect->minX(), windowRect->minX());
-    auto height = std::min(screenRect->maxY(), windowRect->maxY()) -
-                  std::max(screenRect->minY(), windowRect->minY());
-    return width > 0 && height > 0 ? width * height : 0;
+    return screenRect && windowRect ? screenRect->intersectionArea(*windowRect) : 0;
 }
 
-std::optional<std::uint32_t> displayIDForWindowFrame(const std::optional<Rect>& frame) {
+std::optional<std::uint32_t> displayIDForWindowFrame(const std::optional<DesktopRect>& frame) {
     if (!frame || !sanitized(*frame)) {
         return std::nullopt;
     }
     auto& windowServer = WindowServer::current();
     auto screens = windowServer.displays();
-    std::vector<Rect> rects;
+    std::vector<DesktopRect> rects;
     for (const auto& screen : screens) {
         rects.push_back(screen.displayID
-                            ? windowServer.displayBounds(*screen.displayID).value_or(Rect{})
-                            : topLeftScreenRect(screen.frame, screens));
+                            ? windowServer.displayBounds(*screen.displayID).value_or(DesktopRect{})
+                            : desktopFrame(screen.frame, screens));
     }
-    platform::Point midpoint{frame->midX(), frame->midY()};
     for (std::size_t index = 0; index < screens.size(); ++index) {
-        if (rects[index].contains(midpoint)) {
+        if (rects[index].contains(frame->center())) {
             return screens[index].displayID;
         }
     }

@@ -1,3 +1,4 @@
+#include "platform/desktop/AXNames.h"
 #include "tracking/WindowExclusion.h"
 
 #include "platform/core/ProcessInfo.h"
@@ -12,6 +13,9 @@
 #include <utility>
 
 namespace tarvello {
+
+namespace AXRole = platform::AXRole;
+namespace AXSubrole = platform::AXSubrole;
 
 namespace {
 
@@ -79,7 +83,7 @@ bool isBlank(const std::optional<std::string>& text) {
     return !text || platform::trimmingWhitespaceAndNewlines(*text).empty();
 }
 
-bool hasPositiveSize(const std::optional<platform::Rect>& frame) {
+bool hasPositiveSize(const std::optional<platform::DesktopRect>& frame) {
     return frame && frame->width > 0 && frame->height > 0;
 }
 
@@ -95,8 +99,8 @@ bool hasExcludedIdentifier(const std::optional<std::string>& identifier) {
 }
 
 bool isBrowserParentCandidate(const Window& candidate, std::uint32_t excludedID) {
-    return candidate.id != excludedID && equals(candidate.role, "AXWindow") &&
-           equals(candidate.subrole, "AXStandardWindow") && hasPositiveSize(candidate.frame) &&
+    return candidate.id != excludedID && equals(candidate.role, AXRole::window) &&
+           equals(candidate.subrole, AXSubrole::standardWindow) && hasPositiveSize(candidate.frame) &&
            !candidate.isMinimized;
 }
 
@@ -127,7 +131,7 @@ bool isAllowedUnknownSubroleWindow(const std::optional<std::string>& bundleIdent
                                    const std::optional<std::string>& role,
                                    const std::optional<std::string>& roleDescription,
                                    bool isBundlelessWineWindowOwner) {
-    if (!equals(role, "AXWindow")) {
+    if (!equals(role, AXRole::window)) {
         return false;
     }
     if (isBundlelessWineWindowOwner && !isBlank(title)) {
@@ -158,7 +162,7 @@ std::optional<WindowExclusionReason> Window::exclusionReason(WindowExclusionOpti
         !isOwnSettingsWindow(identifier, findOwnWindow(id).has_value())) {
         return Reason::ownApplication;
     }
-    if (equals(subrole, "AXUnknown") &&
+    if (equals(subrole, AXSubrole::unknown) &&
         !isAllowedUnknownSubroleWindow(bundleIdentifier, title, identifier, role, roleDescription,
                                        owner && owner->isBundlelessWineWindowOwner())) {
         return Reason::unknownSubrole;
@@ -175,7 +179,7 @@ std::optional<WindowExclusionReason> Window::exclusionReason(WindowExclusionOpti
     if (hasExcludedIdentifier(identifier)) {
         return Reason::excludedIdentifier;
     }
-    if (equals(subrole, "AXDialog") && frame &&
+    if (equals(subrole, AXSubrole::dialog) && frame &&
         (frame->width < inputMethodCandidateMaximumWidth ||
          frame->height < inputMethodCandidateMaximumHeight)) {
         return Reason::inputMethodCandidate;
@@ -210,7 +214,7 @@ bool Window::isSystemDialog() const {
 bool Window::isBrowserInputAccessory() const {
     auto owner = application();
     if (!owner || !isBrowserBundleIdentifier(owner->runningApplication().bundleIdentifier()) ||
-        !equals(role, "AXScrollArea") || !hasPositiveSize(frame)) {
+        !equals(role, AXRole::scrollArea) || !hasPositiveSize(frame)) {
         return false;
     }
     auto parent = browserParentWindow();
@@ -274,15 +278,15 @@ bool Window::isBrowserTransientAccessory() const {
         !isBlank(title)) {
         return false;
     }
-    return !role || *role == "AXHelpTag" ||
+    return !role || *role == AXRole::helpTag ||
            (roleDescription && lowercased(*roleDescription) == "help tag") || !subrole ||
-           *subrole == "AXUnknown";
+           *subrole == AXSubrole::unknown;
 }
 
 bool Window::isDroppableBrowserWindow() const {
     auto owner = application();
     return owner && isBrowserBundleIdentifier(owner->runningApplication().bundleIdentifier()) &&
-           equals(role, "AXWindow") && equals(subrole, "AXStandardWindow") && !isMinimized &&
+           equals(role, AXRole::window) && equals(subrole, AXSubrole::standardWindow) && !isMinimized &&
            spaces.size() == 1;
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/DisplayText.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/desktop/AXNames.h"
 #include "platform/desktop/Accessibility.h"
 #include "platform/desktop/WindowServer.h"
 #include "tracking/Window.h"
@@ -10,6 +11,9 @@
 #include "workspace/core/WorkspaceCore.h"
 
 namespace tarvello {
+
+namespace AXAttribute = platform::AXAttribute;
+namespace AXNotification = platform::AXNotification;
 
 using platform::AXError;
 using platform::Clock;
@@ -41,8 +45,8 @@ void windowObserverCallback(platform::AXObserver&, const platform::AXElement&,
 
 const std::vector<std::string>& Window::observedWindowNotifications() {
     static const std::vector<std::string> notifications{
-        "AXUIElementDestroyed",   "AXTitleChanged",  "AXWindowMiniaturized",
-        "AXWindowDeminiaturized", "AXWindowResized", "AXWindowMoved"};
+        AXNotification::uiElementDestroyed,   AXNotification::titleChanged,  AXNotification::windowMiniaturized,
+        AXNotification::windowDeminiaturized, AXNotification::windowResized, AXNotification::windowMoved};
     return notifications;
 }
 
@@ -93,23 +97,23 @@ void Window::endObservation() {
 void Window::handleNotification(std::string_view notification) {
     WorkspaceCore::shared().rescheduleWindowOrderRecoveryQuietRelease();
     auto now = Clock::current().now();
-    if (notification == "AXUIElementDestroyed") {
+    if (notification == AXNotification::uiElementDestroyed) {
         setFocused(false);
         Windows::shared().remove(id);
         if (auto owner = application()) {
             owner->removeWindow(id);
         }
-    } else if (notification == "AXTitleChanged") {
+    } else if (notification == AXNotification::titleChanged) {
         refreshTitle();
         lastAccessedAt = now;
-    } else if (notification == "AXWindowMiniaturized") {
+    } else if (notification == AXNotification::windowMiniaturized) {
         setFocused(false);
         lastAccessedAt = now;
         if (!isMinimized) {
             isMinimized = true;
             scheduleModelDidChangeNotification();
         }
-    } else if (notification == "AXWindowDeminiaturized") {
+    } else if (notification == AXNotification::windowDeminiaturized) {
         lastAccessedAt = now;
         refreshSpaces();
         if (isMinimized) {
@@ -117,11 +121,11 @@ void Window::handleNotification(std::string_view notification) {
             scheduleModelDidChangeNotification();
         }
         scheduleBarOverlapCheck(BarOverlapCheckReason::resize, eventOverlapCheckDelay);
-    } else if (notification == "AXWindowResized") {
+    } else if (notification == AXNotification::windowResized) {
         lastAccessedAt = now;
         scheduleBarOverlapCheck(BarOverlapCheckReason::resize, eventOverlapCheckDelay);
         scheduleMoveSpaceRefresh();
-    } else if (notification == "AXWindowMoved") {
+    } else if (notification == AXNotification::windowMoved) {
         lastAccessedAt = now;
         if (platform::WindowServer::current().pressedMouseButtons() & primaryMouseButton) {
             pendingMoveInvolvedPointerDrag = true;
@@ -155,7 +159,7 @@ void Window::refreshTitle() {
             self->isTitleRefreshInFlight = true;
             performWindowQuery(makeAXQueryQueue(), [weakSelf, element = self->axUIElement] {
                 auto answer =
-                    platform::Accessibility::current().copyAttributeValue(element, "AXTitle");
+                    platform::Accessibility::current().copyAttributeValue(element, AXAttribute::title);
                 MainQueue::async([weakSelf, read = answer.string(), error = answer.error] {
                     if (auto window = weakSelf.lock()) {
                         window->applyTitleRead(read, error);

@@ -34,7 +34,7 @@ void browserPopUp(Window& window, double offset) {
     window.role = "AXScrollArea";
     window.subrole = std::nullopt;
     window.title = std::nullopt;
-    window.frame = Rect{100, 100 + offset, 400, 300};
+    window.frame = DesktopRect{100, 100 + offset, 400, 300};
 }
 
 class WindowExclusionTest : public ::testing::Test {
@@ -59,7 +59,7 @@ protected:
 
         // The browser's standard window, parent of its pop-ups.
         auto parent = listedWindow(browser, 90);
-        parent->frame = Rect{100, 100, 1000, 800};
+        parent->frame = DesktopRect{100, 100, 1000, 800};
         owners[browser]->insert(parent);
         owners[browser]->focusedID = 90;
     }
@@ -71,7 +71,7 @@ protected:
             sim->applicationElement(owners[owner]->runningApplication().processIdentifier()),
             "Document");
         window->spaces = {model.spaces().spaceForID(1)};
-        window->frame = Rect{100, 100, 800, 600};
+        window->frame = DesktopRect{100, 100, 800, 600};
         window->displayID = 1;
         window->role = "AXWindow";
         window->subrole = "AXStandardWindow";
@@ -100,7 +100,7 @@ TEST_F(WindowExclusionTest, TheEarliestMatchingRuleGivesTheReason) {
         {"titled dialog 300 x 200 on no Space", editor,
          [](Window& w) {
              w.subrole = "AXDialog";
-             w.frame = Rect{0, 0, 300, 200};
+             w.frame = DesktopRect{0, 0, 300, 200};
              w.spaces.clear();
          },
          strict, "no-spaces"},
@@ -134,13 +134,13 @@ TEST_F(WindowExclusionTest, TheEarliestMatchingRuleGivesTheReason) {
         {"dialog 399 x 300", editor,
          [](Window& w) {
              w.subrole = "AXDialog";
-             w.frame = Rect{0, 0, 399, 300};
+             w.frame = DesktopRect{0, 0, 399, 300};
          },
          strict, "input-method-candidate"},
         {"dialog 400 x 300", editor,
          [](Window& w) {
              w.subrole = "AXDialog";
-             w.frame = Rect{0, 0, 400, 300};
+             w.frame = DesktopRect{0, 0, 400, 300};
          },
          strict, std::nullopt},
         {"browser pop-up 20 pt below the top", browser, [](Window& w) { browserPopUp(w, 20); },
@@ -153,17 +153,17 @@ TEST_F(WindowExclusionTest, TheEarliestMatchingRuleGivesTheReason) {
          [](Window& w) {
              w.role = "AXHelpTag";
              w.title = " ";
-             w.frame = Rect{0, 0, 500, 120};
+             w.frame = DesktopRect{0, 0, 500, 120};
          },
          strict, "browser-transient-accessory"},
         {"window 320 x 220", editor,
          [](Window& w) {
-             w.frame = Rect{0, 0, 320, 220};
+             w.frame = DesktopRect{0, 0, 320, 220};
          },
          strict, "compact-window"},
         {"window 321 x 220", editor,
          [](Window& w) {
-             w.frame = Rect{0, 0, 321, 220};
+             w.frame = DesktopRect{0, 0, 321, 220};
          },
          strict, std::nullopt},
         {"no display", editor, [](Window& w) { w.displayID = std::nullopt; }, strict,
@@ -189,7 +189,7 @@ TEST_F(WindowExclusionTest, TheEarliestMatchingRuleGivesTheReason) {
         {"hidden application, hidden admitted", hiddenEditor, none, lenient, std::nullopt},
         {"hidden application's compact window", hiddenEditor,
          [](Window& w) {
-             w.frame = Rect{0, 0, 200, 100};
+             w.frame = DesktopRect{0, 0, 200, 100};
          },
          strict, "compact-window"},
         {"own settings window by identifier", ownProgram,
@@ -197,7 +197,7 @@ TEST_F(WindowExclusionTest, TheEarliestMatchingRuleGivesTheReason) {
         {"other own window", ownProgram, none, strict, "own-application"},
         {"own window, even when compact", ownProgram,
          [](Window& w) {
-             w.frame = Rect{0, 0, 100, 100};
+             w.frame = DesktopRect{0, 0, 100, 100};
          },
          lenient, "own-application"},
     };
@@ -230,7 +230,7 @@ TEST_F(WindowExclusionTest, BrowserParentIsTheFocusedOrMainWindowElseTheLargest)
     owners[browser]->windows.storage[90]->isMinimized = true;
     auto small = listedWindow(browser, 91);
     auto large = listedWindow(browser, 92);
-    large->frame = Rect{0, 500, 1200, 900};
+    large->frame = DesktopRect{0, 500, 1200, 900};
     owners[browser]->insert(small);
     owners[browser]->insert(large);
     EXPECT_EQ(popUp->browserParentWindow()->id, 92u);

@@ -173,7 +173,7 @@ TEST_F(WindowObservationTest, MovesAskForAnOverlapCheckAndASpaceRefreshAfterThey
     auto& scheduler = env.scheduler();
     scheduler.advance(1);
     sim->setPressedMouseButtons(1);
-    sim->moveWindow(11, Rect{120, 100, 800, 600});
+    sim->moveWindow(11, DesktopRect{120, 100, 800, 600});
     scheduler.runUntilIdle();
     EXPECT_TRUE(window->pendingMoveInvolvedPointerDrag);
     EXPECT_EQ(window->pendingBarOverlapCheck,
@@ -182,7 +182,7 @@ TEST_F(WindowObservationTest, MovesAskForAnOverlapCheckAndASpaceRefreshAfterThey
 
     sim->setWindowSpaces(11, {2});
     scheduler.advance(0.1);
-    sim->moveWindow(11, Rect{140, 100, 820, 600}); // moved and resized
+    sim->moveWindow(11, DesktopRect{140, 100, 820, 600}); // moved and resized
     scheduler.runUntilIdle();
     EXPECT_EQ(window->pendingBarOverlapCheck,
               (BarOverlapCheckRequest{BarOverlapCheckReason::resize, 0.12}));
@@ -195,7 +195,7 @@ TEST_F(WindowObservationTest, MovesAskForAnOverlapCheckAndASpaceRefreshAfterThey
 
 TEST_F(WindowObservationTest, AMoveWithTheButtonUpIsNoDrag) {
     auto window = track(11);
-    sim->moveWindow(11, Rect{120, 100, 800, 600});
+    sim->moveWindow(11, DesktopRect{120, 100, 800, 600});
     env.scheduler().runUntilIdle();
     EXPECT_FALSE(window->pendingMoveInvolvedPointerDrag);
 }

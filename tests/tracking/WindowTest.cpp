@@ -101,7 +101,7 @@ TEST_F(WindowTest, BootstrapReadsAttributesOffTheMainThreadAndAppliesThem) {
     EXPECT_EQ(window->roleDescription, "standard window");
     EXPECT_EQ(window->subrole, std::nullopt);
     EXPECT_TRUE(window->isMinimized);
-    EXPECT_EQ(window->frame, (Rect{100, 100, 800, 600}));
+    EXPECT_EQ(window->frame, (DesktopRect{100, 100, 800, 600}));
     EXPECT_EQ(window->displayID, 1u);
     EXPECT_EQ(spaceIDsOf(*window), (std::vector<std::uint64_t>{1}));
     EXPECT_TRUE(window->observer && window->isObserverRunLoopSourceInstalled);
@@ -196,7 +196,7 @@ TEST_F(WindowTest, AWindowGoneFromTheWindowServerKeepsItsFrameOnlyWhileFocused) 
     focused->refreshGeometry();
     other->refreshGeometry();
     env.scheduler().runUntilIdle();
-    EXPECT_EQ(focused->frame, (Rect{100, 100, 800, 600}));
+    EXPECT_EQ(focused->frame, (DesktopRect{100, 100, 800, 600}));
     EXPECT_EQ(focused->displayID, 1u);
     EXPECT_FALSE(other->frame || other->displayID);
     EXPECT_EQ(posts, 1);
@@ -218,7 +218,7 @@ TEST_F(WindowTest, MovingToAnotherDisplayRefreshesSpaces) {
     owner->focusedID = 11;
     env.scheduler().advance(1); // reads of one instant do not overrule each other
     posts = 0;
-    sim->moveWindow(11, Rect{1600, 100, 800, 600});
+    sim->moveWindow(11, DesktopRect{1600, 100, 800, 600});
     window->refreshGeometry();
     EXPECT_EQ(window->displayID, 2u);
     EXPECT_TRUE(window->isSpaceRefreshInFlight);
@@ -236,7 +236,7 @@ TEST_F(WindowTest, DisplayResolution) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* name;
-        Rect frame;
+        DesktopRect frame;
         std::optional<std::uint32_t> display;
     };
     const Case cases[] = {

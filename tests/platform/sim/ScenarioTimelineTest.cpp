@@ -47,7 +47,7 @@ TEST(ScenarioTimelineTest, StepsActOnTheMainQueueAtTheirTimesInFileOrder) {
     env.scheduler().advance(0.1);
     // The three steps due at 0.5 s ran in file order: the button went down, then up again.
     auto moved = sim->windowServer().copyWindowList(WindowListQuery::singleWindow(11));
-    EXPECT_EQ(rectFromBoundsDictionary(*moved->front().bounds), (Rect{100, 0, 400, 300}));
+    EXPECT_EQ(rectFromBoundsDictionary(*moved->front().bounds), (DesktopRect{100, 0, 400, 300}));
     EXPECT_EQ(sim->windowServer().pressedMouseButtons(), 0u);
 
     env.scheduler().advance(0.5);
