@@ -62,7 +62,8 @@ public:
     // Uptime in seconds of the read that gave `spaces`, so that a wall clock set back never
     // makes newer reads look older.
     double spacesResolvedAt = -std::numeric_limits<double>::infinity();
-    std::optional<platform::DesktopRect> frame; // global coordinates, origin top left of the main display
+    std::optional<platform::DesktopRect>
+        frame; // global coordinates, origin top left of the main display
     std::optional<std::uint32_t> displayID;
     bool isMinimized = false;
     bool isFocused = false;
@@ -131,6 +132,7 @@ public:
 
 private:
     bool isFocusedOrMainWindowOfFocusedApplication() const;
+    bool isOfBrowser() const;
     void clearSharedFocus();
     void applySpaceRefresh(std::int64_t generation, const std::vector<std::uint64_t>& spaceIDs,
                            double resolvedAt);
@@ -158,8 +160,10 @@ std::optional<std::uint32_t> readAttachedParentWindowID(const platform::AXElemen
                                                         std::uint32_t windowID);
 
 // The display that shows a frame: the one holding its midpoint, else the one it overlaps most.
-std::optional<std::uint32_t> displayIDForWindowFrame(const std::optional<platform::DesktopRect>& frame);
-double windowFrameIntersectionArea(const platform::DesktopRect& screen, const platform::DesktopRect& frame);
+std::optional<std::uint32_t>
+displayIDForWindowFrame(const std::optional<platform::DesktopRect>& frame);
+double windowFrameIntersectionArea(const platform::DesktopRect& screen,
+                                   const platform::DesktopRect& frame);
 
 // The numbers without repeats, each at its first place.
 std::vector<std::uint32_t> orderedUniqueWindowIDs(const std::vector<std::uint32_t>& windowIDs);

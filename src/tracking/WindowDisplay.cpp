@@ -1,6 +1,7 @@
 #include "foundation/WindowGeometry.h"
 #include "platform/desktop/WindowServer.h"
 #include "tracking/Window.h"
+#include "workspace/core/OrderedUnique.h"
 
 #include <algorithm>
 
@@ -78,13 +79,7 @@ std::optional<std::uint32_t> displayIDForWindowFrame(const std::optional<Desktop
 }
 
 std::vector<std::uint32_t> orderedUniqueWindowIDs(const std::vector<std::uint32_t>& windowIDs) {
-    std::vector<std::uint32_t> unique;
-    for (auto windowID : windowIDs) {
-        if (std::find(unique.begin(), unique.end(), windowID) == unique.end()) {
-            unique.push_back(windowID);
-        }
-    }
-    return unique;
+    return orderedUnique(windowIDs);
 }
 
 } // namespace tarvello

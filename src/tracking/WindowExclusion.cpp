@@ -1,5 +1,5 @@
-#include "platform/desktop/AXNames.h"
 #include "tracking/WindowExclusion.h"
+#include "platform/desktop/AXNames.h"
 
 #include "platform/core/ProcessInfo.h"
 #include "platform/text/Trimming.h"
@@ -100,8 +100,8 @@ bool hasExcludedIdentifier(const std::optional<std::string>& identifier) {
 
 bool isBrowserParentCandidate(const Window& candidate, std::uint32_t excludedID) {
     return candidate.id != excludedID && equals(candidate.role, AXRole::window) &&
-           equals(candidate.subrole, AXSubrole::standardWindow) && hasPositiveSize(candidate.frame) &&
-           !candidate.isMinimized;
+           equals(candidate.subrole, AXSubrole::standardWindow) &&
+           hasPositiveSize(candidate.frame) && !candidate.isMinimized;
 }
 
 } // namespace
@@ -150,21 +150,18 @@ bool isAllowedUnknownSubroleWindow(const std::optional<std::string>& bundleIdent
 std::optional<WindowExclusionReason> Window::exclusionReason(WindowExclusionOptions options) const {
     using Reason = WindowExclusionReason;
     auto owner = application();
-    std::optional<platform::RunningApplicationState> process;
-    if (owner) {
-        process = owner->runningApplication().state();
-    }
-    auto bundleIdentifier = process ? process->bundleIdentifier : std::nullopt;
     bool tolerated = options.includeMinimized && options.tolerateMinimizedPlacement && isMinimized;
 
-    if (process &&
-        process->processIdentifier == platform::ProcessInfo::current().processIdentifier() &&
+    if (owner &&
+        owner->runningApplication().processIdentifier() ==
+            platform::ProcessInfo::current().processIdentifier() &&
         !isOwnSettingsWindow(identifier, findOwnWindow(id).has_value())) {
         return Reason::ownApplication;
     }
     if (equals(subrole, AXSubrole::unknown) &&
-        !isAllowedUnknownSubroleWindow(bundleIdentifier, title, identifier, role, roleDescription,
-                                       owner && owner->isBundlelessWineWindowOwner())) {
+        !isAllowedUnknownSubroleWindow(
+            owner ? owner->runningApplication().bundleIdentifier() : std::nullopt, title,
+            identifier, role, roleDescription, owner && owner->isBundlelessWineWindowOwner())) {
         return Reason::unknownSubrole;
     }
     if (spaces.empty() && !tolerated) {
@@ -200,7 +197,7 @@ std::optional<WindowExclusionReason> Window::exclusionReason(WindowExclusionOpti
     if (!options.includeMinimized && isMinimized) {
         return Reason::minimized;
     }
-    if (process && process->isHidden && !options.includeHiddenApplications) {
+    if (owner && owner->runningApplication().isHidden() && !options.includeHiddenApplications) {
         return Reason::applicationHidden;
     }
     return std::nullopt;
@@ -212,9 +209,7 @@ bool Window::isSystemDialog() const {
 }
 
 bool Window::isBrowserInputAccessory() const {
-    auto owner = application();
-    if (!owner || !isBrowserBundleIdentifier(owner->runningApplication().bundleIdentifier()) ||
-        !equals(role, AXRole::scrollArea) || !hasPositiveSize(frame)) {
+    if (!equals(role, AXRole::scrollArea) || !hasPositiveSize(frame) || !isOfBrowser()) {
         return false;
     }
     auto parent = browserParentWindow();
@@ -272,22 +267,23 @@ std::shared_ptr<Window> Window::browserParentWindow() const {
 }
 
 bool Window::isBrowserTransientAccessory() const {
-    auto owner = application();
-    if (!owner || !isBrowserBundleIdentifier(owner->runningApplication().bundleIdentifier()) ||
-        !hasPositiveSize(frame) || frame->height > browserTransientAccessoryMaximumHeight ||
-        !isBlank(title)) {
+    if (!hasPositiveSize(frame) || frame->height > browserTransientAccessoryMaximumHeight) {
         return false;
     }
-    return !role || *role == AXRole::helpTag ||
-           (roleDescription && lowercased(*roleDescription) == "help tag") || !subrole ||
-           *subrole == AXSubrole::unknown;
+    bool looksTransient = !role || *role == AXRole::helpTag ||
+                          (roleDescription && lowercased(*roleDescription) == "help tag") ||
+                          !subrole || *subrole == AXSubrole::unknown;
+    return looksTransient && isBlank(title) && isOfBrowser();
 }
 
 bool Window::isDroppableBrowserWindow() const {
+    return equals(role, AXRole::window) && equals(subrole, AXSubrole::standardWindow) &&
+           !isMinimized && spaces.size() == 1 && isOfBrowser();
+}
+
+bool Window::isOfBrowser() const {
     auto owner = application();
-    return owner && isBrowserBundleIdentifier(owner->runningApplication().bundleIdentifier()) &&
-           equals(role, AXRole::window) && equals(subrole, AXSubrole::standardWindow) && !isMinimized &&
-           spaces.size() == 1;
+    return owner && isBrowserBundleIdentifier(owner->runningApplication().bundleIdentifier());
 }
 
 } // namespace tarvello

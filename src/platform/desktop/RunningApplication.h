@@ -35,17 +35,30 @@ public:
         std::lock_guard lock(mutex_);
         return state_;
     }
-    int processIdentifier() const { return state().processIdentifier; }
-    std::optional<std::string> bundleIdentifier() const { return state().bundleIdentifier; }
-    std::optional<std::string> bundlePath() const { return state().bundlePath; }
-    std::optional<std::string> executablePath() const { return state().executablePath; }
-    std::optional<std::string> localizedName() const { return state().localizedName; }
-    std::optional<Date> launchDate() const { return state().launchDate; }
-    ActivationPolicy activationPolicy() const { return state().activationPolicy; }
-    bool isHidden() const { return state().isHidden; }
-    bool isActive() const { return state().isActive; }
-    bool isFinishedLaunching() const { return state().isFinishedLaunching; }
-    bool isTerminated() const { return state().isTerminated; }
+    // Each reads one field under the lock, without copying the rest.
+    int processIdentifier() const { return field(&RunningApplicationState::processIdentifier); }
+    std::optional<std::string> bundleIdentifier() const {
+        return field(&RunningApplicationState::bundleIdentifier);
+    }
+    std::optional<std::string> bundlePath() const {
+        return field(&RunningApplicationState::bundlePath);
+    }
+    std::optional<std::string> executablePath() const {
+        return field(&RunningApplicationState::executablePath);
+    }
+    std::optional<std::string> localizedName() const {
+        return field(&RunningApplicationState::localizedName);
+    }
+    std::optional<Date> launchDate() const { return field(&RunningApplicationState::launchDate); }
+    ActivationPolicy activationPolicy() const {
+        return field(&RunningApplicationState::activationPolicy);
+    }
+    bool isHidden() const { return field(&RunningApplicationState::isHidden); }
+    bool isActive() const { return field(&RunningApplicationState::isActive); }
+    bool isFinishedLaunching() const {
+        return field(&RunningApplicationState::isFinishedLaunching);
+    }
+    bool isTerminated() const { return field(&RunningApplicationState::isTerminated); }
 
     // For the desktop that owns the process.
     template <class F>
@@ -55,6 +68,12 @@ public:
     }
 
 private:
+    template <class T>
+    T field(T RunningApplicationState::*member) const {
+        std::lock_guard lock(mutex_);
+        return state_.*member;
+    }
+
     mutable std::mutex mutex_;
     RunningApplicationState state_;
 };

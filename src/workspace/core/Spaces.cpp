@@ -3,6 +3,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/ServiceSlot.h"
 #include "workspace/core/ModelDidChange.h"
+#include "workspace/core/OrderedUnique.h"
 #include "workspace/core/SpaceReaders.h"
 #include "workspace/core/WindowQuery.h"
 #include "workspace/core/WindowSpaces.h"
@@ -21,16 +22,6 @@ namespace {
 platform::ServiceSlot<Spaces>& slot() {
     static platform::ServiceSlot<Spaces> instance([] { return std::make_shared<Spaces>(); });
     return instance;
-}
-
-std::vector<std::uint64_t> withoutRepeats(const std::vector<std::uint64_t>& ids) {
-    std::vector<std::uint64_t> unique;
-    for (auto id : ids) {
-        if (std::find(unique.begin(), unique.end(), id) == unique.end()) {
-            unique.push_back(id);
-        }
-    }
-    return unique;
 }
 
 } // namespace
@@ -125,7 +116,7 @@ void Spaces::finishFocusRecencyValidation(std::int64_t generation,
         !focused->isListedInWindowModel() || !reading.currentSpaceID) {
         return;
     }
-    auto spaceIDs = withoutRepeats(reading.windowSpaceIDs);
+    auto spaceIDs = orderedUnique(reading.windowSpaceIDs);
     if (spaceIDs.size() == 1 && spaceIDs.front() == *reading.currentSpaceID) {
         recordLastAccessedWindow(*focused, spaceIDs);
     }
