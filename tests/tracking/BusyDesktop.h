@@ -2,6 +2,7 @@
 
 #include "platform/desktop/OwnWindowRegistry.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "support/TestPaths.h"
 #include "tracking/Window.h"
 #include "tracking/Windows.h"
 
@@ -31,7 +32,7 @@ public:
 
     // Loads the file; check `error` when `desktop` is null.
     BusyDesktop() {
-        std::ifstream file(TARVELLO_FIXTURES_DIR "/tracking/busy-desktop.json");
+        std::ifstream file(fixturePath("tracking/busy-desktop.json"));
         std::stringstream contents;
         contents << file.rdbuf();
         auto document = nlohmann::json::parse(contents.str());
