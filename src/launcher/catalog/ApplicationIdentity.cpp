@@ -120,7 +120,13 @@ bool bundleIdentifierMatches(std::string_view bundleURL,
 std::set<std::string>
 equivalentApplicationPaths(std::string_view applicationURL,
                            const std::optional<std::string>& bundleIdentifier) {
-    auto resolved = platform::canonicalPath(applicationURL);
+    return equivalentApplicationPathsOfCanonicalPath(platform::canonicalPath(applicationURL),
+                                                     bundleIdentifier);
+}
+
+std::set<std::string>
+equivalentApplicationPathsOfCanonicalPath(const std::string& resolved,
+                                          const std::optional<std::string>& bundleIdentifier) {
     auto identifier = usableIdentifier(bundleIdentifier);
     if (!identifier) {
         identifier = usableIdentifier(bundleIdentifierOfBundle(resolved));

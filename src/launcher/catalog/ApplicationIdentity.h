@@ -34,6 +34,10 @@ std::optional<std::string> wrappedApplicationOuterBundleURL(std::string_view app
 std::set<std::string>
 equivalentApplicationPaths(std::string_view applicationURL,
                            const std::optional<std::string>& bundleIdentifier);
+// The same for a path already resolved with `canonicalPath`.
+std::set<std::string>
+equivalentApplicationPathsOfCanonicalPath(const std::string& canonicalPath,
+                                          const std::optional<std::string>& bundleIdentifier);
 
 // The application bundles directly inside the bundle's "Wrapper" folder, in listing order.
 std::vector<std::string> wrappedApplicationBundleURLs(std::string_view applicationURL);

@@ -1,5 +1,7 @@
 #include "launcher/catalog/LauncherApplicationGridLayout.h"
 
+#include <cstdint>
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -26,34 +28,36 @@ LauncherApplicationGridLayout::make(const std::vector<bool>& firstSection, int c
 
 std::optional<int> LauncherApplicationGridLayout::nearestSelectableSlotIndex(
     int slotIndex, const std::vector<bool>& selectable, int groupLength) {
-    const auto count = static_cast<int>(selectable.size());
+    // Wide arithmetic: a slot index near the integer limit must not wrap past it.
+    using Index = std::int64_t;
+    const auto count = static_cast<Index>(selectable.size());
     if (groupLength <= 0 || count == 0) {
         return std::nullopt;
     }
-    const int position = std::max(slotIndex, 0);
-    const int groupStart = groupLength * (position / groupLength);
+    const Index position = std::max<Index>(slotIndex, 0);
+    const Index groupStart = groupLength * (position / groupLength);
 
-    auto firstAfter = [&](int end) -> std::optional<int> {
-        for (int index = position + 1; index < end; ++index) {
-            if (selectable[index]) {
-                return index;
+    auto firstAfter = [&](Index end) -> std::optional<int> {
+        for (Index index = position + 1; index < end; ++index) {
+            if (selectable[static_cast<std::size_t>(index)]) {
+                return static_cast<int>(index);
             }
         }
         return std::nullopt;
     };
-    auto lastBefore = [&](int from, int start) -> std::optional<int> {
-        for (int index = from - 1; index >= start; --index) {
-            if (selectable[index]) {
-                return index;
+    auto lastBefore = [&](Index from, Index start) -> std::optional<int> {
+        for (Index index = from - 1; index >= start; --index) {
+            if (selectable[static_cast<std::size_t>(index)]) {
+                return static_cast<int>(index);
             }
         }
         return std::nullopt;
     };
 
     if (groupStart < count) {
-        const int groupEnd = std::min(groupStart + groupLength, count);
-        if (position < groupEnd && selectable[position]) {
-            return position;
+        const Index groupEnd = std::min(groupStart + groupLength, count);
+        if (position < groupEnd && selectable[static_cast<std::size_t>(position)]) {
+            return static_cast<int>(position);
         }
         if (auto after = firstAfter(groupEnd)) {
             return after;

@@ -225,7 +225,17 @@ mergeLauncherApplications(const std::vector<LauncherApplicationItem>& applicatio
 
 bool isOrderedBeforeInApplicationList(const LauncherApplicationItem& lhs,
                                       const LauncherApplicationItem& rhs) {
-    return ApplicationMerge::orderedBefore(lhs, lhs.selectionKey(), rhs, rhs.selectionKey());
+    // Presence and names settle nearly every pair; only a tie reads the selection keys, which
+    // may walk the file system.
+    auto lhsPosition = Item::presencePosition(lhs.shownRunningState());
+    auto rhsPosition = Item::presencePosition(rhs.shownRunningState());
+    if (lhsPosition != rhsPosition) {
+        return lhsPosition < rhsPosition;
+    }
+    if (auto names = platform::localizedCaseInsensitiveCompare(lhs.name, rhs.name); names != 0) {
+        return names < 0;
+    }
+    return lhs.selectionKey() < rhs.selectionKey();
 }
 
 std::vector<LauncherRecentItem>

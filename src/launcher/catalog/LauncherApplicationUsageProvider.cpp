@@ -8,9 +8,9 @@ namespace {
 
 class NoLearnedUsage final : public LauncherApplicationUsageProvider {
 public:
-    LauncherApplicationUsageTable
-    launcherApplicationUsageForCanonicalPaths(const std::vector<std::string>&) override {
-        return {};
+    std::shared_ptr<const LauncherApplicationUsageTable> learnedUsage() override {
+        static const auto nothing = std::make_shared<const LauncherApplicationUsageTable>();
+        return nothing;
     }
     std::unordered_set<std::string> dockPinnedApplicationSelectionKeys() override { return {}; }
 };
@@ -22,6 +22,17 @@ platform::ServiceSlot<LauncherApplicationUsageProvider>& slot() {
 }
 
 } // namespace
+
+std::set<std::string>
+LauncherApplicationUsageProvider::usageKeys(const LauncherApplicationItem&,
+                                            const std::string& canonicalPath) {
+    return {canonicalPath};
+}
+
+std::shared_ptr<LauncherApplicationUsageProvider>
+LauncherApplicationUsageProvider::currentPointer() {
+    return slot().shared();
+}
 
 LauncherApplicationUsageProvider& LauncherApplicationUsageProvider::current() {
     return slot().get();

@@ -1,37 +1,45 @@
 #pragma once
 
+#include "launcher/catalog/LauncherApplicationItem.h"
 #include "launcher/catalog/LauncherApplicationUsageRecord.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 namespace tarvello {
 
-// Learned usage by canonical path.
+// Learned usage by key: a canonical path where ranking hands it around, a stored key where the
+// settings store answers it.
 using LauncherApplicationUsageTable =
     std::unordered_map<std::string, LauncherApplicationUsageRecord>;
 
 // What ranking reads from the settings store: learned usage and the Dock's pinned applications.
 // The settings store installs its implementation; until then nothing is learned or pinned.
+// Ranking asks for keys and pins once per catalog snapshot and for the learned usage on every
+// search, so that a keystroke reads nothing from the disk.
 class LauncherApplicationUsageProvider {
 public:
     virtual ~LauncherApplicationUsageProvider() = default;
 
-    // The usage records of installed applications, by canonical path: an entry for each given
-    // path that has one. Callers pass only installed applications' paths (a bundleless Wine item
-    // never has usage) and reuse the paths they already resolved. Blocks while the settings
-    // database answers.
-    virtual LauncherApplicationUsageTable
-    launcherApplicationUsageForCanonicalPaths(const std::vector<std::string>& canonicalPaths) = 0;
+    // Every learned usage record by its stored key. Answers from memory once read; the store
+    // reads again after its usage changed, and a changed answer is a new table (callers compare
+    // the pointers to see a change). Any thread.
+    virtual std::shared_ptr<const LauncherApplicationUsageTable> learnedUsage() = 0;
+
+    // The stored keys that count as usage of an installed application: by default its canonical
+    // path alone. May read the bundle; asked once per catalog snapshot, never while typing.
+    virtual std::set<std::string> usageKeys(const LauncherApplicationItem& item,
+                                            const std::string& canonicalPath);
 
     // Canonical paths of the applications pinned in the Dock. Safe to call from any thread; the
     // implementation guards and keeps its own cached set.
     virtual std::unordered_set<std::string> dockPinnedApplicationSelectionKeys() = 0;
 
     static LauncherApplicationUsageProvider& current();
+    static std::shared_ptr<LauncherApplicationUsageProvider> currentPointer();
     // Puts `provider` in place (null restores the default); returns the previous one.
     static std::shared_ptr<LauncherApplicationUsageProvider>
     install(std::shared_ptr<LauncherApplicationUsageProvider> provider);

@@ -3,6 +3,7 @@
 #include "platform/text/CurrentLocale.h"
 #include "platform/text/Folding.h"
 #include "platform/text/Graphemes.h"
+#include "platform/text/Transliteration.h"
 #include "platform/text/Trimming.h"
 #include "platform/text/UTF8.h"
 
@@ -23,44 +24,25 @@ bool isPlainASCII(std::string_view text) {
     });
 }
 
-// User-perceived characters; in plain ASCII every byte is one, which spares the break iterator
-// for most names.
-std::vector<std::string_view> characters(std::string_view text) {
-    if (!isPlainASCII(text)) {
-        return platform::graphemeClusters(text);
+// The language's casing rules, read once per locale rather than once per name.
+bool turkicCasing(const std::string& locale) {
+    thread_local std::string lastLocale;
+    thread_local bool lastAnswer = false;
+    if (locale != lastLocale) {
+        lastAnswer = platform::usesTurkicCasing(locale);
+        lastLocale = locale;
     }
-    std::vector<std::string_view> result;
-    result.reserve(text.size());
-    for (std::size_t index = 0; index < text.size(); ++index) {
-        result.push_back(text.substr(index, 1));
-    }
-    return result;
+    return lastAnswer;
 }
 
-std::vector<std::string> ownedCharacters(std::string_view text) {
-    auto views = characters(text);
-    return {views.begin(), views.end()};
-}
+// Not Turkic, so the dotted and dotless i fold as in most languages.
+const std::string plainLocale = "und";
 
-// Both texts are in NFC, so equal characters are equal byte runs.
-bool startsWith(const std::vector<std::string_view>& text, const std::vector<std::string>& prefix) {
-    return prefix.size() <= text.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
-}
-
-// Whether folding plain ASCII under the current locale is plain lower-casing. It is not where
-// the dotless i makes "I" fold to "ı".
-bool foldsASCIIByLowercasing() {
-    auto locale = platform::currentLocaleIdentifier();
-    auto language = locale.substr(0, locale.find_first_of("_-@"));
-    return language != "tr" && language != "az";
-}
-
-// The full folding gives the same for ASCII text, but costs a trip through ICU for every name of
-// every keystroke.
-std::string normalisedText(std::string_view text, bool asciiFoldsByLowercasing) {
-    if (!isPlainASCII(text) ||
-        (!asciiFoldsByLowercasing && text.find('I') != std::string_view::npos)) {
-        return platform::foldedForSearch(text);
+// The full folding gives the same for ASCII text, but costs a trip through ICU.
+std::string normalisedText(std::string_view text, const std::string& locale) {
+    bool turkic = turkicCasing(locale);
+    if (!isPlainASCII(text) || (turkic && text.find('I') != std::string_view::npos)) {
+        return platform::foldedForSearch(text, locale);
     }
     std::string lowered(text);
     for (char& byte : lowered) {
@@ -71,8 +53,140 @@ std::string normalisedText(std::string_view text, bool asciiFoldsByLowercasing) 
     return lowered;
 }
 
-bool containsRun(const std::vector<std::string_view>& text, const std::vector<std::string>& run) {
-    return std::search(text.begin(), text.end(), run.begin(), run.end()) != text.end();
+using Text = LauncherNameMatcher::CharacterText;
+
+// The index of the character that starts at byte `offset`; none when a character spans it.
+std::optional<std::size_t> characterStartingAt(const Text& text, std::size_t offset) {
+    if (text.ends.empty() || offset == 0) {
+        return offset;
+    }
+    auto found = std::lower_bound(text.ends.begin(), text.ends.end(), offset);
+    if (found == text.ends.end() || *found != offset) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(found - text.ends.begin()) + 1;
+}
+
+// Whether `run` stands at byte `offset` of `text`, character for character.
+bool runAt(const Text& text, std::size_t offset, const Text& run) {
+    if (offset + run.text.size() > text.text.size() ||
+        text.text.compare(offset, run.text.size(), run.text) != 0) {
+        return false;
+    }
+    if (text.ends.empty() && run.ends.empty()) {
+        return true;
+    }
+    auto first = characterStartingAt(text, offset);
+    if (!first || *first + run.characterCount() > text.characterCount()) {
+        return false;
+    }
+    for (std::size_t index = 0; index < run.characterCount(); ++index) {
+        if (text.end(*first + index) != offset + run.end(index)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool containsRun(const Text& text, const Text& run) {
+    for (auto offset = text.text.find(run.text); offset != std::string::npos;
+         offset = text.text.find(run.text, offset + 1)) {
+        if (runAt(text, offset, run)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string_view character(const Text& text, std::size_t index) {
+    std::size_t start = index == 0 ? 0 : text.end(index - 1);
+    return std::string_view(text.text).substr(start, text.end(index) - start);
+}
+
+// Greedy: each query character binds to its earliest occurrence after the previous one.
+std::optional<double> compactness(const Text& query, const Text& name) {
+    std::size_t count = query.characterCount();
+    if (count == 0) {
+        return std::nullopt;
+    }
+    std::size_t position = 0;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    bool bytes = query.ends.empty() && name.ends.empty();
+    for (std::size_t index = 0; index < count; ++index) {
+        std::size_t found = std::string::npos;
+        if (bytes) {
+            found = name.text.find(query.text[index], position);
+        } else {
+            auto wanted = character(query, index);
+            for (std::size_t at = position; at < name.characterCount(); ++at) {
+                if (character(name, at) == wanted) {
+                    found = at;
+                    break;
+                }
+            }
+        }
+        if (found == std::string::npos) {
+            return std::nullopt;
+        }
+        last = found;
+        if (index == 0) {
+            first = found;
+        }
+        position = found + 1;
+    }
+    double span = std::max(1.0, static_cast<double>(last - first + 1));
+    return 0.3 * (1.0 / static_cast<double>(first + 1)) + 0.7 * (static_cast<double>(count) / span);
+}
+
+LauncherNameMatcher::Form makeForm(std::string normalised, bool withInitials) {
+    LauncherNameMatcher::Form form;
+    form.compact = Text(LauncherNameMatcher::removingWhitespace(normalised));
+    if (withInitials) {
+        form.initials = Text(LauncherNameMatcher::wordInitials(normalised));
+    }
+    form.normalised = Text(std::move(normalised));
+    return form;
+}
+
+// The plain folding where the locale's differs from it (only Turkic locales fold differently).
+std::optional<LauncherNameMatcher::Form> plainForm(std::string_view text, const std::string& locale,
+                                                   const LauncherNameMatcher::Form& localeForm,
+                                                   bool withInitials) {
+    if (!turkicCasing(locale)) {
+        return std::nullopt;
+    }
+    auto form = makeForm(normalisedText(text, plainLocale), withInitials);
+    return form == localeForm ? std::nullopt : std::optional(std::move(form));
+}
+
+std::optional<Match> matchForms(const LauncherNameMatcher::Form& query,
+                                const LauncherNameMatcher::Form& name) {
+    if (name.normalised.text.empty()) {
+        return std::nullopt;
+    }
+    if (query.normalised.text == name.normalised.text) {
+        return Match{Tier::exact, 0};
+    }
+    if (runAt(name.normalised, 0, query.normalised)) {
+        return Match{Tier::prefix, 0};
+    }
+    if (query.compact.characterCount() >= 2 && runAt(name.initials, 0, query.compact)) {
+        return Match{Tier::wordInitials, 0};
+    }
+    if (containsRun(name.normalised, query.normalised)) {
+        return Match{Tier::substring, 0};
+    }
+    if (auto value = compactness(query.compact, name.compact)) {
+        return Match{Tier::subsequence, *value};
+    }
+    return std::nullopt;
+}
+
+bool isBetter(const std::optional<Match>& candidate, const std::optional<Match>& best) {
+    return candidate &&
+           (!best || candidate->tier < best->tier ||
+            (candidate->tier == best->tier && candidate->compactness > best->compactness));
 }
 
 } // namespace
@@ -96,7 +210,7 @@ std::optional<LauncherNameMatcher::Tier> LauncherNameMatcher::tierFromRawValue(i
 }
 
 std::string LauncherNameMatcher::normalised(std::string_view text) {
-    return normalisedText(text, foldsASCIIByLowercasing());
+    return normalisedText(text, platform::currentLocaleIdentifier());
 }
 
 std::string LauncherNameMatcher::removingWhitespace(std::string_view text) {
@@ -150,36 +264,53 @@ std::string LauncherNameMatcher::wordInitials(std::string_view normalisedName) {
 
 std::optional<double> LauncherNameMatcher::subsequenceCompactness(std::string_view compactQuery,
                                                                   std::string_view compactName) {
-    auto query = characters(compactQuery);
-    if (query.empty()) {
-        return std::nullopt;
+    return compactness(Text(std::string(compactQuery)), Text(std::string(compactName)));
+}
+
+LauncherNameMatcher::CharacterText::CharacterText(std::string value) : text(std::move(value)) {
+    if (isPlainASCII(text)) {
+        return;
     }
-    auto name = characters(compactName);
-    std::size_t position = 0;
-    std::size_t first = 0;
-    std::size_t last = 0;
-    for (std::size_t index = 0; index < query.size(); ++index) {
-        auto found = std::find(name.begin() + static_cast<std::ptrdiff_t>(position), name.end(),
-                               query[index]);
-        if (found == name.end()) {
-            return std::nullopt;
-        }
-        last = static_cast<std::size_t>(found - name.begin());
-        if (index == 0) {
-            first = last;
-        }
-        position = last + 1;
-    }
-    double span = std::max(1.0, static_cast<double>(last - first + 1));
-    return 0.3 * (1.0 / static_cast<double>(first + 1)) +
-           0.7 * (static_cast<double>(query.size()) / span);
+    platform::forEachGrapheme(text, [&](std::string_view cluster) {
+        ends.push_back(static_cast<std::uint32_t>(cluster.data() + cluster.size() - text.data()));
+        return true;
+    });
 }
 
 LauncherNameMatcher::PreparedQuery::PreparedQuery(std::string_view query)
-    : asciiFoldsByLowercasing_(foldsASCIIByLowercasing()),
-      normalised_(normalisedText(query, asciiFoldsByLowercasing_)),
-      characters_(ownedCharacters(normalised_)), compact_(removingWhitespace(normalised_)),
-      compactCharacters_(ownedCharacters(compact_)) {}
+    : locale_(platform::currentLocaleIdentifier()),
+      localeForm_(makeForm(normalisedText(query, locale_), false)),
+      plain_(plainForm(query, locale_, localeForm_, false)) {}
+
+bool LauncherNameMatcher::PreparedQuery::narrows(const PreparedQuery& previous) const {
+    if (locale_ != previous.locale_) {
+        return false;
+    }
+    if (previous.localeForm_.normalised.text.empty()) {
+        return true; // it matched every name
+    }
+    // A query that folds to white space alone matches less than what follows it.
+    auto extends = [](const Form& current, const Form& earlier) {
+        return !earlier.compact.text.empty() && runAt(current.normalised, 0, earlier.normalised) &&
+               runAt(current.compact, 0, earlier.compact);
+    };
+    return extends(localeForm_, previous.localeForm_) && extends(plain(), previous.plain());
+}
+
+LauncherNameMatcher::PreparedName::PreparedName(std::string_view name, const std::string& locale)
+    : localeForm_(makeForm(normalisedText(name, locale), true)),
+      plain_(plainForm(name, locale, localeForm_, true)) {
+    if (isPlainASCII(name)) {
+        return;
+    }
+    auto latin = makeForm(normalisedText(platform::latinASCII(name), plainLocale), true);
+    if (!(latin == plain())) {
+        latin_ = std::move(latin);
+    }
+}
+
+LauncherNameMatcher::PreparedName::PreparedName(std::string_view name)
+    : PreparedName(name, platform::currentLocaleIdentifier()) {}
 
 std::optional<LauncherNameMatcher::Match> LauncherNameMatcher::match(std::string_view query,
                                                                      std::string_view name) {
@@ -188,34 +319,29 @@ std::optional<LauncherNameMatcher::Match> LauncherNameMatcher::match(std::string
 
 std::optional<LauncherNameMatcher::Match> LauncherNameMatcher::match(const PreparedQuery& query,
                                                                      std::string_view name) {
-    if (query.normalised_.empty()) {
+    return match(query, PreparedName(name, query.locale()));
+}
+
+std::optional<LauncherNameMatcher::Match> LauncherNameMatcher::match(const PreparedQuery& query,
+                                                                     const PreparedName& name) {
+    if (query.localeForm_.normalised.text.empty()) {
         return Match{Tier::prefix, 0};
     }
-    auto normalisedName = normalisedText(name, query.asciiFoldsByLowercasing_);
-    if (normalisedName.empty()) {
-        return std::nullopt;
+    auto best = matchForms(query.localeForm_, name.localeForm_);
+    if (best && best->tier == Tier::exact) {
+        return best;
     }
-    if (query.normalised_ == normalisedName) {
-        return Match{Tier::exact, 0};
-    }
-    auto nameCharacters = characters(normalisedName);
-    if (startsWith(nameCharacters, query.characters_)) {
-        return Match{Tier::prefix, 0};
-    }
-    if (query.compactCharacters_.size() >= 2) {
-        auto initials = wordInitials(normalisedName);
-        if (startsWith(characters(initials), query.compactCharacters_)) {
-            return Match{Tier::wordInitials, 0};
+    if (query.plain_ || name.plain_) {
+        if (auto plain = matchForms(query.plain(), name.plain()); isBetter(plain, best)) {
+            best = plain;
         }
     }
-    if (containsRun(nameCharacters, query.characters_)) {
-        return Match{Tier::substring, 0};
+    if (name.latin_) {
+        if (auto latin = matchForms(query.plain(), *name.latin_); isBetter(latin, best)) {
+            best = latin;
+        }
     }
-    auto compactness = subsequenceCompactness(query.compact_, removingWhitespace(normalisedName));
-    if (!compactness) {
-        return std::nullopt;
-    }
-    return Match{Tier::subsequence, *compactness};
+    return best;
 }
 
 } // namespace tarvello

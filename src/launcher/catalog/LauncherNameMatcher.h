@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,10 @@ namespace tarvello {
 
 // Decides whether an application name answers a typed query, and how well. Pure: no state, no
 // input or output, any thread. Positions and lengths count user-perceived characters.
+//
+// A name matches when the query matches it under the current locale's folding, under the plain
+// (locale-independent) folding, or, plainly folded, its Latin letters spelt in ASCII ("lodz"
+// finds "Łódź"); the best of these answers.
 struct LauncherNameMatcher {
     // Lower is better.
     enum class Tier { exact = 0, prefix = 1, wordInitials = 2, substring = 3, subsequence = 4 };
@@ -26,24 +31,69 @@ struct LauncherNameMatcher {
         bool contains(char32_t character) const;
     };
 
+    // Text with its characters' ends found once, so that matching compares bytes.
+    struct CharacterText {
+        std::string text;
+        // Byte offset after each character; empty when every byte is a character of its own.
+        std::vector<std::uint32_t> ends;
+
+        explicit CharacterText(std::string text = {});
+        std::size_t characterCount() const { return ends.empty() ? text.size() : ends.size(); }
+        std::size_t end(std::size_t character) const {
+            return ends.empty() ? character + 1 : ends[character];
+        }
+    };
+
+    // One folding of a query or a name and what matching needs of it.
+    struct Form {
+        CharacterText normalised;
+        CharacterText compact;
+        CharacterText initials; // names only
+
+        bool operator==(const Form& other) const {
+            return normalised.text == other.normalised.text;
+        }
+    };
+
     // A query normalised once, for matching it against many names.
     class PreparedQuery {
     public:
         explicit PreparedQuery(std::string_view query);
 
+        const std::string& locale() const { return locale_; }
+        // Every name this query matches also matches `previous` (prepared under the same
+        // locale), so a search may look among the previous matches only.
+        bool narrows(const PreparedQuery& previous) const;
+
     private:
         friend struct LauncherNameMatcher;
-        // Read from the locale once per query, not once per name.
-        bool asciiFoldsByLowercasing_;
-        std::string normalised_;
-        std::vector<std::string> characters_;
-        std::string compact_;
-        std::vector<std::string> compactCharacters_;
+        const Form& plain() const { return plain_ ? *plain_ : localeForm_; }
+
+        std::string locale_;
+        Form localeForm_;
+        std::optional<Form> plain_; // only when it differs
+    };
+
+    // A name normalised once (under the current locale), for matching it against many queries.
+    class PreparedName {
+    public:
+        explicit PreparedName(std::string_view name);
+        PreparedName(std::string_view name, const std::string& locale);
+
+    private:
+        friend struct LauncherNameMatcher;
+        const Form& plain() const { return plain_ ? *plain_ : localeForm_; }
+
+        Form localeForm_;
+        std::optional<Form> plain_; // only when it differs
+        std::optional<Form> latin_; // only when it differs from the plain form
     };
 
     // Both texts are normalised here; callers need not fold or trim them.
     static std::optional<Match> match(std::string_view query, std::string_view name);
     static std::optional<Match> match(const PreparedQuery& query, std::string_view name);
+    // The name must have been prepared under the query's locale.
+    static std::optional<Match> match(const PreparedQuery& query, const PreparedName& name);
 
     static std::optional<Tier> tierFromRawValue(int rawValue);
     static const WordSeparators& wordSeparators();

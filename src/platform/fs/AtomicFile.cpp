@@ -1,5 +1,7 @@
 #include "platform/fs/AtomicFile.h"
 
+#include "platform/fs/FileSystemCalls.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
@@ -67,6 +69,7 @@ bool writeFileAtomically(const std::string& path, std::string_view contents, mod
 }
 
 std::optional<std::string> readFile(const std::string& path) {
+    detail::countFileSystemCall();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "platform/fs/FileStatus.h"
 
+#include "platform/fs/FileSystemCalls.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -33,6 +35,7 @@ std::optional<FileStatus> fileStatus(const std::string& path, LinkHandling links
         return std::nullopt;
     }
     struct statx record {};
+    detail::countFileSystemCall();
     int flags = links == LinkHandling::noFollow ? AT_SYMLINK_NOFOLLOW : 0;
     if (::statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &record) != 0) {
         return std::nullopt;

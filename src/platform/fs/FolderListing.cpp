@@ -1,5 +1,7 @@
 #include "platform/fs/FolderListing.h"
 
+#include "platform/fs/FileSystemCalls.h"
+
 #include "platform/fs/Paths.h"
 
 #include <algorithm>
@@ -33,6 +35,7 @@ std::optional<FileType> typeFromEntry(unsigned char type) {
 
 std::optional<std::vector<FolderEntry>> contentsOfFolder(const std::string& path,
                                                          FolderListingOptions options) {
+    detail::countFileSystemCall();
     std::unique_ptr<DIR, FolderCloser> folder(path.empty() ? nullptr : ::opendir(path.c_str()));
     if (!folder) {
         return std::nullopt;

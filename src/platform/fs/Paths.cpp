@@ -1,5 +1,7 @@
 #include "platform/fs/Paths.h"
 
+#include "platform/fs/FileSystemCalls.h"
+
 #include <cerrno>
 #include <climits>
 #include <deque>
@@ -52,6 +54,7 @@ std::string joined(const std::vector<std::string>& names, bool absolute) {
 
 std::optional<std::string> linkTarget(const std::string& path) {
     struct stat status {};
+    detail::countFileSystemCall();
     if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
         return std::nullopt;
     }
@@ -95,6 +98,7 @@ std::string absolutePath(std::string_view path) {
         return std::string(path);
     }
     std::string folder(PATH_MAX, '\0');
+    detail::countFileSystemCall();
     if (::getcwd(folder.data(), folder.size()) == nullptr) {
         return std::string(path);
     }

@@ -4,6 +4,8 @@
 #include "platform/text/IcuText.h"
 
 #include <unicode/normalizer2.h>
+
+#include <cctype>
 #include <unicode/uchar.h>
 
 namespace tarvello::platform {
@@ -59,11 +61,6 @@ icu::UnicodeString removingNonspacingMarks(const icu::UnicodeString& text) {
     return result;
 }
 
-bool usesTurkicCasing(const std::string& locale) {
-    std::string language = icutext::locale(locale).getLanguage();
-    return language == "tr" || language == "az";
-}
-
 icu::UnicodeString foldingCase(icu::UnicodeString text, const std::string& locale) {
     if (usesTurkicCasing(locale)) {
         // Lower-casing under the locale first keeps "İ" (also as I + U+0307) apart from "I".
@@ -74,6 +71,14 @@ icu::UnicodeString foldingCase(icu::UnicodeString text, const std::string& local
 }
 
 } // namespace
+
+bool usesTurkicCasing(const std::string& locale) {
+    std::string language = icutext::locale(locale).getLanguage();
+    for (char& byte : language) {
+        byte = static_cast<char>(std::tolower(static_cast<unsigned char>(byte)));
+    }
+    return language == "tr" || language == "az" || language == "tur" || language == "aze";
+}
 
 std::string folding(std::string_view text, FoldingOptions options, const std::string& locale) {
     icu::UnicodeString folded = icutext::unicode(text);
@@ -102,10 +107,16 @@ std::string uppercased(std::string_view text) {
     return icutext::utf8(icutext::unicode(text).toUpper(icu::Locale::getRoot()));
 }
 
+std::string foldedForSearch(std::string_view text, const std::string& locale) {
+    return lowercased(folding(text,
+                              FoldingOptions::caseInsensitive |
+                                  FoldingOptions::diacriticInsensitive |
+                                  FoldingOptions::widthInsensitive,
+                              locale));
+}
+
 std::string foldedForSearch(std::string_view text) {
-    return lowercased(folding(text, FoldingOptions::caseInsensitive |
-                                        FoldingOptions::diacriticInsensitive |
-                                        FoldingOptions::widthInsensitive));
+    return foldedForSearch(text, currentLocaleIdentifier());
 }
 
 } // namespace tarvello::platform

@@ -34,5 +34,10 @@ std::string uppercased(std::string_view text);
 // The key the Launcher searches by: folded case-, diacritic- and width-insensitively under the
 // current locale, then lower-cased.
 std::string foldedForSearch(std::string_view text);
+std::string foldedForSearch(std::string_view text, const std::string& locale);
+
+// Whether case folding under `locale` keeps the dotted and dotless i of Turkish and Azerbaijani
+// apart ("tr_TR", "TR_TR", "tur_TR", "az", "aze").
+bool usesTurkicCasing(const std::string& locale);
 
 } // namespace tarvello::platform

@@ -89,4 +89,20 @@ std::weak_ordering localizedCaseInsensitiveCompare(std::string_view left, std::s
     return localizedCaseInsensitiveCompare(left, right, currentLocaleIdentifier());
 }
 
+std::string localizedCaseInsensitiveSortKey(std::string_view text, const std::string& locale) {
+    auto& instance = collator(locale, Order::caseInsensitive);
+    auto unicode = icutext::unicode(text);
+    std::string key(64, '\0');
+    for (;;) {
+        auto length = instance.getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()),
+                                          static_cast<int32_t>(key.size()));
+        if (length <= static_cast<int32_t>(key.size())) {
+            // The key ends with its own zero byte, which byte order needs no more.
+            key.resize(length > 0 ? static_cast<std::size_t>(length - 1) : 0);
+            return key;
+        }
+        key.assign(static_cast<std::size_t>(length), '\0');
+    }
+}
+
 } // namespace tarvello::platform

@@ -19,4 +19,8 @@ std::weak_ordering localizedCaseInsensitiveCompare(std::string_view left, std::s
 std::weak_ordering localizedCaseInsensitiveCompare(std::string_view left, std::string_view right,
                                                    const std::string& locale);
 
+// Bytes whose byte order (memcmp, shorter first on a tie) is the order of
+// localizedCaseInsensitiveCompare under `locale`; equivalent texts give equal keys.
+std::string localizedCaseInsensitiveSortKey(std::string_view text, const std::string& locale);
+
 } // namespace tarvello::platform

@@ -63,6 +63,7 @@ bool isApplicationBundleOnDisk(const std::string& path) {
 LauncherApplicationUsageRecorder::LauncherApplicationUsageRecorder(DatabaseSource database)
     : database_(std::move(database)),
       usageRecordsQueue_(serialQueue("co.morvane.Tarvello.launcher-application-usage-records")),
+      learnedUsageQueue_(serialQueue("co.morvane.Tarvello.launcher-application-usage-cache")),
       dockSelectionKeysQueue_(serialQueue("co.morvane.Tarvello.dock-selection-keys")),
       quickLookAccessQueue_(serialQueue("co.morvane.Tarvello.quicklook-access-records")) {}
 
@@ -156,6 +157,7 @@ void LauncherApplicationUsageRecorder::record(std::optional<ApplicationKeys> app
     } else {
         database->recordApplicationActivation(*primary, now);
     }
+    learnedUsageChanged();
 }
 
 std::optional<std::string>
@@ -177,6 +179,50 @@ bool LauncherApplicationUsageRecorder::shouldRecordApplicationUsage(
     }
     lastWrite_ = LauncherApplicationUsageWrite{keys, now};
     return true;
+}
+
+// ---- Learned usage in memory ----
+
+std::shared_ptr<const LauncherApplicationUsageTable>
+LauncherApplicationUsageRecorder::learnedUsage() {
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(learnedUsageMutex_);
+        if (loadedUsage_ && loadedUsageGeneration_ == learnedUsageGeneration_) {
+            return loadedUsage_;
+        }
+        generation = learnedUsageGeneration_;
+    }
+    auto database = settingsDatabase();
+    auto rows = database->queue().sync([&] { return database->loadApplicationUsageRecords({}); });
+    auto table = std::make_shared<LauncherApplicationUsageTable>();
+    table->reserve(rows.size());
+    for (auto& [key, row] : rows) {
+        table->emplace(key, LauncherApplicationUsageRecord{row.usageCount, row.lastUsedAt});
+    }
+    std::lock_guard lock(learnedUsageMutex_);
+    // A change made while reading is read by the next call.
+    if (learnedUsageGeneration_ == generation || !loadedUsage_) {
+        loadedUsage_ = std::move(table);
+        loadedUsageGeneration_ = generation;
+    }
+    return loadedUsage_;
+}
+
+void LauncherApplicationUsageRecorder::learnedUsageChanged() {
+    {
+        std::lock_guard lock(learnedUsageMutex_);
+        ++learnedUsageGeneration_;
+        if (!loadedUsage_) {
+            return; // nobody reads it yet
+        }
+    }
+    std::weak_ptr<LauncherApplicationUsageRecorder> weak = weak_from_this();
+    learnedUsageQueue_.async([weak] {
+        if (auto recorder = weak.lock()) {
+            recorder->learnedUsage();
+        }
+    });
 }
 
 // ---- Look-ups ----
@@ -261,6 +307,7 @@ void LauncherApplicationUsageRecorder::prune(const std::set<std::string>& keys, 
     }
     auto database = settingsDatabase();
     database->queue().sync([&] { database->pruneApplicationUsage(keys, force); });
+    learnedUsageChanged();
 }
 
 void LauncherApplicationUsageRecorder::pruneLauncherApplicationUsage(
@@ -335,18 +382,20 @@ LauncherApplicationUsageRecorder::quickLookAccessRecord(std::string_view fileURL
 
 // ---- Provider ----
 
-LauncherApplicationUsageTable
-SettingsDatabaseApplicationUsageProvider::launcherApplicationUsageForCanonicalPaths(
-    const std::vector<std::string>& canonicalPaths) {
-    // The paths are already resolved: key the answer by them as given.
-    std::map<std::string, std::set<std::string>> keys;
-    for (const auto& path : canonicalPaths) {
-        if (!path.empty()) {
-            keys[path].merge(equivalentApplicationPaths(path, std::nullopt));
-        }
+std::shared_ptr<const LauncherApplicationUsageTable>
+SettingsDatabaseApplicationUsageProvider::learnedUsage() {
+    return LauncherApplicationUsageRecorder::shared().learnedUsage();
+}
+
+std::set<std::string>
+SettingsDatabaseApplicationUsageProvider::usageKeys(const LauncherApplicationItem& item,
+                                                    const std::string& canonicalPath) {
+    auto url = item.installedApplicationURL();
+    if (!url || url->empty() || canonicalPath.empty()) {
+        return {};
     }
-    return LauncherApplicationUsageRecorder::shared().launcherApplicationUsageForSelectionKeys(
-        keys);
+    auto keys = equivalentApplicationPathsOfCanonicalPath(canonicalPath, item.bundleIdentifier);
+    return withoutEmptyKeys(std::move(keys));
 }
 
 std::unordered_set<std::string>

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,7 +34,8 @@ struct QuickLookAccessRecord {
 // database. One per process (`shared`), behind the `TarvelloSettings` functions; each piece of
 // state has its serial queue, entered only synchronously from outside it, and the database is
 // entered only after a queue block has returned.
-class LauncherApplicationUsageRecorder final {
+class LauncherApplicationUsageRecorder final
+    : public std::enable_shared_from_this<LauncherApplicationUsageRecorder> {
 public:
     static constexpr double duplicateWriteInterval = 2;
     static constexpr double dockPinnedKeysLifetime = 2;
@@ -58,6 +60,13 @@ public:
     void recordApplicationActivation(const platform::RunningApplication& application);
     void recordLauncherApplicationLaunch(std::string_view applicationURL);
     void recordLauncherApplicationItemLaunch(const LauncherApplicationItem& item);
+
+    // Every stored usage row by its key, read once and kept until usage changes; a change read
+    // again on `learnedUsageQueue()` right after it, so that readers find it in memory.
+    std::shared_ptr<const LauncherApplicationUsageTable> learnedUsage();
+    // After anything else changed the stored usage (an import, a reset, the decay).
+    void learnedUsageChanged();
+    const platform::DispatchQueue& learnedUsageQueue() const { return learnedUsageQueue_; }
 
     LauncherApplicationUsageTable
     launcherApplicationUsageForURLs(const std::vector<std::string>& urls);
@@ -104,6 +113,11 @@ private:
 
     DatabaseSource database_;
     platform::DispatchQueue usageRecordsQueue_;
+    platform::DispatchQueue learnedUsageQueue_;
+    std::mutex learnedUsageMutex_;
+    std::uint64_t learnedUsageGeneration_ = 0;
+    std::uint64_t loadedUsageGeneration_ = 0;
+    std::shared_ptr<const LauncherApplicationUsageTable> loadedUsage_;
     platform::DispatchQueue dockSelectionKeysQueue_;
     platform::DispatchQueue quickLookAccessQueue_;
     std::optional<LauncherApplicationUsageWrite> lastWrite_;
@@ -115,8 +129,10 @@ private:
 // program installs it at launch with `LauncherApplicationUsageProvider::install`.
 class SettingsDatabaseApplicationUsageProvider final : public LauncherApplicationUsageProvider {
 public:
-    LauncherApplicationUsageTable launcherApplicationUsageForCanonicalPaths(
-        const std::vector<std::string>& canonicalPaths) override;
+    std::shared_ptr<const LauncherApplicationUsageTable> learnedUsage() override;
+    // The equivalent application paths, with the item's own bundle identifier.
+    std::set<std::string> usageKeys(const LauncherApplicationItem& item,
+                                    const std::string& canonicalPath) override;
     std::unordered_set<std::string> dockPinnedApplicationSelectionKeys() override;
 };
 

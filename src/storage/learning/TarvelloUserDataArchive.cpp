@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/text/ISO8601.h"
+#include "storage/learning/LauncherApplicationUsageRecorder.h"
 #include "storage/learning/TarvelloSettingsUsageRecords.h"
 
 #include <nlohmann/json.hpp>
@@ -198,6 +199,7 @@ std::optional<Failure> TarvelloUserDataArchive::importArchive(const std::string&
     if (!imported) {
         return archiveFailure(TarvelloUserDataArchiveError::importFailed);
     }
+    LauncherApplicationUsageRecorder::shared().learnedUsageChanged();
     TarvelloSettings::applyUserSettingsSnapshot(archive->settings);
 
     std::set<std::string> importedKeys;

@@ -48,16 +48,10 @@ public:
     std::unordered_set<std::string> pinned;
     int usageReads = 0;
 
-    LauncherApplicationUsageTable
-    launcherApplicationUsageForCanonicalPaths(const std::vector<std::string>& paths) override {
+    // A new table on every read, as after a change of the stored usage.
+    std::shared_ptr<const LauncherApplicationUsageTable> learnedUsage() override {
         ++usageReads;
-        LauncherApplicationUsageTable answer;
-        for (const auto& path : paths) {
-            if (auto found = usage.find(path); found != usage.end()) {
-                answer.insert_or_assign(path, found->second);
-            }
-        }
-        return answer;
+        return std::make_shared<const LauncherApplicationUsageTable>(usage);
     }
     std::unordered_set<std::string> dockPinnedApplicationSelectionKeys() override { return pinned; }
 };

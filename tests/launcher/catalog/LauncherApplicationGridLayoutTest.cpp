@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace tarvello {
 namespace {
 
@@ -68,6 +70,8 @@ TEST(LauncherApplicationGridLayoutTest, NearestSelectableSlot) {
         {"no cells", 0, {}, 20, std::nullopt},
         {"zero group", 1, cellsSelectableAt(5, {1}), 0, std::nullopt},
         {"negative group", 1, cellsSelectableAt(5, {1}), -20, std::nullopt},
+        {"largest index searches backwards", INT_MAX, cellsSelectableAt(5, {1}), 20, 1},
+        {"largest index and group", INT_MAX, cellsSelectableAt(5, {3}), INT_MAX, 3},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Layout::nearestSelectableSlotIndex(c.index, c.cells, c.groupLength), c.expected)

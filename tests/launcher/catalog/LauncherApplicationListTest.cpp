@@ -1,6 +1,7 @@
 #include "CatalogTestSupport.h"
 
 #include "launcher/catalog/LauncherApplicationList.h"
+#include "platform/fs/FileSystemCalls.h"
 #include "platform/text/CurrentLocale.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,10 @@ TEST_F(LauncherApplicationListTest, ListOrderFollowsShownPresenceThenNameThenSel
     EXPECT_TRUE(isOrderedBeforeInApplicationList(merged[5], merged[6]));
     EXPECT_FALSE(isOrderedBeforeInApplicationList(merged[6], merged[5]));
     EXPECT_FALSE(isOrderedBeforeInApplicationList(merged[6], merged[6]));
+    // Different names decide without the file system.
+    auto calls = platform::fileSystemCallCount();
+    EXPECT_TRUE(isOrderedBeforeInApplicationList(merged[4], merged[6]));
+    EXPECT_EQ(platform::fileSystemCallCount(), calls);
 }
 
 TEST_F(LauncherApplicationListTest, WineProcessesStayApartAndMergeOnlyByRuntimeKey) {

@@ -94,11 +94,83 @@ TEST_F(LauncherNameMatcherTest, NormalisationIsTheLocaleFoldingForPlainTextToo) 
                 << locale << ": " << text;
         }
     }
-    // Where "I" folds to the dotless i, "IINA" does not begin with "i".
-    EXPECT_EQ(LauncherNameMatcher::match("ii", "IINA"), (Match{Tier::prefix, 0}));
+}
+
+// Where "I" folds to the dotless i, a name still matches what its plain folding matches, and
+// Latin letters without a decomposition match their ASCII spelling.
+TEST_F(LauncherNameMatcherTest, EitherFoldingAndTheASCIISpellingMatch) {
+    struct Case {
+        const char* locale;
+        const char* query;
+        const char* name;
+        std::optional<Match> expected;
+    };
+    const Case cases[] = {
+        {"tr_TR", "in", "Instagram", Match{Tier::prefix, 0}},
+        {"TR_TR", "in", "Instagram", Match{Tier::prefix, 0}},
+        {"tur_TR", "ii", "IINA", Match{Tier::prefix, 0}},
+        {"az_AZ", "\u0131\u0131", "IINA", Match{Tier::prefix, 0}},
+        {"tr_TR", "\u0131n", "Instagram", Match{Tier::prefix, 0}},
+        {"tr_TR", "iina", "IINA", Match{Tier::exact, 0}},
+        {"en_US", "\u0131\u0131", "IINA", std::nullopt},
+        {"en_US", "lodz", "\u0141\u00f3d\u017a", Match{Tier::exact, 0}},
+        {"en_US", "\u0142od", "\u0141\u00f3d\u017a", Match{Tier::prefix, 0}},
+        {"en_US", "o", "\u00d8resund", Match{Tier::prefix, 0}},
+        {"en_US", "ae", "\u00c6sir Tools", Match{Tier::prefix, 0}},
+        {"en_US", "st", "Stra\u00dfe Tool", Match{Tier::prefix, 0}},
+        {"en_US", "strasse", "Stra\u00dfe", Match{Tier::exact, 0}},
+        {"en_US", "ot", "\u00d8resund Tools", Match{Tier::wordInitials, 0}},
+        {"en_US", "mail", "\u041f\u043e\u0447\u0442\u0430", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        platform::ScopedLocaleOverride pinned{c.locale};
+        EXPECT_EQ(LauncherNameMatcher::match(c.query, c.name), c.expected)
+            << c.locale << ": '" << c.query << "' in '" << c.name << "'";
+    }
+}
+
+TEST_F(LauncherNameMatcherTest, PreparedNamesMatchAsTheirTexts) {
+    const char* const names[] = {
+        "Visual Studio Code", "\U0001F1E9\U0001F1EA Notes", "a\r\nb", "\u00c9clair",
+        "Font  Book",         "\u0141\u00f3d\u017a"};
+    const char* const queries[] = {"",     "v", "vsc", "\U0001F1E9", "\U0001F1E9\U0001F1EA",
+                                   "\r",   "b", "ecl", "  ",         "od",
+                                   "notes"};
+    for (const char* name : names) {
+        LauncherNameMatcher::PreparedName prepared(name);
+        for (const char* query : queries) {
+            LauncherNameMatcher::PreparedQuery typed(query);
+            EXPECT_EQ(LauncherNameMatcher::match(typed, prepared),
+                      LauncherNameMatcher::match(query, name))
+                << "'" << query << "' in '" << name << "'";
+        }
+    }
+}
+
+TEST_F(LauncherNameMatcherTest, AQueryNarrowsThePreviousOneOnlyWhenEveryMatchCarriesOver) {
+    using Query = LauncherNameMatcher::PreparedQuery;
+    struct Case {
+        const char* previous;
+        const char* current;
+        bool narrows;
+    };
+    const Case cases[] = {
+        {"", "s", true},
+        {"s", "sa", true},
+        {"sa", "s", false},
+        {"s", "x", false},
+        {" ", " v", false}, // white space alone matches less
+        {"v", "v s", true},
+        {"e", "e\u0301", true},
+        {"\U0001F1E9", "\U0001F1E9\U0001F1EA", false}, // half a flag is another character
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Query(c.current).narrows(Query(c.previous)), c.narrows)
+            << "'" << c.previous << "' then '" << c.current << "'";
+    }
+    Query english("in");
     platform::ScopedLocaleOverride turkish{"tr_TR"};
-    EXPECT_EQ(LauncherNameMatcher::match("ii", "IINA"), std::nullopt);
-    EXPECT_EQ(LauncherNameMatcher::match("\u0131\u0131", "IINA"), (Match{Tier::prefix, 0}));
+    EXPECT_FALSE(Query("ins").narrows(english));
 }
 
 TEST_F(LauncherNameMatcherTest, TiersFromRawValues) {

@@ -49,3 +49,19 @@ TEST(StringComparisonTest, FollowsTheCurrentLocale) {
 }
 
 } // namespace
+
+TEST(StringComparisonTest, SortKeysOrderAsTheCaseInsensitiveComparison) {
+    const char* const texts[] = {"notes", "Notes", "NOTES",  "Éclair", "eclair",
+                                 "Zed",   "zed",   "file10", "file2",  "",
+                                 "Ärger", "Arzt",  "ß",      "ss",     "a\u0301"};
+    for (const char* locale : {"en_US", "sv_SE", "tr_TR"}) {
+        for (const char* left : texts) {
+            for (const char* right : texts) {
+                auto keys = localizedCaseInsensitiveSortKey(left, locale) <=>
+                            localizedCaseInsensitiveSortKey(right, locale);
+                EXPECT_EQ(keys, localizedCaseInsensitiveCompare(left, right, locale))
+                    << locale << ": " << left << " / " << right;
+            }
+        }
+    }
+}

@@ -6,6 +6,9 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
+
 using namespace tarvello;
 using namespace tarvello::platform;
 using namespace tarvello::testing;
@@ -149,10 +152,46 @@ TEST_F(LauncherApplicationUsageRecorderTest, LookUpsCombineTheRowsOfEveryKey) {
     auto items = TarvelloSettings::launcherApplicationUsageForItems(
         {item("/Apps/A.app"), LauncherApplicationItem{}});
     EXPECT_EQ(items, (LauncherApplicationUsageTable{{"/Apps/A.app", {3, at(100)}}}));
+}
 
+TEST_F(LauncherApplicationUsageRecorderTest, LearnedUsageIsReadOnceAndAgainAfterEachChange) {
+    insertUsageRow("/Apps/A.app", "3", "100");
     SettingsDatabaseApplicationUsageProvider provider;
-    EXPECT_EQ(provider.launcherApplicationUsageForCanonicalPaths({"/Apps/A.app", "/Apps/Zero.app"}),
-              items);
+    auto first = provider.learnedUsage();
+    EXPECT_EQ(*first, (LauncherApplicationUsageTable{{"/Apps/A.app", {3, at(100)}}}));
+    EXPECT_EQ(provider.learnedUsage(), first); // from memory
+
+    TarvelloSettings::recordLauncherApplicationLaunch("/Apps/B.app");
+    // Read again in the background, so the next reader finds the new table in memory.
+    env.scheduler().runUntilIdle();
+    auto second = provider.learnedUsage();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->at("/Apps/B.app").usageCount, 1);
+    EXPECT_EQ(provider.learnedUsage(), second);
+
+    TarvelloSettings::pruneLauncherApplicationUsage({item("/Apps/B.app")}, true);
+    EXPECT_FALSE(provider.learnedUsage()->contains("/Apps/A.app"));
+}
+
+TEST_F(LauncherApplicationUsageRecorderTest, UsageKeysTakeTheItemsOwnBundleIdentifier) {
+    auto declare = [](const std::string& bundle, const std::string& identifier) {
+        std::filesystem::create_directories(bundle + "/Contents");
+        std::ofstream(bundle + "/Contents/Info.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+            << "<key>CFBundleIdentifier</key><string>" << identifier << "</string></dict></plist>";
+    };
+    auto outer = makeBundle("Applications/Phone.app");
+    auto inner = makeBundle("Applications/Phone.app/Wrapper/Inner.app");
+    declare(outer, "com.example.wrapper");
+    declare(inner, "com.example.phone");
+    auto phone = item(outer);
+    phone.bundleIdentifier = "com.example.phone";
+    SettingsDatabaseApplicationUsageProvider provider;
+    // The item's identifier, not the outer bundle's, decides which inner bundle is the same.
+    EXPECT_EQ(provider.usageKeys(phone, outer), (std::set<std::string>{outer, inner}));
+    phone.bundleIdentifier.reset();
+    EXPECT_EQ(provider.usageKeys(phone, outer), (std::set<std::string>{outer}));
+    EXPECT_TRUE(provider.usageKeys(LauncherApplicationItem{}, "").empty());
 }
 
 TEST_F(LauncherApplicationUsageRecorderTest, PruneUsesTheItemsKeysAndSkipsWithoutAny) {

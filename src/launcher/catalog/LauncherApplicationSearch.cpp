@@ -1,0 +1,331 @@
+#include "launcher/catalog/LauncherApplicationSearch.h"
+
+#include "app/runtime/DemoReferenceDate.h"
+#include "app/runtime/LaunchSwitches.h"
+#include "launcher/catalog/CanonicalPathResolver.h"
+#include "launcher/catalog/LauncherApplicationScore.h"
+#include "platform/text/CurrentLocale.h"
+#include "platform/text/StringComparison.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace tarvello {
+
+namespace {
+
+using Item = LauncherApplicationItem;
+using Record = LauncherApplicationUsageRecord;
+using Tier = LauncherNameMatcher::Tier;
+
+std::optional<Record> combinedUsage(const std::set<std::string>& keys,
+                                    const LauncherApplicationUsageTable& table) {
+    Record combined;
+    for (const auto& key : keys) {
+        auto row = table.find(key);
+        if (row == table.end()) {
+            continue;
+        }
+        combined.usageCount += std::max<std::int64_t>(row->second.usageCount, 0);
+        if (row->second.lastUsedAt &&
+            (!combined.lastUsedAt || *combined.lastUsedAt < *row->second.lastUsedAt)) {
+            combined.lastUsedAt = row->second.lastUsedAt;
+        }
+    }
+    if (combined.usageCount >= 1 || combined.lastUsedAt) {
+        return combined;
+    }
+    return std::nullopt;
+}
+
+template <class T>
+int descending(T lhs, T rhs) {
+    return lhs == rhs ? 0 : (lhs > rhs ? -1 : 1);
+}
+
+} // namespace
+
+// A matched entry with the figures its place in the order depends on.
+struct LauncherApplicationSearch::Candidate {
+    std::uint32_t entry = 0;
+    std::uint32_t position = 0; // among all matches, in list order
+    LauncherNameMatcher::Match match;
+    // The match whose metrics this one takes: itself unless a later match shares its path.
+    std::uint32_t sourceEntry = 0;
+    std::uint32_t sourcePosition = 0;
+    bool running = false;
+    double score = 0;
+    double lastUsed = 0;
+    std::int64_t usageCount = 0;
+    std::int64_t runningStatePriority = 4;
+    double added = launcherDistantPastSeconds;
+};
+
+std::shared_ptr<const LauncherPreparedApplications>
+LauncherPreparedApplications::prepare(std::vector<LauncherApplicationItem> items) {
+    std::shared_ptr<LauncherPreparedApplications> list(new LauncherPreparedApplications);
+    list->items_ = std::move(items);
+    list->locale_ = platform::currentLocaleIdentifier();
+    bool demo = isDemoModeEnabled();
+    auto provider = LauncherApplicationUsageProvider::currentPointer();
+    if (!demo) {
+        list->dockPinnedPaths_ = provider->dockPinnedApplicationSelectionKeys();
+    }
+    CanonicalPathResolver resolver;
+    std::unordered_map<std::string, std::uint32_t> lastEntryByPath;
+    list->entries_.reserve(list->items_.size());
+    for (const auto& item : list->items_) {
+        const auto* url = item.target.installedApplicationURL();
+        auto path = url ? resolver.canonicalPath(*url) : item.canonicalPath();
+        std::set<std::string> usageKeys;
+        if (url && !demo) {
+            usageKeys = provider->usageKeys(item, path);
+        }
+        auto index = static_cast<std::uint32_t>(list->entries_.size());
+        auto [previous, inserted] = lastEntryByPath.insert_or_assign(path, index);
+        list->hasSharedCanonicalPaths_ = list->hasSharedCanonicalPaths_ || !inserted;
+        auto selectionKey = item.selectionKey(path);
+        list->entries_.push_back(Entry{
+            .name = LauncherNameMatcher::PreparedName(item.name, list->locale_),
+            .canonicalPath = std::move(path),
+            .selectionKey = std::move(selectionKey),
+            .nameSortKey = platform::localizedCaseInsensitiveSortKey(item.name, list->locale_),
+            .usageKeys = std::move(usageKeys),
+        });
+        list->entries_.back().dockPinned =
+            list->dockPinnedPaths_.contains(list->entries_.back().canonicalPath);
+    }
+    for (auto& entry : list->entries_) {
+        entry.metricsEntry = lastEntryByPath.at(entry.canonicalPath);
+    }
+    list->usage_ = list->combinedUsage(demo ? nullptr : provider->learnedUsage());
+    return list;
+}
+
+std::shared_ptr<const LauncherPreparedApplications::Usage>
+LauncherPreparedApplications::combinedUsage(
+    std::shared_ptr<const LauncherApplicationUsageTable> table) const {
+    auto usage = std::make_shared<Usage>();
+    usage->records.resize(entries_.size());
+    if (table) {
+        for (std::size_t index = 0; index < entries_.size(); ++index) {
+            if (!entries_[index].usageKeys.empty()) {
+                usage->records[index] = tarvello::combinedUsage(entries_[index].usageKeys, *table);
+            }
+        }
+    }
+    usage->source = std::move(table);
+    return usage;
+}
+
+LauncherApplicationSearch::LauncherApplicationSearch(
+    std::shared_ptr<const LauncherPreparedApplications> list)
+    : list_(std::move(list)), usage_(list_->usage()) {}
+
+void LauncherApplicationSearch::refreshUsage() {
+    if (isDemoModeEnabled()) {
+        return;
+    }
+    // The store answers from memory; a new table means the usage changed since.
+    auto table = LauncherApplicationUsageProvider::current().learnedUsage();
+    if (table != usage_->source) {
+        usage_ = list_->combinedUsage(std::move(table));
+    }
+}
+
+void LauncherApplicationSearch::rank(std::vector<Candidate>& candidates,
+                                     std::size_t matchedCount) const {
+    const auto& entries = list_->entries();
+    const auto& items = list_->items();
+    bool demo = isDemoModeEnabled();
+    auto now = launcherRankingNow();
+    auto count = static_cast<std::int64_t>(matchedCount);
+    auto reference = demo ? initDemoReferenceDate() : now;
+    for (auto& candidate : candidates) {
+        const Item& item = items[candidate.sourceEntry];
+        std::optional<Record> usage;
+        bool pinned = false;
+        if (demo) {
+            auto position = static_cast<std::int64_t>(candidate.sourcePosition);
+            usage = Record{std::max<std::int64_t>(count - position, 1),
+                           reference.addingSeconds(-6.0 * 3600.0 * static_cast<double>(position))};
+        } else {
+            usage = usage_->records[candidate.sourceEntry];
+            pinned = entries[candidate.sourceEntry].dockPinned;
+        }
+        auto metrics = launcherApplicationMetrics(item, usage ? &*usage : nullptr, pinned, now);
+        const Item& own = items[candidate.entry];
+        candidate.running = own.shownRunningState().has_value();
+        candidate.score = metrics.score;
+        candidate.lastUsed = metrics.lastUsedAt ? metrics.lastUsedAt->secondsSinceReferenceDate : 0;
+        candidate.usageCount = metrics.usageCount;
+        candidate.runningStatePriority = metrics.runningStatePriority;
+        if (metrics.addedAt) {
+            candidate.added = metrics.addedAt->secondsSinceReferenceDate;
+        } else if (own.addedAt) {
+            candidate.added = own.addedAt->secondsSinceReferenceDate;
+        }
+    }
+}
+
+std::vector<const LauncherApplicationItem*>
+LauncherApplicationSearch::best(std::vector<Candidate>& candidates, std::size_t limit) const {
+    const auto& entries = list_->entries();
+    auto before = [&](const Candidate& lhs, const Candidate& rhs) {
+        if (lhs.match.tier != rhs.match.tier) {
+            return lhs.match.tier < rhs.match.tier;
+        }
+        if (lhs.match.compactness != rhs.match.compactness) {
+            return lhs.match.compactness > rhs.match.compactness;
+        }
+        if (lhs.running != rhs.running) {
+            return lhs.running;
+        }
+        int order = 0;
+        if (lhs.running) {
+            order = descending(lhs.lastUsed, rhs.lastUsed);
+        } else {
+            (order = descending(lhs.score, rhs.score)) ||
+                (order = descending(lhs.lastUsed, rhs.lastUsed)) ||
+                (order = descending(lhs.usageCount, rhs.usageCount)) ||
+                (order = -descending(lhs.runningStatePriority, rhs.runningStatePriority)) ||
+                (order = descending(lhs.added, rhs.added));
+        }
+        if (order != 0) {
+            return order < 0;
+        }
+        const auto& a = entries[lhs.entry];
+        const auto& b = entries[rhs.entry];
+        if (int names = a.nameSortKey.compare(b.nameSortKey); names != 0) {
+            return names < 0;
+        }
+        if (int keys = a.selectionKey.compare(b.selectionKey); keys != 0) {
+            return keys < 0;
+        }
+        return lhs.position < rhs.position; // as a stable sort leaves them
+    };
+    auto kept = std::min(limit, candidates.size());
+    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(kept),
+                      candidates.end(), before);
+    std::vector<const LauncherApplicationItem*> result;
+    result.reserve(kept);
+    for (std::size_t index = 0; index < kept; ++index) {
+        result.push_back(&list_->items()[candidates[index].entry]);
+    }
+    return result;
+}
+
+std::vector<const LauncherApplicationItem*>
+LauncherApplicationSearch::search(std::string_view query, std::size_t limit) {
+    refreshUsage();
+    LauncherNameMatcher::PreparedQuery prepared(query);
+    const auto& entries = list_->entries();
+    struct Matched {
+        std::uint32_t entry;
+        LauncherNameMatcher::Match match;
+    };
+    std::vector<Matched> matched;
+    std::array<std::size_t, 5> perTier{};
+    auto consider = [&](std::uint32_t index) {
+        if (auto match = LauncherNameMatcher::match(prepared, entries[index].name)) {
+            matched.push_back({index, *match});
+            ++perTier[static_cast<std::size_t>(match->tier)];
+        }
+    };
+    if (previousQuery_ && prepared.narrows(*previousQuery_)) {
+        matched.reserve(previousMatches_.size());
+        for (auto index : previousMatches_) {
+            consider(index);
+        }
+    } else {
+        matched.reserve(entries.size());
+        for (std::uint32_t index = 0; index < entries.size(); ++index) {
+            consider(index);
+        }
+    }
+    previousMatches_.clear();
+    for (const auto& match : matched) {
+        previousMatches_.push_back(match.entry);
+    }
+    previousQuery_.emplace(std::move(prepared));
+
+    // Only the tiers that reach the limit can be shown; the worse ones need no metrics.
+    std::size_t cutoff = perTier.size() - 1;
+    for (std::size_t tier = 0, reached = 0; tier < perTier.size(); ++tier) {
+        reached += perTier[tier];
+        if (reached >= limit) {
+            cutoff = tier;
+            break;
+        }
+    }
+    std::vector<Candidate> candidates;
+    candidates.reserve(std::min(matched.size(), limit == unlimited ? matched.size() : limit * 4));
+    for (std::uint32_t position = 0; position < matched.size(); ++position) {
+        const auto& match = matched[position];
+        if (static_cast<std::size_t>(match.match.tier) <= cutoff) {
+            candidates.push_back({.entry = match.entry,
+                                  .position = position,
+                                  .match = match.match,
+                                  .sourceEntry = match.entry,
+                                  .sourcePosition = position});
+        }
+    }
+    if (list_->hasSharedCanonicalPaths()) {
+        // Items sharing a canonical path share the metrics of the last of them that matched.
+        std::unordered_map<std::uint32_t, std::uint32_t> lastByPath;
+        for (std::uint32_t position = 0; position < matched.size(); ++position) {
+            lastByPath[entries[matched[position].entry].metricsEntry] = position;
+        }
+        for (auto& candidate : candidates) {
+            auto source = lastByPath.at(entries[candidate.entry].metricsEntry);
+            candidate.sourceEntry = matched[source].entry;
+            candidate.sourcePosition = source;
+        }
+    }
+    rank(candidates, matched.size());
+    return best(candidates, limit);
+}
+
+std::vector<const LauncherApplicationItem*> LauncherApplicationSearch::ranked() {
+    auto all = search("");
+    std::unordered_set<std::string_view> seen;
+    std::vector<const LauncherApplicationItem*> unique;
+    unique.reserve(all.size());
+    const auto* first = list_->items().data();
+    for (const auto* item : all) {
+        const auto& key = list_->entries()[static_cast<std::size_t>(item - first)].selectionKey;
+        if (seen.insert(key).second) {
+            unique.push_back(item);
+        }
+    }
+    return unique;
+}
+
+LauncherApplicationRankingMetricsMap LauncherApplicationSearch::rankingMetrics() {
+    refreshUsage();
+    bool demo = isDemoModeEnabled();
+    auto now = launcherRankingNow();
+    auto count = static_cast<std::int64_t>(list_->items().size());
+    LauncherApplicationRankingMetricsMap metrics;
+    for (std::size_t index = 0; index < list_->items().size(); ++index) {
+        const auto& entry = list_->entries()[index];
+        std::optional<Record> usage;
+        bool pinned = false;
+        if (demo) {
+            auto position = static_cast<std::int64_t>(index);
+            usage = Record{std::max<std::int64_t>(count - position, 1),
+                           now.addingSeconds(-6.0 * 3600.0 * static_cast<double>(position))};
+        } else {
+            usage = usage_->records[index];
+            pinned = entry.dockPinned;
+        }
+        metrics.insert_or_assign(entry.canonicalPath, launcherApplicationMetrics(
+                                                          list_->items()[index],
+                                                          usage ? &*usage : nullptr, pinned, now));
+    }
+    return metrics;
+}
+
+} // namespace tarvello

@@ -1,0 +1,128 @@
+#include "CatalogTestSupport.h"
+
+#include "launcher/catalog/LauncherApplicationIndex.h"
+#include "launcher/catalog/LauncherApplicationSearch.h"
+#include "platform/fs/FileSystemCalls.h"
+#include "platform/text/CurrentLocale.h"
+#include "support/TemporaryFolder.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace tarvello;
+using namespace tarvello::testing;
+using platform::Date;
+
+namespace {
+
+const Date now{800000000};
+
+std::vector<std::string> names(const std::vector<const LauncherApplicationItem*>& items) {
+    std::vector<std::string> result;
+    for (const auto* item : items) {
+        result.push_back(item->name);
+    }
+    return result;
+}
+
+std::vector<std::string> names(const std::vector<LauncherApplicationItem>& items) {
+    std::vector<std::string> result;
+    for (const auto& item : items) {
+        result.push_back(item.name);
+    }
+    return result;
+}
+
+class LauncherApplicationSearchTest : public ::testing::Test {
+protected:
+    TestEnvironment env;
+    ScopedUsageProvider provider;
+    platform::ScopedLocaleOverride locale{"en_US"};
+    TemporaryFolder folder;
+    std::vector<LauncherApplicationItem> items;
+
+    LauncherApplicationSearchTest() {
+        env.scheduler().setWallClock(now);
+        const char* const catalog[] = {
+            "Safari",
+            "Sublime Text",
+            "System Settings",
+            "Notes",
+            "Music",
+            "Visual Studio Code",
+            "Slack",
+            "Stickies",
+            "Preview",
+            "Screenshot",
+            "\u0141\u00f3d\u017a Maps",
+            "Sa\u0301fari Beta",
+            "Terminal",
+            "Steam",
+            "Script Editor",
+        };
+        int index = 0;
+        for (const char* name : catalog) {
+            auto path = folder.makeFolder("Applications/" + std::to_string(index) + ".app");
+            auto item = installedItem(name, path, "com.example." + std::to_string(index));
+            item.addedAt = now.addingSeconds(-3600.0 * index);
+            if (index % 4 == 0) {
+                provider->usage[path] = {index + 1, now.addingSeconds(-600.0 * index)};
+            }
+            items.push_back(std::move(item));
+            ++index;
+        }
+    }
+};
+
+TEST_F(LauncherApplicationSearchTest, TypingNarrowsThePreviousMatchesToTheSameResults) {
+    LauncherApplicationSearch typing(LauncherPreparedApplications::prepare(items));
+    for (const char* query : {"s", "sa", "saf", "s", "st", "ste", "", "l", "lo", "lodz", "x"}) {
+        EXPECT_EQ(names(typing.search(query)),
+                  names(LauncherApplicationIndex::searchApplications(query, items)))
+            << query;
+    }
+}
+
+TEST_F(LauncherApplicationSearchTest, ALimitKeepsTheBestInTheFullOrder) {
+    LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
+    for (const char* query : {"s", "e", "t", ""}) {
+        auto all = names(search.search(query));
+        for (std::size_t limit : {0u, 1u, 3u, 7u, 40u}) {
+            auto best = names(search.search(query, limit));
+            all.resize(std::min(all.size(), limit));
+            EXPECT_EQ(best, all) << query << " " << limit;
+            all = names(search.search(query));
+        }
+    }
+}
+
+TEST_F(LauncherApplicationSearchTest, AKeystrokeTouchesNoFileAndResultsPointIntoTheList) {
+    auto list = LauncherPreparedApplications::prepare(items);
+    LauncherApplicationSearch search(list);
+    search.search("");
+    auto reads = provider->usageReads;
+    provider->usage.clear();
+    auto calls = platform::fileSystemCallCount();
+    for (const char* query : {"s", "st", "ste", "stea", "steam", "x", "sublime"}) {
+        auto found = search.search(query, 40);
+        for (const auto* item : found) {
+            EXPECT_GE(item, list->items().data());
+            EXPECT_LT(item, list->items().data() + list->items().size());
+        }
+    }
+    EXPECT_EQ(platform::fileSystemCallCount(), calls);
+    // The fake hands out a new table on every read, as after a change: the search took it.
+    EXPECT_GT(provider->usageReads, reads);
+    EXPECT_EQ(names(search.search("s", 1)), std::vector<std::string>{"Safari"});
+}
+
+TEST_F(LauncherApplicationSearchTest, UsageChangesReachTheNextSearch) {
+    LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
+    EXPECT_EQ(names(search.search("st", 1)), std::vector<std::string>{"Stickies"}); // newer
+    provider->usage[*items[13].installedApplicationURL()] = {500, now};
+    EXPECT_EQ(names(search.search("st", 1)), std::vector<std::string>{"Steam"});
+}
+
+} // namespace
