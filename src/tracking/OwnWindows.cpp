@@ -1,7 +1,7 @@
 #include "tracking/OwnWindows.h"
 
 #include "platform/core/ProcessInfo.h"
-#include "platform/text/Trimming.h"
+#include "workspace/core/WindowAdmission.h"
 
 namespace tarvello {
 
@@ -25,7 +25,7 @@ bool isOnScreen(const OwnWindow& window) {
 } // namespace
 
 const std::string& makeSettingsWindowIdentifier() {
-    static const std::string identifier = "TarvelloSettingsWindow";
+    static const std::string identifier = ownSettingsWindowIdentifier;
     return identifier;
 }
 
@@ -54,11 +54,6 @@ bool isOwnKeyWindow(std::uint32_t windowNumber) {
     auto key = OwnWindowRegistry::shared().keyWindow();
     return window && key && key->handle == window->handle && window->isKeyWindow &&
            isOnScreen(*window);
-}
-
-bool isOwnSettingsWindow(const std::optional<std::string>& identifier, bool foundOwnWindow) {
-    return foundOwnWindow || (identifier && platform::trimmingWhitespaceAndNewlines(*identifier) ==
-                                                makeSettingsWindowIdentifier());
 }
 
 bool isOwnSettingsWindowKey() {

@@ -23,9 +23,6 @@ std::optional<platform::OwnWindow> findOwnWindow(std::uint32_t windowNumber);
 // The numbers of the settings windows that are visible and not miniaturised.
 std::set<std::uint32_t> ownVisibleWindowNumbers();
 bool isOwnKeyWindow(std::uint32_t windowNumber);
-// Whether a window of this process is its settings window: `foundOwnWindow` says findOwnWindow
-// found it by number; otherwise its Accessibility identifier decides.
-bool isOwnSettingsWindow(const std::optional<std::string>& identifier, bool foundOwnWindow);
 // True when the key window is the settings window, or a sheet on it, and it is on screen.
 bool isOwnSettingsWindowKey();
 // This process, or another copy of this program.

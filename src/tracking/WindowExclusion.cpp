@@ -6,6 +6,7 @@
 #include "tracking/OwnWindows.h"
 #include "tracking/Window.h"
 #include "tracking/Windows.h"
+#include "workspace/core/WindowAdmission.h"
 
 #include <algorithm>
 #include <array>
@@ -123,28 +124,6 @@ bool isBrowserBundleIdentifier(const std::optional<std::string>& bundleIdentifie
     return bundleIdentifier &&
            std::find(browserBundleIdentifiers.begin(), browserBundleIdentifiers.end(),
                      *bundleIdentifier) != browserBundleIdentifiers.end();
-}
-
-bool isAllowedUnknownSubroleWindow(const std::optional<std::string>& bundleIdentifier,
-                                   const std::optional<std::string>& title,
-                                   const std::optional<std::string>& identifier,
-                                   const std::optional<std::string>& role,
-                                   const std::optional<std::string>& roleDescription,
-                                   bool isBundlelessWineWindowOwner) {
-    if (!equals(role, AXRole::window)) {
-        return false;
-    }
-    if (isBundlelessWineWindowOwner && !isBlank(title)) {
-        return true;
-    }
-    if (roleDescription && *roleDescription != "window") {
-        return false;
-    }
-    if (equals(bundleIdentifier, "com.apple.dt.Xcode")) {
-        return equals(identifier, "Welcome") || equals(title, "Welcome to Xcode");
-    }
-    return equals(bundleIdentifier, "com.blackmagic-design.DiskSpeedTest") &&
-           equals(title, "Blackmagic Design Disk Speed Test");
 }
 
 std::optional<WindowExclusionReason> Window::exclusionReason(WindowExclusionOptions options) const {

@@ -43,12 +43,4 @@ struct WindowExclusionOptions {
 // The applications the browser rules apply to.
 bool isBrowserBundleIdentifier(const std::optional<std::string>& bundleIdentifier);
 
-// Known windows that report the subrole "AXUnknown" and are still real windows.
-bool isAllowedUnknownSubroleWindow(const std::optional<std::string>& bundleIdentifier,
-                                   const std::optional<std::string>& title,
-                                   const std::optional<std::string>& identifier,
-                                   const std::optional<std::string>& role,
-                                   const std::optional<std::string>& roleDescription,
-                                   bool isBundlelessWineWindowOwner);
-
 } // namespace tarvello

@@ -109,11 +109,16 @@ TEST_F(WindowExclusionTest, TheEarliestMatchingRuleGivesTheReason) {
         {"Xcode's welcome window", xcode,
          [](Window& w) {
              w.subrole = "AXUnknown";
+             w.title = "Welcome to Xcode";
              w.identifier = "Welcome";
              w.roleDescription = std::nullopt;
          },
          strict, std::nullopt},
-        {"titled window of a Wine process", wine, [](Window& w) { w.subrole = "AXUnknown"; },
+        {"titled window of a Wine process", wine,
+         [](Window& w) {
+             w.subrole = "AXUnknown";
+             w.roleDescription = "window";
+         },
          strict, std::nullopt},
         {"untitled window of a Wine process", wine,
          [](Window& w) {

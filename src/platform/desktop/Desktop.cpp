@@ -3,6 +3,7 @@
 #include "platform/core/ServiceSlot.h"
 #include "platform/desktop/DockService.h"
 
+#include <atomic>
 #include <stdexcept>
 
 namespace tarvello::platform {
@@ -15,6 +16,8 @@ ServiceSlot<Desktop>& slot() {
     return instance;
 }
 
+std::atomic<std::uint64_t> installs{0};
+
 } // namespace
 
 Desktop& Desktop::current() {
@@ -22,7 +25,13 @@ Desktop& Desktop::current() {
 }
 
 std::shared_ptr<Desktop> Desktop::install(std::shared_ptr<Desktop> desktop) {
-    return slot().replace(std::move(desktop));
+    auto previous = slot().replace(std::move(desktop));
+    installs.fetch_add(1, std::memory_order_acq_rel);
+    return previous;
+}
+
+std::uint64_t Desktop::installCount() {
+    return installs.load(std::memory_order_acquire);
 }
 
 DockService& DockService::current() {

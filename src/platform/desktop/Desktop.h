@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,8 @@ public:
     static Desktop& current();
     // Installs a desktop for the whole process and returns the one it replaces.
     static std::shared_ptr<Desktop> install(std::shared_ptr<Desktop> desktop);
+    // Raised by every install: what was read once from one desktop is read again from the next.
+    static std::uint64_t installCount();
 };
 
 // Installs a desktop for a scope and puts the previous one back.

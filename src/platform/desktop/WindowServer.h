@@ -99,6 +99,8 @@ public:
     // Space a dictionary of "id64" and "uuid".
     virtual std::optional<PropertyArray> copyManagedDisplaySpaces(ConnectionID connection) = 0;
     virtual std::uint64_t activeSpace(ConnectionID connection) = 0;
+    // The display's UUID as the managed-display calls name it; none when the lookup fails.
+    virtual std::optional<std::string> displayUUIDString(std::uint32_t displayID) = 0;
     virtual std::uint64_t currentSpaceForDisplay(ConnectionID connection,
                                                  const std::string& displayIdentifier) = 0;
 

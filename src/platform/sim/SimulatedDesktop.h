@@ -114,6 +114,22 @@ public:
     void injectWindowListEntry(WindowListEntry entry);
     void setWindowListFails(bool fails);
     void setSpacesReadFails(bool fails);
+    // One set of Spaces for every display: the managed-display call lists one "Main" entry with
+    // every display's Spaces and the first display's current Space, and the "com.apple.spaces"
+    // preference says so.
+    void setSpansDisplays(bool spans);
+    // The managed-display call answers this array, however malformed (none: the call fails),
+    // until cleared.
+    void scriptManagedDisplaySpaces(std::optional<PropertyArray> answer);
+    void clearManagedDisplaySpacesScript();
+    // The next calls answer these values in turn, then the live ones again (0 means none).
+    void queueActiveSpaceAnswers(std::vector<std::uint64_t> answers);
+    void queueCurrentSpaceAnswers(std::uint32_t displayID, std::vector<std::uint64_t> answers);
+    // The display's UUID cannot be read: its UUID lookup and its screen description have none.
+    void setDisplayUUIDFails(std::uint32_t displayID, bool fails);
+    // Window-server calls by name ("copyManagedDisplaySpaces", "activeSpace",
+    // "currentSpaceForDisplay", "displayUUIDString", "spaceType", "copySpacesForWindows").
+    std::size_t windowServerCallCount(std::string_view call) const;
     void setWindowOwnerError(std::uint32_t number, std::optional<WindowServerError> error);
     void failFrontProcessCalls(WindowServerError code, std::optional<int> times = 1);
     void failEventRecordPosts(WindowServerError code, std::optional<int> times = 1);

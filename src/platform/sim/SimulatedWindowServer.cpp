@@ -73,7 +73,9 @@ std::vector<DisplayDescription> SimulatedWindowServer::displays() {
         if (setup.reportsScreenNumber) {
             description.displayID = setup.id;
         }
-        description.uuid = setup.uuid;
+        if (!world_->spaceScript.failingDisplayUUIDs.count(setup.id)) {
+            description.uuid = setup.uuid;
+        }
         description.bounds = setup.bounds;
         description.frame = toScreenSpace(setup.bounds, primaryHeight);
         description.visibleFrame =
@@ -97,6 +99,7 @@ std::optional<PropertyArray>
 SimulatedWindowServer::copySpacesForWindows(ConnectionID, int,
                                             const std::vector<std::uint32_t>& windows) {
     std::lock_guard lock(world_->mutex);
+    countLocked("copySpacesForWindows");
     if (world_->spacesReadFails) {
         return std::nullopt;
     }
@@ -123,13 +126,30 @@ SimulatedWindowServer::copySpacesForWindows(ConnectionID, int,
 
 int SimulatedWindowServer::spaceType(ConnectionID, std::uint64_t space) {
     std::lock_guard lock(world_->mutex);
+    countLocked("spaceType");
     auto it = world_->spaces.find(space);
     return it == world_->spaces.end() ? -1 : it->second.type;
 }
 
-std::optional<PropertyArray> SimulatedWindowServer::copyManagedDisplaySpaces(ConnectionID) {
-    std::lock_guard lock(world_->mutex);
+PropertyArray SimulatedWindowServer::liveManagedDisplaySpacesLocked() const {
     PropertyArray result;
+    if (world_->spaceScript.spansDisplays) {
+        if (world_->displays.empty()) {
+            return result;
+        }
+        PropertyArray spaces;
+        for (const auto& display : world_->displays) {
+            for (auto id : display.spaces) {
+                spaces.emplace_back(spaceDictionary(world_->spaces.at(id)));
+            }
+        }
+        auto current = world_->displays.front().currentSpace;
+        result.emplace_back(
+            PropertyDictionary{{"Display Identifier", "Main"},
+                               {"Spaces", spaces},
+                               {"Current Space", spaceDictionary(world_->spaces.at(current))}});
+        return result;
+    }
     for (const auto& display : world_->displays) {
         PropertyArray spaces;
         for (auto id : display.spaces) {
@@ -143,8 +163,16 @@ std::optional<PropertyArray> SimulatedWindowServer::copyManagedDisplaySpaces(Con
     return result;
 }
 
-std::uint64_t SimulatedWindowServer::activeSpace(ConnectionID) {
+std::optional<PropertyArray> SimulatedWindowServer::copyManagedDisplaySpaces(ConnectionID) {
     std::lock_guard lock(world_->mutex);
+    countLocked("copyManagedDisplaySpaces");
+    if (world_->spaceScript.managedDisplaySpaces) {
+        return *world_->spaceScript.managedDisplaySpaces;
+    }
+    return liveManagedDisplaySpacesLocked();
+}
+
+std::uint64_t SimulatedWindowServer::liveActiveSpaceLocked() const {
     if (world_->displays.empty()) {
         return 0;
     }
@@ -153,26 +181,77 @@ std::uint64_t SimulatedWindowServer::activeSpace(ConnectionID) {
         if (!application.running->isActive() || !application.focusedWindow) {
             continue;
         }
-        auto* window = world_->windowLocked(*application.focusedWindow);
-        DesktopPoint centre{window->bounds.midX(), window->bounds.midY()};
+        auto found = world_->windows.find(*application.focusedWindow);
+        if (found == world_->windows.end()) {
+            continue;
+        }
+        auto centre = found->second.bounds.center();
         for (const auto& display : world_->displays) {
             if (display.setup.bounds.contains(centre)) {
-                return display.currentSpace;
+                return world_->spaceScript.spansDisplays ? world_->displays.front().currentSpace
+                                                         : display.currentSpace;
             }
         }
     }
     return world_->displays.front().currentSpace;
 }
 
+std::uint64_t SimulatedWindowServer::activeSpace(ConnectionID) {
+    std::lock_guard lock(world_->mutex);
+    countLocked("activeSpace");
+    auto& queued = world_->spaceScript.activeSpaceAnswers;
+    if (!queued.empty()) {
+        auto answer = queued.front();
+        queued.pop_front();
+        return answer;
+    }
+    return liveActiveSpaceLocked();
+}
+
 std::uint64_t SimulatedWindowServer::currentSpaceForDisplay(ConnectionID,
                                                             const std::string& identifier) {
     std::lock_guard lock(world_->mutex);
-    for (const auto& display : world_->displays) {
-        if (display.setup.uuid == identifier) {
-            return display.currentSpace;
+    countLocked("currentSpaceForDisplay");
+    const SimulatedWorld::Display* named = nullptr;
+    if (world_->spaceScript.spansDisplays) {
+        named =
+            identifier == "Main" && !world_->displays.empty() ? &world_->displays.front() : nullptr;
+    } else {
+        for (const auto& display : world_->displays) {
+            if (display.setup.uuid == identifier) {
+                named = &display;
+            }
         }
     }
-    return 0;
+    if (!named) {
+        return 0;
+    }
+    if (auto queued = world_->spaceScript.currentSpaceAnswers.find(named->setup.id);
+        queued != world_->spaceScript.currentSpaceAnswers.end() && !queued->second.empty()) {
+        auto answer = queued->second.front();
+        queued->second.pop_front();
+        return answer;
+    }
+    return named->currentSpace;
+}
+
+std::optional<std::string> SimulatedWindowServer::displayUUIDString(std::uint32_t displayID) {
+    std::lock_guard lock(world_->mutex);
+    countLocked("displayUUIDString");
+    auto* display = world_->displayLocked(displayID);
+    if (!display || world_->spaceScript.failingDisplayUUIDs.count(displayID)) {
+        return std::nullopt;
+    }
+    return display->setup.uuid;
+}
+
+void SimulatedWindowServer::countLocked(std::string_view call) {
+    auto& counts = world_->spaceScript.callCounts;
+    if (auto found = counts.find(call); found != counts.end()) {
+        ++found->second;
+    } else {
+        counts.emplace(std::string(call), 1);
+    }
 }
 
 WindowOwnerResult SimulatedWindowServer::windowOwner(ConnectionID, std::uint32_t number) {

@@ -4,6 +4,7 @@
 #include "platform/sim/SimulatedWorld.h"
 
 #include <memory>
+#include <string_view>
 
 namespace tarvello::platform {
 
@@ -23,6 +24,7 @@ public:
     int spaceType(ConnectionID connection, std::uint64_t space) override;
     std::optional<PropertyArray> copyManagedDisplaySpaces(ConnectionID connection) override;
     std::uint64_t activeSpace(ConnectionID connection) override;
+    std::optional<std::string> displayUUIDString(std::uint32_t displayID) override;
     std::uint64_t currentSpaceForDisplay(ConnectionID connection,
                                          const std::string& displayIdentifier) override;
     WindowOwnerResult windowOwner(ConnectionID connection, std::uint32_t window) override;
@@ -35,6 +37,10 @@ public:
     std::uint32_t pressedMouseButtons() override;
 
 private:
+    void countLocked(std::string_view call);
+    std::uint64_t liveActiveSpaceLocked() const;
+    PropertyArray liveManagedDisplaySpacesLocked() const;
+
     std::shared_ptr<SimulatedWorld> world_;
 };
 

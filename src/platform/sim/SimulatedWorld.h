@@ -51,6 +51,18 @@ struct SimulatedInjection {
 
 enum class SimulatedCall { read, write, action, hitTest, frontProcess, eventRecord };
 
+// How the window server's Space calls answer besides the live state: one set of Spaces for all
+// displays, scripted or failing answers, and a count of the calls by name.
+struct SimulatedSpaceScript {
+    bool spansDisplays = false;
+    // Set: the managed-display call answers this instead of the live displays (none: it fails).
+    std::optional<std::optional<PropertyArray>> managedDisplaySpaces;
+    std::deque<std::uint64_t> activeSpaceAnswers;
+    std::map<std::uint32_t, std::deque<std::uint64_t>> currentSpaceAnswers; // by display
+    std::set<std::uint32_t> failingDisplayUUIDs;
+    std::map<std::string, std::size_t, std::less<>> callCounts;
+};
+
 // Work a change leaves for after the lock is released: observer callbacks on the main queue,
 // workspace notifications and the screen-parameter notification.
 struct SimulatedEffects {
@@ -164,6 +176,7 @@ public:
     std::vector<WindowListEntry> injectedWindowListEntries;
     bool windowListFails = false;
     bool spacesReadFails = false;
+    SimulatedSpaceScript spaceScript;
     std::vector<FrontProcessCall> frontProcessCalls;
     std::vector<EventRecordPost> eventRecordPosts;
     std::uint32_t pressedMouseButtons = 0;

@@ -42,6 +42,68 @@ SpacePtr Spaces::spaceForID(std::uint64_t spaceID) {
     return space;
 }
 
+void Spaces::refresh() {
+    auto& workspace = WorkspaceCore::shared();
+    if (workspace.isDisplayTopologySettling) {
+        return;
+    }
+    auto generation = ++refreshGeneration;
+    auto token = workspace.beginWindowOrderRecoveryActivity();
+    std::weak_ptr<Spaces> weakSelf = weak_from_this();
+    performWindowQuery(makeSpaceQueryQueue(), [weakSelf, token, generation] {
+        auto snapshot = readSpacesSnapshot();
+        MainQueue::async([weakSelf, token, generation, snapshot] {
+            if (auto self = weakSelf.lock()) {
+                self->deliverSnapshot(token, generation, snapshot);
+            } else {
+                WorkspaceCore::shared().endWindowOrderRecoveryActivity(token);
+            }
+        });
+    });
+}
+
+void Spaces::deliverSnapshot(const std::optional<WindowOrderRecoveryActivityToken>& token,
+                             std::int64_t generation, const SpacesSnapshot& snapshot) {
+    if (generation == refreshGeneration) {
+        applySnapshot(snapshot);
+    }
+    WorkspaceCore::shared().endWindowOrderRecoveryActivity(token);
+}
+
+void Spaces::applySnapshot(const SpacesSnapshot& snapshot) {
+    bool unchanged =
+        currentSpaceID == snapshot.activeSpaceID && storage.size() == snapshot.allSpaceIDs.size() &&
+        std::all_of(storage.begin(), storage.end(), [&](const auto& stored) {
+            return snapshot.allSpaceIDs.count(stored.first) &&
+                   stored.second->isCurrent == (snapshot.currentSpaceIDs.count(stored.first) > 0);
+        });
+    if (unchanged) {
+        return;
+    }
+    for (auto& [id, space] : storage) {
+        space->isCurrent = false;
+    }
+    for (auto id : snapshot.allSpaceIDs) {
+        spaceForID(id)->isCurrent = snapshot.currentSpaceIDs.count(id) > 0;
+    }
+    // Windows that still reference a removed Space keep it alive for themselves.
+    std::erase_if(storage,
+                  [&](const auto& stored) { return !snapshot.allSpaceIDs.count(stored.first); });
+    currentSpaceID = snapshot.activeSpaceID;
+    if (currentSpaceID) {
+        spaceForID(*currentSpaceID)->isCurrent = true;
+    }
+    scheduleModelDidChangeNotification();
+}
+
+void Spaces::recordRememberedWindowOrder(const std::vector<std::uint32_t>& order,
+                                         std::uint64_t spaceID) {
+    if (WorkspaceCore::shared().isDisplayTopologySettling) {
+        return;
+    }
+    rememberedWindowOrderMemory.recordWindowOrder(order, spaceID);
+}
+
 void Spaces::scheduleFocusRecencyValidation(const std::shared_ptr<SpaceWindow>& window) {
     auto displayID = window ? window->spaceWindowDisplayID() : std::nullopt;
     if (WorkspaceCore::shared().isDisplayTopologySettling || !displayID) {

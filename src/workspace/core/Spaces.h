@@ -3,6 +3,9 @@
 #include "platform/core/WorkItem.h"
 #include "workspace/core/Space.h"
 #include "workspace/core/SpaceWindow.h"
+#include "workspace/core/SpaceWindowOrderMemory.h"
+#include "workspace/core/SpacesSnapshot.h"
+#include "workspace/core/WindowOrderRecovery.h"
 
 #include <cstdint>
 #include <map>
@@ -25,9 +28,25 @@ public:
     std::int64_t refreshGeneration = 0;
     std::int64_t focusRecencyValidationGeneration = 0;
     platform::WorkItemPtr pendingFocusRecencyValidationWorkItem;
+    SpaceWindowOrderMemory rememberedWindowOrderMemory;
+    // Set once a display's Space snapshot has bound a stable identifier; from then on every
+    // snapshot's current Space must have one.
+    bool hasObservedStableSpaceIdentifiers = false;
 
     // The stored Space with this identifier, made (not current, nothing recorded) when missing.
     SpacePtr spaceForID(std::uint64_t spaceID);
+
+    // Reads every Space off the main thread and applies the reading unless a later refresh (or
+    // a display change) overtook it. Does nothing while displays settle.
+    void refresh();
+    void deliverSnapshot(const std::optional<WindowOrderRecoveryActivityToken>& token,
+                         std::int64_t generation, const SpacesSnapshot& snapshot);
+    // Posts one model change when the table or the current Space changed.
+    void applySnapshot(const SpacesSnapshot& snapshot);
+
+    // The bar's window order of a Space; not kept while displays settle.
+    void recordRememberedWindowOrder(const std::vector<std::uint32_t>& order,
+                                     std::uint64_t spaceID);
 
     // Records the window as its Space's last-accessed window after it stayed focused on one
     // current Space for a moment; replaces a validation still pending.

@@ -114,6 +114,78 @@ TEST_F(SpacesTest, ClearingForgetsTheWindowsEverywhereWithOnePost) {
     EXPECT_EQ(posts, 1);
 }
 
+TEST_F(SpacesTest, ClearingTheLastAccessedWindowOfTwoSpacesPostsOnce) {
+    spaces->recordLastAccessedWindow(*window(11), {1, 2});
+    env.scheduler().runUntilIdle();
+    posts = 0;
+    spaces->clearLastAccessedWindows({11, 12});
+    EXPECT_EQ(space(1).lastAccessedWindowID, std::nullopt);
+    EXPECT_EQ(space(2).lastAccessedWindowID, std::nullopt);
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(posts, 1);
+}
+
+TEST_F(SpacesTest, ARefreshAppliesOnlyWhatChanged) {
+    spaces->storage.clear();
+    spaces->refresh();
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(spaces->currentSpaceID, 1u);
+    EXPECT_EQ(spaces->storage.size(), 2u);
+    EXPECT_TRUE(space(1).isCurrent);
+    EXPECT_FALSE(space(2).isCurrent);
+    EXPECT_EQ(posts, 1);
+
+    spaces->refresh(); // the same reading
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(posts, 1);
+
+    sim->switchSpace(1, 2); // only the current flags change
+    spaces->refresh();
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(spaces->currentSpaceID, 2u);
+    EXPECT_FALSE(space(1).isCurrent);
+    EXPECT_TRUE(space(2).isCurrent);
+    EXPECT_EQ(posts, 2);
+}
+
+TEST_F(SpacesTest, ARefreshRemovesSpacesGoneAndMakesTheActiveOneCurrent) {
+    auto gone = spaces->spaceForID(40);
+    spaces->applySnapshot(SpacesSnapshot{7, {1}, {1, 2}});
+    EXPECT_FALSE(spaces->storage.count(40));
+    EXPECT_TRUE(space(7).isCurrent); // not listed, yet the active Space
+    EXPECT_EQ(gone->id, 40u);        // a window holding it keeps it
+    spaces->applySnapshot(SpacesSnapshot{});
+    EXPECT_TRUE(spaces->storage.empty());
+    EXPECT_EQ(spaces->currentSpaceID, std::nullopt);
+}
+
+TEST_F(SpacesTest, AnOvertakenRefreshIsDroppedAndBothTokensEnd) {
+    auto& core = WorkspaceCore::shared();
+    core.windowOrderRecoveryBarrier.isSuppressingAutomaticMutation = true;
+    env.scheduler().hold(makeSpaceQueryQueue());
+    spaces->refresh(); // reads Space 1 as current
+    sim->switchSpace(1, 2);
+    spaces->refresh(); // reads Space 2
+    EXPECT_EQ(core.windowOrderRecoveryBarrier.pendingActivityIdentifiers.size(), 2u);
+    env.scheduler().runPendingTask(makeSpaceQueryQueue(), 1);
+    env.scheduler().runPendingTask(makeSpaceQueryQueue(), 0);
+    env.scheduler().runUntilIdle(); // the later reading arrives first; the earlier is dropped
+    EXPECT_EQ(spaces->currentSpaceID, 2u);
+    EXPECT_TRUE(core.windowOrderRecoveryBarrier.pendingActivityIdentifiers.empty());
+    EXPECT_EQ(core.windowOrderRecoveryBarrier.nextActivityIdentifier, 2);
+    env.scheduler().release(makeSpaceQueryQueue());
+}
+
+TEST_F(SpacesTest, NoRefreshWhileDisplaysSettle) {
+    auto& core = WorkspaceCore::shared();
+    core.isDisplayTopologySettling = true;
+    core.windowOrderRecoveryBarrier.isSuppressingAutomaticMutation = true;
+    spaces->refresh();
+    EXPECT_EQ(spaces->refreshGeneration, 0);
+    EXPECT_EQ(core.windowOrderRecoveryBarrier.nextActivityIdentifier, 0);
+    EXPECT_EQ(env.scheduler().pendingTaskCount(makeSpaceQueryQueue()), 0u);
+}
+
 TEST_F(SpacesTest, FocusIsRecordedOnlyForAWindowStillFocusedOnTheCurrentSpace) {
     auto first = window(11);
     auto second = window(12);
@@ -137,6 +209,10 @@ TEST_F(SpacesTest, FocusIsRecordedOnlyForAWindowStillFocusedOnTheCurrentSpace) {
              sim->setWindowSpaces(11, {1, 2});
          }},
         {"on a Space not shown", [this](StubSpaceWindow&) { sim->setWindowSpaces(11, {2}); }},
+        {"the current Space read differently twice",
+         [this](StubSpaceWindow&) {
+             sim->queueCurrentSpaceAnswers(1, {1, 2});
+         }},
     };
     for (const auto& test : refused) {
         sim->setWindowSpaces(11, {1});
@@ -146,6 +222,13 @@ TEST_F(SpacesTest, FocusIsRecordedOnlyForAWindowStillFocusedOnTheCurrentSpace) {
         env.scheduler().advance(0.12);
         EXPECT_EQ(space(1).lastAccessedWindowID, 12u) << test.name;
     }
+
+    // A Space the table does not know is neither recorded nor made.
+    spaces->storage.erase(1);
+    sim->setWindowSpaces(11, {1});
+    spaces->scheduleFocusRecencyValidation(window(11));
+    env.scheduler().advance(0.12);
+    EXPECT_FALSE(spaces->storage.count(1));
 }
 
 TEST_F(SpacesTest, CancellingDropsAValidationInFlight) {
