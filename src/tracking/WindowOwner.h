@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace tarvello {
 
@@ -24,6 +25,9 @@ public:
     virtual std::optional<std::uint32_t> mainWindowID() const = 0;
     virtual const Windows& windowsStorage() const = 0;
     virtual platform::ApplicationIconRef resolveIcon() const = 0;
+    // What the bar shows of the application beside its windows.
+    virtual bool isUnresponsive() const { return false; }
+    virtual std::optional<std::string> notificationBadgeText() const { return std::nullopt; }
 
     // Chooses the window that carries the application's focus flag.
     virtual void reconcileFocusedWindow() = 0;

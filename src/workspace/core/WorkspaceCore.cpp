@@ -83,6 +83,17 @@ void WorkspaceCore::rescheduleWindowOrderRecoveryQuietRelease() {
     MainQueue::asyncAfter(windowOrderRecoveryQuietPeriod, windowOrderRecoveryQuietReleaseWorkItem);
 }
 
+void WorkspaceCore::markStableSpaceSnapshotReceived(std::uint32_t displayID) {
+    auto& barrier = windowOrderRecoveryBarrier;
+    if (barrier.pendingDisplayIDs) {
+        barrier.pendingDisplayIDs->erase(displayID);
+        if (barrier.pendingDisplayIDs->empty()) {
+            barrier.hasReceivedEveryStableSnapshot = true;
+        }
+    }
+    rescheduleWindowOrderRecoveryQuietRelease();
+}
+
 void WorkspaceCore::releaseWindowOrderRecoveryBarrier() {
     auto& barrier = windowOrderRecoveryBarrier;
     if (!barrier.isSuppressingAutomaticMutation) {

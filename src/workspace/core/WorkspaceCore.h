@@ -31,6 +31,8 @@ public:
     endWindowOrderRecoveryActivity(const std::optional<WindowOrderRecoveryActivityToken>& token);
     // Restarts the quiet period once every display is stable and no activity is pending.
     void rescheduleWindowOrderRecoveryQuietRelease();
+    // A display delivered its first stable Space snapshot since the topology was committed.
+    void markStableSpaceSnapshotReceived(std::uint32_t displayID);
     // Disengages the barrier; its generation and identifier counter stay.
     void releaseWindowOrderRecoveryBarrier();
 

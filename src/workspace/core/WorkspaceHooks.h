@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace tarvello {
 
 class WorkspaceCore;
@@ -13,6 +15,11 @@ public:
     // The quiet period after the last recovery activity has passed; by default the barrier is
     // simply released.
     virtual void windowOrderRecoveryQuietPeriodDidEnd(WorkspaceCore& workspace);
+    // A display's stable Space snapshot is about to reach its bar: the display gets the bar its
+    // Space needs (or none, in a run mode without bars). Nothing by default.
+    virtual void ensureBarForScreen(std::uint32_t /*displayID*/) {}
+    // Something that decides whether a bar shows may have changed. Nothing by default.
+    virtual void refreshBarVisibility() {}
 };
 
 } // namespace tarvello

@@ -1,0 +1,375 @@
+#include "bar/model/BarModel.h"
+
+#include "bar/model/WindowOrder.h"
+#include "platform/core/DispatchQueue.h"
+#include "tracking/Window.h"
+#include "workspace/Screen.h"
+#include "workspace/core/ModelDidChange.h"
+#include "workspace/core/Spaces.h"
+#include "workspace/core/WorkspaceCore.h"
+
+#include <algorithm>
+
+namespace tarvello {
+
+using platform::MainQueue;
+using platform::WorkItem;
+
+namespace {
+
+bool isSuppressingAutomaticMutation() {
+    return WorkspaceCore::shared().windowOrderRecoveryBarrier.isSuppressingAutomaticMutation;
+}
+
+std::vector<std::uint32_t> windowIDsOf(const std::vector<WindowsViewItem>& items) {
+    std::vector<std::uint32_t> ids;
+    for (const auto& item : items) {
+        ids.push_back(item.windowID);
+    }
+    return ids;
+}
+
+std::optional<std::uint32_t> firstFocused(const std::vector<WindowsViewItem>& items) {
+    auto found = std::find_if(items.begin(), items.end(),
+                              [](const WindowsViewItem& item) { return item.isFocused; });
+    return found == items.end() ? std::nullopt : std::optional(found->windowID);
+}
+
+bool contains(const std::vector<std::uint32_t>& ids, std::uint32_t id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+struct PreviousFocus {
+    std::optional<std::uint32_t> windowID;
+    std::vector<std::uint32_t> visibleWindowIDs;
+};
+
+// The window focused before this refresh and the windows shown then: from the previous items,
+// or from the snapshot when the focused window was already gone from them.
+PreviousFocus previousFocus(const std::vector<WindowsViewItem>& previous,
+                            const std::optional<LastFocusedWindowSnapshot>& snapshot) {
+    PreviousFocus focus{firstFocused(previous), windowIDsOf(previous)};
+    if (!focus.windowID && snapshot) {
+        focus.windowID = snapshot->windowID;
+        if (!contains(focus.visibleWindowIDs, snapshot->windowID)) {
+            focus.visibleWindowIDs = snapshot->visibleWindowIDs;
+        }
+    }
+    return focus;
+}
+
+} // namespace
+
+WindowsViewItem makeWindowsViewItem(const Window& window) {
+    auto owner = window.application();
+    WindowsViewItem item;
+    item.windowID = window.id;
+    item.title = barItemTitle(window);
+    item.icon = owner ? owner->resolveIcon() : nullptr;
+    item.isFocused = window.isFocused;
+    item.isUnresponsive = owner && owner->isUnresponsive();
+    item.notificationBadgeText = owner ? owner->notificationBadgeText() : std::nullopt;
+    return item;
+}
+
+void BarModel::updateCurrentSpaceID(std::optional<std::uint64_t> spaceID) {
+    if (!currentSpaceID && !spaceID) {
+        return;
+    }
+    if (currentSpaceID != spaceID) {
+        collapseOtherSpaces();
+        lastFocusedWindowSnapshot.reset();
+        clearHeldGhostWindow();
+        ghostAttemptedForSnapshotID.reset();
+        currentSpaceID = spaceID;
+        if (!spaceID) {
+            return;
+        }
+    }
+    if (displayMode != TarvelloDisplayMode::fullscreen) {
+        fire(events.orderFront);
+    }
+}
+
+void BarModel::updateSpaceItems(std::vector<TarvelloSpaceItem> compact,
+                                std::vector<TarvelloSpaceItem> expanded) {
+    bool wasExpanded = isOtherSpacesExpanded;
+    compactSpaceItems = std::move(compact);
+    expandedSpaceItems = std::move(expanded);
+    if (expandedSpaceItems.empty()) {
+        isOtherSpacesExpanded = false;
+    }
+    showSpaceItems(isOtherSpacesExpanded ? expandedSpaceItems : compactSpaceItems, wasExpanded);
+    fire(events.updateOtherSpacesToolTip);
+}
+
+void BarModel::showSpaceItems(std::vector<TarvelloSpaceItem> shown, bool wasExpanded) {
+    if (shown == spaceItems && wasExpanded == isOtherSpacesExpanded) {
+        return;
+    }
+    spaceItems = std::move(shown);
+    validateItemSelection();
+    fire(events.rebuildSpaceStack);
+    fire(events.scheduleStashWidthUpdate);
+}
+
+void BarModel::collapseOtherSpaces() {
+    if (isOtherSpacesExpanded) {
+        isOtherSpacesExpanded = false;
+        showSpaceItems(compactSpaceItems, true);
+    }
+    fire(events.updateOtherSpacesToolTip);
+}
+
+void BarModel::setOtherSpacesExpanded(bool expanded) {
+    if (!expanded) {
+        collapseOtherSpaces();
+        return;
+    }
+    if (isOtherSpacesExpanded || expandedSpaceItems.empty()) {
+        return;
+    }
+    isOtherSpacesExpanded = true;
+    showSpaceItems(expandedSpaceItems, false);
+    fire(events.updateOtherSpacesToolTip);
+}
+
+void BarModel::applyItems(std::optional<std::uint64_t> spaceID,
+                          std::vector<TarvelloSpaceItem> compact,
+                          std::vector<TarvelloSpaceItem> expanded,
+                          std::vector<WindowsViewItem> windowItems) {
+    updateCurrentSpaceID(spaceID);
+    clearHeldGhostWindow();
+    ghostAttemptedForSnapshotID.reset();
+    lastFocusedWindowSnapshot.reset();
+    items = std::move(windowItems);
+    selectedItemID.reset();
+    if (windowList_.items() == items) {
+        windowList_.refreshItemButtonStates();
+        windowList_.setNeedsLayout();
+    } else {
+        windowList_.applyItems(items, std::nullopt);
+    }
+    auto focused = firstFocused(items);
+    if (windowList_.selectedWindowID() != focused) {
+        windowList_.setSelectedWindowID(focused);
+        windowList_.refreshItemButtonStates();
+    }
+    updateSpaceItems(std::move(compact), std::move(expanded));
+    fire(events.scheduleStashWidthUpdate);
+}
+
+void BarModel::refreshWindowItems(const std::vector<WindowPtr>& windows,
+                                  WindowsViewSpaceSwitchTransition transition) {
+    auto previous = items;
+    auto snapshot = lastFocusedWindowSnapshot;
+    std::map<std::uint32_t, WindowPtr> index;
+    std::vector<WindowsViewItem> fresh;
+    for (const auto& window : windows) {
+        index.emplace(window->id, window);
+        fresh.push_back(makeWindowsViewItem(*window));
+    }
+    std::optional<ReplacementPair> replacement;
+    if (!isSuppressingAutomaticMutation()) {
+        replacement = detectReplacedFocusedWindow(previous, fresh, index, snapshot);
+        if (replacement) {
+            clearHeldGhostWindow();
+        }
+    }
+    auto freshIDs = windowIDsOf(fresh);
+    if (!heldGhostWindow && !replacement && snapshot &&
+        ghostAttemptedForSnapshotID != snapshot->windowID &&
+        !contains(freshIDs, snapshot->windowID)) {
+        auto found = std::find_if(previous.begin(), previous.end(), [&](const auto& item) {
+            return item.windowID == snapshot->windowID;
+        });
+        if (found != previous.end()) {
+            heldGhostWindow =
+                HeldGhostWindow{snapshot->windowID, *found, snapshot->placementContext,
+                                static_cast<std::int64_t>(found - previous.begin())};
+            ghostAttemptedForSnapshotID = snapshot->windowID;
+            startHeldGhostExpiration();
+        }
+    }
+    if (heldGhostWindow && !contains(freshIDs, heldGhostWindow->snapshotWindowID)) {
+        auto at = std::min<std::size_t>(
+            static_cast<std::size_t>(std::max<std::int64_t>(heldGhostWindow->originalIndex, 0)),
+            fresh.size());
+        fresh.insert(fresh.begin() + static_cast<std::ptrdiff_t>(at), heldGhostWindow->item);
+    }
+    if (replacement && selectedItemID == TarvelloSelectableItemID::window(replacement->first)) {
+        selectedItemID = TarvelloSelectableItemID::window(replacement->second);
+    }
+    auto ordered = orderWindowItems(fresh, previous, snapshot, replacement);
+    if (auto focused = firstFocused(ordered); focused && index.count(*focused)) {
+        lastFocusedWindowSnapshot = LastFocusedWindowSnapshot{
+            *focused, makePlacementContext(*index.at(*focused)), windowIDsOf(ordered)};
+        ghostAttemptedForSnapshotID.reset();
+    }
+    if (ordered == items) {
+        return;
+    }
+    items = std::move(ordered);
+    if (windowList_.items() == items) {
+        windowList_.refreshItemButtonStates();
+        windowList_.setNeedsLayout();
+    } else {
+        windowList_.applyItems(items, transition);
+    }
+    // Checked against the list as it now stands, so that a selection moved to a replacing
+    // window survives.
+    validateItemSelection();
+    mirrorSelectionIntoWindowList();
+}
+
+void BarModel::clearHeldGhostWindow() {
+    heldGhostWindow.reset();
+    if (auto timer = std::exchange(heldGhostExpirationTimer, nullptr)) {
+        timer->cancel();
+    }
+}
+
+void BarModel::startHeldGhostExpiration() {
+    if (heldGhostExpirationTimer) {
+        heldGhostExpirationTimer->cancel();
+    }
+    std::weak_ptr<BarModel> weakSelf = weak_from_this();
+    heldGhostExpirationTimer = WorkItem::make(
+        [weakSelf] {
+            if (auto self = weakSelf.lock()) {
+                self->expireHeldGhostWindow();
+            }
+        },
+        "held ghost expiration");
+    MainQueue::asyncAfter(heldGhostDuration, heldGhostExpirationTimer, 0);
+}
+
+void BarModel::expireHeldGhostWindow() {
+    heldGhostExpirationTimer = nullptr;
+    heldGhostWindow.reset();
+    scheduleModelDidChangeNotification();
+}
+
+std::optional<BarModel::ReplacementPair> BarModel::detectReplacedFocusedWindow(
+    const std::vector<WindowsViewItem>& previous, const std::vector<WindowsViewItem>& fresh,
+    const std::map<std::uint32_t, WindowPtr>& windows,
+    const std::optional<LastFocusedWindowSnapshot>& snapshot) const {
+    if (!currentSpaceID) {
+        return std::nullopt;
+    }
+    auto focus = previousFocus(previous, snapshot);
+    auto freshIDs = windowIDsOf(fresh);
+    auto newlyFocused = firstFocused(fresh);
+    if (!focus.windowID || contains(freshIDs, *focus.windowID) || !newlyFocused ||
+        contains(focus.visibleWindowIDs, *newlyFocused) || *newlyFocused == *focus.windowID ||
+        !snapshot || snapshot->windowID != *focus.windowID) {
+        return std::nullopt;
+    }
+    auto window = windows.find(*newlyFocused);
+    if (window == windows.end()) {
+        return std::nullopt;
+    }
+    auto candidate = makePlacementContext(*window->second);
+    const auto& reference = snapshot->placementContext;
+    bool samePlace =
+        candidate.applicationProcessIdentifier == reference.applicationProcessIdentifier &&
+        candidate.spaceIDs.count(*currentSpaceID) && reference.spaceIDs.count(*currentSpaceID) &&
+        (!candidate.displayID || !reference.displayID ||
+         candidate.displayID == reference.displayID) &&
+        TarvelloWindowPlacementContext::matches(candidate, reference);
+    if (!samePlace) {
+        return std::nullopt;
+    }
+    return ReplacementPair{*focus.windowID, *newlyFocused};
+}
+
+std::vector<WindowsViewItem>
+BarModel::orderWindowItems(const std::vector<WindowsViewItem>& fresh,
+                           const std::vector<WindowsViewItem>& previous,
+                           const std::optional<LastFocusedWindowSnapshot>& snapshot,
+                           const std::optional<ReplacementPair>& replacement) {
+    if (!currentSpaceID || fresh.empty()) {
+        return fresh;
+    }
+    std::map<std::uint32_t, WindowsViewItem> byWindow;
+    for (const auto& item : fresh) {
+        byWindow.emplace(item.windowID, item);
+    }
+    auto& spaces = Spaces::shared();
+    auto remembered = spaces.rememberedWindowOrderMemory.windowOrder(*currentSpaceID);
+    auto focus = previousFocus(previous, snapshot);
+    auto ordering =
+        orderWindowIDs(windowIDsOf(fresh), remembered, focus.visibleWindowIDs, focus.windowID,
+                       replacement ? std::optional(replacement->second) : std::nullopt);
+    if (ordering.rememberedOrder && !isSuppressingAutomaticMutation()) {
+        spaces.recordRememberedWindowOrder(*ordering.rememberedOrder, *currentSpaceID);
+    }
+    std::vector<WindowsViewItem> ordered;
+    for (auto id : ordering.displayOrder) {
+        ordered.push_back(byWindow.at(id));
+    }
+    return ordered;
+}
+
+void BarModel::applyUserWindowOrder(const std::vector<std::uint32_t>& order) {
+    if (currentSpaceID) {
+        Spaces::shared().recordRememberedWindowOrder(order, *currentSpaceID);
+    }
+    std::vector<WindowsViewItem> reordered;
+    for (auto id : order) {
+        auto found = std::find_if(items.begin(), items.end(),
+                                  [&](const WindowsViewItem& item) { return item.windowID == id; });
+        if (found != items.end()) {
+            reordered.push_back(*found);
+        }
+    }
+    items = std::move(reordered);
+    if (lastFocusedWindowSnapshot && contains(order, lastFocusedWindowSnapshot->windowID)) {
+        lastFocusedWindowSnapshot->visibleWindowIDs = order;
+    }
+}
+
+std::vector<TarvelloSelectableItemID> BarModel::collectSelectableItemIDs() const {
+    std::vector<TarvelloSelectableItemID> selectable;
+    for (const auto& item : spaceItems) {
+        if (item.windowID) {
+            selectable.push_back(TarvelloSelectableItemID::space(*item.windowID));
+        }
+    }
+    for (auto id : windowList_.lastVisibleWindowIDs()) {
+        selectable.push_back(TarvelloSelectableItemID::window(id));
+    }
+    return selectable;
+}
+
+void BarModel::setSelectedItemID(std::optional<TarvelloSelectableItemID> selection) {
+    if (selection == selectedItemID) {
+        return;
+    }
+    selectedItemID = selection;
+    fire(events.rebuildSpaceStack);
+    mirrorSelectionIntoWindowList();
+}
+
+void BarModel::validateItemSelection() {
+    if (!selectedItemID) {
+        return;
+    }
+    auto selectable = collectSelectableItemIDs();
+    if (std::find(selectable.begin(), selectable.end(), *selectedItemID) == selectable.end()) {
+        selectedItemID.reset();
+    }
+}
+
+void BarModel::mirrorSelectionIntoWindowList() {
+    std::optional<std::uint32_t> mirrored;
+    if (selectedItemID && selectedItemID->kind == TarvelloSelectableItemID::Kind::window) {
+        mirrored = selectedItemID->windowID;
+    }
+    if (windowList_.selectedWindowID() != mirrored) {
+        windowList_.setSelectedWindowID(mirrored);
+        windowList_.refreshItemButtonStates();
+    }
+}
+
+} // namespace tarvello

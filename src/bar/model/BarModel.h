@@ -1,0 +1,102 @@
+#pragma once
+
+#include "bar/model/WindowListSink.h"
+#include "bar/model/WindowPlacement.h"
+#include "platform/core/WorkItem.h"
+#include "tracking/Windows.h"
+#include "workspace/TarvelloItems.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tarvello {
+
+// What the panel does when the model asks; each may be left empty.
+struct BarModelEvents {
+    std::function<void()> orderFront;
+    std::function<void()> rebuildSpaceStack;
+    std::function<void()> scheduleStashWidthUpdate;
+    std::function<void()> updateOtherSpacesToolTip;
+};
+
+// The Qt-free half of a bar: its current Space, its Space items, its window items with the held
+// ghost of a vanished focused window and the remembered order, and the keyboard selection. It
+// drives its window list through the sink, which must outlive it. Main thread only.
+class BarModel final : public std::enable_shared_from_this<BarModel> {
+public:
+    // How long the item of a vanished focused window keeps its place.
+    static constexpr double heldGhostDuration = 0.18;
+
+    using ReplacementPair = std::pair<std::uint32_t, std::uint32_t>; // old window, new window
+
+    BarModel(TarvelloDisplayMode displayMode, WindowListSink& windowList)
+        : displayMode(displayMode), windowList_(windowList) {}
+
+    const TarvelloDisplayMode displayMode;
+    std::optional<std::uint32_t> displayID;
+    std::optional<std::uint64_t> currentSpaceID;
+    std::vector<WindowsViewItem> items;
+    std::vector<TarvelloSpaceItem> compactSpaceItems;
+    std::vector<TarvelloSpaceItem> expandedSpaceItems;
+    std::vector<TarvelloSpaceItem> spaceItems;
+    bool isOtherSpacesExpanded = false;
+    std::optional<LastFocusedWindowSnapshot> lastFocusedWindowSnapshot;
+    std::optional<HeldGhostWindow> heldGhostWindow;
+    std::optional<std::uint32_t> ghostAttemptedForSnapshotID;
+    platform::WorkItemPtr heldGhostExpirationTimer;
+    std::optional<TarvelloSelectableItemID> selectedItemID;
+    BarModelEvents events;
+
+    void updateCurrentSpaceID(std::optional<std::uint64_t> spaceID);
+    void updateSpaceItems(std::vector<TarvelloSpaceItem> compact,
+                          std::vector<TarvelloSpaceItem> expanded);
+    void applyItems(std::optional<std::uint64_t> spaceID, std::vector<TarvelloSpaceItem> compact,
+                    std::vector<TarvelloSpaceItem> expanded, std::vector<WindowsViewItem> items);
+    void refreshWindowItems(const std::vector<WindowPtr>& windows,
+                            WindowsViewSpaceSwitchTransition transition);
+    void clearHeldGhostWindow();
+    // The order the user dragged the window buttons into.
+    void applyUserWindowOrder(const std::vector<std::uint32_t>& order);
+
+    // Selection.
+    std::vector<TarvelloSelectableItemID> collectSelectableItemIDs() const;
+    void setSelectedItemID(std::optional<TarvelloSelectableItemID> selection);
+    void validateItemSelection();
+    void collapseOtherSpaces();
+    void setOtherSpacesExpanded(bool expanded);
+
+    // Window order.
+    std::optional<ReplacementPair>
+    detectReplacedFocusedWindow(const std::vector<WindowsViewItem>& previous,
+                                const std::vector<WindowsViewItem>& fresh,
+                                const std::map<std::uint32_t, WindowPtr>& windows,
+                                const std::optional<LastFocusedWindowSnapshot>& snapshot) const;
+    std::vector<WindowsViewItem>
+    orderWindowItems(const std::vector<WindowsViewItem>& fresh,
+                     const std::vector<WindowsViewItem>& previous,
+                     const std::optional<LastFocusedWindowSnapshot>& snapshot,
+                     const std::optional<ReplacementPair>& replacement);
+
+private:
+    void startHeldGhostExpiration();
+    void expireHeldGhostWindow();
+    void showSpaceItems(std::vector<TarvelloSpaceItem> shown, bool wasExpanded);
+    void mirrorSelectionIntoWindowList();
+    static void fire(const std::function<void()>& event) {
+        if (event) {
+            event();
+        }
+    }
+
+    WindowListSink& windowList_;
+};
+
+// One window item of a window, as the bar shows it.
+WindowsViewItem makeWindowsViewItem(const Window& window);
+
+} // namespace tarvello

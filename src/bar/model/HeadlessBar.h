@@ -1,0 +1,79 @@
+#pragma once
+
+#include "bar/model/BarModel.h"
+#include "bar/model/WindowListSink.h"
+#include "workspace/Tarvello.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarvello {
+
+// A window list that records what the bar hands it; every item counts as shown.
+class RecordingWindowList final : public WindowListSink {
+public:
+    struct Apply {
+        std::vector<WindowsViewItem> items;
+        std::optional<WindowsViewSpaceSwitchTransition> transition;
+    };
+
+    const std::vector<WindowsViewItem>& items() const override { return items_; }
+    void applyItems(std::vector<WindowsViewItem> items,
+                    std::optional<WindowsViewSpaceSwitchTransition> transition) override;
+    void refreshItemButtonStates() override { ++buttonStateRefreshes; }
+    void setNeedsLayout() override { ++layoutRequests; }
+    std::optional<std::uint32_t> selectedWindowID() const override { return selectedWindowID_; }
+    void setSelectedWindowID(std::optional<std::uint32_t> windowID) override {
+        selectedWindowID_ = windowID;
+    }
+    std::vector<std::uint32_t> lastVisibleWindowIDs() const override;
+
+    std::vector<Apply> applies;
+    std::size_t buttonStateRefreshes = 0;
+    std::size_t layoutRequests = 0;
+    // How many calls of any kind the bar made.
+    std::size_t touches() const { return applies.size() + buttonStateRefreshes + layoutRequests; }
+
+private:
+    std::vector<WindowsViewItem> items_;
+    std::optional<std::uint32_t> selectedWindowID_;
+};
+
+// A bar without a window: its model, a recording window list, and what a panel would have
+// done with its frame and its place in front.
+class HeadlessBar final : public Tarvello {
+public:
+    explicit HeadlessBar(TarvelloDisplayMode mode, std::optional<std::uint32_t> displayID = {});
+
+    static std::shared_ptr<HeadlessBar> make(TarvelloDisplayMode mode,
+                                             std::optional<std::uint32_t> displayID = {}) {
+        return std::make_shared<HeadlessBar>(mode, displayID);
+    }
+
+    TarvelloDisplayMode displayMode() const override { return model->displayMode; }
+    std::optional<std::uint32_t> displayID() const override { return model->displayID; }
+    void updateCurrentSpaceID(std::optional<std::uint64_t> spaceID) override {
+        model->updateCurrentSpaceID(spaceID);
+    }
+    void updateSpaceItems(std::vector<SpaceItem> compact,
+                          std::vector<SpaceItem> expanded) override {
+        model->updateSpaceItems(std::move(compact), std::move(expanded));
+    }
+    void refreshWindowItems(const std::vector<WindowPtr>& windows,
+                            WindowsViewSpaceSwitchTransition transition) override {
+        model->refreshWindowItems(windows, transition);
+    }
+    void applyItems(std::optional<std::uint64_t> spaceID, std::vector<SpaceItem> compact,
+                    std::vector<SpaceItem> expanded, std::vector<WindowsViewItem> items) override {
+        model->applyItems(spaceID, std::move(compact), std::move(expanded), std::move(items));
+    }
+
+    RecordingWindowList windowList;
+    std::shared_ptr<BarModel> model;
+    std::size_t frontOrderings = 0;
+    std::size_t spaceStackRebuilds = 0;
+};
+
+} // namespace tarvello

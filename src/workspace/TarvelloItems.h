@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/desktop/ApplicationIcon.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tarvello {
+
+// The kind of bar a display carries: the full-screen one stays off an ordinary Space's front.
+enum class TarvelloDisplayMode { regular, fullscreen };
+
+// How the window list changed with a Space switch, by the Spaces' places in the display's list.
+enum class WindowsViewSpaceSwitchTransition {
+    towardEarlierSpace = 0,
+    towardLaterSpace = 1,
+    none = 2,
+    unknownDirection = 3,
+};
+
+// One Space button of a bar: the Space, and the window that stands for it. Icons compare by
+// object.
+struct TarvelloSpaceItem {
+    std::uint64_t spaceID = 0;
+    platform::ApplicationIconRef icon{};
+    std::optional<std::uint32_t> windowID{};
+    std::optional<std::string> title{};
+    bool isCurrent = false;
+
+    bool operator==(const TarvelloSpaceItem&) const = default;
+    // "<space>:placeholder", or "<space>:window:<window>".
+    std::string identityKey() const;
+};
+
+// One window button of a bar's window list.
+struct WindowsViewItem {
+    std::uint32_t windowID = 0;
+    std::string title;
+    platform::ApplicationIconRef icon{};
+    bool isFocused = false;
+    bool isUnresponsive = false;
+    std::optional<std::string> notificationBadgeText{};
+
+    bool operator==(const WindowsViewItem&) const = default;
+};
+
+// The keyboard-selected bar item: a Space button (by the window it stands for) or a window
+// button.
+struct TarvelloSelectableItemID {
+    enum class Kind { space, window };
+    Kind kind = Kind::window;
+    std::uint32_t windowID = 0;
+
+    static TarvelloSelectableItemID space(std::uint32_t windowID) {
+        return {Kind::space, windowID};
+    }
+    static TarvelloSelectableItemID window(std::uint32_t windowID) {
+        return {Kind::window, windowID};
+    }
+    bool operator==(const TarvelloSelectableItemID&) const = default;
+};
+
+} // namespace tarvello
