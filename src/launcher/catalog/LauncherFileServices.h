@@ -1,6 +1,11 @@
 #pragma once
 
+#include "platform/core/PropertyValue.h"
 #include "platform/core/ServiceSlot.h"
+
+#include <cstddef>
+#include <functional>
+#include <map>
 
 #include <string>
 #include <utility>
@@ -40,6 +45,19 @@ public:
     // Every value returned is passed to endSecurityScopedAccess once.
     virtual FolderAccesses beginSecurityScopedAccess(const std::vector<std::string>&) { return {}; }
     virtual void endSecurityScopedAccess(const FolderAccesses&) {}
+
+    // A synchronous metadata query: the six attributes of each taken item. Never on the main
+    // thread.
+    virtual std::vector<platform::PropertyDictionary>
+    runMetadataQuery(const std::string& /*query*/, const std::vector<std::string>& /*scopes*/,
+                     bool /*sortByLastUse*/, std::size_t /*limit*/) {
+        return {};
+    }
+    // Verdicts per folder path, owned by the caller for one pass.
+    virtual bool isInsideDeveloperBuildFolder(const std::string&,
+                                              std::map<std::string, bool, std::less<>>&) {
+        return false;
+    }
 
     static LauncherFileServices& current();
     static platform::ServiceSlot<LauncherFileServices>& serviceSlot();

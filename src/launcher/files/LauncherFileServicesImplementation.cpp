@@ -1,6 +1,8 @@
 #include "launcher/files/LauncherFileServicesImplementation.h"
 
+#include "launcher/files/LauncherFileSearchExclusions.h"
 #include "launcher/files/LauncherFolderConfiguration.h"
+#include "launcher/files/LauncherMetadataQuery.h"
 #include "launcher/files/LauncherUserFolders.h"
 
 namespace tarvello {
@@ -38,6 +40,18 @@ LauncherFileServices::FolderAccesses LauncherFileServicesImplementation::beginSe
 
 void LauncherFileServicesImplementation::endSecurityScopedAccess(const FolderAccesses& accesses) {
     LauncherSecurityScopedAccess::endAccessing({accesses});
+}
+
+std::vector<platform::PropertyDictionary>
+LauncherFileServicesImplementation::runMetadataQuery(const std::string& query,
+                                                     const std::vector<std::string>& scopes,
+                                                     bool sortByLastUse, std::size_t limit) {
+    return runLauncherMetadataQuery(query, scopes, sortByLastUse, limit);
+}
+
+bool LauncherFileServicesImplementation::isInsideDeveloperBuildFolder(
+    const std::string& url, std::map<std::string, bool, std::less<>>& verdicts) {
+    return tarvello::isInsideDeveloperBuildFolder(url, verdicts);
 }
 
 } // namespace tarvello

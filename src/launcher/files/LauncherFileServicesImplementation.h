@@ -16,6 +16,11 @@ public:
                                       const LauncherAccessibleFolders& folders) override;
     FolderAccesses beginSecurityScopedAccess(const std::vector<std::string>& folders) override;
     void endSecurityScopedAccess(const FolderAccesses& accesses) override;
+    std::vector<platform::PropertyDictionary>
+    runMetadataQuery(const std::string& query, const std::vector<std::string>& scopes,
+                     bool sortByLastUse, std::size_t limit) override;
+    bool isInsideDeveloperBuildFolder(const std::string& url,
+                                      std::map<std::string, bool, std::less<>>& verdicts) override;
 };
 
 } // namespace tarvello

@@ -4,10 +4,12 @@
 #include "platform/core/ServiceSlot.h"
 #include "platform/desktop/ApplicationHandlers.h"
 #include "platform/desktop/Bookmarks.h"
+#include "platform/desktop/MetadataQuery.h"
 #include "platform/fs/FileSystemAccess.h"
 #include "platform/sim/SimulatedApplicationHandlers.h"
 #include "platform/sim/SimulatedBookmarks.h"
 #include "platform/sim/SimulatedFileSystemAccess.h"
+#include "platform/sim/SimulatedMetadataIndex.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestEnvironment.h"
 
@@ -69,6 +71,8 @@ protected:
         std::make_shared<platform::SimulatedBookmarks>();
     std::shared_ptr<platform::SimulatedApplicationHandlers> handlers =
         std::make_shared<platform::SimulatedApplicationHandlers>();
+    std::shared_ptr<platform::SimulatedMetadataIndex> index =
+        std::make_shared<platform::SimulatedMetadataIndex>();
 
 private:
     ServiceOverride<platform::FileSystemAccess> fileSystemOverride{
@@ -77,6 +81,8 @@ private:
                                                            bookmarks};
     ServiceOverride<platform::ApplicationHandlers> handlersOverride{
         platform::ApplicationHandlers::serviceSlot(), handlers};
+    ServiceOverride<platform::MetadataIndex> indexOverride{platform::MetadataIndex::serviceSlot(),
+                                                           index};
 };
 
 } // namespace tarvello::testing

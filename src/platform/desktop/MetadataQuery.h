@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/core/ServiceSlot.h"
+#include "platform/desktop/MetadataItem.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello::platform {
+
+class MetadataPredicate;
+
+// One synchronous query of the metadata index, used from one thread.
+class MetadataQuery {
+public:
+    virtual ~MetadataQuery() = default;
+
+    virtual void setSearchScope(const std::vector<std::string>& folders) = 0;
+    // Gathers every result before it returns; false when the index cannot run the query.
+    virtual bool execute() = 0;
+    virtual std::size_t resultCount() const = 0;
+    // The result's item handle; none for an index without one.
+    virtual std::optional<std::size_t> resultAtIndex(std::size_t index) const = 0;
+    // The attributes of the items, one dictionary per item, in a property-list array; none, or
+    // another shape, when the read fails.
+    virtual std::optional<PropertyValue>
+    copyAttributes(const std::vector<std::size_t>& items,
+                   const std::vector<std::string>& attributes) const = 0;
+};
+
+// The index the Launcher's file search reads. Safe on any thread. Nothing is installed by
+// default: the program installs the Linux one (a walk of the real folders), tests the simulated.
+class MetadataIndex {
+public:
+    virtual ~MetadataIndex() = default;
+
+    // None when the query text cannot be parsed. Results sort ascending by `sortAttribute` when
+    // one is given (items without it first), else they come in path order.
+    virtual std::unique_ptr<MetadataQuery>
+    createQuery(const std::string& query, const std::vector<std::string>& valueListAttributes,
+                const std::optional<std::string>& sortAttribute) = 0;
+
+    static MetadataIndex& current();
+    static ServiceSlot<MetadataIndex>& serviceSlot();
+};
+
+// A query over a fixed list of items: what the simulated and the Linux index share. Items are
+// held in path order; a scope keeps the items equal to or inside one of its folders.
+class TableMetadataQuery : public MetadataQuery {
+public:
+    using Items = std::shared_ptr<const std::vector<MetadataItem>>;
+
+    // None when the query text cannot be parsed.
+    static std::unique_ptr<TableMetadataQuery>
+    make(const std::string& query, std::optional<std::string> sortAttribute,
+         std::function<Items(const std::vector<std::string>&)> itemsForScope);
+
+    void setSearchScope(const std::vector<std::string>& folders) override;
+    bool execute() override;
+    std::size_t resultCount() const override { return results_.size(); }
+    std::optional<std::size_t> resultAtIndex(std::size_t index) const override;
+    std::optional<PropertyValue>
+    copyAttributes(const std::vector<std::size_t>& items,
+                   const std::vector<std::string>& attributes) const override;
+
+    TableMetadataQuery(std::shared_ptr<const MetadataPredicate> predicate,
+                       std::optional<std::string> sortAttribute,
+                       std::function<Items(const std::vector<std::string>&)> itemsForScope);
+
+private:
+    std::shared_ptr<const MetadataPredicate> predicate_;
+    std::optional<std::string> sortAttribute_;
+    std::function<Items(const std::vector<std::string>&)> itemsForScope_;
+    std::vector<std::string> scope_;
+    Items items_;
+    std::vector<std::size_t> results_; // indices into items_
+};
+
+} // namespace tarvello::platform

@@ -1,0 +1,137 @@
+#include "platform/linux/LinuxMetadataIndex.h"
+
+#include "platform/core/Clock.h"
+#include "platform/fs/Paths.h"
+#include "platform/linux/RecentlyUsedFiles.h"
+
+#include <algorithm>
+
+namespace tarvello::platform {
+
+namespace {
+
+double uptime() {
+    return Clock::current().uptime();
+}
+
+} // namespace
+
+std::shared_ptr<LinuxMetadataIndex> LinuxMetadataIndex::make(LinuxFileWalkRules rules,
+                                                             LastUsedDates lastUsedDates,
+                                                             RulesProvider rulesProvider) {
+    if (!lastUsedDates) {
+        lastUsedDates = [] { return recentlyUsedDates(readRecentlyUsedFiles()); };
+    }
+    return std::make_shared<LinuxMetadataIndex>(Passkey{}, std::move(rules),
+                                                std::move(lastUsedDates), std::move(rulesProvider));
+}
+
+LinuxMetadataIndex::LinuxMetadataIndex(Passkey, LinuxFileWalkRules rules,
+                                       LastUsedDates lastUsedDates, RulesProvider rulesProvider)
+    : rules_(std::move(rules)), lastUsedDates_(std::move(lastUsedDates)),
+      rulesProvider_(std::move(rulesProvider)),
+      walkQueue_("co.morvane.Tarvello.metadata-index-walk", DispatchQueue::Kind::serial,
+                 QualityOfService::utility) {}
+
+std::unique_ptr<MetadataQuery>
+LinuxMetadataIndex::createQuery(const std::string& query, const std::vector<std::string>&,
+                                const std::optional<std::string>& sortAttribute) {
+    if (rulesProvider_) {
+        setRules(rulesProvider_());
+    }
+    std::weak_ptr<LinuxMetadataIndex> weak = weak_from_this();
+    return TableMetadataQuery::make(query, sortAttribute,
+                                    [weak](const std::vector<std::string>& folders) {
+                                        auto self = weak.lock();
+                                        return self ? self->itemsFor(folders) : nullptr;
+                                    });
+}
+
+void LinuxMetadataIndex::setRules(LinuxFileWalkRules rules) {
+    std::lock_guard lock(mutex_);
+    if (rules == rules_) {
+        return;
+    }
+    rules_ = std::move(rules);
+    for (auto& [folder, table] : tables_) {
+        table.isStale = true;
+    }
+}
+
+void LinuxMetadataIndex::prepare(const std::vector<std::string>& folders) {
+    for (const auto& folder : folders) {
+        tableFor(standardizedPath(folder));
+    }
+}
+
+int LinuxMetadataIndex::walkCount() const {
+    std::lock_guard lock(mutex_);
+    return walks_;
+}
+
+std::shared_ptr<const std::vector<MetadataItem>>
+LinuxMetadataIndex::itemsFor(const std::vector<std::string>& folders) {
+    if (folders.size() == 1) {
+        return tableFor(folders.front());
+    }
+    auto merged = std::make_shared<std::vector<MetadataItem>>();
+    for (const auto& folder : folders) {
+        auto items = tableFor(folder);
+        merged->insert(merged->end(), items->begin(), items->end());
+    }
+    std::stable_sort(merged->begin(), merged->end(),
+                     [](const MetadataItem& a, const MetadataItem& b) { return a.path < b.path; });
+    merged->erase(
+        std::unique(merged->begin(), merged->end(),
+                    [](const MetadataItem& a, const MetadataItem& b) { return a.path == b.path; }),
+        merged->end());
+    return merged;
+}
+
+std::shared_ptr<const std::vector<MetadataItem>>
+LinuxMetadataIndex::tableFor(const std::string& folder) {
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [root, table] : tables_) {
+            if (!isPathInside(folder, root)) {
+                continue;
+            }
+            const bool isOld = table.isStale || uptime() - table.builtAt > defaultMaximumAge;
+            if (isOld && !table.isRewalkQueued) {
+                table.isRewalkQueued = true;
+                walkQueue_.async([weak = weak_from_this(), root] {
+                    if (auto self = weak.lock()) {
+                        self->walk(root);
+                    }
+                });
+            }
+            return table.items;
+        }
+    }
+    return walk(folder);
+}
+
+std::shared_ptr<const std::vector<MetadataItem>>
+LinuxMetadataIndex::walk(const std::string& folder) {
+    LinuxFileWalkRules rules;
+    {
+        std::lock_guard lock(mutex_);
+        rules = rules_;
+    }
+    auto items = std::make_shared<const std::vector<MetadataItem>>(
+        walkFolderForMetadata(folder, rules, lastUsedDates_()));
+    std::lock_guard lock(mutex_);
+    ++walks_;
+    // A folder walked whole covers the tables of the folders inside it.
+    std::erase_if(tables_, [&](const auto& entry) {
+        return entry.first != folder && isPathInside(entry.first, folder);
+    });
+    auto& table = tables_[folder];
+    table.items = items;
+    table.builtAt = uptime();
+    table.isStale = rules != rules_;
+    table.isRewalkQueued = false;
+    return items;
+}
+
+} // namespace tarvello::platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/core/Date.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello::platform {
+
+// One file of the desktop's list of recently used files.
+struct RecentlyUsedFile {
+    std::string path;
+    Date lastUsed;                         // visited, else modified, else added
+    std::vector<std::string> applications; // the names of the applications that used it
+    std::optional<std::string> mimeType;
+
+    bool operator==(const RecentlyUsedFile&) const = default;
+};
+
+// The list the desktop keeps in `recently-used.xbel` of the user's data folder
+// ($XDG_DATA_HOME, else ~/.local/share). Local files only; empty when the list is missing or
+// damaged. Read afresh at each call.
+std::vector<RecentlyUsedFile> readRecentlyUsedFiles();
+std::vector<RecentlyUsedFile> readRecentlyUsedFiles(const std::string& listPath);
+std::string recentlyUsedFilesPath();
+
+// Last-used date per path, for the metadata index.
+std::map<std::string, Date> recentlyUsedDates(const std::vector<RecentlyUsedFile>& files);
+
+} // namespace tarvello::platform

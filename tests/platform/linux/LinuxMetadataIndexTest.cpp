@@ -1,0 +1,188 @@
+#include "platform/linux/LinuxMetadataIndex.h"
+
+#include "platform/desktop/UniformTypes.h"
+#include "platform/linux/RecentlyUsedFiles.h"
+#include "support/TemporaryFolder.h"
+#include "support/TestEnvironment.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace tarvello::platform {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+
+class LinuxMetadataIndexTest : public ::testing::Test {
+protected:
+    std::string touch(const std::string& relative, bool executable = false) {
+        const auto path = folder / relative;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path) << "x";
+        if (executable) {
+            std::filesystem::permissions(path, std::filesystem::perms::owner_exec,
+                                         std::filesystem::perm_options::add);
+        }
+        return path;
+    }
+    std::vector<std::string> relativePaths(const std::vector<MetadataItem>& items) {
+        std::vector<std::string> paths;
+        for (const auto& item : items) {
+            paths.push_back(item.path.substr(folder.path().size() + 1));
+        }
+        return paths;
+    }
+    const MetadataItem& itemAt(const std::vector<MetadataItem>& items,
+                               const std::string& relative) {
+        for (const auto& item : items) {
+            if (item.path == folder / relative) {
+                return item;
+            }
+        }
+        throw std::runtime_error("no item " + relative);
+    }
+
+    testing::TestEnvironment env;
+    testing::TemporaryFolder folder;
+};
+
+TEST_F(LinuxMetadataIndexTest, TheWalkIndexesWhatAQueryMayFindAndNothingElse) {
+    touch("a/report.pdf", true);
+    touch("a/tool", true);
+    touch("a/notes");
+    touch(".hidden/secret.txt");
+    touch("node_modules/x.js");
+    touch("App.build/x.o");
+    touch("Build/Products/Debug/x");
+    touch("Setup.dmg");
+    touch("Sample.app/Contents/Info.plist");
+    ::mkfifo((folder / "pipe").c_str(), 0600);
+    std::filesystem::create_directory_symlink("/", folder / "root");
+    std::filesystem::create_directory_symlink(folder.path(), folder / "a/loop");
+    std::string deep;
+    for (int level = 1; level <= 13; ++level) {
+        deep += "d" + std::to_string(level) + "/";
+    }
+    touch(deep + "bottom.txt");
+
+    LinuxFileWalkRules rules;
+    rules.excludedNames = {"node_modules"};
+    rules.excludedExtensions = {"dmg"};
+    const auto items = walkFolderForMetadata(folder.path(), rules, {});
+    const auto paths = relativePaths(items);
+
+    EXPECT_THAT(paths, Contains("a/report.pdf"));
+    EXPECT_THAT(paths, Contains("Build"));
+    EXPECT_THAT(paths, Contains("Sample.app"));
+    for (const char* absent :
+         {".hidden", ".hidden/secret.txt", "node_modules", "App.build", "Build/Products",
+          "Setup.dmg", "pipe", "root", "a/loop", "Sample.app/Contents"}) {
+        EXPECT_THAT(paths, Not(Contains(absent))) << absent;
+    }
+    // Twelve levels are walked; the thirteenth is not.
+    EXPECT_THAT(paths, Contains(deep.substr(0, deep.find("d13/") - 1)));
+    EXPECT_THAT(paths, Not(Contains(deep + "bottom.txt")));
+    EXPECT_THAT(paths, Not(Contains(deep.substr(0, deep.size() - 1))));
+
+    EXPECT_EQ(itemAt(items, "a/report.pdf").contentType, "com.adobe.pdf");
+    EXPECT_EQ(itemAt(items, "a/tool").contentType, "public.unix-executable");
+    EXPECT_EQ(itemAt(items, "a/notes").contentType, "public.data");
+    EXPECT_EQ(itemAt(items, "a").contentType, "public.folder");
+    EXPECT_EQ(itemAt(items, "Sample.app").contentType, "com.apple.application-bundle");
+    EXPECT_FALSE(itemAt(items, "a/report.pdf").lastUsedDate);
+    EXPECT_TRUE(itemAt(items, "a/report.pdf").textContent.empty());
+
+    rules.maximumItems = 3;
+    EXPECT_EQ(walkFolderForMetadata(folder.path(), rules, {}).size(), 3u);
+    rules.maximumDepth = 1;
+    rules.maximumItems = 1000;
+    EXPECT_THAT(relativePaths(walkFolderForMetadata(folder.path(), rules, {})),
+                Not(Contains("a/report.pdf")));
+}
+
+TEST_F(LinuxMetadataIndexTest, LastUseComesFromTheRecentlyUsedList) {
+    const auto report = touch("report.txt");
+    const auto list = folder / "recently-used.xbel";
+    std::ofstream(list)
+        << R"(<?xml version="1.0" encoding="UTF-8"?>
+<xbel version="1.0" xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks"
+      xmlns:mime="http://www.freedesktop.org/standards/shared-mime-info">
+  <bookmark href="file://)"
+        << report
+        << R"(" added="2024-01-01T10:00:00Z" modified="2024-01-02T10:00:00Z" visited="2024-01-03T10:00:00.5Z">
+    <info><metadata owner="http://freedesktop.org"><mime:mime-type type="text/plain"/>
+      <bookmark:applications><bookmark:application name="Text Editor" exec="&apos;editor %u&apos;" modified="2024-01-03T10:00:00Z" count="2"/></bookmark:applications>
+    </metadata></info>
+  </bookmark>
+  <bookmark href="https://example.invalid/x" added="2024-01-01T10:00:00Z" modified="2024-01-01T10:00:00Z" visited="2024-01-01T10:00:00Z"/>
+</xbel>
+)";
+    const auto files = readRecentlyUsedFiles(list);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].path, report);
+    EXPECT_EQ(files[0].applications, std::vector<std::string>{"Text Editor"});
+    EXPECT_EQ(files[0].mimeType, "text/plain");
+    const auto visited = Date::fromUnixTime(1704276000.5);
+    EXPECT_EQ(files[0].lastUsed, visited);
+
+    const auto items = walkFolderForMetadata(folder.path(), {}, recentlyUsedDates(files));
+    EXPECT_EQ(itemAt(items, "report.txt").lastUsedDate, visited);
+    EXPECT_TRUE(readRecentlyUsedFiles(folder / "missing.xbel").empty());
+}
+
+TEST_F(LinuxMetadataIndexTest, AnOldTableAnswersWhileItIsWalkedAgain) {
+    touch("Work/first.txt");
+    auto index = LinuxMetadataIndex::make({}, [] { return std::map<std::string, Date>{}; });
+    auto count = [&](const std::string& scope) {
+        auto query = index->createQuery(R"(kMDItemFSName = "*.txt")", {}, std::nullopt);
+        query->setSearchScope({scope});
+        EXPECT_TRUE(query->execute());
+        return query->resultCount();
+    };
+    EXPECT_EQ(count(folder / "Work"), 1u);
+    EXPECT_EQ(index->walkCount(), 1);
+
+    touch("Work/second.txt");
+    env.scheduler().advance(29);
+    EXPECT_EQ(count(folder / "Work"), 1u);
+    env.scheduler().advance(2);
+    EXPECT_EQ(count(folder / "Work"), 1u); // the old table answers, one walk is queued
+    EXPECT_EQ(count(folder / "Work"), 1u);
+    EXPECT_EQ(env.scheduler().pendingTaskCount(index->walkQueue()), 1u);
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(index->walkCount(), 2);
+    EXPECT_EQ(count(folder / "Work"), 2u);
+
+    // A folder inside a walked one is covered; new rules make the table stale.
+    EXPECT_EQ(count(folder / "Work/sub"), 0u);
+    EXPECT_EQ(index->walkCount(), 2);
+    index->setRules({.excludedNames = {"second.txt"}});
+    count(folder / "Work");
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(count(folder / "Work"), 1u);
+}
+
+TEST(UniformTypesTest, TypesByIdentifierExtensionAndMIMEType) {
+    const auto pdf = UniformType::forExtension("PDF");
+    EXPECT_EQ(pdf.identifier(), "com.adobe.pdf");
+    EXPECT_TRUE(pdf.conformsTo("public.data"));
+    EXPECT_FALSE(pdf.conformsTo("public.folder"));
+    EXPECT_THAT(UniformType::withIdentifier("public.folder")->typeTree(),
+                ElementsAre("public.folder", "public.directory", "public.item"));
+    EXPECT_TRUE(UniformType::forExtension("xcodeproj", "com.apple.package").isPackage());
+    EXPECT_EQ(UniformType::forMIMEType("inode/directory")->identifier(), "public.folder");
+
+    const auto unknown = UniformType::forExtension("zzq");
+    EXPECT_TRUE(unknown.isDynamic());
+    EXPECT_TRUE(unknown.conformsTo("public.data"));
+    EXPECT_FALSE(UniformType::withIdentifier("public.nonsense"));
+    EXPECT_TRUE(UniformType::withIdentifier("dyn.abc")->isDynamic());
+}
+
+} // namespace
+} // namespace tarvello::platform
