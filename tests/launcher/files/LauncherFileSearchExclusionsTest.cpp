@@ -55,10 +55,10 @@ TEST_F(LauncherFileSearchExclusionsTest, ThePoolHoldsHiddenItemsOfTheHomeFolderW
     EXPECT_THAT(paths, Contains(inHome(".config/a/b")));
     EXPECT_THAT(paths, Contains(inHome(".config/1/2/3/four")));
     EXPECT_THAT(paths, Contains(inHome(".config/App.app")));
-    for (const char* absent : {".config/1/2/3/4/deep", ".config/tool", ".config/notes.swp",
-                               ".config/App.app/Contents", ".config/x.build", ".cache", ".cache/c",
-                               ".npm/n", ".tmp", ".Trash", ".Trash/old", ".link",
-                               "visible/.hidden"}) {
+    for (const char* absent :
+         {".config/1/2/3/4/deep", ".config/tool", ".config/notes.swp", ".config/App.app/Contents",
+          ".config/x.build", ".cache", ".cache/c", ".npm/n", ".tmp", ".Trash", ".Trash/old",
+          ".link", "visible/.hidden"}) {
         EXPECT_THAT(paths, Not(Contains(inHome(absent)))) << absent;
     }
     EXPECT_EQ(fileSystem->listingCount(inHome(".cache")), 0);
