@@ -1,0 +1,150 @@
+#include "platform/dbus/DBusConnection.h"
+#include "platform/dbus/PrivateBus.h"
+#include "support/RealWaits.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+namespace tarvello::platform {
+namespace {
+
+using testing::FakeBusService;
+using testing::PrivateBus;
+
+class DBusConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::ensureCoreApplication();
+        ASSERT_TRUE(bus.isRunning()) << "dbus-daemon did not start";
+        connection = DBusConnection::open(bus.address());
+        ASSERT_TRUE(connection);
+    }
+
+    PrivateBus bus;
+    std::shared_ptr<DBusConnection> connection;
+};
+
+// Echoes every call's arguments; "Silent" never answers.
+std::optional<QDBusMessage> echo(const QDBusMessage& call) {
+    if (call.member() == "Silent") {
+        return std::nullopt;
+    }
+    if (call.member() == "Fail") {
+        return call.createErrorReply("org.example.Error.Broken", "broken on purpose");
+    }
+    return call.createReply(call.arguments());
+}
+
+TEST_F(DBusConnectionTest, ArgumentsArriveTypedAndComeBackAsPlainValues) {
+    FakeBusService service(bus.address(), "org.example.Echo", echo);
+    ASSERT_TRUE(service.isRegistered());
+    auto reply = connection->call(
+        {"org.example.Echo",
+         "/org/example",
+         "org.example.Echo",
+         "Echo",
+         {true, std::int32_t{-7}, std::uint32_t{4000000000u}, std::int64_t{-1} << 40,
+          std::uint64_t{1} << 63, 2.5, std::string("héllo"), DBusObjectPath{"/a/b"},
+          std::vector<std::string>{"x", "y"}}},
+        5);
+    ASSERT_TRUE(reply.succeeded()) << reply.error->name;
+    ASSERT_EQ(reply.values.size(), 9u);
+    EXPECT_EQ(reply.values[0], DBusValue(true));
+    EXPECT_EQ(reply.values[1].integer(), -7);
+    EXPECT_EQ(reply.values[2].integer(), 4000000000);
+    EXPECT_EQ(reply.values[3].integer(), -(std::int64_t{1} << 40));
+    EXPECT_EQ(reply.values[4], DBusValue(std::uint64_t{1} << 63));
+    EXPECT_EQ(reply.values[4].integer(), std::nullopt) << "does not fit a signed integer";
+    EXPECT_EQ(reply.values[5].number(), 2.5);
+    EXPECT_EQ(reply.values[6].text(), "héllo");
+    EXPECT_EQ(reply.values[7], DBusValue(DBusObjectPath{"/a/b"}));
+    EXPECT_EQ(reply.values[8], DBusValue(DBusValue::Array{std::string("x"), std::string("y")}));
+}
+
+TEST_F(DBusConnectionTest, NestedDictionariesAndVariantsAreUnwrapped) {
+    FakeBusService service(bus.address(), "org.example.Props", [](const QDBusMessage& call) {
+        QVariantMap inner{{"Level", QVariant::fromValue(uchar(42))}, {"Name", "Pad"}};
+        if (call.member() == "Get") {
+            return std::optional(call.createReply(QVariant::fromValue(QDBusVariant(inner))));
+        }
+        return std::optional(call.createReply(QVariant(inner)));
+    });
+    auto value =
+        connection->property("org.example.Props", "/thing", "org.example.Thing", "Settings", 5);
+    ASSERT_TRUE(value);
+    ASSERT_TRUE(value->member("Level"));
+    EXPECT_EQ(value->member("Level")->integer(), 42);
+    EXPECT_EQ(value->member("Name")->text(), "Pad");
+    EXPECT_EQ(value->member("Other"), nullptr);
+}
+
+TEST_F(DBusConnectionTest, ErrorsTimeOutsAndMissingServicesAreReportedNotWaitedFor) {
+    FakeBusService service(bus.address(), "org.example.Echo", echo);
+    auto failed = connection->call({"org.example.Echo", "/x", "org.example.Echo", "Fail", {}}, 5);
+    ASSERT_FALSE(failed.succeeded());
+    EXPECT_EQ(failed.error->name, "org.example.Error.Broken");
+    EXPECT_EQ(failed.error->message, "broken on purpose");
+
+    auto started = std::chrono::steady_clock::now();
+    auto silent =
+        connection->call({"org.example.Echo", "/x", "org.example.Echo", "Silent", {}}, 0.2);
+    EXPECT_FALSE(silent.succeeded());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+
+    auto missing = connection->call({"org.example.Nobody", "/x", "org.example.X", "Y", {}}, 5);
+    ASSERT_FALSE(missing.succeeded());
+    EXPECT_EQ(missing.error->name, "org.freedesktop.DBus.Error.ServiceUnknown");
+    EXPECT_EQ(connection->property("org.example.Nobody", "/x", "a.b", "c", 5), std::nullopt);
+}
+
+TEST(DBusConnectionOpening, ABusThatIsNotThereIsUnavailable) {
+    EXPECT_EQ(DBusConnection::open("unix:path=/nonexistent/tarvello-bus"), nullptr);
+    EXPECT_EQ(DBusConnection::open("not an address"), nullptr);
+}
+
+TEST_F(DBusConnectionTest, WatchedSignalsArriveUntilTheWatchGoes) {
+    FakeBusService service(bus.address(), "org.example.Emitter", echo);
+    std::mutex mutex;
+    std::vector<DBusSignal> received;
+    auto watch = connection->watchSignal(
+        {"org.example.Emitter", "/org/example/lamp", "org.example.Lamp", "Switched"},
+        [&](const DBusSignal& signal) {
+            std::lock_guard lock(mutex);
+            received.push_back(signal);
+        });
+    ASSERT_TRUE(watch);
+    auto count = [&] {
+        std::lock_guard lock(mutex);
+        return received.size();
+    };
+    // Another path, interface or member is not this watch's.
+    service.emitSignal("/org/example/other", "org.example.Lamp", "Switched", {true});
+    service.emitSignal("/org/example/lamp", "org.example.Lamp", "Dimmed", {true});
+    service.emitSignal("/org/example/lamp", "org.example.Lamp", "Switched", {true, 3});
+    ASSERT_TRUE(testing::eventually([&] { return count() >= 1; }, "the signal"));
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0].path, "/org/example/lamp");
+        ASSERT_EQ(received[0].arguments.size(), 2u);
+        EXPECT_EQ(received[0].arguments[0].boolean(), true);
+        EXPECT_EQ(received[0].arguments[1].integer(), 3);
+    }
+
+    watch.reset();
+    service.emitSignal("/org/example/lamp", "org.example.Lamp", "Switched", {false});
+    // A round trip through the bus orders the signal before the answer.
+    connection->call({"org.example.Emitter", "/x", "org.example.Echo", "Echo", {}}, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(count(), 1u);
+}
+
+} // namespace
+} // namespace tarvello::platform

@@ -1,0 +1,110 @@
+#include "platform/dbus/PrivateBus.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace tarvello::testing {
+
+QCoreApplication& ensureCoreApplication() {
+    if (auto* existing = QCoreApplication::instance()) {
+        return *existing;
+    }
+    static int argc = 1;
+    static char name[] = "tarvello-dbus-tests";
+    static char* argv[] = {name, nullptr};
+    static auto* application = new QCoreApplication(argc, argv);
+    return *application;
+}
+
+PrivateBus::PrivateBus() {
+    auto* output =
+        popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
+    if (!output) {
+        return;
+    }
+    char line[1024];
+    std::string address;
+    std::string pid;
+    if (std::fgets(line, sizeof line, output)) {
+        address = line;
+    }
+    if (std::fgets(line, sizeof line, output)) {
+        pid = line;
+    }
+    pclose(output);
+    while (!address.empty() && (address.back() == '\n' || address.back() == '\r')) {
+        address.pop_back();
+    }
+    if (address.empty() || pid.empty()) {
+        return;
+    }
+    address_ = address;
+    processIdentifier_ = std::stoi(pid);
+}
+
+PrivateBus::~PrivateBus() {
+    if (processIdentifier_ > 0) {
+        kill(processIdentifier_, SIGTERM);
+    }
+}
+
+class FakeBusService::Object final : public QDBusVirtualObject {
+public:
+    explicit Object(Answer answer) : answer_(std::move(answer)) {}
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (auto reply = answer_(message)) {
+            connection.send(*reply);
+        }
+        return true;
+    }
+
+private:
+    Answer answer_;
+};
+
+namespace {
+
+QString nextServiceConnectionName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("fake-service-%1").arg(++counter);
+}
+
+} // namespace
+
+FakeBusService::FakeBusService(const std::string& address, const std::string& serviceName,
+                               Answer answer)
+    : connectionName_(nextServiceConnectionName()),
+      connection_(QDBusConnection::connectToBus(QString::fromStdString(address), connectionName_)) {
+    ensureCoreApplication();
+    thread_.start();
+    object_ = new Object(std::move(answer));
+    // Registering gives the object a helper child, so it moves to its thread afterwards.
+    registered_ =
+        connection_.isConnected() &&
+        connection_.registerVirtualObject(QStringLiteral("/"), object_, QDBusConnection::SubPath);
+    object_->moveToThread(&thread_);
+    registered_ = registered_ && connection_.registerService(QString::fromStdString(serviceName));
+}
+
+FakeBusService::~FakeBusService() {
+    connection_.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
+    QDBusConnection::disconnectFromBus(connectionName_);
+    object_->deleteLater();
+    thread_.quit();
+    thread_.wait();
+}
+
+void FakeBusService::emitSignal(const QString& path, const QString& interface, const QString& name,
+                                const QList<QVariant>& arguments) {
+    auto signal = QDBusMessage::createSignal(path, interface, name);
+    signal.setArguments(arguments);
+    connection_.send(signal);
+}
+
+} // namespace tarvello::testing
