@@ -1,5 +1,6 @@
 #include "app/LauncherFileSide.h"
 #include "app/ProgramDesktop.h"
+#include "app/ProgramPerformanceSources.h"
 #include "app/QtApplicationControl.h"
 #include "app/ScreenCapture.h"
 #include "app/runtime/LaunchSwitches.h"
@@ -7,7 +8,6 @@
 #include "app/shell/RuntimeEnvironmentGuard.h"
 #include "launcher/catalog/LauncherApplicationLookup.h"
 #include "launcher/catalog/LauncherApplicationUsageProvider.h"
-#include "performance/sampling/linux/LinuxPerformanceSources.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessInfo.h"
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     installQtApplicationAppearance();
     auto& ownWindows = installOwnWindowTracker();
     tarvello::installLauncherApplicationLookup();
-    tarvello::installLinuxPerformanceSources();
+    tarvello::installProgramPerformanceSources();
     // Linux has no calendar store: the clock reads a simulated one, the scenario's when it has one,
     // else an empty one that grants access.
     CalendarStore::install(SimulatedCalendarStore::make(scenario && scenario->calendarStore

@@ -22,7 +22,7 @@ public:
     void resetBaseline() override {}
 };
 
-class UnavailableBluetoothBatteryReader final : public PerformanceBluetoothBatteryReading {
+class UnavailableBluetoothDeviceReader final : public PerformanceBluetoothDeviceReading {
 public:
     std::vector<PerformanceCounters::BluetoothDevice> readBluetoothDevices() override { return {}; }
 };
@@ -53,8 +53,8 @@ std::unique_ptr<PerformanceIOReportReading> makeUnavailableIOReportReader() {
     return std::make_unique<UnavailableIOReportReader>();
 }
 
-std::unique_ptr<PerformanceBluetoothBatteryReading> makeUnavailableBluetoothBatteryReader() {
-    return std::make_unique<UnavailableBluetoothBatteryReader>();
+std::unique_ptr<PerformanceBluetoothDeviceReading> makeUnavailableBluetoothDeviceReader() {
+    return std::make_unique<UnavailableBluetoothDeviceReader>();
 }
 
 std::unique_ptr<PerformanceProcessSampling> makeUnavailableProcessSampling() {

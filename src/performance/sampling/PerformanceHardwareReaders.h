@@ -41,9 +41,9 @@ public:
     virtual void resetBaseline() = 0;
 };
 
-class PerformanceBluetoothBatteryReading {
+class PerformanceBluetoothDeviceReading {
 public:
-    virtual ~PerformanceBluetoothBatteryReading() = default;
+    virtual ~PerformanceBluetoothDeviceReading() = default;
     // What is known now; never waits for a slow source.
     virtual std::vector<PerformanceCounters::BluetoothDevice> readBluetoothDevices() = 0;
 };
@@ -72,7 +72,7 @@ public:
 std::unique_ptr<PerformanceFanReading> makeUnavailableFanReader();
 std::unique_ptr<PerformanceTemperatureSensorReading> makeUnavailableTemperatureSensorReader();
 std::unique_ptr<PerformanceIOReportReading> makeUnavailableIOReportReader();
-std::unique_ptr<PerformanceBluetoothBatteryReading> makeUnavailableBluetoothBatteryReader();
+std::unique_ptr<PerformanceBluetoothDeviceReading> makeUnavailableBluetoothDeviceReader();
 std::unique_ptr<PerformanceProcessSampling> makeUnavailableProcessSampling();
 
 } // namespace tarvello

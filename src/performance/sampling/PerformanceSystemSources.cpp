@@ -38,8 +38,8 @@ public:
     std::unique_ptr<PerformanceIOReportReading> makeIOReportReader() override {
         return makeUnavailableIOReportReader();
     }
-    std::unique_ptr<PerformanceBluetoothBatteryReading> makeBluetoothBatteryReader() override {
-        return makeUnavailableBluetoothBatteryReader();
+    std::unique_ptr<PerformanceBluetoothDeviceReading> makeBluetoothDeviceReader() override {
+        return makeUnavailableBluetoothDeviceReader();
     }
     std::unique_ptr<PerformanceProcessSampling> makeProcessSampling() override {
         return makeUnavailableProcessSampling();

@@ -45,7 +45,7 @@ public:
     virtual std::unique_ptr<PerformanceFanReading> makeFanReader() = 0;
     virtual std::unique_ptr<PerformanceTemperatureSensorReading> makeTemperatureSensorReader() = 0;
     virtual std::unique_ptr<PerformanceIOReportReading> makeIOReportReader() = 0;
-    virtual std::unique_ptr<PerformanceBluetoothBatteryReading> makeBluetoothBatteryReader() = 0;
+    virtual std::unique_ptr<PerformanceBluetoothDeviceReading> makeBluetoothDeviceReader() = 0;
     virtual std::unique_ptr<PerformanceProcessSampling> makeProcessSampling() = 0;
 };
 

@@ -94,7 +94,7 @@ std::optional<PerformanceCounters> SystemPerformanceSampler::sample(platform::Da
     counters.battery = battery(date);
     if (options.contains(Options::bluetoothBatteries)) {
         if (!bluetoothBatteryReader_) {
-            bluetoothBatteryReader_ = sources_->makeBluetoothBatteryReader();
+            bluetoothBatteryReader_ = sources_->makeBluetoothDeviceReader();
         }
         counters.bluetoothDevices = bluetoothBatteryReader_->readBluetoothDevices();
     }

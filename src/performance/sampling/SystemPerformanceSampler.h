@@ -40,7 +40,7 @@ private:
     std::unique_ptr<PerformanceTemperatureSensorReading> temperatureSensorReader_;
     std::unique_ptr<PerformanceFanReading> fanReader_;
     std::unique_ptr<PerformanceIOReportReading> ioReportReader_;
-    std::unique_ptr<PerformanceBluetoothBatteryReading> bluetoothBatteryReader_;
+    std::unique_ptr<PerformanceBluetoothDeviceReading> bluetoothBatteryReader_;
     std::unique_ptr<PerformanceProcessSampling> processSampling_;
     std::optional<bool> hasInternalBattery_;
     std::optional<PerformanceCounters::Battery> cachedBattery_;

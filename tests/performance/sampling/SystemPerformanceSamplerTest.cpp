@@ -70,7 +70,7 @@ private:
     bool hasBaseline_ = false;
 };
 
-class FakeBluetoothReader final : public PerformanceBluetoothBatteryReading {
+class FakeBluetoothReader final : public PerformanceBluetoothDeviceReading {
 public:
     explicit FakeBluetoothReader(ReaderLog& log) : log_(log) {
         ++log_.liveBluetooth, ++log_.bluetoothMade;
@@ -156,7 +156,7 @@ public:
     std::unique_ptr<PerformanceIOReportReading> makeIOReportReader() override {
         return std::make_unique<FakeIOReportReader>(log);
     }
-    std::unique_ptr<PerformanceBluetoothBatteryReading> makeBluetoothBatteryReader() override {
+    std::unique_ptr<PerformanceBluetoothDeviceReading> makeBluetoothDeviceReader() override {
         return std::make_unique<FakeBluetoothReader>(log);
     }
     std::unique_ptr<PerformanceProcessSampling> makeProcessSampling() override {

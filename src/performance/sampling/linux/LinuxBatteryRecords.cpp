@@ -166,4 +166,23 @@ powerSources(const std::vector<LinuxPowerSupply>& supplies) {
     return descriptions;
 }
 
+std::vector<PerformanceBluetoothBatteries::HIDBatteryService>
+deviceBatteries(const std::vector<LinuxPowerSupply>& supplies) {
+    std::vector<PerformanceBluetoothBatteries::HIDBatteryService> services;
+    for (const auto& supply : supplies) {
+        if (!supply.isDeviceScope()) {
+            continue;
+        }
+        PerformanceBluetoothBatteries::HIDBatteryService service;
+        if (auto model = supply.text("model_name")) {
+            service.product = RegistryValue(*model);
+        }
+        if (auto capacity = supply.number("capacity")) {
+            service.batteryPercent = RegistryValue(*capacity);
+        }
+        services.push_back(std::move(service));
+    }
+    return services;
+}
+
 } // namespace tarvello::LinuxBatteryRecords

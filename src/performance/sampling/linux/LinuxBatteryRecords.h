@@ -1,6 +1,7 @@
 #pragma once
 
 #include "performance/sampling/PerformanceBatteryReader.h"
+#include "performance/sampling/PerformanceBluetoothBatteries.h"
 #include "platform/linux/LinuxPowerSupplies.h"
 
 #include <optional>
@@ -22,5 +23,10 @@ batteryService(const std::vector<platform::LinuxPowerSupply>& supplies);
 // remaining times, else the stored energy (or charge) over the present power (or current).
 PerformanceBatteryReader::PowerSourceDescriptions
 powerSources(const std::vector<platform::LinuxPowerSupply>& supplies);
+
+// The supplies of scope Device with their "model_name" as the product and "capacity" as the
+// battery percent.
+std::vector<PerformanceBluetoothBatteries::HIDBatteryService>
+deviceBatteries(const std::vector<platform::LinuxPowerSupply>& supplies);
 
 } // namespace tarvello::LinuxBatteryRecords

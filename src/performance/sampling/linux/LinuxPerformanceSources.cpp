@@ -17,12 +17,14 @@
 
 namespace tarvello {
 
-void installLinuxPerformanceSources() {
-    installMachinePerformanceSources([] { return std::make_shared<LinuxPerformanceSources>(); });
+void installLinuxPerformanceSources(LinuxPerformanceServices services) {
+    installMachinePerformanceSources(
+        [services] { return std::make_shared<LinuxPerformanceSources>("/", services); });
 }
 
-LinuxPerformanceSources::LinuxPerformanceSources(std::string root)
-    : root_(std::move(root)), pageSize_(platform::memoryPageSize()),
+LinuxPerformanceSources::LinuxPerformanceSources(std::string root,
+                                                 LinuxPerformanceServices services)
+    : root_(std::move(root)), services_(std::move(services)), pageSize_(platform::memoryPageSize()),
       interfaceAddressReader_(platform::readIPv4InterfaceAddresses), files_(root_) {}
 
 void LinuxPerformanceSources::beginSample() {
@@ -202,9 +204,18 @@ std::unique_ptr<PerformanceIOReportReading> LinuxPerformanceSources::makeIORepor
     return std::make_unique<PerformanceIOReportReader>(makeLinuxIOReportLibrary(root_));
 }
 
-std::unique_ptr<PerformanceBluetoothBatteryReading>
-LinuxPerformanceSources::makeBluetoothBatteryReader() {
-    return makeUnavailableBluetoothBatteryReader();
+// Devices that power themselves (scope Device: mice, keyboards, pads) stand in for the HID
+// services; the Bluetooth service's levels stand in for the profiler's report.
+std::unique_ptr<PerformanceBluetoothDeviceReading>
+LinuxPerformanceSources::makeBluetoothDeviceReader() {
+    auto reader = std::make_shared<PerformanceBluetoothBatteryReader>(services_.bluetoothBatteries);
+    auto files = std::make_shared<platform::LinuxSystemFileReader>(root_);
+    return PerformanceBluetoothBatteries::makeDeviceReading(std::move(reader), [files] {
+        auto supplies = platform::readPowerSupplies(*files);
+        return PerformanceBluetoothBatteries::hidBatteryDevices(
+            supplies ? LinuxBatteryRecords::deviceBatteries(*supplies)
+                     : std::vector<PerformanceBluetoothBatteries::HIDBatteryService>{});
+    });
 }
 
 std::unique_ptr<PerformanceProcessSampling> LinuxPerformanceSources::makeProcessSampling() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "performance/sampling/PerformanceBluetoothBatteryReader.h"
 #include "performance/sampling/PerformanceSystemSources.h"
 #include "platform/linux/LinuxKernelStatistics.h"
 #include "platform/linux/LinuxNetworkInterfaces.h"
@@ -12,14 +13,21 @@
 
 namespace tarvello {
 
+// What the kernel's files cannot tell, handed in by the program (which owns the bus and the
+// desktop); each missing one reads nothing.
+struct LinuxPerformanceServices {
+    // Battery levels from the Bluetooth service, run at most once a minute off the sampling queue.
+    PerformanceBluetoothBatteryReader::Source bluetoothBatteries;
+};
+
 // The readers over the Linux kernel's files under `root` ("/" on the machine, a fixture tree in
-// tests). Within one sample each kernel file is read at most once. Bluetooth batteries are not
-// read yet and answer none.
+// tests). Within one sample each kernel file is read at most once.
 class LinuxPerformanceSources final : public PerformanceSystemSources {
 public:
     using InterfaceAddressReader = std::function<std::vector<platform::LinuxInterfaceAddress>()>;
 
-    explicit LinuxPerformanceSources(std::string root = "/");
+    explicit LinuxPerformanceSources(std::string root = "/",
+                                     LinuxPerformanceServices services = {});
 
     // Interface addresses come from a system call that knows nothing of the root folder.
     void setInterfaceAddressReader(InterfaceAddressReader reader) {
@@ -43,7 +51,7 @@ public:
     std::unique_ptr<PerformanceFanReading> makeFanReader() override;
     std::unique_ptr<PerformanceTemperatureSensorReading> makeTemperatureSensorReader() override;
     std::unique_ptr<PerformanceIOReportReading> makeIOReportReader() override;
-    std::unique_ptr<PerformanceBluetoothBatteryReading> makeBluetoothBatteryReader() override;
+    std::unique_ptr<PerformanceBluetoothDeviceReading> makeBluetoothDeviceReader() override;
     std::unique_ptr<PerformanceProcessSampling> makeProcessSampling() override;
 
     // Every file and folder opened so far.
@@ -54,6 +62,7 @@ private:
     const std::optional<std::vector<platform::LinuxNetworkInterface>>& networkInterfaces();
 
     std::string root_;
+    LinuxPerformanceServices services_;
     std::uint64_t pageSize_;
     InterfaceAddressReader interfaceAddressReader_;
     platform::LinuxSystemFileReader files_;
@@ -65,6 +74,6 @@ private:
 };
 
 // Makes SystemPerformanceSampler::makeForThisMachine read this machine's kernel files.
-void installLinuxPerformanceSources();
+void installLinuxPerformanceSources(LinuxPerformanceServices services = {});
 
 } // namespace tarvello

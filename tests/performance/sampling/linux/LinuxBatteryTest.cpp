@@ -134,3 +134,38 @@ TEST(LinuxBattery, NoPowerSupplyFolder) {
 }
 
 } // namespace
+
+TEST(LinuxBluetoothBatteries, TheBluetoothServiceBeatsASameNamedDevice) {
+    tarvello::testing::TestEnvironment env;
+    PowerSupplyTree tree;
+    tree.add("BAT0", {{"type", "Battery"}, {"capacity", "50"}});
+    tree.add("hid-mouse-battery", wirelessMouse);
+    tree.add("hid-pad-battery",
+             {{"type", "Battery"}, {"scope", "Device"}, {"capacity", "61"}, {"model_name", " "}});
+    int runs = 0;
+    LinuxPerformanceServices services;
+    services.bluetoothBatteries = [&] {
+        ++runs;
+        return std::optional(
+            std::vector<PerformanceBluetoothBatteryReading>{{"mouse", 40}, {"Buds", 70}});
+    };
+    LinuxPerformanceSources sources(tree.root(), services);
+    auto reader = sources.makeBluetoothDeviceReader();
+    using Devices = std::vector<PerformanceCounters::BluetoothDevice>;
+    EXPECT_EQ(reader->readBluetoothDevices(), (Devices{{"Bluetooth Device", 61}, {"Mouse", 0}}));
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(reader->readBluetoothDevices(),
+              (Devices{{"Bluetooth Device", 61}, {"Buds", 70}, {"mouse", 40}}));
+}
+
+TEST(LinuxBluetoothBatteries, WithoutTheServiceOnlyDevicesAreRead) {
+    tarvello::testing::TestEnvironment env;
+    PowerSupplyTree tree;
+    tree.add("hid-mouse-battery", wirelessMouse);
+    LinuxPerformanceSources sources(tree.root());
+    auto reader = sources.makeBluetoothDeviceReader();
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(reader->readBluetoothDevices(),
+              (std::vector<PerformanceCounters::BluetoothDevice>{{"Mouse", 0}}));
+}

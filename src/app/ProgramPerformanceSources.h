@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tarvello {
+
+// Makes the performance monitor read this machine: the kernel's files, and Bluetooth batteries
+// from the system bus when there is one.
+void installProgramPerformanceSources();
+
+} // namespace tarvello
