@@ -31,14 +31,15 @@ constexpr int fallbackPollMilliseconds = 10;
 std::unique_ptr<ChildProcess> ChildProcess::launch(const std::string& path,
                                                    const std::vector<std::string>& arguments,
                                                    Handlers handlers) {
-    int output[2];
-    int error[2];
-    if (pipe2(output, O_CLOEXEC) != 0) {
-        return nullptr;
-    }
-    if (pipe2(error, O_CLOEXEC) != 0) {
-        close(output[0]);
-        close(output[1]);
+    // The third pipe wakes the watch when the runner is done with the child.
+    int output[2] = {-1, -1};
+    int error[2] = {-1, -1};
+    int wake[2] = {-1, -1};
+    if (pipe2(output, O_CLOEXEC) != 0 || pipe2(error, O_CLOEXEC) != 0 ||
+        pipe2(wake, O_CLOEXEC) != 0) {
+        for (int descriptor : {output[0], output[1], error[0], error[1], wake[0], wake[1]}) {
+            closeIfOpen(descriptor);
+        }
         return nullptr;
     }
     posix_spawn_file_actions_t actions;
@@ -60,33 +61,28 @@ std::unique_ptr<ChildProcess> ChildProcess::launch(const std::string& path,
     close(output[1]);
     close(error[1]);
     if (spawned != 0) {
-        close(output[0]);
-        close(error[0]);
+        for (int descriptor : {output[0], error[0], wake[0], wake[1]}) {
+            closeIfOpen(descriptor);
+        }
         return nullptr;
     }
     return std::unique_ptr<ChildProcess>(
-        new ChildProcess(pid, output[0], error[0], std::move(handlers)));
+        new ChildProcess(pid, output[0], error[0], wake, std::move(handlers)));
 }
 
 ChildProcess::ChildProcess(std::int32_t processIdentifier, int standardOutput, int standardError,
-                           Handlers handlers)
+                           const int wake[2], Handlers handlers)
     : processIdentifier_(processIdentifier), standardOutput_(standardOutput),
-      standardError_(standardError), handlers_(std::move(handlers)) {
+      standardError_(standardError), wakeRead_(wake[0]), wakeWrite_(wake[1]),
+      handlers_(std::move(handlers)) {
     processDescriptor_ =
         static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(processIdentifier), 0));
-    int wake[2] = {-1, -1};
-    if (pipe2(wake, O_CLOEXEC) == 0) {
-        wakeRead_ = wake[0];
-        wakeWrite_ = wake[1];
-    }
     thread_ = std::thread([this] { watch(); });
 }
 
 ChildProcess::~ChildProcess() {
-    if (wakeWrite_ >= 0) {
-        char byte = 1;
-        [[maybe_unused]] auto written = write(wakeWrite_, &byte, 1);
-    }
+    char byte = 1;
+    [[maybe_unused]] auto written = write(wakeWrite_, &byte, 1);
     thread_.join();
     collect();
     closeIfOpen(standardOutput_);

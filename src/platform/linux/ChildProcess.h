@@ -42,7 +42,7 @@ public:
 
 private:
     ChildProcess(std::int32_t processIdentifier, int standardOutput, int standardError,
-                 Handlers handlers);
+                 const int wake[2], Handlers handlers);
     void watch();
     // The status, the first time the child is found ended.
     std::optional<std::int32_t> collect();
@@ -51,9 +51,9 @@ private:
     std::int32_t processIdentifier_;
     int standardOutput_;
     int standardError_;
+    int wakeRead_;
+    int wakeWrite_;
     int processDescriptor_ = -1;
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
     Handlers handlers_;
     mutable std::mutex mutex_;
     bool collected_ = false;
