@@ -1,7 +1,14 @@
 #include "app/ProgramPerformanceSources.h"
 
+#include "launcher/catalog/ApplicationBundleInformation.h"
+#include "launcher/catalog/LauncherFolderHelpers.h"
 #include "performance/sampling/linux/LinuxPerformanceSources.h"
+#include "performance/sampling/linux/RunningApplicationMetadata.h"
 #include "platform/dbus/BluezBatteries.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/fs/StandardFolders.h"
+
+#include <stdexcept>
 
 namespace tarvello {
 
@@ -28,11 +35,35 @@ std::optional<std::vector<PerformanceBluetoothBatteryReading>> bluetoothServiceB
     return readings;
 }
 
+// No bundle is opened in the user's Desktop, Documents or Downloads folder.
+bool mayOpenBundle(const std::string& path) {
+    return !isInsideDefaultUserFolder(path, platform::StandardFolders::home());
+}
+
+std::optional<platform::PropertyDictionary> bundleInformation(const std::string& path) {
+    return mayOpenBundle(path) ? bundleInformationDictionary(path) : std::nullopt;
+}
+
+std::optional<std::string> bundleIdentifierAtPath(const std::optional<std::string>& path) {
+    return path && mayOpenBundle(*path) ? bundleIdentifierOfBundle(*path) : std::nullopt;
+}
+
+RunningApplicationMetadata::Table runningApplicationMetadata() {
+    try {
+        return RunningApplicationMetadata::read(platform::Desktop::current().workspace(),
+                                                bundleInformation);
+    } catch (const std::logic_error&) {
+        return {}; // no desktop installed
+    }
+}
+
 } // namespace
 
 void installProgramPerformanceSources() {
     LinuxPerformanceServices services;
     services.bluetoothBatteries = bluetoothServiceBatteries;
+    services.processes.readRunningApplicationMetadata = runningApplicationMetadata;
+    services.processes.bundleIdentifierAtPath = bundleIdentifierAtPath;
     installLinuxPerformanceSources(std::move(services));
 }
 

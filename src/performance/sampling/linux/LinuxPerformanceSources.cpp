@@ -220,7 +220,7 @@ LinuxPerformanceSources::makeBluetoothDeviceReader() {
 
 std::unique_ptr<PerformanceProcessSampling> LinuxPerformanceSources::makeProcessSampling() {
     return std::make_unique<LinuxProcessSampling>(
-        root_, platform::ProcessInfo::current().processIdentifier());
+        root_, platform::ProcessInfo::current().processIdentifier(), services_.processes);
 }
 
 } // namespace tarvello

@@ -2,6 +2,7 @@
 
 #include "performance/sampling/PerformanceBluetoothBatteryReader.h"
 #include "performance/sampling/PerformanceSystemSources.h"
+#include "performance/sampling/linux/LinuxProcessSampling.h"
 #include "platform/linux/LinuxKernelStatistics.h"
 #include "platform/linux/LinuxNetworkInterfaces.h"
 #include "platform/linux/LinuxSystemFileReader.h"
@@ -18,6 +19,7 @@ namespace tarvello {
 struct LinuxPerformanceServices {
     // Battery levels from the Bluetooth service, run at most once a minute off the sampling queue.
     PerformanceBluetoothBatteryReader::Source bluetoothBatteries;
+    LinuxProcessSamplingServices processes;
 };
 
 // The readers over the Linux kernel's files under `root` ("/" on the machine, a fixture tree in

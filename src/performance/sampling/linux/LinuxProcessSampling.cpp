@@ -1,7 +1,12 @@
 #include "performance/sampling/linux/LinuxProcessSampling.h"
 
+#include "performance/sampling/PerformanceProcessGPUTimes.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/linux/LinuxDRMClients.h"
 #include "platform/linux/LinuxMemoryInfo.h"
 #include "platform/linux/LinuxProcesses.h"
+
+#include <nlohmann/json.hpp>
 
 #include <set>
 #include <utility>
@@ -20,9 +25,10 @@ constexpr std::size_t kernelNameLength = 15;
 
 } // namespace
 
-LinuxProcessSampling::LinuxProcessSampling(std::string root, std::int32_t ownProcessIdentifier)
+LinuxProcessSampling::LinuxProcessSampling(std::string root, std::int32_t ownProcessIdentifier,
+                                           LinuxProcessSamplingServices services)
     : files_(std::move(root)), ownProcessIdentifier_(ownProcessIdentifier),
-      ticksPerSecond_(platform::processClockTicksPerSecond()),
+      services_(std::move(services)), ticksPerSecond_(platform::processClockTicksPerSecond()),
       pageSize_(platform::memoryPageSize()) {}
 
 std::vector<std::int32_t> LinuxProcessSampling::listProcessIdentifiers() {
@@ -77,14 +83,54 @@ LinuxProcessSampling::kernelName(std::int32_t pid,
     return stat->name;
 }
 
-PerformanceProcessTargets::Target LinuxProcessSampling::makeTarget(std::int32_t pid) {
+void LinuxProcessSampling::stopNetworkReader() {
+    if (services_.networkReader) {
+        services_.networkReader->stop();
+    }
+}
+
+void LinuxProcessSampling::clearCaches() {
+    targets_.clear();
+    sampleStats_.clear();
+    applicationMetadata_.clear();
+    lastApplicationMetadataRefreshDate_.reset();
+}
+
+const LinuxProcessSamplingServices::ApplicationMetadataTable&
+LinuxProcessSampling::refreshApplicationMetadataIfNeeded(platform::Date date) {
+    bool due = !lastApplicationMetadataRefreshDate_ ||
+               date.secondsSince(*lastApplicationMetadataRefreshDate_) >=
+                   applicationMetadataRefreshInterval;
+    if (!due) {
+        return applicationMetadata_;
+    }
+    lastApplicationMetadataRefreshDate_ = date;
+    LinuxProcessSamplingServices::ApplicationMetadataTable table;
+    if (const auto& read = services_.readRunningApplicationMetadata) {
+        // Nothing on the main thread waits for the sampling queue, so this hop cannot deadlock.
+        if (platform::MainQueue::isMainThread()) {
+            table = read();
+        } else {
+            platform::MainQueue::sync([&] { table = read(); });
+        }
+    }
+    applicationMetadata_ = std::move(table);
+    return applicationMetadata_;
+}
+
+PerformanceProcessTargets::Target LinuxProcessSampling::makeTarget(
+    std::int32_t pid, const LinuxProcessSamplingServices::ApplicationMetadataTable& metadata) {
+    auto found = metadata.find(pid);
     auto executable = platform::readExecutablePath(files_, pid);
-    return PerformanceProcessTargets::makeTarget(pid, nullptr, executable,
-                                                 kernelName(pid, executable), nullptr);
+    return PerformanceProcessTargets::makeTarget(
+        pid, found == metadata.end() ? nullptr : &found->second, executable,
+        kernelName(pid, executable), services_.bundleIdentifierAtPath);
 }
 
 std::vector<PerformanceProcessTargets::Target>
-LinuxProcessSampling::resolveTargets(const std::vector<std::int32_t>& identifiers) {
+LinuxProcessSampling::resolveTargets(platform::Date date,
+                                     const std::vector<std::int32_t>& identifiers) {
+    const auto& metadata = refreshApplicationMetadataIfNeeded(date);
     std::set<std::int32_t> distinct(identifiers.begin(), identifiers.end());
     std::vector<PerformanceProcessTargets::Target> targets;
     for (auto pid : distinct) {
@@ -94,7 +140,7 @@ LinuxProcessSampling::resolveTargets(const std::vector<std::int32_t>& identifier
         }
         auto found = targets_.find(pid);
         if (found == targets_.end()) {
-            found = targets_.emplace(pid, makeTarget(pid)).first;
+            found = targets_.emplace(pid, makeTarget(pid, metadata)).first;
         }
         targets.push_back(found->second);
     }
@@ -102,12 +148,49 @@ LinuxProcessSampling::resolveTargets(const std::vector<std::int32_t>& identifier
     return targets;
 }
 
+// Each graphics client counts once, for the process that holds it first in the listing, named
+// as its creator; its engines' busy time is its usage.
+std::map<std::int32_t, std::uint64_t> LinuxProcessSampling::readProcessGPUTimes(
+    const std::vector<PerformanceProcessTargets::Target>& targets) {
+    std::vector<PerformanceProcessGPUTimes::UserClient> clients;
+    std::set<std::pair<std::string, std::uint64_t>> seen;
+    for (const auto& target : targets) {
+        for (const auto& client :
+             platform::readProcessDRMClients(files_, target.processIdentifier)) {
+            if (!seen.insert({client.device, client.clientIdentifier}).second) {
+                continue;
+            }
+            clients.push_back(
+                {"pid " + std::to_string(target.processIdentifier) + ", " + target.name,
+                 nlohmann::json::array(
+                     {{{"accumulatedGPUTime", static_cast<double>(client.engineNanoseconds)}}})});
+        }
+    }
+    return PerformanceProcessGPUTimes::processGPUTimes(clients);
+}
+
 std::vector<PerformanceCounters::Process>
-LinuxProcessSampling::sampleProcesses(platform::Date, const std::vector<std::int32_t>& identifiers,
-                                      bool, bool) {
+LinuxProcessSampling::sampleProcesses(platform::Date date,
+                                      const std::vector<std::int32_t>& identifiers,
+                                      bool includeNetwork, bool includeGPU) {
     std::vector<PerformanceCounters::Process> processes;
     auto stats = std::exchange(sampleStats_, {});
-    for (const auto& target : resolveTargets(identifiers)) {
+    auto targets = resolveTargets(date, identifiers);
+    if (targets.empty()) {
+        return processes;
+    }
+    PerformanceProcessNetworkTable network;
+    auto& reader = services_.networkReader;
+    if (includeNetwork && reader) {
+        reader->setWantsRunning(true);
+        reader->startIfNeeded();
+        network = reader->latestCountersByProcess();
+    }
+    std::map<std::int32_t, std::uint64_t> gpuTimes;
+    if (includeGPU) {
+        gpuTimes = readProcessGPUTimes(targets);
+    }
+    for (const auto& target : targets) {
         // The count of this sample read the same file already.
         auto counted = stats.find(target.processIdentifier);
         auto stat = counted != stats.end()
@@ -132,6 +215,13 @@ LinuxProcessSampling::sampleProcesses(platform::Date, const std::vector<std::int
         if (auto io = platform::readProcessIO(files_, target.processIdentifier)) {
             process.diskReadBytes = io->readBytes;
             process.diskWrittenBytes = io->writtenBytes;
+        }
+        if (auto gpu = gpuTimes.find(target.processIdentifier); gpu != gpuTimes.end()) {
+            process.totalGPUTimeNanos = gpu->second;
+        }
+        if (auto counters = network.find(target.processIdentifier); counters != network.end()) {
+            process.receivedBytes = counters->second.receivedBytes;
+            process.sentBytes = counters->second.sentBytes;
         }
         processes.push_back(std::move(process));
     }

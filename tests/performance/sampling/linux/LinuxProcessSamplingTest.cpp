@@ -1,7 +1,10 @@
 #include "performance/sampling/linux/LinuxProcessSampling.h"
 #include "performance/sampling/PerformanceProcessTargets.h"
+#include "performance/sampling/linux/RunningApplicationMetadata.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/linux/LinuxMemoryInfo.h"
 #include "platform/linux/LinuxProcesses.h"
+#include "platform/sim/SimulatedDesktop.h"
 
 #include "support/TemporaryFolder.h"
 #include "support/TestEnvironment.h"
@@ -49,10 +52,161 @@ protected:
         return nullptr;
     }
 
+    // A graphics client open in a process: descriptors that lead to /dev/dri/ are read.
+    void addGraphicsClient(std::int32_t pid, int descriptor, std::uint64_t client,
+                           std::uint64_t renderNanoseconds, const char* device = "/dev/dri/card0") {
+        auto folder = root.makeFolder("proc/" + std::to_string(pid) + "/fd");
+        root.makeFolder("proc/" + std::to_string(pid) + "/fdinfo");
+        std::filesystem::create_symlink(device, folder + "/" + std::to_string(descriptor));
+        std::ofstream(root.path() + "/proc/" + std::to_string(pid) + "/fdinfo/" +
+                      std::to_string(descriptor))
+            << "pos:\t0\nflags:\t02100002\ndrm-driver:\ti915\ndrm-pdev:\t0000:00:02.0\n"
+            << "drm-client-id:\t" << client << "\ndrm-engine-render:\t" << renderNanoseconds
+            << " ns\ndrm-engine-video:\t5 ns\ndrm-engine-capacity-video:\t2\n";
+    }
+
     tarvello::testing::TestEnvironment env;
     tarvello::testing::TemporaryFolder root;
     LinuxProcessSampling sampling{root.path(), ownIdentifier};
 };
+
+TEST_F(ProcessTree, GraphicsTimeOncePerClient) {
+    add(600, "game", "/usr/bin/game");
+    add(601, "editor", "/usr/bin/editor");
+    add(602, "idle", "/usr/bin/idle");
+    addGraphicsClient(600, 3, 7, 1000);
+    addGraphicsClient(600, 4, 7, 1000); // the same client on a second descriptor
+    addGraphicsClient(600, 5, 8, 95);
+    addGraphicsClient(601, 9, 7, 1000);              // handed over: counted with 600 already
+    addGraphicsClient(601, 10, 12, 0);               // no usage yet
+    addGraphicsClient(602, 3, 20, 500, "/dev/null"); // not a graphics device
+    auto processes = sampling.sampleProcesses(platform::Date{}, {600, 601, 602}, false, true);
+    EXPECT_EQ(find(processes, 600)->totalGPUTimeNanos, 1005u + 100u);
+    EXPECT_EQ(find(processes, 601)->totalGPUTimeNanos, 5u) << "client 12's video engine";
+    EXPECT_EQ(find(processes, 602)->totalGPUTimeNanos, std::nullopt);
+    auto without = sampling.sampleProcesses(platform::Date{}, {600, 601, 602}, false, false);
+    EXPECT_EQ(find(without, 600)->totalGPUTimeNanos, std::nullopt) << "only with the GPU option";
+}
+
+class ProcessTreeWithWorkspace : public ProcessTree {
+protected:
+    void SetUp() override {
+        bundles.makeFolder("Example.app/Contents");
+        add(700, "Example", bundles.path() + "/Example.app/Contents/MacOS/Example");
+        add(701, "menubar", "/usr/bin/menubar");
+        add(702, "daemon", "/usr/sbin/daemon");
+        add(703, "late", "/usr/sbin/late");
+    }
+
+    void launch(int pid, const char* name, const char* identifier,
+                platform::ActivationPolicy policy,
+                std::optional<std::string> bundle = std::nullopt) {
+        sim->launchApplication(platform::ApplicationSetup{.processIdentifier = pid,
+                                                          .bundleIdentifier = identifier,
+                                                          .localizedName = name,
+                                                          .bundlePath = bundle,
+                                                          .activationPolicy = policy});
+    }
+
+    LinuxProcessSampling withWorkspace() {
+        LinuxProcessSamplingServices services;
+        services.readRunningApplicationMetadata = [this] {
+            ++metadataReads;
+            EXPECT_TRUE(platform::MainQueue::isMainThread());
+            return RunningApplicationMetadata::read(
+                platform::Desktop::current().workspace(),
+                [this](const std::string& path) -> std::optional<platform::PropertyDictionary> {
+                    auto found = bundleInformation.find(path);
+                    if (found == bundleInformation.end()) {
+                        return std::nullopt;
+                    }
+                    return found->second;
+                });
+        };
+        services.bundleIdentifierAtPath = [](const std::optional<std::string>& path) {
+            return path ? std::optional<std::string>("id:" + *path) : std::nullopt;
+        };
+        return LinuxProcessSampling(root.path(), ownIdentifier, services);
+    }
+
+    std::shared_ptr<platform::SimulatedDesktop> sim = platform::SimulatedDesktop::make();
+    platform::ScopedDesktop installed{sim};
+    tarvello::testing::TemporaryFolder bundles;
+    std::map<std::string, platform::PropertyDictionary> bundleInformation;
+    int metadataReads = 0;
+};
+
+TEST_F(ProcessTreeWithWorkspace, KindsAndNamesFromTheRunningApplications) {
+    using Kind = PerformanceProcessKind;
+    using Policy = platform::ActivationPolicy;
+    bundleInformation["/Applications/Both.app"] = {{"LSBackgroundOnly", true},
+                                                   {"LSUIElement", true}};
+    bundleInformation["/Applications/Menu.app"] = {{"LSUIElement", true}};
+    launch(701, " Menu Extra\n", "co.example.menu", Policy::regular, "/Applications/Menu.app");
+    launch(702, "Sync", "co.example.sync", Policy::regular, "/Applications/Both.app");
+    auto sampler = withWorkspace();
+    auto processes = sampler.sampleProcesses(platform::Date{0}, {700, 701, 702}, false, false);
+
+    // Without metadata the enclosing bundle and its identifier, named by the kernel.
+    const auto* example = find(processes, 700);
+    EXPECT_EQ(example->bundlePath, bundles.path() + "/Example.app");
+    EXPECT_EQ(example->bundleIdentifier, "id:" + bundles.path() + "/Example.app");
+    EXPECT_EQ(example->name, "Example");
+    EXPECT_EQ(example->kind, Kind::process);
+    EXPECT_EQ(find(processes, 701)->name, "Menu Extra");
+    EXPECT_EQ(find(processes, 701)->kind, Kind::agent);
+    EXPECT_EQ(find(processes, 701)->bundleIdentifier, "co.example.menu");
+    EXPECT_EQ(find(processes, 702)->kind, Kind::background) << "background-only over agent";
+
+    // Launched 5 s later, 703 is first seen before the next reading of the workspace: its target
+    // keeps the path rule and the kernel's name until the caches go.
+    launch(703, "Late", "co.example.late", Policy::accessory);
+    processes = sampler.sampleProcesses(platform::Date{5}, {700, 701, 702, 703}, false, false);
+    EXPECT_EQ(find(processes, 703)->kind, Kind::system);
+    processes = sampler.sampleProcesses(platform::Date{10}, {700, 701, 702, 703}, false, false);
+    EXPECT_EQ(find(processes, 703)->kind, Kind::system);
+    EXPECT_EQ(find(processes, 703)->name, "late");
+    sampler.clearCaches();
+    processes = sampler.sampleProcesses(platform::Date{11}, {703}, false, false);
+    EXPECT_EQ(find(processes, 703)->kind, Kind::agent);
+    EXPECT_EQ(find(processes, 703)->name, "Late");
+}
+
+TEST_F(ProcessTreeWithWorkspace, TheWorkspaceIsReadOnTheMainThreadAtMostEveryTenSeconds) {
+    auto sampler = withWorkspace();
+    platform::DispatchQueue monitor("co.morvane.Tarvello.performance-monitor");
+    auto sampleAt = [&](double seconds) {
+        monitor.async([&, seconds] {
+            sampler.sampleProcesses(platform::Date{seconds}, {700}, false, false);
+        });
+        env.scheduler().runUntilIdle();
+    };
+    sampleAt(0);
+    EXPECT_EQ(metadataReads, 1);
+    sampleAt(5);
+    EXPECT_EQ(metadataReads, 1);
+    sampleAt(10);
+    EXPECT_EQ(metadataReads, 2);
+    sampleAt(4); // a clock set back waits for its ten seconds again
+    EXPECT_EQ(metadataReads, 2);
+    sampler.sampleProcesses(platform::Date{20}, {}, false, false);
+    EXPECT_EQ(metadataReads, 3) << "read whenever processes are sampled";
+}
+
+TEST_F(ProcessTree, NetworkReaderStartsOnlyForProcessesAndCountersStayAbsentWithoutIt) {
+    add(800, "curl", "/usr/bin/curl");
+    auto reader = std::make_shared<PersistentNettopReader>(
+        PersistentNettopReader::Command{"/nonexistent/nettop", {"nettop"}});
+    LinuxProcessSamplingServices services;
+    services.networkReader = reader;
+    LinuxProcessSampling withReader(root.path(), ownIdentifier, services);
+    EXPECT_TRUE(withReader.sampleProcesses(platform::Date{}, {}, true, false).empty());
+    EXPECT_EQ(reader->childProcessIdentifier(), std::nullopt) << "no process, no reader";
+
+    auto processes = sampling.sampleProcesses(platform::Date{}, {800}, true, false);
+    EXPECT_EQ(find(processes, 800)->receivedBytes, std::nullopt);
+    EXPECT_EQ(find(processes, 800)->sentBytes, std::nullopt);
+}
 
 TEST_F(ProcessTree, NamesKindsAndCounters) {
     using Kind = PerformanceProcessKind;
