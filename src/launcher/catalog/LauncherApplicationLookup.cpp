@@ -1,6 +1,7 @@
 #include "launcher/catalog/LauncherApplicationLookup.h"
 
 #include "foundation/ApplicationLookup.h"
+#include "launcher/catalog/ApplicationBundleHelpers.h"
 #include "launcher/catalog/ApplicationBundleInformation.h"
 
 namespace tarvello {
@@ -14,6 +15,15 @@ public:
             return std::nullopt;
         }
         return bundleIdentifierOfBundle(bundleURL.path());
+    }
+
+    std::string displayName(const platform::URL& bundleURL,
+                            const std::optional<std::string>& fallback) const override {
+        if (!bundleURL.isFileURL()) {
+            return ApplicationLookup::displayName(bundleURL, fallback);
+        }
+        return resolveApplicationDisplayName(bundleURL.path(), preferredLocalizations(), fallback,
+                                             *FileManager::defaultManager());
     }
 };
 
