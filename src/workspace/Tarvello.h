@@ -1,10 +1,12 @@
 #pragma once
 
+#include "foundation/ScrollModeIndicatorPresentation.h"
 #include "platform/desktop/WindowServer.h"
 #include "tracking/Windows.h"
 #include "workspace/TarvelloItems.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -32,6 +34,30 @@ public:
     virtual void applyItems(std::optional<std::uint64_t> spaceID, std::vector<SpaceItem> compact,
                             std::vector<SpaceItem> expanded,
                             std::vector<WindowsViewItem> items) = 0;
+
+    // The panel: along the bottom 42 points of the display's frame; closed once, for good.
+    virtual void attachToScreen(const platform::DisplayDescription& display) = 0;
+    virtual void close() = 0;
+    virtual void orderOut() = 0;
+    virtual void orderFrontRegardless() = 0;
+
+    // Copies of the workspace's state; setting one refreshes what shows it.
+    virtual bool isAccessibilityPermissionGranted() const = 0;
+    virtual void setAccessibilityPermissionGranted(bool granted) = 0;
+    virtual ScrollModeIndicatorPresentation scrollModeIndicatorPresentation() const = 0;
+    virtual void
+    setScrollModeIndicatorPresentation(ScrollModeIndicatorPresentation presentation) = 0;
+    // The scroll legend shows the actions of the window layer (true) or of scroll mode.
+    virtual void presentScrollLegendActions(bool windowLayer) = 0;
+    virtual void clearItemSelection() = 0;
+};
+
+// Makes the bars; the window toolkit's factory makes panels, the tests' headless bars.
+class BarFactory {
+public:
+    virtual ~BarFactory() = default;
+    virtual std::shared_ptr<Tarvello> makeBar(const platform::DisplayDescription& display,
+                                              TarvelloDisplayMode mode) = 0;
 };
 
 } // namespace tarvello

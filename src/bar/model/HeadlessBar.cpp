@@ -23,4 +23,19 @@ HeadlessBar::HeadlessBar(TarvelloDisplayMode mode, std::optional<std::uint32_t> 
     model->events.rebuildSpaceStack = [this] { ++spaceStackRebuilds; };
 }
 
+void HeadlessBar::attachToScreen(const platform::DisplayDescription& display) {
+    model->displayID = display.displayID;
+    frame = platform::ScreenRect{display.frame.minX(), display.frame.minY(), display.frame.width,
+                                 barHeight};
+    ++attachments;
+}
+
+std::shared_ptr<Tarvello> HeadlessBarFactory::makeBar(const platform::DisplayDescription& display,
+                                                      TarvelloDisplayMode mode) {
+    auto bar = HeadlessBar::make(mode, display.displayID);
+    bar->attachToScreen(display);
+    made.push_back(bar);
+    return bar;
+}
+
 } // namespace tarvello

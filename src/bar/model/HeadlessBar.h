@@ -45,6 +45,8 @@ private:
 // done with its frame and its place in front.
 class HeadlessBar final : public Tarvello {
 public:
+    static constexpr double barHeight = 42;
+
     explicit HeadlessBar(TarvelloDisplayMode mode, std::optional<std::uint32_t> displayID = {});
 
     static std::shared_ptr<HeadlessBar> make(TarvelloDisplayMode mode,
@@ -70,10 +72,50 @@ public:
         model->applyItems(spaceID, std::move(compact), std::move(expanded), std::move(items));
     }
 
+    void attachToScreen(const platform::DisplayDescription& display) override;
+    void close() override {
+        isClosed = true;
+        isVisible = false;
+    }
+    void orderOut() override { isVisible = false; }
+    void orderFrontRegardless() override {
+        isVisible = true;
+        ++frontOrderings;
+    }
+    bool isAccessibilityPermissionGranted() const override { return permissionGranted; }
+    void setAccessibilityPermissionGranted(bool granted) override { permissionGranted = granted; }
+    ScrollModeIndicatorPresentation scrollModeIndicatorPresentation() const override {
+        return indicatorPresentation;
+    }
+    void setScrollModeIndicatorPresentation(ScrollModeIndicatorPresentation presentation) override {
+        indicatorPresentation = presentation;
+    }
+    void presentScrollLegendActions(bool windowLayer) override {
+        legendShowsWindowLayer = windowLayer;
+    }
+    void clearItemSelection() override { model->setSelectedItemID(std::nullopt); }
+
     RecordingWindowList windowList;
     std::shared_ptr<BarModel> model;
     std::size_t frontOrderings = 0;
     std::size_t spaceStackRebuilds = 0;
+    std::size_t attachments = 0;
+    platform::ScreenRect frame;
+    bool isVisible = false;
+    bool isClosed = false;
+    bool permissionGranted = true;
+    ScrollModeIndicatorPresentation indicatorPresentation =
+        ScrollModeIndicatorPresentation::inactive;
+    std::optional<bool> legendShowsWindowLayer;
+};
+
+// Makes headless bars and keeps every bar it made, in order.
+class HeadlessBarFactory final : public BarFactory {
+public:
+    std::shared_ptr<Tarvello> makeBar(const platform::DisplayDescription& display,
+                                      TarvelloDisplayMode mode) override;
+
+    std::vector<std::shared_ptr<HeadlessBar>> made;
 };
 
 } // namespace tarvello

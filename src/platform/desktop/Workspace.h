@@ -25,6 +25,15 @@ inline constexpr const char* didHideApplication = "NSWorkspaceDidHideApplication
 inline constexpr const char* didUnhideApplication = "NSWorkspaceDidUnhideApplicationNotification";
 inline constexpr const char* activeSpaceDidChange = "NSWorkspaceActiveSpaceDidChangeNotification";
 inline constexpr const char* applicationKey = "NSWorkspaceApplicationKey";
+// Sleep, wake and the login session, without object payload.
+inline constexpr const char* willSleep = "NSWorkspaceWillSleepNotification";
+inline constexpr const char* screensDidSleep = "NSWorkspaceScreensDidSleepNotification";
+inline constexpr const char* didWake = "NSWorkspaceDidWakeNotification";
+inline constexpr const char* screensDidWake = "NSWorkspaceScreensDidWakeNotification";
+inline constexpr const char* sessionDidResignActive =
+    "NSWorkspaceSessionDidResignActiveNotification";
+inline constexpr const char* sessionDidBecomeActive =
+    "NSWorkspaceSessionDidBecomeActiveNotification";
 } // namespace WorkspaceNotifications
 
 // Posted on the default centre when displays are added, removed or rearranged.

@@ -146,6 +146,10 @@ public:
     // Where the workspace finds an application that is not running (or runs from elsewhere).
     void setInstalledApplication(const std::string& bundleIdentifier, const std::string& path);
 
+    // Posts a workspace notification such as sleep, wake or a session change, in any order and
+    // as often as asked.
+    void postWorkspaceNotification(const std::string& name);
+
     // Input: the mouse buttons held down, one bit per button (bit 0 the primary button).
     void setPressedMouseButtons(std::uint32_t buttons);
 

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "foundation/ScrollModeIndicatorPresentation.h"
+#include "foundation/TarvelloRunMode.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/WorkItem.h"
+#include "platform/desktop/Geometry.h"
+#include "workspace/DemoBarItems.h"
+#include "workspace/Screens.h"
+#include "workspace/Tarvello.h"
+#include "workspace/WorkspaceNeighbours.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tarvello {
+
+// The display topology at one moment, by display identifier.
+struct ScreenTopologyFingerprint {
+    struct Display {
+        std::uint32_t displayID = 0;
+        platform::ScreenRect frame;
+        platform::ScreenRect visibleFrame;
+        bool operator==(const Display&) const = default;
+    };
+    std::vector<Display> displays;
+    bool operator==(const ScreenTopologyFingerprint&) const = default;
+
+    std::set<std::uint32_t> displayIDs() const;
+};
+
+// Counts consecutive equal samples of the topology.
+template <class Sample>
+struct DisplayTopologyStabilizationPolicy {
+    std::optional<Sample> previousSample;
+    int consecutiveSampleCount = 0;
+
+    void reset() {
+        previousSample.reset();
+        consecutiveSampleCount = 0;
+    }
+    void record(const Sample& sample) {
+        if (previousSample == sample) {
+            consecutiveSampleCount += 1;
+        } else {
+            previousSample = sample;
+            consecutiveSampleCount = 1;
+        }
+    }
+};
+
+// The coordinator between the displays, the models and the bars: one Screen per display, one
+// bar per display in Bar mode, rebuilt at every model change, held back while displays, sleep
+// and wake settle. Main thread only, except `readRunModeMirror`.
+class Workspace final : public std::enable_shared_from_this<Workspace> {
+public:
+    static constexpr double topologyCheckInterval = 0.2;
+    static constexpr double standaloneSettlingDeadline = 2;
+    static constexpr double lifecycleSettlingDeadline = 8;
+    static constexpr double lateDisplaySleepBaselineExpiry = 10;
+    static constexpr double windowOrderRecoveryFallback = 10;
+    // A sleep that no wake follows still ends settling after this much uptime.
+    static constexpr double sleepWithoutWakeBackstop = 60;
+
+    Workspace(std::shared_ptr<BarFactory> bars, std::shared_ptr<WorkspaceNeighbours> neighbours,
+              std::shared_ptr<DemoBarIconSource> demoIcons = nullptr);
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    Screens screens;
+    TarvelloRunMode runMode = TarvelloRunMode::bar;
+    std::vector<platform::ObserverToken> observers;
+
+    // Settling.
+    platform::WorkItemPtr wakeScreenSynchronizationWorkItem;
+    std::optional<double> wakeScreenSynchronizationDeadline; // uptime seconds
+    DisplayTopologyStabilizationPolicy<ScreenTopologyFingerprint> wakeScreenStabilizationPolicy;
+    std::set<std::uint32_t> lastCommittedDisplayIDs;
+    std::optional<std::set<std::uint32_t>> displayRecoveryBaselineDisplayIDs;
+    std::optional<std::set<std::uint32_t>> lateDisplaySleepBaselineCandidate;
+    platform::WorkItemPtr lateDisplaySleepBaselineExpiryWorkItem;
+    platform::WorkItemPtr sleepBackstopWorkItem;
+    std::optional<std::set<std::uint32_t>> expectedWakeDisplayIDs;
+    bool isDisplayLifecycleRecovery = false;
+    bool isStandaloneDisplayTopologyChange = false;
+    bool hasObservedScreensSleep = false;
+    bool hasObservedScreensWake = false;
+    bool hasObservedSessionActivation = false;
+    platform::WorkItemPtr windowOrderRecoveryFallbackReleaseWorkItem;
+    bool isInterfaceAppearanceRefreshDeferred = false;
+
+    // State of the keyboard layers and of hidden bars, as the bars show it.
+    bool areBadgesVisible = false;
+    bool areLauncherBadgesVisible = false;
+    bool isElementSearchRoutingActive = false;
+    ScrollModeIndicatorPresentation scrollModeIndicatorPresentation =
+        ScrollModeIndicatorPresentation::inactive;
+    bool isScrollModeActionsVisible = false;
+    bool isScrollModeActionsWindowLayer = false;
+    std::optional<std::uint32_t> keyboardSelectionDisplayID;
+    std::set<std::uint32_t> hiddenTarvelloDisplayIDs;
+    std::set<std::uint32_t> edgeRevealedTarvelloDisplayIDs;
+    std::set<std::uint32_t> contextMenuPresentedTarvelloDisplayIDs;
+
+    // The shell's calls.
+    void start(TarvelloRunMode mode);
+    void setRunMode(TarvelloRunMode mode);
+    void stop();
+    void setAccessibilityPermission(bool granted);
+    bool isDisplayTopologySettling() const;
+
+    // Bars.
+    bool ensureBarForScreen(Screen& screen);
+    void refreshBarVisibility();
+    void hideBar(std::uint32_t displayID);
+    void showBar(std::uint32_t displayID);
+    bool isBarHidden(std::uint32_t displayID) const;
+    bool shouldHideBar(std::uint32_t displayID) const;
+    void requestSpaceSnapshotsForAllScreens();
+    void synchronizeScreens(bool forceRebuild);
+    TarvelloDisplayMode barDisplayMode(const Screen& screen) const;
+    void rebuildBarItems();
+    void refreshInterfaceAppearance();
+
+    // Settling and recovery.
+    ScreenTopologyFingerprint currentScreenTopologyFingerprint() const;
+    void handleScreenParametersChange();
+    void handleActiveSpaceChange();
+    void handleSleepWakeNotification(const std::string& name);
+    void engageWindowOrderRecoveryBarrier();
+    void releaseWindowOrderRecoveryBarrier(const std::string& reason, bool afterFallback);
+
+    static Workspace& shared();
+    static std::shared_ptr<Workspace> install(std::shared_ptr<Workspace> workspace);
+
+private:
+    void attach(Screen& screen, const platform::DisplayDescription& display, bool forceRebuild);
+    void detach(Screen& screen);
+    void closeBar(Screen& screen);
+    void order(Tarvello& bar, std::uint32_t displayID);
+    void applyDemoItems(Tarvello& bar, std::uint32_t displayID, bool isBuiltIn);
+    void clearEveryItemSelection();
+    void startObserving();
+    void stopObserving();
+    void handleModelDidChange();
+    void setRunModeMirror();
+
+    void beginStandaloneDisplayTopologyChange();
+    void beginSleepDisplayRecovery(bool isScreensSleep);
+    void beginWakeDisplayRecovery(bool isScreensWake, bool isSessionActivation);
+    void scheduleWakeScreenSynchronization();
+    void performWakeScreenSynchronization(double deadline,
+                                          const ScreenTopologyFingerprint& previous);
+    void commitSettledDisplayTopology();
+    void finishDisplayLifecycleRecovery();
+    void rememberLateDisplaySleepBaseline(const std::set<std::uint32_t>& baseline,
+                                          const std::set<std::uint32_t>& current);
+    void clearLateDisplaySleepBaselineCandidate();
+    std::optional<std::set<std::uint32_t>> takeLateDisplaySleepBaselineCandidate();
+    void refreshModelsAfterDisplayChange();
+    void scheduleSleepBackstop();
+    void cancelSleepBackstop();
+
+    void scheduleWindowOrderRecoveryFallbackRelease();
+    void cancelPendingScreenSpaceRefreshes();
+    void refreshWindowModelsAfterRecovery();
+
+    std::shared_ptr<BarFactory> bars_;
+    std::shared_ptr<WorkspaceNeighbours> neighbours_;
+    std::shared_ptr<DemoBarIconSource> demoIcons_;
+};
+
+} // namespace tarvello

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace tarvello {
+
+// What the workspace asks of subsystems that sit above it or come later: the Launcher panel,
+// the detail panel host, the keyboard layers and the application model. Every call does nothing
+// until its owner implements it; tests record them.
+class WorkspaceNeighbours {
+public:
+    enum class DetailContent { performance, clock, stash };
+
+    virtual ~WorkspaceNeighbours() = default;
+
+    // Launcher panel.
+    virtual void dismissLauncher(bool /*restoreFocus*/) {}
+    virtual void repositionLauncherForDisplayChange() {}
+    virtual void dismissLauncherIfDisplayRemoved(std::uint32_t /*displayID*/) {}
+    virtual void rebuildLauncherForAppearanceChange() {}
+
+    // Detail panel host.
+    virtual void dismissDetailPanel(bool /*restoreFocus*/) {}
+    // The bar whose detail panel shows the content, if it shows it.
+    virtual std::optional<std::uint32_t> detailPresentedDisplayID(DetailContent /*content*/) {
+        return std::nullopt;
+    }
+    virtual void rebuildDetailPanel(DetailContent /*content*/,
+                                    std::optional<std::uint32_t> /*barDisplayID*/) {}
+
+    // Keyboard layers.
+    virtual void deactivateScrollMode() {}
+    virtual void endElementSearchRouting() {}
+    virtual void hideBadges(bool /*reactivateOrigin*/) {}
+    virtual void updateDockModeScrollIndicator() {}
+    virtual void refreshScrollModeCursorIndicator() {}
+    virtual void dismissElementSearchPanel() {}
+    virtual void startMissionControlObservation() {}
+    virtual void stopMissionControlObservation() {}
+
+    // Application model.
+    virtual void refreshAllWindows() {}
+    virtual void scheduleSpaceReconciliation() {}
+    virtual void refreshFocusedApplication() {}
+    virtual void scheduleQuickStaleWindowCleanup() {}
+    virtual void cancelPendingRefreshes() {}
+};
+
+} // namespace tarvello

@@ -1,0 +1,231 @@
+#include "workspace/WorkspaceTestSupport.h"
+#include "workspace/core/ModelDidChange.h"
+#include "workspace/core/RunModeMirror.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace tarvello;
+using namespace tarvello::platform;
+using tarvello::testing::WorkspaceTestDesktop;
+
+namespace {
+
+class WorkspaceTest : public ::testing::Test, protected WorkspaceTestDesktop {
+protected:
+    std::size_t reads() { return sim->windowServerCallCount("copyManagedDisplaySpaces"); }
+};
+
+TEST_F(WorkspaceTest, StartsInBarModeWithABarPerDisplayAndItsSpace) {
+    workspace->start(TarvelloRunMode::bar);
+    env.scheduler().runUntilIdle();
+    ASSERT_EQ(bars->made.size(), 2u);
+    for (std::uint32_t id : {1u, 2u}) {
+        ASSERT_TRUE(bar(id)) << id;
+        EXPECT_TRUE(bar(id)->isVisible) << id;
+        EXPECT_EQ(bar(id)->displayMode(), TarvelloDisplayMode::regular) << id;
+        EXPECT_EQ(logged("[Workspace] attached tarvello for displayID=" + std::to_string(id)), 1u);
+    }
+    // Along the bottom of the display, whose frame counts y upwards from the primary's bottom.
+    EXPECT_EQ(bar(2)->frame, (ScreenRect{1440, -180, 1920, HeadlessBar::barHeight}));
+    EXPECT_EQ(bar(2)->model->currentSpaceID, 11u);
+    EXPECT_EQ(logged("[Workspace] started observing workspace state"), 1u);
+    EXPECT_EQ(workspace->lastCommittedDisplayIDs, (std::set<std::uint32_t>{1, 2}));
+    EXPECT_EQ(readRunModeMirror(), 0);
+}
+
+TEST_F(WorkspaceTest, DockLauncherOnlyKeepsScreensAndSnapshotsWithoutBars) {
+    workspace->start(TarvelloRunMode::dockLauncher);
+    env.scheduler().runUntilIdle();
+    EXPECT_TRUE(bars->made.empty());
+    EXPECT_EQ(logged("attached tarvello"), 0u);
+    EXPECT_EQ(workspace->screens.storage.size(), 2u);
+    EXPECT_EQ(logged("resolved current space id=11 for displayID=2 without a tarvello"), 1u);
+    EXPECT_EQ(workspace->screens.storage.at(1)->currentSpaceID, 1u);
+    EXPECT_EQ(readRunModeMirror(), 1);
+}
+
+TEST_F(WorkspaceTest, DemoModeShowsRegularDemoBarsWhateverModeIsAsked) {
+    env.process().setArguments({"tarvello", "--tarvello-demo-mode"});
+    sim->switchSpace(2, 13);
+    workspace->start(TarvelloRunMode::dockLauncher);
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(workspace->runMode, TarvelloRunMode::bar);
+    ASSERT_EQ(bars->made.size(), 2u);
+    EXPECT_EQ(bar(2)->displayMode(), TarvelloDisplayMode::regular);
+    EXPECT_EQ(bar(1)->model->currentSpaceID, 8001u + 10);
+    EXPECT_EQ(bar(2)->model->currentSpaceID, 8001u + 20);
+    ASSERT_EQ(bar(1)->windowList.items().size(), 3u);
+    EXPECT_EQ(bar(1)->windowList.items()[0].title, "Clock");
+    EXPECT_EQ(bar(2)->windowList.items()[0].title, "Preview");
+    EXPECT_EQ(reads(), 0u);
+}
+
+TEST_F(WorkspaceTest, RunModeChangesDetachAndAttachOnceEach) {
+    startInBarMode();
+    workspace->hiddenTarvelloDisplayIDs = {1};
+    workspace->contextMenuPresentedTarvelloDisplayIDs = {2};
+    workspace->edgeRevealedTarvelloDisplayIDs = {1};
+    workspace->setRunMode(TarvelloRunMode::bar);
+    EXPECT_TRUE(env.log().lines().empty());
+    EXPECT_TRUE(neighbours->calls.empty());
+
+    auto first = bar(1);
+    workspace->setRunMode(TarvelloRunMode::dockLauncher);
+    EXPECT_EQ(logged("[Workspace] detached tarvello for Dock Launcher Only displayID=1"), 1u);
+    EXPECT_EQ(logged("[Workspace] detached tarvello for Dock Launcher Only displayID=2"), 1u);
+    EXPECT_TRUE(first->isClosed);
+    EXPECT_FALSE(bar(1));
+    EXPECT_TRUE(workspace->hiddenTarvelloDisplayIDs.empty());
+    EXPECT_TRUE(workspace->contextMenuPresentedTarvelloDisplayIDs.empty());
+    EXPECT_TRUE(workspace->edgeRevealedTarvelloDisplayIDs.empty());
+    EXPECT_EQ(readRunModeMirror(), 1);
+    for (const char* call : {"dismissLauncher", "dismissDetailPanel", "deactivateScrollMode",
+                             "endElementSearchRouting", "hideBadges"}) {
+        EXPECT_EQ(neighbours->count(call), 1u) << call;
+    }
+    EXPECT_EQ(neighbours->count("scheduleQuickStaleWindowCleanup"), 0u);
+
+    env.log().clear();
+    workspace->setRunMode(TarvelloRunMode::bar);
+    EXPECT_EQ(logged("attached tarvello"), 2u);
+    EXPECT_EQ(neighbours->count("scheduleQuickStaleWindowCleanup"), 1u);
+    EXPECT_EQ(readRunModeMirror(), 0);
+}
+
+TEST_F(WorkspaceTest, TheRunModeMirrorIsReadOffTheMainThread) {
+    startInBarMode();
+    std::atomic<bool> done = false;
+    std::atomic<int> odd = 0;
+    std::thread reader([&] {
+        while (!done) {
+            if (readRunModeMirror() > 1) {
+                ++odd;
+            }
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        workspace->setRunMode(round % 2 ? TarvelloRunMode::bar : TarvelloRunMode::dockLauncher);
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(odd, 0);
+    EXPECT_EQ(readRunModeMirror(), 0);
+}
+
+TEST_F(WorkspaceTest, AFullScreenSpaceRebuildsThatBarAndGeometryOnlyReanchors) {
+    startInBarMode();
+    auto regular = bar(2);
+    sim->switchSpace(2, 13);
+    env.scheduler().runUntilIdle();
+    ASSERT_TRUE(bar(2));
+    EXPECT_EQ(bar(2)->displayMode(), TarvelloDisplayMode::fullscreen);
+    EXPECT_TRUE(regular->isClosed);
+    EXPECT_EQ(logged("attached tarvello for displayID=2"), 1u);
+    EXPECT_EQ(logged("attached tarvello for displayID=1"), 0u);
+
+    env.log().clear();
+    auto anchored = bar(1)->attachments;
+    sim->moveDisplay(1, DesktopRect{0, 0, 1280, 800});
+    env.scheduler().advance(0.4);
+    env.scheduler().runUntilIdle();
+    EXPECT_FALSE(settling());
+    EXPECT_EQ(bars->made.size(), 3u);
+    EXPECT_GT(bar(1)->attachments, anchored);
+    EXPECT_EQ(bar(1)->frame.width, 1280);
+    EXPECT_EQ(logged("attached tarvello"), 0u);
+}
+
+TEST_F(WorkspaceTest, AForcedSynchronizationRebuildsEveryBarWithTheWorkspacesState) {
+    startInBarMode();
+    workspace->setAccessibilityPermission(true);
+    workspace->scrollModeIndicatorPresentation = ScrollModeIndicatorPresentation::scroll;
+    workspace->isScrollModeActionsVisible = true;
+    workspace->isScrollModeActionsWindowLayer = true;
+    workspace->synchronizeScreens(true);
+    EXPECT_EQ(logged("attached tarvello"), 2u);
+    ASSERT_EQ(bars->made.size(), 4u);
+    for (std::uint32_t id : {1u, 2u}) {
+        EXPECT_TRUE(bar(id)->isAccessibilityPermissionGranted());
+        EXPECT_EQ(bar(id)->indicatorPresentation, ScrollModeIndicatorPresentation::scroll);
+        EXPECT_EQ(bar(id)->legendShowsWindowLayer, true);
+    }
+    EXPECT_TRUE(bars->made[0]->isClosed);
+}
+
+TEST_F(WorkspaceTest, UnpluggingClosesTheBarSilentlyAndForgetsTheDisplay) {
+    startInBarMode();
+    auto unplugged = bar(2);
+    workspace->hiddenTarvelloDisplayIDs = {2};
+    workspace->edgeRevealedTarvelloDisplayIDs = {2};
+    workspace->contextMenuPresentedTarvelloDisplayIDs = {2};
+    workspace->keyboardSelectionDisplayID = 2;
+    sim->removeDisplay(2);
+    EXPECT_TRUE(settling());
+    EXPECT_EQ(workspace->lastCommittedDisplayIDs, (std::set<std::uint32_t>{1, 2}));
+    env.scheduler().advance(0.4);
+    EXPECT_FALSE(settling());
+    EXPECT_TRUE(unplugged->isClosed);
+    EXPECT_EQ(workspace->screens.storage.count(2), 0u);
+    EXPECT_EQ(logged("[Workspace] removed screen displayID=2"), 1u);
+    EXPECT_EQ(logged("attached tarvello"), 0u);
+    EXPECT_EQ(logged("detached tarvello"), 0u);
+    EXPECT_TRUE(workspace->hiddenTarvelloDisplayIDs.empty());
+    EXPECT_TRUE(workspace->edgeRevealedTarvelloDisplayIDs.empty());
+    EXPECT_TRUE(workspace->contextMenuPresentedTarvelloDisplayIDs.empty());
+    EXPECT_EQ(workspace->keyboardSelectionDisplayID, std::nullopt);
+    EXPECT_EQ(workspace->lastCommittedDisplayIDs, (std::set<std::uint32_t>{1}));
+}
+
+TEST_F(WorkspaceTest, AScreenWithoutIdentifierGetsNothing) {
+    sim->addDisplay(DisplaySetup{.id = 3,
+                                 .reportsScreenNumber = false,
+                                 .bounds = {0, 900, 800, 600},
+                                 .spaces = {{.id = 31}}});
+    startInBarMode();
+    EXPECT_EQ(workspace->screens.storage.size(), 2u);
+    EXPECT_EQ(bars->made.size(), 2u);
+}
+
+TEST_F(WorkspaceTest, ModelChangesRebuildEveryBarUntilStopped) {
+    startInBarMode();
+    auto editor = application(501, "Editor");
+    window(editor, 40, {11}, 2, "Notes");
+    auto applies = bar(2)->windowList.applies.size();
+    scheduleModelDidChangeNotification();
+    env.scheduler().runUntilIdle();
+    ASSERT_EQ(bar(2)->windowList.applies.size(), applies + 1);
+    EXPECT_EQ(bar(2)->windowList.items().at(0).windowID, 40u);
+
+    auto kept = bar(2);
+    workspace->stop();
+    auto lines = env.log().lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "[Workspace] stopped observing workspace state");
+    EXPECT_EQ(lines.back(), "[Workspace] removed all screens");
+    EXPECT_TRUE(kept->isClosed);
+    EXPECT_TRUE(workspace->observers.empty());
+    window(editor, 41, {11}, 2, "More");
+    scheduleModelDidChangeNotification();
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(kept->windowList.items().size(), 1u);
+}
+
+TEST_F(WorkspaceTest, HidingAndShowingABar) {
+    startInBarMode();
+    neighbours->presented[WorkspaceNeighbours::DetailContent::clock] = 2;
+    workspace->hideBar(2);
+    EXPECT_FALSE(bar(2)->isVisible);
+    EXPECT_EQ(neighbours->count("dismissLauncherIfDisplayRemoved 2"), 1u);
+    EXPECT_EQ(neighbours->count("dismissDetailPanel"), 1u);
+    workspace->hideBar(1);
+    EXPECT_EQ(neighbours->count("dismissDetailPanel"), 1u);
+    workspace->showBar(2);
+    EXPECT_TRUE(bar(2)->isVisible);
+    workspace->hideBar(7);
+    EXPECT_EQ(workspace->hiddenTarvelloDisplayIDs, (std::set<std::uint32_t>{1}));
+}
+
+} // namespace
