@@ -11,6 +11,7 @@
 #include "platform/linux/LinuxApplicationHandlers.h"
 #include "platform/linux/LinuxBookmarks.h"
 #include "platform/linux/LinuxMetadataIndex.h"
+#include "platform/ui/QtFileIconSource.h"
 
 namespace tarvello {
 
@@ -35,6 +36,7 @@ void installLauncherFileSide(std::shared_ptr<ApplicationControl> application) {
     platform::Bookmarks::serviceSlot().replace(std::make_shared<platform::LinuxBookmarks>());
     platform::ApplicationHandlers::serviceSlot().replace(
         std::make_shared<platform::LinuxApplicationHandlers>());
+    platform::FileIconSource::serviceSlot().replace(std::make_shared<platform::QtFileIconSource>());
     auto index = platform::LinuxMetadataIndex::make(metadataWalkRules(), {}, metadataWalkRules);
     platform::MetadataIndex::serviceSlot().replace(index);
     if (!isDemoModeEnabled()) {

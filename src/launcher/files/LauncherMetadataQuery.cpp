@@ -14,29 +14,42 @@ using platform::PropertyValue;
 
 constexpr std::string_view dataVolumePrefix = "/System/Volumes/Data/";
 
-template <class T>
-const T* valueOf(const PropertyDictionary& record, std::string_view name) {
-    auto found = record.find(std::string(name));
-    return found == record.end() ? nullptr : found->second.get<T>();
+// The attribute names as keys, made once rather than at each lookup.
+enum class Attribute {
+    path,
+    displayName,
+    lastUsedDate,
+    contentChangeDate,
+    contentTypeTree,
+    contentType
+};
+
+// Mutable for a record the caller owns, so that its texts can be moved out.
+template <class T, class Record>
+auto* valueOf(Record& record, Attribute attribute) {
+    auto found =
+        record.find(launcherMetadataQueryAttributes()[static_cast<std::size_t>(attribute)]);
+    return found == record.end() ? nullptr : std::get_if<T>(&found->second.storage);
 }
 
-std::optional<platform::Date> dateOf(const PropertyDictionary& record, std::string_view name) {
+std::optional<platform::Date> dateOf(const PropertyDictionary& record, Attribute name) {
     const auto* date = valueOf<platform::Date>(record, name);
     return date ? std::optional(*date) : std::nullopt;
 }
 
-std::vector<PropertyDictionary> recordsOf(const PropertyValue& value) {
-    const auto* array = value.get<platform::PropertyArray>();
+std::vector<PropertyDictionary> recordsOf(PropertyValue value) {
+    auto* array = std::get_if<platform::PropertyArray>(&value.storage);
     if (array == nullptr) {
         return {};
     }
     std::vector<PropertyDictionary> records;
-    for (const auto& element : *array) {
-        const auto* record = element.get<PropertyDictionary>();
+    records.reserve(array->size());
+    for (auto& element : *array) {
+        auto* record = std::get_if<PropertyDictionary>(&element.storage);
         if (record == nullptr) {
             return {};
         }
-        records.push_back(*record);
+        records.push_back(std::move(*record));
     }
     return records;
 }
@@ -85,42 +98,43 @@ std::vector<PropertyDictionary> runLauncherMetadataQuery(const std::string& quer
         }
     }
     auto attributes = metadataQuery->copyAttributes(items, launcherMetadataQueryAttributes());
-    return attributes ? recordsOf(*attributes) : std::vector<PropertyDictionary>{};
+    return attributes ? recordsOf(std::move(*attributes)) : std::vector<PropertyDictionary>{};
 }
 
 std::vector<LauncherFileSearch::RawCandidate>
 launcherSpotlightCandidates(const std::string& query, const std::vector<std::string>& scopes,
                             bool sortByLastUse, std::size_t limit) {
     std::vector<LauncherFileSearch::RawCandidate> candidates;
-    for (const auto& record : runLauncherMetadataQuery(query, scopes, sortByLastUse, limit)) {
-        const auto* pathValue = valueOf<std::string>(record, Names::path);
+    for (auto& record : runLauncherMetadataQuery(query, scopes, sortByLastUse, limit)) {
+        auto* pathValue = valueOf<std::string>(record, Attribute::path);
         if (pathValue == nullptr) {
             continue;
         }
-        auto path = *pathValue;
+        auto path = std::move(*pathValue);
         if (path.starts_with(dataVolumePrefix)) {
             path.erase(0, dataVolumePrefix.size() - 1);
         }
         LauncherFileSearch::RawCandidate candidate;
-        const auto* name = valueOf<std::string>(record, Names::displayName);
-        candidate.displayName = name ? *name : platform::lastPathComponent(path);
+        auto* name = valueOf<std::string>(record, Attribute::displayName);
+        candidate.displayName = name ? std::move(*name) : platform::lastPathComponent(path);
         candidate.url = std::move(path);
-        if (const auto* tree = valueOf<platform::PropertyArray>(record, Names::contentTypeTree)) {
+        if (auto* tree = valueOf<platform::PropertyArray>(record, Attribute::contentTypeTree)) {
             bool allTexts = true;
             for (const auto& element : *tree) {
                 allTexts = allTexts && element.is<std::string>();
             }
-            for (const auto& element : *tree) {
+            for (auto& element : *tree) {
                 if (allTexts) {
-                    candidate.typeIdentifiers.insert(*element.get<std::string>());
+                    candidate.typeIdentifiers.insert(
+                        std::move(*std::get_if<std::string>(&element.storage)));
                 }
             }
         }
-        if (const auto* type = valueOf<std::string>(record, Names::contentType)) {
-            candidate.typeIdentifiers.insert(*type);
+        if (auto* type = valueOf<std::string>(record, Attribute::contentType)) {
+            candidate.typeIdentifiers.insert(std::move(*type));
         }
-        candidate.lastUsedAt = dateOf(record, Names::lastUsedDate);
-        candidate.modifiedAt = dateOf(record, Names::contentChangeDate);
+        candidate.lastUsedAt = dateOf(record, Attribute::lastUsedDate);
+        candidate.modifiedAt = dateOf(record, Attribute::contentChangeDate);
         candidates.push_back(std::move(candidate));
     }
     return candidates;

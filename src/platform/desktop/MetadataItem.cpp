@@ -1,14 +1,28 @@
 #include "platform/desktop/MetadataItem.h"
 
 #include "platform/fs/Paths.h"
+#include "platform/text/CurrentLocale.h"
 #include "platform/text/Folding.h"
 #include "platform/text/UTF8.h"
+
+#include <algorithm>
 
 namespace tarvello::platform {
 
 namespace {
 
-std::u32string foldedName(std::string_view text) {
+std::u32string foldedName(std::string_view text, bool turkicCasing) {
+    // Most names are ASCII, where folding is lower-casing unless the dotless i is in play.
+    const bool isASCII = std::all_of(text.begin(), text.end(), [](char byte) {
+        return static_cast<unsigned char>(byte) < 0x80;
+    });
+    if (isASCII && !turkicCasing) {
+        std::u32string folded(text.size(), U'\0');
+        std::transform(text.begin(), text.end(), folded.begin(), [](char byte) {
+            return static_cast<char32_t>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+        });
+        return folded;
+    }
     return decodeUTF8(
         folding(text, FoldingOptions::caseInsensitive | FoldingOptions::diacriticInsensitive));
 }
@@ -36,8 +50,12 @@ std::uint64_t wordStartMask(std::u32string_view text) {
 }
 
 MetadataItem MetadataItem::make(MetadataItem item) {
-    item.foldedDisplayName = foldedName(item.displayName);
-    item.foldedFSName = foldedName(lastPathComponent(item.path));
+    return make(std::move(item), usesTurkicCasing(currentLocaleIdentifier()));
+}
+
+MetadataItem MetadataItem::make(MetadataItem item, bool turkicCasing) {
+    item.foldedDisplayName = foldedName(item.displayName, turkicCasing);
+    item.foldedFSName = foldedName(lastPathComponent(item.path), turkicCasing);
     item.displayNameWordStarts = wordStartMask(item.foldedDisplayName);
     item.fsNameWordStarts = wordStartMask(item.foldedFSName);
     return item;

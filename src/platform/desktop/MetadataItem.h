@@ -59,6 +59,8 @@ struct MetadataItem {
     std::uint64_t fsNameWordStarts = 0;
 
     static MetadataItem make(MetadataItem item);
+    // The same with the current locale's casing rule already looked up, for bulk builds.
+    static MetadataItem make(MetadataItem item, bool turkicCasing);
 
     // The attribute's value: a text, a date or an array of texts; none when the item lacks it.
     std::optional<PropertyValue> attribute(std::string_view name) const;

@@ -132,6 +132,35 @@ namespace {
 
 bool evaluate(const MetadataPredicate::Node& node, const MetadataItem& item);
 
+// Either alternative needs one of its starts; all operands of a conjunction need theirs, and the
+// first that names any is enough to test.
+std::uint64_t requiredWordStarts(const MetadataPredicate::Node& node) {
+    if (const auto* comparison =
+            std::get_if<std::shared_ptr<const MetadataPredicate::Comparison>>(&node)) {
+        const auto& c = **comparison;
+        const bool isName = c.name != MetadataPredicate::Comparison::Name::other;
+        const auto cd = FoldingOptions::caseInsensitive | FoldingOptions::diacriticInsensitive;
+        if (!isName || c.folding != cd || c.existence || !c.wordPrefix || c.pattern.empty() ||
+            c.pattern[0] == anyRun || c.pattern[0] == anyOne) {
+            return 0;
+        }
+        return wordStartBit(c.pattern[0]);
+    }
+    const auto& junction = *std::get<std::shared_ptr<const MetadataPredicate::Junction>>(node);
+    std::uint64_t required = 0;
+    for (const auto& operand : junction.operands) {
+        const auto starts = requiredWordStarts(operand);
+        if (junction.isAnd && starts != 0) {
+            return starts;
+        }
+        if (!junction.isAnd && starts == 0) {
+            return 0;
+        }
+        required |= starts;
+    }
+    return required;
+}
+
 bool evaluate(const MetadataPredicate::Node& node, const MetadataItem& item) {
     if (const auto* comparison =
             std::get_if<std::shared_ptr<const MetadataPredicate::Comparison>>(&node)) {
@@ -318,7 +347,14 @@ std::optional<MetadataPredicate> MetadataPredicate::parse(std::string_view text)
     return MetadataPredicate(std::move(*root));
 }
 
+MetadataPredicate::MetadataPredicate(Node root)
+    : root_(std::move(root)), requiredNameWordStarts_(requiredWordStarts(root_)) {}
+
 bool MetadataPredicate::matches(const MetadataItem& item) const {
+    const auto starts = item.displayNameWordStarts | item.fsNameWordStarts;
+    if (requiredNameWordStarts_ != 0 && (starts & requiredNameWordStarts_) == 0) {
+        return false;
+    }
     return evaluate(root_, item);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/MetadataItem.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,15 +24,19 @@ public:
     static std::optional<MetadataPredicate> parse(std::string_view text);
 
     bool matches(const MetadataItem& item) const;
+    // Word starts (`wordStartBit`) of which an item's display or file name must hold one to
+    // match; 0 when the query asks for none. Lets a scan pass over most items at once.
+    std::uint64_t requiredNameWordStarts() const { return requiredNameWordStarts_; }
 
     struct Comparison;
     struct Junction;
     using Node = std::variant<std::shared_ptr<const Comparison>, std::shared_ptr<const Junction>>;
 
 private:
-    explicit MetadataPredicate(Node root) : root_(std::move(root)) {}
+    explicit MetadataPredicate(Node root);
 
     Node root_;
+    std::uint64_t requiredNameWordStarts_ = 0;
 };
 
 } // namespace tarvello::platform

@@ -58,13 +58,16 @@ bool TableMetadataQuery::execute() {
     };
     std::vector<bool> taken(items.size(), false);
     for (const auto& folder : scope_) {
-        const auto inside = folder == "/" ? folder : folder + "/";
         auto first = std::lower_bound(items.begin(), items.end(), folder, pathLess);
         auto end = std::lower_bound(first, items.end(),
                                     folder == "/" ? std::string("0") : folder + "0", pathLess);
+        // Every path in the run begins with the folder: only the character after it tells a
+        // path inside from a sibling such as "folder name".
+        const auto length = folder == "/" ? 0 : folder.size();
         for (auto item = first; item != end; ++item) {
             const auto index = static_cast<std::size_t>(item - items.begin());
-            if (!taken[index] && (item->path == folder || item->path.starts_with(inside))) {
+            const bool isInside = item->path.size() == folder.size() || item->path[length] == '/';
+            if (!taken[index] && isInside) {
                 taken[index] = predicate_->matches(*item);
             }
         }

@@ -2,6 +2,8 @@
 
 #include "platform/desktop/UniformTypes.h"
 #include "platform/fs/Paths.h"
+#include "platform/text/CurrentLocale.h"
+#include "platform/text/Folding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,7 +18,7 @@ namespace {
 
 constexpr int folderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
 
-std::string lowercased(std::string_view text) {
+std::string asciiLowercased(std::string_view text) {
     std::string lower(text);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -32,7 +34,8 @@ class Walk {
 public:
     Walk(const std::string& root, const LinuxFileWalkRules& rules,
          const std::map<std::string, Date>& lastUsed)
-        : root_(standardizedPath(root)), rules_(rules), lastUsed_(lastUsed) {}
+        : root_(standardizedPath(root)), rules_(rules), lastUsed_(lastUsed),
+          turkicCasing_(usesTurkicCasing(currentLocaleIdentifier())) {}
 
     std::vector<MetadataItem> run() {
         const int descriptor = ::open(root_.c_str(), folderOpenFlags);
@@ -62,7 +65,7 @@ private:
         if (parentName == "Build" && (name == "Products" || name == "Intermediates.noindex")) {
             return true;
         }
-        const auto extension = lowercased(pathExtension(name));
+        const auto extension = asciiLowercased(pathExtension(name));
         return !extension.empty() && rules_.excludedExtensions.contains(extension);
     }
 
@@ -101,11 +104,9 @@ private:
             return;
         }
         if (S_ISDIR(status.st_mode)) {
-            const auto package =
-                UniformType::forExtension(pathExtension(name), "com.apple.package");
-            const bool isPackage = package.isPackage();
-            add(path, name, status,
-                isPackage ? package : *UniformType::withIdentifier("public.folder"));
+            const auto& type = typeOf(pathExtension(name), true);
+            const bool isPackage = type.identifier != "public.folder";
+            add(path, name, status, type);
             if (!isPackage && depth < rules_.maximumDepth) {
                 const int child = ::openat(parent, name.c_str(), folderOpenFlags);
                 if (child >= 0) {
@@ -115,35 +116,77 @@ private:
         } else if (S_ISREG(status.st_mode)) {
             const auto extension = pathExtension(name);
             if (extension.empty() && (status.st_mode & 0111) != 0) {
-                add(path, name, status, *UniformType::withIdentifier("public.unix-executable"));
+                add(path, name, status, typeNamed("public.unix-executable"));
             } else if (extension.empty()) {
-                add(path, name, status, *UniformType::withIdentifier("public.data"));
+                add(path, name, status, typeNamed("public.data"));
             } else {
-                add(path, name, status, UniformType::forExtension(extension));
+                add(path, name, status, typeOf(extension, false));
             }
         }
         // Links, FIFOs, sockets and devices are not indexed.
     }
 
+    struct ItemType {
+        std::string identifier;
+        std::vector<std::string> tree;
+    };
+
+    static ItemType itemType(const UniformType& type) {
+        return {type.identifier(), type.typeTree()};
+    }
+
+    const ItemType& typeNamed(const std::string& identifier) {
+        auto found = typesByName_.find(identifier);
+        if (found == typesByName_.end()) {
+            found =
+                typesByName_.emplace(identifier, itemType(*UniformType::withIdentifier(identifier)))
+                    .first;
+        }
+        return found->second;
+    }
+
+    // Types repeat across a tree: each extension is looked up once a walk.
+    const ItemType& typeOf(const std::string& extension, bool isFolder) {
+        auto& types = isFolder ? folderTypes_ : fileTypes_;
+        const auto key = asciiLowercased(extension);
+        auto found = types.find(key);
+        if (found == types.end()) {
+            if (isFolder) {
+                const auto package = UniformType::forExtension(key, "com.apple.package");
+                found = types
+                            .emplace(key, package.isPackage() ? itemType(package)
+                                                              : typeNamed("public.folder"))
+                            .first;
+            } else {
+                found = types.emplace(key, itemType(UniformType::forExtension(key))).first;
+            }
+        }
+        return found->second;
+    }
+
     void add(const std::string& path, const std::string& name, const struct stat& status,
-             const UniformType& type) {
+             const ItemType& type) {
         auto lastUsed = lastUsed_.find(path);
-        items_.push_back(MetadataItem::make({
-            .path = path,
-            .displayName = name,
-            .lastUsedDate =
-                lastUsed == lastUsed_.end() ? std::nullopt : std::optional(lastUsed->second),
-            .contentChangeDate = modificationDate(status),
-            .contentType = type.identifier(),
-            .contentTypeTree = type.typeTree(),
-        }));
+        items_.push_back(MetadataItem::make(
+            {
+                .path = path,
+                .displayName = name,
+                .lastUsedDate =
+                    lastUsed == lastUsed_.end() ? std::nullopt : std::optional(lastUsed->second),
+                .contentChangeDate = modificationDate(status),
+                .contentType = type.identifier,
+                .contentTypeTree = type.tree,
+            },
+            turkicCasing_));
     }
 
     std::string root_;
     const LinuxFileWalkRules& rules_;
     const std::map<std::string, Date>& lastUsed_;
+    bool turkicCasing_;
     dev_t device_ = 0;
     std::vector<MetadataItem> items_;
+    std::map<std::string, ItemType> typesByName_, folderTypes_, fileTypes_;
 };
 
 } // namespace

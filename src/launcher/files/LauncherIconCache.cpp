@@ -1,0 +1,174 @@
+#include "launcher/files/LauncherIconCache.h"
+
+#include "platform/core/DispatchGroup.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/UniformTypes.h"
+#include "platform/desktop/WindowServer.h"
+#include "platform/fs/FileStatus.h"
+#include "platform/fs/Paths.h"
+#include "platform/text/Folding.h"
+
+#include <cmath>
+#include <set>
+
+namespace tarvello {
+
+LauncherIconCache& LauncherIconCache::shared() {
+    static const auto instance = make();
+    return *instance;
+}
+
+std::shared_ptr<LauncherIconCache> LauncherIconCache::make() {
+    return std::make_shared<LauncherIconCache>(Passkey{});
+}
+
+LauncherIconCache::LauncherIconCache(Passkey)
+    : prewarmQueue_("co.morvane.Tarvello.launcher-icon-cache",
+                    platform::DispatchQueue::Kind::serial, platform::QualityOfService::utility) {}
+
+std::string LauncherIconCache::cacheKey(const std::string& canonicalPath, double side,
+                                        std::int64_t modificationStamp) {
+    return canonicalPath + "|" + std::to_string(std::llround(side)) + "|" +
+           std::to_string(modificationStamp);
+}
+
+std::int64_t LauncherIconCache::modificationStamp(const std::string& path) {
+    const auto status = platform::fileStatus(path, platform::LinkHandling::follow);
+    if (!status) {
+        return 0;
+    }
+    return static_cast<std::int64_t>(
+        std::trunc(status->modificationDate.secondsSinceReferenceDate));
+}
+
+std::size_t LauncherIconCache::cost(double side) {
+    const double bytes = std::trunc(4 * side * side);
+    return bytes >= 1 ? static_cast<std::size_t>(bytes) : 1;
+}
+
+bool LauncherIconCache::shouldRequestThumbnail(const std::string& canonicalPath) {
+    const auto status = platform::fileStatus(canonicalPath, platform::LinkHandling::follow);
+    if (!status || status->isDirectory() || !status->isRegularFile()) {
+        return false;
+    }
+    const auto extension = platform::pathExtension(canonicalPath);
+    if (platform::lowercased(extension) == "app") {
+        return false;
+    }
+    // A file that names a package type is still a file here: only folders are packages.
+    return true;
+}
+
+platform::IconImageRef LauncherIconCache::icon(const std::string& url, double side,
+                                               ThumbnailHandler handler) {
+    return iconAnswer(url, side, std::move(handler)).image;
+}
+
+LauncherIconCache::Answer LauncherIconCache::iconAnswer(const std::string& url, double side,
+                                                        ThumbnailHandler handler) {
+    const auto path = platform::canonicalPath(url);
+    const auto key = cacheKey(path, side, modificationStamp(path));
+    if (auto cached = store_.image(key)) {
+        return {std::move(cached), false};
+    }
+    auto icon = platform::FileIconSource::current().iconForFile(path, side);
+    if (!shouldRequestThumbnail(path)) {
+        store_.store(key, icon, cost(side));
+        return {std::move(icon), false};
+    }
+    const bool hasHandler = static_cast<bool>(handler);
+    if (registerThumbnailHandler(key, std::move(handler))) {
+        prewarmQueue_.async([weak = weak_from_this(), path, icon, key, side] {
+            if (auto cache = weak.lock()) {
+                cache->renderThumbnail(path, icon, key, side);
+            }
+        });
+    }
+    return {std::move(icon), hasHandler};
+}
+
+bool LauncherIconCache::registerThumbnailHandler(const std::string& key, ThumbnailHandler handler) {
+    std::lock_guard lock(stateLock_);
+    auto [entry, isNew] = inFlightThumbnailHandlers_.try_emplace(key);
+    if (handler) {
+        entry->second.push_back(std::move(handler));
+    }
+    return isNew;
+}
+
+std::vector<LauncherIconCache::ThumbnailHandler>
+LauncherIconCache::takeThumbnailHandlers(const std::string& key) {
+    std::lock_guard lock(stateLock_);
+    const auto found = inFlightThumbnailHandlers_.find(key);
+    if (found == inFlightThumbnailHandlers_.end()) {
+        return {};
+    }
+    auto handlers = std::move(found->second);
+    inFlightThumbnailHandlers_.erase(found);
+    return handlers;
+}
+
+void LauncherIconCache::renderThumbnail(const std::string& path,
+                                        const platform::IconImageRef& fallback,
+                                        const std::string& key, double side) {
+    auto image =
+        platform::FileIconSource::current().thumbnail(path, side, launcherIconScreenScale());
+    if (!image) {
+        image = fallback;
+    }
+    store_.store(key, image, cost(side));
+    auto handlers = takeThumbnailHandlers(key);
+    if (handlers.empty()) {
+        return;
+    }
+    platform::MainQueue::async([handlers = std::move(handlers), image] {
+        for (const auto& handler : handlers) {
+            handler(image);
+        }
+    });
+}
+
+void LauncherIconCache::prewarmIcons(const std::vector<std::string>& urls, double side,
+                                     std::function<void()> completion) {
+    if (urls.empty()) {
+        if (completion) {
+            completion();
+        }
+        return;
+    }
+    std::vector<std::string> unique;
+    std::set<std::string> seen;
+    for (const auto& url : urls) {
+        if (seen.insert(platform::canonicalPath(url)).second) {
+            unique.push_back(url);
+        }
+    }
+    prewarmQueue_.async([weak = weak_from_this(), unique = std::move(unique), side,
+                         completion = std::move(completion)]() mutable {
+        if (auto cache = weak.lock()) {
+            cache->loadPrewarmBatch(unique, side, std::move(completion));
+        }
+    });
+}
+
+void LauncherIconCache::loadPrewarmBatch(const std::vector<std::string>& urls, double side,
+                                         std::function<void()> completion) {
+    const platform::DispatchGroup group;
+    for (const auto& url : urls) {
+        group.enter();
+        const auto answer = iconAnswer(url, side, [group](const auto&) { group.leave(); });
+        if (!answer.willCallHandler) {
+            group.leave();
+        }
+    }
+    if (completion) {
+        group.notify(platform::DispatchQueue::main(), std::move(completion));
+    }
+}
+
+double launcherIconScreenScale() {
+    const auto displays = platform::Desktop::current().windowServer().displays();
+    return displays.empty() ? 2 : displays.front().backingScaleFactor;
+}
+
+} // namespace tarvello
