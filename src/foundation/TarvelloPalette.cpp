@@ -28,6 +28,7 @@ constexpr RGBAColor systemLabelLight = black(0.85);
 constexpr RGBAColor systemLabelDark = white(0.85);
 constexpr RGBAColor controlAccent{0.0, 0.48, 1.0, 1.0};
 constexpr RGBAColor systemRed{1.0, 0.23, 0.19, 1.0};
+constexpr RGBAColor systemOrange{1.0, 0.58, 0.0, 1.0};
 
 const DynamicColor& systemLabel() {
     static const DynamicColor color{systemLabelLight, systemLabelDark};
@@ -101,6 +102,7 @@ TARVELLO_PALETTE_ENTRY(raisedFillColor, makeDynamicColor(grey(0.35, 0.95), label
 TARVELLO_PALETTE_ENTRY(currentSpaceFillColor, makeDynamicColor(raisedFillColor().dark, black(0.22)))
 TARVELLO_PALETTE_ENTRY(spacePlaceholderFillColor, makeDynamicColor(grey(0.82, 0.5), label(0.18)))
 TARVELLO_PALETTE_ENTRY(systemRedColor, DynamicColor::fixed(systemRed))
+TARVELLO_PALETTE_ENTRY(systemOrangeColor, DynamicColor::fixed(systemOrange))
 
 #undef TARVELLO_PALETTE_ENTRY
 

@@ -57,6 +57,8 @@ const DynamicColor& currentSpaceFillColor();
 const DynamicColor& spacePlaceholderFillColor();
 // The desktop's red, the same in both appearances.
 const DynamicColor& systemRedColor();
+// The desktop's orange, the same in both appearances.
+const DynamicColor& systemOrangeColor();
 
 // The very object of `glassTintColor`, so the bar and the Launcher always share one tint.
 const DynamicColor& barGlassTintColor();

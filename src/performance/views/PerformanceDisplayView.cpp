@@ -1,0 +1,294 @@
+#include "performance/views/PerformanceDisplayView.h"
+
+#include "foundation/TarvelloPalette.h"
+#include "foundation/TarvelloSettingsInterfaceStyle.h"
+#include "foundation/TarvelloSettingsPerformanceBar.h"
+#include "performance/views/PerformanceInsetRoundedView.h"
+#include "performance/views/PerformanceLabel.h"
+#include "performance/views/PerformanceSymbolView.h"
+#include "performance/views/PerformanceTextMetrics.h"
+#include "platform/ui/QtApplicationAppearance.h"
+#include "platform/ui/SymbolImage.h"
+
+#include <QMouseEvent>
+
+#include <cmath>
+
+namespace tarvello {
+
+namespace Presentation = PerformanceDisplayPresentation;
+
+class PerformanceDisplayView::Observer final : public PerformanceMonitorObserving {
+public:
+    explicit Observer(PerformanceDisplayView& view) : view_(view) {}
+    void performanceMonitorDidUpdate(PerformanceMonitor& monitor,
+                                     const PerformanceSnapshot& snapshot) override {
+        view_.performanceMonitorDidUpdate(monitor, snapshot);
+    }
+
+private:
+    PerformanceDisplayView& view_;
+};
+
+namespace {
+
+constexpr double highlightCornerRadius = 8;
+constexpr double alertSymbolPointSize = 12;
+
+PerformanceLabel* makeLabel(platform::FontWeight weight, QWidget* parent) {
+    auto* label = makePerformanceLabel({}, platform::monospacedSystemFont(10, weight),
+                                       TarvelloPalette::primaryTextColor(), parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QRect pixelFrame(const QRectF& frame) {
+    return frame.toRect();
+}
+
+} // namespace
+
+PerformanceDisplayView::PerformanceDisplayView(QWidget* parent) : QAbstractButton(parent) {
+    // A bar button: acts on the first click and never takes the keyboard.
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setCursor(Qt::PointingHandCursor);
+    setText({});
+    setToolTip(Presentation::defaultToolTip);
+
+    highlightView_ = new PerformanceInsetRoundedView(this);
+    highlightView_->setCornerRadius(highlightCornerRadius);
+    highlightView_->setStrokeInset(0);
+    highlightView_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (auto& label : metricLabels_) {
+        label = makeLabel(platform::FontWeight::medium, this);
+    }
+    alertIconView_ = new PerformanceSymbolView(this);
+    alertIconView_->hide();
+    alertLabel_ = makeLabel(platform::FontWeight::semibold, this);
+    alertLabel_->hide();
+
+    configuration_ = TarvelloSettings::performanceBarConfiguration();
+    applyMetricTexts();
+    applyAlertPresentation();
+    setObservingPerformance(true);
+}
+
+PerformanceDisplayView::~PerformanceDisplayView() {
+    // The bar may be going away too: a dying widget reports no width.
+    preferredWidthDidChange = nullptr;
+    setObservingPerformance(false);
+}
+
+void PerformanceDisplayView::setObservingPerformance(bool observing) {
+    if (observing == isObservingPerformance()) {
+        return;
+    }
+    if (observing) {
+        observer_ = std::make_shared<Observer>(*this);
+        PerformanceMonitor::shared().addObserver(observer_, configuration_.samplingOptions());
+        return;
+    }
+    PerformanceMonitor::shared().removeObserver(observer_.get());
+    observer_.reset();
+    latestSnapshot_.reset();
+    applyMetricTexts();
+    alertEvaluator_.reset();
+    auto before = preferredWidth();
+    activeAlerts_.clear();
+    applyAlertPresentation();
+    reportWidthChange(before);
+    isHovered_ = false;
+    updateHighlight();
+    layOutContent();
+}
+
+void PerformanceDisplayView::applyConfiguration(const PerformanceBarConfiguration& configuration) {
+    if (configuration == configuration_) {
+        applyMetricTexts();
+        return;
+    }
+    auto before = preferredWidth();
+    configuration_ = configuration;
+    applyMetricTexts();
+    applyMetricVisibility();
+    reportWidthChange(before);
+    if (observer_) {
+        PerformanceMonitor::shared().addObserver(observer_, configuration_.samplingOptions());
+    }
+    layOutContent();
+}
+
+double PerformanceDisplayView::preferredWidth() const {
+    return preferredWidth(!activeAlerts_.empty());
+}
+
+double PerformanceDisplayView::preferredWidth(bool hasAlerts) const {
+    return Presentation::preferredWidth(configuration_, hasAlerts, metricTextWidth());
+}
+
+Presentation::TextWidth PerformanceDisplayView::metricTextWidth() const {
+    auto font = metricLabels_[0]->fontSpec();
+    return [font](std::string_view text) {
+        return platform::TextLine({QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                                   font, {}})
+            .typographicWidth();
+    };
+}
+
+void PerformanceDisplayView::refreshAppearance() {
+    for (auto* label : metricLabels_) {
+        label->setTextColor(TarvelloPalette::primaryTextColor());
+    }
+    applyAlertPresentation();
+}
+
+void PerformanceDisplayView::performanceMonitorDidUpdate(PerformanceMonitor&,
+                                                         const PerformanceSnapshot& snapshot) {
+    latestSnapshot_ = snapshot;
+    auto alerts = alertEvaluator_.evaluate(snapshot);
+    if (alerts == activeAlerts_) {
+        applyMetricTexts();
+        return;
+    }
+    auto before = preferredWidth();
+    activeAlerts_ = std::move(alerts);
+    applyMetricTexts();
+    applyAlertPresentation();
+    reportWidthChange(before);
+    layOutContent();
+}
+
+bool PerformanceDisplayView::applyMetricTexts() {
+    auto texts = Presentation::metricTexts(configuration_,
+                                           latestSnapshot_ ? &*latestSnapshot_ : nullptr);
+    bool changed = false;
+    for (std::size_t slot = 0; slot < texts.size(); ++slot) {
+        auto text = QString::fromStdString(texts[slot]);
+        // Unchanged texts are left alone, so a steady reading repaints nothing.
+        if (metricLabels_[slot]->text() != text) {
+            metricLabels_[slot]->setText(text);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void PerformanceDisplayView::applyMetricVisibility() {
+    auto visible = Presentation::visibleMetricCount(configuration_.layout);
+    for (int slot = 0; slot < 4; ++slot) {
+        metricLabels_[static_cast<std::size_t>(slot)]->setVisible(activeAlerts_.empty() &&
+                                                                  slot < visible);
+    }
+}
+
+void PerformanceDisplayView::applyAlertPresentation() {
+    auto presentation = Presentation::alertPresentation(activeAlerts_);
+    applyMetricVisibility();
+    alertIconView_->setVisible(presentation.showsAlert);
+    alertLabel_->setVisible(presentation.showsAlert);
+    alertLabel_->setText(QString::fromStdString(presentation.title));
+    alertLabel_->setTextColor(TarvelloPalette::primaryTextColor());
+    std::optional<platform::SymbolImage> symbol;
+    if (presentation.showsAlert) {
+        symbol = platform::SymbolImage::named(presentation.symbolName, alertSymbolPointSize,
+                                              platform::FontWeight::bold);
+        if (symbol) {
+            symbol->setAccessibilityDescription(presentation.title);
+        }
+    }
+    alertIconView_->setSymbol(std::move(symbol));
+    alertIconView_->setTint(presentation.symbolTint);
+    setToolTip(QString::fromStdString(presentation.toolTip));
+    updateHighlight();
+}
+
+void PerformanceDisplayView::updateHighlight() {
+    auto colors = Presentation::highlightColors(activeAlerts_, isHovered_, isDetailPresented,
+                                                platform::widgetAppearance(*this),
+                                                TarvelloSettings::resolvedAppearance());
+    highlightView_->setFillColor(colors.fill);
+    highlightView_->setStrokeColor(colors.border);
+}
+
+void PerformanceDisplayView::reportWidthChange(double before) {
+    auto after = preferredWidth();
+    if (Presentation::isReportableWidthChange(before, after) && preferredWidthDidChange) {
+        preferredWidthDidChange(after);
+    }
+}
+
+PerformanceDisplayView::DisplayLayout PerformanceDisplayView::displayLayout() const {
+    auto measure = metricTextWidth();
+    Presentation::DisplayLayoutInput input;
+    input.bounds = QSizeF(size());
+    input.layout = configuration_.layout;
+    input.leftColumnWidth = Presentation::leftColumnWidth(configuration_, measure);
+    if (configuration_.layout == PerformanceBarLayout::twoColumns || !activeAlerts_.empty()) {
+        input.rightColumnWidth = Presentation::rightColumnWidth(configuration_, measure);
+    }
+    if (!activeAlerts_.empty()) {
+        input.alertKind = activeAlerts_.front().kind;
+    }
+    if (!alertLabel_->text().isEmpty()) {
+        input.alertTextSize = QSizeF(alertLabel_->textWidth(),
+                                     performanceLineMetrics(alertLabel_->fontSpec()).height());
+    }
+    return Presentation::makeDisplayLayout(input);
+}
+
+void PerformanceDisplayView::layOutContent() {
+    auto layout = displayLayout();
+    highlightView_->setGeometry(pixelFrame(layout.highlightFrame));
+    for (std::size_t slot = 0; slot < metricLabels_.size(); ++slot) {
+        metricLabels_[slot]->setGeometry(pixelFrame(layout.metricFrames[slot]));
+    }
+    alertIconView_->setGeometry(pixelFrame(layout.alertIconFrame));
+    alertLabel_->setGeometry(pixelFrame(layout.alertTextFrame));
+}
+
+void PerformanceDisplayView::setHovered(bool hovered) {
+    isHovered_ = hovered;
+    updateHighlight();
+}
+
+void PerformanceDisplayView::paintEvent(QPaintEvent*) {
+    // The highlight and the labels draw everything.
+}
+
+void PerformanceDisplayView::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    layOutContent();
+}
+
+void PerformanceDisplayView::enterEvent(QEnterEvent* event) {
+    QAbstractButton::enterEvent(event);
+    setHovered(true);
+}
+
+void PerformanceDisplayView::leaveEvent(QEvent* event) {
+    QAbstractButton::leaveEvent(event);
+    setHovered(false);
+}
+
+void PerformanceDisplayView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        if (openActivityMonitor) {
+            openActivityMonitor();
+        }
+        return;
+    }
+    QAbstractButton::mousePressEvent(event);
+}
+
+void PerformanceDisplayView::changeEvent(QEvent* event) {
+    // A new palette is how a window's appearance reaches its views.
+    if (event->type() == QEvent::PaletteChange) {
+        refreshAppearance();
+    }
+    QAbstractButton::changeEvent(event);
+}
+
+} // namespace tarvello

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "performance/sampling/PerformanceAlertEvaluator.h"
+#include "performance/sampling/PerformanceMonitor.h"
+#include "performance/sampling/configuration/PerformanceBarConfiguration.h"
+#include "performance/views/PerformanceDisplayPresentation.h"
+
+#include <QAbstractButton>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarvello {
+
+class PerformanceInsetRoundedView;
+class PerformanceLabel;
+class PerformanceSymbolView;
+
+// The performance item of a bar: two or four live metrics in one or two monospaced columns, or
+// the most severe alert in their place. A click runs the bar's action; a right click opens the
+// system monitor. It asks the shared monitor only for what its visible metrics need, and only
+// while observing. Main thread.
+class PerformanceDisplayView final : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    using DisplayLayout = PerformanceDisplayPresentation::DisplayLayout;
+
+    // Reads the stored configuration and starts observing.
+    explicit PerformanceDisplayView(QWidget* parent = nullptr);
+    ~PerformanceDisplayView() override;
+
+    void setObservingPerformance(bool observing);
+    void applyConfiguration(const PerformanceBarConfiguration& configuration);
+    double preferredWidth() const;
+    void refreshAppearance();
+    void performanceMonitorDidUpdate(PerformanceMonitor& monitor,
+                                     const PerformanceSnapshot& snapshot);
+
+    // Set by the bar: told of every width change of half a point or more.
+    std::function<void(double)> preferredWidthDidChange;
+    // Set by the host: brings the system monitor forward.
+    std::function<void()> openActivityMonitor;
+    // Set by the detail panel host while this widget's detail shows; it then calls
+    // `refreshAppearance`.
+    bool isDetailPresented = false;
+
+    const PerformanceBarConfiguration& configuration() const { return configuration_; }
+    const std::optional<PerformanceSnapshot>& latestSnapshot() const { return latestSnapshot_; }
+    const std::vector<PerformanceAlert>& activeAlerts() const { return activeAlerts_; }
+    const PerformanceAlertEvaluator& alertEvaluator() const { return alertEvaluator_; }
+    bool isObservingPerformance() const { return observer_ != nullptr; }
+    bool isHovered() const { return isHovered_; }
+    PerformanceLabel& metricLabel(int slot) const { return *metricLabels_.at(slot); }
+    PerformanceSymbolView& alertIconView() const { return *alertIconView_; }
+    PerformanceLabel& alertLabel() const { return *alertLabel_; }
+    PerformanceInsetRoundedView& highlightView() const { return *highlightView_; }
+    DisplayLayout displayLayout() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    class Observer;
+
+    PerformanceDisplayPresentation::TextWidth metricTextWidth() const;
+    double preferredWidth(bool hasAlerts) const;
+    // True when some label's text changed.
+    bool applyMetricTexts();
+    void applyMetricVisibility();
+    void applyAlertPresentation();
+    void updateHighlight();
+    void reportWidthChange(double before);
+    void layOutContent();
+    void setHovered(bool hovered);
+
+    PerformanceInsetRoundedView* highlightView_ = nullptr;
+    std::array<PerformanceLabel*, 4> metricLabels_{};
+    PerformanceSymbolView* alertIconView_ = nullptr;
+    PerformanceLabel* alertLabel_ = nullptr;
+    PerformanceAlertEvaluator alertEvaluator_;
+    PerformanceBarConfiguration configuration_;
+    std::optional<PerformanceSnapshot> latestSnapshot_;
+    std::vector<PerformanceAlert> activeAlerts_;
+    std::shared_ptr<Observer> observer_;
+    bool isHovered_ = false;
+};
+
+} // namespace tarvello
