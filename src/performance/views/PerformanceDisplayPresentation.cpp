@@ -113,11 +113,10 @@ std::string sampleText(PerformanceBarMetric metric) {
 std::array<std::string, 4> metricTexts(const PerformanceBarConfiguration& configuration,
                                        const PerformanceSnapshot* snapshot) {
     std::array<std::string, 4> texts;
-    for (std::size_t slot = 0; slot < texts.size() && slot < configuration.metrics.size();
-         ++slot) {
+    for (std::size_t slot = 0; slot < texts.size() && slot < configuration.metrics.size(); ++slot) {
         auto metric = configuration.metrics[slot];
-        texts[slot] = snapshot ? formattedValue(metric, *snapshot)
-                               : std::string(barLabel(metric)) + " --";
+        texts[slot] =
+            snapshot ? formattedValue(metric, *snapshot) : std::string(barLabel(metric)) + " --";
     }
     return texts;
 }
@@ -193,16 +192,15 @@ DisplayLayout makeDisplayLayout(const DisplayLayoutInput& input) {
     auto innerHeight = std::max(height, 0.0);
     auto icon = std::min({13.0, innerWidth, innerHeight});
     auto text = std::max(std::ceil(input.alertTextSize.width()), 0.0);
-    auto iconGap = icon > 0 && text > 0 && innerWidth - icon >= 0 ? std::min(innerWidth - icon, 5.0)
-                                                                   : 0.0;
+    auto iconGap =
+        icon > 0 && text > 0 && innerWidth - icon >= 0 ? std::min(innerWidth - icon, 5.0) : 0.0;
     auto textWidth = std::min(std::max(innerWidth - icon - iconGap, 0.0), text);
     auto iconX = innerLeft + (innerWidth - (iconGap + icon + textWidth)) / 2;
     auto middle = frame.center().y();
     // The CPU glyph sits a little low in its box.
     auto nudge = input.alertKind == PerformanceAlertKind::highCPU ? -0.5 : 0.0;
     result.alertIconFrame = QRectF(iconX, middle - icon / 2 + nudge, icon, icon);
-    auto textHeight =
-        std::min(innerHeight, std::max(std::ceil(input.alertTextSize.height()), 0.0));
+    auto textHeight = std::min(innerHeight, std::max(std::ceil(input.alertTextSize.height()), 0.0));
     result.alertTextFrame =
         QRectF(iconX + icon + iconGap, middle - textHeight / 2, textWidth, textHeight);
     return result;

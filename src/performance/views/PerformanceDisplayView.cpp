@@ -3,6 +3,7 @@
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "foundation/TarvelloSettingsPerformanceBar.h"
+#include "performance/sampling/PerformanceMonitor.h"
 #include "performance/views/PerformanceInsetRoundedView.h"
 #include "performance/views/PerformanceLabel.h"
 #include "performance/views/PerformanceSymbolView.h"
@@ -131,8 +132,8 @@ double PerformanceDisplayView::preferredWidth(bool hasAlerts) const {
 Presentation::TextWidth PerformanceDisplayView::metricTextWidth() const {
     auto font = metricLabels_[0]->fontSpec();
     return [font](std::string_view text) {
-        return platform::TextLine({QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                                   font, {}})
+        return platform::TextLine(
+                   {QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), font, {}})
             .typographicWidth();
     };
 }
@@ -161,8 +162,8 @@ void PerformanceDisplayView::performanceMonitorDidUpdate(PerformanceMonitor&,
 }
 
 bool PerformanceDisplayView::applyMetricTexts() {
-    auto texts = Presentation::metricTexts(configuration_,
-                                           latestSnapshot_ ? &*latestSnapshot_ : nullptr);
+    auto texts =
+        Presentation::metricTexts(configuration_, latestSnapshot_ ? &*latestSnapshot_ : nullptr);
     bool changed = false;
     for (std::size_t slot = 0; slot < texts.size(); ++slot) {
         auto text = QString::fromStdString(texts[slot]);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "performance/sampling/PerformanceAlertEvaluator.h"
-#include "performance/sampling/PerformanceMonitor.h"
+#include "performance/sampling/PerformanceSnapshot.h"
 #include "performance/sampling/configuration/PerformanceBarConfiguration.h"
 #include "performance/views/PerformanceDisplayPresentation.h"
 
@@ -16,6 +16,7 @@
 namespace tarvello {
 
 class PerformanceInsetRoundedView;
+class PerformanceMonitor;
 class PerformanceLabel;
 class PerformanceSymbolView;
 
@@ -23,9 +24,8 @@ class PerformanceSymbolView;
 // the most severe alert in their place. A click runs the bar's action; a right click opens the
 // system monitor. It asks the shared monitor only for what its visible metrics need, and only
 // while observing. Main thread.
+// No Q_OBJECT: it adds no signals, and the headers it needs are beyond moc's C++.
 class PerformanceDisplayView final : public QAbstractButton {
-    Q_OBJECT
-
 public:
     using DisplayLayout = PerformanceDisplayPresentation::DisplayLayout;
 

@@ -10,10 +10,14 @@ namespace {
 constexpr auto byName = [](const SymbolName& a, const SymbolName& b) { return a.name < b.name; };
 
 // Add new names in their sorted place.
-constexpr std::array<SymbolName, 25> table{{
+constexpr std::array<SymbolName, 35> table{{
     {"arrow.up.and.down", 0xea16, "height"},
+    {"arrow.up.arrow.down", 0xe0c3, "import_export"},
     {"arrow.up.forward", 0xf1e1, "north_east"},
     {"arrow.up.left.and.arrow.down.right", 0xf1ce, "open_in_full"},
+    {"battery.0percent", 0xe19c, "battery_alert"},
+    {"battery.100percent", 0xe1a4, "battery_full"},
+    {"battery.25percent", 0xebd9, "battery_1_bar"},
     {"camera.viewfinder", 0xe3b4, "center_focus_strong"},
     {"character.cursor.ibeam", 0xe262, "text_fields"},
     {"checkmark.square", 0xe834, "check_box"},
@@ -21,19 +25,25 @@ constexpr std::array<SymbolName, 25> table{{
     {"chevron.right", 0xe5cc, "chevron_right"},
     {"circle.circle", 0xe837, "radio_button_checked"},
     {"clock.arrow.circlepath", 0xe889, "history"},
+    {"cpu.fill", 0xe322, "memory"},
     {"cursorarrow.click", 0xe762, "ads_click"},
+    {"display", 0xe30c, "desktop_windows"},
     {"doc.on.clipboard", 0xe14f, "content_paste"},
     {"exclamationmark.triangle.fill", 0xe002, "warning"},
+    {"gauge.with.dots.needle.67percent", 0xe9e4, "speed"},
+    {"internaldrive.fill", 0xe1db, "storage"},
     {"line.3.horizontal", 0xe5d2, "menu"},
     {"lock.fill", 0xe897, "lock"},
     {"lock.open", 0xe898, "lock_open"},
     {"macwindow", 0xe069, "web_asset"},
     {"macwindow.badge.minus", 0xe067, "remove_from_queue"},
     {"magnifyingglass", 0xe8b6, "search"},
+    {"memorychip.fill", 0xe30d, "developer_board"},
     {"menubar.rectangle", 0xe051, "web"},
     {"slider.horizontal.3", 0xe429, "tune"},
     {"square.grid.2x2.fill", 0xe5c3, "apps"},
     {"star.fill", 0xe838, "star"},
+    {"thermometer", 0xe1ff, "device_thermostat"},
     {"xmark.circle", 0xe888, "highlight_off"},
     {"xmark.octagon.fill", 0xe99a, "dangerous"},
 }};

@@ -1,6 +1,6 @@
+#include "performance/views/PerformanceDisplayPresentation.h"
 #include "foundation/TarvelloPalette.h"
 #include "performance/sampling/configuration/PerformanceBarConfiguration.h"
-#include "performance/views/PerformanceDisplayPresentation.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -33,19 +33,20 @@ PerformanceAlert alert(PerformanceAlertKind kind, PerformanceAlertSeverity sever
 }
 
 TEST(PerformanceDisplayPresentation, OptionsComeOnlyFromVisibleMetricsAndNeverAskForProcesses) {
-    auto chosen = configuration(PerformanceBarLayout::twoColumns,
-                                {Metric::cpuPerformanceCores, Metric::uptime, Metric::gpuUsage,
-                                 Metric::memorySwap});
+    auto chosen = configuration(
+        PerformanceBarLayout::twoColumns,
+        {Metric::cpuPerformanceCores, Metric::uptime, Metric::gpuUsage, Metric::memorySwap});
     EXPECT_EQ(chosen.samplingOptions().rawValue, 0x1 | 0x4000 | 0x400 | 0x1000);
     chosen.layout = PerformanceBarLayout::oneColumn;
     EXPECT_EQ(chosen.samplingOptions().rawValue, 0x1 | 0x4000);
     EXPECT_TRUE(PerformanceBarConfiguration::makeDefault().samplingOptions().isEmpty());
 
-    auto processOptions = Options{Options::processList, Options::processNetwork,
-                                  Options::processGPU};
+    auto processOptions =
+        Options{Options::processList, Options::processNetwork, Options::processGPU};
     for (int raw = 0; raw <= static_cast<int>(Metric::uptime); ++raw) {
         auto metric = static_cast<Metric>(raw);
-        auto single = configuration(PerformanceBarLayout::twoColumns, {metric, metric, metric, metric});
+        auto single =
+            configuration(PerformanceBarLayout::twoColumns, {metric, metric, metric, metric});
         EXPECT_TRUE(single.samplingOptions().isDisjoint(processOptions)) << raw;
     }
 }
@@ -62,13 +63,13 @@ TEST(PerformanceDisplayPresentation, TextsWithoutSnapshotAndWidthsInTheirRanges)
         bool alerts;
         double expected;
     };
-    auto one = configuration(PerformanceBarLayout::oneColumn,
-                             {Metric::cpuUsage, Metric::memoryUsage, Metric::networkDownload,
-                              Metric::uptime});
+    auto one =
+        configuration(PerformanceBarLayout::oneColumn, {Metric::cpuUsage, Metric::memoryUsage,
+                                                        Metric::networkDownload, Metric::uptime});
     // "CACHE 99.9G" and "BTIME 99:59" are 11 characters: 66 + 4 a column.
-    auto longTexts = configuration(PerformanceBarLayout::twoColumns,
-                                   {Metric::memoryCached, Metric::memoryPressure,
-                                    Metric::batteryTime, Metric::memorySwap});
+    auto longTexts = configuration(
+        PerformanceBarLayout::twoColumns,
+        {Metric::memoryCached, Metric::memoryPressure, Metric::batteryTime, Metric::memorySwap});
     auto longColumn = longTexts;
     longColumn.layout = PerformanceBarLayout::oneColumn;
     const Case cases[] = {
@@ -98,10 +99,10 @@ TEST(PerformanceDisplayPresentation, NarrowBoundsShrinkTheLeftColumnThenTheRight
     };
     // Columns of 60 and 50 with a gap of 2 need 112 of the width less 4.
     const Case cases[] = {
-        {116, 60, 50},     // fits
-        {106, 55, 45},     // excess 10: half from the left, the rest from the right
-        {50, 27, 17},      // excess 66
-        {4, 0, 0},         // nothing left: both at 0
+        {116, 60, 50}, // fits
+        {106, 55, 45}, // excess 10: half from the left, the rest from the right
+        {50, 27, 17},  // excess 66
+        {4, 0, 0},     // nothing left: both at 0
     };
     // A narrow left column gives what it has; the right takes the rest, then the left again.
     auto lopsided = makeDisplayLayout(
@@ -109,8 +110,8 @@ TEST(PerformanceDisplayPresentation, NarrowBoundsShrinkTheLeftColumnThenTheRight
     EXPECT_EQ(lopsided.metricFrames[0].width(), 0);
     EXPECT_EQ(lopsided.metricFrames[2].width(), 24);
     for (const auto& c : cases) {
-        auto layout = makeDisplayLayout({QSizeF(c.width, 22), PerformanceBarLayout::twoColumns,
-                                         60, 50, std::nullopt, {}});
+        auto layout = makeDisplayLayout(
+            {QSizeF(c.width, 22), PerformanceBarLayout::twoColumns, 60, 50, std::nullopt, {}});
         EXPECT_EQ(layout.metricFrames[0].width(), c.left) << c.width;
         EXPECT_EQ(layout.metricFrames[2].width(), c.right) << c.width;
         EXPECT_EQ(layout.metricFrames[0].width(), layout.metricFrames[1].width());

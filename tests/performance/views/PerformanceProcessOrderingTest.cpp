@@ -63,9 +63,9 @@ TEST(PerformanceProcessOrdering, GPUListTakesOnlyPositiveFiniteShares) {
         std::optional<double> gpu;
         std::uint64_t memory;
     };
-    const Case cases[] = {{"zero", 0.0, 0},    {"negative", -2.0, 0}, {"infinite", inf, 0},
-                          {"nan", nan, 0},     {"missing", {}, 0},    {"small", 3.0, 10},
-                          {"big", 40.0, 1},    {"tie-b", 3.0, 50},    {"Tie-a", 3.0, 50}};
+    const Case cases[] = {{"zero", 0.0, 0}, {"negative", -2.0, 0}, {"infinite", inf, 0},
+                          {"nan", nan, 0},  {"missing", {}, 0},    {"small", 3.0, 10},
+                          {"big", 40.0, 1}, {"tie-b", 3.0, 50},    {"Tie-a", 3.0, 50}};
     Processes processes;
     for (const auto& c : cases) {
         processes.push_back(process(c.name));

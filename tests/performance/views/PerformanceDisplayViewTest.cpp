@@ -1,0 +1,213 @@
+#include "performance/views/PerformanceDisplayView.h"
+#include "PerformanceMonitorFixture.h"
+#include "PerformanceViewsTesting.h"
+#include "foundation/TarvelloSettingsPerformanceBar.h"
+#include "performance/views/PerformanceInsetRoundedView.h"
+#include "performance/views/PerformanceLabel.h"
+#include "performance/views/PerformanceSymbolView.h"
+#include "platform/ui/SyntheticInput.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+
+using namespace tarvello;
+using platform::Appearance;
+using Metric = PerformanceBarMetric;
+
+namespace {
+
+class PerformanceDisplayViewTest : public tarvello::testing::PerformanceViewsTest {
+protected:
+    tarvello::testing::PerformanceMonitorFixture fixture;
+    std::vector<double> reportedWidths;
+
+    std::unique_ptr<PerformanceDisplayView> makeView(const PerformanceBarConfiguration& c) {
+        TarvelloSettings::setPerformanceBarConfiguration(c);
+        auto view = std::make_unique<PerformanceDisplayView>();
+        view->preferredWidthDidChange = [this](double width) { reportedWidths.push_back(width); };
+        layOut(*view, QSize(static_cast<int>(view->preferredWidth()), 24));
+        return view;
+    }
+
+    static PerformanceSnapshot snapshot(double cpu) {
+        PerformanceSnapshot result;
+        result.cpuUsagePercent = cpu;
+        result.memoryUsedBytes = 600;
+        result.memoryTotalBytes = 1000;
+        result.receivedBytesPerSecond = 2048;
+        result.sentBytesPerSecond = 512;
+        return result;
+    }
+
+    void deliver(PerformanceDisplayView& view, double cpu) {
+        view.performanceMonitorDidUpdate(*fixture.monitor, snapshot(cpu));
+    }
+
+    static std::vector<QString> texts(const PerformanceDisplayView& view) {
+        std::vector<QString> result;
+        for (int slot = 0; slot < 4; ++slot) {
+            result.push_back(view.metricLabel(slot).text());
+        }
+        return result;
+    }
+
+    static const PerformanceBarConfiguration& twoColumns() {
+        return PerformanceBarConfiguration::makeDefault();
+    }
+    static PerformanceBarConfiguration oneColumn() {
+        return {PerformanceBarLayout::oneColumn,
+                {Metric::cpuUsage, Metric::memoryUsage, Metric::cpuTemperature, Metric::uptime}};
+    }
+};
+
+TEST_F(PerformanceDisplayViewTest, WaitsWithLabelsAndRegistersOnlyVisibleNeeds) {
+    auto view = makeView(twoColumns());
+    EXPECT_EQ(texts(*view), (std::vector<QString>{"CPU --", "MEM --", "↑ --", "↓ --"}));
+    EXPECT_GE(view->preferredWidth(), 140);
+    EXPECT_LE(view->preferredWidth(), 200);
+    EXPECT_TRUE(view->isObservingPerformance());
+    EXPECT_EQ(view->toolTip(), "Performance Monitor");
+    EXPECT_EQ(view->focusPolicy(), Qt::NoFocus);
+
+    auto narrow = makeView(oneColumn());
+    EXPECT_GE(narrow->preferredWidth(), 64);
+    EXPECT_LE(narrow->preferredWidth(), 140);
+    EXPECT_FALSE(narrow->metricLabel(0).isHidden());
+    EXPECT_TRUE(narrow->metricLabel(2).isHidden());
+    env.scheduler().runUntilIdle();
+    // The thermal and uptime metrics of the hidden slots ask for nothing.
+    ASSERT_FALSE(fixture.sampler->activeOptions.empty());
+    EXPECT_TRUE(fixture.sampler->activeOptions.back().isEmpty());
+
+    // A new layout re-registers with the right column's needs and reports its width.
+    auto wide = oneColumn();
+    wide.layout = PerformanceBarLayout::twoColumns;
+    narrow->applyConfiguration(wide);
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(fixture.sampler->activeOptions.back(),
+              (PerformanceSamplingOptions{PerformanceSamplingOptions::thermal,
+                                          PerformanceSamplingOptions::uptime}));
+    EXPECT_EQ(reportedWidths, std::vector<double>{narrow->preferredWidth()});
+
+    // The same configuration again: texts only, no report, no new registration.
+    auto updates = fixture.sampler->activeOptions.size();
+    narrow->applyConfiguration(wide);
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(reportedWidths.size(), 1u);
+    EXPECT_EQ(fixture.sampler->activeOptions.size(), updates);
+}
+
+TEST_F(PerformanceDisplayViewTest, HighCPUAlertWidensOneColumnUntilItClears) {
+    auto view = makeView(oneColumn());
+    auto narrowWidth = view->preferredWidth();
+    deliver(*view, 95);
+    deliver(*view, 96);
+    EXPECT_TRUE(view->activeAlerts().empty());
+    EXPECT_EQ(view->metricLabel(0).text(), "CPU 96%");
+    EXPECT_TRUE(reportedWidths.empty());
+
+    deliver(*view, 97);
+    ASSERT_EQ(view->activeAlerts().size(), 1u);
+    EXPECT_GE(view->preferredWidth(), 140);
+    EXPECT_EQ(reportedWidths, std::vector<double>{view->preferredWidth()});
+    EXPECT_TRUE(view->metricLabel(0).isHidden());
+    EXPECT_FALSE(view->alertLabel().isHidden());
+    EXPECT_EQ(view->alertLabel().text(), "CPU HIGH 97%");
+    ASSERT_TRUE(view->alertIconView().symbol());
+    EXPECT_EQ(view->alertIconView().symbol()->name(), "cpu.fill");
+    EXPECT_EQ(view->toolTip(), "CPU has stayed above 90% for about 10 seconds.");
+    EXPECT_DOUBLE_EQ(view->highlightView().fillColor()->alpha, 0.24);
+    EXPECT_DOUBLE_EQ(view->highlightView().strokeColor()->alpha, 0.74);
+
+    view->resize(static_cast<int>(view->preferredWidth()), 24);
+    QApplication::sendPostedEvents();
+    for (auto appearance : {Appearance::light, Appearance::dark}) {
+        useAppearance(appearance);
+        view->refreshAppearance();
+        render(*view, "bar-widget-alert", appearance);
+    }
+
+    deliver(*view, 50);
+    EXPECT_TRUE(view->activeAlerts().empty());
+    EXPECT_EQ(view->preferredWidth(), narrowWidth);
+    EXPECT_EQ(reportedWidths.back(), narrowWidth);
+    EXPECT_TRUE(view->alertLabel().isHidden());
+    EXPECT_FALSE(view->metricLabel(1).isHidden());
+    EXPECT_EQ(view->toolTip(), "Performance Monitor");
+}
+
+TEST_F(PerformanceDisplayViewTest, StoppingWhileHoveredClearsHoverAlertsAndTexts) {
+    auto view = makeView(twoColumns());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(view.get(), &enter);
+    EXPECT_TRUE(view->isHovered());
+    EXPECT_GT(view->highlightView().fillColor()->alpha, 0);
+    for (int i = 0; i < 3; ++i) {
+        deliver(*view, 99);
+    }
+    ASSERT_FALSE(view->activeAlerts().empty());
+
+    view->setObservingPerformance(false);
+    EXPECT_FALSE(view->isObservingPerformance());
+    EXPECT_FALSE(view->isHovered());
+    EXPECT_TRUE(view->activeAlerts().empty());
+    EXPECT_FALSE(view->latestSnapshot());
+    EXPECT_EQ(view->alertEvaluator().consecutiveHighCPUSamples(), 0);
+    EXPECT_EQ(view->metricLabel(0).text(), "CPU --");
+    EXPECT_EQ(view->highlightView().fillColor()->alpha, 0);
+    EXPECT_FALSE(view->metricLabel(3).isHidden());
+}
+
+TEST_F(PerformanceDisplayViewTest, RightClickOpensTheSystemMonitorOnly) {
+    auto view = makeView(twoColumns());
+    int opened = 0;
+    int clicked = 0;
+    view->openActivityMonitor = [&] { ++opened; };
+    QObject::connect(view.get(), &QAbstractButton::clicked, [&] { ++clicked; });
+    platform::SyntheticInput input(*view);
+    input.click(QPointF(10, 10), Qt::RightButton);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(clicked, 0);
+    input.click(QPointF(10, 10));
+    EXPECT_EQ(clicked, 1);
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(PerformanceDisplayViewTest, AnUnchangedSnapshotRepaintsNothing) {
+    auto view = makeView(twoColumns());
+    deliver(*view, 30);
+    QApplication::processEvents();
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    view->installEventFilter(&counter);
+    for (auto* child : view->findChildren<QWidget*>()) {
+        child->installEventFilter(&counter);
+    }
+    deliver(*view, 30);
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+    deliver(*view, 31);
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
+}
+
+TEST_F(PerformanceDisplayViewTest, Pictures) {
+    for (auto [configuration, file] : {std::pair{twoColumns(), "bar-widget-two-columns"},
+                                       std::pair{oneColumn(), "bar-widget-one-column"}}) {
+        auto view = makeView(configuration);
+        deliver(*view, 42.4);
+        for (auto appearance : {Appearance::light, Appearance::dark}) {
+            useAppearance(appearance);
+            view->refreshAppearance();
+            render(*view, file, appearance);
+        }
+    }
+}
+
+} // namespace
