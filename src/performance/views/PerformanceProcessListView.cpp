@@ -8,6 +8,7 @@
 #include "performance/views/PerformanceProcessRowView.h"
 #include "performance/views/PerformanceTextMetrics.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -87,6 +88,8 @@ PerformanceProcessListView::PerformanceProcessListView(const QString& title,
     scrollView_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollView_->setWidgetResizable(false);
     scrollView_->setWidget(rowStack_);
+    // The rows take the clip's width whenever it changes, also after the list was first shown.
+    scrollView_->viewport()->installEventFilter(this);
     for (auto* bar : {scrollView_->verticalScrollBar(), scrollView_->horizontalScrollBar()}) {
         connect(bar, &QScrollBar::valueChanged, this, [this] { handleScrollChange(); });
     }
@@ -209,6 +212,13 @@ QPointF PerformanceProcessListView::restoreListScrollOffset(double savedOffset) 
     vertical->setValue(static_cast<int>(offset));
     scrollView_->horizontalScrollBar()->setValue(0);
     return {0, offset};
+}
+
+bool PerformanceProcessListView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scrollView_->viewport() && event->type() == QEvent::Resize) {
+        fitRowStackWidth();
+    }
+    return PerformanceInsetRoundedView::eventFilter(watched, event);
 }
 
 void PerformanceProcessListView::fitRowStackWidth() {

@@ -1,0 +1,384 @@
+#include "performance/views/PerformanceDetailView.h"
+
+#include "foundation/TarvelloPalette.h"
+#include "foundation/TarvelloSettingsInterfaceStyle.h"
+#include "performance/views/PerformanceDetailTabs.h"
+#include "performance/views/PerformancePagePresentation.h"
+#include "performance/views/PerformancePalette.h"
+#include "performance/views/PerformanceProcessIconCache.h"
+#include "performance/views/PerformanceProcessListView.h"
+#include "performance/views/PerformanceProcessOrdering.h"
+#include "platform/ui/AppearancePalettes.h"
+#include "platform/ui/KeyInput.h"
+#include "platform/ui/QtApplicationAppearance.h"
+#include "platform/ui/SymbolImage.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace tarvello {
+
+namespace {
+
+namespace Tabs = PerformanceDetailTabs;
+using Tab = PerformanceDetailTab;
+
+constexpr int listLimit = 32;
+constexpr int tabHeight = 28;
+constexpr int lockButtonSide = 28;
+// Inset of the content from the chrome's edges: leading/trailing, top, bottom.
+constexpr int contentSide = 14;
+constexpr int contentTop = 16;
+constexpr int contentBottom = 14;
+constexpr double chromeLineWidth = 1;
+
+// One segment of the tab row: a capsule that fills while selected, its symbol in the middle.
+class PerformanceTabButton final : public QAbstractButton {
+public:
+    PerformanceTabButton(Tab tab, QWidget* parent) : QAbstractButton(parent) {
+        setCheckable(true);
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(QString::fromStdString(Tabs::toolTip(tab)));
+        setAccessibleName(QString::fromUtf8(Tabs::label(tab).data()));
+        symbol_ =
+            platform::SymbolImage::named(Tabs::symbolName(tab), 12, platform::FontWeight::semibold);
+        if (symbol_) {
+            symbol_->setAccessibilityDescription(std::string(Tabs::label(tab)));
+        }
+    }
+
+    const std::optional<platform::SymbolImage>& symbol() const { return symbol_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        auto appearance = platform::widgetAppearance(*this);
+        auto bounds = QRectF(rect()).adjusted(1, 1, -1, -1);
+        if (isChecked()) {
+            QPainterPath capsule;
+            capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+            painter.fillPath(capsule, platform::resolvedQColor(
+                                          TarvelloPalette::itemBackgroundColor(), appearance));
+        }
+        if (symbol_) {
+            const auto& color = isChecked() ? PerformancePalette::performanceLabelColor()
+                                            : PerformancePalette::performanceSecondaryLabelColor();
+            auto size = symbol_->size();
+            QRectF frame(bounds.center().x() - size.width() / 2,
+                         bounds.center().y() - size.height() / 2, size.width(), size.height());
+            symbol_->draw(painter, frame, platform::resolvedQColor(color, appearance));
+        }
+    }
+
+private:
+    std::optional<platform::SymbolImage> symbol_;
+};
+
+std::string_view emptyTextOf(Tab tab) {
+    switch (tab) {
+    case Tab::gpu:
+        return "No GPU activity";
+    case Tab::disk:
+        return "No disk activity";
+    case Tab::network:
+        return "No network activity";
+    default:
+        return "No processes";
+    }
+}
+
+} // namespace
+
+const std::vector<PerformanceDetailTab>& PerformanceDetailView::processAvailableTabs() {
+    // No battery page exists yet, so its tab stays away on every machine.
+    static const auto tabs = Tabs::availableTabs(false);
+    return tabs;
+}
+
+PerformanceDetailView::PerformanceDetailView(std::vector<PerformanceSnapshot> snapshots,
+                                             QSize fixedSize,
+                                             std::vector<PerformanceDetailTab> availableTabs)
+    : fixedSize_(fixedSize), availableTabs_(std::move(availableTabs)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(fixedSize_);
+    refreshChromeAppearance();
+    buildHierarchy();
+    updateSnapshots(std::move(snapshots));
+}
+
+PerformanceDetailView::~PerformanceDetailView() = default;
+
+void PerformanceDetailView::buildHierarchy() {
+    contentContainer_ = new QWidget(this);
+    tabControl_ = new QWidget(contentContainer_);
+    pageContainer_ = new QWidget(contentContainer_);
+    lockToggleButton_ = new QToolButton(contentContainer_);
+    lockToggleButton_->setAutoRaise(true);
+    lockToggleButton_->setFocusPolicy(Qt::NoFocus);
+    configureTabControl();
+}
+
+void PerformanceDetailView::configureTabControl() {
+    for (std::size_t index = 0; index < availableTabs_.size(); ++index) {
+        auto* button = new PerformanceTabButton(availableTabs_[index], tabControl_);
+        button->setGeometry(static_cast<int>(index * Tabs::tabWidth), 0,
+                            static_cast<int>(Tabs::tabWidth), tabHeight);
+        connect(button, &QAbstractButton::clicked, this,
+                [this, index] { handleTabControlChange(static_cast<int>(index)); });
+        tabButtons_.push_back(button);
+    }
+    tabControl_->setFixedSize(static_cast<int>(Tabs::tabWidth * availableTabs_.size()), tabHeight);
+    selectSegment(activeTab_);
+}
+
+void PerformanceDetailView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    contentContainer_->setGeometry(contentSide, contentTop, width() - 2 * contentSide,
+                                   height() - contentTop - contentBottom);
+    tabControl_->move(6, 0);
+    lockToggleButton_->setGeometry(contentContainer_->width() - 6 - lockButtonSide,
+                                   (tabHeight - lockButtonSide) / 2, lockButtonSide,
+                                   lockButtonSide);
+    pageContainer_->setGeometry(0, tabHeight + 10, contentContainer_->width(),
+                                contentContainer_->height() - tabHeight - 10);
+    if (currentPage_ && currentPage_->view) {
+        currentPage_->view->setGeometry(pageContainer_->rect());
+    }
+}
+
+void PerformanceDetailView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    // The glass is a painted tint with its tone over it.
+    painter.fillPath(shape, platform::toQColor(glassTint_));
+    painter.fillPath(shape, platform::toQColor(toneOverlay_));
+    auto borderRect = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath border;
+    border.addRoundedRect(borderRect, cornerRadius - 0.5, cornerRadius - 0.5);
+    painter.strokePath(border, QPen(platform::toQColor(border_), 1));
+    auto strokeInset = chromeLineWidth / 2 + 1;
+    QPainterPath stroke;
+    auto radius = std::max(cornerRadius - strokeInset, 0.0);
+    stroke.addRoundedRect(
+        QRectF(rect()).adjusted(strokeInset, strokeInset, -strokeInset, -strokeInset), radius,
+        radius);
+    painter.strokePath(stroke, QPen(platform::toQColor(chromeStroke_), chromeLineWidth));
+}
+
+void PerformanceDetailView::refreshChromeAppearance() {
+    auto appearance = platform::widgetAppearance(*this);
+    glassTint_ =
+        TarvelloSettings::resolvedCGColor(TarvelloPalette::detailPanelGlassTintColor(), appearance);
+    toneOverlay_ = TarvelloSettings::resolvedCGColor(TarvelloPalette::detailPanelToneOverlayColor(),
+                                                     appearance);
+    border_ = TarvelloSettings::resolvedCGColor(TarvelloPalette::panelBorderColor(), appearance);
+    chromeStroke_ = TarvelloSettings::resolvedCGColor(
+        PerformancePalette::performanceChromeStrokeColor(), appearance);
+    if (tabControl_) {
+        for (auto* button : tabButtons_) {
+            button->update();
+        }
+    }
+    if (currentPage_ && currentPage_->refreshAppearance) {
+        currentPage_->refreshAppearance();
+    }
+    update();
+}
+
+void PerformanceDetailView::changeEvent(QEvent* event) {
+    // A new palette is how a window's appearance reaches its views.
+    if (event->type() == QEvent::PaletteChange) {
+        refreshChromeAppearance();
+    }
+    QWidget::changeEvent(event);
+}
+
+std::optional<int> PerformanceDetailView::indexOf(PerformanceDetailTab tab) const {
+    auto it = std::find(availableTabs_.begin(), availableTabs_.end(), tab);
+    if (it == availableTabs_.end()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(it - availableTabs_.begin());
+}
+
+void PerformanceDetailView::selectSegment(PerformanceDetailTab tab) {
+    auto selected = indexOf(tab).value_or(0);
+    for (std::size_t index = 0; index < tabButtons_.size(); ++index) {
+        tabButtons_[index]->setChecked(static_cast<int>(index) == selected);
+    }
+}
+
+void PerformanceDetailView::handleTabControlChange(int segment) {
+    if (segment < 0 || static_cast<std::size_t>(segment) >= availableTabs_.size()) {
+        return;
+    }
+    auto tab = availableTabs_[static_cast<std::size_t>(segment)];
+    if (tab != activeTab_) {
+        selectTab(tab);
+    } else {
+        // A click on the active segment must not leave it unchecked.
+        selectSegment(tab);
+    }
+}
+
+void PerformanceDetailView::selectTab(PerformanceDetailTab tab) {
+    if (!indexOf(tab)) {
+        return;
+    }
+    if (tab == activeTab_) {
+        selectSegment(tab);
+        return;
+    }
+    activeTab_ = tab;
+    selectSegment(tab);
+    if (activeTabDidChange) {
+        activeTabDidChange(tab);
+    }
+    rebuildCurrentPage();
+}
+
+void PerformanceDetailView::rebuildCurrentPage() {
+    if (currentPage_ && currentPage_->view) {
+        currentPage_->view->setParent(nullptr);
+        delete currentPage_->view;
+    }
+    auto page = std::make_unique<PerformancePagePresentation>(makePage(activeTab_));
+    if (page->view) {
+        page->view->setParent(pageContainer_);
+        page->view->setGeometry(pageContainer_->rect());
+        page->view->show();
+    }
+    currentPage_ = std::move(page);
+}
+
+void PerformanceDetailView::updateSnapshots(std::vector<PerformanceSnapshot> snapshots) {
+    currentSnapshots_ = std::move(snapshots);
+    if (currentPage_) {
+        if (currentPage_->apply) {
+            currentPage_->apply(currentSnapshots_);
+        }
+        return;
+    }
+    rebuildCurrentPage();
+}
+
+void PerformanceDetailView::resetState() {
+    currentSnapshots_.clear();
+    selectedDiskRegistryEntryID_.reset();
+    diskProcessSortMode_ = PerformanceProcessDiskSortMode::lifetimeTotal;
+    if (currentPage_ && currentPage_->view) {
+        delete currentPage_->view;
+    }
+    currentPage_.reset();
+    PerformanceProcessIconCache::shared().removeAllObjects();
+}
+
+std::optional<PerformanceDetailTab>
+PerformanceDetailView::tabForKeyEquivalent(const platform::KeyInput& key) const {
+    return Tabs::tabForKeyEquivalent(key.keyCode, key.modifierFlags,
+                                     key.charactersIgnoringModifiers, activeTab_, availableTabs_);
+}
+
+bool PerformanceDetailView::performKeyEquivalent(const platform::KeyInput& key) {
+    auto tab = tabForKeyEquivalent(key);
+    if (!tab) {
+        return false;
+    }
+    selectTab(*tab);
+    return true;
+}
+
+void PerformanceDetailView::keyPressEvent(QKeyEvent* event) {
+    if (performKeyEquivalent(platform::keyInputFromQt(*event))) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+std::vector<PerformanceProcessSnapshot>
+PerformanceDetailView::topProcesses(std::int64_t limit) const {
+    return tarvello::topProcesses(currentSnapshots_, limit);
+}
+
+std::vector<PerformanceProcessSnapshot>
+PerformanceDetailView::topMemoryProcesses(std::int64_t limit) const {
+    return tarvello::topMemoryProcesses(currentSnapshots_, limit);
+}
+
+std::vector<PerformanceProcessSnapshot>
+PerformanceDetailView::topGPUProcesses(std::int64_t limit) const {
+    return tarvello::topGPUProcesses(currentSnapshots_, limit);
+}
+
+std::vector<PerformanceProcessSnapshot>
+PerformanceDetailView::topNetworkProcesses(std::int64_t limit) const {
+    return tarvello::topNetworkProcesses(currentSnapshots_, limit);
+}
+
+// Until the pages are built, a tab with processes shows its list alone; the others show
+// nothing.
+PerformancePagePresentation PerformanceDetailView::makePage(PerformanceDetailTab tab) {
+    using Style = PerformanceProcessMetricStyle;
+    std::function<std::vector<PerformanceProcessSnapshot>()> rows;
+    QString title;
+    Style style = Style::resources;
+    switch (tab) {
+    case Tab::cpu:
+        title = "Leading Processes";
+        rows = [this] { return topProcesses(listLimit); };
+        break;
+    case Tab::memory:
+        title = "Leading Processes";
+        rows = [this] { return topMemoryProcesses(listLimit); };
+        break;
+    case Tab::gpu:
+        title = "GPU Processes";
+        style = Style::gpu;
+        rows = [this] { return topGPUProcesses(listLimit); };
+        break;
+    case Tab::network: {
+        title = "Network Processes";
+        const auto* newest = currentSnapshots_.empty() ? nullptr : &currentSnapshots_.back();
+        style = newest && hasProcessNetworkRates(newest->processes) ? Style::networkRate
+                                                                    : Style::networkTotal;
+        rows = [this] { return topNetworkProcesses(listLimit); };
+        break;
+    }
+    case Tab::disk:
+        title = "Disk Processes";
+        style = Style::diskRate;
+        rows = [this] {
+            if (currentSnapshots_.empty()) {
+                return std::vector<PerformanceProcessSnapshot>{};
+            }
+            return topDiskProcesses(currentSnapshots_.back().processes, diskProcessSortMode_,
+                                    listLimit);
+        };
+        break;
+    default:
+        return {new QWidget, {}, {}};
+    }
+    auto* list =
+        new PerformanceProcessListView(title, style, QString::fromUtf8(emptyTextOf(tab).data()));
+    auto emptyText = [this, tab] {
+        return QString::fromUtf8(currentSnapshots_.empty() ? "Waiting" : emptyTextOf(tab).data());
+    };
+    list->applyRows(rows(), emptyText());
+    return {list,
+            [list, rows, emptyText](const std::vector<PerformanceSnapshot>&) {
+                list->applyRows(rows(), emptyText());
+            },
+            [list] { list->refreshAppearance(); }};
+}
+
+} // namespace tarvello
