@@ -2,6 +2,7 @@
 
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
+#include "performance/sampling/PerformanceSystemSources.h"
 #include "performance/views/PerformanceDetailTabs.h"
 #include "performance/views/PerformancePagePresentation.h"
 #include "performance/views/PerformancePalette.h"
@@ -97,8 +98,8 @@ std::string_view emptyTextOf(Tab tab) {
 } // namespace
 
 const std::vector<PerformanceDetailTab>& PerformanceDetailView::processAvailableTabs() {
-    // No battery page exists yet, so its tab stays away on every machine.
-    static const auto tabs = Tabs::availableTabs(false);
+    static const auto tabs =
+        Tabs::availableTabs(makeMachinePerformanceSources()->isBatteryInstalled());
     return tabs;
 }
 

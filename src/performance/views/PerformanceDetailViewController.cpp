@@ -2,23 +2,13 @@
 
 #include "performance/sampling/PerformanceMonitor.h"
 #include "performance/views/PerformanceDetailView.h"
+#include "performance/views/PerformanceMonitorForwarder.h"
 
 namespace tarvello {
 
-class PerformanceDetailViewController::Observer final : public PerformanceMonitorObserving {
-public:
-    explicit Observer(PerformanceDetailViewController& controller) : controller_(controller) {}
-    void performanceMonitorDidUpdate(PerformanceMonitor& monitor,
-                                     const PerformanceSnapshot& snapshot) override {
-        controller_.performanceMonitorDidUpdate(monitor, snapshot);
-    }
-
-private:
-    PerformanceDetailViewController& controller_;
-};
-
 PerformanceDetailViewController::PerformanceDetailViewController()
-    : observer_(std::make_shared<Observer>(*this)) {}
+    : observer_(
+          std::make_shared<PerformanceMonitorForwarder<PerformanceDetailViewController>>(*this)) {}
 
 PerformanceDetailViewController::~PerformanceDetailViewController() {
     stopMonitoring();

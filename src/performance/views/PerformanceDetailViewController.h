@@ -8,6 +8,7 @@ namespace tarvello {
 
 class PerformanceDetailView;
 class PerformanceMonitor;
+class PerformanceMonitorObserving;
 struct PerformanceSnapshot;
 
 // Owns the performance detail and its subscription: observes the shared monitor only while
@@ -34,13 +35,11 @@ public:
                                      const PerformanceSnapshot& snapshot);
 
 private:
-    class Observer;
-
     void handleActiveTabChange();
     void registerWithMonitor();
 
     std::unique_ptr<PerformanceDetailView> detailView_;
-    std::shared_ptr<Observer> observer_;
+    std::shared_ptr<PerformanceMonitorObserving> observer_;
     bool isMonitoring_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "performance/sampling/PerformanceMonitor.h"
 #include "performance/views/PerformanceInsetRoundedView.h"
 #include "performance/views/PerformanceLabel.h"
+#include "performance/views/PerformanceMonitorForwarder.h"
 #include "performance/views/PerformanceSymbolView.h"
 #include "performance/views/PerformanceTextMetrics.h"
 #include "platform/ui/QtApplicationAppearance.h"
@@ -18,18 +19,6 @@
 namespace tarvello {
 
 namespace Presentation = PerformanceDisplayPresentation;
-
-class PerformanceDisplayView::Observer final : public PerformanceMonitorObserving {
-public:
-    explicit Observer(PerformanceDisplayView& view) : view_(view) {}
-    void performanceMonitorDidUpdate(PerformanceMonitor& monitor,
-                                     const PerformanceSnapshot& snapshot) override {
-        view_.performanceMonitorDidUpdate(monitor, snapshot);
-    }
-
-private:
-    PerformanceDisplayView& view_;
-};
 
 namespace {
 
@@ -87,7 +76,7 @@ void PerformanceDisplayView::setObservingPerformance(bool observing) {
         return;
     }
     if (observing) {
-        observer_ = std::make_shared<Observer>(*this);
+        observer_ = std::make_shared<PerformanceMonitorForwarder<PerformanceDisplayView>>(*this);
         PerformanceMonitor::shared().addObserver(observer_, configuration_.samplingOptions());
         return;
     }

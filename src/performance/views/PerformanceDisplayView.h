@@ -17,6 +17,7 @@ namespace tarvello {
 
 class PerformanceInsetRoundedView;
 class PerformanceMonitor;
+class PerformanceMonitorObserving;
 class PerformanceLabel;
 class PerformanceSymbolView;
 
@@ -69,8 +70,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    class Observer;
-
     PerformanceDisplayPresentation::TextWidth metricTextWidth() const;
     double preferredWidth(bool hasAlerts) const;
     // True when some label's text changed.
@@ -90,7 +89,7 @@ private:
     PerformanceBarConfiguration configuration_;
     std::optional<PerformanceSnapshot> latestSnapshot_;
     std::vector<PerformanceAlert> activeAlerts_;
-    std::shared_ptr<Observer> observer_;
+    std::shared_ptr<PerformanceMonitorObserving> observer_;
     bool isHovered_ = false;
 };
 
