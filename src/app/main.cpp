@@ -1,11 +1,13 @@
 #include "app/LauncherFileSide.h"
 #include "app/ProgramDesktop.h"
 #include "app/ProgramPerformanceSources.h"
+#include "app/ProgramWorkspace.h"
 #include "app/QtApplicationControl.h"
 #include "app/ScreenCapture.h"
 #include "app/runtime/LaunchSwitches.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/RuntimeEnvironmentGuard.h"
+#include "bar/model/HeadlessBar.h"
 #include "launcher/catalog/LauncherApplicationLookup.h"
 #include "launcher/catalog/LauncherApplicationUsageProvider.h"
 #include "platform/core/DispatchQueue.h"
@@ -67,9 +69,11 @@ bool isAccessibilityTrusted() {
     }
 }
 
-std::shared_ptr<tarvello::AppDelegate> makeAppDelegate() {
+std::shared_ptr<tarvello::AppDelegate>
+makeAppDelegate(const std::shared_ptr<tarvello::ProgramWorkspace>& workspace) {
     using namespace tarvello;
     auto services = ShellServices::inactive();
+    services.workspace = workspace;
     services.application = std::make_shared<QtApplicationControl>();
     installLauncherFileSide(services.application);
     services.alerts = std::make_shared<QtAlertPresenter>();
@@ -136,6 +140,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<tarvello::ProgramDesktop> desktop;
     std::shared_ptr<tarvello::AppDelegate> delegate;
+    std::shared_ptr<tarvello::ProgramWorkspace> workspace;
     auto arguments = ProcessInfo::current().arguments();
     if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
         MainQueue::async([] {
@@ -146,12 +151,22 @@ int main(int argc, char** argv) {
         desktop = std::make_unique<tarvello::ProgramDesktop>(
             tarvello::ProgramDesktop::Options{tarvello::isDemoModeEnabled(), std::move(scenario)},
             ownWindows);
-        delegate = makeAppDelegate();
-        MainQueue::async([delegate] { delegate->applicationDidFinishLaunching(); });
+        // Bars without a window until the toolkit's bar panel takes their place.
+        workspace = std::make_shared<tarvello::ProgramWorkspace>(
+            std::make_shared<tarvello::HeadlessBarFactory>(), desktop->desktop());
+        delegate = makeAppDelegate(workspace);
+        MainQueue::async([delegate, workspace] {
+            delegate->applicationDidFinishLaunching();
+            // The workspace presentation starts once launching has finished.
+            auto& coordinator = tarvello::TarvelloRunModeCoordinator::shared();
+            workspace->start(coordinator.activeRunMode(), isAccessibilityTrusted());
+            coordinator.setWorkspacePresentationStarted(true);
+        });
     }
     int status = QApplication::exec();
     if (delegate) {
         delegate->applicationWillTerminate();
+        workspace->stop();
     }
     UserDefaults::standard().synchronize();
     return status;

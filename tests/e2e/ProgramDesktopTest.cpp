@@ -24,7 +24,15 @@ constexpr const char* twoScreens = R"({"screens": [
     {"name": "eDP-1", "x": 2560, "y": 200, "width": 1512, "height": 982, "logicalDpi": 96,
      "dpr": 2}]})";
 
-TEST(ProgramDesktopTest, TheLogNamesEveryScreenTheDesktopMirrors) {
+std::size_t occurrences(const std::string& text, const std::string& fragment) {
+    std::size_t count = 0;
+    for (auto at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(ProgramDesktopTest, EveryScreenTheDesktopMirrorsIsNamedAndGetsABar) {
     TemporaryFolder folder;
     std::ofstream(folder / "screens.json") << twoScreens;
     auto runtime = prepareDemoRuntime(folder.path());
@@ -32,9 +40,11 @@ TEST(ProgramDesktopTest, TheLogNamesEveryScreenTheDesktopMirrors) {
 
     const std::string studioLine = "\"Studio-27\": 2560x1440 at (0, 0), scale 1, primary";
     const std::string panelLine = "\"eDP-1\": 1512x982 at (2560, 200), scale 2\n";
+    const std::string attached = "[Workspace] attached tarvello for displayID=";
     auto bothMirrored = [&](const ProgramResult& soFar) {
         return soFar.standardOutput.find(studioLine) != std::string::npos &&
-               soFar.standardOutput.find(panelLine) != std::string::npos;
+               soFar.standardOutput.find(panelLine) != std::string::npos &&
+               occurrences(soFar.standardOutput, attached) >= 2;
     };
     auto running = runProgram(programPath("tarvello"), runtime.arguments, runtime.environment, 60,
                               bothMirrored);
@@ -44,6 +54,7 @@ TEST(ProgramDesktopTest, TheLogNamesEveryScreenTheDesktopMirrors) {
     ASSERT_NE(studio, std::string::npos) << log;
     EXPECT_NE(log.find(studioLine), std::string::npos) << log;
     EXPECT_NE(log.find(panelLine), std::string::npos) << log;
+    EXPECT_EQ(occurrences(log, attached), 2u) << log;
 }
 
 TEST(ProgramDesktopTest, AScenarioFileThatDoesNotLoadEndsTheProgramWithItsReason) {

@@ -1,0 +1,77 @@
+#include "app/ProgramWorkspace.h"
+
+#include "platform/dbus/LogindWatcher.h"
+#include "platform/desktop/Workspace.h"
+#include "platform/sim/SimulatedDesktop.h"
+#include "workspace/Workspace.h"
+
+namespace tarvello {
+
+namespace names = platform::WorkspaceNotifications;
+
+ProgramWorkspace::ProgramWorkspace(std::shared_ptr<BarFactory> bars,
+                                   std::shared_ptr<platform::SimulatedDesktop> desktop)
+    : workspace_(std::make_shared<Workspace>(std::move(bars), nullptr)),
+      desktop_(std::move(desktop)) {
+    Workspace::install(workspace_);
+}
+
+ProgramWorkspace::~ProgramWorkspace() = default;
+
+void ProgramWorkspace::start(TarvelloRunMode mode, bool hasAccessibilityPermission) {
+    if (isStarted_) {
+        return;
+    }
+    isStarted_ = true;
+    workspace_->start(mode);
+    workspace_->setAccessibilityPermission(hasAccessibilityPermission);
+    watchLoginManager();
+}
+
+void ProgramWorkspace::stop() {
+    logind_.reset();
+    if (isStarted_) {
+        isStarted_ = false;
+        workspace_->stop();
+    }
+}
+
+void ProgramWorkspace::applyRunMode(bool isDockLauncherOnly) {
+    if (isStarted_) {
+        workspace_->setRunMode(isDockLauncherOnly ? TarvelloRunMode::dockLauncher
+                                                  : TarvelloRunMode::bar);
+    }
+}
+
+// Linux sends one signal where the workspace expects the machine's and the screens' notices.
+void ProgramWorkspace::watchLoginManager() {
+    auto bus = platform::DBusConnection::open(platform::DBusConnection::Bus::system);
+    if (!bus || !desktop_) {
+        return;
+    }
+    std::weak_ptr<platform::SimulatedDesktop> weakDesktop = desktop_;
+    logind_ = platform::LogindWatcher::start(bus, [weakDesktop](platform::LogindEvent event) {
+        auto desktop = weakDesktop.lock();
+        if (!desktop) {
+            return;
+        }
+        switch (event) {
+        case platform::LogindEvent::willSleep:
+            desktop->postWorkspaceNotification(names::willSleep);
+            desktop->postWorkspaceNotification(names::screensDidSleep);
+            break;
+        case platform::LogindEvent::didWake:
+            desktop->postWorkspaceNotification(names::didWake);
+            desktop->postWorkspaceNotification(names::screensDidWake);
+            break;
+        case platform::LogindEvent::sessionDidResignActive:
+            desktop->postWorkspaceNotification(names::sessionDidResignActive);
+            break;
+        case platform::LogindEvent::sessionDidBecomeActive:
+            desktop->postWorkspaceNotification(names::sessionDidBecomeActive);
+            break;
+        }
+    });
+}
+
+} // namespace tarvello
