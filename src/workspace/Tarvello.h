@@ -1,6 +1,8 @@
 #pragma once
 
 #include "foundation/ScrollModeIndicatorPresentation.h"
+#include "platform/desktop/KeyCodes.h"
+#include "platform/desktop/ModifierFlags.h"
 #include "platform/desktop/WindowServer.h"
 #include "tracking/Windows.h"
 #include "workspace/TarvelloItems.h"
@@ -17,6 +19,7 @@ namespace tarvello {
 class Tarvello {
 public:
     using SpaceItem = TarvelloSpaceItem;
+    using ItemSelectionStep = tarvello::ItemSelectionStep;
 
     virtual ~Tarvello() = default;
 
@@ -49,7 +52,19 @@ public:
     setScrollModeIndicatorPresentation(ScrollModeIndicatorPresentation presentation) = 0;
     // The scroll legend shows the actions of the window layer (true) or of scroll mode.
     virtual void presentScrollLegendActions(bool windowLayer) = 0;
+    // The keyboard selection: Space buttons (by the window each stands for), then the visible
+    // window buttons.
     virtual void clearItemSelection() = 0;
+    virtual std::optional<TarvelloSelectableItemID> selectedItemID() const = 0;
+    virtual std::vector<TarvelloSelectableItemID> collectSelectableItemIDs() const = 0;
+    virtual ItemSelectionStep moveItemSelection(int direction, bool wraps) = 0;
+    virtual bool selectFirstOrLastItem(int direction) = 0;
+    virtual bool moveSelectedWindowItem(int offset) = 0;
+    virtual bool activateSelectableItem(const TarvelloSelectableItemID& item) = 0;
+
+    // Brings the bar menu's items up to date and lets it handle the key; true when it did.
+    virtual bool performMenuKeyEquivalent(platform::VirtualKeyCode keyCode,
+                                          platform::ModifierFlags flags) = 0;
 };
 
 // Makes the bars; the window toolkit's factory makes panels, the tests' headless bars.

@@ -47,6 +47,9 @@ struct WindowsViewItem {
 
 // The keyboard-selected bar item: a Space button (by the window it stands for) or a window
 // button.
+// What moving a bar's keyboard selection came to.
+enum class ItemSelectionStep { moved, atEdge, nothingSelectable };
+
 struct TarvelloSelectableItemID {
     enum class Kind { space, window };
     Kind kind = Kind::window;

@@ -5,6 +5,8 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/WorkItem.h"
 #include "platform/desktop/Geometry.h"
+#include "platform/desktop/KeyCodes.h"
+#include "platform/desktop/ModifierFlags.h"
 #include "workspace/DemoBarItems.h"
 #include "workspace/Screens.h"
 #include "workspace/Tarvello.h"
@@ -126,6 +128,19 @@ public:
     void rebuildBarItems();
     void refreshInterfaceAppearance();
 
+    // Keyboard navigation across the bars.
+    ScreenPtr badgeNavigationScreen() const;
+    ScreenPtr keyboardSelectionScreen() const;
+    ScreenPtr nextScreenWithSelectableItems(const Screen& from, int direction) const;
+    bool moveKeyboardSelection(int direction);
+    bool moveSelectedWindowItem(int offset);
+    bool activateKeyboardSelection();
+    // The bar menu's key equivalents for a panel without a menu of its own; Command-Q only
+    // where quitting is allowed.
+    bool performBarMenuKeyEquivalent(std::optional<std::uint32_t> displayID,
+                                     platform::VirtualKeyCode keyCode,
+                                     platform::ModifierFlags flags, bool allowQuit);
+
     // Settling and recovery.
     ScreenTopologyFingerprint currentScreenTopologyFingerprint() const;
     void handleScreenParametersChange();
@@ -144,6 +159,8 @@ private:
     void order(Tarvello& bar, std::uint32_t displayID);
     void applyDemoItems(Tarvello& bar, std::uint32_t displayID, bool isBuiltIn);
     void clearEveryItemSelection();
+    void endKeyboardNavigation();
+    void selectionMoved(const Screen& screen);
     void startObserving();
     void stopObserving();
     void handleModelDidChange();

@@ -22,6 +22,10 @@ struct BarModelEvents {
     std::function<void()> rebuildSpaceStack;
     std::function<void()> scheduleStashWidthUpdate;
     std::function<void()> updateOtherSpacesToolTip;
+    // Clicks the first Space button that stands for this window; false when none does.
+    std::function<bool(std::uint32_t)> pressSpaceButton;
+    // What a click on the window's button does.
+    std::function<void(std::uint32_t)> performWindowAction;
 };
 
 // The Qt-free half of a bar: its current Space, its Space items, its window items with the held
@@ -67,6 +71,11 @@ public:
     std::vector<TarvelloSelectableItemID> collectSelectableItemIDs() const;
     void setSelectedItemID(std::optional<TarvelloSelectableItemID> selection);
     void validateItemSelection();
+    ItemSelectionStep moveItemSelection(int direction, bool wraps);
+    // The last item for a negative direction, else the first.
+    bool selectFirstOrLastItem(int direction);
+    bool moveSelectedWindowItem(int offset);
+    bool activateSelectableItem(const TarvelloSelectableItemID& item);
     void collapseOtherSpaces();
     void setOtherSpacesExpanded(bool expanded);
 

@@ -1,5 +1,7 @@
 #include "bar/model/HeadlessBar.h"
 
+#include <algorithm>
+
 namespace tarvello {
 
 void RecordingWindowList::applyItems(std::vector<WindowsViewItem> items,
@@ -16,11 +18,47 @@ std::vector<std::uint32_t> RecordingWindowList::lastVisibleWindowIDs() const {
     return ids;
 }
 
+bool RecordingWindowList::moveItem(std::uint32_t windowID, int offset) {
+    auto found = std::find_if(items_.begin(), items_.end(), [&](const WindowsViewItem& item) {
+        return item.windowID == windowID;
+    });
+    if (offset == 0 || found == items_.end()) {
+        return false;
+    }
+    auto index = found - items_.begin();
+    auto target = std::clamp<std::ptrdiff_t>(index + (offset < 0 ? -1 : 1), 0,
+                                             std::ptrdiff_t(items_.size()) - 1);
+    if (target == index) {
+        return false;
+    }
+    std::swap(items_[index], items_[target]);
+    if (reorderHandler) {
+        reorderHandler(lastVisibleWindowIDs());
+    }
+    refreshItemButtonStates();
+    setNeedsLayout();
+    return true;
+}
+
 HeadlessBar::HeadlessBar(TarvelloDisplayMode mode, std::optional<std::uint32_t> displayID)
     : model(std::make_shared<BarModel>(mode, windowList)) {
     model->displayID = displayID;
     model->events.orderFront = [this] { ++frontOrderings; };
     model->events.rebuildSpaceStack = [this] { ++spaceStackRebuilds; };
+    model->events.pressSpaceButton = [this](std::uint32_t windowID) {
+        auto& buttons = spaceButtonWindowIDs;
+        if (std::find(buttons.begin(), buttons.end(), windowID) == buttons.end()) {
+            return false;
+        }
+        activations.push_back(TarvelloSelectableItemID::space(windowID));
+        return true;
+    };
+    model->events.performWindowAction = [this](std::uint32_t windowID) {
+        activations.push_back(TarvelloSelectableItemID::window(windowID));
+    };
+    windowList.reorderHandler = [this](const std::vector<std::uint32_t>& order) {
+        model->applyUserWindowOrder(order);
+    };
 }
 
 void HeadlessBar::attachToScreen(const platform::DisplayDescription& display) {

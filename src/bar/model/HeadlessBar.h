@@ -5,6 +5,7 @@
 #include "workspace/Tarvello.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,7 +30,10 @@ public:
         selectedWindowID_ = windowID;
     }
     std::vector<std::uint32_t> lastVisibleWindowIDs() const override;
+    bool moveItem(std::uint32_t windowID, int offset) override;
 
+    // Called with every window in the new order after a keyboard move.
+    std::function<void(const std::vector<std::uint32_t>&)> reorderHandler;
     std::vector<Apply> applies;
     std::size_t buttonStateRefreshes = 0;
     std::size_t layoutRequests = 0;
@@ -94,12 +98,39 @@ public:
         legendShowsWindowLayer = windowLayer;
     }
     void clearItemSelection() override { model->setSelectedItemID(std::nullopt); }
+    std::optional<TarvelloSelectableItemID> selectedItemID() const override {
+        return model->selectedItemID;
+    }
+    std::vector<TarvelloSelectableItemID> collectSelectableItemIDs() const override {
+        return model->collectSelectableItemIDs();
+    }
+    ItemSelectionStep moveItemSelection(int direction, bool wraps) override {
+        return model->moveItemSelection(direction, wraps);
+    }
+    bool selectFirstOrLastItem(int direction) override {
+        return model->selectFirstOrLastItem(direction);
+    }
+    bool moveSelectedWindowItem(int offset) override {
+        return model->moveSelectedWindowItem(offset);
+    }
+    bool activateSelectableItem(const TarvelloSelectableItemID& item) override {
+        return model->activateSelectableItem(item);
+    }
+    bool performMenuKeyEquivalent(platform::VirtualKeyCode keyCode,
+                                  platform::ModifierFlags flags) override {
+        menuKeyEquivalents.emplace_back(keyCode, flags);
+        return true;
+    }
 
     RecordingWindowList windowList;
     std::shared_ptr<BarModel> model;
     std::size_t frontOrderings = 0;
     std::size_t spaceStackRebuilds = 0;
     std::size_t attachments = 0;
+    // The Space buttons' windows, in the stack's order, and what was clicked or activated.
+    std::vector<std::uint32_t> spaceButtonWindowIDs;
+    std::vector<TarvelloSelectableItemID> activations;
+    std::vector<std::pair<platform::VirtualKeyCode, platform::ModifierFlags>> menuKeyEquivalents;
     platform::ScreenRect frame;
     bool isVisible = false;
     bool isClosed = false;

@@ -25,6 +25,8 @@ public:
     virtual void setSelectedWindowID(std::optional<std::uint32_t> windowID) = 0;
     // The windows whose buttons the last layout showed, in display order.
     virtual std::vector<std::uint32_t> lastVisibleWindowIDs() const = 0;
+    // Moves the window's item one place towards the offset's sign; false when it cannot move.
+    virtual bool moveItem(std::uint32_t windowID, int offset) = 0;
 };
 
 } // namespace tarvello
