@@ -1,3 +1,4 @@
+#include "app/LauncherCatalogSide.h"
 #include "app/LauncherFileSide.h"
 #include "app/ProgramDesktop.h"
 #include "app/ProgramPerformanceSources.h"
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
     installQtApplicationAppearance();
     auto& ownWindows = installOwnWindowTracker();
     tarvello::installLauncherApplicationLookup();
+    tarvello::installLauncherCatalog();
     tarvello::installProgramPerformanceSources();
     // Linux has no calendar store: the clock reads a simulated one, the scenario's when it has one,
     // else an empty one that grants access.
