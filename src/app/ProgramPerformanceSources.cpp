@@ -4,8 +4,10 @@
 #include "launcher/catalog/LauncherFolderHelpers.h"
 #include "performance/sampling/linux/LinuxPerformanceSources.h"
 #include "performance/sampling/linux/RunningApplicationMetadata.h"
+#include "performance/views/PerformanceProcessIconCache.h"
 #include "platform/dbus/BluezBatteries.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/Workspace.h"
 #include "platform/fs/StandardFolders.h"
 
 #include <stdexcept>
@@ -57,9 +59,18 @@ RunningApplicationMetadata::Table runningApplicationMetadata() {
     }
 }
 
+std::vector<platform::RunningApplicationPtr> runningApplications() {
+    try {
+        return platform::Desktop::current().workspace().runningApplications();
+    } catch (const std::logic_error&) {
+        return {}; // no desktop installed
+    }
+}
+
 } // namespace
 
 void installProgramPerformanceSources() {
+    PerformanceProcessIconCache::shared().setRunningApplicationsReader(runningApplications);
     LinuxPerformanceServices services;
     services.bluetoothBatteries = bluetoothServiceBatteries;
     services.processes.readRunningApplicationMetadata = runningApplicationMetadata;

@@ -3,7 +3,7 @@
 namespace tarvello {
 
 // Makes the performance monitor read this machine: the kernel's files, and Bluetooth batteries
-// from the system bus when there is one.
+// from the system bus when there is one. Process icons look among the desktop's applications.
 void installProgramPerformanceSources();
 
 } // namespace tarvello
