@@ -1,0 +1,193 @@
+#include "platform/linux/LinuxApplicationHandlers.h"
+
+#include "platform/desktop/UniformTypes.h"
+#include "platform/fs/Paths.h"
+
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace tarvello::platform {
+
+namespace {
+
+struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <class T>
+using GObjectPtr = std::unique_ptr<T, ObjectUnref>;
+
+struct ListFree {
+    void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
+};
+using AppInfoList = std::unique_ptr<GList, ListFree>;
+
+std::optional<std::string> desktopFileOf(GAppInfo* application) {
+    if (application == nullptr || !G_IS_DESKTOP_APP_INFO(application)) {
+        return std::nullopt;
+    }
+    const char* file = g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(application));
+    return file ? std::optional<std::string>(file) : std::nullopt;
+}
+
+void appendOnce(std::vector<std::string>& files, std::optional<std::string> file) {
+    if (file && std::find(files.begin(), files.end(), *file) == files.end()) {
+        files.push_back(std::move(*file));
+    }
+}
+
+bool declaresType(GAppInfo* application, const std::string& mimeType) {
+    const char* const* types = g_app_info_get_supported_types(application);
+    for (auto* type = types; type != nullptr && *type != nullptr; ++type) {
+        if (g_content_type_is_a(mimeType.c_str(), *type)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> applicationsForMIMEType(const std::optional<std::string>& mimeType) {
+    if (!mimeType) {
+        return {};
+    }
+    std::vector<std::string> files;
+    const AppInfoList list(g_app_info_get_all_for_type(mimeType->c_str()));
+    for (GList* node = list.get(); node != nullptr; node = node->next) {
+        appendOnce(files, desktopFileOf(static_cast<GAppInfo*>(node->data)));
+    }
+    if (!files.empty()) {
+        return files;
+    }
+    // GIO maps types to applications through the folders' mimeinfo.cache, which a system
+    // without the desktop-file tools lacks: then every entry's own MimeType= list is read.
+    const GObjectPtr<GAppInfo> preferred(g_app_info_get_default_for_type(mimeType->c_str(), FALSE));
+    if (preferred) {
+        appendOnce(files, desktopFileOf(preferred.get()));
+    }
+    const AppInfoList all(g_app_info_get_all());
+    for (GList* node = all.get(); node != nullptr; node = node->next) {
+        auto* application = static_cast<GAppInfo*>(node->data);
+        if (declaresType(application, *mimeType)) {
+            appendOnce(files, desktopFileOf(application));
+        }
+    }
+    return files;
+}
+
+std::optional<std::string> defaultForMIMEType(const std::optional<std::string>& mimeType) {
+    if (!mimeType) {
+        return std::nullopt;
+    }
+    const GObjectPtr<GAppInfo> application(
+        g_app_info_get_default_for_type(mimeType->c_str(), FALSE));
+    return desktopFileOf(application.get());
+}
+
+// On Unix GIO's content types are MIME types. Guessed from the name alone: never sniffed.
+std::optional<std::string> mimeTypeOfPath(const std::string& path) {
+    const GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
+    const GObjectPtr<GFileInfo> info(g_file_query_info(file.get(),
+                                                       G_FILE_ATTRIBUTE_STANDARD_FAST_CONTENT_TYPE,
+                                                       G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+    if (!info) {
+        return std::nullopt;
+    }
+    const char* type =
+        g_file_info_get_attribute_string(info.get(), G_FILE_ATTRIBUTE_STANDARD_FAST_CONTENT_TYPE);
+    return type ? std::optional<std::string>(type) : std::nullopt;
+}
+
+std::optional<std::string> mimeTypeOfIdentifier(const std::string& typeIdentifier) {
+    const auto type = UniformType::withIdentifier(typeIdentifier);
+    if (!type) {
+        return std::nullopt;
+    }
+    for (const auto& mimeType : type->mimeTypes()) {
+        if (!mimeType.ends_with("/*")) {
+            return mimeType;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string>
+LinuxApplicationHandlers::applicationURLForBundleIdentifier(const std::string& bundleIdentifier) {
+    auto copies = applicationURLsWithBundleIdentifier(bundleIdentifier);
+    return copies.empty() ? std::nullopt : std::optional(std::move(copies.front()));
+}
+
+std::vector<std::string>
+LinuxApplicationHandlers::applicationURLsWithBundleIdentifier(const std::string& bundleIdentifier) {
+    if (bundleIdentifier.empty()) {
+        return {};
+    }
+    const GObjectPtr<GDesktopAppInfo> application(g_desktop_app_info_new(bundleIdentifier.c_str()));
+    auto file = desktopFileOf(G_APP_INFO(application.get()));
+    return file ? std::vector<std::string>{std::move(*file)} : std::vector<std::string>{};
+}
+
+std::vector<std::string>
+LinuxApplicationHandlers::applicationURLsToOpenURL(const std::string& url) {
+    return applicationsForMIMEType(mimeTypeOfPath(url));
+}
+
+std::optional<std::string>
+LinuxApplicationHandlers::applicationURLToOpenURL(const std::string& url) {
+    return defaultForMIMEType(mimeTypeOfPath(url));
+}
+
+std::vector<std::string>
+LinuxApplicationHandlers::applicationURLsToOpenContentType(const std::string& typeIdentifier) {
+    return applicationsForMIMEType(mimeTypeOfIdentifier(typeIdentifier));
+}
+
+std::optional<std::string>
+LinuxApplicationHandlers::applicationURLToOpenContentType(const std::string& typeIdentifier) {
+    return defaultForMIMEType(mimeTypeOfIdentifier(typeIdentifier));
+}
+
+std::optional<std::string> LinuxApplicationHandlers::contentTypeOfURL(const std::string& url) {
+    const auto mimeType = mimeTypeOfPath(url);
+    if (!mimeType) {
+        return std::nullopt;
+    }
+    if (auto type = UniformType::forMIMEType(*mimeType)) {
+        return type->identifier();
+    }
+    return UniformType::forExtension(pathExtension(url)).identifier();
+}
+
+std::optional<PropertyDictionary>
+LinuxApplicationHandlers::applicationInformation(const std::string& applicationURL) {
+    if (!applicationURL.ends_with(".desktop")) {
+        return std::nullopt;
+    }
+    const GObjectPtr<GDesktopAppInfo> application(
+        g_desktop_app_info_new_from_filename(applicationURL.c_str()));
+    if (!application) {
+        return std::nullopt;
+    }
+    PropertyArray types;
+    if (const char* const* mimeTypes =
+            g_app_info_get_supported_types(G_APP_INFO(application.get()))) {
+        for (auto* mimeType = mimeTypes; *mimeType != nullptr; ++mimeType) {
+            if (auto type = UniformType::forMIMEType(*mimeType)) {
+                types.emplace_back(type->identifier());
+            }
+        }
+    }
+    PropertyDictionary documentType{{"CFBundleTypeRole", "Viewer"},
+                                    {"LSItemContentTypes", std::move(types)}};
+    PropertyDictionary information{
+        {"CFBundleDocumentTypes", PropertyArray{std::move(documentType)}}};
+    if (const char* identifier = g_app_info_get_id(G_APP_INFO(application.get()))) {
+        information.emplace("CFBundleIdentifier", identifier);
+    }
+    return information;
+}
+
+} // namespace tarvello::platform

@@ -1,0 +1,77 @@
+#include "platform/linux/LinuxApplicationHandlers.h"
+
+#include "support/FixtureDesktopEntries.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace tarvello::platform {
+namespace {
+
+using ::testing::Contains;
+using ::testing::Not;
+
+// Desktop entries and a mimeapps.list in XDG folders of their own. GIO reads these folders once
+// per process, and each test suite runs in a process of its own.
+class LinuxApplicationHandlersTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = std::make_unique<testing::TemporaryFolder>();
+        testing::useFixtureDesktopEntries(*folder);
+    }
+    static void TearDownTestSuite() { folder.reset(); }
+    static std::string desktopFile(const std::string& name) {
+        return testing::fixtureDesktopFile(*folder, name);
+    }
+
+    static inline std::unique_ptr<testing::TemporaryFolder> folder;
+    LinuxApplicationHandlers handlers;
+};
+
+TEST_F(LinuxApplicationHandlersTest, HandlersOfFilesFoldersAndTypes) {
+    const auto notes = *folder / "notes.txt";
+    std::ofstream(notes) << "text";
+    EXPECT_THAT(handlers.applicationURLsToOpenURL(notes),
+                Contains(desktopFile("fixture-editor.desktop")));
+    EXPECT_EQ(handlers.applicationURLToOpenURL(notes), desktopFile("fixture-viewer.desktop"));
+    EXPECT_THAT(handlers.applicationURLsToOpenURL(notes),
+                Not(Contains(desktopFile("fixture-files.desktop"))));
+
+    EXPECT_EQ(handlers.applicationURLToOpenURL(folder->path()),
+              desktopFile("fixture-files.desktop"));
+    EXPECT_EQ(handlers.applicationURLToOpenContentType("public.folder"),
+              desktopFile("fixture-files.desktop"));
+    EXPECT_THAT(handlers.applicationURLsToOpenContentType("public.png"),
+                Contains(desktopFile("fixture-viewer.desktop")));
+    EXPECT_TRUE(handlers.applicationURLsToOpenContentType("dyn.ext.00").empty());
+
+    EXPECT_EQ(handlers.applicationURLsWithBundleIdentifier("fixture-editor.desktop"),
+              std::vector<std::string>{desktopFile("fixture-editor.desktop")});
+    EXPECT_TRUE(handlers.applicationURLsWithBundleIdentifier("absent.desktop").empty());
+}
+
+TEST_F(LinuxApplicationHandlersTest, TypesComeFromTheNameAlone) {
+    // Text inside a file named as a picture is still a picture.
+    std::ofstream(*folder / "picture.png") << "plain text";
+    std::ofstream(*folder / "notes.txt") << "text";
+    EXPECT_EQ(handlers.contentTypeOfURL(*folder / "picture.png"), "public.png");
+    EXPECT_EQ(handlers.contentTypeOfURL(*folder / "notes.txt"), "public.plain-text");
+    EXPECT_EQ(handlers.contentTypeOfURL(folder->path()), "public.folder");
+}
+
+TEST_F(LinuxApplicationHandlersTest, ADesktopEntryReadsAsOneDocumentTypeOfItsMIMETypes) {
+    const auto information = handlers.applicationInformation(desktopFile("fixture-files.desktop"));
+    ASSERT_TRUE(information);
+    const auto& types = information->at("CFBundleDocumentTypes").get<PropertyArray>()->front();
+    EXPECT_EQ(types.get<PropertyDictionary>()->at("LSItemContentTypes"),
+              PropertyValue(PropertyArray{"public.folder"}));
+    EXPECT_FALSE(information->contains("NSServices"));
+    EXPECT_FALSE(handlers.applicationInformation(*folder / "Some.app"));
+    EXPECT_FALSE(handlers.applicationInformation(*folder / "missing.desktop"));
+}
+
+} // namespace
+} // namespace tarvello::platform
