@@ -74,14 +74,14 @@ struct UsageStore {
         database = std::make_shared<TarvelloSettingsDatabase>(
             platform::URL::fileURL(folder + "/co.morvane.Tarvello/Tarvello.sqlite3"));
         auto store = database;
-        LauncherApplicationUsageRecorder::replaceShared(
+        LauncherApplicationUsageRecorder::serviceSlot().replace(
             std::make_shared<LauncherApplicationUsageRecorder>([store] { return store; }));
-        LauncherApplicationUsageProvider::install(
+        LauncherApplicationUsageProvider::serviceSlot().replace(
             std::make_shared<SettingsDatabaseApplicationUsageProvider>());
     }
     ~UsageStore() {
-        LauncherApplicationUsageProvider::install(nullptr);
-        LauncherApplicationUsageRecorder::replaceShared(nullptr);
+        LauncherApplicationUsageProvider::serviceSlot().replace(nullptr);
+        LauncherApplicationUsageRecorder::serviceSlot().replace(nullptr);
         database.reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);

@@ -58,7 +58,7 @@ private:
 // The first operation of every launch: folder and file hardening, the integrity steps and the
 // audit that opens every stored row under the key.
 void BM_prepareDatabaseWithAuditedRows(benchmark::State& state) {
-    platform::Keychain::install(std::make_shared<platform::FakeKeychain>());
+    platform::Keychain::serviceSlot().replace(std::make_shared<platform::FakeKeychain>());
     SeededFolder seeded(state.range(0));
     for (auto _ : state) {
         auto database = seeded.open();

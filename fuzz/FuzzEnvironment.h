@@ -17,7 +17,7 @@ namespace tarvello::fuzz {
 inline platform::TestScheduler& environment() {
     static std::shared_ptr<platform::TestScheduler> scheduler = [] {
         auto installed = std::make_shared<platform::TestScheduler>();
-        platform::Scheduler::install(installed);
+        platform::Scheduler::serviceSlot().replace(installed);
         platform::Log::setSink([](platform::Log::Stream, std::string_view) {});
         return installed;
     }();
@@ -26,7 +26,7 @@ inline platform::TestScheduler& environment() {
 
 // A fresh, empty standard user-defaults domain for the next input.
 inline void resetStandardDefaults() {
-    platform::UserDefaults::installStandard(platform::UserDefaults::makeInMemory());
+    platform::UserDefaults::serviceSlot().replace(platform::UserDefaults::makeInMemory());
 }
 
 // A private folder under the system's temporary folder, removed when the process ends.

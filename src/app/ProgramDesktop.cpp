@@ -18,7 +18,7 @@ using platform::Log;
 
 ProgramDesktop::ProgramDesktop(Options options, platform::OwnWindowTracker& ownWindows)
     : desktop_(platform::SimulatedDesktop::make()) {
-    platform::Desktop::install(desktop_);
+    platform::Desktop::serviceSlot().replace(desktop_);
     // A scenario that describes its own displays stands in for the screens; otherwise the real
     // screens are mirrored and the applications placed on them.
     bool mirrorScreens =

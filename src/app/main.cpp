@@ -79,10 +79,10 @@ makeAppDelegate(const std::shared_ptr<tarvello::ProgramWorkspace>& workspace) {
     installLauncherFileSide(services.application);
     services.alerts = std::make_shared<QtAlertPresenter>();
     auto coordinator = TarvelloRunModeCoordinator::make(services);
-    TarvelloRunModeCoordinator::replaceShared(coordinator);
+    TarvelloRunModeCoordinator::serviceSlot().replace(coordinator);
     auto updates =
         SoftwareUpdateController::make(SoftwareUpdateController::Dependencies::standard(services));
-    SoftwareUpdateController::replaceShared(updates);
+    SoftwareUpdateController::serviceSlot().replace(updates);
     return AppDelegate::make({services, coordinator, updates, FileManager::defaultManager(),
                               isAccessibilityTrusted,
                               AppDelegate::standardLauncherIndexCacheMigration()});
@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
     }
 
     auto scheduler = std::make_shared<RealScheduler>();
-    Scheduler::install(scheduler);
-    UserDefaults::installStandard(
+    Scheduler::serviceSlot().replace(scheduler);
+    UserDefaults::serviceSlot().replace(
         UserDefaults::makePersistent(StandardFolders::userDefaultsFile(), writeFileAtomically));
 
     QApplication application(argc, argv);
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     CalendarStore::install(SimulatedCalendarStore::make(scenario && scenario->calendarStore
                                                             ? *scenario->calendarStore
                                                             : CalendarStoreSetup::program()));
-    tarvello::LauncherApplicationUsageProvider::install(
+    tarvello::LauncherApplicationUsageProvider::serviceSlot().replace(
         std::make_shared<tarvello::SettingsDatabaseApplicationUsageProvider>());
     quitOnTerminationSignals(application);
 

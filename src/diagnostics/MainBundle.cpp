@@ -1,7 +1,6 @@
 #include "diagnostics/MainBundle.h"
 
 #include "platform/core/PropertyList.h"
-#include "platform/core/ServiceSlot.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/text/Trimming.h"
 
@@ -18,11 +17,6 @@ std::string executableFolder() {
     std::error_code error;
     auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string(".") : executable.parent_path().string();
-}
-
-ServiceSlot<MainBundle>& slot() {
-    static ServiceSlot<MainBundle> instance([] { return MainBundle::load(executableFolder()); });
-    return instance;
 }
 
 } // namespace
@@ -51,11 +45,12 @@ std::shared_ptr<MainBundle> MainBundle::load(const std::string& folder) {
 }
 
 MainBundle& MainBundle::main() {
-    return slot().get();
+    return serviceSlot().get();
 }
 
-std::shared_ptr<MainBundle> MainBundle::replaceMain(std::shared_ptr<MainBundle> bundle) {
-    return slot().replace(std::move(bundle));
+platform::ServiceSlot<MainBundle>& MainBundle::serviceSlot() {
+    static ServiceSlot<MainBundle> instance([] { return MainBundle::load(executableFolder()); });
+    return instance;
 }
 
 std::optional<std::string> MainBundle::pathForResource(std::string_view name,

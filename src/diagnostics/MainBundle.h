@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/PropertyValue.h"
+#include "platform/core/ServiceSlot.h"
 
 #include <memory>
 #include <optional>
@@ -20,7 +21,7 @@ public:
     static std::shared_ptr<MainBundle> load(const std::string& folder);
     // The running program's bundle; tests put another in place.
     static MainBundle& main();
-    static std::shared_ptr<MainBundle> replaceMain(std::shared_ptr<MainBundle> bundle);
+    static platform::ServiceSlot<MainBundle>& serviceSlot();
 
     const platform::PropertyDictionary& infoDictionary() const { return infoDictionary_; }
     // CFBundleIdentifier when it is a non-empty text.

@@ -1,7 +1,6 @@
 #include "diagnostics/TarvelloPinnedURLSession.h"
 
 #include "diagnostics/PinnedSessionConfiguration.h"
-#include "platform/core/ServiceSlot.h"
 
 #include <algorithm>
 
@@ -10,13 +9,6 @@ namespace tarvello {
 using namespace platform;
 
 namespace {
-
-ServiceSlot<TarvelloPinnedURLSession>& slot() {
-    static ServiceSlot<TarvelloPinnedURLSession> instance([] {
-        return std::make_shared<TarvelloPinnedURLSession>(TarvelloTLSPinningPolicy::shared());
-    });
-    return instance;
-}
 
 bool isHttpsScheme(const std::string& scheme) {
     return scheme.size() == 5 &&
@@ -32,12 +24,14 @@ TarvelloPinnedURLSession::TarvelloPinnedURLSession(
     : pinningPolicy_(std::move(pinningPolicy)) {}
 
 std::shared_ptr<TarvelloPinnedURLSession> TarvelloPinnedURLSession::shared() {
-    return slot().shared();
+    return serviceSlot().shared();
 }
 
-std::shared_ptr<TarvelloPinnedURLSession>
-TarvelloPinnedURLSession::replaceShared(std::shared_ptr<TarvelloPinnedURLSession> session) {
-    return slot().replace(std::move(session));
+platform::ServiceSlot<TarvelloPinnedURLSession>& TarvelloPinnedURLSession::serviceSlot() {
+    static ServiceSlot<TarvelloPinnedURLSession> instance([] {
+        return std::make_shared<TarvelloPinnedURLSession>(TarvelloTLSPinningPolicy::shared());
+    });
+    return instance;
 }
 
 bool TarvelloPinnedURLSession::isPinnedHTTPSURL(const URL& url) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "diagnostics/TarvelloTLSPinningPolicy.h"
+#include "platform/core/ServiceSlot.h"
 #include "platform/fs/URL.h"
 #include "platform/net/HttpSession.h"
 
@@ -25,8 +26,7 @@ public:
     explicit TarvelloPinnedURLSession(std::shared_ptr<TarvelloTLSPinningPolicy> pinningPolicy);
 
     static std::shared_ptr<TarvelloPinnedURLSession> shared();
-    static std::shared_ptr<TarvelloPinnedURLSession>
-    replaceShared(std::shared_ptr<TarvelloPinnedURLSession> session);
+    static platform::ServiceSlot<TarvelloPinnedURLSession>& serviceSlot();
 
     const std::shared_ptr<TarvelloTLSPinningPolicy>& pinningPolicy() const {
         return pinningPolicy_;

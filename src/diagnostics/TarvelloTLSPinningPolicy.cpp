@@ -2,7 +2,6 @@
 
 #include "diagnostics/DERReader.h"
 #include "diagnostics/MainBundle.h"
-#include "platform/core/ServiceSlot.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/security/Base64.h"
 #include "platform/security/Hashing.h"
@@ -19,16 +18,6 @@ using namespace platform;
 namespace {
 
 constexpr std::string_view pinPrefix = "sha256/";
-
-ServiceSlot<TarvelloTLSPinningPolicy>& slot() {
-    static ServiceSlot<TarvelloTLSPinningPolicy> instance([] {
-        return std::make_shared<TarvelloTLSPinningPolicy>(
-            std::set<std::string>{TarvelloTLSPinningPolicy::reportingServerHost,
-                                  TarvelloTLSPinningPolicy::updateDownloadHost},
-            loadPinnedSPKIs());
-    });
-    return instance;
-}
 
 std::set<std::string> normalizedPins(const std::vector<std::string>& pins) {
     std::set<std::string> result;
@@ -93,12 +82,17 @@ TarvelloTLSPinningPolicy::TarvelloTLSPinningPolicy(std::set<std::string> require
     : requiredPinnedHosts_(std::move(requiredPinnedHosts)), pinsByHost_(std::move(pinsByHost)) {}
 
 std::shared_ptr<TarvelloTLSPinningPolicy> TarvelloTLSPinningPolicy::shared() {
-    return slot().shared();
+    return serviceSlot().shared();
 }
 
-std::shared_ptr<TarvelloTLSPinningPolicy>
-TarvelloTLSPinningPolicy::replaceShared(std::shared_ptr<TarvelloTLSPinningPolicy> policy) {
-    return slot().replace(std::move(policy));
+platform::ServiceSlot<TarvelloTLSPinningPolicy>& TarvelloTLSPinningPolicy::serviceSlot() {
+    static ServiceSlot<TarvelloTLSPinningPolicy> instance([] {
+        return std::make_shared<TarvelloTLSPinningPolicy>(
+            std::set<std::string>{TarvelloTLSPinningPolicy::reportingServerHost,
+                                  TarvelloTLSPinningPolicy::updateDownloadHost},
+            loadPinnedSPKIs());
+    });
+    return instance;
 }
 
 bool TarvelloTLSPinningPolicy::requiresPinning(std::string_view host) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ServiceSlot.h"
 #include "platform/net/ServerTrust.h"
 #include "platform/security/Bytes.h"
 
@@ -50,8 +51,7 @@ public:
 
     // The two required hosts and the pins of the bundle's resource, read once.
     static std::shared_ptr<TarvelloTLSPinningPolicy> shared();
-    static std::shared_ptr<TarvelloTLSPinningPolicy>
-    replaceShared(std::shared_ptr<TarvelloTLSPinningPolicy> policy);
+    static platform::ServiceSlot<TarvelloTLSPinningPolicy>& serviceSlot();
 
     const std::set<std::string>& requiredPinnedHosts() const { return requiredPinnedHosts_; }
     const PinsByHost& pinsByHost() const { return pinsByHost_; }

@@ -1,19 +1,8 @@
 #include "foundation/ApplicationLookup.h"
 
-#include "platform/core/ServiceSlot.h"
 #include "platform/fs/Paths.h"
 
 namespace tarvello {
-
-namespace {
-
-platform::ServiceSlot<ApplicationLookup>& slot() {
-    static platform::ServiceSlot<ApplicationLookup> instance(
-        [] { return std::make_shared<ApplicationLookup>(); });
-    return instance;
-}
-
-} // namespace
 
 std::optional<std::string> ApplicationLookup::bundleIdentifier(const platform::URL&) const {
     return std::nullopt;
@@ -36,12 +25,13 @@ bool ApplicationLookup::isInsideLauncherReadableFolders(const platform::URL&) co
 }
 
 const ApplicationLookup& ApplicationLookup::current() {
-    return slot().get();
+    return serviceSlot().get();
 }
 
-std::shared_ptr<ApplicationLookup>
-ApplicationLookup::install(std::shared_ptr<ApplicationLookup> lookup) {
-    return slot().replace(std::move(lookup));
+platform::ServiceSlot<ApplicationLookup>& ApplicationLookup::serviceSlot() {
+    static platform::ServiceSlot<ApplicationLookup> instance(
+        [] { return std::make_shared<ApplicationLookup>(); });
+    return instance;
 }
 
 } // namespace tarvello

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ServiceSlot.h"
 #include "platform/fs/URL.h"
 
 #include <memory>
@@ -31,7 +32,7 @@ public:
 
     static const ApplicationLookup& current();
     // Replaces the lookup (null restores the file-name-only one); returns the previous.
-    static std::shared_ptr<ApplicationLookup> install(std::shared_ptr<ApplicationLookup> lookup);
+    static platform::ServiceSlot<ApplicationLookup>& serviceSlot();
 };
 
 } // namespace tarvello

@@ -1,6 +1,5 @@
 #include "storage/BackupExclusionAttribute.h"
 
-#include "platform/core/ServiceSlot.h"
 #include "storage/SystemErrorText.h"
 
 #include <cerrno>
@@ -9,23 +8,14 @@
 
 namespace tarvello {
 
-namespace {
+BackupExclusionAttribute& BackupExclusionAttribute::current() {
+    return serviceSlot().get();
+}
 
-platform::ServiceSlot<BackupExclusionAttribute>& slot() {
+platform::ServiceSlot<BackupExclusionAttribute>& BackupExclusionAttribute::serviceSlot() {
     static platform::ServiceSlot<BackupExclusionAttribute> instance(
         [] { return std::make_shared<ExtendedAttributeBackupExclusion>(); });
     return instance;
-}
-
-} // namespace
-
-BackupExclusionAttribute& BackupExclusionAttribute::current() {
-    return slot().get();
-}
-
-std::shared_ptr<BackupExclusionAttribute>
-BackupExclusionAttribute::install(std::shared_ptr<BackupExclusionAttribute> attribute) {
-    return slot().replace(std::move(attribute));
 }
 
 std::optional<std::string> ExtendedAttributeBackupExclusion::setExcluded(const std::string& path,

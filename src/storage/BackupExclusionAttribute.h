@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/ServiceSlot.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,8 +24,7 @@ public:
     virtual Reading read(const std::string& path) = 0;
 
     static BackupExclusionAttribute& current();
-    static std::shared_ptr<BackupExclusionAttribute>
-    install(std::shared_ptr<BackupExclusionAttribute> attribute);
+    static platform::ServiceSlot<BackupExclusionAttribute>& serviceSlot();
 };
 
 // Linux has no system-wide flag; backup tools honour the shared extended attribute

@@ -1,7 +1,6 @@
 #include "storage/LocalDataKey.h"
 
 #include "platform/core/Log.h"
-#include "platform/core/ServiceSlot.h"
 #include "platform/fs/StandardFolders.h"
 #include "platform/security/SecureRandom.h"
 #include "storage/KeychainCalls.h"
@@ -16,12 +15,6 @@ using namespace platform;
 namespace {
 
 using Admission = TarvelloKeychainOperationAdmission;
-
-ServiceSlot<LocalDataKeyCache>& cacheSlot() {
-    static ServiceSlot<LocalDataKeyCache> instance(
-        [] { return std::make_shared<LocalDataKeyCache>(); });
-    return instance;
-}
 
 struct KeyRead {
     KeychainStatus status = KeychainResultCode::success;
@@ -90,12 +83,13 @@ std::string localDataKeyServiceName() {
 }
 
 std::shared_ptr<LocalDataKeyCache> LocalDataKeyCache::shared() {
-    return cacheSlot().shared();
+    return serviceSlot().shared();
 }
 
-std::shared_ptr<LocalDataKeyCache>
-LocalDataKeyCache::replaceShared(std::shared_ptr<LocalDataKeyCache> cache) {
-    return cacheSlot().replace(std::move(cache));
+platform::ServiceSlot<LocalDataKeyCache>& LocalDataKeyCache::serviceSlot() {
+    static ServiceSlot<LocalDataKeyCache> instance(
+        [] { return std::make_shared<LocalDataKeyCache>(); });
+    return instance;
 }
 
 std::optional<LocalDataKey> LocalDataKeyCache::cachedKey() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ServiceSlot.h"
 #include "platform/security/Keychain.h"
 
 #include <array>
@@ -49,8 +50,7 @@ private:
 class LocalDataKeyCache final {
 public:
     static std::shared_ptr<LocalDataKeyCache> shared();
-    static std::shared_ptr<LocalDataKeyCache>
-    replaceShared(std::shared_ptr<LocalDataKeyCache> cache);
+    static platform::ServiceSlot<LocalDataKeyCache>& serviceSlot();
 
     std::optional<LocalDataKey> cachedKey() const;
     // Keeps a key that is cached already and returns whichever key is cached afterwards.

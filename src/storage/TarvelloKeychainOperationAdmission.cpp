@@ -3,7 +3,6 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchSemaphore.h"
 #include "platform/core/Log.h"
-#include "platform/core/ServiceSlot.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,12 +13,6 @@ namespace tarvello {
 using namespace platform;
 
 namespace {
-
-ServiceSlot<TarvelloKeychainOperationAdmission>& slot() {
-    static ServiceSlot<TarvelloKeychainOperationAdmission> instance(
-        [] { return std::make_shared<TarvelloKeychainOperationAdmission>(); });
-    return instance;
-}
 
 // The shortest text that reads back as the same number: 0.8 prints as "0.8".
 std::string shortestDecimal(double value) {
@@ -36,13 +29,14 @@ TarvelloKeychainOperationAdmission::TarvelloKeychainOperationAdmission(double de
                            QualityOfService::userInteractive) {}
 
 std::shared_ptr<TarvelloKeychainOperationAdmission> TarvelloKeychainOperationAdmission::shared() {
-    return slot().shared();
+    return serviceSlot().shared();
 }
 
-std::shared_ptr<TarvelloKeychainOperationAdmission>
-TarvelloKeychainOperationAdmission::replaceShared(
-    std::shared_ptr<TarvelloKeychainOperationAdmission> admission) {
-    return slot().replace(std::move(admission));
+platform::ServiceSlot<TarvelloKeychainOperationAdmission>&
+TarvelloKeychainOperationAdmission::serviceSlot() {
+    static ServiceSlot<TarvelloKeychainOperationAdmission> instance(
+        [] { return std::make_shared<TarvelloKeychainOperationAdmission>(); });
+    return instance;
 }
 
 TarvelloKeychainOperationAdmission::Admission

@@ -2,6 +2,7 @@
 
 #include "platform/core/DispatchGroup.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/ServiceSlot.h"
 #include "platform/security/Keychain.h"
 
 #include <cstdint>
@@ -35,8 +36,7 @@ public:
 
     static std::shared_ptr<TarvelloKeychainOperationAdmission> shared();
     // Puts a fresh gate in place (tests); returns the one it replaces.
-    static std::shared_ptr<TarvelloKeychainOperationAdmission>
-    replaceShared(std::shared_ptr<TarvelloKeychainOperationAdmission> admission);
+    static platform::ServiceSlot<TarvelloKeychainOperationAdmission>& serviceSlot();
 
     Admission begin(double timeoutSeconds);
     bool finish(std::int64_t token);

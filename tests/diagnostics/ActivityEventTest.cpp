@@ -266,7 +266,7 @@ TEST(InfoPlistTest, StringsAbsentWhenEmptyOrAPlaceholder) {
     EXPECT_EQ(installationBundleIdentifier(), "co.morvane.Tarvello.Beta");
 
     // A bundle folder on disk.
-    MainBundle::replaceMain(MainBundle::load(fixturePath("diagnostics/Bundle")));
+    MainBundle::serviceSlot().replace(MainBundle::load(fixturePath("diagnostics/Bundle")));
     EXPECT_EQ(installationBundleIdentifier(), "co.morvane.Tarvello.Fixture");
     EXPECT_EQ(infoPlistString("CFBundleShortVersionString"), "2.4");
     EXPECT_EQ(infoPlistString("CFBundleVersion"), std::nullopt);

@@ -11,18 +11,15 @@ namespace tarvello::testing {
 class MainBundleScope final {
 public:
     explicit MainBundleScope(platform::PropertyDictionary info = {})
-        : previous_(MainBundle::replaceMain(
-              std::make_shared<MainBundle>(std::move(info), std::nullopt))) {}
-    ~MainBundleScope() { MainBundle::replaceMain(previous_); }
-    MainBundleScope(const MainBundleScope&) = delete;
-    MainBundleScope& operator=(const MainBundleScope&) = delete;
+        : installed_(std::make_shared<MainBundle>(std::move(info), std::nullopt)) {}
 
     void replace(platform::PropertyDictionary info) {
-        MainBundle::replaceMain(std::make_shared<MainBundle>(std::move(info), std::nullopt));
+        MainBundle::serviceSlot().replace(
+            std::make_shared<MainBundle>(std::move(info), std::nullopt));
     }
 
 private:
-    std::shared_ptr<MainBundle> previous_;
+    platform::ScopedServiceOverride<MainBundle> installed_;
 };
 
 // True when OpenSSL's own Ed25519 verification accepts the signature.

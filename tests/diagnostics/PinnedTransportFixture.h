@@ -42,15 +42,10 @@ public:
           policy(std::make_shared<TarvelloTLSPinningPolicy>(
               std::set<std::string>{"reports.example"},
               PinsByHost{{"localhost", {pinOf(pinned.key.get())}}})),
-          transport(std::make_shared<TarvelloPinnedURLSession>(policy)),
-          previousPolicy_(TarvelloTLSPinningPolicy::replaceShared(policy)),
-          previousTransport_(TarvelloPinnedURLSession::replaceShared(transport)) {}
+          transport(std::make_shared<TarvelloPinnedURLSession>(policy)), installedPolicy_(policy),
+          installedTransport_(transport) {}
 
-    ~PinnedTransport() {
-        TarvelloPinnedURLSession::replaceShared(previousTransport_);
-        TarvelloTLSPinningPolicy::replaceShared(previousPolicy_);
-        platform::TrustAnchors::replaceBundleFile(previousAnchors_);
-    }
+    ~PinnedTransport() { platform::TrustAnchors::replaceBundleFile(previousAnchors_); }
 
     PinnedTransport(const PinnedTransport&) = delete;
     PinnedTransport& operator=(const PinnedTransport&) = delete;
@@ -75,8 +70,8 @@ public:
     std::shared_ptr<TarvelloPinnedURLSession> transport;
 
 private:
-    std::shared_ptr<TarvelloTLSPinningPolicy> previousPolicy_;
-    std::shared_ptr<TarvelloPinnedURLSession> previousTransport_;
+    platform::ScopedServiceOverride<TarvelloTLSPinningPolicy> installedPolicy_;
+    platform::ScopedServiceOverride<TarvelloPinnedURLSession> installedTransport_;
 };
 
 class PinnedTransportFixture : public ::testing::Test, public PinnedTransport {

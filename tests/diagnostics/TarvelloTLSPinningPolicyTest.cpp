@@ -164,9 +164,8 @@ TEST(PinnedSPKIsTest, Decoding) {
 }
 
 TEST(PinnedSPKIsTest, TheSharedPolicyReadsTheBundleResource) {
-    auto previousBundle =
-        MainBundle::replaceMain(MainBundle::load(fixturePath("diagnostics/Bundle")));
-    auto previousPolicy = TarvelloTLSPinningPolicy::replaceShared(nullptr);
+    ScopedServiceOverride<MainBundle> bundle(MainBundle::load(fixturePath("diagnostics/Bundle")));
+    ScopedServiceOverride<TarvelloTLSPinningPolicy> fresh(nullptr);
     auto policy = TarvelloTLSPinningPolicy::shared();
     EXPECT_EQ(policy->requiredPinnedHosts(),
               (std::set<std::string>{"reports.morvane.co", "downloads.morvane.co"}));
@@ -178,13 +177,11 @@ TEST(PinnedSPKIsTest, TheSharedPolicyReadsTheBundleResource) {
     EXPECT_FALSE(policy->requiresPinning("morvane.co"));
 
     // Without the resource the two required hosts stay required, with no pins at all.
-    MainBundle::replaceMain(std::make_shared<MainBundle>(PropertyDictionary{}, "/nonexistent"));
-    TarvelloTLSPinningPolicy::replaceShared(nullptr);
+    MainBundle::serviceSlot().replace(
+        std::make_shared<MainBundle>(PropertyDictionary{}, "/nonexistent"));
+    TarvelloTLSPinningPolicy::serviceSlot().replace(nullptr);
     EXPECT_TRUE(TarvelloTLSPinningPolicy::shared()->pinsByHost().empty());
     EXPECT_TRUE(TarvelloTLSPinningPolicy::shared()->requiresPinning("downloads.morvane.co"));
-
-    TarvelloTLSPinningPolicy::replaceShared(previousPolicy);
-    MainBundle::replaceMain(previousBundle);
 }
 
 } // namespace

@@ -167,8 +167,7 @@ public:
 class ApplicationEntriesTest : public HintModeExclusionsTest {
 protected:
     std::shared_ptr<FakeLookup> lookup = std::make_shared<FakeLookup>();
-    std::shared_ptr<ApplicationLookup> previous = ApplicationLookup::install(lookup);
-    ~ApplicationEntriesTest() override { ApplicationLookup::install(previous); }
+    platform::ScopedServiceOverride<ApplicationLookup> installedLookup{lookup};
 };
 
 TEST_F(ApplicationEntriesTest, EntriesFromABundleURLOrARunningApplication) {

@@ -17,11 +17,8 @@ protected:
     tarvello::testing::TestEnvironment env;
     std::shared_ptr<platform::InMemoryApplicationAppearance> app =
         std::make_shared<platform::InMemoryApplicationAppearance>(Appearance::dark);
-    std::shared_ptr<platform::ApplicationAppearance> previous =
-        platform::ApplicationAppearance::install(app);
+    platform::ScopedServiceOverride<platform::ApplicationAppearance> installedAppearance{app};
     const platform::DynamicColor color{{1, 1, 1, 1}, {0.1, 0.1, 0.1, 1}};
-
-    ~InterfaceStyleTest() override { platform::ApplicationAppearance::install(previous); }
 
     void launch(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "tarvello");

@@ -11,17 +11,10 @@
 namespace tarvello::testing {
 
 // Backup flags kept in memory, on a volume that can be told to refuse the flag, forget it, or
-// fail to read it back. Installed for the life of the object.
+// fail to read it back. Put in place with ScopedServiceOverride<BackupExclusionAttribute>.
 class FakeBackupExclusion final : public BackupExclusionAttribute {
 public:
     enum class Mode { normal, refuses, doesNotPersist, readFails };
-
-    static std::shared_ptr<FakeBackupExclusion> install() {
-        auto fake = std::make_shared<FakeBackupExclusion>();
-        fake->previous_ = BackupExclusionAttribute::install(fake);
-        return fake;
-    }
-    void uninstall() { BackupExclusionAttribute::install(previous_); }
 
     void setMode(Mode mode) { mode_ = mode; }
     // Only this path misbehaves.
@@ -59,7 +52,6 @@ private:
     Mode mode_ = Mode::normal;
     std::map<std::string, Mode> pathModes_;
     std::map<std::string, bool> flags_;
-    std::shared_ptr<BackupExclusionAttribute> previous_;
 };
 
 } // namespace tarvello::testing

@@ -16,18 +16,6 @@ namespace tarvello::testing {
 // an empty key cache, on the test scheduler.
 class KeychainFixture : public ::testing::Test {
 protected:
-    KeychainFixture()
-        : previousKeychain_(platform::Keychain::install(keychain)),
-          previousAdmission_(TarvelloKeychainOperationAdmission::replaceShared(
-              std::make_shared<TarvelloKeychainOperationAdmission>())),
-          previousCache_(LocalDataKeyCache::replaceShared(std::make_shared<LocalDataKeyCache>())) {}
-
-    ~KeychainFixture() override {
-        LocalDataKeyCache::replaceShared(previousCache_);
-        TarvelloKeychainOperationAdmission::replaceShared(previousAdmission_);
-        platform::Keychain::install(previousKeychain_);
-    }
-
     // The keychain call of the current gate never returns until the test releases the queue.
     void hangKeychain() { env.scheduler().hold(keychainQueue()); }
     const platform::DispatchQueue& keychainQueue() {
@@ -35,7 +23,7 @@ protected:
     }
     // A later launch: the key is read from the keychain again.
     void startNewProcess() {
-        LocalDataKeyCache::replaceShared(std::make_shared<LocalDataKeyCache>());
+        LocalDataKeyCache::serviceSlot().replace(std::make_shared<LocalDataKeyCache>());
     }
     static std::uint64_t now() { return platform::Clock::current().uptimeNanoseconds(); }
     static double secondsSince(std::uint64_t moment) {
@@ -46,9 +34,11 @@ protected:
     std::shared_ptr<platform::FakeKeychain> keychain = std::make_shared<platform::FakeKeychain>();
 
 private:
-    std::shared_ptr<platform::Keychain> previousKeychain_;
-    std::shared_ptr<TarvelloKeychainOperationAdmission> previousAdmission_;
-    std::shared_ptr<LocalDataKeyCache> previousCache_;
+    platform::ScopedServiceOverride<platform::Keychain> installedKeychain_{keychain};
+    platform::ScopedServiceOverride<TarvelloKeychainOperationAdmission> installedAdmission_{
+        std::make_shared<TarvelloKeychainOperationAdmission>()};
+    platform::ScopedServiceOverride<LocalDataKeyCache> installedCache_{
+        std::make_shared<LocalDataKeyCache>()};
 };
 
 } // namespace tarvello::testing

@@ -145,12 +145,13 @@ TEST_F(LocalDataKeyTest, CreationFailuresGiveNoKey) {
 
     // No random bytes: nothing is written.
     auto random = std::make_shared<FakeSecureRandom>();
-    auto previous = SecureRandom::install(random);
     random->setFailing(true);
-    auto addsBefore = keychain->callCount(Operation::add);
-    EXPECT_EQ(loadLocalDataKey(true), std::nullopt);
-    EXPECT_EQ(keychain->callCount(Operation::add), addsBefore);
-    SecureRandom::install(previous);
+    {
+        platform::ScopedServiceOverride<SecureRandom> failing(random);
+        auto addsBefore = keychain->callCount(Operation::add);
+        EXPECT_EQ(loadLocalDataKey(true), std::nullopt);
+        EXPECT_EQ(keychain->callCount(Operation::add), addsBefore);
+    }
     EXPECT_EQ(localDataKeyStatus(), LocalDataKeyStatus::missing());
 }
 
@@ -221,12 +222,12 @@ TEST_F(LocalDataKeyTest, OnlyAnInvalidItemIsDiscardedAndTheNextWriterReplacesIt)
 TEST_F(LocalDataKeyTest, KeyCreatedByOneLaunchIsReadByTheNext) {
     auto folder = std::filesystem::temp_directory_path() /
                   ("tarvello-local-data-key-" + std::to_string(::getpid()));
-    Keychain::install(std::make_shared<FileKeychain>(folder.string()));
+    Keychain::serviceSlot().replace(std::make_shared<FileKeychain>(folder.string()));
     auto created = loadLocalDataKey(true);
     ASSERT_TRUE(created);
 
     startNewProcess();
-    Keychain::install(std::make_shared<FileKeychain>(folder.string()));
+    Keychain::serviceSlot().replace(std::make_shared<FileKeychain>(folder.string()));
     EXPECT_EQ(loadLocalDataKey(false), created);
     std::filesystem::remove_all(folder);
 }

@@ -161,11 +161,10 @@ TEST_F(ProtectedValuesTest, NothingIsProtectedWithoutAKeyAndOnlyWritersCreateOne
 
 TEST_F(ProtectedValuesTest, FailedRandomSourceSealsNothing) {
     auto random = std::make_shared<FakeSecureRandom>();
-    auto previous = SecureRandom::install(random);
+    platform::ScopedServiceOverride<SecureRandom> installed(random);
     random->setFailing(true);
     EXPECT_EQ(sealProtectedValue(selectionKey, ProtectedValueContext::menuCommandKey, false),
               std::nullopt);
-    SecureRandom::install(previous);
 }
 
 } // namespace

@@ -55,10 +55,7 @@ ApplicationSupportChildClassification classify(std::string_view name) {
 
 class BackupPolicyTest : public ::testing::Test {
 protected:
-    ~BackupPolicyTest() override {
-        Policy::setCheckpointObserver({});
-        backup->uninstall();
-    }
+    ~BackupPolicyTest() override { Policy::setCheckpointObserver({}); }
 
     URL folderURL() const { return URL::fileURL(folder, true); }
     URL fileURL(const std::string& name) const { return URL::fileURL(path(name)); }
@@ -87,7 +84,8 @@ protected:
 
     TemporaryFolder temporary;
     std::string folder = temporary / "Support/co.morvane.Tarvello";
-    std::shared_ptr<FakeBackupExclusion> backup = FakeBackupExclusion::install();
+    std::shared_ptr<FakeBackupExclusion> backup = std::make_shared<FakeBackupExclusion>();
+    platform::ScopedServiceOverride<BackupExclusionAttribute> installedBackup{backup};
     FileManager fileManager;
 };
 

@@ -201,7 +201,7 @@ TEST_F(KeychainOperationAdmissionTest, RealThreadsNeverOverlapInTheKeychain) {
 // and its late answer frees the gate for the next caller.
 TEST_F(KeychainOperationAdmissionTest, RealThreadsGetTheFallbackFromABlockedKeychain) {
     ScopedScheduler real(std::make_shared<RealScheduler>());
-    TarvelloKeychainOperationAdmission::replaceShared(
+    TarvelloKeychainOperationAdmission::serviceSlot().replace(
         std::make_shared<TarvelloKeychainOperationAdmission>(0.05));
     keychain->setItem("service", "account", Bytes{4});
     KeychainQuery query;

@@ -45,20 +45,9 @@ TestEnvironment::TestEnvironment()
       process_(std::make_shared<platform::FakeProcessInfo>()),
       notifications_(std::make_shared<platform::NotificationCenter>()),
       defaults_(platform::UserDefaults::makeInMemory()),
-      appearance_(std::make_shared<platform::InMemoryApplicationAppearance>()) {
-    previousScheduler_ = platform::Scheduler::install(scheduler_);
-    previousProcess_ = platform::ProcessInfo::install(process_);
-    previousNotifications_ = platform::NotificationCenter::installDefault(notifications_);
-    previousDefaults_ = platform::UserDefaults::installStandard(defaults_);
-    previousAppearance_ = platform::ApplicationAppearance::install(appearance_);
-}
-
-TestEnvironment::~TestEnvironment() {
-    platform::ApplicationAppearance::install(previousAppearance_);
-    platform::UserDefaults::installStandard(previousDefaults_);
-    platform::NotificationCenter::installDefault(previousNotifications_);
-    platform::ProcessInfo::install(previousProcess_);
-    platform::Scheduler::install(previousScheduler_);
-}
+      appearance_(std::make_shared<platform::InMemoryApplicationAppearance>()),
+      installedScheduler_(scheduler_), installedProcess_(process_),
+      installedNotifications_(notifications_), installedDefaults_(defaults_),
+      installedAppearance_(appearance_) {}
 
 } // namespace tarvello::testing

@@ -41,12 +41,10 @@ private:
 // Everything a model test needs installed for its duration: the test scheduler (virtual time),
 // a fake process (environment and arguments), a fresh default notification centre, an empty
 // in-memory standard user-defaults domain, an in-memory application appearance (light system)
-// and a log capture. Put the previous services back on
-// destruction.
+// and a log capture. Puts the previous services back on destruction.
 class TestEnvironment final {
 public:
     TestEnvironment();
-    ~TestEnvironment();
     TestEnvironment(const TestEnvironment&) = delete;
     TestEnvironment& operator=(const TestEnvironment&) = delete;
 
@@ -63,11 +61,11 @@ private:
     std::shared_ptr<platform::NotificationCenter> notifications_;
     std::shared_ptr<platform::UserDefaults> defaults_;
     std::shared_ptr<platform::InMemoryApplicationAppearance> appearance_;
-    std::shared_ptr<platform::Scheduler> previousScheduler_;
-    std::shared_ptr<platform::ProcessInfo> previousProcess_;
-    std::shared_ptr<platform::NotificationCenter> previousNotifications_;
-    std::shared_ptr<platform::UserDefaults> previousDefaults_;
-    std::shared_ptr<platform::ApplicationAppearance> previousAppearance_;
+    platform::ScopedServiceOverride<platform::Scheduler> installedScheduler_;
+    platform::ScopedServiceOverride<platform::ProcessInfo> installedProcess_;
+    platform::ScopedServiceOverride<platform::NotificationCenter> installedNotifications_;
+    platform::ScopedServiceOverride<platform::UserDefaults> installedDefaults_;
+    platform::ScopedServiceOverride<platform::ApplicationAppearance> installedAppearance_;
     LogCapture log_;
 };
 

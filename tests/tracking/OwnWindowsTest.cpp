@@ -49,8 +49,7 @@ protected:
 
     TestEnvironment env;
     std::shared_ptr<OwnWindowRegistry> registry = std::make_shared<OwnWindowRegistry>();
-    std::shared_ptr<OwnWindowRegistry> previous = OwnWindowRegistry::install(registry);
-    ~OwnWindowsTest() override { OwnWindowRegistry::install(previous); }
+    platform::ScopedServiceOverride<OwnWindowRegistry> installedRegistry{registry};
 };
 
 TEST_F(OwnWindowsTest, OnlyTheSettingsWindowIsFound) {

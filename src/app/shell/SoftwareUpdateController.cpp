@@ -4,27 +4,15 @@
 #include "diagnostics/MainBundle.h"
 #include "diagnostics/PinnedSessionConfiguration.h"
 #include "platform/core/DispatchQueue.h"
-#include "platform/core/ServiceSlot.h"
 #include "platform/fs/URL.h"
 
 namespace tarvello {
 
-namespace {
-
-platform::ServiceSlot<SoftwareUpdateController>& slot() {
-    static platform::ServiceSlot<SoftwareUpdateController> instance([] {
-        return SoftwareUpdateController::make(
-            SoftwareUpdateController::Dependencies::standard(ShellServices::inactive()));
-    });
-    return instance;
-}
-
-} // namespace
-
 SoftwareUpdateController::Dependencies
 SoftwareUpdateController::Dependencies::standard(ShellServices services) {
     return {SimulatedSoftwareUpdater::factory(), std::move(services.alerts),
-            std::move(services.settingsWindow), [] { tarvello::installPinnedSessionConfiguration(); },
+            std::move(services.settingsWindow),
+            [] { tarvello::installPinnedSessionConfiguration(); },
             [](std::string_view key) { return infoPlistString(key); }};
 }
 
@@ -34,12 +22,15 @@ SoftwareUpdateController::make(Dependencies dependencies) {
 }
 
 SoftwareUpdateController& SoftwareUpdateController::shared() {
-    return slot().get();
+    return serviceSlot().get();
 }
 
-std::shared_ptr<SoftwareUpdateController>
-SoftwareUpdateController::replaceShared(std::shared_ptr<SoftwareUpdateController> controller) {
-    return slot().replace(std::move(controller));
+platform::ServiceSlot<SoftwareUpdateController>& SoftwareUpdateController::serviceSlot() {
+    static platform::ServiceSlot<SoftwareUpdateController> instance([] {
+        return SoftwareUpdateController::make(
+            SoftwareUpdateController::Dependencies::standard(ShellServices::inactive()));
+    });
+    return instance;
 }
 
 SoftwareUpdateController::SoftwareUpdateController(Passkey, Dependencies dependencies)

@@ -2,6 +2,7 @@
 
 #include "app/shell/ShellServices.h"
 #include "app/shell/SoftwareUpdater.h"
+#include "platform/core/ServiceSlot.h"
 
 #include <functional>
 #include <memory>
@@ -43,8 +44,7 @@ public:
 
     static std::shared_ptr<SoftwareUpdateController> make(Dependencies dependencies);
     static SoftwareUpdateController& shared();
-    static std::shared_ptr<SoftwareUpdateController>
-    replaceShared(std::shared_ptr<SoftwareUpdateController> controller);
+    static platform::ServiceSlot<SoftwareUpdateController>& serviceSlot();
 
     SoftwareUpdateController(Passkey, Dependencies dependencies);
 

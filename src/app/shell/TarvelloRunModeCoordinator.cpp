@@ -5,7 +5,6 @@
 #include "foundation/TarvelloSettingsRunMode.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
-#include "platform/core/ServiceSlot.h"
 
 #include <string>
 
@@ -13,28 +12,19 @@ namespace tarvello {
 
 using platform::ActivationPolicy;
 
-namespace {
-
-platform::ServiceSlot<TarvelloRunModeCoordinator>& slot() {
-    static platform::ServiceSlot<TarvelloRunModeCoordinator> instance(
-        [] { return TarvelloRunModeCoordinator::make(ShellServices::inactive()); });
-    return instance;
-}
-
-} // namespace
-
 std::shared_ptr<TarvelloRunModeCoordinator>
 TarvelloRunModeCoordinator::make(ShellServices services) {
     return std::make_shared<TarvelloRunModeCoordinator>(Passkey{}, std::move(services));
 }
 
 TarvelloRunModeCoordinator& TarvelloRunModeCoordinator::shared() {
-    return slot().get();
+    return serviceSlot().get();
 }
 
-std::shared_ptr<TarvelloRunModeCoordinator>
-TarvelloRunModeCoordinator::replaceShared(std::shared_ptr<TarvelloRunModeCoordinator> coordinator) {
-    return slot().replace(std::move(coordinator));
+platform::ServiceSlot<TarvelloRunModeCoordinator>& TarvelloRunModeCoordinator::serviceSlot() {
+    static platform::ServiceSlot<TarvelloRunModeCoordinator> instance(
+        [] { return TarvelloRunModeCoordinator::make(ShellServices::inactive()); });
+    return instance;
 }
 
 TarvelloRunModeCoordinator::TarvelloRunModeCoordinator(Passkey, ShellServices services)

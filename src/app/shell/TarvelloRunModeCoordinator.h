@@ -4,6 +4,7 @@
 #include "app/shell/ShellServices.h"
 #include "foundation/TarvelloRunMode.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/ServiceSlot.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,8 +29,7 @@ public:
     static std::shared_ptr<TarvelloRunModeCoordinator> make(ShellServices services);
     // The process-wide instance; the program installs one with its services.
     static TarvelloRunModeCoordinator& shared();
-    static std::shared_ptr<TarvelloRunModeCoordinator>
-    replaceShared(std::shared_ptr<TarvelloRunModeCoordinator> coordinator);
+    static platform::ServiceSlot<TarvelloRunModeCoordinator>& serviceSlot();
 
     TarvelloRunModeCoordinator(Passkey, ShellServices services);
 

@@ -30,7 +30,7 @@ public:
 } // namespace
 
 void installLauncherApplicationLookup() {
-    ApplicationLookup::install(std::make_shared<LauncherApplicationLookup>());
+    ApplicationLookup::serviceSlot().replace(std::make_shared<LauncherApplicationLookup>());
 }
 
 } // namespace tarvello

@@ -1,7 +1,5 @@
 #include "launcher/catalog/LauncherApplicationUsageProvider.h"
 
-#include "platform/core/ServiceSlot.h"
-
 namespace tarvello {
 
 namespace {
@@ -15,13 +13,18 @@ public:
     std::unordered_set<std::string> dockPinnedApplicationSelectionKeys() override { return {}; }
 };
 
-platform::ServiceSlot<LauncherApplicationUsageProvider>& slot() {
+} // namespace
+
+LauncherApplicationUsageProvider& LauncherApplicationUsageProvider::current() {
+    return serviceSlot().get();
+}
+
+platform::ServiceSlot<LauncherApplicationUsageProvider>&
+LauncherApplicationUsageProvider::serviceSlot() {
     static platform::ServiceSlot<LauncherApplicationUsageProvider> instance(
         [] { return std::make_shared<NoLearnedUsage>(); });
     return instance;
 }
-
-} // namespace
 
 std::set<std::string>
 LauncherApplicationUsageProvider::usageKeys(const LauncherApplicationItem&,
@@ -31,16 +34,7 @@ LauncherApplicationUsageProvider::usageKeys(const LauncherApplicationItem&,
 
 std::shared_ptr<LauncherApplicationUsageProvider>
 LauncherApplicationUsageProvider::currentPointer() {
-    return slot().shared();
-}
-
-LauncherApplicationUsageProvider& LauncherApplicationUsageProvider::current() {
-    return slot().get();
-}
-
-std::shared_ptr<LauncherApplicationUsageProvider> LauncherApplicationUsageProvider::install(
-    std::shared_ptr<LauncherApplicationUsageProvider> provider) {
-    return slot().replace(std::move(provider));
+    return serviceSlot().shared();
 }
 
 } // namespace tarvello

@@ -2,6 +2,7 @@
 
 #include "launcher/catalog/LauncherApplicationItem.h"
 #include "launcher/catalog/LauncherApplicationUsageRecord.h"
+#include "platform/core/ServiceSlot.h"
 
 #include <memory>
 #include <set>
@@ -40,9 +41,7 @@ public:
 
     static LauncherApplicationUsageProvider& current();
     static std::shared_ptr<LauncherApplicationUsageProvider> currentPointer();
-    // Puts `provider` in place (null restores the default); returns the previous one.
-    static std::shared_ptr<LauncherApplicationUsageProvider>
-    install(std::shared_ptr<LauncherApplicationUsageProvider> provider);
+    static platform::ServiceSlot<LauncherApplicationUsageProvider>& serviceSlot();
 };
 
 } // namespace tarvello

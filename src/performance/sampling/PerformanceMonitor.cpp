@@ -5,7 +5,6 @@
 #include "performance/sampling/PerformanceSnapshotDerivation.h"
 #include "performance/sampling/SystemPerformanceSampler.h"
 #include "platform/core/Clock.h"
-#include "platform/core/ServiceSlot.h"
 
 #include <algorithm>
 #include <cassert>
@@ -13,12 +12,6 @@
 namespace tarvello {
 
 namespace {
-
-platform::ServiceSlot<PerformanceMonitor>& sharedSlot() {
-    static platform::ServiceSlot<PerformanceMonitor> slot(
-        [] { return PerformanceMonitor::make(SystemPerformanceSampler::makeForThisMachine()); });
-    return slot;
-}
 
 // The monitor whose block runs on this thread right now: only its own blocks run on its queue.
 thread_local const PerformanceMonitor* monitorOnQueue = nullptr;
@@ -47,12 +40,13 @@ PerformanceMonitor::make(std::shared_ptr<PerformanceSampling> sampler) {
 }
 
 PerformanceMonitor& PerformanceMonitor::shared() {
-    return sharedSlot().get();
+    return serviceSlot().get();
 }
 
-std::shared_ptr<PerformanceMonitor>
-PerformanceMonitor::replaceShared(std::shared_ptr<PerformanceMonitor> monitor) {
-    return sharedSlot().replace(std::move(monitor));
+platform::ServiceSlot<PerformanceMonitor>& PerformanceMonitor::serviceSlot() {
+    static platform::ServiceSlot<PerformanceMonitor> slot(
+        [] { return PerformanceMonitor::make(SystemPerformanceSampler::makeForThisMachine()); });
+    return slot;
 }
 
 PerformanceMonitor::PerformanceMonitor(std::shared_ptr<PerformanceSampling> sampler)

@@ -6,6 +6,7 @@
 #include "performance/sampling/configuration/PerformanceSamplingOptions.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/RepeatingTimer.h"
+#include "platform/core/ServiceSlot.h"
 
 #include <cstdint>
 #include <map>
@@ -57,8 +58,7 @@ public:
     // Created on first use over this machine's counters.
     static PerformanceMonitor& shared();
     // Puts `monitor` in place of the shared one (null: a new one on next use); returns the old.
-    static std::shared_ptr<PerformanceMonitor>
-    replaceShared(std::shared_ptr<PerformanceMonitor> monitor);
+    static platform::ServiceSlot<PerformanceMonitor>& serviceSlot();
 
     explicit PerformanceMonitor(std::shared_ptr<PerformanceSampling> sampler);
     ~PerformanceMonitor();

@@ -1,7 +1,6 @@
 #include "platform/core/ApplicationAppearance.h"
 
 #include "platform/core/InMemoryApplicationAppearance.h"
-#include "platform/core/ServiceSlot.h"
 
 #include <vector>
 
@@ -9,23 +8,18 @@ namespace tarvello::platform {
 
 namespace {
 
-ServiceSlot<ApplicationAppearance>& slot() {
-    static ServiceSlot<ApplicationAppearance> instance(
-        [] { return std::make_shared<InMemoryApplicationAppearance>(); });
-    return instance;
-}
-
 thread_local std::vector<Appearance> drawingAppearances;
 
 } // namespace
 
 ApplicationAppearance& ApplicationAppearance::current() {
-    return slot().get();
+    return serviceSlot().get();
 }
 
-std::shared_ptr<ApplicationAppearance>
-ApplicationAppearance::install(std::shared_ptr<ApplicationAppearance> appearance) {
-    return slot().replace(std::move(appearance));
+ServiceSlot<ApplicationAppearance>& ApplicationAppearance::serviceSlot() {
+    static ServiceSlot<ApplicationAppearance> instance(
+        [] { return std::make_shared<InMemoryApplicationAppearance>(); });
+    return instance;
 }
 
 Appearance currentDrawingAppearance() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Appearance.h"
+#include "platform/core/ServiceSlot.h"
 
 #include <functional>
 #include <memory>
@@ -30,8 +31,7 @@ public:
 
     static ApplicationAppearance& current();
     // Replaces the service (null restores a fresh in-memory one); returns the previous.
-    static std::shared_ptr<ApplicationAppearance>
-    install(std::shared_ptr<ApplicationAppearance> appearance);
+    static ServiceSlot<ApplicationAppearance>& serviceSlot();
 };
 
 // The appearance colours resolve under on this thread: the one of the innermost

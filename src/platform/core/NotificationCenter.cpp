@@ -1,30 +1,19 @@
 #include "platform/core/NotificationCenter.h"
 
-#include "platform/core/ServiceSlot.h"
-
 #include <algorithm>
 
 namespace tarvello::platform {
 
-namespace {
-
-ServiceSlot<NotificationCenter>& defaultSlot() {
-    static ServiceSlot<NotificationCenter> slot(
-        [] { return std::make_shared<NotificationCenter>(); });
-    return slot;
-}
-
-} // namespace
-
 NotificationCenter::NotificationCenter() : registry_(std::make_shared<Registry>()) {}
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-    return defaultSlot().get();
+    return serviceSlot().get();
 }
 
-std::shared_ptr<NotificationCenter>
-NotificationCenter::installDefault(std::shared_ptr<NotificationCenter> center) {
-    return defaultSlot().replace(std::move(center));
+ServiceSlot<NotificationCenter>& NotificationCenter::serviceSlot() {
+    static ServiceSlot<NotificationCenter> slot(
+        [] { return std::make_shared<NotificationCenter>(); });
+    return slot;
 }
 
 ObserverToken NotificationCenter::addObserver(std::string name, const void* object,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/ServiceSlot.h"
 
 #include <any>
 #include <atomic>
@@ -54,8 +55,7 @@ public:
 
     static NotificationCenter& defaultCenter();
     // Replaces the default centre (tests); returns the previous one.
-    static std::shared_ptr<NotificationCenter>
-    installDefault(std::shared_ptr<NotificationCenter> center);
+    static ServiceSlot<NotificationCenter>& serviceSlot();
 
     // `object` filters by poster object when not null.
     [[nodiscard]] ObserverToken addObserver(std::string name, const void* object,

@@ -1,7 +1,5 @@
 #include "platform/core/ProcessInfo.h"
 
-#include "platform/core/ServiceSlot.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -14,11 +12,6 @@ extern char** environ;
 namespace tarvello::platform {
 
 namespace {
-
-ServiceSlot<ProcessInfo>& slot() {
-    static ServiceSlot<ProcessInfo> instance([] { return std::make_shared<SystemProcessInfo>(); });
-    return instance;
-}
 
 std::mutex argumentsMutex;
 std::vector<std::string> recordedArguments;
@@ -42,11 +35,12 @@ std::optional<double> readBootTime() {
 } // namespace
 
 ProcessInfo& ProcessInfo::current() {
-    return slot().get();
+    return serviceSlot().get();
 }
 
-std::shared_ptr<ProcessInfo> ProcessInfo::install(std::shared_ptr<ProcessInfo> info) {
-    return slot().replace(std::move(info));
+ServiceSlot<ProcessInfo>& ProcessInfo::serviceSlot() {
+    static ServiceSlot<ProcessInfo> instance([] { return std::make_shared<SystemProcessInfo>(); });
+    return instance;
 }
 
 void ProcessInfo::recordArguments(int argc, const char* const* argv) {

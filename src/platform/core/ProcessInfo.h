@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Date.h"
+#include "platform/core/ServiceSlot.h"
 
 #include <map>
 #include <memory>
@@ -24,7 +25,7 @@ public:
     virtual std::optional<Date> startTime() const = 0;
 
     static ProcessInfo& current();
-    static std::shared_ptr<ProcessInfo> install(std::shared_ptr<ProcessInfo> info);
+    static ServiceSlot<ProcessInfo>& serviceSlot();
     // Records the command line of the running program (called once from main).
     static void recordArguments(int argc, const char* const* argv);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/ServiceSlot.h"
 
 #include <condition_variable>
 #include <functional>
@@ -31,21 +32,10 @@ public:
     virtual void sleep(double seconds) = 0;
 
     static Scheduler& current();
-    // Installs a scheduler for the whole process and returns the one it replaces.
-    static std::shared_ptr<Scheduler> install(std::shared_ptr<Scheduler> scheduler);
+    // A RealScheduler until another is put in place.
+    static ServiceSlot<Scheduler>& serviceSlot();
 };
 
-// Installs a scheduler for a scope and puts the previous one back.
-class ScopedScheduler final {
-public:
-    explicit ScopedScheduler(std::shared_ptr<Scheduler> scheduler)
-        : previous_(Scheduler::install(std::move(scheduler))) {}
-    ~ScopedScheduler() { Scheduler::install(previous_); }
-    ScopedScheduler(const ScopedScheduler&) = delete;
-    ScopedScheduler& operator=(const ScopedScheduler&) = delete;
-
-private:
-    std::shared_ptr<Scheduler> previous_;
-};
+using ScopedScheduler = ScopedServiceOverride<Scheduler>;
 
 } // namespace tarvello::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -8,7 +9,9 @@
 namespace tarvello::platform {
 
 // Holds the process-wide instance of a replaceable service: created by its factory on first
-// use, replaceable by tests. Reads are lock-free once the instance exists.
+// use, replaceable by the program at launch and by tests for a scope (ScopedServiceOverride).
+// Reads are lock-free once the instance exists. A service exposes its slot as
+// `static ServiceSlot<Service>& serviceSlot()`.
 template <class T>
 class ServiceSlot {
 public:
@@ -39,14 +42,37 @@ public:
         auto previous = std::move(owner_);
         owner_ = std::move(value);
         raw_.store(owner_.get(), std::memory_order_release);
+        generation_.fetch_add(1, std::memory_order_acq_rel);
         return previous;
     }
+
+    // Raised by every replace: what a reader cached from one instance is read again from the next.
+    std::uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
 
 private:
     std::function<std::shared_ptr<T>()> factory_;
     std::mutex mutex_;
     std::shared_ptr<T> owner_;
     std::atomic<T*> raw_{nullptr};
+    std::atomic<std::uint64_t> generation_{0};
+};
+
+// Puts an instance in a service's slot for a scope and the previous one back at its end, also
+// when a failing assertion or an exception leaves the scope early.
+template <class Service>
+class ScopedServiceOverride final {
+public:
+    explicit ScopedServiceOverride(std::shared_ptr<Service> value)
+        : ScopedServiceOverride(Service::serviceSlot(), std::move(value)) {}
+    ScopedServiceOverride(ServiceSlot<Service>& slot, std::shared_ptr<Service> value)
+        : slot_(slot), previous_(slot.replace(std::move(value))) {}
+    ~ScopedServiceOverride() { slot_.replace(std::move(previous_)); }
+    ScopedServiceOverride(const ScopedServiceOverride&) = delete;
+    ScopedServiceOverride& operator=(const ScopedServiceOverride&) = delete;
+
+private:
+    ServiceSlot<Service>& slot_;
+    std::shared_ptr<Service> previous_;
 };
 
 } // namespace tarvello::platform

@@ -2,7 +2,6 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/PropertyList.h"
-#include "platform/core/ServiceSlot.h"
 
 #include <cerrno>
 #include <cmath>
@@ -15,11 +14,6 @@
 namespace tarvello::platform {
 
 namespace {
-
-ServiceSlot<UserDefaults>& standardSlot() {
-    static ServiceSlot<UserDefaults> slot([] { return UserDefaults::makeInMemory(); });
-    return slot;
-}
 
 void logLine(const std::string& message) {
     Log::component("UserDefaults", message);
@@ -147,11 +141,12 @@ std::shared_ptr<UserDefaults> UserDefaults::openReadOnly(const std::string& path
 }
 
 UserDefaults& UserDefaults::standard() {
-    return standardSlot().get();
+    return serviceSlot().get();
 }
 
-std::shared_ptr<UserDefaults> UserDefaults::installStandard(std::shared_ptr<UserDefaults> domain) {
-    return standardSlot().replace(std::move(domain));
+ServiceSlot<UserDefaults>& UserDefaults::serviceSlot() {
+    static ServiceSlot<UserDefaults> slot([] { return UserDefaults::makeInMemory(); });
+    return slot;
 }
 
 bool UserDefaults::loadFile() {

@@ -2,6 +2,7 @@
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/PropertyValue.h"
+#include "platform/core/ServiceSlot.h"
 
 #include <atomic>
 #include <cstdint>
@@ -46,7 +47,7 @@ public:
     // The program's own domain. In-memory until the program installs its persistent one.
     static UserDefaults& standard();
     // Replaces the standard domain (null restores a fresh in-memory one); returns the previous.
-    static std::shared_ptr<UserDefaults> installStandard(std::shared_ptr<UserDefaults> domain);
+    static ServiceSlot<UserDefaults>& serviceSlot();
 
     // The boolean reading of any value: a boolean as it is; a number true when non-zero; a text
     // true when it is "YES" or "true" in any case or a decimal integer other than zero (an

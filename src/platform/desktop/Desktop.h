@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/ServiceSlot.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,23 +31,11 @@ public:
 
     // Throws std::logic_error when no desktop is installed.
     static Desktop& current();
-    // Installs a desktop for the whole process and returns the one it replaces.
-    static std::shared_ptr<Desktop> install(std::shared_ptr<Desktop> desktop);
-    // Raised by every install: what was read once from one desktop is read again from the next.
+    static ServiceSlot<Desktop>& serviceSlot();
+    // Raised by every replacement of the desktop: what was read once from one is read again.
     static std::uint64_t installCount();
 };
 
-// Installs a desktop for a scope and puts the previous one back.
-class ScopedDesktop final {
-public:
-    explicit ScopedDesktop(std::shared_ptr<Desktop> desktop)
-        : previous_(Desktop::install(std::move(desktop))) {}
-    ~ScopedDesktop() { Desktop::install(std::move(previous_)); }
-    ScopedDesktop(const ScopedDesktop&) = delete;
-    ScopedDesktop& operator=(const ScopedDesktop&) = delete;
-
-private:
-    std::shared_ptr<Desktop> previous_;
-};
+using ScopedDesktop = ScopedServiceOverride<Desktop>;
 
 } // namespace tarvello::platform

@@ -1,21 +1,10 @@
 #include "platform/desktop/OwnWindowRegistry.h"
 
-#include "platform/core/ServiceSlot.h"
 #include "platform/fs/StandardFolders.h"
 
 #include <algorithm>
 
 namespace tarvello::platform {
-
-namespace {
-
-ServiceSlot<OwnWindowRegistry>& slot() {
-    static ServiceSlot<OwnWindowRegistry> instance(
-        [] { return std::make_shared<OwnWindowRegistry>(); });
-    return instance;
-}
-
-} // namespace
 
 OwnWindowRegistry::OwnWindowRegistry() : mainBundleIdentifier_(StandardFolders::bundleIdentifier) {}
 
@@ -88,12 +77,13 @@ void OwnWindowRegistry::setKeyWindow(std::optional<std::uint64_t> handle) {
 }
 
 OwnWindowRegistry& OwnWindowRegistry::shared() {
-    return slot().get();
+    return serviceSlot().get();
 }
 
-std::shared_ptr<OwnWindowRegistry>
-OwnWindowRegistry::install(std::shared_ptr<OwnWindowRegistry> registry) {
-    return slot().replace(std::move(registry));
+ServiceSlot<OwnWindowRegistry>& OwnWindowRegistry::serviceSlot() {
+    static ServiceSlot<OwnWindowRegistry> instance(
+        [] { return std::make_shared<OwnWindowRegistry>(); });
+    return instance;
 }
 
 } // namespace tarvello::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/ServiceSlot.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -44,7 +46,7 @@ public:
     void setKeyWindow(std::optional<std::uint64_t> handle);
 
     static OwnWindowRegistry& shared();
-    static std::shared_ptr<OwnWindowRegistry> install(std::shared_ptr<OwnWindowRegistry> registry);
+    static ServiceSlot<OwnWindowRegistry>& serviceSlot();
 
 private:
     mutable std::mutex mutex_;

@@ -1,25 +1,16 @@
 #include "platform/security/Keychain.h"
 
-#include "platform/core/ServiceSlot.h"
 #include "platform/security/FileKeychain.h"
 
 namespace tarvello::platform {
 
-namespace {
+Keychain& Keychain::current() {
+    return serviceSlot().get();
+}
 
-ServiceSlot<Keychain>& slot() {
+ServiceSlot<Keychain>& Keychain::serviceSlot() {
     static ServiceSlot<Keychain> instance([] { return std::make_shared<FileKeychain>(); });
     return instance;
-}
-
-} // namespace
-
-Keychain& Keychain::current() {
-    return slot().get();
-}
-
-std::shared_ptr<Keychain> Keychain::install(std::shared_ptr<Keychain> keychain) {
-    return slot().replace(std::move(keychain));
 }
 
 std::string_view rawValue(KeychainItemClass) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ServiceSlot.h"
 #include "platform/security/Bytes.h"
 
 #include <cstdint>
@@ -74,7 +75,7 @@ public:
     virtual KeychainStatus deleteItem(const KeychainQuery& query) = 0;
 
     static Keychain& current();
-    static std::shared_ptr<Keychain> install(std::shared_ptr<Keychain> keychain);
+    static ServiceSlot<Keychain>& serviceSlot();
 };
 
 } // namespace tarvello::platform

@@ -1,29 +1,19 @@
 #include "platform/security/SecureRandom.h"
 
-#include "platform/core/ServiceSlot.h"
-
 #include <openssl/rand.h>
 
 #include <climits>
 
 namespace tarvello::platform {
 
-namespace {
+SecureRandom& SecureRandom::current() {
+    return serviceSlot().get();
+}
 
-ServiceSlot<SecureRandom>& slot() {
+ServiceSlot<SecureRandom>& SecureRandom::serviceSlot() {
     static ServiceSlot<SecureRandom> instance(
         [] { return std::make_shared<SystemSecureRandom>(); });
     return instance;
-}
-
-} // namespace
-
-SecureRandom& SecureRandom::current() {
-    return slot().get();
-}
-
-std::shared_ptr<SecureRandom> SecureRandom::install(std::shared_ptr<SecureRandom> random) {
-    return slot().replace(std::move(random));
 }
 
 std::int32_t SystemSecureRandom::copyBytes(std::span<std::uint8_t> buffer) {

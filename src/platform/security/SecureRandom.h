@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/ServiceSlot.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -17,7 +19,7 @@ public:
     virtual std::int32_t copyBytes(std::span<std::uint8_t> buffer) = 0;
 
     static SecureRandom& current();
-    static std::shared_ptr<SecureRandom> install(std::shared_ptr<SecureRandom> random);
+    static ServiceSlot<SecureRandom>& serviceSlot();
 };
 
 class SystemSecureRandom final : public SecureRandom {

@@ -105,7 +105,7 @@ Appearance widgetAppearance(const QWidget& widget) {
 
 std::shared_ptr<QtApplicationAppearance> installQtApplicationAppearance() {
     auto appearance = std::make_shared<QtApplicationAppearance>();
-    ApplicationAppearance::install(appearance);
+    ApplicationAppearance::serviceSlot().replace(appearance);
     return appearance;
 }
 

@@ -1,6 +1,6 @@
 #include "storage/database/TarvelloSettingsDatabase.h"
 
-#include "platform/core/ServiceSlot.h"
+#include "platform/core/Log.h"
 #include "platform/fs/Paths.h"
 #include "platform/fs/StandardFolders.h"
 
@@ -9,12 +9,6 @@ namespace tarvello {
 using namespace platform;
 
 namespace {
-
-ServiceSlot<TarvelloSettingsDatabase>& sharedSlot() {
-    static ServiceSlot<TarvelloSettingsDatabase> instance(
-        [] { return std::make_shared<TarvelloSettingsDatabase>(); });
-    return instance;
-}
 
 std::string schemaScript() {
     return "CREATE TABLE IF NOT EXISTS settings_metadata (\n"
@@ -48,12 +42,13 @@ TarvelloSettingsDatabase::TarvelloSettingsDatabase(std::optional<URL> databaseUR
       queue_(queueLabel, DispatchQueue::Kind::serial, QualityOfService::unspecified) {}
 
 std::shared_ptr<TarvelloSettingsDatabase> TarvelloSettingsDatabase::shared() {
-    return sharedSlot().shared();
+    return serviceSlot().shared();
 }
 
-std::shared_ptr<TarvelloSettingsDatabase>
-TarvelloSettingsDatabase::replaceShared(std::shared_ptr<TarvelloSettingsDatabase> database) {
-    return sharedSlot().replace(std::move(database));
+platform::ServiceSlot<TarvelloSettingsDatabase>& TarvelloSettingsDatabase::serviceSlot() {
+    static ServiceSlot<TarvelloSettingsDatabase> instance(
+        [] { return std::make_shared<TarvelloSettingsDatabase>(); });
+    return instance;
 }
 
 URL TarvelloSettingsDatabase::defaultDatabaseURL(const FileManager& fileManager) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Date.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/ServiceSlot.h"
 #include "platform/fs/URL.h"
 #include "storage/ApplicationSupportChildClassification.h"
 #include "storage/FileManager.h"
@@ -59,8 +60,7 @@ public:
 
     // The process-wide store at the default location; tests put their own in place.
     static std::shared_ptr<TarvelloSettingsDatabase> shared();
-    static std::shared_ptr<TarvelloSettingsDatabase>
-    replaceShared(std::shared_ptr<TarvelloSettingsDatabase> database);
+    static platform::ServiceSlot<TarvelloSettingsDatabase>& serviceSlot();
 
     // "Tarvello.sqlite3" in the program's folder under Application Support, or under the
     // temporary folder when there is no Application Support folder.

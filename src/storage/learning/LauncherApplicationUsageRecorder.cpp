@@ -4,7 +4,6 @@
 #include "launcher/catalog/ApplicationIdentity.h"
 #include "launcher/catalog/LauncherFolderHelpers.h"
 #include "platform/core/Clock.h"
-#include "platform/core/ServiceSlot.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/fs/Paths.h"
@@ -20,12 +19,6 @@ namespace tarvello {
 using namespace platform;
 
 namespace {
-
-ServiceSlot<LauncherApplicationUsageRecorder>& sharedSlot() {
-    static ServiceSlot<LauncherApplicationUsageRecorder> instance(
-        [] { return std::make_shared<LauncherApplicationUsageRecorder>(); });
-    return instance;
-}
 
 DispatchQueue serialQueue(const char* label) {
     return DispatchQueue(label, DispatchQueue::Kind::serial, QualityOfService::unspecified);
@@ -68,17 +61,19 @@ LauncherApplicationUsageRecorder::LauncherApplicationUsageRecorder(DatabaseSourc
       quickLookAccessQueue_(serialQueue("co.morvane.Tarvello.quicklook-access-records")) {}
 
 LauncherApplicationUsageRecorder& LauncherApplicationUsageRecorder::shared() {
-    return sharedSlot().get();
+    return serviceSlot().get();
 }
 
 std::shared_ptr<LauncherApplicationUsageRecorder>
 LauncherApplicationUsageRecorder::sharedPointer() {
-    return sharedSlot().shared();
+    return serviceSlot().shared();
 }
 
-std::shared_ptr<LauncherApplicationUsageRecorder> LauncherApplicationUsageRecorder::replaceShared(
-    std::shared_ptr<LauncherApplicationUsageRecorder> recorder) {
-    return sharedSlot().replace(std::move(recorder));
+platform::ServiceSlot<LauncherApplicationUsageRecorder>&
+LauncherApplicationUsageRecorder::serviceSlot() {
+    static ServiceSlot<LauncherApplicationUsageRecorder> instance(
+        [] { return std::make_shared<LauncherApplicationUsageRecorder>(); });
+    return instance;
 }
 
 std::shared_ptr<TarvelloSettingsDatabase> LauncherApplicationUsageRecorder::defaultDatabase() {

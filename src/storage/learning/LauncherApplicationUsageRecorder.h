@@ -4,6 +4,7 @@
 #include "launcher/catalog/LauncherApplicationUsageProvider.h"
 #include "platform/core/Date.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/ServiceSlot.h"
 #include "platform/desktop/RunningApplication.h"
 #include "storage/database/TarvelloSettingsDatabase.h"
 
@@ -46,8 +47,7 @@ public:
 
     static LauncherApplicationUsageRecorder& shared();
     static std::shared_ptr<LauncherApplicationUsageRecorder> sharedPointer();
-    static std::shared_ptr<LauncherApplicationUsageRecorder>
-    replaceShared(std::shared_ptr<LauncherApplicationUsageRecorder> recorder);
+    static platform::ServiceSlot<LauncherApplicationUsageRecorder>& serviceSlot();
     static std::shared_ptr<TarvelloSettingsDatabase> defaultDatabase();
 
     std::shared_ptr<TarvelloSettingsDatabase> settingsDatabase() const;
@@ -126,7 +126,7 @@ private:
 };
 
 // The Launcher ranking's view of learned usage and Dock pins, over the shared recorder. The
-// program installs it at launch with `LauncherApplicationUsageProvider::install`.
+// program installs it at launch with `LauncherApplicationUsageProvider::serviceSlot()`.
 class SettingsDatabaseApplicationUsageProvider final : public LauncherApplicationUsageProvider {
 public:
     std::shared_ptr<const LauncherApplicationUsageTable> learnedUsage() override;

@@ -30,12 +30,11 @@ protected:
     bool trusted = false;
     int migrations = 0;
     std::shared_ptr<SimulatedSoftwareUpdater> updater;
-    std::shared_ptr<MainBundle> previousBundle =
-        MainBundle::replaceMain(std::make_shared<MainBundle>(
-            platform::PropertyDictionary{
-                {"TarvelloUpdateFeedURL", "https://updates.example.test/appcast.xml"},
-                {"TarvelloUpdatePublicEDKey", "pfIShU4dEXqPd5ObYNfDBiQWcXozk7estwzTnF9BamQ="}},
-            std::nullopt));
+    platform::ScopedServiceOverride<MainBundle> bundle{std::make_shared<MainBundle>(
+        platform::PropertyDictionary{
+            {"TarvelloUpdateFeedURL", "https://updates.example.test/appcast.xml"},
+            {"TarvelloUpdatePublicEDKey", "pfIShU4dEXqPd5ObYNfDBiQWcXozk7estwzTnF9BamQ="}},
+        std::nullopt)};
     std::shared_ptr<TarvelloRunModeCoordinator> coordinator =
         TarvelloRunModeCoordinator::make(shell.services());
     std::shared_ptr<AppDelegate> delegate = AppDelegate::make({
@@ -46,8 +45,6 @@ protected:
         [this] { return trusted; },
         [this] { ++migrations; },
     });
-
-    ~AppDelegateTest() override { MainBundle::replaceMain(previousBundle); }
 
     std::shared_ptr<SoftwareUpdateController> makeUpdates() {
         auto dependencies = SoftwareUpdateController::Dependencies::standard(shell.services());

@@ -134,10 +134,9 @@ TEST_F(InitialSetupPhaseTest, CompletionFailsWhenTheRunModeCannotBeStored) {
     auto readOnly = platform::UserDefaults::makeReadOnly(
         {{std::string(Keys::phase), "pending"},
          {std::string(Keys::selectedRunMode), "dockLauncher"}});
-    auto previous = platform::UserDefaults::installStandard(readOnly);
+    platform::ScopedServiceOverride<platform::UserDefaults> installed(readOnly);
     EXPECT_FALSE(completeInitialSetup(TarvelloRunMode::dockLauncher, true));
     EXPECT_EQ(readOnly->string(Keys::phase), "pending");
-    platform::UserDefaults::installStandard(previous);
 }
 
 } // namespace

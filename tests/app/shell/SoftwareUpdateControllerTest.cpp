@@ -23,10 +23,8 @@ protected:
         {"TarvelloUpdatePublicEDKey", "pfIShU4dEXqPd5ObYNfDBiQWcXozk7estwzTnF9BamQ="}};
     int pinnedInstallations = 0;
     std::shared_ptr<SimulatedSoftwareUpdater> updater;
-    std::shared_ptr<MainBundle> previousBundle;
+    platform::ScopedServiceOverride<MainBundle> bundle{nullptr};
     std::shared_ptr<SoftwareUpdateController> controller = makeController();
-
-    ~SoftwareUpdateControllerTest() override { MainBundle::replaceMain(previousBundle); }
 
     std::shared_ptr<SoftwareUpdateController> makeController() {
         ShellServices services{nullptr, recorder, nullptr, nullptr, nullptr, recorder, nullptr};
@@ -46,11 +44,8 @@ protected:
         for (const auto& [key, value] : info) {
             dictionary[key] = value;
         }
-        auto previous = MainBundle::replaceMain(
+        MainBundle::serviceSlot().replace(
             std::make_shared<MainBundle>(std::move(dictionary), std::nullopt));
-        if (!previousBundle) {
-            previousBundle = previous;
-        }
     }
 
     int refreshesAfterTurn() {

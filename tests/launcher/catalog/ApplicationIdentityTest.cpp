@@ -153,7 +153,7 @@ TEST(ApplicationIdentityTest, DockEntriesOfOtherShapesYieldNothing) {
 TEST(ApplicationIdentityTest, InstalledLookupReadsTheIdentifierTheBundleDeclares) {
     TemporaryFolder folder;
     auto notes = makeBundle(folder, "Notes.app", " com.apple.Notes ");
-    auto previous = ApplicationLookup::install(nullptr);
+    platform::ScopedServiceOverride<ApplicationLookup> restored(nullptr);
     installLauncherApplicationLookup();
     const auto& lookup = ApplicationLookup::current();
     EXPECT_EQ(lookup.bundleIdentifier(platform::URL::fileURL(notes, true)), " com.apple.Notes ");
@@ -163,7 +163,6 @@ TEST(ApplicationIdentityTest, InstalledLookupReadsTheIdentifierTheBundleDeclares
               std::nullopt);
     // What the catalog cannot know keeps the file-name answer.
     EXPECT_EQ(lookup.displayName(platform::URL::fileURL(notes, true), std::nullopt), "Notes");
-    ApplicationLookup::install(previous);
 }
 
 } // namespace

@@ -56,21 +56,16 @@ public:
     std::unordered_set<std::string> dockPinnedApplicationSelectionKeys() override { return pinned; }
 };
 
+// A fake usage provider in place for the life of the object.
 class ScopedUsageProvider {
 public:
-    ScopedUsageProvider()
-        : provider_(std::make_shared<FakeLauncherApplicationUsageProvider>()),
-          previous_(LauncherApplicationUsageProvider::install(provider_)) {}
-    ~ScopedUsageProvider() { LauncherApplicationUsageProvider::install(previous_); }
-    ScopedUsageProvider(const ScopedUsageProvider&) = delete;
-    ScopedUsageProvider& operator=(const ScopedUsageProvider&) = delete;
-
     FakeLauncherApplicationUsageProvider& operator*() { return *provider_; }
     FakeLauncherApplicationUsageProvider* operator->() { return provider_.get(); }
 
 private:
-    std::shared_ptr<FakeLauncherApplicationUsageProvider> provider_;
-    std::shared_ptr<LauncherApplicationUsageProvider> previous_;
+    std::shared_ptr<FakeLauncherApplicationUsageProvider> provider_ =
+        std::make_shared<FakeLauncherApplicationUsageProvider>();
+    platform::ScopedServiceOverride<LauncherApplicationUsageProvider> installed_{provider_};
 };
 
 } // namespace tarvello::testing

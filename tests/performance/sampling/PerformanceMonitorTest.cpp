@@ -300,11 +300,10 @@ TEST_F(PerformanceMonitorTest, DemoModeServesGeneratedSnapshotsAndNeverSamples) 
 
 TEST(PerformanceMonitorShared, OneInstanceUntilReplaced) {
     tarvello::testing::TestEnvironment env;
-    auto previous = PerformanceMonitor::replaceShared(nullptr);
+    platform::ScopedServiceOverride<PerformanceMonitor> fresh(nullptr);
     auto& shared = PerformanceMonitor::shared();
     EXPECT_EQ(&shared, &PerformanceMonitor::shared());
     EXPECT_EQ(shared.queue().label(), "co.morvane.Tarvello.performance-monitor");
-    PerformanceMonitor::replaceShared(previous);
 }
 
 } // namespace

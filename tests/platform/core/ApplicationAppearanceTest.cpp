@@ -13,9 +13,7 @@ protected:
     TestEnvironment env;
     std::shared_ptr<InMemoryApplicationAppearance> app =
         std::make_shared<InMemoryApplicationAppearance>(Appearance::light);
-    std::shared_ptr<ApplicationAppearance> previous = ApplicationAppearance::install(app);
-
-    ~ApplicationAppearanceTest() override { ApplicationAppearance::install(previous); }
+    ScopedServiceOverride<ApplicationAppearance> installedAppearance{app};
 };
 
 TEST_F(ApplicationAppearanceTest, ForcingSetsTheApplicationThenEachWindowInOrder) {

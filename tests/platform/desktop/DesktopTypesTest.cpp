@@ -87,9 +87,8 @@ TEST(DesktopTypesTest, RectanglesContainHalfOpenAndMeasureTheirOverlap) {
 }
 
 TEST(DesktopTypesTest, WithoutAnInstalledDesktopReadsFailClearly) {
-    auto previous = Desktop::install(nullptr);
+    ScopedDesktop none(nullptr);
     EXPECT_THROW(Desktop::current(), std::logic_error);
-    Desktop::install(previous);
 }
 
 TEST(DesktopTypesTest, OwnWindowRegistryKeepsOrderAndForgetsTheKeyWindowItRemoves) {

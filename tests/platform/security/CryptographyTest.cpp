@@ -79,13 +79,12 @@ TEST(AesGcmTest, OpensOnlyWhatWasSealedUnderTheSameKeyAndAssociatedData) {
 
 TEST(AesGcmTest, NonceComesFromTheSecureRandomSource) {
     auto random = std::make_shared<FakeSecureRandom>();
-    auto previous = SecureRandom::install(random);
+    ScopedServiceOverride<SecureRandom> installed(random);
     auto box = AesGcm::seal(Bytes(32, 1), byteView("a"), {});
     ASSERT_TRUE(box);
     EXPECT_EQ(hex(ByteView(*box).first(12)), "000102030405060708090a0b");
     random->setFailing(true);
     EXPECT_EQ(AesGcm::seal(Bytes(32, 1), byteView("a"), {}), std::nullopt);
-    SecureRandom::install(previous);
 }
 
 TEST(Base64Test, EncodesAndDecodesTheStandardVectors) {

@@ -60,7 +60,7 @@ TEST(Ed25519PrivateKeyTest, OnlyThirtyTwoBytesMakeAKey) {
 
 TEST(Ed25519PrivateKeyTest, GeneratedKeysComeFromTheSecureRandomSource) {
     auto random = std::make_shared<FakeSecureRandom>();
-    auto previous = SecureRandom::install(random);
+    ScopedServiceOverride<SecureRandom> installed(random);
     auto key = Ed25519PrivateKey::generate();
     ASSERT_TRUE(key);
     Bytes counter(32);
@@ -71,7 +71,6 @@ TEST(Ed25519PrivateKeyTest, GeneratedKeysComeFromTheSecureRandomSource) {
 
     random->setFailing(true);
     EXPECT_FALSE(Ed25519PrivateKey::generate());
-    SecureRandom::install(previous);
 }
 
 } // namespace

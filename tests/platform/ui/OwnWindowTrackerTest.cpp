@@ -23,10 +23,8 @@ class OwnWindowTrackerTest : public ::testing::Test {
 protected:
     QApplication& application = ensureApplication();
     std::shared_ptr<OwnWindowRegistry> registry = std::make_shared<OwnWindowRegistry>();
-    std::shared_ptr<OwnWindowRegistry> previous = OwnWindowRegistry::install(registry);
+    ScopedServiceOverride<OwnWindowRegistry> installedRegistry{registry};
     OwnWindowTracker tracker;
-
-    ~OwnWindowTrackerTest() override { OwnWindowRegistry::install(previous); }
 
     static std::uint64_t handleOf(const QWidget& widget) {
         return reinterpret_cast<std::uintptr_t>(&widget);

@@ -64,8 +64,6 @@ private:
 // A store on a fresh folder of its own, a fresh keychain and a backup flag kept in memory.
 class SettingsDatabaseFixture : public KeychainFixture {
 protected:
-    ~SettingsDatabaseFixture() override { backup->uninstall(); }
-
     std::shared_ptr<TarvelloSettingsDatabase>
     makeDatabase(std::shared_ptr<FileManager> fileManager = FileManager::defaultManager()) const {
         return std::make_shared<TarvelloSettingsDatabase>(platform::URL::fileURL(databasePath),
@@ -133,7 +131,8 @@ protected:
     TemporaryFolder temporary;
     std::string folder = temporary / "co.morvane.Tarvello";
     std::string databasePath = folder + "/Tarvello.sqlite3";
-    std::shared_ptr<FakeBackupExclusion> backup = FakeBackupExclusion::install();
+    std::shared_ptr<FakeBackupExclusion> backup = std::make_shared<FakeBackupExclusion>();
+    platform::ScopedServiceOverride<BackupExclusionAttribute> installedBackup{backup};
     std::shared_ptr<TarvelloSettingsDatabase> database = makeDatabase();
 };
 

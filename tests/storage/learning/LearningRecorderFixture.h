@@ -14,14 +14,6 @@ namespace tarvello::testing {
 // A fresh recorder over the fixture's store, installed as the shared one.
 class LearningRecorderFixture : public LearningFixture {
 protected:
-    LearningRecorderFixture()
-        : previousRecorder_(LauncherApplicationUsageRecorder::replaceShared(recorder)),
-          previousShared_(TarvelloSettingsDatabase::replaceShared(database)) {}
-    ~LearningRecorderFixture() override {
-        LauncherApplicationUsageRecorder::replaceShared(previousRecorder_);
-        TarvelloSettingsDatabase::replaceShared(previousShared_);
-    }
-
     static std::shared_ptr<platform::RunningApplication>
     runningApplication(std::optional<std::string> bundlePath,
                        std::optional<std::string> bundleIdentifier = std::nullopt) {
@@ -48,8 +40,8 @@ protected:
         std::make_shared<LauncherApplicationUsageRecorder>([this] { return database; });
 
 private:
-    std::shared_ptr<LauncherApplicationUsageRecorder> previousRecorder_;
-    std::shared_ptr<TarvelloSettingsDatabase> previousShared_;
+    platform::ScopedServiceOverride<LauncherApplicationUsageRecorder> installedRecorder_{recorder};
+    platform::ScopedServiceOverride<TarvelloSettingsDatabase> installedDatabase_{database};
 };
 
 } // namespace tarvello::testing

@@ -202,7 +202,7 @@ TEST_F(TarvelloUserDataArchiveTest, AStoreThatCannotTakeTheLearningLeavesTheSett
     startNewProcess();
     keychain->setLatency(1.0); // writes are refused
     database = makeDatabase();
-    TarvelloSettingsDatabase::replaceShared(database);
+    TarvelloSettingsDatabase::serviceSlot().replace(database);
     EXPECT_EQ(importJSON(document), archiveFailure(Error::importFailed));
     EXPECT_EQ(TarvelloSettings::makeUserSettingsSnapshot(), settings);
 }
@@ -212,7 +212,7 @@ TEST_F(TarvelloUserDataArchiveTest, AnExportThatCannotReadTheLearningWritesNoFil
     startNewProcess();
     keychain->setLatency(1.0);
     database = makeDatabase();
-    TarvelloSettingsDatabase::replaceShared(database);
+    TarvelloSettingsDatabase::serviceSlot().replace(database);
     EXPECT_EQ(TarvelloUserDataArchive::exportArchive(archivePath),
               archiveFailure(Error::learningDataUnavailable));
     EXPECT_FALSE(readFile(archivePath));
