@@ -25,41 +25,16 @@
 #include "platform/ui/MainQueueBridge.h"
 #include "platform/ui/OwnWindowTracker.h"
 #include "platform/ui/QtApplicationAppearance.h"
+#include "platform/ui/TerminationSignals.h"
 #include "storage/learning/LauncherApplicationUsageRecorder.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
 
 #include <algorithm>
-#include <csignal>
 #include <memory>
 #include <stdexcept>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void forwardSignal(int) {
-    char byte = 1;
-    [[maybe_unused]] auto written = write(signalPipe[1], &byte, 1);
-}
-
-// SIGINT and SIGTERM end the event loop cleanly instead of killing the process mid-write.
-void quitOnTerminationSignals(QApplication& application) {
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) {
-        return;
-    }
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &application);
-    QObject::connect(notifier, &QSocketNotifier::activated, &application, [&application] {
-        char byte;
-        [[maybe_unused]] auto readBytes = read(signalPipe[0], &byte, 1);
-        application.quit();
-    });
-    std::signal(SIGINT, forwardSignal);
-    std::signal(SIGTERM, forwardSignal);
-}
 
 // The plain trust test; false while no desktop is installed.
 bool isAccessibilityTrusted() {

@@ -1,5 +1,6 @@
 #include "diagnostics/ActivityEvent.h"
 
+#include "platform/core/ProcessInfo.h"
 #include "diagnostics/InstallationSigningKey.h"
 #include "diagnostics/LowercaseHexString.h"
 #include "diagnostics/MainBundle.h"
@@ -11,7 +12,6 @@
 #include "platform/text/ISO8601.h"
 
 #include <charconv>
-#include <sys/utsname.h>
 
 #include <cctype>
 #include <cmath>
@@ -60,13 +60,13 @@ bool isDiagnosticsReportingEnabled() {
 }
 
 OperatingSystemVersion currentOperatingSystemVersion() {
-    utsname name{};
     OperatingSystemVersion version;
-    if (uname(&name) != 0) {
+    auto release = ProcessInfo::kernelRelease();
+    if (!release) {
         return version;
     }
     // "6.1.0-18-amd64": the leading numbers only.
-    const char* cursor = name.release;
+    const char* cursor = release->c_str();
     int* parts[] = {&version.majorVersion, &version.minorVersion, &version.patchVersion};
     for (auto* part : parts) {
         if (!std::isdigit(static_cast<unsigned char>(*cursor))) {

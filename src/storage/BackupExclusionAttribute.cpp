@@ -1,10 +1,9 @@
 #include "storage/BackupExclusionAttribute.h"
 
+#include "platform/fs/ExtendedAttributes.h"
 #include "storage/SystemErrorText.h"
 
 #include <cerrno>
-#include <cstring>
-#include <sys/xattr.h>
 
 namespace tarvello {
 
@@ -21,22 +20,20 @@ platform::ServiceSlot<BackupExclusionAttribute>& BackupExclusionAttribute::servi
 std::optional<std::string> ExtendedAttributeBackupExclusion::setExcluded(const std::string& path,
                                                                          bool excluded) {
     if (excluded) {
-        if (::lsetxattr(path.c_str(), attributeName, excludedValue, std::strlen(excludedValue),
-                        0) != 0) {
+        if (!platform::setExtendedAttribute(path, attributeName, excludedValue)) {
             return systemErrorText(errno);
         }
         return std::nullopt;
     }
-    if (::lremovexattr(path.c_str(), attributeName) != 0 && errno != ENODATA) {
+    if (!platform::removeExtendedAttribute(path, attributeName) && errno != ENODATA) {
         return systemErrorText(errno);
     }
     return std::nullopt;
 }
 
 BackupExclusionAttribute::Reading ExtendedAttributeBackupExclusion::read(const std::string& path) {
-    char value[16];
-    auto size = ::lgetxattr(path.c_str(), attributeName, value, sizeof value);
-    if (size < 0) {
+    auto value = platform::extendedAttribute(path, attributeName, 16);
+    if (!value) {
         if (errno == ENODATA) {
             return {false, {}};
         }
@@ -45,7 +42,7 @@ BackupExclusionAttribute::Reading ExtendedAttributeBackupExclusion::read(const s
         }
         return {false, {}}; // a longer value is not "false"
     }
-    return {std::string_view(value, static_cast<std::size_t>(size)) == excludedValue, {}};
+    return {*value == excludedValue, {}};
 }
 
 } // namespace tarvello

@@ -1,16 +1,14 @@
 #include "storage/FileManager.h"
 
 #include "platform/core/ProcessInfo.h"
+#include "platform/fs/FileOperations.h"
+#include "platform/fs/FolderListing.h"
 #include "platform/fs/Paths.h"
 #include "platform/fs/StandardFolders.h"
 #include "storage/SystemErrorText.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <dirent.h>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
 
 namespace tarvello {
 
@@ -25,10 +23,6 @@ FileManagerError errorOf(std::string operation, std::string path, std::string de
 bool isAbsolute(const std::string& path) {
     return !path.empty() && path.front() == '/';
 }
-
-struct FolderCloser {
-    void operator()(DIR* folder) const { ::closedir(folder); }
-};
 
 } // namespace
 
@@ -69,14 +63,13 @@ std::optional<FileManagerError> FileManager::createDirectory(const std::string& 
     std::string partial;
     for (const auto& component : pathComponents(absolutePath(path))) {
         partial = partial.empty() ? component : appendingPathComponent(partial, component);
-        if (::mkdir(partial.c_str(), mode) == 0) {
+        if (createFolder(partial, mode)) {
             continue;
         }
         if (errno != EEXIST) {
             return errorOf("create directory", path);
         }
-        struct stat status {};
-        if (::stat(partial.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        if (!isDirectory(partial)) {
             errno = ENOTDIR;
             return errorOf("create directory", path);
         }
@@ -85,47 +78,27 @@ std::optional<FileManagerError> FileManager::createDirectory(const std::string& 
 }
 
 DirectoryContents FileManager::contentsOfDirectory(const std::string& path) const {
-    std::unique_ptr<DIR, FolderCloser> folder(::opendir(path.c_str()));
-    if (!folder) {
-        return {{}, errorOf("list directory", path)};
+    auto listing = readFolder(path);
+    if (listing.error != 0) {
+        return {{}, FileManagerError{"list directory", path, {}, listing.error}};
     }
     DirectoryContents contents;
-    errno = 0;
-    while (const dirent* entry = ::readdir(folder.get())) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") {
-            contents.paths.push_back(appendingPathComponent(path, name));
-        }
-    }
-    if (errno != 0) {
-        return {{}, errorOf("list directory", path)};
+    for (const auto& entry : listing.entries) {
+        contents.paths.push_back(appendingPathComponent(path, entry.name));
     }
     return contents;
 }
 
 bool FileManager::fileExists(const std::string& path) const {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
+    return platform::fileExists(path, LinkHandling::noFollow);
 }
 
 std::optional<FileManagerError> FileManager::moveItem(const std::string& source,
                                                       const std::string& destination) const {
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) ==
-        0) {
+    if (moveItemWithoutReplacing(source, destination)) {
         return std::nullopt;
     }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return errorOf("move item", source, destination);
-    }
-    // A file system without exclusive renames: check first, accepting the small race.
-    if (fileExists(destination)) {
-        errno = EEXIST;
-        return errorOf("move item", source, destination);
-    }
-    if (::rename(source.c_str(), destination.c_str()) != 0) {
-        return errorOf("move item", source, destination);
-    }
-    return std::nullopt;
+    return errorOf("move item", source, destination);
 }
 
 } // namespace tarvello

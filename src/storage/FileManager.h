@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/fs/FileStatus.h"
+
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace tarvello {

@@ -1,17 +1,14 @@
 #include "storage/TarvelloApplicationSupportBackupPolicy.h"
 
+#include "platform/fs/AccessControlLists.h"
+#include "platform/fs/FileDescriptor.h"
 #include "platform/fs/Paths.h"
 #include "storage/BackupExclusionAttribute.h"
 #include "storage/SystemErrorText.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/stat.h>
-#include <sys/xattr.h>
-#include <unistd.h>
 #include <utility>
 
 namespace tarvello {
@@ -31,12 +28,6 @@ constexpr const char* accessControlEntriesRemain =
 constexpr const char* unsafeFile = "expected an app-owned regular file with exactly one hard link";
 constexpr const char* protectedFileChanged =
     "protected file permissions, ownership, type, or link count changed";
-
-// The POSIX access-control lists Linux keeps beside the mode bits; a folder also has the list
-// its new children inherit.
-constexpr std::array fileAccessControlAttributes = {"system.posix_acl_access"};
-constexpr std::array folderAccessControlAttributes = {"system.posix_acl_access",
-                                                      "system.posix_acl_default"};
 
 struct ObserverSlot {
     std::mutex mutex;
@@ -59,28 +50,6 @@ void reach(Policy::Checkpoint checkpoint, const std::string& path) {
     }
 }
 
-class Descriptor final {
-public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    Descriptor(Descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
-    ~Descriptor() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return descriptor_; }
-    bool isOpen() const { return descriptor_ >= 0; }
-    // The path that reaches the open file itself, for the calls that take no descriptor of an
-    // O_PATH open.
-    std::string procPath() const { return "/proc/self/fd/" + std::to_string(descriptor_); }
-
-private:
-    int descriptor_;
-};
-
 Failure failureOf(const URL& url, Operation operation, std::string message) {
     return Failure{url, operation, std::move(message)};
 }
@@ -89,82 +58,36 @@ Failure errnoFailure(const URL& url, Operation operation) {
     return failureOf(url, operation, systemErrorText(errno));
 }
 
-Policy::FileIdentity identityOf(const struct stat& status) {
-    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-}
+constexpr mode_t privateFolderPermissions = 0700;
+constexpr mode_t privateFilePermissions = 0600;
 
-bool isOwnedByEffectiveUser(const struct stat& status) {
-    return status.st_uid == ::geteuid();
-}
-
-bool isIgnorableAttributeError(int code) {
-    return code == ENODATA || code == ENOTSUP || code == EOPNOTSUPP;
-}
-
-// A file system without access-control lists has none to strip.
-template <class Remove, class Read, std::size_t N>
-bool stripAccessControlEntries(const std::array<const char*, N>& names, Remove remove, Read read) {
-    for (const char* name : names) {
-        if (remove(name) != 0 && !isIgnorableAttributeError(errno)) {
-            return false;
-        }
-    }
-    for (const char* name : names) {
-        errno = 0;
-        if (read(name) >= 0 || !isIgnorableAttributeError(errno)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool stripFolderAccessControlEntries(const Descriptor& folder) {
-    return stripAccessControlEntries(
-        folderAccessControlAttributes,
-        [&](const char* name) { return ::fremovexattr(folder.get(), name); },
-        [&](const char* name) { return ::fgetxattr(folder.get(), name, nullptr, 0); });
-}
-
-bool stripFileAccessControlEntries(const Descriptor& file) {
-    auto path = file.procPath();
-    return stripAccessControlEntries(
-        fileAccessControlAttributes,
-        [&](const char* name) { return ::removexattr(path.c_str(), name); },
-        [&](const char* name) { return ::getxattr(path.c_str(), name, nullptr, 0); });
-}
-
-bool hasFileAccessControlEntries(const Descriptor& file) {
-    auto path = file.procPath();
-    for (const char* name : fileAccessControlAttributes) {
-        errno = 0;
-        if (::getxattr(path.c_str(), name, nullptr, 0) >= 0 || !isIgnorableAttributeError(errno)) {
-            return true;
-        }
-    }
-    return false;
+Policy::FileIdentity identityOf(const FileStatus& status) {
+    return {status.device, status.inode};
 }
 
 struct OpenedFile {
-    Descriptor descriptor;
+    FileDescriptor descriptor;
     std::optional<Failure> failure;
-    struct stat status {};
+    FileStatus status;
 };
 
 // Opens without following a final link and without the locks an ordinary descriptor would
 // release on close. A link is refused the way a no-follow open refuses it.
 OpenedFile openProtectedFile(const URL& url) {
-    OpenedFile opened{
-        Descriptor(::open(url.path().c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)), std::nullopt, {}};
-    if (!opened.descriptor.isOpen() || ::fstat(opened.descriptor.get(), &opened.status) != 0) {
+    OpenedFile opened{FileDescriptor::openItem(url.path()), std::nullopt, {}};
+    auto status = opened.descriptor.isOpen() ? opened.descriptor.status() : std::nullopt;
+    if (!status) {
         opened.failure = errnoFailure(url, Operation::fileValidation);
-    } else if (S_ISLNK(opened.status.st_mode)) {
+    } else if (status->isSymbolicLink()) {
         opened.failure = failureOf(url, Operation::fileValidation, systemErrorText(ELOOP));
+    } else {
+        opened.status = *status;
     }
     return opened;
 }
 
-bool isSafeRegularFile(const struct stat& status) {
-    return S_ISREG(status.st_mode) && isOwnedByEffectiveUser(status) && status.st_nlink == 1;
+bool isSafeRegularFile(const FileStatus& status) {
+    return status.isRegularFile() && status.isOwnedByCurrentUser() && status.linkCount == 1;
 }
 
 using IdentityTable = std::map<std::string, Policy::FileIdentity>;
@@ -221,32 +144,30 @@ std::optional<Failure> Policy::prepareDirectory(const URL& folderURL,
                                                 const FileManager& fileManager) {
     auto folder = folderURL.standardized();
     auto path = folder.path();
-    struct stat linkStatus {};
-    if (::lstat(path.c_str(), &linkStatus) != 0) {
+    if (!fileStatus(path, LinkHandling::noFollow)) {
         if (errno != ENOENT) {
             return errnoFailure(folder, Operation::directoryValidation);
         }
-        if (auto error = fileManager.createDirectory(path, S_IRWXU)) {
+        if (auto error = fileManager.createDirectory(path, privateFolderPermissions)) {
             return failureOf(folder, Operation::directoryValidation, error->localizedDescription());
         }
     }
-    Descriptor descriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    auto descriptor = FileDescriptor::openFolder(path);
     if (!descriptor.isOpen()) {
         return errnoFailure(folder, Operation::directoryValidation);
     }
-    struct stat status {};
-    if (::fstat(descriptor.get(), &status) != 0 || !S_ISDIR(status.st_mode) ||
-        !isOwnedByEffectiveUser(status)) {
+    auto status = descriptor.status();
+    if (!status || !status->isDirectory() || !status->isOwnedByCurrentUser()) {
         return failureOf(folder, Operation::directoryValidation, notAppOwnedDirectory);
     }
-    if (::fchmod(descriptor.get(), S_IRWXU) != 0) {
+    if (!descriptor.setPermissions(privateFolderPermissions)) {
         return errnoFailure(folder, Operation::permissions);
     }
-    if (!stripFolderAccessControlEntries(descriptor)) {
+    if (!removeAccessControlLists(descriptor)) {
         return failureOf(folder, Operation::permissions, accessControlEntriesRemain);
     }
     reach(Checkpoint::directoryChecked, path);
-    if (directoryIdentity(folder) != identityOf(status)) {
+    if (directoryIdentity(folder) != identityOf(*status)) {
         return failureOf(folder, Operation::stabilityCheck,
                          "Application Support directory changed while it was being prepared");
     }
@@ -254,7 +175,7 @@ std::optional<Failure> Policy::prepareDirectory(const URL& folderURL,
         return failure;
     }
     reach(Checkpoint::directoryExcluded, path);
-    if (directoryIdentity(folder) != identityOf(status)) {
+    if (directoryIdentity(folder) != identityOf(*status)) {
         return failureOf(folder, Operation::stabilityCheck,
                          "Application Support directory changed while backup metadata was applied");
     }
@@ -270,10 +191,10 @@ Inspection Policy::hardenProtectedFile(const URL& file) {
     if (!isSafeRegularFile(opened.status)) {
         return Inspection::failure(failureOf(file, Operation::fileValidation, unsafeFile));
     }
-    if (::chmod(descriptor.procPath().c_str(), S_IRUSR | S_IWUSR) != 0) {
+    if (!descriptor.setPermissions(privateFilePermissions)) {
         return Inspection::failure(errnoFailure(file, Operation::permissions));
     }
-    if (!stripFileAccessControlEntries(descriptor)) {
+    if (!removeAccessControlLists(descriptor)) {
         return Inspection::failure(
             failureOf(file, Operation::permissions, accessControlEntriesRemain));
     }
@@ -299,15 +220,14 @@ Inspection Policy::inspectProtectedFile(const URL& file) {
     }
     const auto& descriptor = opened.descriptor;
     const auto& status = opened.status;
-    if (!isSafeRegularFile(status) || (status.st_mode & 0777) != (S_IRUSR | S_IWUSR) ||
-        hasFileAccessControlEntries(descriptor)) {
+    if (!isSafeRegularFile(status) || (status.permissions & 0777) != privateFilePermissions ||
+        hasAccessControlLists(descriptor)) {
         return Inspection::failure(
             failureOf(file, Operation::fileValidation, protectedFileChanged));
     }
     reach(Checkpoint::fileInspected, file.path());
-    struct stat linkStatus {};
-    if (::lstat(file.path().c_str(), &linkStatus) != 0 ||
-        identityOf(linkStatus) != identityOf(status)) {
+    auto linkStatus = fileStatus(file.path(), LinkHandling::noFollow);
+    if (!linkStatus || identityOf(*linkStatus) != identityOf(status)) {
         return Inspection::failure(
             failureOf(file, Operation::stabilityCheck,
                       "protected file path no longer names the inspected inode"));
@@ -443,12 +363,11 @@ Policy::ReconcileResult Policy::keepContainerExcluded(const URL& folder,
 }
 
 std::optional<Policy::FileIdentity> Policy::directoryIdentity(const URL& url) {
-    struct stat status {};
-    if (::lstat(url.path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
-        !isOwnedByEffectiveUser(status)) {
+    auto status = fileStatus(url.path(), LinkHandling::noFollow);
+    if (!status || !status->isDirectory() || !status->isOwnedByCurrentUser()) {
         return std::nullopt;
     }
-    return identityOf(status);
+    return identityOf(*status);
 }
 
 bool Policy::isAppOwnedDirectory(const URL& url) {

@@ -2,12 +2,11 @@
 
 #include "app/runtime/LaunchSwitches.h"
 #include "app/shell/RuntimeEnvironmentGuard.h"
+#include "platform/fs/FileOperations.h"
 #include "platform/fs/Paths.h"
 #include "platform/text/UUID.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace tarvello {
 
@@ -18,7 +17,7 @@ namespace {
 constexpr mode_t privateFolderMode = 0700;
 
 bool makeFolder(const std::string& path) {
-    return mkdir(path.c_str(), privateFolderMode) == 0;
+    return createFolder(path, privateFolderMode);
 }
 
 bool fillRuntime(const IsolatedDemoRuntime& runtime, const DemoImageWriter& writeImage) {
@@ -66,11 +65,11 @@ std::vector<std::string> IsolatedDemoRuntime::arguments() const {
 
 std::optional<IsolatedDemoRuntime> prepareIsolatedDemoRuntime(const std::string& temporaryFolder,
                                                               const DemoImageWriter& writeImage) {
-    auto pattern = canonicalPath(temporaryFolder) + "/tarvello-demo-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
+    auto root = createUniqueFolder(canonicalPath(temporaryFolder) + "/tarvello-demo-");
+    if (!root) {
         return std::nullopt;
     }
-    IsolatedDemoRuntime runtime{pattern, UUID::random().lowercaseString()};
+    IsolatedDemoRuntime runtime{*root, UUID::random().lowercaseString()};
     if (!fillRuntime(runtime, writeImage)) {
         std::error_code ignored;
         std::filesystem::remove_all(runtime.root, ignored);

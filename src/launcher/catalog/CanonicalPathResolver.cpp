@@ -1,9 +1,8 @@
 #include "launcher/catalog/CanonicalPathResolver.h"
 
+#include "platform/fs/FileStatus.h"
+#include "platform/fs/FolderListing.h"
 #include "platform/fs/Paths.h"
-
-#include <dirent.h>
-#include <sys/stat.h>
 
 namespace tarvello {
 
@@ -12,11 +11,6 @@ namespace {
 // Past this many look-ups in one folder, reading its listing once costs less than one status
 // call per application.
 constexpr int lookupsBeforeListing = 16;
-
-bool hasSymbolicLinkStatus(const std::string& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
-}
 
 } // namespace
 
@@ -51,26 +45,25 @@ bool CanonicalPathResolver::isSymbolicLink(Folder& folder, const std::string& na
         list(folder);
     }
     if (folder.listing != Folder::Listing::read || folder.unknownKinds.contains(name)) {
-        return hasSymbolicLinkStatus(path);
+        return platform::isSymbolicLink(path);
     }
     return folder.links.contains(name);
 }
 
 void CanonicalPathResolver::list(Folder& folder) {
-    DIR* listing = ::opendir(folder.resolved.c_str());
-    if (listing == nullptr) {
+    auto listing = platform::readFolder(folder.resolved);
+    if (listing.error != 0) {
         folder.listing = Folder::Listing::unreadable; // each entry is asked itself
         return;
     }
     folder.listing = Folder::Listing::read;
-    while (const dirent* entry = ::readdir(listing)) {
-        if (entry->d_type == DT_LNK) {
-            folder.links.insert(entry->d_name);
-        } else if (entry->d_type == DT_UNKNOWN) {
-            folder.unknownKinds.insert(entry->d_name);
+    for (auto& entry : listing.entries) {
+        if (!entry.type) {
+            folder.unknownKinds.insert(std::move(entry.name));
+        } else if (*entry.type == platform::FileType::symbolicLink) {
+            folder.links.insert(std::move(entry.name));
         }
     }
-    ::closedir(listing);
 }
 
 } // namespace tarvello

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -136,6 +137,14 @@ void FakeProcessInfo::setEnvironmentValue(const std::string& name,
 void FakeProcessInfo::setArguments(std::vector<std::string> arguments) {
     std::lock_guard lock(mutex_);
     arguments_ = std::move(arguments);
+}
+
+std::optional<std::string> ProcessInfo::kernelRelease() {
+    utsname name{};
+    if (::uname(&name) != 0) {
+        return std::nullopt;
+    }
+    return std::string(name.release);
 }
 
 } // namespace tarvello::platform

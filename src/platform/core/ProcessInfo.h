@@ -28,6 +28,8 @@ public:
     static ServiceSlot<ProcessInfo>& serviceSlot();
     // Records the command line of the running program (called once from main).
     static void recordArguments(int argc, const char* const* argv);
+    // The running kernel's release text ("6.1.0-18-amd64"); none when it cannot be asked.
+    static std::optional<std::string> kernelRelease();
 };
 
 class SystemProcessInfo final : public ProcessInfo {

@@ -2,9 +2,11 @@
 
 #include "platform/fs/FileSystemCalls.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace tarvello::platform {
 
@@ -28,16 +30,10 @@ Date dateOf(const struct statx_timestamp& stamp) {
                               static_cast<double>(stamp.tv_nsec) / 1e9);
 }
 
-} // namespace
-
-std::optional<FileStatus> fileStatus(const std::string& path, LinkHandling links) {
-    if (path.empty()) {
-        return std::nullopt;
-    }
+std::optional<FileStatus> statusAt(int folder, const std::string& path, int flags) {
     struct statx record {};
     detail::countFileSystemCall();
-    int flags = links == LinkHandling::noFollow ? AT_SYMLINK_NOFOLLOW : 0;
-    if (::statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &record) != 0) {
+    if (::statx(folder, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &record) != 0) {
         return std::nullopt;
     }
     FileStatus status;
@@ -49,10 +45,29 @@ std::optional<FileStatus> fileStatus(const std::string& path, LinkHandling links
     status.linkCount = record.stx_nlink;
     status.size = record.stx_size;
     status.modificationDate = dateOf(record.stx_mtime);
+    status.accessDate = dateOf(record.stx_atime);
     if (record.stx_mask & STATX_BTIME) {
         status.creationDate = dateOf(record.stx_btime);
     }
     return status;
+}
+
+} // namespace
+
+bool FileStatus::isOwnedByCurrentUser() const {
+    return owner == ::geteuid();
+}
+
+std::optional<FileStatus> fileStatus(const std::string& path, LinkHandling links) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return std::nullopt;
+    }
+    return statusAt(AT_FDCWD, path, links == LinkHandling::noFollow ? AT_SYMLINK_NOFOLLOW : 0);
+}
+
+std::optional<FileStatus> detail::fileStatusAt(int folderDescriptor, const std::string& name) {
+    return statusAt(folderDescriptor, name, name.empty() ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW);
 }
 
 bool fileExists(const std::string& path, LinkHandling links) {

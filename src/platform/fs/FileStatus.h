@@ -24,15 +24,25 @@ struct FileStatus {
     std::uint64_t linkCount = 0;
     std::uint64_t size = 0;
     Date modificationDate;
+    Date accessDate;                  // the Unix epoch where the file system keeps none
     std::optional<Date> creationDate; // absent where the file system keeps no birth time
 
     bool isDirectory() const { return type == FileType::directory; }
     bool isRegularFile() const { return type == FileType::regular; }
     bool isSymbolicLink() const { return type == FileType::symbolicLink; }
+    // Owned by the effective user of this process.
+    bool isOwnedByCurrentUser() const;
 };
 
-// None when nothing can be read at the path (missing, a dangling link followed, no permission).
+// None when nothing can be read at the path (missing, a dangling link followed, no permission),
+// with the reason in errno.
 std::optional<FileStatus> fileStatus(const std::string& path, LinkHandling links);
+
+namespace detail {
+// `name` inside the open folder `folderDescriptor`, not following a link; an empty name reads
+// the open item itself.
+std::optional<FileStatus> fileStatusAt(int folderDescriptor, const std::string& name);
+} // namespace detail
 
 // These follow links unless told not to; a dangling link does not exist.
 bool fileExists(const std::string& path, LinkHandling links = LinkHandling::follow);

@@ -5,6 +5,7 @@
 #include "platform/fs/Paths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <memory>
 
@@ -33,22 +34,39 @@ std::optional<FileType> typeFromEntry(unsigned char type) {
 
 } // namespace
 
-std::optional<std::vector<FolderEntry>> contentsOfFolder(const std::string& path,
-                                                         FolderListingOptions options) {
+FolderRead readFolder(const std::string& path) {
     detail::countFileSystemCall();
     std::unique_ptr<DIR, FolderCloser> folder(path.empty() ? nullptr : ::opendir(path.c_str()));
     if (!folder) {
+        return {{}, path.empty() ? ENOENT : errno};
+    }
+    FolderRead read;
+    errno = 0;
+    while (const dirent* entry = ::readdir(folder.get())) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            read.entries.push_back({std::move(name), typeFromEntry(entry->d_type)});
+        }
+    }
+    read.error = errno;
+    return read;
+}
+
+std::optional<std::vector<FolderEntry>> contentsOfFolder(const std::string& path,
+                                                         FolderListingOptions options) {
+    auto listing = readFolder(path);
+    if (listing.error != 0) {
         return std::nullopt;
     }
     std::vector<FolderEntry> entries;
-    while (const dirent* entry = ::readdir(folder.get())) {
-        std::string name = entry->d_name;
-        if (name == "." || name == ".." || (options.skipsHiddenFiles && name.front() == '.')) {
+    for (auto& entry : listing.entries) {
+        const auto& name = entry.name;
+        if (options.skipsHiddenFiles && name.front() == '.') {
             continue;
         }
         FolderEntry item{name, appendingPathComponent(path, name), FileType::other};
-        if (auto type = typeFromEntry(entry->d_type)) {
-            item.type = *type;
+        if (entry.type) {
+            item.type = *entry.type;
         } else if (auto status = fileStatus(item.path, LinkHandling::noFollow)) {
             item.type = status->type; // some file systems leave the type out of the entry
         }

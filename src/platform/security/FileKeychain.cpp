@@ -1,6 +1,7 @@
 #include "platform/security/FileKeychain.h"
 
 #include "platform/fs/AtomicFile.h"
+#include "platform/fs/FileDescriptor.h"
 #include "platform/fs/StandardFolders.h"
 #include "platform/security/Base64.h"
 #include "platform/security/Hashing.h"
@@ -23,24 +24,6 @@ namespace {
 constexpr off_t maximumItemFileSize = 1 << 20;
 
 using Json = nlohmann::json;
-
-class Descriptor final {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 // Names and contents are JSON, so texts that are not UTF-8 cannot name an item.
 std::optional<std::string> dumped(const Json& json) {
@@ -69,10 +52,6 @@ std::optional<std::string> itemFileName(const KeychainQuery& query) {
     return name + ".item";
 }
 
-Descriptor openFolder(const std::string& path) {
-    return Descriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
-
 // Creates missing parents (private, as the XDG rules ask) and the folder itself.
 bool makeFolders(const std::string& path) {
     for (auto slash = path.find('/', 1); slash != std::string::npos;
@@ -85,23 +64,23 @@ bool makeFolders(const std::string& path) {
 }
 
 // The folder must be ours and private; a looser mode is tightened.
-Descriptor openPrivateFolder(const std::string& path, bool create) {
+FileDescriptor openPrivateFolder(const std::string& path, bool create) {
     if (create && !makeFolders(path)) {
-        return Descriptor(-1);
+        return FileDescriptor();
     }
-    Descriptor folder = openFolder(path);
+    FileDescriptor folder = FileDescriptor::openFolder(path);
     struct stat status {};
-    if (!folder.valid() || ::fstat(folder.get(), &status) != 0 || status.st_uid != ::geteuid() ||
+    if (!folder.isOpen() || ::fstat(folder.get(), &status) != 0 || status.st_uid != ::geteuid() ||
         ((status.st_mode & 0777) != 0700 && ::fchmod(folder.get(), 0700) != 0)) {
-        return Descriptor(-1);
+        return FileDescriptor();
     }
     return folder;
 }
 
 std::optional<std::string> readItemFile(int folder, const std::string& name, int& error) {
-    Descriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status {};
-    if (!file.valid() || ::fstat(file.get(), &status) != 0) {
+    if (!file.isOpen() || ::fstat(file.get(), &status) != 0) {
         error = errno;
         return std::nullopt;
     }
@@ -212,8 +191,8 @@ KeychainReadResult FileKeychain::copyMatching(const KeychainQuery& query) {
         return {KeychainResultCode::invalidParameter, std::nullopt};
     }
     // A read never creates anything, not even the folder.
-    Descriptor folder = openFolder(this->folder());
-    if (!folder.valid()) {
+    FileDescriptor folder = FileDescriptor::openFolder(this->folder());
+    if (!folder.isOpen()) {
         return {errno == ENOENT ? KeychainResultCode::itemNotFound
                                 : KeychainResultCode::notAvailable,
                 std::nullopt};
@@ -244,8 +223,8 @@ KeychainStatus FileKeychain::add(const KeychainQuery& attributes) {
         return KeychainResultCode::invalidParameter;
     }
     auto path = folder();
-    Descriptor folder = openPrivateFolder(path, true);
-    if (!folder.valid()) {
+    FileDescriptor folder = openPrivateFolder(path, true);
+    if (!folder.isOpen()) {
         return KeychainResultCode::notAvailable;
     }
     struct stat status {};
@@ -270,8 +249,8 @@ KeychainStatus FileKeychain::deleteItem(const KeychainQuery& query) {
     if (!name) {
         return KeychainResultCode::invalidParameter;
     }
-    Descriptor folder = openFolder(this->folder());
-    if (!folder.valid()) {
+    FileDescriptor folder = FileDescriptor::openFolder(this->folder());
+    if (!folder.isOpen()) {
         return errno == ENOENT ? KeychainResultCode::itemNotFound
                                : KeychainResultCode::notAvailable;
     }

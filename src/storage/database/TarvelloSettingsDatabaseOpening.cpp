@@ -1,6 +1,7 @@
 #include "storage/database/TarvelloSettingsDatabase.h"
 
 #include "platform/core/Clock.h"
+#include "platform/fs/FileStatus.h"
 #include "platform/fs/Paths.h"
 #include "storage/SystemErrorText.h"
 #include "storage/TarvelloApplicationSupportBackupPolicy.h"
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cmath>
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 namespace tarvello {
 
@@ -49,8 +49,7 @@ bool hasColumns(const std::set<std::string>& columns, const std::vector<std::str
 
 // A database file or sidecar that is there is hardened; one that is not has nothing to check.
 std::optional<Policy::Failure> hardenIfPresent(const URL& file) {
-    struct stat status {};
-    if (::lstat(file.path().c_str(), &status) != 0) {
+    if (!platform::fileStatus(file.path(), platform::LinkHandling::noFollow)) {
         if (errno == ENOENT) {
             return std::nullopt;
         }

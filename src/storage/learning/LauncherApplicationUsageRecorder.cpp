@@ -6,10 +6,9 @@
 #include "platform/core/Clock.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/fs/FileStatus.h"
 #include "platform/fs/Paths.h"
 #include "platform/fs/StandardFolders.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -47,8 +46,7 @@ PropertyArray persistentApplications() {
 }
 
 bool isApplicationBundleOnDisk(const std::string& path) {
-    struct stat status {};
-    return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return !path.empty() && isDirectory(path);
 }
 
 } // namespace
@@ -342,12 +340,9 @@ void LauncherApplicationUsageRecorder::recordQuickLookAccess(std::string_view fi
     }
     QuickLookAccessRecord record;
     record.previewRecordedAt = Clock::current().now().secondsSinceReferenceDate;
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 && (status.st_atim.tv_sec || status.st_atim.tv_nsec)) {
-        record.originalAccessAt =
-            Date::fromUnixTime(static_cast<double>(status.st_atim.tv_sec) +
-                               static_cast<double>(status.st_atim.tv_nsec) / 1e9)
-                .secondsSinceReferenceDate;
+    if (auto status = fileStatus(path, LinkHandling::follow);
+        status && status->accessDate.unixTime() != 0) {
+        record.originalAccessAt = status->accessDate.secondsSinceReferenceDate;
     }
     quickLookAccessQueue_.sync([&] {
         quickLookAccess_.insert_or_assign(path, record);
