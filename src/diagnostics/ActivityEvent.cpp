@@ -1,10 +1,10 @@
 #include "diagnostics/ActivityEvent.h"
 
-#include "platform/core/ProcessInfo.h"
 #include "diagnostics/InstallationSigningKey.h"
-#include "diagnostics/LowercaseHexString.h"
 #include "diagnostics/MainBundle.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Hexadecimal.h"
+#include "platform/core/ProcessInfo.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/security/Base64.h"
 #include "platform/security/Hashing.h"
@@ -160,7 +160,7 @@ std::optional<nlohmann::json> makeSignedActivityEvent(std::string_view kind,
     auto releaseDate = infoPlistString("QVReleaseDate");
     auto parsedReleaseDate = releaseDate ? parseReleaseDate(*releaseDate) : std::nullopt;
     ActivityEventFields fields{
-        lowercaseHexString(*publicKeyDigest),
+        platform::lowercaseHexString(*publicKeyDigest),
         iso8601String(environment.timestamp),
         environment.nonce.uuidString(),
         infoText("QVReleaseChannel", "beta"),

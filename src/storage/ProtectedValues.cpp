@@ -1,5 +1,6 @@
 #include "storage/ProtectedValues.h"
 
+#include "platform/core/Hexadecimal.h"
 #include "platform/security/AesGcm.h"
 #include "platform/security/Base64.h"
 #include "platform/security/Hashing.h"
@@ -16,17 +17,6 @@ namespace {
 constexpr std::string_view subkeySalt = "Kestrel.packetSeed.v7";
 
 } // namespace
-
-std::string hexEncodedLowercase(ByteView bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (auto byte : bytes) {
-        text += digits[byte >> 4];
-        text += digits[byte & 0x0f];
-    }
-    return text;
-}
 
 std::optional<LocalDataKey> deriveLocalDataSubkey(const LocalDataKey& key,
                                                   std::string_view purpose) {
@@ -60,7 +50,7 @@ std::optional<std::string> protectedToken(std::string_view value, std::string_vi
     if (!mac) {
         return std::nullopt;
     }
-    return hexEncodedLowercase(*mac);
+    return lowercaseHexString(*mac);
 }
 
 std::optional<std::string> sealProtectedValue(std::string_view value, std::string_view context,

@@ -23,8 +23,6 @@ struct LocalDataSubkeyPurpose {
     static constexpr const char* encryption = "encryption";
 };
 
-std::string hexEncodedLowercase(platform::ByteView bytes);
-
 // Each of these loads the local data key (creating it only when asked) and gives none on any
 // failure.
 std::optional<LocalDataKey> deriveLocalDataSubkey(std::string_view purpose, bool createIfMissing);

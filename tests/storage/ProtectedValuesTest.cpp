@@ -1,5 +1,6 @@
 #include "KeychainFixture.h"
 
+#include "platform/core/Hexadecimal.h"
 #include "platform/security/AesGcm.h"
 #include "platform/security/Base64.h"
 #include "storage/ProtectedValues.h"
@@ -48,7 +49,7 @@ protected:
 
     std::string expectedToken(std::string_view context, std::string_view value) {
         auto message = std::string(context) + "\n" + std::string(value);
-        return hexEncodedLowercase(hmac(purposeKey(localDataKey, "token"), message));
+        return platform::lowercaseHexString(hmac(purposeKey(localDataKey, "token"), message));
     }
 
     static std::string seal(std::string_view value, std::string_view context) {
@@ -66,7 +67,7 @@ TEST_F(ProtectedValuesTest, TokenIsTheKeyedHashOfContextAndValue) {
             EXPECT_EQ(token->size(), 64u);
         }
     }
-    EXPECT_EQ(hexEncodedLowercase(Bytes{0x00, 0x0f, 0xab, 0xff}), "000fabff");
+    EXPECT_EQ(platform::lowercaseHexString(Bytes{0x00, 0x0f, 0xab, 0xff}), "000fabff");
 }
 
 TEST_F(ProtectedValuesTest, CiphertextIsTheSealedBoxUnderTheEncryptionKey) {

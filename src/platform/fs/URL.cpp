@@ -1,7 +1,7 @@
 #include "platform/fs/URL.h"
 
+#include "platform/core/Hexadecimal.h"
 #include "platform/fs/Paths.h"
-#include "platform/text/HexDigit.h"
 
 namespace tarvello::platform {
 

@@ -1,8 +1,8 @@
 #include "platform/linux/LinuxMountTable.h"
 
+#include "platform/core/Hexadecimal.h"
 #include "platform/fs/FolderListing.h"
 #include "platform/linux/LinuxSystemFiles.h"
-#include "platform/text/HexDigit.h"
 
 #include <filesystem>
 #include <sys/statvfs.h>

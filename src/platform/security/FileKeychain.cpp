@@ -1,5 +1,6 @@
 #include "platform/security/FileKeychain.h"
 
+#include "platform/core/Hexadecimal.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/FileDescriptor.h"
 #include "platform/fs/StandardFolders.h"
@@ -43,13 +44,7 @@ std::optional<std::string> itemFileName(const KeychainQuery& query) {
     if (!digest) {
         return std::nullopt;
     }
-    std::string name;
-    for (auto byte : *digest) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", byte);
-        name += pair;
-    }
-    return name + ".item";
+    return lowercaseHexString(*digest) + ".item";
 }
 
 // Creates missing parents (private, as the XDG rules ask) and the folder itself.

@@ -1,6 +1,6 @@
 #include "platform/text/UUID.h"
 
-#include "platform/text/HexDigit.h"
+#include "platform/core/Hexadecimal.h"
 
 #include <cerrno>
 #include <cstdlib>

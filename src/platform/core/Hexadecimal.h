@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
+#include <string>
+
 namespace tarvello::platform {
 
 // The value of one hexadecimal digit in either case, or -1 for any other character.
@@ -14,6 +18,18 @@ constexpr int hexDigitValue(char character) {
         return character - 'A' + 10;
     }
     return -1;
+}
+
+// Two lower-case hexadecimal digits per byte, without separators.
+inline std::string lowercaseHexString(std::span<const std::uint8_t> bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (auto byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
+    }
+    return text;
 }
 
 } // namespace tarvello::platform
