@@ -1,7 +1,7 @@
 #include "diagnostics/ActivityEvent.h"
 
 #include "diagnostics/InstallationSigningKey.h"
-#include "diagnostics/MainBundle.h"
+#include "app/runtime/MainBundle.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Hexadecimal.h"
 #include "platform/core/ProcessInfo.h"

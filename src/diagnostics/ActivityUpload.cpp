@@ -1,7 +1,7 @@
 #include "diagnostics/ActivityUpload.h"
 
+#include "app/runtime/MainBundle.h"
 #include "diagnostics/ActivityEvent.h"
-#include "diagnostics/MainBundle.h"
 #include "diagnostics/TarvelloPinnedURLSession.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/fs/URL.h"

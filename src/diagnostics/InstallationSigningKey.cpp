@@ -1,6 +1,6 @@
 #include "diagnostics/InstallationSigningKey.h"
 
-#include "diagnostics/MainBundle.h"
+#include "app/runtime/MainBundle.h"
 #include "platform/core/Log.h"
 #include "platform/fs/StandardFolders.h"
 #include "storage/KeychainCalls.h"

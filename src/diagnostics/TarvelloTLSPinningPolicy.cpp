@@ -1,7 +1,7 @@
 #include "diagnostics/TarvelloTLSPinningPolicy.h"
 
+#include "app/runtime/MainBundle.h"
 #include "diagnostics/DERReader.h"
-#include "diagnostics/MainBundle.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/security/Base64.h"
 #include "platform/security/Hashing.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diagnostics/MainBundle.h"
+#include "app/runtime/MainBundle.h"
 #include "platform/security/Bytes.h"
 
 #include <memory>

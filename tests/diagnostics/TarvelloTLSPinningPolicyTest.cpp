@@ -1,7 +1,7 @@
 #include "FakeServerTrust.h"
 
+#include "app/runtime/MainBundle.h"
 #include "diagnostics/DERReader.h"
-#include "diagnostics/MainBundle.h"
 #include "diagnostics/TarvelloTLSPinningPolicy.h"
 #include "platform/net/TestPki.h"
 #include "support/TestPaths.h"

@@ -1,7 +1,7 @@
 #include "app/shell/SoftwareUpdateController.h"
 
 #include "app/shell/SimulatedSoftwareUpdater.h"
-#include "diagnostics/MainBundle.h"
+#include "app/runtime/MainBundle.h"
 #include "diagnostics/PinnedSessionConfiguration.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/fs/URL.h"

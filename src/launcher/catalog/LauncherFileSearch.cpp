@@ -1,5 +1,6 @@
 #include "launcher/catalog/LauncherFileSearch.h"
 
+#include "app/runtime/MainBundle.h"
 #include "foundation/LauncherFileExtensions.h"
 #include "platform/fs/Paths.h"
 #include "platform/fs/StandardFolders.h"
@@ -174,9 +175,8 @@ const std::string& ownBundlePath() {
     // SEAM: there is no bundle on Linux; the running executable stands in for it until the
     // platform names the program's own location.
     static const std::string path = [] {
-        std::error_code error;
-        const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-        return error ? std::string() : platform::standardizedPath(executable.string());
+        auto executable = MainBundle::executablePath();
+        return executable ? platform::standardizedPath(*executable) : std::string();
     }();
     return path;
 }

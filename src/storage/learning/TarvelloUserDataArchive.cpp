@@ -1,6 +1,6 @@
 #include "storage/learning/TarvelloUserDataArchive.h"
 
-#include "diagnostics/MainBundle.h"
+#include "app/runtime/MainBundle.h"
 #include "foundation/TarvelloSettingsSnapshot.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"

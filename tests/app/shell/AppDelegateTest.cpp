@@ -1,7 +1,7 @@
 #include "app/shell/AppDelegate.h"
+#include "app/runtime/MainBundle.h"
 #include "app/shell/InitialSetupPhase.h"
 #include "app/shell/SimulatedSoftwareUpdater.h"
-#include "diagnostics/MainBundle.h"
 #include "foundation/TarvelloSettingsKeys.h"
 #include "keyboard/GlobalKeyEventMonitor.h"
 #include "keyboard/KeyboardInputSourceMonitor.h"

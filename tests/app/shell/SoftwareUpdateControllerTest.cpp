@@ -1,6 +1,6 @@
 #include "app/shell/SoftwareUpdateController.h"
+#include "app/runtime/MainBundle.h"
 #include "app/shell/SimulatedSoftwareUpdater.h"
-#include "diagnostics/MainBundle.h"
 #include "support/TestEnvironment.h"
 
 #include "ShellTestSupport.h"

@@ -1,4 +1,4 @@
-#include "diagnostics/MainBundle.h"
+#include "app/runtime/MainBundle.h"
 
 #include "platform/core/PropertyList.h"
 #include "platform/fs/AtomicFile.h"
@@ -14,9 +14,9 @@ using namespace platform;
 namespace {
 
 std::string executableFolder() {
-    std::error_code error;
-    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string(".") : executable.parent_path().string();
+    auto executable = MainBundle::executablePath();
+    return executable ? std::filesystem::path(*executable).parent_path().string()
+                      : std::string(".");
 }
 
 } // namespace
@@ -42,6 +42,15 @@ std::shared_ptr<MainBundle> MainBundle::load(const std::string& folder) {
         }
     }
     return std::make_shared<MainBundle>(std::move(info), folder + "/Resources");
+}
+
+std::optional<std::string> MainBundle::executablePath() {
+    std::error_code error;
+    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        return std::nullopt;
+    }
+    return executable.string();
 }
 
 MainBundle& MainBundle::main() {

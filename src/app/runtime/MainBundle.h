@@ -19,6 +19,8 @@ public:
 
     // A folder without a readable "Info.plist" gives an empty dictionary.
     static std::shared_ptr<MainBundle> load(const std::string& folder);
+    // The running program's own file; none when the system cannot say.
+    static std::optional<std::string> executablePath();
     // The running program's bundle; tests put another in place.
     static MainBundle& main();
     static platform::ServiceSlot<MainBundle>& serviceSlot();
