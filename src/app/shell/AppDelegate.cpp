@@ -6,6 +6,7 @@
 #include "keyboard/KeyboardInputSourceMonitor.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/MainThreadCheck.h"
 #include "platform/core/UserDefaults.h"
 #include "storage/database/TarvelloSettingsDatabase.h"
 
@@ -33,6 +34,7 @@ std::function<void()> AppDelegate::standardLauncherIndexCacheMigration() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
+    TARVELLO_CHECK_MAIN_THREAD();
     // Read before the run mode is applied: a refused activation policy stores Bar, and that
     // write must not make a new user look like an existing one.
     wasExistingInstallationAtLaunch_ =
@@ -90,6 +92,7 @@ void AppDelegate::armDockReopening() {
 }
 
 bool AppDelegate::handleInitialSetupCompletion(TarvelloRunMode requestedMode) {
+    TARVELLO_CHECK_MAIN_THREAD();
     bool trusted = dependencies_.isAccessibilityTrusted();
     if (!isInitialSetupPending_ || !completeInitialSetup(requestedMode, trusted)) {
         dependencies_.services.settingsWindow->refreshContent();
@@ -113,6 +116,7 @@ std::optional<DockMenu> AppDelegate::applicationDockMenu() const {
 }
 
 void AppDelegate::applicationWillTerminate() {
+    TARVELLO_CHECK_MAIN_THREAD();
     dependencies_.coordinator->stop();
     KeyboardInputSourceMonitor::shared().stop();
 }

@@ -1,9 +1,10 @@
 #include "app/shell/SoftwareUpdateController.h"
 
-#include "app/shell/SimulatedSoftwareUpdater.h"
 #include "app/runtime/MainBundle.h"
+#include "app/shell/SimulatedSoftwareUpdater.h"
 #include "diagnostics/PinnedSessionConfiguration.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/MainThreadCheck.h"
 #include "platform/fs/URL.h"
 
 namespace tarvello {
@@ -79,12 +80,14 @@ void SoftwareUpdateController::startUpdater() {
 }
 
 void SoftwareUpdateController::startIfConfigured() {
+    TARVELLO_CHECK_MAIN_THREAD();
     if (configurationIssues().empty()) {
         startUpdater();
     }
 }
 
 void SoftwareUpdateController::checkForUpdatesNow() {
+    TARVELLO_CHECK_MAIN_THREAD();
     auto issues = configurationIssues();
     if (!issues.empty()) {
         dependencies_.alerts->present(Alert{Alert::Style::warning,
@@ -102,6 +105,7 @@ void SoftwareUpdateController::checkForUpdatesNow() {
 }
 
 void SoftwareUpdateController::setAutomaticallyChecksForUpdates(bool enabled) {
+    TARVELLO_CHECK_MAIN_THREAD();
     if (!configurationIssues().empty()) {
         return;
     }

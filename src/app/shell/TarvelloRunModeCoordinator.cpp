@@ -5,6 +5,7 @@
 #include "foundation/TarvelloSettingsRunMode.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainThreadCheck.h"
 
 #include <string>
 
@@ -37,6 +38,7 @@ bool TarvelloRunModeCoordinator::requestAccessoryPolicy() {
 }
 
 TarvelloRunMode TarvelloRunModeCoordinator::applyRunModeAtLaunch() {
+    TARVELLO_CHECK_MAIN_THREAD();
     isDockReopenArmed_ = false;
     services_.dockLauncher->cancelPendingResolution();
 
@@ -71,6 +73,7 @@ TarvelloRunMode TarvelloRunModeCoordinator::applyRunModeAtLaunch() {
 }
 
 void TarvelloRunModeCoordinator::applyRunModeChange() {
+    TARVELLO_CHECK_MAIN_THREAD();
     if (isDemoModeEnabled() || isApplyingTransition_) {
         return;
     }
@@ -140,6 +143,7 @@ std::optional<DockMenu> TarvelloRunModeCoordinator::makeDockMenu() const {
 }
 
 void TarvelloRunModeCoordinator::perform(DockMenuAction action) {
+    TARVELLO_CHECK_MAIN_THREAD();
     switch (action) {
     case DockMenuAction::toggleLauncherFromDockMenu:
         toggleLauncherFromDockMenu();
@@ -154,10 +158,12 @@ void TarvelloRunModeCoordinator::perform(DockMenuAction action) {
 }
 
 void TarvelloRunModeCoordinator::toggleLauncherFromDockMenu() {
+    TARVELLO_CHECK_MAIN_THREAD();
     services_.dockLauncher->handleDockActivation(isDockReopenArmed_ && !isDemoModeEnabled(), false);
 }
 
 void TarvelloRunModeCoordinator::openSettings() {
+    TARVELLO_CHECK_MAIN_THREAD();
     services_.dockLauncher->cancelPendingResolution();
     services_.launcherPanel->cancelPendingKeyboardDockPresentation();
     if (services_.launcherPanel->isPanelVisible()) {
@@ -167,6 +173,7 @@ void TarvelloRunModeCoordinator::openSettings() {
 }
 
 void TarvelloRunModeCoordinator::quitApplication() {
+    TARVELLO_CHECK_MAIN_THREAD();
     services_.application->terminate();
 }
 
@@ -179,12 +186,14 @@ void TarvelloRunModeCoordinator::changeDockMenuScrollBoundary(bool insert) {
 }
 
 void TarvelloRunModeCoordinator::menuWillOpen() {
+    TARVELLO_CHECK_MAIN_THREAD();
     ++dockMenuInteractionGeneration_;
     services_.launcherPanel->setDockMenuInteractionActive(true);
     changeDockMenuScrollBoundary(true);
 }
 
 void TarvelloRunModeCoordinator::menuDidClose() {
+    TARVELLO_CHECK_MAIN_THREAD();
     auto generation = ++dockMenuInteractionGeneration_;
     std::weak_ptr<TarvelloRunModeCoordinator> weak = weak_from_this();
     // An item's action runs after the close; the interaction stays marked until then.
@@ -202,6 +211,7 @@ void TarvelloRunModeCoordinator::endDockMenuInteraction() {
 }
 
 void TarvelloRunModeCoordinator::stop() {
+    TARVELLO_CHECK_MAIN_THREAD();
     if (runModeObserver_) {
         runModeObserver_->remove();
         runModeObserver_.reset();

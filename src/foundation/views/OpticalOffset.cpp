@@ -1,5 +1,6 @@
 #include "foundation/views/OpticalOffset.h"
 
+#include "platform/core/MainThreadCheck.h"
 #include <QImage>
 #include <QPainter>
 
@@ -70,6 +71,7 @@ std::optional<QPointF> cachedOpticalOffset(const std::string& key) {
 }
 
 std::optional<QPointF> opticalOffset(const platform::TextLine& line) {
+    TARVELLO_CHECK_MAIN_THREAD();
     const auto& text = line.attributedText();
     auto key = opticalOffsetCacheKey(text);
     if (auto cached = cachedOpticalOffset(key)) {

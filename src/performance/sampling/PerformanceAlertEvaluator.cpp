@@ -1,6 +1,7 @@
 #include "performance/sampling/PerformanceAlertEvaluator.h"
 
 #include "performance/sampling/PerformanceFormatting.h"
+#include "platform/core/MainThreadCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@ namespace tarvello {
 
 std::vector<PerformanceAlert>
 PerformanceAlertEvaluator::evaluate(const PerformanceSnapshot& snapshot) {
+    TARVELLO_CHECK_MAIN_THREAD();
     auto highCPU = evaluateHighCPU(snapshot);
     auto lowBattery = evaluateLowBattery(snapshot);
     std::vector<PerformanceAlert> alerts;
@@ -22,6 +24,7 @@ PerformanceAlertEvaluator::evaluate(const PerformanceSnapshot& snapshot) {
 }
 
 void PerformanceAlertEvaluator::reset() {
+    TARVELLO_CHECK_MAIN_THREAD();
     consecutiveHighCPUSamples_ = 0;
     isHighCPUAlertActive_ = false;
     isLowBatteryAlertActive_ = false;

@@ -5,6 +5,7 @@
 #include "performance/sampling/PerformanceSnapshotDerivation.h"
 #include "performance/sampling/SystemPerformanceSampler.h"
 #include "platform/core/Clock.h"
+#include "platform/core/MainThreadCheck.h"
 
 #include <algorithm>
 #include <cassert>
@@ -27,10 +28,6 @@ public:
 private:
     const PerformanceMonitor* previous_;
 };
-
-void assertOnMain() {
-    assert(platform::MainQueue::isMainThread());
-}
 
 } // namespace
 
@@ -84,7 +81,7 @@ PerformanceMonitor::Interest PerformanceMonitor::liveInterest() const {
 
 void PerformanceMonitor::addObserver(const std::shared_ptr<PerformanceMonitorObserving>& observer,
                                      PerformanceSamplingOptions options) {
-    assertOnMain();
+    TARVELLO_CHECK_MAIN_THREAD();
     if (!observer) {
         return;
     }
@@ -123,7 +120,7 @@ void PerformanceMonitor::addObserver(const std::shared_ptr<PerformanceMonitorObs
 }
 
 void PerformanceMonitor::removeObserver(const PerformanceMonitorObserving* observer) {
-    assertOnMain();
+    TARVELLO_CHECK_MAIN_THREAD();
     observers_.erase(observer);
     pruneObservers();
     refreshSamplingInterest();
@@ -207,7 +204,7 @@ void PerformanceMonitor::requestImmediateSample() {
 // MARK: Delivery (main thread)
 
 void PerformanceMonitor::deliver() {
-    assertOnMain();
+    TARVELLO_CHECK_MAIN_THREAD();
     std::optional<PerformanceLatestValueMailbox<PerformanceSnapshot>::Delivery> delivery;
     bool desired = false;
     std::uint64_t revision = 0;

@@ -4,6 +4,7 @@
 #include "foundation/TarvelloSettingsSnapshot.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainThreadCheck.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/text/ISO8601.h"
 #include "storage/learning/LauncherApplicationUsageRecorder.h"
@@ -164,6 +165,7 @@ std::optional<TarvelloUserDataArchive> TarvelloUserDataArchive::decode(std::stri
 }
 
 std::optional<Failure> TarvelloUserDataArchive::exportArchive(const std::string& path) {
+    TARVELLO_CHECK_MAIN_THREAD();
     auto settings = TarvelloSettings::makeUserSettingsSnapshot();
     auto database = TarvelloSettings::settingsDatabase();
     auto learning = database->queue().sync([&] { return database->exportLearningData(); });
@@ -178,6 +180,7 @@ std::optional<Failure> TarvelloUserDataArchive::exportArchive(const std::string&
 }
 
 std::optional<Failure> TarvelloUserDataArchive::importArchive(const std::string& path) {
+    TARVELLO_CHECK_MAIN_THREAD();
     auto contents = readFile(path);
     if (!contents) {
         return Failure{Failure::Kind::fileReading, std::nullopt, readingFailedText};
