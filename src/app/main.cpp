@@ -101,9 +101,9 @@ int main(int argc, char** argv) {
     tarvello::installProgramPerformanceSources();
     // Linux has no calendar store: the clock reads a simulated one, the scenario's when it has one,
     // else an empty one that grants access.
-    CalendarStore::install(SimulatedCalendarStore::make(scenario && scenario->calendarStore
-                                                            ? *scenario->calendarStore
-                                                            : CalendarStoreSetup::program()));
+    CalendarStore::serviceSlot().replace(SimulatedCalendarStore::make(
+        scenario && scenario->calendarStore ? *scenario->calendarStore
+                                            : CalendarStoreSetup::program()));
     tarvello::LauncherApplicationUsageProvider::serviceSlot().replace(
         std::make_shared<tarvello::SettingsDatabaseApplicationUsageProvider>());
     quitOnTerminationSignals(application);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Date.h"
+#include "platform/core/ServiceSlot.h"
 #include "platform/text/GregorianCalendar.h"
 
 #include <cstdint>
@@ -127,21 +128,9 @@ public:
 
     // Throws std::logic_error when no store is installed.
     static CalendarStore& current();
-    // Installs a store for the whole process and returns the one it replaces.
-    static std::shared_ptr<CalendarStore> install(std::shared_ptr<CalendarStore> store);
+    static ServiceSlot<CalendarStore>& serviceSlot();
 };
 
-// Installs a store for a scope and puts the previous one back.
-class ScopedCalendarStore final {
-public:
-    explicit ScopedCalendarStore(std::shared_ptr<CalendarStore> store)
-        : previous_(CalendarStore::install(std::move(store))) {}
-    ~ScopedCalendarStore() { CalendarStore::install(std::move(previous_)); }
-    ScopedCalendarStore(const ScopedCalendarStore&) = delete;
-    ScopedCalendarStore& operator=(const ScopedCalendarStore&) = delete;
-
-private:
-    std::shared_ptr<CalendarStore> previous_;
-};
+using ScopedCalendarStore = ScopedServiceOverride<CalendarStore>;
 
 } // namespace tarvello::platform

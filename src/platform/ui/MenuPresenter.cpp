@@ -1,25 +1,16 @@
 #include "platform/ui/MenuPresenter.h"
 
-#include "platform/core/ServiceSlot.h"
 #include "platform/ui/QtMenuPresenter.h"
 
 namespace tarvello::platform {
 
-namespace {
+MenuPresenter& MenuPresenter::current() {
+    return serviceSlot().get();
+}
 
-ServiceSlot<MenuPresenter>& slot() {
+ServiceSlot<MenuPresenter>& MenuPresenter::serviceSlot() {
     static ServiceSlot<MenuPresenter> presenter([] { return std::make_shared<QtMenuPresenter>(); });
     return presenter;
-}
-
-} // namespace
-
-MenuPresenter& MenuPresenter::current() {
-    return slot().get();
-}
-
-std::shared_ptr<MenuPresenter> MenuPresenter::install(std::shared_ptr<MenuPresenter> presenter) {
-    return slot().replace(std::move(presenter));
 }
 
 } // namespace tarvello::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/ServiceSlot.h"
+
 #include <QPointF>
 #include <QSizeF>
 
@@ -27,7 +29,7 @@ public:
 
     static MenuPresenter& current();
     // Replaces the presenter (null restores Qt's); returns the previous.
-    static std::shared_ptr<MenuPresenter> install(std::shared_ptr<MenuPresenter> presenter);
+    static ServiceSlot<MenuPresenter>& serviceSlot();
 };
 
 } // namespace tarvello::platform

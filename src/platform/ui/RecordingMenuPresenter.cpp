@@ -51,11 +51,6 @@ void RecordingMenuPresenter::dismiss() {
 }
 
 ScopedRecordingMenuPresenter::ScopedRecordingMenuPresenter()
-    : presenter_(std::make_shared<RecordingMenuPresenter>()),
-      previous_(MenuPresenter::install(presenter_)) {}
-
-ScopedRecordingMenuPresenter::~ScopedRecordingMenuPresenter() {
-    MenuPresenter::install(previous_);
-}
+    : presenter_(std::make_shared<RecordingMenuPresenter>()), installed_(presenter_) {}
 
 } // namespace tarvello::platform

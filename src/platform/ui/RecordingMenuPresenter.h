@@ -47,7 +47,6 @@ private:
 class ScopedRecordingMenuPresenter final {
 public:
     ScopedRecordingMenuPresenter();
-    ~ScopedRecordingMenuPresenter();
     ScopedRecordingMenuPresenter(const ScopedRecordingMenuPresenter&) = delete;
     ScopedRecordingMenuPresenter& operator=(const ScopedRecordingMenuPresenter&) = delete;
 
@@ -56,7 +55,7 @@ public:
 
 private:
     std::shared_ptr<RecordingMenuPresenter> presenter_;
-    std::shared_ptr<MenuPresenter> previous_;
+    ScopedServiceOverride<MenuPresenter> installed_;
 };
 
 } // namespace tarvello::platform
