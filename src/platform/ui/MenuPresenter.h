@@ -28,7 +28,7 @@ public:
     virtual QSizeF size(const MenuModel& menu) = 0;
 
     static MenuPresenter& current();
-    // Replaces the presenter (null restores Qt's); returns the previous.
+    // Its slot: putting null in place restores Qt's presenter.
     static ServiceSlot<MenuPresenter>& serviceSlot();
 };
 
