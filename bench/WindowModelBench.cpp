@@ -28,7 +28,6 @@ class BusyDesktopBench {
 public:
     BusyDesktopBench() {
         process_->setProcessIdentifier(BusyDesktop::ownProcessIdentifier);
-        OwnWindowRegistry::install(fixture_.ownWindowRegistry());
         auto& accessibility = Accessibility::current();
         for (const auto& running : Workspace::current().runningApplications()) {
             auto pid = running->processIdentifier();
@@ -42,7 +41,6 @@ public:
                  result ? result->snapshots : std::vector<ApplicationWindowSnapshot>{}});
         }
     }
-    ~BusyDesktopBench() { OwnWindowRegistry::install(nullptr); }
 
     // Creates and bootstraps every window in the current model; returns how many.
     std::size_t buildWindows() {
@@ -68,9 +66,10 @@ private:
     std::shared_ptr<TestScheduler> scheduler_ = TestScheduler::make();
     ScopedScheduler installedScheduler_{scheduler_};
     std::shared_ptr<FakeProcessInfo> process_ = std::make_shared<FakeProcessInfo>();
-    std::shared_ptr<ProcessInfo> previousProcess_ = ProcessInfo::install(process_);
+    ScopedServiceOverride<ProcessInfo> installedProcess_{process_};
     BusyDesktop fixture_;
     ScopedDesktop installedDesktop_{fixture_.desktop};
+    ScopedServiceOverride<OwnWindowRegistry> installedRegistry_{fixture_.ownWindowRegistry()};
     std::vector<FetchedApplication> applications_;
 };
 

@@ -5,15 +5,6 @@
 
 namespace tarvello {
 
-namespace {
-
-platform::ServiceSlot<Windows>& slot() {
-    static platform::ServiceSlot<Windows> instance([] { return std::make_shared<Windows>(); });
-    return instance;
-}
-
-} // namespace
-
 void Windows::remove(std::uint32_t windowID) {
     if (focusedWindowID == windowID) {
         focusedWindowID.reset();
@@ -21,12 +12,13 @@ void Windows::remove(std::uint32_t windowID) {
     storage.erase(windowID);
 }
 
-Windows& Windows::shared() {
-    return slot().get();
+platform::ServiceSlot<Windows>& Windows::serviceSlot() {
+    static platform::ServiceSlot<Windows> instance([] { return std::make_shared<Windows>(); });
+    return instance;
 }
 
-std::shared_ptr<Windows> Windows::install(std::shared_ptr<Windows> windows) {
-    return slot().replace(std::move(windows));
+Windows& Windows::shared() {
+    return serviceSlot().get();
 }
 
 WindowPtr Windows::lookupWindow(std::uint32_t windowID) {

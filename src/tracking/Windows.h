@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/ServiceSlot.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,8 +23,7 @@ public:
     void remove(std::uint32_t windowID);
 
     static Windows& shared();
-    // Puts another table in place (null: a fresh one on next use); returns the previous.
-    static std::shared_ptr<Windows> install(std::shared_ptr<Windows> windows);
+    static platform::ServiceSlot<Windows>& serviceSlot();
     // The window under this number in the shared table.
     static WindowPtr lookupWindow(std::uint32_t windowID);
 };

@@ -27,11 +27,6 @@ std::optional<std::uint32_t> windowAttribute(const AXElement& application, const
 
 class BusyDesktopTest : public ::testing::Test {
 protected:
-    BusyDesktopTest() {
-        previousRegistry = OwnWindowRegistry::install(fixture.ownWindowRegistry());
-    }
-    ~BusyDesktopTest() override { OwnWindowRegistry::install(previousRegistry); }
-
     // Builds the windows of every application from one fetch each, as the window refresh does,
     // and flags the focused application's focused window.
     void loadWindowModel() {
@@ -72,7 +67,8 @@ protected:
     ScopedTrackingModel model;
     BusyDesktop fixture;
     ScopedDesktop installed{fixture.desktop};
-    std::shared_ptr<OwnWindowRegistry> previousRegistry;
+    platform::ScopedServiceOverride<OwnWindowRegistry> installedRegistry{
+        fixture.ownWindowRegistry()};
     std::vector<std::shared_ptr<RecordingWindowOwner>> owners;
 };
 

@@ -19,14 +19,8 @@ class ScopedTrackingModel final {
 public:
     ScopedTrackingModel()
         : workspace_(std::make_shared<WorkspaceCore>()), spaces_(std::make_shared<Spaces>()),
-          windows_(std::make_shared<Windows>()),
-          previousWorkspace_(WorkspaceCore::install(workspace_)),
-          previousSpaces_(Spaces::install(spaces_)), previousWindows_(Windows::install(windows_)) {}
-    ~ScopedTrackingModel() {
-        WorkspaceCore::install(previousWorkspace_);
-        Spaces::install(previousSpaces_);
-        Windows::install(previousWindows_);
-    }
+          windows_(std::make_shared<Windows>()), installedWorkspace_(workspace_),
+          installedSpaces_(spaces_), installedWindows_(windows_) {}
     ScopedTrackingModel(const ScopedTrackingModel&) = delete;
     ScopedTrackingModel& operator=(const ScopedTrackingModel&) = delete;
 
@@ -47,9 +41,9 @@ private:
     std::shared_ptr<WorkspaceCore> workspace_;
     std::shared_ptr<Spaces> spaces_;
     std::shared_ptr<Windows> windows_;
-    std::shared_ptr<WorkspaceCore> previousWorkspace_;
-    std::shared_ptr<Spaces> previousSpaces_;
-    std::shared_ptr<Windows> previousWindows_;
+    platform::ScopedServiceOverride<WorkspaceCore> installedWorkspace_;
+    platform::ScopedServiceOverride<Spaces> installedSpaces_;
+    platform::ScopedServiceOverride<Windows> installedWindows_;
 };
 
 // An application as the window model sees it, with the state a test sets and a record of what

@@ -215,14 +215,13 @@ TEST_F(WindowExclusionTest, TheEarliestMatchingRuleGivesTheReason) {
 
 TEST_F(WindowExclusionTest, TheSettingsWindowFoundByNumberIsListed) {
     auto registry = std::make_shared<OwnWindowRegistry>();
-    auto previous = OwnWindowRegistry::install(registry);
+    platform::ScopedServiceOverride<OwnWindowRegistry> installed{registry};
     registry->setWindow(OwnWindow{
         .handle = 1, .windowNumber = 7, .identifier = "TarvelloSettingsWindow", .isVisible = true});
     auto window = listedWindow(ownProgram, 7);
     auto other = listedWindow(ownProgram, 8);
     EXPECT_EQ(window->exclusionReason(strict), std::nullopt);
     EXPECT_EQ(other->exclusionReason(strict), WindowExclusionReason::ownApplication);
-    OwnWindowRegistry::install(previous);
 }
 
 TEST_F(WindowExclusionTest, BrowserParentIsTheFocusedOrMainWindowElseTheLargest) {

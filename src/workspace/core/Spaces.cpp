@@ -17,21 +17,13 @@ namespace tarvello {
 using platform::MainQueue;
 using platform::WorkItem;
 
-namespace {
-
-platform::ServiceSlot<Spaces>& slot() {
+platform::ServiceSlot<Spaces>& Spaces::serviceSlot() {
     static platform::ServiceSlot<Spaces> instance([] { return std::make_shared<Spaces>(); });
     return instance;
 }
 
-} // namespace
-
 Spaces& Spaces::shared() {
-    return slot().get();
-}
-
-std::shared_ptr<Spaces> Spaces::install(std::shared_ptr<Spaces> spaces) {
-    return slot().replace(std::move(spaces));
+    return serviceSlot().get();
 }
 
 SpacePtr Spaces::spaceForID(std::uint64_t spaceID) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/ServiceSlot.h"
+
 #include "platform/core/WorkItem.h"
 #include "workspace/core/Space.h"
 #include "workspace/core/SpaceWindow.h"
@@ -58,8 +60,7 @@ public:
     void clearLastAccessedWindows(const std::set<std::uint32_t>& windowIDs);
 
     static Spaces& shared();
-    // Puts another table in place (null: a fresh one on next use); returns the previous.
-    static std::shared_ptr<Spaces> install(std::shared_ptr<Spaces> spaces);
+    static platform::ServiceSlot<Spaces>& serviceSlot();
 
 private:
     struct FocusRecencyReading {

@@ -12,26 +12,18 @@ namespace tarvello {
 using platform::MainQueue;
 using platform::WorkItem;
 
-namespace {
+void WorkspaceHooks::windowOrderRecoveryQuietPeriodDidEnd(WorkspaceCore& workspace) {
+    workspace.releaseWindowOrderRecoveryBarrier();
+}
 
-platform::ServiceSlot<WorkspaceCore>& slot() {
+platform::ServiceSlot<WorkspaceCore>& WorkspaceCore::serviceSlot() {
     static platform::ServiceSlot<WorkspaceCore> instance(
         [] { return std::make_shared<WorkspaceCore>(); });
     return instance;
 }
 
-} // namespace
-
-void WorkspaceHooks::windowOrderRecoveryQuietPeriodDidEnd(WorkspaceCore& workspace) {
-    workspace.releaseWindowOrderRecoveryBarrier();
-}
-
 WorkspaceCore& WorkspaceCore::shared() {
-    return slot().get();
-}
-
-std::shared_ptr<WorkspaceCore> WorkspaceCore::install(std::shared_ptr<WorkspaceCore> workspace) {
-    return slot().replace(std::move(workspace));
+    return serviceSlot().get();
 }
 
 void WorkspaceCore::setHooks(std::shared_ptr<WorkspaceHooks> hooks) {

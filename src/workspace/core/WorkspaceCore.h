@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/ServiceSlot.h"
+
 #include "platform/core/WorkItem.h"
 #include "workspace/core/WindowOrderRecovery.h"
 #include "workspace/core/WorkspaceHooks.h"
@@ -46,8 +48,7 @@ public:
     void setHooks(std::shared_ptr<WorkspaceHooks> hooks);
 
     static WorkspaceCore& shared();
-    // Puts another instance in place (null: a fresh one on next use); returns the previous.
-    static std::shared_ptr<WorkspaceCore> install(std::shared_ptr<WorkspaceCore> workspace);
+    static platform::ServiceSlot<WorkspaceCore>& serviceSlot();
 
 private:
     std::shared_ptr<WorkspaceHooks> hooks_ = std::make_shared<WorkspaceHooks>();

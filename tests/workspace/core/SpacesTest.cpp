@@ -33,8 +33,6 @@ struct StubSpaceWindow final : SpaceWindow {
 class SpacesTest : public ::testing::Test {
 protected:
     SpacesTest() {
-        previousSpaces = Spaces::install(spaces);
-        previousCore = WorkspaceCore::install(std::make_shared<WorkspaceCore>());
         sim->addDisplay(
             DisplaySetup{.id = 1, .bounds = {0, 0, 1440, 900}, .spaces = {{.id = 1}, {.id = 2}}});
         sim->launchApplication(
@@ -46,10 +44,6 @@ protected:
         token = env.notifications().addObserver(tarvelloModelDidChangeNotification,
                                                 [this](const Notification&) { ++posts; });
     }
-    ~SpacesTest() override {
-        Spaces::install(previousSpaces);
-        WorkspaceCore::install(previousCore);
-    }
 
     std::shared_ptr<StubSpaceWindow> window(std::uint32_t id) {
         auto stub = std::make_shared<StubSpaceWindow>();
@@ -60,8 +54,8 @@ protected:
 
     TestEnvironment env;
     std::shared_ptr<Spaces> spaces = std::make_shared<Spaces>();
-    std::shared_ptr<Spaces> previousSpaces;
-    std::shared_ptr<WorkspaceCore> previousCore;
+    platform::ScopedServiceOverride<Spaces> installedSpaces{spaces};
+    platform::ScopedServiceOverride<WorkspaceCore> installedCore{std::make_shared<WorkspaceCore>()};
     std::shared_ptr<SimulatedDesktop> sim = SimulatedDesktop::make();
     ScopedDesktop installed{sim};
     int posts = 0;

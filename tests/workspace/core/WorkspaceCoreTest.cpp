@@ -13,9 +13,6 @@ namespace {
 
 class WorkspaceCoreTest : public ::testing::Test {
 protected:
-    WorkspaceCoreTest() { previous = WorkspaceCore::install(core); }
-    ~WorkspaceCoreTest() override { WorkspaceCore::install(previous); }
-
     // A display recovery has committed: every display is stable, activities decide the rest.
     void engage() {
         auto& barrier = core->windowOrderRecoveryBarrier;
@@ -28,7 +25,7 @@ protected:
 
     TestEnvironment env;
     std::shared_ptr<WorkspaceCore> core = std::make_shared<WorkspaceCore>();
-    std::shared_ptr<WorkspaceCore> previous;
+    platform::ScopedServiceOverride<WorkspaceCore> installed{core};
 };
 
 TEST_F(WorkspaceCoreTest, NoTokenWhileTheBarrierIsReleased) {
