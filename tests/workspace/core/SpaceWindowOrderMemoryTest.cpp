@@ -97,7 +97,7 @@ TEST(SpaceWindowOrderMemoryTest, ANumericOrderMovesToTheBoundIdentifierUnlessOne
 TEST(SpaceWindowOrderMemoryTest, NothingIsRecordedWhileDisplaysSettle) {
     TestEnvironment env;
     auto core = std::make_shared<WorkspaceCore>();
-    auto previousCore = WorkspaceCore::install(core);
+    platform::ScopedServiceOverride<WorkspaceCore> installedCore{core};
     Spaces spaces;
     core->isDisplayTopologySettling = true;
     spaces.recordRememberedWindowOrder({1, 2}, 3);
@@ -106,7 +106,6 @@ TEST(SpaceWindowOrderMemoryTest, NothingIsRecordedWhileDisplaysSettle) {
     spaces.recordRememberedWindowOrder({1, 2}, 3);
     EXPECT_EQ(spaces.rememberedWindowOrderMemory.windowOrder(3), (Order{1, 2}));
     env.scheduler().runUntilIdle();
-    WorkspaceCore::install(previousCore);
 }
 
 } // namespace
