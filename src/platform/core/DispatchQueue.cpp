@@ -25,7 +25,9 @@ DispatchQueue::DispatchQueue(MainTag)
                           QualityOfService::userInteractive})) {}
 
 const DispatchQueue& DispatchQueue::main() {
-    static const DispatchQueue queue{MainTag{}};
+    // Never destroyed: a worker thread still finishing at exit may post to it after the static
+    // destructors ran.
+    static const DispatchQueue& queue = *new DispatchQueue{MainTag{}};
     return queue;
 }
 
