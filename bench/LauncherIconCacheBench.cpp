@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 struct CachedIcons {
     CachedIcons() {
-        platform::Scheduler::install(scheduler);
+        platform::Scheduler::serviceSlot().replace(scheduler);
         platform::FileIconSource::serviceSlot().replace(
             std::make_shared<platform::SimulatedFileIconSource>());
         fs::create_directories(folder);

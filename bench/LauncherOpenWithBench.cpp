@@ -48,15 +48,15 @@ struct OpenWithWorld {
         platform::ApplicationHandlers::serviceSlot().replace(
             std::make_shared<platform::LinuxApplicationHandlers>());
         desktop->launchApplication({.bundlePath = (applications / "editor3.desktop").string()});
-        platform::Desktop::install(desktop);
+        platform::Desktop::serviceSlot().replace(desktop);
 
         LocalDataKey key{};
         key.fill(0x3c);
         LocalDataKeyCache::shared()->store(key);
         database = std::make_shared<TarvelloSettingsDatabase>(
             platform::URL::fileURL((root / "store" / "Tarvello.sqlite3").string()));
-        TarvelloSettingsDatabase::replaceShared(database);
-        LauncherApplicationUsageRecorder::replaceShared(
+        TarvelloSettingsDatabase::serviceSlot().replace(database);
+        LauncherApplicationUsageRecorder::serviceSlot().replace(
             std::make_shared<LauncherApplicationUsageRecorder>([db = database] { return db; }));
         database->queue().sync([&] { database->prepareIfNeeded(); });
         database->recordApplicationUsage((applications / "editor12.desktop").string(),

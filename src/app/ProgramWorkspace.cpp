@@ -13,7 +13,7 @@ ProgramWorkspace::ProgramWorkspace(std::shared_ptr<BarFactory> bars,
                                    std::shared_ptr<platform::SimulatedDesktop> desktop)
     : workspace_(std::make_shared<Workspace>(std::move(bars), nullptr)),
       desktop_(std::move(desktop)) {
-    Workspace::install(workspace_);
+    Workspace::serviceSlot().replace(workspace_);
 }
 
 ProgramWorkspace::~ProgramWorkspace() = default;

@@ -24,12 +24,6 @@ void log(const std::string& message) {
     platform::Log::component("Workspace", message);
 }
 
-platform::ServiceSlot<Workspace>& slot() {
-    static platform::ServiceSlot<Workspace> instance(
-        [] { return std::make_shared<Workspace>(nullptr, nullptr); });
-    return instance;
-}
-
 // What the core asks of the workspace, reaching it weakly.
 class WorkspaceHooksAdapter final : public WorkspaceHooks {
 public:
@@ -77,11 +71,13 @@ Workspace::Workspace(std::shared_ptr<BarFactory> bars,
                            : std::make_shared<DescribedDemoBarIconSource>()) {}
 
 Workspace& Workspace::shared() {
-    return slot().get();
+    return serviceSlot().get();
 }
 
-std::shared_ptr<Workspace> Workspace::install(std::shared_ptr<Workspace> workspace) {
-    return slot().replace(std::move(workspace));
+platform::ServiceSlot<Workspace>& Workspace::serviceSlot() {
+    static platform::ServiceSlot<Workspace> instance(
+        [] { return std::make_shared<Workspace>(nullptr, nullptr); });
+    return instance;
 }
 
 bool Workspace::isDisplayTopologySettling() const {

@@ -3,6 +3,7 @@
 #include "foundation/ScrollModeIndicatorPresentation.h"
 #include "foundation/TarvelloRunMode.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/ServiceSlot.h"
 #include "platform/core/WorkItem.h"
 #include "platform/desktop/Geometry.h"
 #include "platform/desktop/KeyCodes.h"
@@ -150,7 +151,7 @@ public:
     void releaseWindowOrderRecoveryBarrier(const std::string& reason, bool afterFallback);
 
     static Workspace& shared();
-    static std::shared_ptr<Workspace> install(std::shared_ptr<Workspace> workspace);
+    static platform::ServiceSlot<Workspace>& serviceSlot();
 
 private:
     void attach(Screen& screen, const platform::DisplayDescription& display, bool forceRebuild);

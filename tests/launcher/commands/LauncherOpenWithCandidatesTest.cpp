@@ -111,13 +111,12 @@ public:
 };
 
 TEST_F(LauncherOpenWithCandidatesTest, EmptyNamesAreLeftOutAndTitlesCompareByNumber) {
-    const auto previous = ApplicationLookup::install(std::make_shared<NamingLookup>());
+    platform::ScopedServiceOverride<ApplicationLookup> naming{std::make_shared<NamingLookup>()};
     const auto ten = application("Preview 10");
     const auto two = application("Preview 2");
     handlers->setHandlersForExtension("png", {.applications = {ten, application("Unnamed"), two}});
     EXPECT_THAT(titles(launcherOpenWithCandidates(file("/a/b.png"), {})),
                 ElementsAre("Preview 2", "Preview 10"));
-    ApplicationLookup::install(previous);
 }
 
 TEST_F(LauncherOpenWithCandidatesTest, UsageScores) {

@@ -33,8 +33,8 @@ public:
 
     PerformanceMonitorFixture()
         : sampler(std::make_shared<Sampler>()), monitor(PerformanceMonitor::make(sampler)),
-          previous_(PerformanceMonitor::replaceShared(monitor)) {}
-    ~PerformanceMonitorFixture() { PerformanceMonitor::replaceShared(previous_); }
+          previous_(PerformanceMonitor::serviceSlot().replace(monitor)) {}
+    ~PerformanceMonitorFixture() { PerformanceMonitor::serviceSlot().replace(previous_); }
     PerformanceMonitorFixture(const PerformanceMonitorFixture&) = delete;
     PerformanceMonitorFixture& operator=(const PerformanceMonitorFixture&) = delete;
 
