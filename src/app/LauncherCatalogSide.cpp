@@ -1,7 +1,11 @@
 #include "app/LauncherCatalogSide.h"
 
+#include "app/DesktopEntryApplicationSource.h"
+#include "app/runtime/LaunchSwitches.h"
 #include "app/shell/RuntimeEnvironmentGuard.h"
+#include "launcher/catalog/LauncherApplicationIndex.h"
 #include "launcher/catalog/LauncherCatalog.h"
+#include "platform/linux/LinuxDesktopEntries.h"
 #include "storage/learning/LauncherApplicationUsageRecorder.h"
 #include "storage/learning/TarvelloSettingsUsageRecords.h"
 
@@ -20,6 +24,15 @@ void installLauncherCatalog() {
     };
     configuration.demoContentFolder = demoLauncherContentFolder();
     LauncherCatalog::configureShared(std::move(configuration));
+    if (isDemoModeEnabled()) {
+        return; // demo mode reads nothing of the machine
+    }
+    LauncherApplicationIndex::configureShared(std::make_shared<DesktopEntryApplicationSource>(),
+                                              {});
+    // Reported on the main thread through the GLib context Qt's event loop runs.
+    static auto* monitor =
+        new platform::DesktopEntryMonitor([] { LauncherApplicationIndex::shared().invalidate(); });
+    (void)monitor;
 }
 
 } // namespace tarvello

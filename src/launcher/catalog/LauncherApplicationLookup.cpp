@@ -3,6 +3,7 @@
 #include "foundation/ApplicationLookup.h"
 #include "launcher/catalog/ApplicationBundleHelpers.h"
 #include "launcher/catalog/ApplicationBundleInformation.h"
+#include "launcher/catalog/LauncherApplicationIndex.h"
 
 namespace tarvello {
 
@@ -15,6 +16,14 @@ public:
             return std::nullopt;
         }
         return bundleIdentifierOfBundle(bundleURL.path());
+    }
+
+    std::optional<platform::URL> applicationURL(std::string_view bundleIdentifier) const override {
+        auto path = LauncherApplicationIndex::applicationURL(bundleIdentifier);
+        if (!path) {
+            return std::nullopt;
+        }
+        return platform::URL::fileURL(*path);
     }
 
     std::string displayName(const platform::URL& bundleURL,
