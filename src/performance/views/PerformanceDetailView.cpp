@@ -9,6 +9,7 @@
 #include "performance/views/PerformanceProcessIconCache.h"
 #include "performance/views/PerformanceProcessListView.h"
 #include "performance/views/PerformanceProcessOrdering.h"
+#include "platform/core/MainThreadCheck.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/QtApplicationAppearance.h"
@@ -232,6 +233,7 @@ void PerformanceDetailView::handleTabControlChange(int segment) {
 }
 
 void PerformanceDetailView::selectTab(PerformanceDetailTab tab) {
+    TARVELLO_CHECK_MAIN_THREAD();
     if (!indexOf(tab)) {
         return;
     }
@@ -273,6 +275,7 @@ void PerformanceDetailView::updateSnapshots(std::vector<PerformanceSnapshot> sna
 }
 
 void PerformanceDetailView::resetState() {
+    TARVELLO_CHECK_MAIN_THREAD();
     currentSnapshots_.clear();
     selectedDiskRegistryEntryID_.reset();
     diskProcessSortMode_ = PerformanceProcessDiskSortMode::lifetimeTotal;

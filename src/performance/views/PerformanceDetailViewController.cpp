@@ -3,6 +3,7 @@
 #include "performance/sampling/PerformanceMonitor.h"
 #include "performance/views/PerformanceDetailView.h"
 #include "performance/views/PerformanceMonitorForwarder.h"
+#include "platform/core/MainThreadCheck.h"
 
 namespace tarvello {
 
@@ -25,6 +26,7 @@ PerformanceDetailView& PerformanceDetailViewController::detailView() {
 }
 
 void PerformanceDetailViewController::startMonitoring() {
+    TARVELLO_CHECK_MAIN_THREAD();
     auto& view = detailView();
     view.refreshChromeAppearance();
     if (isMonitoring_) {
@@ -36,6 +38,7 @@ void PerformanceDetailViewController::startMonitoring() {
 }
 
 void PerformanceDetailViewController::stopMonitoring() {
+    TARVELLO_CHECK_MAIN_THREAD();
     if (!isMonitoring_) {
         return;
     }

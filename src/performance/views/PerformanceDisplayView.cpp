@@ -9,6 +9,7 @@
 #include "performance/views/PerformanceMonitorForwarder.h"
 #include "performance/views/PerformanceSymbolView.h"
 #include "performance/views/PerformanceTextMetrics.h"
+#include "platform/core/MainThreadCheck.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/SymbolImage.h"
 
@@ -72,6 +73,7 @@ PerformanceDisplayView::~PerformanceDisplayView() {
 }
 
 void PerformanceDisplayView::setObservingPerformance(bool observing) {
+    TARVELLO_CHECK_MAIN_THREAD();
     if (observing == isObservingPerformance()) {
         return;
     }
@@ -95,6 +97,7 @@ void PerformanceDisplayView::setObservingPerformance(bool observing) {
 }
 
 void PerformanceDisplayView::applyConfiguration(const PerformanceBarConfiguration& configuration) {
+    TARVELLO_CHECK_MAIN_THREAD();
     if (configuration == configuration_) {
         applyMetricTexts();
         return;

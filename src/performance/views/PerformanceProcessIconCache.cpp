@@ -1,6 +1,7 @@
 #include "performance/views/PerformanceProcessIconCache.h"
 
 #include "performance/views/PerformanceProcessRowTexts.h"
+#include "platform/core/MainThreadCheck.h"
 
 #include <QApplication>
 #include <QFileIconProvider>
@@ -60,6 +61,7 @@ void PerformanceProcessIconCache::setRunningApplicationsReader(RunningApplicatio
 }
 
 QIcon PerformanceProcessIconCache::icon(const PerformanceProcessSnapshot& process, double size) {
+    TARVELLO_CHECK_MAIN_THREAD();
     auto key = QString::fromStdString(processIconCacheKey(process, size));
     if (auto* cached = cache_.object(key)) {
         return *cached;

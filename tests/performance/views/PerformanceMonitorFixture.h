@@ -2,6 +2,7 @@
 
 #include "performance/sampling/PerformanceMonitor.h"
 #include "performance/sampling/PerformanceSampling.h"
+#include "platform/core/ServiceSlot.h"
 
 #include <memory>
 #include <vector>
@@ -31,18 +32,11 @@ public:
         std::vector<PerformanceSamplingOptions> activeOptions;
     };
 
-    PerformanceMonitorFixture()
-        : sampler(std::make_shared<Sampler>()), monitor(PerformanceMonitor::make(sampler)),
-          previous_(PerformanceMonitor::serviceSlot().replace(monitor)) {}
-    ~PerformanceMonitorFixture() { PerformanceMonitor::serviceSlot().replace(previous_); }
-    PerformanceMonitorFixture(const PerformanceMonitorFixture&) = delete;
-    PerformanceMonitorFixture& operator=(const PerformanceMonitorFixture&) = delete;
-
-    std::shared_ptr<Sampler> sampler;
-    std::shared_ptr<PerformanceMonitor> monitor;
+    std::shared_ptr<Sampler> sampler = std::make_shared<Sampler>();
+    std::shared_ptr<PerformanceMonitor> monitor = PerformanceMonitor::make(sampler);
 
 private:
-    std::shared_ptr<PerformanceMonitor> previous_;
+    platform::ScopedServiceOverride<PerformanceMonitor> override_{monitor};
 };
 
 } // namespace tarvello::testing
