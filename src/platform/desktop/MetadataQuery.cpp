@@ -19,22 +19,22 @@ MetadataIndex& MetadataIndex::current() {
     return serviceSlot().get();
 }
 
-TableMetadataQuery::TableMetadataQuery(
-    std::shared_ptr<const MetadataPredicate> predicate, std::optional<std::string> sortAttribute,
-    std::function<Items(const std::vector<std::string>&)> itemsForScope)
+TableMetadataQuery::TableMetadataQuery(std::shared_ptr<const MetadataPredicate> predicate,
+                                       std::optional<std::string> sortAttribute,
+                                       TablesForScope tablesForScope)
     : predicate_(std::move(predicate)), sortAttribute_(std::move(sortAttribute)),
-      itemsForScope_(std::move(itemsForScope)) {}
+      tablesForScope_(std::move(tablesForScope)) {}
 
 std::unique_ptr<TableMetadataQuery>
 TableMetadataQuery::make(const std::string& query, std::optional<std::string> sortAttribute,
-                         std::function<Items(const std::vector<std::string>&)> itemsForScope) {
+                         TablesForScope tablesForScope) {
     auto predicate = MetadataPredicate::parse(query);
     if (!predicate) {
         return nullptr;
     }
     return std::make_unique<TableMetadataQuery>(
         std::make_shared<const MetadataPredicate>(std::move(*predicate)), std::move(sortAttribute),
-        std::move(itemsForScope));
+        std::move(tablesForScope));
 }
 
 void TableMetadataQuery::setSearchScope(const std::vector<std::string>& folders) {
@@ -44,45 +44,69 @@ void TableMetadataQuery::setSearchScope(const std::vector<std::string>& folders)
     }
 }
 
+const MetadataItem& TableMetadataQuery::item(std::size_t handle) const {
+    const auto next = std::upper_bound(tableStarts_.begin(), tableStarts_.end(), handle);
+    const auto table = static_cast<std::size_t>(next - tableStarts_.begin()) - 1;
+    return (*tables_[table])[handle - tableStarts_[table]];
+}
+
 bool TableMetadataQuery::execute() {
-    items_ = itemsForScope_(scope_);
+    auto tables = tablesForScope_(scope_);
     results_.clear();
-    if (!items_) {
+    tables_.clear();
+    tableStarts_.clear();
+    if (!tables) {
         return false;
     }
-    // Items are in path order, so the items of a folder are one run: the folder itself, then
-    // every path that begins with the folder and "/".
-    const auto& items = *items_;
+    for (auto& table : *tables) {
+        if (table && std::find(tables_.begin(), tables_.end(), table) == tables_.end()) {
+            tableStarts_.push_back(
+                tableStarts_.empty() ? 0 : tableStarts_.back() + tables_.back()->size());
+            tables_.push_back(std::move(table));
+        }
+    }
+    tableStarts_.push_back(tables_.empty() ? 0 : tableStarts_.back() + tables_.back()->size());
     auto pathLess = [](const MetadataItem& item, const std::string& path) {
         return item.path < path;
     };
-    std::vector<bool> taken(items.size(), false);
-    for (const auto& folder : scope_) {
-        auto first = std::lower_bound(items.begin(), items.end(), folder, pathLess);
-        auto end = std::lower_bound(first, items.end(),
-                                    folder == "/" ? std::string("0") : folder + "0", pathLess);
-        // Every path in the run begins with the folder: only the character after it tells a
-        // path inside from a sibling such as "folder name".
-        const auto length = folder == "/" ? 0 : folder.size();
-        for (auto item = first; item != end; ++item) {
-            const auto index = static_cast<std::size_t>(item - items.begin());
-            const bool isInside = item->path.size() == folder.size() || item->path[length] == '/';
-            if (!taken[index] && isInside) {
-                taken[index] = predicate_->matches(*item);
+    std::vector<bool> taken(tableStarts_.back(), false);
+    for (std::size_t table = 0; table < tables_.size(); ++table) {
+        const auto& items = *tables_[table];
+        // Items are in path order, so the items of a folder are one run: the folder itself,
+        // then every path that begins with the folder and "/".
+        for (const auto& folder : scope_) {
+            auto first = std::lower_bound(items.begin(), items.end(), folder, pathLess);
+            auto end = std::lower_bound(first, items.end(),
+                                        folder == "/" ? std::string("0") : folder + "0", pathLess);
+            // Every path in the run begins with the folder: only the character after it tells a
+            // path inside from a sibling such as "folder name".
+            const auto length = folder == "/" ? 0 : folder.size();
+            for (auto item = first; item != end; ++item) {
+                const auto handle =
+                    tableStarts_[table] + static_cast<std::size_t>(item - items.begin());
+                const bool isInside =
+                    item->path.size() == folder.size() || item->path[length] == '/';
+                if (!taken[handle] && isInside) {
+                    taken[handle] = predicate_->matches(*item);
+                }
             }
         }
     }
-    for (std::size_t index = 0; index < items.size(); ++index) {
-        if (taken[index]) {
-            results_.push_back(index);
+    for (std::size_t handle = 0; handle < taken.size(); ++handle) {
+        if (taken[handle]) {
+            results_.push_back(handle);
         }
+    }
+    if (tables_.size() > 1) {
+        std::stable_sort(results_.begin(), results_.end(),
+                         [&](std::size_t a, std::size_t b) { return item(a).path < item(b).path; });
     }
     if (sortAttribute_) {
         // Items without the attribute sort first: oldest, for a date, so that the tail of the
         // results, which callers take as the newest, never holds an undated item before a dated
         // one.
-        auto dateOf = [&](std::size_t index) -> std::optional<Date> {
-            auto value = (*items_)[index].attribute(*sortAttribute_);
+        auto dateOf = [&](std::size_t handle) -> std::optional<Date> {
+            auto value = item(handle).attribute(*sortAttribute_);
             const auto* date = value ? value->get<Date>() : nullptr;
             return date ? std::optional(*date) : std::nullopt;
         };
@@ -107,17 +131,18 @@ std::optional<std::size_t> TableMetadataQuery::resultAtIndex(std::size_t index) 
 std::optional<PropertyValue>
 TableMetadataQuery::copyAttributes(const std::vector<std::size_t>& items,
                                    const std::vector<std::string>& attributes) const {
-    if (!items_) {
+    if (tableStarts_.empty()) {
         return std::nullopt;
     }
     PropertyArray records;
     for (auto handle : items) {
-        if (handle >= items_->size()) {
+        if (handle >= tableStarts_.back()) {
             continue;
         }
         PropertyDictionary record;
+        const auto& found = item(handle);
         for (const auto& name : attributes) {
-            if (auto value = (*items_)[handle].attribute(name)) {
+            if (auto value = found.attribute(name)) {
                 record.emplace(name, std::move(*value));
             }
         }

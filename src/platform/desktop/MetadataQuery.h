@@ -48,16 +48,19 @@ public:
     static ServiceSlot<MetadataIndex>& serviceSlot();
 };
 
-// A query over a fixed list of items: what the simulated and the Linux index share. Items are
-// held in path order; a scope keeps the items equal to or inside one of its folders.
+// A query over fixed tables of items: what the simulated and the Linux index share. Each table
+// holds its items in path order, and no path is in two tables; a scope keeps the items equal to
+// or inside one of its folders. Results come in path order across the tables.
 class TableMetadataQuery : public MetadataQuery {
 public:
-    using Items = std::shared_ptr<const std::vector<MetadataItem>>;
+    using Table = std::shared_ptr<const std::vector<MetadataItem>>;
+    using Tables = std::vector<Table>;
+    using TablesForScope = std::function<std::optional<Tables>(const std::vector<std::string>&)>;
 
     // None when the query text cannot be parsed.
-    static std::unique_ptr<TableMetadataQuery>
-    make(const std::string& query, std::optional<std::string> sortAttribute,
-         std::function<Items(const std::vector<std::string>&)> itemsForScope);
+    static std::unique_ptr<TableMetadataQuery> make(const std::string& query,
+                                                    std::optional<std::string> sortAttribute,
+                                                    TablesForScope tablesForScope);
 
     void setSearchScope(const std::vector<std::string>& folders) override;
     bool execute() override;
@@ -68,16 +71,19 @@ public:
                    const std::vector<std::string>& attributes) const override;
 
     TableMetadataQuery(std::shared_ptr<const MetadataPredicate> predicate,
-                       std::optional<std::string> sortAttribute,
-                       std::function<Items(const std::vector<std::string>&)> itemsForScope);
+                       std::optional<std::string> sortAttribute, TablesForScope tablesForScope);
 
 private:
+    // The item a result handle names: handles count through the tables in order.
+    const MetadataItem& item(std::size_t handle) const;
+
     std::shared_ptr<const MetadataPredicate> predicate_;
     std::optional<std::string> sortAttribute_;
-    std::function<Items(const std::vector<std::string>&)> itemsForScope_;
+    TablesForScope tablesForScope_;
     std::vector<std::string> scope_;
-    Items items_;
-    std::vector<std::size_t> results_; // indices into items_
+    Tables tables_;
+    std::vector<std::size_t> tableStarts_; // the first handle of each table, then the total
+    std::vector<std::size_t> results_;     // handles
 };
 
 } // namespace tarvello::platform

@@ -40,11 +40,13 @@ LinuxMetadataIndex::createQuery(const std::string& query, const std::vector<std:
         setRules(rulesProvider_());
     }
     std::weak_ptr<LinuxMetadataIndex> weak = weak_from_this();
-    return TableMetadataQuery::make(query, sortAttribute,
-                                    [weak](const std::vector<std::string>& folders) {
-                                        auto self = weak.lock();
-                                        return self ? self->itemsFor(folders) : nullptr;
-                                    });
+    return TableMetadataQuery::make(
+        query, sortAttribute,
+        [weak](
+            const std::vector<std::string>& folders) -> std::optional<TableMetadataQuery::Tables> {
+            auto self = weak.lock();
+            return self ? std::optional(self->tablesFor(folders)) : std::nullopt;
+        });
 }
 
 void LinuxMetadataIndex::setRules(LinuxFileWalkRules rules) {
@@ -69,23 +71,13 @@ int LinuxMetadataIndex::walkCount() const {
     return walks_;
 }
 
-std::shared_ptr<const std::vector<MetadataItem>>
-LinuxMetadataIndex::itemsFor(const std::vector<std::string>& folders) {
-    if (folders.size() == 1) {
-        return tableFor(folders.front());
-    }
-    auto merged = std::make_shared<std::vector<MetadataItem>>();
+// Tables are disjoint and queried in place: several folders cost no merge.
+TableMetadataQuery::Tables LinuxMetadataIndex::tablesFor(const std::vector<std::string>& folders) {
+    TableMetadataQuery::Tables tables;
     for (const auto& folder : folders) {
-        auto items = tableFor(folder);
-        merged->insert(merged->end(), items->begin(), items->end());
+        tables.push_back(tableFor(folder));
     }
-    std::stable_sort(merged->begin(), merged->end(),
-                     [](const MetadataItem& a, const MetadataItem& b) { return a.path < b.path; });
-    merged->erase(
-        std::unique(merged->begin(), merged->end(),
-                    [](const MetadataItem& a, const MetadataItem& b) { return a.path == b.path; }),
-        merged->end());
-    return merged;
+    return tables;
 }
 
 std::shared_ptr<const std::vector<MetadataItem>>

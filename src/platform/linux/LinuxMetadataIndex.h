@@ -56,8 +56,7 @@ private:
         bool isRewalkQueued = false;
     };
 
-    std::shared_ptr<const std::vector<MetadataItem>>
-    itemsFor(const std::vector<std::string>& folders);
+    TableMetadataQuery::Tables tablesFor(const std::vector<std::string>& folders);
     std::shared_ptr<const std::vector<MetadataItem>> tableFor(const std::string& folder);
     std::shared_ptr<const std::vector<MetadataItem>> walk(const std::string& folder);
 

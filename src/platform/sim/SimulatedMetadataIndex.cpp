@@ -72,10 +72,12 @@ SimulatedMetadataIndex::createQuery(const std::string& query, const std::vector<
         queries_.push_back({query, {}, sortAttribute});
     }
     auto self = shared_from_this();
-    auto table = TableMetadataQuery::make(query, sortAttribute, [self](const auto&) {
-        std::lock_guard lock(self->mutex_);
-        return std::make_shared<const std::vector<MetadataItem>>(self->items_);
-    });
+    auto table = TableMetadataQuery::make(
+        query, sortAttribute, [self](const auto&) -> std::optional<TableMetadataQuery::Tables> {
+            std::lock_guard lock(self->mutex_);
+            return TableMetadataQuery::Tables{
+                std::make_shared<const std::vector<MetadataItem>>(self->items_)};
+        });
     // A query that fails to run is taken whatever its text, so a test can fail any query there.
     if (!table && failure != Failure::execute) {
         return nullptr;

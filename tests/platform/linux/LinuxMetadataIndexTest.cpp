@@ -167,6 +167,30 @@ TEST_F(LinuxMetadataIndexTest, AnOldTableAnswersWhileItIsWalkedAgain) {
     EXPECT_EQ(count(folder / "Work"), 1u);
 }
 
+TEST_F(LinuxMetadataIndexTest, SeveralFoldersAreOneQueryInPathOrder) {
+    touch("b/one.txt");
+    touch("b c/two.txt");
+    touch("b/sub/three.txt");
+    auto index = LinuxMetadataIndex::make({}, [] { return std::map<std::string, Date>{}; });
+    // "b c" sorts before "b/": the two tables interleave in path order.
+    auto query = index->createQuery(R"(kMDItemFSName = "*.txt")", {}, std::nullopt);
+    query->setSearchScope({folder / "b", folder / "b c", folder / "b/sub"});
+    ASSERT_TRUE(query->execute());
+    ASSERT_EQ(query->resultCount(), 3u);
+    std::vector<std::size_t> handles;
+    for (std::size_t index = 0; index < 3; ++index) {
+        handles.push_back(*query->resultAtIndex(index));
+    }
+    const auto records = query->copyAttributes(handles, {"kMDItemPath"});
+    std::vector<std::string> paths;
+    for (const auto& record : *records->get<PropertyArray>()) {
+        paths.push_back(*record.get<PropertyDictionary>()->at("kMDItemPath").get<std::string>());
+    }
+    EXPECT_THAT(paths, ElementsAre(folder / "b c/two.txt", folder / "b/one.txt",
+                                   folder / "b/sub/three.txt"));
+    EXPECT_EQ(index->walkCount(), 2);
+}
+
 TEST(UniformTypesTest, TypesByIdentifierExtensionAndMIMEType) {
     const auto pdf = UniformType::forExtension("PDF");
     EXPECT_EQ(pdf.identifier(), "com.adobe.pdf");
