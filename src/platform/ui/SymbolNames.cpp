@@ -10,7 +10,7 @@ namespace {
 constexpr auto byName = [](const SymbolName& a, const SymbolName& b) { return a.name < b.name; };
 
 // Add new names in their sorted place.
-constexpr std::array<SymbolName, 35> table{{
+constexpr std::array<SymbolName, 43> table{{
     {"arrow.up.and.down", 0xea16, "height"},
     {"arrow.up.arrow.down", 0xe0c3, "import_export"},
     {"arrow.up.forward", 0xf1e1, "north_east"},
@@ -18,6 +18,7 @@ constexpr std::array<SymbolName, 35> table{{
     {"battery.0percent", 0xe19c, "battery_alert"},
     {"battery.100percent", 0xe1a4, "battery_full"},
     {"battery.25percent", 0xebd9, "battery_1_bar"},
+    {"calendar", 0xe935, "calendar_today"},
     {"camera.viewfinder", 0xe3b4, "center_focus_strong"},
     {"character.cursor.ibeam", 0xe262, "text_fields"},
     {"checkmark.square", 0xe834, "check_box"},
@@ -25,11 +26,15 @@ constexpr std::array<SymbolName, 35> table{{
     {"chevron.right", 0xe5cc, "chevron_right"},
     {"circle.circle", 0xe837, "radio_button_checked"},
     {"clock.arrow.circlepath", 0xe889, "history"},
+    {"clock.fill", 0xe8b5, "schedule"},
     {"cpu.fill", 0xe322, "memory"},
     {"cursorarrow.click", 0xe762, "ads_click"},
     {"display", 0xe30c, "desktop_windows"},
     {"doc.on.clipboard", 0xe14f, "content_paste"},
+    {"doc.richtext", 0xe873, "description"},
+    {"envelope.fill", 0xe158, "mail"},
     {"exclamationmark.triangle.fill", 0xe002, "warning"},
+    {"face.smiling", 0xe7f2, "mood"},
     {"gauge.with.dots.needle.67percent", 0xe9e4, "speed"},
     {"internaldrive.fill", 0xe1db, "storage"},
     {"line.3.horizontal", 0xe5d2, "menu"},
@@ -40,9 +45,12 @@ constexpr std::array<SymbolName, 35> table{{
     {"magnifyingglass", 0xe8b6, "search"},
     {"memorychip.fill", 0xe30d, "developer_board"},
     {"menubar.rectangle", 0xe051, "web"},
+    {"note.text", 0xe06f, "note"},
+    {"plus.forwardslash.minus", 0xea5f, "calculate"},
     {"slider.horizontal.3", 0xe429, "tune"},
     {"square.grid.2x2.fill", 0xe5c3, "apps"},
     {"star.fill", 0xe838, "star"},
+    {"textformat", 0xe165, "text_format"},
     {"thermometer", 0xe1ff, "device_thermostat"},
     {"xmark.circle", 0xe888, "highlight_off"},
     {"xmark.octagon.fill", 0xe99a, "dangerous"},

@@ -1,0 +1,324 @@
+#include "bar/BarPanel.h"
+
+#include "bar/PanelButtons.h"
+#include "bar/SpaceItemHoverTitleController.h"
+#include "bar/WindowsView.h"
+#include "foundation/TarvelloPalette.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/ui/AppearancePalettes.h"
+#include "platform/ui/QtApplicationAppearance.h"
+#include "platform/ui/QtDisplays.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace tarvello {
+
+namespace {
+
+QRect toQRect(const ViewRect& rect) {
+    return {static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.y)),
+            static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
+}
+
+platform::ScreenRect barFrame(const platform::DisplayDescription& display) {
+    return {display.frame.minX(), display.frame.minY(), display.frame.width, BarLayout::height};
+}
+
+// Runs `action` on the bar while it lives.
+template <class Action>
+auto weakly(const std::weak_ptr<BarPanel>& weak, Action action) {
+    return [weak, action](auto&&... arguments) {
+        if (auto bar = weak.lock()) {
+            action(*bar, std::forward<decltype(arguments)>(arguments)...);
+        }
+    };
+}
+
+} // namespace
+
+BarWindow::BarWindow(BarPanel& bar)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus),
+      bar_(bar) {
+    setObjectName("TarvelloBar");
+    setWindowTitle("Tarvello");
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    // Docks stay on every desktop and above ordinary windows on X11.
+    setAttribute(Qt::WA_X11NetWmWindowTypeDock);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void BarWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    auto appearance = platform::widgetAppearance(*this);
+    QRectF bounds(rect());
+    painter.fillRect(bounds, platform::paletteFor(appearance).color(QPalette::Window));
+    painter.fillRect(bounds,
+                     platform::resolvedQColor(TarvelloPalette::barGlassTintColor(), appearance));
+    painter.fillRect(QRectF(0, 0, bounds.width(), 1),
+                     platform::resolvedQColor(TarvelloPalette::panelBorderColor(), appearance));
+    painter.setRenderHint(QPainter::Antialiasing);
+}
+
+void BarWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    bar_.frameDidChange();
+}
+
+void BarWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    bar_.layoutContent();
+    bar_.frameDidChange();
+}
+
+BarPanel::BarPanel(Token, TarvelloDisplayMode mode, std::shared_ptr<const BarServices> services)
+    : services_(services ? std::move(services) : std::make_shared<const BarServices>()),
+      window_(std::make_unique<BarWindow>(*this)) {
+    buildViewHierarchy();
+    hoverTitle_ = std::make_unique<SpaceItemHoverTitleController>(2, platform::FontWeight::medium);
+    model_ = std::make_shared<BarModel>(mode, *windowsView_);
+}
+
+BarPanel::~BarPanel() {
+    if (frameRestoreWorkItem_) {
+        frameRestoreWorkItem_->cancel();
+    }
+    // The window list's handlers hold the bar weakly; its buttons' hover titles end here.
+    hoverTitle_->hide();
+}
+
+std::shared_ptr<BarPanel> BarPanel::make(const platform::DisplayDescription& display,
+                                         TarvelloDisplayMode mode,
+                                         std::shared_ptr<const BarServices> services) {
+    auto bar = std::make_shared<BarPanel>(Token{}, mode, std::move(services));
+    bar->installHandlers();
+    bar->attachToScreen(display);
+    return bar;
+}
+
+void BarPanel::buildViewHierarchy() {
+    auto* root = window_.get();
+    launcherButton_ = new LauncherToggleButton(root);
+    launcherButton_->setObjectName("launcherButton");
+    spaceStackView_ = new QWidget(root);
+    spaceStackView_->setObjectName("spaceStackView");
+    spaceDividerButton_ = new SecondaryActionPanelButton(root);
+    spaceDividerButton_->setObjectName("spaceDividerButton");
+    spaceDividerButton_->setToolTip("Show windows from other Spaces");
+    spaceDividerLine_ = new QWidget(spaceDividerButton_);
+    windowsView_ = new WindowsView(root);
+    windowsView_->setObjectName("windowsView");
+    indicatorSlot_ = new QWidget(root);
+    // Stand-ins of their widths until the Stash button, performance widget and clock arrive.
+    performanceView_ = new QWidget(root);
+    performanceView_->setObjectName("performanceDisplayView");
+    stashView_ = new QWidget(root);
+    stashView_->setObjectName("stashView");
+    timeDividerButton_ = new PassivePanelButton(root);
+    timeDividerButton_->setObjectName("timeDividerButton");
+    timeDividerLine_ = new QWidget(timeDividerButton_);
+    timeView_ = new QWidget(root);
+    timeView_->setObjectName("timeDisplayView");
+    for (auto* line : {spaceDividerLine_, timeDividerLine_}) {
+        line->setAutoFillBackground(true);
+        line->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    launcherButton_->raise();
+    widths_.clock = BarLayout::digitalClockWidth;
+    widths_.spaceStack = 5; // the stack's insets, 4 leading and 1 trailing
+}
+
+void BarPanel::installHandlers() {
+    std::weak_ptr<BarPanel> weak = weak_from_this();
+    QObject::connect(launcherButton_, &QAbstractButton::clicked,
+                     weakly(weak, [](BarPanel& bar, bool) {
+                         if (bar.services_->toggleLauncherPanel) {
+                             bar.services_->toggleLauncherPanel(bar);
+                         }
+                     }));
+    QObject::connect(spaceDividerButton_, &QAbstractButton::clicked,
+                     weakly(weak, [](BarPanel& bar, bool) {
+                         bar.model_->setOtherSpacesExpanded(!bar.model_->isOtherSpacesExpanded);
+                     }));
+    windowsView_->actionHandler = weakly(weak, [](BarPanel& bar, std::uint32_t windowID) {
+        if (bar.services_->activateWindow) {
+            bar.services_->activateWindow(bar, windowID);
+        }
+    });
+    windowsView_->contextMenuHandler =
+        weakly(weak, [](BarPanel& bar, std::uint32_t windowID, QWidget& source) {
+            if (bar.services_->showContextMenu) {
+                bar.services_->showContextMenu(bar, windowID, source);
+            }
+        });
+    windowsView_->reorderHandler =
+        weakly(weak, [](BarPanel& bar, const std::vector<std::uint32_t>& order) {
+            bar.model_->applyUserWindowOrder(order);
+        });
+    windowsView_->titleHoverHandler =
+        weakly(weak, [](BarPanel& bar, QWidget& source, std::optional<std::string> title) {
+            if (title) {
+                bar.hoverTitle_->show(title, source);
+            } else if (bar.hoverTitle_->activeSourceView() == &source) {
+                bar.hoverTitle_->hide();
+            }
+        });
+    model_->events.orderFront = weakly(weak, [](BarPanel& bar) { bar.orderFrontRegardless(); });
+}
+
+void BarPanel::layoutContent() {
+    layout_ = BarLayout::make(window_->width(), window_->height(), widths_);
+    launcherButton_->setGeometry(toQRect(layout_.launcherButton));
+    spaceStackView_->setGeometry(toQRect(layout_.spaceStack));
+    spaceDividerButton_->setGeometry(toQRect(layout_.spaceDivider));
+    windowsView_->setGeometry(toQRect(layout_.windows));
+    indicatorSlot_->setGeometry(toQRect(layout_.indicatorSlot));
+    stashView_->setGeometry(toQRect(layout_.stash));
+    performanceView_->setGeometry(toQRect(layout_.performance));
+    timeView_->setGeometry(toQRect(layout_.clock));
+    timeDividerButton_->setGeometry(toQRect(layout_.timeDivider));
+    auto appearance = platform::widgetAppearance(*window_);
+    for (auto [line, strip] : {std::pair{spaceDividerLine_, layout_.spaceDivider},
+                               std::pair{timeDividerLine_, layout_.timeDivider}}) {
+        auto frame = BarLayout::dividerLine({0, 0, strip.width, strip.height});
+        line->setGeometry(toQRect(frame));
+        auto palette = line->palette();
+        palette.setColor(QPalette::Window,
+                         platform::resolvedQColor(TarvelloPalette::dividerColor(), appearance));
+        line->setPalette(palette);
+    }
+}
+
+// Frame.
+
+void BarPanel::attachToScreen(const platform::DisplayDescription& display) {
+    attachedDisplay_ = display;
+    model_->displayID = display.displayID;
+    applyManagedFrame(barFrame(display));
+    if (services_->dismissDetailOfBar) {
+        services_->dismissDetailOfBar(*this);
+    }
+}
+
+void BarPanel::applyManagedFrame(const platform::ScreenRect& frame) {
+    isApplyingManagedFrame_ = true;
+    registerIndicator(false);
+    managedFrame_ = frame;
+    window_->setGeometry(platform::QtDisplays::toolkitRect(frame));
+    layoutContent();
+    registerIndicator(true);
+    isApplyingManagedFrame_ = false;
+}
+
+void BarPanel::frameDidChange() {
+    // Qt delivers a hidden window's own frame change when it shows: only a frame other than
+    // the managed one is someone else's move.
+    if (isApplyingManagedFrame_ ||
+        window_->geometry() == platform::QtDisplays::toolkitRect(managedFrame_)) {
+        return;
+    }
+    scheduleFrameRestore();
+}
+
+void BarPanel::scheduleFrameRestore() {
+    if (frameRestoreWorkItem_) {
+        frameRestoreWorkItem_->cancel();
+    }
+    std::weak_ptr<BarPanel> weak = weak_from_this();
+    frameRestoreWorkItem_ = platform::WorkItem::make([weak] {
+        if (auto bar = weak.lock()) {
+            bar->restoreManagedFrame();
+        }
+    });
+    platform::MainQueue::async(frameRestoreWorkItem_);
+}
+
+std::optional<platform::DisplayDescription> BarPanel::currentDisplay() const {
+    if (model_->displayID) {
+        try {
+            for (const auto& display : platform::Desktop::current().windowServer().displays()) {
+                if (display.displayID == model_->displayID) {
+                    return display;
+                }
+            }
+        } catch (const std::logic_error&) {
+            // No desktop installed: keep to the display the bar was attached to.
+        }
+    }
+    return attachedDisplay_;
+}
+
+void BarPanel::restoreManagedFrame() {
+    frameRestoreWorkItem_.reset();
+    auto display = currentDisplay();
+    if (!display) {
+        return;
+    }
+    auto target = barFrame(*display);
+    if (target == managedFrame_ &&
+        window_->geometry() == platform::QtDisplays::toolkitRect(target)) {
+        return;
+    }
+    ++frameRestores_;
+    applyManagedFrame(target);
+}
+
+void BarPanel::registerIndicator(bool registered) {
+    if (services_->indicatorRegistration) {
+        services_->indicatorRegistration(*this, registered);
+    }
+}
+
+// Ordering.
+
+void BarPanel::orderFrontRegardless() {
+    if (isClosed_) {
+        return;
+    }
+    window_->show();
+    window_->raise();
+    registerIndicator(true);
+}
+
+void BarPanel::orderOut() {
+    registerIndicator(false);
+    window_->hide();
+    registerIndicator(true);
+}
+
+void BarPanel::close() {
+    registerIndicator(false);
+    hoverTitle_->hide();
+    window_->hide();
+    isClosed_ = true;
+}
+
+void BarPanel::setAccessibilityPermissionGranted(bool granted) {
+    isAccessibilityPermissionGranted_ = granted;
+}
+
+// Items.
+
+void BarPanel::updateCurrentSpaceID(std::optional<std::uint64_t> spaceID) {
+    model_->updateCurrentSpaceID(spaceID);
+}
+
+void BarPanel::updateSpaceItems(std::vector<SpaceItem> compact, std::vector<SpaceItem> expanded) {
+    model_->updateSpaceItems(std::move(compact), std::move(expanded));
+}
+
+void BarPanel::refreshWindowItems(const std::vector<WindowPtr>& windows,
+                                  WindowsViewSpaceSwitchTransition transition) {
+    model_->refreshWindowItems(windows, transition);
+}
+
+void BarPanel::applyItems(std::optional<std::uint64_t> spaceID, std::vector<SpaceItem> compact,
+                          std::vector<SpaceItem> expanded, std::vector<WindowsViewItem> items) {
+    model_->applyItems(spaceID, std::move(compact), std::move(expanded), std::move(items));
+}
+
+} // namespace tarvello

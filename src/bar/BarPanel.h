@@ -1,0 +1,153 @@
+#pragma once
+
+#include "bar/BarServices.h"
+#include "bar/model/BarLayout.h"
+#include "bar/model/BarModel.h"
+#include "foundation/ScrollModeIndicatorPresentation.h"
+#include "platform/core/WorkItem.h"
+#include "platform/desktop/WindowServer.h"
+#include "workspace/Tarvello.h"
+
+#include <QWidget>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+namespace tarvello {
+
+class LauncherToggleButton;
+class PassivePanelButton;
+class SecondaryActionPanelButton;
+class SpaceItemHoverTitleController;
+class WindowsView;
+
+// The bar's window: frameless, in front of ordinary windows, shown without taking focus, on
+// every desktop; the glass is a painted tint.
+class BarWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BarWindow(BarPanel& bar);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    BarPanel& bar_;
+};
+
+// The bar of one display: a window 42 points high along the bottom of the display's full
+// frame that keeps itself there, with the Launcher button, the Space stack, the window list
+// and the trailing items. The Qt-free model decides what it shows. Main thread.
+class BarPanel final : public Tarvello, public std::enable_shared_from_this<BarPanel> {
+public:
+    struct Token {};
+    BarPanel(Token, TarvelloDisplayMode mode, std::shared_ptr<const BarServices> services);
+    ~BarPanel() override;
+
+    static std::shared_ptr<BarPanel> make(const platform::DisplayDescription& display,
+                                          TarvelloDisplayMode mode,
+                                          std::shared_ptr<const BarServices> services = nullptr);
+
+    // The workspace's side.
+    TarvelloDisplayMode displayMode() const override { return model_->displayMode; }
+    std::optional<std::uint32_t> displayID() const override { return model_->displayID; }
+    void updateCurrentSpaceID(std::optional<std::uint64_t> spaceID) override;
+    void updateSpaceItems(std::vector<SpaceItem> compact, std::vector<SpaceItem> expanded) override;
+    void refreshWindowItems(const std::vector<WindowPtr>& windows,
+                            WindowsViewSpaceSwitchTransition transition) override;
+    void applyItems(std::optional<std::uint64_t> spaceID, std::vector<SpaceItem> compact,
+                    std::vector<SpaceItem> expanded, std::vector<WindowsViewItem> items) override;
+
+    void attachToScreen(const platform::DisplayDescription& display);
+    void close();
+    void orderOut();
+    void orderFrontRegardless();
+    bool isAccessibilityPermissionGranted() const { return isAccessibilityPermissionGranted_; }
+    void setAccessibilityPermissionGranted(bool granted);
+    ScrollModeIndicatorPresentation scrollModeIndicatorPresentation() const {
+        return indicatorPresentation_;
+    }
+    void setScrollModeIndicatorPresentation(ScrollModeIndicatorPresentation presentation) {
+        indicatorPresentation_ = presentation;
+    }
+    void presentScrollLegendActions(bool) {}
+    void clearItemSelection() { model_->setSelectedItemID(std::nullopt); }
+
+    // The frame the bar keeps: the display frame's bottom 42 points (y up).
+    const platform::ScreenRect& managedFrame() const { return managedFrame_; }
+    // Puts the bar back on its frame on the next main-queue turn.
+    void scheduleFrameRestore();
+    void restoreManagedFrame();
+    // How often a foreign frame change was undone.
+    std::size_t frameRestores() const { return frameRestores_; }
+
+    BarModel& model() { return *model_; }
+    QWidget& window() { return *window_; }
+    WindowsView& windowsView() { return *windowsView_; }
+    LauncherToggleButton& launcherButton() { return *launcherButton_; }
+    SpaceItemHoverTitleController& hoverTitle() { return *hoverTitle_; }
+    const BarLayout& contentLayout() const { return layout_; }
+    bool isClosed() const { return isClosed_; }
+
+    // Lays the items out in the window's current size.
+    void layoutContent();
+
+private:
+    friend class BarWindow;
+
+    void buildViewHierarchy();
+    void installHandlers();
+    void applyManagedFrame(const platform::ScreenRect& frame);
+    void frameDidChange();
+    void registerIndicator(bool registered);
+    std::optional<platform::DisplayDescription> currentDisplay() const;
+
+    std::shared_ptr<const BarServices> services_;
+    std::unique_ptr<BarWindow> window_;
+    LauncherToggleButton* launcherButton_ = nullptr;
+    QWidget* spaceStackView_ = nullptr;
+    SecondaryActionPanelButton* spaceDividerButton_ = nullptr;
+    QWidget* spaceDividerLine_ = nullptr;
+    WindowsView* windowsView_ = nullptr;
+    QWidget* indicatorSlot_ = nullptr;
+    QWidget* stashView_ = nullptr;
+    QWidget* performanceView_ = nullptr;
+    QWidget* timeView_ = nullptr;
+    PassivePanelButton* timeDividerButton_ = nullptr;
+    QWidget* timeDividerLine_ = nullptr;
+    std::unique_ptr<SpaceItemHoverTitleController> hoverTitle_;
+    // Declared after the window list, so it goes first: the list must outlive it.
+    std::shared_ptr<BarModel> model_;
+
+    BarLayout layout_;
+    BarLayout::Widths widths_;
+    platform::ScreenRect managedFrame_;
+    std::optional<platform::DisplayDescription> attachedDisplay_;
+    bool isApplyingManagedFrame_ = false;
+    platform::WorkItemPtr frameRestoreWorkItem_;
+    std::size_t frameRestores_ = 0;
+    bool isAccessibilityPermissionGranted_ = true;
+    ScrollModeIndicatorPresentation indicatorPresentation_ =
+        ScrollModeIndicatorPresentation::inactive;
+    bool isClosed_ = false;
+};
+
+// Makes the bars of the program: one panel per display.
+class QtBarFactory final : public std::enable_shared_from_this<QtBarFactory> {
+public:
+    explicit QtBarFactory(std::shared_ptr<const BarServices> services = nullptr)
+        : services_(std::move(services)) {}
+    std::shared_ptr<BarPanel> makeBar(const platform::DisplayDescription& display,
+                                      TarvelloDisplayMode mode) {
+        return BarPanel::make(display, mode, services_);
+    }
+
+private:
+    std::shared_ptr<const BarServices> services_;
+};
+
+} // namespace tarvello
