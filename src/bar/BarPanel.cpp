@@ -2,6 +2,7 @@
 
 #include "bar/PanelButtons.h"
 #include "bar/SpaceItemHoverTitleController.h"
+#include "bar/TimeDisplayView.h"
 #include "bar/WindowsView.h"
 #include "foundation/TarvelloPalette.h"
 #include "platform/core/DispatchQueue.h"
@@ -121,14 +122,16 @@ void BarPanel::buildViewHierarchy() {
     timeDividerButton_ = new PassivePanelButton(root);
     timeDividerButton_->setObjectName("timeDividerButton");
     timeDividerLine_ = new QWidget(timeDividerButton_);
-    timeView_ = new QWidget(root);
+    timeView_ = new TimeDisplayView(root);
     timeView_->setObjectName("timeDisplayView");
     for (auto* line : {spaceDividerLine_, timeDividerLine_}) {
         line->setAutoFillBackground(true);
         line->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     launcherButton_->raise();
-    widths_.clock = BarLayout::digitalClockWidth;
+    widths_.clock = timeView_->clockDisplayMode() == TarvelloClockDisplayMode::analog
+                        ? BarLayout::analogClockWidth
+                        : BarLayout::digitalClockWidth;
     widths_.spaceStack = 5; // the stack's insets, 4 leading and 1 trailing
 }
 
@@ -143,6 +146,11 @@ void BarPanel::installHandlers() {
     QObject::connect(spaceDividerButton_, &QAbstractButton::clicked,
                      weakly(weak, [](BarPanel& bar, bool) {
                          bar.model_->setOtherSpacesExpanded(!bar.model_->isOtherSpacesExpanded);
+                     }));
+    QObject::connect(timeView_, &QAbstractButton::clicked, weakly(weak, [](BarPanel& bar, bool) {
+                         if (bar.services_->toggleClockDetail) {
+                             bar.services_->toggleClockDetail(bar);
+                         }
                      }));
     windowsView_->actionHandler = weakly(weak, [](BarPanel& bar, std::uint32_t windowID) {
         if (bar.services_->activateWindow) {

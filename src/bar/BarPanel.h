@@ -20,6 +20,7 @@ class LauncherToggleButton;
 class PassivePanelButton;
 class SecondaryActionPanelButton;
 class SpaceItemHoverTitleController;
+class TimeDisplayView;
 class WindowsView;
 
 // The bar's window: frameless, in front of ordinary windows, shown without taking focus, on
@@ -90,6 +91,7 @@ public:
     WindowsView& windowsView() { return *windowsView_; }
     LauncherToggleButton& launcherButton() { return *launcherButton_; }
     SpaceItemHoverTitleController& hoverTitle() { return *hoverTitle_; }
+    TimeDisplayView& timeDisplayView() { return *timeView_; }
     const BarLayout& contentLayout() const { return layout_; }
     bool isClosed() const { return isClosed_; }
 
@@ -116,7 +118,7 @@ private:
     QWidget* indicatorSlot_ = nullptr;
     QWidget* stashView_ = nullptr;
     QWidget* performanceView_ = nullptr;
-    QWidget* timeView_ = nullptr;
+    TimeDisplayView* timeView_ = nullptr;
     PassivePanelButton* timeDividerButton_ = nullptr;
     QWidget* timeDividerLine_ = nullptr;
     std::unique_ptr<SpaceItemHoverTitleController> hoverTitle_;

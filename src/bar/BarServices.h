@@ -15,6 +15,7 @@ class BarPanel;
 // from its services as those subsystems arrive. Main thread.
 struct BarServices {
     std::function<void(BarPanel& bar)> toggleLauncherPanel;
+    std::function<void(BarPanel& bar)> toggleClockDetail;
     std::function<void(BarPanel& bar, std::uint32_t windowID)> activateWindow;
     std::function<void(BarPanel& bar, std::uint32_t windowID, QWidget& source)> showContextMenu;
     // Dismisses the detail panel when it shows a content of this bar.
