@@ -64,3 +64,4 @@ BENCHMARK(BM_BarPanelRefreshAfterOneTitleChange)
     ->ReportAggregatesOnly(true);
 
 } // namespace
+BENCHMARK_MAIN();

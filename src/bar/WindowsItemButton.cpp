@@ -56,6 +56,12 @@ WindowsItemButton::~WindowsItemButton() {
 }
 
 void WindowsItemButton::updateItem(WindowsViewItem item, bool showsRightDivider) {
+    if (item == item_) {
+        // Nothing to measure again: only the looks may have changed.
+        applyRightDivider(showsRightDivider);
+        applyChromeState();
+        return;
+    }
     item_ = std::move(item);
     setObjectName(QString::number(item_.windowID));
     updateIcon();

@@ -60,6 +60,10 @@ public:
     const std::optional<std::string>& activeHoverTitle() const { return activeHoverTitle_; }
     const std::optional<std::string>& presentedHoverTitle() const { return presentedHoverTitle_; }
 
+    // Taken off the list; it may still finish a drag.
+    bool isRemoved() const { return isRemoved_; }
+    void markRemoved() { isRemoved_ = true; }
+
     // Parts and looks, for the list and for tests.
     const WindowsItemButtonLayout& partLayout() const { return layout_; }
     QImage shownIcon() const;
@@ -100,6 +104,7 @@ private:
     bool isHovered_ = false;
     bool isSelected_ = false;
     double alpha_ = 1;
+    bool isRemoved_ = false;
     QImage cachedUnresponsiveIcon_;
     platform::ApplicationIconRef cachedUnresponsiveSourceIcon_;
     std::optional<ChromeState> appliedChromeState_;

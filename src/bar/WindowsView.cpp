@@ -39,7 +39,7 @@ std::vector<WindowsItemButton*> WindowsView::itemButtons() const {
     std::vector<WindowsItemButton*> buttons;
     for (auto* child : children()) {
         auto* button = qobject_cast<WindowsItemButton*>(child);
-        if (button && button->property("tarvelloRemoved").isNull()) {
+        if (button && !button->isRemoved()) {
             buttons.push_back(button);
         }
     }
@@ -141,7 +141,7 @@ WindowsItemButton* WindowsView::makeButton(const WindowsViewItem& item, bool div
 void WindowsView::removeButton(WindowsItemButton* button) {
     button->resetHoverState();
     button->titleHoverHandler = nullptr;
-    button->setProperty("tarvelloRemoved", true);
+    button->markRemoved();
     if (button == draggedButton_) {
         // The drag goes on with the button it started with; it leaves when the drag ends.
         return;
@@ -430,7 +430,7 @@ void WindowsView::finishDraggedButton() {
         return;
     }
     button->setAlpha(1);
-    if (!button->property("tarvelloRemoved").isNull()) {
+    if (button->isRemoved()) {
         // A list applied during the drag replaced it.
         button->hide();
         button->deleteLater();
