@@ -10,8 +10,9 @@ namespace tarvello {
 namespace names = platform::WorkspaceNotifications;
 
 ProgramWorkspace::ProgramWorkspace(std::shared_ptr<BarFactory> bars,
-                                   std::shared_ptr<platform::SimulatedDesktop> desktop)
-    : workspace_(std::make_shared<Workspace>(std::move(bars), nullptr)),
+                                   std::shared_ptr<platform::SimulatedDesktop> desktop,
+                                   std::shared_ptr<DemoBarIconSource> demoIcons)
+    : workspace_(std::make_shared<Workspace>(std::move(bars), nullptr, std::move(demoIcons))),
       desktop_(std::move(desktop)) {
     Workspace::serviceSlot().replace(workspace_);
 }

@@ -13,6 +13,7 @@ class SimulatedDesktop;
 } // namespace platform
 
 class BarFactory;
+class DemoBarIconSource;
 class Workspace;
 
 // The program's workspace: made with the bars the window toolkit shows, started with the run
@@ -21,7 +22,8 @@ class Workspace;
 class ProgramWorkspace final : public WorkspaceControl {
 public:
     ProgramWorkspace(std::shared_ptr<BarFactory> bars,
-                     std::shared_ptr<platform::SimulatedDesktop> desktop);
+                     std::shared_ptr<platform::SimulatedDesktop> desktop,
+                     std::shared_ptr<DemoBarIconSource> demoIcons = nullptr);
     ~ProgramWorkspace() override;
 
     void start(TarvelloRunMode mode, bool hasAccessibilityPermission);

@@ -8,7 +8,8 @@
 #include "app/runtime/LaunchSwitches.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/RuntimeEnvironmentGuard.h"
-#include "bar/model/HeadlessBar.h"
+#include "bar/BarPanel.h"
+#include "bar/QtDemoBarIconSource.h"
 #include "launcher/catalog/LauncherApplicationLookup.h"
 #include "launcher/catalog/LauncherApplicationUsageProvider.h"
 #include "platform/core/DispatchQueue.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/TerminationSignals.h"
 #include "storage/learning/LauncherApplicationUsageRecorder.h"
+#include "workspace/Workspace.h"
 
 #include <QApplication>
 
@@ -128,9 +130,9 @@ int main(int argc, char** argv) {
         desktop = std::make_unique<tarvello::ProgramDesktop>(
             tarvello::ProgramDesktop::Options{tarvello::isDemoModeEnabled(), std::move(scenario)},
             ownWindows);
-        // Bars without a window until the toolkit's bar panel takes their place.
         workspace = std::make_shared<tarvello::ProgramWorkspace>(
-            std::make_shared<tarvello::HeadlessBarFactory>(), desktop->desktop());
+            std::make_shared<tarvello::QtBarFactory>(), desktop->desktop(),
+            std::make_shared<tarvello::QtDemoBarIconSource>());
         delegate = makeAppDelegate(workspace);
         MainQueue::async([delegate, workspace] {
             delegate->applicationDidFinishLaunching();

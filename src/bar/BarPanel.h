@@ -63,20 +63,22 @@ public:
     void applyItems(std::optional<std::uint64_t> spaceID, std::vector<SpaceItem> compact,
                     std::vector<SpaceItem> expanded, std::vector<WindowsViewItem> items) override;
 
-    void attachToScreen(const platform::DisplayDescription& display);
-    void close();
-    void orderOut();
-    void orderFrontRegardless();
-    bool isAccessibilityPermissionGranted() const { return isAccessibilityPermissionGranted_; }
-    void setAccessibilityPermissionGranted(bool granted);
-    ScrollModeIndicatorPresentation scrollModeIndicatorPresentation() const {
+    void attachToScreen(const platform::DisplayDescription& display) override;
+    void close() override;
+    void orderOut() override;
+    void orderFrontRegardless() override;
+    bool isAccessibilityPermissionGranted() const override {
+        return isAccessibilityPermissionGranted_;
+    }
+    void setAccessibilityPermissionGranted(bool granted) override;
+    ScrollModeIndicatorPresentation scrollModeIndicatorPresentation() const override {
         return indicatorPresentation_;
     }
-    void setScrollModeIndicatorPresentation(ScrollModeIndicatorPresentation presentation) {
+    void setScrollModeIndicatorPresentation(ScrollModeIndicatorPresentation presentation) override {
         indicatorPresentation_ = presentation;
     }
-    void presentScrollLegendActions(bool) {}
-    void clearItemSelection() { model_->setSelectedItemID(std::nullopt); }
+    void presentScrollLegendActions(bool) override {}
+    void clearItemSelection() override { model_->setSelectedItemID(std::nullopt); }
 
     // The frame the bar keeps: the display frame's bottom 42 points (y up).
     const platform::ScreenRect& managedFrame() const { return managedFrame_; }
@@ -139,12 +141,12 @@ private:
 };
 
 // Makes the bars of the program: one panel per display.
-class QtBarFactory final : public std::enable_shared_from_this<QtBarFactory> {
+class QtBarFactory final : public BarFactory {
 public:
     explicit QtBarFactory(std::shared_ptr<const BarServices> services = nullptr)
         : services_(std::move(services)) {}
-    std::shared_ptr<BarPanel> makeBar(const platform::DisplayDescription& display,
-                                      TarvelloDisplayMode mode) {
+    std::shared_ptr<Tarvello> makeBar(const platform::DisplayDescription& display,
+                                      TarvelloDisplayMode mode) override {
         return BarPanel::make(display, mode, services_);
     }
 
