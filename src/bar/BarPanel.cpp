@@ -176,6 +176,12 @@ void BarPanel::installHandlers() {
             }
         });
     model_->events.orderFront = weakly(weak, [](BarPanel& bar) { bar.orderFrontRegardless(); });
+    // A keyboard activation of a window acts as its click.
+    model_->events.performWindowAction = weakly(weak, [](BarPanel& bar, std::uint32_t windowID) {
+        if (bar.services_->activateWindow) {
+            bar.services_->activateWindow(bar, windowID);
+        }
+    });
 }
 
 void BarPanel::layoutContent() {

@@ -79,6 +79,28 @@ public:
     }
     void presentScrollLegendActions(bool) override {}
     void clearItemSelection() override { model_->setSelectedItemID(std::nullopt); }
+    std::optional<TarvelloSelectableItemID> selectedItemID() const override {
+        return model_->selectedItemID;
+    }
+    std::vector<TarvelloSelectableItemID> collectSelectableItemIDs() const override {
+        return model_->collectSelectableItemIDs();
+    }
+    ItemSelectionStep moveItemSelection(int direction, bool wraps) override {
+        return model_->moveItemSelection(direction, wraps);
+    }
+    bool selectFirstOrLastItem(int direction) override {
+        return model_->selectFirstOrLastItem(direction);
+    }
+    bool moveSelectedWindowItem(int offset) override {
+        return model_->moveSelectedWindowItem(offset);
+    }
+    bool activateSelectableItem(const TarvelloSelectableItemID& item) override {
+        return model_->activateSelectableItem(item);
+    }
+    // The bar menu arrives with its own issue; until then no key is taken.
+    bool performMenuKeyEquivalent(platform::VirtualKeyCode, platform::ModifierFlags) override {
+        return false;
+    }
 
     // The frame the bar keeps: the display frame's bottom 42 points (y up).
     const platform::ScreenRect& managedFrame() const { return managedFrame_; }

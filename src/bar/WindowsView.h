@@ -54,7 +54,7 @@ public:
     std::vector<WindowsItemButton*> orderedItemButtons() const;
     std::optional<std::uint32_t> focusedVisibleWindowID() const;
     // Moves a window one place left (negative step) or right, as the keyboard does.
-    bool moveItem(std::uint32_t windowID, int step);
+    bool moveItem(std::uint32_t windowID, int step) override;
     double lastReportedContentWidth() const { return lastReportedContentWidth_; }
     bool isDragging() const { return draggedWindowID_.has_value(); }
     std::size_t dropIndex() const { return dropIndex_; }
