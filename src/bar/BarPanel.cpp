@@ -6,6 +6,7 @@
 #include "bar/WindowsView.h"
 #include "foundation/TarvelloPalette.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/QtApplicationAppearance.h"
@@ -210,6 +211,7 @@ void BarPanel::layoutContent() {
 // Frame.
 
 void BarPanel::attachToScreen(const platform::DisplayDescription& display) {
+    TARVELLO_CHECK_MAIN_THREAD();
     attachedDisplay_ = display;
     model_->displayID = display.displayID;
     applyManagedFrame(barFrame(display));
@@ -290,6 +292,7 @@ void BarPanel::registerIndicator(bool registered) {
 // Ordering.
 
 void BarPanel::orderFrontRegardless() {
+    TARVELLO_CHECK_MAIN_THREAD();
     if (isClosed_) {
         return;
     }
@@ -299,12 +302,14 @@ void BarPanel::orderFrontRegardless() {
 }
 
 void BarPanel::orderOut() {
+    TARVELLO_CHECK_MAIN_THREAD();
     registerIndicator(false);
     window_->hide();
     registerIndicator(true);
 }
 
 void BarPanel::close() {
+    TARVELLO_CHECK_MAIN_THREAD();
     registerIndicator(false);
     hoverTitle_->hide();
     window_->hide();
@@ -318,20 +323,24 @@ void BarPanel::setAccessibilityPermissionGranted(bool granted) {
 // Items.
 
 void BarPanel::updateCurrentSpaceID(std::optional<std::uint64_t> spaceID) {
+    TARVELLO_CHECK_MAIN_THREAD();
     model_->updateCurrentSpaceID(spaceID);
 }
 
 void BarPanel::updateSpaceItems(std::vector<SpaceItem> compact, std::vector<SpaceItem> expanded) {
+    TARVELLO_CHECK_MAIN_THREAD();
     model_->updateSpaceItems(std::move(compact), std::move(expanded));
 }
 
 void BarPanel::refreshWindowItems(const std::vector<WindowPtr>& windows,
                                   WindowsViewSpaceSwitchTransition transition) {
+    TARVELLO_CHECK_MAIN_THREAD();
     model_->refreshWindowItems(windows, transition);
 }
 
 void BarPanel::applyItems(std::optional<std::uint64_t> spaceID, std::vector<SpaceItem> compact,
                           std::vector<SpaceItem> expanded, std::vector<WindowsViewItem> items) {
+    TARVELLO_CHECK_MAIN_THREAD();
     model_->applyItems(spaceID, std::move(compact), std::move(expanded), std::move(items));
 }
 

@@ -1,6 +1,7 @@
 #include "bar/WindowsView.h"
 
 #include "bar/WindowsItemButton.h"
+#include "platform/core/MainThreadCheck.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/ReduceMotion.h"
 
@@ -59,6 +60,7 @@ WindowsItemButton* WindowsView::itemButton(std::uint32_t windowID) const {
 
 void WindowsView::applyItems(std::vector<WindowsViewItem> items,
                              std::optional<WindowsViewSpaceSwitchTransition> transition) {
+    TARVELLO_CHECK_MAIN_THREAD();
     items_ = std::move(items);
     if (!transition || *transition == WindowsViewSpaceSwitchTransition::none || isDragging()) {
         applyItemsWithoutAnimation();
