@@ -1,7 +1,9 @@
 #include "bar/BarPanel.h"
 
 #include "bar/PanelButtons.h"
+#include "bar/SpaceItemButton.h"
 #include "bar/SpaceItemHoverTitleController.h"
+#include "bar/SpaceStackView.h"
 #include "bar/TimeDisplayView.h"
 #include "bar/WindowsView.h"
 #include "foundation/TarvelloPalette.h"
@@ -106,7 +108,7 @@ void BarPanel::buildViewHierarchy() {
     auto* root = window_.get();
     launcherButton_ = new LauncherToggleButton(root);
     launcherButton_->setObjectName("launcherButton");
-    spaceStackView_ = new QWidget(root);
+    spaceStackView_ = new SpaceStackView(root);
     spaceStackView_->setObjectName("spaceStackView");
     spaceDividerButton_ = new SecondaryActionPanelButton(root);
     spaceDividerButton_->setObjectName("spaceDividerButton");
@@ -133,7 +135,6 @@ void BarPanel::buildViewHierarchy() {
     widths_.clock = timeView_->clockDisplayMode() == TarvelloClockDisplayMode::analog
                         ? BarLayout::analogClockWidth
                         : BarLayout::digitalClockWidth;
-    widths_.spaceStack = 5; // the stack's insets, 4 leading and 1 trailing
 }
 
 void BarPanel::installHandlers() {
@@ -145,9 +146,41 @@ void BarPanel::installHandlers() {
                          }
                      }));
     QObject::connect(spaceDividerButton_, &QAbstractButton::clicked,
-                     weakly(weak, [](BarPanel& bar, bool) {
-                         bar.model_->setOtherSpacesExpanded(!bar.model_->isOtherSpacesExpanded);
-                     }));
+                     weakly(weak, [](BarPanel& bar, bool) { bar.toggleOtherSpaces(); }));
+    spaceStackView_->pressHandler = weakly(weak, [](BarPanel& bar, SpaceItemButton& button) {
+        bar.pressSpaceItem(button.tag(), button);
+    });
+    spaceStackView_->hoverTitleHandler =
+        weakly(weak, [](BarPanel& bar, SpaceItemButton& button, std::optional<std::string> title) {
+            if (title) {
+                bar.hoverTitle_->show(title, button);
+            } else if (bar.hoverTitle_->activeSourceView() == &button) {
+                bar.hoverTitle_->hide();
+            }
+        });
+    spaceStackView_->contextMenuHandler = weakly(weak, [](BarPanel& bar, SpaceItemButton& button) {
+        if (button.tag() == 0) {
+            return;
+        }
+        if (bar.hoverTitle_->activeSourceView() == &button) {
+            bar.hoverTitle_->hide();
+        }
+        if (bar.services_->showContextMenu) {
+            bar.services_->showContextMenu(bar, button.tag(), button);
+        }
+    });
+    model_->events.rebuildSpaceStack = weakly(weak, [](BarPanel& bar) { bar.rebuildSpaceStack(); });
+    model_->events.updateOtherSpacesToolTip =
+        weakly(weak, [](BarPanel& bar) { bar.updateOtherSpacesToolTip(); });
+    model_->events.pressSpaceButton = [weak](std::uint32_t windowID) {
+        auto bar = weak.lock();
+        auto* button = bar ? bar->spaceStackView_->button(windowID) : nullptr;
+        if (!button) {
+            return false;
+        }
+        bar->pressSpaceItem(windowID, *button);
+        return true;
+    };
     QObject::connect(timeView_, &QAbstractButton::clicked, weakly(weak, [](BarPanel& bar, bool) {
                          if (bar.services_->toggleClockDetail) {
                              bar.services_->toggleClockDetail(bar);
@@ -205,6 +238,53 @@ void BarPanel::layoutContent() {
         palette.setColor(QPalette::Window,
                          platform::resolvedQColor(TarvelloPalette::dividerColor(), appearance));
         line->setPalette(palette);
+    }
+}
+
+// Space stack.
+
+void BarPanel::rebuildSpaceStack() {
+    hoverTitle_->hide();
+    std::optional<std::uint32_t> selected;
+    if (model_->selectedItemID &&
+        model_->selectedItemID->kind == TarvelloSelectableItemID::Kind::space) {
+        selected = model_->selectedItemID->windowID;
+    }
+    spaceStackView_->rebuild(model_->spaceItems, model_->isOtherSpacesExpanded, selected);
+    const auto& stack = spaceStackView_->layout();
+    widths_.spaceStack = stack.width;
+    widths_.spaceStackLeading = stack.leadingGap;
+    spaceDividerButton_->show();
+    layoutContent();
+}
+
+bool BarPanel::toggleOtherSpaces() {
+    if (model_->expandedSpaceItems.empty() && !model_->isOtherSpacesExpanded) {
+        return false;
+    }
+    model_->setOtherSpacesExpanded(!model_->isOtherSpacesExpanded);
+    return true;
+}
+
+void BarPanel::updateOtherSpacesToolTip() {
+    spaceDividerButton_->setToolTip(QString::fromStdString(
+        otherSpacesToolTip(!model_->expandedSpaceItems.empty(), model_->isOtherSpacesExpanded)));
+}
+
+QString BarPanel::spaceDividerToolTip() const {
+    return spaceDividerButton_->toolTip();
+}
+
+void BarPanel::pressSpaceItem(std::uint32_t windowID, QWidget& button) {
+    if (windowID == 0) {
+        return;
+    }
+    model_->collapseOtherSpaces();
+    if (hoverTitle_->activeSourceView() == &button) {
+        hoverTitle_->hide();
+    }
+    if (services_->activateWindow) {
+        services_->activateWindow(*this, windowID);
     }
 }
 

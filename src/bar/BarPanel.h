@@ -20,6 +20,7 @@ class LauncherToggleButton;
 class PassivePanelButton;
 class SecondaryActionPanelButton;
 class SpaceItemHoverTitleController;
+class SpaceStackView;
 class TimeDisplayView;
 class WindowsView;
 
@@ -116,6 +117,10 @@ public:
     LauncherToggleButton& launcherButton() { return *launcherButton_; }
     SpaceItemHoverTitleController& hoverTitle() { return *hoverTitle_; }
     TimeDisplayView& timeDisplayView() { return *timeView_; }
+    SpaceStackView& spaceStackView() { return *spaceStackView_; }
+    // Shows or hides the windows of the other Spaces; false when there are none to show.
+    bool toggleOtherSpaces();
+    QString spaceDividerToolTip() const;
     const BarLayout& contentLayout() const { return layout_; }
     bool isClosed() const { return isClosed_; }
 
@@ -126,6 +131,9 @@ private:
     friend class BarWindow;
 
     void buildViewHierarchy();
+    void rebuildSpaceStack();
+    void updateOtherSpacesToolTip();
+    void pressSpaceItem(std::uint32_t windowID, QWidget& button);
     void installHandlers();
     void applyManagedFrame(const platform::ScreenRect& frame);
     void frameDidChange();
@@ -135,7 +143,7 @@ private:
     std::shared_ptr<const BarServices> services_;
     std::unique_ptr<BarWindow> window_;
     LauncherToggleButton* launcherButton_ = nullptr;
-    QWidget* spaceStackView_ = nullptr;
+    SpaceStackView* spaceStackView_ = nullptr;
     SecondaryActionPanelButton* spaceDividerButton_ = nullptr;
     QWidget* spaceDividerLine_ = nullptr;
     WindowsView* windowsView_ = nullptr;

@@ -11,7 +11,8 @@ BarLayout BarLayout::make(double width, double height, const Widths& widths) {
         return ViewRect{x, (height - h) / 2, w, h};
     };
     layout.launcherButton = centred(launcherLeading, launcherSide, launcherSide);
-    layout.spaceStack = {layout.launcherButton.maxX() + itemGap, 0, widths.spaceStack, height};
+    layout.spaceStack = {layout.launcherButton.maxX() + widths.spaceStackLeading, 0,
+                         widths.spaceStack, height};
     layout.spaceDivider = {layout.spaceStack.maxX(), 0, dividerWidth, height};
 
     layout.timeDivider = {width - dividerWidth, 0, dividerWidth, height};

@@ -19,6 +19,7 @@ struct BarLayout {
     static constexpr double stashWidth = 38;
 
     struct Widths {
+        double spaceStackLeading = 0;
         double spaceStack = 0;
         double indicatorSlot = 0;
         double stash = 0;

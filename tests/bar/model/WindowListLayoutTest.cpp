@@ -156,7 +156,7 @@ TEST(HoverTitleGeometryTest, SizeAndPlace) {
 }
 
 TEST(BarLayoutTest, ItemsFromLeadingToTrailing) {
-    auto layout = BarLayout::make(1920, 42, {5, 0, 38, 120, 84});
+    auto layout = BarLayout::make(1920, 42, {4, 5, 0, 38, 120, 84});
     EXPECT_EQ(layout.launcherButton, (ViewRect{10, 7, 28, 28}));
     EXPECT_EQ(layout.spaceStack.x, 42);
     EXPECT_EQ(layout.spaceDivider.x, 47);
@@ -167,7 +167,7 @@ TEST(BarLayoutTest, ItemsFromLeadingToTrailing) {
     EXPECT_EQ(layout.windows.x, 65);
     EXPECT_EQ(layout.windows.maxX(), 1652);
     // A bar too narrow for its trailing items leaves the window list no room, never less.
-    EXPECT_EQ(BarLayout::make(100, 42, {5, 0, 38, 120, 84}).windows.width, 0);
+    EXPECT_EQ(BarLayout::make(100, 42, {4, 5, 0, 38, 120, 84}).windows.width, 0);
 }
 
 } // namespace
