@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/core/PropertyValue.h"
+#include "platform/core/ServiceSlot.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tarvello::platform {
+
+// Type identifiers of pasteboard contents, as the readers ask for them.
+namespace PasteboardTypes {
+inline constexpr const char* fileURL = "public.file-url";
+inline constexpr const char* url = "public.url";
+inline constexpr const char* string = "public.utf8-plain-text";
+inline constexpr const char* tiff = "public.tiff";
+inline constexpr const char* png = "public.png";
+inline constexpr const char* rtf = "public.rtf";
+inline constexpr const char* legacyFilenames = "NSFilenamesPboardType";
+} // namespace PasteboardTypes
+
+inline constexpr const char* generalPasteboardName = "Apple CFPasteboard general";
+
+// One item of a pasteboard: its types in the order offered, each with its bytes. Copies share
+// the bytes, which may be large.
+class PasteboardItem final {
+public:
+    using Bytes = std::shared_ptr<const std::string>;
+
+    PasteboardItem() = default;
+    explicit PasteboardItem(std::vector<std::pair<std::string, std::string>> representations);
+
+    std::vector<std::string> types() const;
+    // The bytes of the first representation of `type`.
+    Bytes data(const std::string& type) const;
+    // The same bytes as text; ill-formed UTF-8 is replaced, so the answer is always valid.
+    std::optional<std::string> string(const std::string& type) const;
+
+    void add(std::string type, std::string bytes);
+    bool empty() const { return representations_.empty(); }
+
+private:
+    std::vector<std::pair<std::string, Bytes>> representations_;
+};
+
+// The clipboard and the pasteboards of drags. Reads only, main thread.
+class Pasteboard {
+public:
+    virtual ~Pasteboard() = default;
+
+    // The general pasteboard answers `generalPasteboardName`; every drag pasteboard another.
+    virtual std::string name() const = 0;
+    // Moves on every write by anyone; the same number means the same contents.
+    virtual std::int64_t changeCount() const = 0;
+    // None when the pasteboard has no item list at all.
+    virtual std::optional<std::vector<PasteboardItem>> items() const = 0;
+    virtual std::optional<PropertyValue> propertyList(const std::string& type) const = 0;
+
+    bool isGeneral() const { return name() == generalPasteboardName; }
+
+    // The general pasteboard; throws std::logic_error when none is installed.
+    static Pasteboard& general();
+    static ServiceSlot<Pasteboard>& serviceSlot();
+};
+
+} // namespace tarvello::platform
