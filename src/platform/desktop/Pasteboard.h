@@ -41,7 +41,13 @@ public:
     std::optional<std::string> string(const std::string& type) const;
 
     void add(std::string type, std::string bytes);
+    void add(std::string type, Bytes bytes) {
+        representations_.emplace_back(std::move(type), std::move(bytes));
+    }
     bool empty() const { return representations_.empty(); }
+    const std::vector<std::pair<std::string, Bytes>>& representations() const {
+        return representations_;
+    }
 
 private:
     std::vector<std::pair<std::string, Bytes>> representations_;

@@ -1,0 +1,45 @@
+#include "platform/ui/QtPasteboard.h"
+
+#include "platform/desktop/MimePasteboardItems.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace tarvello::platform {
+
+std::vector<PasteboardItem> pasteboardItemsFromMimeData(const QMimeData& data) {
+    std::vector<MimeRepresentation> offered;
+    auto formats = data.formats();
+    for (const auto& mimeType : pasteboardMimeTypes()) {
+        auto format = QString::fromStdString(mimeType);
+        if (formats.contains(format)) {
+            auto bytes = data.data(format);
+            offered.push_back({mimeType, bytes.toStdString()});
+        }
+    }
+    return pasteboardItemsFromMime(offered);
+}
+
+QtPasteboard::QtPasteboard() {
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, &connections_,
+                     [this](QClipboard::Mode mode) {
+                         if (mode == QClipboard::Clipboard) {
+                             ++changeCount_;
+                         }
+                     });
+}
+
+std::optional<std::vector<PasteboardItem>> QtPasteboard::items() const {
+    const auto* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!data) {
+        return std::nullopt;
+    }
+    return pasteboardItemsFromMimeData(*data);
+}
+
+std::optional<std::vector<PasteboardItem>> QtDragPasteboard::items() const {
+    return pasteboardItemsFromMimeData(data_);
+}
+
+} // namespace tarvello::platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/desktop/Pasteboard.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QMimeData;
+
+namespace tarvello::platform {
+
+// The general pasteboard over the application's clipboard. The change count moves only when
+// the clipboard itself changes: the X11 selection follows every text selection and is never
+// read. Main thread.
+class QtPasteboard final : public Pasteboard {
+public:
+    QtPasteboard();
+
+    std::string name() const override { return generalPasteboardName; }
+    std::int64_t changeCount() const override { return changeCount_; }
+    std::optional<std::vector<PasteboardItem>> items() const override;
+    std::optional<PropertyValue> propertyList(const std::string&) const override {
+        return std::nullopt;
+    }
+
+private:
+    std::int64_t changeCount_ = 1;
+    QObject connections_; // ends the clipboard connection with the pasteboard
+};
+
+// The pasteboard of one drop, over the drop's data, which must outlive it.
+class QtDragPasteboard final : public Pasteboard {
+public:
+    explicit QtDragPasteboard(const QMimeData& data) : data_(data) {}
+
+    std::string name() const override { return "drag"; }
+    std::int64_t changeCount() const override { return 1; }
+    std::optional<std::vector<PasteboardItem>> items() const override;
+    std::optional<PropertyValue> propertyList(const std::string&) const override {
+        return std::nullopt;
+    }
+
+private:
+    const QMimeData& data_;
+};
+
+// The items of toolkit MIME data, as the Stash reads them.
+std::vector<PasteboardItem> pasteboardItemsFromMimeData(const QMimeData& data);
+
+} // namespace tarvello::platform
