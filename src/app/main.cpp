@@ -22,11 +22,15 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/StandardFolders.h"
+#include "platform/linux/GioURLApplications.h"
 #include "platform/sim/SimulatedCalendarStore.h"
 #include "platform/ui/MainQueueBridge.h"
 #include "platform/ui/OwnWindowTracker.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/TerminationSignals.h"
+#include "platform/ui/QtPasteboard.h"
+#include "platform/ui/QtThumbnailer.h"
+#include "stash/StashClipboardHistoryStore.h"
 #include "storage/learning/LauncherApplicationUsageRecorder.h"
 #include "workspace/Workspace.h"
 
@@ -60,9 +64,14 @@ makeAppDelegate(const std::shared_ptr<tarvello::ProgramWorkspace>& workspace) {
     auto updates =
         SoftwareUpdateController::make(SoftwareUpdateController::Dependencies::standard(services));
     SoftwareUpdateController::serviceSlot().replace(updates);
+    auto runClipboardHistory = [](bool running) {
+        auto& history = StashClipboardHistoryStore::shared();
+        running ? history.startCoreRuntime() : history.stopCoreRuntime();
+    };
     return AppDelegate::make({services, coordinator, updates, FileManager::defaultManager(),
                               isAccessibilityTrusted,
-                              AppDelegate::standardLauncherIndexCacheMigration()});
+                              AppDelegate::standardLauncherIndexCacheMigration(),
+                              runClipboardHistory});
 }
 
 } // namespace
@@ -101,6 +110,9 @@ int main(int argc, char** argv) {
     tarvello::installLauncherApplicationLookup();
     tarvello::installLauncherCatalog();
     tarvello::installProgramPerformanceSources();
+    Pasteboard::serviceSlot().replace(std::make_shared<QtPasteboard>());
+    Thumbnailer::serviceSlot().replace(std::make_shared<QtThumbnailer>());
+    URLApplications::serviceSlot().replace(std::make_shared<GioURLApplications>());
     // Linux has no calendar store: the clock reads a simulated one, the scenario's when it has one,
     // else an empty one that grants access.
     CalendarStore::serviceSlot().replace(SimulatedCalendarStore::make(

@@ -1,5 +1,6 @@
 #include "stash/StashOpenWithApplications.h"
 
+#include "launcher/catalog/ApplicationBundleHelpers.h"
 #include "platform/desktop/URLApplications.h"
 #include "platform/fs/Paths.h"
 #include "platform/text/StringComparison.h"
@@ -18,14 +19,17 @@ std::string standardizedApplicationPath(const platform::URL& application) {
     return platform::standardizedPath(application.path());
 }
 
-std::string displayNameOf(const platform::URLApplication& application) {
+// A desktop entry's own name is its bundle's display name; a bundle is asked for its own.
+std::string displayNameOf(const platform::URLApplication& application,
+                          const std::vector<std::string>& localizations) {
     if (application.name) {
         if (auto trimmed = platform::trimmingWhitespaceAndNewlines(*application.name);
             !trimmed.empty()) {
             return trimmed;
         }
     }
-    return platform::deletingPathExtension(platform::lastPathComponent(application.url.path()));
+    return resolveApplicationDisplayName(application.url.path(), localizations, std::nullopt,
+                                         *FileManager::defaultManager());
 }
 
 } // namespace
@@ -44,6 +48,7 @@ std::vector<StashOpenApplicationOption> stashOpenWithApplications(const platform
     auto defaultPath = defaultApplication
                            ? std::optional(standardizedApplicationPath(defaultApplication->url))
                            : std::nullopt;
+    auto localizations = preferredLocalizations();
     std::set<std::string> seenPaths;
     std::vector<StashOpenApplicationOption> options;
     for (const auto& candidate : candidates) {
@@ -51,7 +56,7 @@ std::vector<StashOpenApplicationOption> stashOpenWithApplications(const platform
         if (!seenPaths.insert(path).second) {
             continue;
         }
-        options.push_back({candidate.url, displayNameOf(candidate),
+        options.push_back({candidate.url, displayNameOf(candidate, localizations),
                            StashIcon::applicationIcon(path, openWithIconPointSize),
                            path == defaultPath});
     }

@@ -198,7 +198,7 @@ TEST_F(StashOpenWithTest, DefaultFirstOnceThenByName) {
     handlers->setDefaultApplication(file, app("/usr/share/applications/viewer.desktop", "Viewer"));
     handlers->setApplications(file, {app("/usr/share/applications/zathura.desktop", "zathura"),
                                      app("/usr/share/applications/./viewer.desktop", "Viewer"),
-                                     app("/usr/share/applications/Atril.desktop"),
+                                     app("/Applications/Atril.app"),
                                      app("/usr/share/applications/zathura.desktop", "Zathura 2"),
                                      app("/usr/share/applications/browser.desktop", "Browser")});
     auto options = stashOpenWithApplications(file);

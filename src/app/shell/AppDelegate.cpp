@@ -81,8 +81,15 @@ void AppDelegate::finishLaunching() {
         delegate->isApplicationReopenReady_ = true;
         if (!delegate->isInitialSetupPending_ && !isDemoModeEnabled()) {
             delegate->armDockReopening();
+            delegate->startCoreRuntime();
         }
     });
+}
+
+void AppDelegate::startCoreRuntime() {
+    if (dependencies_.runClipboardHistory) {
+        dependencies_.runClipboardHistory(true);
+    }
 }
 
 void AppDelegate::armDockReopening() {
@@ -104,6 +111,7 @@ bool AppDelegate::handleInitialSetupCompletion(TarvelloRunMode requestedMode) {
     dependencies_.services.settingsWindow->showSettingsWindow();
     if (isApplicationReopenReady_ && !isDemoModeEnabled()) {
         armDockReopening();
+        startCoreRuntime();
     }
     return true;
 }
@@ -117,6 +125,9 @@ std::optional<DockMenu> AppDelegate::applicationDockMenu() const {
 
 void AppDelegate::applicationWillTerminate() {
     TARVELLO_CHECK_MAIN_THREAD();
+    if (dependencies_.runClipboardHistory) {
+        dependencies_.runClipboardHistory(false);
+    }
     dependencies_.coordinator->stop();
     KeyboardInputSourceMonitor::shared().stop();
 }

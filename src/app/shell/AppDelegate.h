@@ -29,6 +29,10 @@ public:
         // Outside demo mode, once per launch: the Launcher index cache migration and then the
         // usage decay, queued off the main thread. Empty does nothing.
         std::function<void()> scheduleLauncherIndexCacheMigration;
+        // Starts (true) and stops (false) the clipboard history with the core runtime: a turn
+        // after launch once no first-run setup is pending, never in demo mode; stopped at
+        // termination. Empty does nothing.
+        std::function<void(bool)> runClipboardHistory{};
     };
 
     // The program's own migration step: on its queue, asks the settings database for the usage
@@ -56,6 +60,7 @@ public:
 
 private:
     void armDockReopening();
+    void startCoreRuntime();
 
     Dependencies dependencies_;
     // Whether earlier data was there before this launch wrote anything.

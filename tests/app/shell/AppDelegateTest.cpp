@@ -29,6 +29,7 @@ protected:
     RecordedShell shell;
     bool trusted = false;
     int migrations = 0;
+    std::vector<bool> clipboardHistoryRuns;
     std::shared_ptr<SimulatedSoftwareUpdater> updater;
     platform::ScopedServiceOverride<MainBundle> bundle{std::make_shared<MainBundle>(
         platform::PropertyDictionary{
@@ -44,6 +45,7 @@ protected:
         std::make_shared<FolderFileManager>(temporary.path()),
         [this] { return trusted; },
         [this] { ++migrations; },
+        [this](bool running) { clipboardHistoryRuns.push_back(running); },
     });
 
     std::shared_ptr<SoftwareUpdateController> makeUpdates() {
@@ -86,6 +88,7 @@ TEST_F(AppDelegateTest, ExistingUserRunsWithDockReopeningArmedAfterTheFirstTurn)
     EXPECT_TRUE(delegate->isApplicationReopenReady());
     EXPECT_TRUE(coordinator->isDockReopenArmed());
     EXPECT_EQ(shell.recorder->count("startClickInterceptor"), 1);
+    EXPECT_EQ(clipboardHistoryRuns, std::vector<bool>{true});
 
     // A second launch callback does nothing more.
     delegate->finishLaunching();
@@ -116,12 +119,14 @@ TEST_F(AppDelegateTest, PendingSetupHoldsDockReopeningUntilItCompletes) {
     EXPECT_EQ(shell.application->beeps(), 2);
     EXPECT_EQ(shell.recorder->count("refreshContent"), 2);
     EXPECT_TRUE(delegate->isInitialSetupPending());
+    EXPECT_TRUE(clipboardHistoryRuns.empty());
 
     EXPECT_TRUE(delegate->handleInitialSetupCompletion(TarvelloRunMode::dockLauncher));
     env.scheduler().runUntilIdle();
     EXPECT_FALSE(delegate->isInitialSetupPending());
     EXPECT_EQ(shell.recorder->count("showSettingsWindow"), 1);
     EXPECT_TRUE(coordinator->isDockReopenArmed());
+    EXPECT_EQ(clipboardHistoryRuns, std::vector<bool>{true});
     EXPECT_EQ(coordinator->activeRunMode(), TarvelloRunMode::dockLauncher);
     ASSERT_TRUE(delegate->applicationDockMenu());
     EXPECT_TRUE(delegate->applicationDockMenu()->items.front().isEnabled);
@@ -137,6 +142,7 @@ TEST_F(AppDelegateTest, DemoModeSkipsSetupUpdatesAndDockReopening) {
     EXPECT_TRUE(delegate->isApplicationReopenReady());
     EXPECT_FALSE(coordinator->isDockReopenArmed());
     EXPECT_EQ(shell.recorder->count("startClickInterceptor"), 0);
+    EXPECT_TRUE(clipboardHistoryRuns.empty());
 }
 
 TEST_F(AppDelegateTest, TheInputSourceMonitorRunsFromLaunchToTermination) {
@@ -153,6 +159,8 @@ TEST_F(AppDelegateTest, TheInputSourceMonitorRunsFromLaunchToTermination) {
               platform::SimulatedInputSources::usIdentifier);
     delegate->applicationWillTerminate();
     EXPECT_FALSE(sourceMonitor->isMonitoring());
+    ASSERT_FALSE(clipboardHistoryRuns.empty());
+    EXPECT_FALSE(clipboardHistoryRuns.back());
 
     KeyboardInputSourceMonitor::serviceSlot().replace(previousSourceMonitor);
     GlobalKeyEventMonitor::serviceSlot().replace(previousKeyMonitor);
