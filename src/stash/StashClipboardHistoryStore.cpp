@@ -175,14 +175,10 @@ void StashClipboardHistoryStore::merge(std::vector<StashItem> captured) {
         merged.erase(existing);
         merged.insert(merged.begin(), std::move(kept));
     }
-    std::vector<std::int64_t> sizes;
-    sizes.reserve(merged.size());
-    for (const auto& item : merged) {
-        sizes.push_back(item.estimatedByteCount());
-    }
     std::vector<StashItem> kept;
-    for (auto index : selectNewestItemsWithinBudget(sizes, StashItemLimits::maximumItems,
-                                                    StashItemLimits::maximumBytes)) {
+    for (auto index :
+         selectNewestItemsWithinBudget(estimatedByteCounts(merged), StashItemLimits::maximumItems,
+                                       StashItemLimits::maximumBytes)) {
         kept.push_back(std::move(merged[index]));
     }
     if (kept == items_) {

@@ -31,4 +31,13 @@ std::int64_t StashItem::estimatedByteCount() const {
     return std::visit(Estimate{}, payload.value);
 }
 
+std::vector<std::int64_t> estimatedByteCounts(const std::vector<StashItem>& items) {
+    std::vector<std::int64_t> sizes;
+    sizes.reserve(items.size());
+    for (const auto& item : items) {
+        sizes.push_back(item.estimatedByteCount());
+    }
+    return sizes;
+}
+
 } // namespace tarvello

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace tarvello {
 
@@ -105,5 +106,8 @@ struct StashItem {
                sourceApplication == other.sourceApplication;
     }
 };
+
+// The estimates of a list, in its order, for the stores' budget selections.
+std::vector<std::int64_t> estimatedByteCounts(const std::vector<StashItem>& items);
 
 } // namespace tarvello

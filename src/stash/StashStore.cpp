@@ -24,13 +24,9 @@ void StashStore::addItems(std::vector<StashItem> newItems) {
     }
     auto combined = items_;
     std::move(newItems.begin(), newItems.end(), std::back_inserter(combined));
-    std::vector<std::int64_t> sizes;
-    sizes.reserve(combined.size());
-    for (const auto& item : combined) {
-        sizes.push_back(item.estimatedByteCount());
-    }
     std::vector<StashItem> kept;
-    for (auto index : selectTrailingItemsWithinBudget(sizes, StashItemLimits::maximumItems,
+    for (auto index : selectTrailingItemsWithinBudget(estimatedByteCounts(combined),
+                                                      StashItemLimits::maximumItems,
                                                       StashItemLimits::maximumBytes)) {
         kept.push_back(std::move(combined[index]));
     }
