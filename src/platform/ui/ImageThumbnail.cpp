@@ -13,10 +13,14 @@ constexpr int allocationLimitMegabytes = 192;
 } // namespace
 
 std::optional<QImage> readImageThumbnail(const QString& path, int maximumPixelSide) {
+    QImageReader reader(path);
+    return readImageThumbnail(reader, maximumPixelSide);
+}
+
+std::optional<QImage> readImageThumbnail(QImageReader& reader, int maximumPixelSide) {
     if (maximumPixelSide <= 0) {
         return std::nullopt;
     }
-    QImageReader reader(path);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(allocationLimitMegabytes);
     const QSize size = reader.size();

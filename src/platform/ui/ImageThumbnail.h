@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+class QImageReader;
+
 #include <optional>
 
 namespace tarvello::platform {
@@ -11,5 +13,7 @@ namespace tarvello::platform {
 // metadata says; none when the file is no readable image or claims a size too large to decode
 // safely. Any thread.
 std::optional<QImage> readImageThumbnail(const QString& path, int maximumPixelSide);
+// The same for image data of any source (the clipboard, a drop) given to a reader.
+std::optional<QImage> readImageThumbnail(QImageReader& reader, int maximumPixelSide);
 
 } // namespace tarvello::platform

@@ -4,12 +4,11 @@
 
 namespace tarvello::platform {
 
-// Thumbnails through the toolkit's image readers (TIFF through its image-formats plugin). Data
-// that claims a picture larger than the allocation limit is refused before it is decoded.
+// Thumbnails through the toolkit's image readers (TIFF through its image-formats plugin), by
+// the same rules as those of image files: data that claims a picture too large to decode
+// safely is refused before it is decoded.
 class QtThumbnailer final : public Thumbnailer {
 public:
-    static constexpr int allocationLimitMegabytes = 256;
-
     std::optional<Thumbnail> makeThumbnail(const std::string& data, int maximumPixelSize) override;
 };
 
