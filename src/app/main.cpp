@@ -22,7 +22,6 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/StandardFolders.h"
-#include "platform/linux/GioURLApplications.h"
 #include "platform/sim/SimulatedCalendarStore.h"
 #include "platform/ui/MainQueueBridge.h"
 #include "platform/ui/OwnWindowTracker.h"
@@ -112,7 +111,6 @@ int main(int argc, char** argv) {
     tarvello::installProgramPerformanceSources();
     Pasteboard::serviceSlot().replace(std::make_shared<QtPasteboard>());
     Thumbnailer::serviceSlot().replace(std::make_shared<QtThumbnailer>());
-    URLApplications::serviceSlot().replace(std::make_shared<GioURLApplications>());
     // Linux has no calendar store: the clock reads a simulated one, the scenario's when it has one,
     // else an empty one that grants access.
     CalendarStore::serviceSlot().replace(SimulatedCalendarStore::make(

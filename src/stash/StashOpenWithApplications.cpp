@@ -1,7 +1,7 @@
 #include "stash/StashOpenWithApplications.h"
 
 #include "launcher/catalog/ApplicationBundleHelpers.h"
-#include "platform/desktop/URLApplications.h"
+#include "platform/desktop/ApplicationHandlers.h"
 #include "platform/fs/Paths.h"
 #include "platform/text/StringComparison.h"
 #include "platform/text/Trimming.h"
@@ -15,48 +15,51 @@ namespace {
 
 constexpr double openWithIconPointSize = 16;
 
-std::string standardizedApplicationPath(const platform::URL& application) {
-    return platform::standardizedPath(application.path());
-}
-
-// A desktop entry's own name is its bundle's display name; a bundle is asked for its own.
-std::string displayNameOf(const platform::URLApplication& application,
+// A desktop entry declares its name to the system; a bundle is asked for its own.
+std::string displayNameOf(const std::string& applicationPath,
                           const std::vector<std::string>& localizations) {
-    if (application.name) {
-        if (auto trimmed = platform::trimmingWhitespaceAndNewlines(*application.name);
-            !trimmed.empty()) {
-            return trimmed;
+    auto information =
+        platform::ApplicationHandlers::current().applicationInformation(applicationPath);
+    if (information) {
+        if (auto found = information->find("CFBundleDisplayName"); found != information->end()) {
+            if (const auto* name = found->second.get<std::string>()) {
+                if (auto trimmed = platform::trimmingWhitespaceAndNewlines(*name);
+                    !trimmed.empty()) {
+                    return trimmed;
+                }
+            }
         }
     }
-    return resolveApplicationDisplayName(application.url.path(), localizations, std::nullopt,
+    return resolveApplicationDisplayName(applicationPath, localizations, std::nullopt,
                                          *FileManager::defaultManager());
 }
 
 } // namespace
 
 std::vector<StashOpenApplicationOption> stashOpenWithApplications(const platform::URL& url) {
-    auto& handlers = platform::URLApplications::current();
-    auto defaultApplication = handlers.defaultApplicationToOpen(url);
-    std::vector<platform::URLApplication> candidates;
+    auto& handlers = platform::ApplicationHandlers::current();
+    auto target = url.isFileURL() ? url.path() : url.absoluteString();
+    auto defaultApplication = handlers.applicationURLToOpenURL(target);
+    std::vector<std::string> candidates;
     if (defaultApplication) {
         candidates.push_back(*defaultApplication);
     }
-    for (auto& application : handlers.applicationsToOpen(url)) {
+    for (auto& application : handlers.applicationURLsToOpenURL(target)) {
         candidates.push_back(std::move(application));
     }
 
     auto defaultPath = defaultApplication
-                           ? std::optional(standardizedApplicationPath(defaultApplication->url))
+                           ? std::optional(platform::standardizedPath(*defaultApplication))
                            : std::nullopt;
     auto localizations = preferredLocalizations();
     std::set<std::string> seenPaths;
     std::vector<StashOpenApplicationOption> options;
     for (const auto& candidate : candidates) {
-        auto path = standardizedApplicationPath(candidate.url);
+        auto path = platform::standardizedPath(candidate);
         if (!seenPaths.insert(path).second) {
             continue;
         }
-        options.push_back({candidate.url, displayNameOf(candidate, localizations),
+        options.push_back({platform::URL::fileURL(candidate), displayNameOf(path, localizations),
                            StashIcon::applicationIcon(path, openWithIconPointSize),
                            path == defaultPath});
     }

@@ -191,17 +191,19 @@ TEST_F(StashSourceApplicationTest, PruningKeepsTheEightMostRecentCounts) {
 class StashOpenWithTest : public StashTest {};
 
 TEST_F(StashOpenWithTest, DefaultFirstOnceThenByName) {
-    auto file = URL::fileURL("/home/ada/report.pdf");
-    auto app = [](const std::string& path, std::optional<std::string> name = std::nullopt) {
-        return platform::URLApplication{URL::fileURL(path), std::move(name)};
+    const std::string entries = "/usr/share/applications/";
+    auto named = [&](const std::string& file, const std::string& name) {
+        handlers->setApplicationInformation(entries + file, {{"CFBundleDisplayName", name}});
+        return entries + file;
     };
-    handlers->setDefaultApplication(file, app("/usr/share/applications/viewer.desktop", "Viewer"));
-    handlers->setApplications(file, {app("/usr/share/applications/zathura.desktop", "zathura"),
-                                     app("/usr/share/applications/./viewer.desktop", "Viewer"),
-                                     app("/Applications/Atril.app"),
-                                     app("/usr/share/applications/zathura.desktop", "Zathura 2"),
-                                     app("/usr/share/applications/browser.desktop", "Browser")});
-    auto options = stashOpenWithApplications(file);
+    auto viewer = named("viewer.desktop", "Viewer");
+    handlers->setHandlersForPath(
+        "/home/ada/report.pdf",
+        {.applications = {named("zathura.desktop", "zathura"), entries + "./viewer.desktop",
+                          "/Applications/Atril.app", entries + "zathura.desktop",
+                          named("browser.desktop", " Browser\n")},
+         .defaultApplication = viewer});
+    auto options = stashOpenWithApplications(URL::fileURL("/home/ada/report.pdf"));
     std::vector<std::string> names;
     for (const auto& option : options) {
         names.push_back(option.displayName);
@@ -209,8 +211,16 @@ TEST_F(StashOpenWithTest, DefaultFirstOnceThenByName) {
     EXPECT_EQ(names, (std::vector<std::string>{"Viewer", "Atril", "Browser", "zathura"}));
     EXPECT_TRUE(options[0].isDefault);
     EXPECT_FALSE(options[1].isDefault);
+    EXPECT_EQ(options[1].applicationURL, URL::fileURL("/Applications/Atril.app"));
     ASSERT_TRUE(options[0].icon);
     EXPECT_EQ(options[0].icon->pointSize, 16);
+
+    // A link is asked for by its address.
+    handlers->setHandlersForPath("https://example.org/page",
+                                 {.applications = {named("browser.desktop", "Browser")}});
+    auto linkOptions = stashOpenWithApplications(*URL::parse("https://example.org/page"));
+    ASSERT_EQ(linkOptions.size(), 1u);
+    EXPECT_FALSE(linkOptions[0].isDefault);
 
     EXPECT_TRUE(stashOpenWithApplications(URL::fileURL("/nothing")).empty());
 }

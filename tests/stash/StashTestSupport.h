@@ -3,6 +3,7 @@
 #include "platform/core/ServiceSlot.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/Pasteboard.h"
+#include "platform/sim/SimulatedApplicationHandlers.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedPasteboard.h"
 #include "stash/StashClipboardHistoryStore.h"
@@ -71,9 +72,9 @@ protected:
     std::shared_ptr<platform::SimulatedThumbnailer> thumbnailer =
         std::make_shared<platform::SimulatedThumbnailer>();
     ScopedSlot<platform::Thumbnailer> installedThumbnailer{thumbnailer};
-    std::shared_ptr<platform::SimulatedURLApplications> handlers =
-        std::make_shared<platform::SimulatedURLApplications>();
-    ScopedSlot<platform::URLApplications> installedHandlers{handlers};
+    std::shared_ptr<platform::SimulatedApplicationHandlers> handlers =
+        std::make_shared<platform::SimulatedApplicationHandlers>();
+    ScopedSlot<platform::ApplicationHandlers> installedHandlers{handlers};
     ScopedSlot<StashSourceApplicationTracker> freshTracker{nullptr};
     ScopedSlot<StashClipboardHistoryStore> freshHistory{nullptr};
     ScopedSlot<StashStore> freshShelf{nullptr};

@@ -8,8 +8,9 @@
 
 namespace tarvello::testing {
 
-// Three desktop entries — "fixture-editor.desktop" (text), "fixture-viewer.desktop" (PNG and
-// text, the default for text) and "fixture-files.desktop" (folders, their default) — in XDG
+// Four desktop entries — "fixture-editor.desktop" (text), "fixture-viewer.desktop" (PNG and
+// text, the default for text), "fixture-files.desktop" (folders, their default) and
+// "fixture-browser.desktop" (https links, their default) — in XDG
 // folders of their own under `folder`, made the process's XDG folders with the system's data
 // folder last (its MIME database names the types). GIO reads its folders once per process: call
 // this before its first use, as a suite's SetUpTestSuite does (ctest runs each suite apart).
@@ -25,9 +26,11 @@ inline void useFixtureDesktopEntries(const TemporaryFolder& folder) {
     entry("fixture-editor.desktop", "Fixture Editor", "text/plain;");
     entry("fixture-viewer.desktop", "Fixture Viewer", "image/png;text/plain;");
     entry("fixture-files.desktop", "Fixture Files", "inode/directory;");
+    entry("fixture-browser.desktop", "Fixture Browser", "x-scheme-handler/https;");
     std::ofstream(applications + "/mimeapps.list")
         << "[Default Applications]\ntext/plain=fixture-viewer.desktop\n"
-           "inode/directory=fixture-files.desktop\n";
+           "inode/directory=fixture-files.desktop\n"
+           "x-scheme-handler/https=fixture-browser.desktop\n";
     ::setenv("XDG_DATA_DIRS", (folder / "xdg/data:/usr/share").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (folder / "xdg/home").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (folder / "xdg/config").c_str(), 1);

@@ -26,8 +26,8 @@ public:
     // Every installed copy of the application with this identifier.
     virtual std::vector<std::string>
     applicationURLsWithBundleIdentifier(const std::string& bundleIdentifier) = 0;
-    // The applications that can open the file at the URL, in the system's order, and the one it
-    // opens with by default.
+    // The applications that can open the file at the URL (a path or a file URL), or the link,
+    // in the system's order, and the one it opens with by default.
     virtual std::vector<std::string> applicationURLsToOpenURL(const std::string& url) = 0;
     virtual std::optional<std::string> applicationURLToOpenURL(const std::string& url) = 0;
     // The same for a content type, by its identifier.

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/UniformTypes.h"
 #include "platform/fs/Paths.h"
+#include "platform/fs/URL.h"
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
@@ -99,6 +100,22 @@ std::optional<std::string> mimeTypeOfPath(const std::string& path) {
     return type ? std::optional<std::string>(type) : std::nullopt;
 }
 
+// A link goes to its scheme's handler; anything else names a file by its path or file URL.
+std::optional<std::string> mimeTypeOfURL(const std::string& url) {
+    auto parsed = URL::parse(url);
+    if (!parsed || !parsed->scheme()) {
+        return mimeTypeOfPath(url);
+    }
+    if (parsed->isFileURL()) {
+        return mimeTypeOfPath(parsed->path());
+    }
+    std::string scheme = *parsed->scheme();
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) {
+        return static_cast<char>(g_ascii_tolower(static_cast<gchar>(c)));
+    });
+    return "x-scheme-handler/" + scheme;
+}
+
 std::optional<std::string> mimeTypeOfIdentifier(const std::string& typeIdentifier) {
     const auto type = UniformType::withIdentifier(typeIdentifier);
     if (!type) {
@@ -132,12 +149,12 @@ LinuxApplicationHandlers::applicationURLsWithBundleIdentifier(const std::string&
 
 std::vector<std::string>
 LinuxApplicationHandlers::applicationURLsToOpenURL(const std::string& url) {
-    return applicationsForMIMEType(mimeTypeOfPath(url));
+    return applicationsForMIMEType(mimeTypeOfURL(url));
 }
 
 std::optional<std::string>
 LinuxApplicationHandlers::applicationURLToOpenURL(const std::string& url) {
-    return defaultForMIMEType(mimeTypeOfPath(url));
+    return defaultForMIMEType(mimeTypeOfURL(url));
 }
 
 std::vector<std::string>
@@ -186,6 +203,10 @@ LinuxApplicationHandlers::applicationInformation(const std::string& applicationU
         {"CFBundleDocumentTypes", PropertyArray{std::move(documentType)}}};
     if (const char* identifier = g_app_info_get_id(G_APP_INFO(application.get()))) {
         information.emplace("CFBundleIdentifier", identifier);
+    }
+    // The entry's name in the user's language, as a bundle declares its own.
+    if (const char* name = g_app_info_get_display_name(G_APP_INFO(application.get()))) {
+        information.emplace("CFBundleDisplayName", name);
     }
     return information;
 }

@@ -66,31 +66,4 @@ std::optional<Thumbnail> SimulatedThumbnailer::makeThumbnail(const std::string& 
                      std::max(1, static_cast<int>(std::lround(height * scale)))};
 }
 
-std::optional<URLApplication> SimulatedURLApplications::defaultApplicationToOpen(const URL& url) {
-    auto found = defaults_.find(url.absoluteString());
-    if (found == defaults_.end()) {
-        return std::nullopt;
-    }
-    return found->second;
-}
-
-std::vector<URLApplication> SimulatedURLApplications::applicationsToOpen(const URL& url) {
-    auto found = applications_.find(url.absoluteString());
-    return found == applications_.end() ? std::vector<URLApplication>{} : found->second;
-}
-
-void SimulatedURLApplications::setDefaultApplication(const URL& url,
-                                                     std::optional<URLApplication> application) {
-    if (application) {
-        defaults_.insert_or_assign(url.absoluteString(), std::move(*application));
-    } else {
-        defaults_.erase(url.absoluteString());
-    }
-}
-
-void SimulatedURLApplications::setApplications(const URL& url,
-                                               std::vector<URLApplication> applications) {
-    applications_.insert_or_assign(url.absoluteString(), std::move(applications));
-}
-
 } // namespace tarvello::platform

@@ -2,7 +2,6 @@
 
 #include "platform/desktop/Pasteboard.h"
 #include "platform/desktop/Thumbnailer.h"
-#include "platform/desktop/URLApplications.h"
 
 #include <map>
 #include <memory>
@@ -57,20 +56,6 @@ public:
 
 private:
     int calls_ = 0;
-};
-
-// Per-URL answers for the default application and the applications that open it.
-class SimulatedURLApplications final : public URLApplications {
-public:
-    std::optional<URLApplication> defaultApplicationToOpen(const URL& url) override;
-    std::vector<URLApplication> applicationsToOpen(const URL& url) override;
-
-    void setDefaultApplication(const URL& url, std::optional<URLApplication> application);
-    void setApplications(const URL& url, std::vector<URLApplication> applications);
-
-private:
-    std::map<std::string, URLApplication> defaults_;
-    std::map<std::string, std::vector<URLApplication>> applications_;
 };
 
 } // namespace tarvello::platform

@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxApplicationHandlers.h"
 
+#include "platform/fs/URL.h"
 #include "support/FixtureDesktopEntries.h"
 
 #include <gmock/gmock.h>
@@ -53,6 +54,19 @@ TEST_F(LinuxApplicationHandlersTest, HandlersOfFilesFoldersAndTypes) {
     EXPECT_TRUE(handlers.applicationURLsWithBundleIdentifier("absent.desktop").empty());
 }
 
+TEST_F(LinuxApplicationHandlersTest, LinksGoToTheirSchemesHandlerAndFileURLsToTheFilesOwn) {
+    const auto browser = desktopFile("fixture-browser.desktop");
+    EXPECT_EQ(handlers.applicationURLToOpenURL("https://example.org/page"), browser);
+    EXPECT_THAT(handlers.applicationURLsToOpenURL("HTTPS://example.org/page"), Contains(browser));
+    EXPECT_TRUE(handlers.applicationURLsToOpenURL("nobody-handles://example.org").empty());
+    EXPECT_FALSE(handlers.applicationURLToOpenURL("nobody-handles://example.org"));
+
+    const auto notes = *folder / "notes.txt";
+    std::ofstream(notes) << "text";
+    EXPECT_EQ(handlers.applicationURLToOpenURL(URL::fileURL(notes).absoluteString()),
+              desktopFile("fixture-viewer.desktop"));
+}
+
 TEST_F(LinuxApplicationHandlersTest, TypesComeFromTheNameAlone) {
     // Text inside a file named as a picture is still a picture.
     std::ofstream(*folder / "picture.png") << "plain text";
@@ -69,6 +83,7 @@ TEST_F(LinuxApplicationHandlersTest, ADesktopEntryReadsAsOneDocumentTypeOfItsMIM
     EXPECT_EQ(types.get<PropertyDictionary>()->at("LSItemContentTypes"),
               PropertyValue(PropertyArray{"public.folder"}));
     EXPECT_FALSE(information->contains("NSServices"));
+    EXPECT_EQ(information->at("CFBundleDisplayName"), PropertyValue("Fixture Files"));
     EXPECT_FALSE(handlers.applicationInformation(*folder / "Some.app"));
     EXPECT_FALSE(handlers.applicationInformation(*folder / "missing.desktop"));
 }
