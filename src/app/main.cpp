@@ -26,9 +26,9 @@
 #include "platform/ui/MainQueueBridge.h"
 #include "platform/ui/OwnWindowTracker.h"
 #include "platform/ui/QtApplicationAppearance.h"
-#include "platform/ui/TerminationSignals.h"
 #include "platform/ui/QtPasteboard.h"
 #include "platform/ui/QtThumbnailer.h"
+#include "platform/ui/TerminationSignals.h"
 #include "stash/StashClipboardHistoryStore.h"
 #include "storage/learning/LauncherApplicationUsageRecorder.h"
 #include "workspace/Workspace.h"
@@ -67,10 +67,9 @@ makeAppDelegate(const std::shared_ptr<tarvello::ProgramWorkspace>& workspace) {
         auto& history = StashClipboardHistoryStore::shared();
         running ? history.startCoreRuntime() : history.stopCoreRuntime();
     };
-    return AppDelegate::make({services, coordinator, updates, FileManager::defaultManager(),
-                              isAccessibilityTrusted,
-                              AppDelegate::standardLauncherIndexCacheMigration(),
-                              runClipboardHistory});
+    return AppDelegate::make(
+        {services, coordinator, updates, FileManager::defaultManager(), isAccessibilityTrusted,
+         AppDelegate::standardLauncherIndexCacheMigration(), runClipboardHistory});
 }
 
 } // namespace

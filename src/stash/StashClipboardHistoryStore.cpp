@@ -5,6 +5,7 @@
 #include "foundation/TarvelloSettingsKeys.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/Pasteboard.h"
 #include "stash/StashItemFactory.h"
 
@@ -37,18 +38,21 @@ platform::ServiceSlot<StashClipboardHistoryStore>& StashClipboardHistoryStore::s
 }
 
 void StashClipboardHistoryStore::startCoreRuntime() {
+    TARVELLO_CHECK_MAIN_THREAD();
     isMonitoringRequested_ = true;
     observeStashEnabledSetting();
     applyRunRule();
 }
 
 void StashClipboardHistoryStore::stopCoreRuntime() {
+    TARVELLO_CHECK_MAIN_THREAD();
     isMonitoringRequested_ = false;
     removeSettingsObserver();
     stopMonitoring();
 }
 
 void StashClipboardHistoryStore::setRuntimeActive(bool active) {
+    TARVELLO_CHECK_MAIN_THREAD();
     if (active == isRuntimeActive_) {
         return;
     }
@@ -57,6 +61,7 @@ void StashClipboardHistoryStore::setRuntimeActive(bool active) {
 }
 
 void StashClipboardHistoryStore::applyRunRule() {
+    TARVELLO_CHECK_MAIN_THREAD();
     if (isMonitoringRequested_ && isRuntimeActive_ && TarvelloSettings::isStashEnabled()) {
         startMonitoring();
     } else {
@@ -65,6 +70,7 @@ void StashClipboardHistoryStore::applyRunRule() {
 }
 
 void StashClipboardHistoryStore::observeStashEnabledSetting() {
+    TARVELLO_CHECK_MAIN_THREAD();
     if (settingsObserver_) {
         return;
     }
@@ -79,10 +85,12 @@ void StashClipboardHistoryStore::observeStashEnabledSetting() {
 }
 
 void StashClipboardHistoryStore::removeSettingsObserver() {
+    TARVELLO_CHECK_MAIN_THREAD();
     settingsObserver_.reset();
 }
 
 void StashClipboardHistoryStore::startMonitoring() {
+    TARVELLO_CHECK_MAIN_THREAD();
     if (isMonitoring_) {
         return;
     }
@@ -100,6 +108,7 @@ void StashClipboardHistoryStore::startMonitoring() {
 }
 
 void StashClipboardHistoryStore::stopMonitoring() {
+    TARVELLO_CHECK_MAIN_THREAD();
     if (pollTimer_) {
         pollTimer_->cancel();
         pollTimer_.reset();
@@ -109,6 +118,7 @@ void StashClipboardHistoryStore::stopMonitoring() {
 }
 
 bool StashClipboardHistoryStore::pollPasteboard() {
+    TARVELLO_CHECK_MAIN_THREAD();
     // The detail panel polls too; with the Stash off nothing may be taken from the clipboard.
     if (!TarvelloSettings::isStashEnabled()) {
         return false;

@@ -2,6 +2,7 @@
 
 #include "foundation/DisplayText.h"
 #include "foundation/LinkURLs.h"
+#include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/Thumbnailer.h"
 #include "platform/fs/Paths.h"
 #include "platform/text/Graphemes.h"
@@ -232,6 +233,7 @@ bool isCodeEditorBundleIdentifier(const std::optional<std::string>& bundleIdenti
 std::vector<StashItem> makeStashItemsFromPasteboard(const platform::Pasteboard& pasteboard,
                                                     bool resolvesSourceApplication,
                                                     bool usesGenericFileIcons) {
+    TARVELLO_CHECK_MAIN_THREAD();
     auto items = pasteboard.items().value_or(std::vector<platform::PasteboardItem>{});
     if (items.size() > Limits::maximumItems) {
         items.resize(Limits::maximumItems);

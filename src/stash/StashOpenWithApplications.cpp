@@ -1,6 +1,7 @@
 #include "stash/StashOpenWithApplications.h"
 
 #include "launcher/catalog/ApplicationBundleHelpers.h"
+#include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/ApplicationHandlers.h"
 #include "platform/fs/Paths.h"
 #include "platform/text/StringComparison.h"
@@ -37,6 +38,7 @@ std::string displayNameOf(const std::string& applicationPath,
 } // namespace
 
 std::vector<StashOpenApplicationOption> stashOpenWithApplications(const platform::URL& url) {
+    TARVELLO_CHECK_MAIN_THREAD();
     auto& handlers = platform::ApplicationHandlers::current();
     auto target = url.isFileURL() ? url.path() : url.absoluteString();
     auto defaultApplication = handlers.applicationURLToOpenURL(target);

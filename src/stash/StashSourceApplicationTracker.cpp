@@ -1,6 +1,7 @@
 #include "stash/StashSourceApplicationTracker.h"
 
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/Workspace.h"
 #include "stash/StashSourceApplication.h"
 
@@ -55,6 +56,7 @@ std::optional<StashSourceApplication> StashSourceApplicationTracker::currentExte
 
 std::optional<StashSourceApplication> StashSourceApplicationTracker::sourceApplicationForPasteboard(
     const platform::Pasteboard& pasteboard) {
+    TARVELLO_CHECK_MAIN_THREAD();
     if (!pasteboard.isGeneral()) {
         return currentExternalApplication();
     }
@@ -72,6 +74,7 @@ std::optional<StashSourceApplication> StashSourceApplicationTracker::sourceAppli
 
 void StashSourceApplicationTracker::recordSourceApplication(
     const std::optional<StashSourceApplication>& source, const platform::Pasteboard& pasteboard) {
+    TARVELLO_CHECK_MAIN_THREAD();
     if (source && pasteboard.isGeneral()) {
         store(pasteboard.changeCount(), *source);
     }

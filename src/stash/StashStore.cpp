@@ -1,6 +1,7 @@
 #include "stash/StashStore.h"
 
 #include "foundation/BudgetSelection.h"
+#include "platform/core/MainThreadCheck.h"
 #include "platform/core/NotificationCenter.h"
 #include "stash/StashItemFactory.h"
 
@@ -19,6 +20,7 @@ platform::ServiceSlot<StashStore>& StashStore::serviceSlot() {
 }
 
 void StashStore::addItems(std::vector<StashItem> newItems) {
+    TARVELLO_CHECK_MAIN_THREAD();
     if (newItems.empty()) {
         return;
     }
@@ -34,6 +36,7 @@ void StashStore::addItems(std::vector<StashItem> newItems) {
 }
 
 void StashStore::removeItem(const platform::UUID& identifier) {
+    TARVELLO_CHECK_MAIN_THREAD();
     auto remaining = items_;
     auto removed =
         std::erase_if(remaining, [&](const StashItem& item) { return item.id == identifier; });

@@ -20,7 +20,7 @@
 namespace tarvello {
 namespace {
 
-using testing::ScopedSlot;
+using platform::ScopedServiceOverride;
 
 // A PNG whose header claims `width` by `height` pixels, padded to `totalBytes`.
 std::string pngClaiming(std::uint32_t width, std::uint32_t height, std::size_t totalBytes) {
@@ -79,11 +79,11 @@ protected:
     std::shared_ptr<platform::SimulatedDesktop> desktop = platform::SimulatedDesktop::make();
     platform::ScopedDesktop installedDesktop{desktop};
     std::shared_ptr<platform::QtPasteboard> clipboard = std::make_shared<platform::QtPasteboard>();
-    ScopedSlot<platform::Pasteboard> installedPasteboard{clipboard};
-    ScopedSlot<platform::Thumbnailer> installedThumbnailer{
+    ScopedServiceOverride<platform::Pasteboard> installedPasteboard{clipboard};
+    ScopedServiceOverride<platform::Thumbnailer> installedThumbnailer{
         std::make_shared<platform::QtThumbnailer>()};
-    ScopedSlot<StashSourceApplicationTracker> freshTracker{nullptr};
-    ScopedSlot<StashClipboardHistoryStore> freshHistory{nullptr};
+    ScopedServiceOverride<StashSourceApplicationTracker> freshTracker{nullptr};
+    ScopedServiceOverride<StashClipboardHistoryStore> freshHistory{nullptr};
 };
 
 TEST_F(StashQtClipboardTest, CapturesClipboardTextButNeverTheSelection) {

@@ -19,20 +19,6 @@
 
 namespace tarvello::testing {
 
-// Puts a service in its slot for a scope (null: a fresh one on first use).
-template <class Service>
-class ScopedSlot final {
-public:
-    explicit ScopedSlot(std::shared_ptr<Service> value)
-        : previous_(Service::serviceSlot().replace(std::move(value))) {}
-    ~ScopedSlot() { Service::serviceSlot().replace(std::move(previous_)); }
-    ScopedSlot(const ScopedSlot&) = delete;
-    ScopedSlot& operator=(const ScopedSlot&) = delete;
-
-private:
-    std::shared_ptr<Service> previous_;
-};
-
 // One pasteboard item with these type and bytes pairs.
 inline platform::PasteboardItem
 pasteboardItem(std::vector<std::pair<std::string, std::string>> representations) {
@@ -44,7 +30,7 @@ inline std::string fileURLString(const std::string& path) {
 }
 
 // A simulated desktop, general pasteboard, thumbnailer and open-with tables, with a fresh
-// source tracker and fresh Stash stores made on first use.
+// source tracker and fresh Stash stores made on first use (an override with none).
 class StashTest : public ::testing::Test {
 protected:
     StashTest() { env.process().setEnvironmentValue("HOME", "/home/ada"); }
@@ -68,16 +54,16 @@ protected:
     platform::ScopedDesktop installedDesktop{desktop};
     std::shared_ptr<platform::SimulatedPasteboard> general =
         platform::SimulatedPasteboard::makeGeneral();
-    ScopedSlot<platform::Pasteboard> installedPasteboard{general};
+    platform::ScopedServiceOverride<platform::Pasteboard> installedPasteboard{general};
     std::shared_ptr<platform::SimulatedThumbnailer> thumbnailer =
         std::make_shared<platform::SimulatedThumbnailer>();
-    ScopedSlot<platform::Thumbnailer> installedThumbnailer{thumbnailer};
+    platform::ScopedServiceOverride<platform::Thumbnailer> installedThumbnailer{thumbnailer};
     std::shared_ptr<platform::SimulatedApplicationHandlers> handlers =
         std::make_shared<platform::SimulatedApplicationHandlers>();
-    ScopedSlot<platform::ApplicationHandlers> installedHandlers{handlers};
-    ScopedSlot<StashSourceApplicationTracker> freshTracker{nullptr};
-    ScopedSlot<StashClipboardHistoryStore> freshHistory{nullptr};
-    ScopedSlot<StashStore> freshShelf{nullptr};
+    platform::ScopedServiceOverride<platform::ApplicationHandlers> installedHandlers{handlers};
+    platform::ScopedServiceOverride<StashSourceApplicationTracker> freshTracker{nullptr};
+    platform::ScopedServiceOverride<StashClipboardHistoryStore> freshHistory{nullptr};
+    platform::ScopedServiceOverride<StashStore> freshShelf{nullptr};
 };
 
 } // namespace tarvello::testing
