@@ -4,8 +4,11 @@
 #include "app/runtime/LaunchSwitches.h"
 #include "app/shell/RuntimeEnvironmentGuard.h"
 #include "launcher/catalog/LauncherApplicationIndex.h"
+#include "launcher/catalog/LauncherApplicationIndexCacheStore.h"
 #include "launcher/catalog/LauncherCatalog.h"
+#include "platform/fs/StandardFolders.h"
 #include "platform/linux/LinuxDesktopEntries.h"
+#include "storage/FileManager.h"
 #include "storage/learning/LauncherApplicationUsageRecorder.h"
 #include "storage/learning/TarvelloSettingsUsageRecords.h"
 
@@ -27,8 +30,17 @@ void installLauncherCatalog() {
     if (isDemoModeEnabled()) {
         return; // demo mode reads nothing of the machine
     }
+    LauncherApplicationIndex::Persistence persistence;
+    if (auto store = LauncherApplicationIndexCacheStore::makeDefault(
+            FileManager::defaultManager(),
+            std::string(platform::StandardFolders::bundleIdentifier))) {
+        persistence.loadRecords = [store = *store] { return store.loadRecords(); };
+        persistence.writeRecords = [store = *store](const auto& records) {
+            return store.writeRecords(records);
+        };
+    }
     LauncherApplicationIndex::configureShared(std::make_shared<DesktopEntryApplicationSource>(),
-                                              {});
+                                              std::move(persistence));
     // Reported on the main thread through the GLib context Qt's event loop runs.
     static auto* monitor =
         new platform::DesktopEntryMonitor([] { LauncherApplicationIndex::shared().invalidate(); });

@@ -4,10 +4,13 @@
 #include "app/shell/InitialSetupPhase.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "keyboard/KeyboardInputSourceMonitor.h"
+#include "launcher/catalog/LauncherApplicationIndexCacheStore.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/fs/StandardFolders.h"
+#include "storage/FileManager.h"
 #include "storage/database/TarvelloSettingsDatabase.h"
 
 namespace tarvello {
@@ -26,7 +29,12 @@ std::function<void()> AppDelegate::standardLauncherIndexCacheMigration() {
         static auto queue = std::make_shared<platform::DispatchQueue>(
             "co.morvane.Tarvello.launcher-application-index-cache-migration");
         queue->async([] {
-            // The index cache store arrives with the Launcher's index; only the decay runs yet.
+            // Loading migrates an older index cache file early; the records are not needed.
+            if (auto store = LauncherApplicationIndexCacheStore::makeDefault(
+                    FileManager::defaultManager(),
+                    std::string(platform::StandardFolders::bundleIdentifier))) {
+                store->loadRecords();
+            }
             TarvelloSettingsDatabase::shared()->decayUsageCountsIfDue(
                 platform::Clock::current().now());
         });

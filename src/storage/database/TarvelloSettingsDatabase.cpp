@@ -81,7 +81,10 @@ TarvelloSettingsDatabase::classifyApplicationSupportChild(std::string_view child
         childName == "launcher-application-index.json") {
         return ApplicationSupportChildClassification::protectedFile;
     }
-    if (childName == ".DS_Store") {
+    // What an index cache write or retirement cut short leaves behind must not keep the folder
+    // out of backups for good.
+    if (childName == ".DS_Store" || childName.starts_with(".launcher-index-retired-") ||
+        childName.starts_with(".launcher-index-write-")) {
         return ApplicationSupportChildClassification::ignored;
     }
     return ApplicationSupportChildClassification::unclassified;
