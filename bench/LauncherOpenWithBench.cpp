@@ -1,5 +1,6 @@
 // The Open-with list of a text file on the main thread, over GIO with 40 desktop entries that
-// open text (one of them the default in mimeapps.list), a running application and stored usage.
+// open text (one of them the default in mimeapps.list, all indexed in mimeinfo.cache as the
+// desktop-file tools leave them), a running application and stored usage.
 
 #include "launcher/commands/LauncherOpenWithCandidates.h"
 #include "platform/desktop/Desktop.h"
@@ -37,6 +38,13 @@ struct OpenWithWorld {
         }
         std::ofstream(applications / "mimeapps.list")
             << "[Default Applications]\ntext/plain=editor7.desktop\n";
+        std::ofstream cache(applications / "mimeinfo.cache");
+        cache << "[MIME Cache]\ntext/plain=";
+        for (int index = 0; index < entryCount; ++index) {
+            cache << "editor" << index << ".desktop;";
+        }
+        cache << "\n";
+        cache.close();
         std::ofstream(root / "notes.txt") << "text";
         file = root / "notes.txt";
         // GIO reads its folders once: before its first use.

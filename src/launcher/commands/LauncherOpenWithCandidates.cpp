@@ -4,6 +4,7 @@
 #include "foundation/ApplicationLookup.h"
 #include "launcher/files/LauncherApplicationDocumentSupport.h"
 #include "platform/core/Clock.h"
+#include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/ApplicationHandlers.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/Workspace.h"
@@ -121,6 +122,7 @@ bool openWithCandidatePrecedes(const LauncherSidebarFileOpenWithItem& a,
 std::vector<LauncherSidebarFileOpenWithItem>
 launcherOpenWithCandidates(const LauncherRecentItem& item,
                            const std::vector<LauncherApplicationItem>& applications) {
+    TARVELLO_CHECK_MAIN_THREAD();
     if (isDemoModeEnabled()) {
         return demoOpenWithCandidates(item, applications);
     }

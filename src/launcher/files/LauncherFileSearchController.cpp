@@ -8,6 +8,7 @@
 #include "launcher/files/LauncherFolderConfiguration.h"
 #include "launcher/files/LauncherMetadataQuery.h"
 #include "launcher/files/LauncherUserFolders.h"
+#include "platform/core/MainThreadCheck.h"
 #include "platform/fs/Paths.h"
 #include "platform/text/Folding.h"
 #include "platform/text/Trimming.h"
@@ -74,6 +75,7 @@ LauncherFileSearchController::LauncherFileSearchController(Passkey)
 
 bool LauncherFileSearchController::search(const std::string& query, Delivery onNameResults,
                                           Delivery onContentResults) {
+    TARVELLO_CHECK_MAIN_THREAD();
     const auto generation = generationCounter_.advance();
     pendingContentStart_.reset();
     if (debounceWorkItem_) {
@@ -143,6 +145,7 @@ bool LauncherFileSearchController::search(const std::string& query, Delivery onN
 
 void LauncherFileSearchController::deliverNameResults(std::int64_t generation, Results results,
                                                       const Delivery& onResults) {
+    TARVELLO_CHECK_MAIN_THREAD();
     if (generationCounter_.read() != generation) {
         return;
     }
@@ -155,6 +158,7 @@ void LauncherFileSearchController::deliverNameResults(std::int64_t generation, R
 }
 
 void LauncherFileSearchController::cancel() {
+    TARVELLO_CHECK_MAIN_THREAD();
     generationCounter_.advance();
     pendingContentStart_.reset();
     if (debounceWorkItem_) {

@@ -29,14 +29,6 @@ protected:
         return testing::fixtureDesktopFile(*xdg, name);
     }
 
-    LauncherHandlersOverGIOTest() {
-        previousHandlers_ = platform::ApplicationHandlers::serviceSlot().replace(
-            std::make_shared<platform::LinuxApplicationHandlers>());
-    }
-    ~LauncherHandlersOverGIOTest() override {
-        platform::ApplicationHandlers::serviceSlot().replace(previousHandlers_);
-    }
-
     static std::vector<std::string>
     urls(const std::vector<LauncherSidebarFileOpenWithItem>& items) {
         std::vector<std::string> result;
@@ -49,9 +41,8 @@ protected:
     static inline std::unique_ptr<testing::TemporaryFolder> xdg;
     std::shared_ptr<platform::SimulatedDesktop> desktop = platform::SimulatedDesktop::make();
     platform::ScopedDesktop installedDesktop{desktop};
-
-private:
-    std::shared_ptr<platform::ApplicationHandlers> previousHandlers_;
+    platform::ScopedServiceOverride<platform::ApplicationHandlers> handlersOverride{
+        std::make_shared<platform::LinuxApplicationHandlers>()};
 };
 
 TEST_F(LauncherHandlersOverGIOTest, TheDefaultLeadsAndAFolderOffersNoFileManager) {

@@ -28,13 +28,6 @@ std::vector<std::string> titles(const std::vector<LauncherSidebarFileOpenWithIte
 
 class LauncherOpenWithCandidatesTest : public testing::LearningRecorderFixture {
 protected:
-    LauncherOpenWithCandidatesTest() {
-        previousHandlers_ = platform::ApplicationHandlers::serviceSlot().replace(handlers);
-    }
-    ~LauncherOpenWithCandidatesTest() override {
-        platform::ApplicationHandlers::serviceSlot().replace(previousHandlers_);
-    }
-
     // A bundle folder; with `folders` its information declares that it opens folders.
     std::string application(const std::string& name, bool folders = false) {
         const auto path = makeBundle(name + ".app");
@@ -59,11 +52,9 @@ protected:
 
     std::shared_ptr<platform::SimulatedApplicationHandlers> handlers =
         std::make_shared<platform::SimulatedApplicationHandlers>();
+    platform::ScopedServiceOverride<platform::ApplicationHandlers> handlersOverride{handlers};
     std::shared_ptr<platform::SimulatedDesktop> desktop = platform::SimulatedDesktop::make();
     platform::ScopedDesktop installedDesktop{desktop};
-
-private:
-    std::shared_ptr<platform::ApplicationHandlers> previousHandlers_;
 };
 
 TEST_F(LauncherOpenWithCandidatesTest, TheDefaultLeadsThenUseAndRunningDecide) {

@@ -22,21 +22,6 @@
 
 namespace tarvello::testing {
 
-// Puts a service in its slot for a scope.
-template <class Service>
-class ServiceOverride final {
-public:
-    ServiceOverride(platform::ServiceSlot<Service>& slot, std::shared_ptr<Service> value)
-        : slot_(slot), previous_(slot.replace(std::move(value))) {}
-    ~ServiceOverride() { slot_.replace(std::move(previous_)); }
-    ServiceOverride(const ServiceOverride&) = delete;
-    ServiceOverride& operator=(const ServiceOverride&) = delete;
-
-private:
-    platform::ServiceSlot<Service>& slot_;
-    std::shared_ptr<Service> previous_;
-};
-
 // A home folder with Desktop, Documents and Downloads, the test's own user defaults, and the
 // file system, bookmarks and URL handlers simulated.
 class LauncherFilesTest : public ::testing::Test {
@@ -75,14 +60,10 @@ protected:
         std::make_shared<platform::SimulatedMetadataIndex>();
 
 private:
-    ServiceOverride<platform::FileSystemAccess> fileSystemOverride{
-        platform::FileSystemAccess::serviceSlot(), fileSystem};
-    ServiceOverride<platform::Bookmarks> bookmarksOverride{platform::Bookmarks::serviceSlot(),
-                                                           bookmarks};
-    ServiceOverride<platform::ApplicationHandlers> handlersOverride{
-        platform::ApplicationHandlers::serviceSlot(), handlers};
-    ServiceOverride<platform::MetadataIndex> indexOverride{platform::MetadataIndex::serviceSlot(),
-                                                           index};
+    platform::ScopedServiceOverride<platform::FileSystemAccess> fileSystemOverride{fileSystem};
+    platform::ScopedServiceOverride<platform::Bookmarks> bookmarksOverride{bookmarks};
+    platform::ScopedServiceOverride<platform::ApplicationHandlers> handlersOverride{handlers};
+    platform::ScopedServiceOverride<platform::MetadataIndex> indexOverride{index};
 };
 
 } // namespace tarvello::testing

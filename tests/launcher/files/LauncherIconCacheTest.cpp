@@ -53,8 +53,7 @@ protected:
     platform::ScopedDesktop installedDesktop{desktop};
     std::shared_ptr<platform::SimulatedFileIconSource> source =
         std::make_shared<platform::SimulatedFileIconSource>();
-    testing::ServiceOverride<platform::FileIconSource> sourceOverride{
-        platform::FileIconSource::serviceSlot(), source};
+    platform::ScopedServiceOverride<platform::FileIconSource> sourceOverride{source};
     std::shared_ptr<LauncherIconCache> cache = LauncherIconCache::make();
     std::shared_ptr<std::vector<std::string>> events = std::make_shared<std::vector<std::string>>();
 };
