@@ -113,7 +113,7 @@ void Workspace::setRunMode(TarvelloRunMode mode) {
     clearEveryItemSelection();
     hiddenTarvelloDisplayIDs.clear();
     contextMenuPresentedTarvelloDisplayIDs.clear();
-    edgeRevealedTarvelloDisplayIDs.clear();
+    dismissAllEdgeReveals();
     runMode = requested;
     neighbours_->updateDockModeScrollIndicator();
     synchronizeScreens(true);
@@ -298,15 +298,6 @@ bool Workspace::ensureBarForScreen(Screen& screen) {
         synchronizeScreens(false);
     }
     return screen.tarvello != nullptr;
-}
-
-bool Workspace::isBarHidden(std::uint32_t displayID) const {
-    return hiddenTarvelloDisplayIDs.count(displayID) &&
-           !edgeRevealedTarvelloDisplayIDs.count(displayID);
-}
-
-bool Workspace::shouldHideBar(std::uint32_t displayID) const {
-    return isBarHidden(displayID);
 }
 
 void Workspace::refreshBarVisibility() {

@@ -68,6 +68,12 @@ public:
     static constexpr double windowOrderRecoveryFallback = 10;
     // A sleep that no wake follows still ends settling after this much uptime.
     static constexpr double sleepWithoutWakeBackstop = 60;
+    // Pointer movement is handled at most this often, with the newest location.
+    static constexpr double edgeRevealCoalescing = 0.35;
+    // The pointer reveals within this many points of the display's bottom edge...
+    static constexpr double edgeRevealHeight = 2;
+    // ...and the bar stays until the pointer rises more than this above it.
+    static constexpr double edgeRevealDismissHeight = 54;
 
     Workspace(std::shared_ptr<BarFactory> bars, std::shared_ptr<WorkspaceNeighbours> neighbours,
               std::shared_ptr<DemoBarIconSource> demoIcons = nullptr);
@@ -108,6 +114,8 @@ public:
     std::set<std::uint32_t> hiddenTarvelloDisplayIDs;
     std::set<std::uint32_t> edgeRevealedTarvelloDisplayIDs;
     std::set<std::uint32_t> contextMenuPresentedTarvelloDisplayIDs;
+    std::optional<platform::ScreenPoint> latestEdgeRevealMouseLocation;
+    bool isEdgeRevealUpdateScheduled = false;
 
     // The shell's calls.
     void start(TarvelloRunMode mode);
@@ -123,6 +131,17 @@ public:
     void showBar(std::uint32_t displayID);
     bool isBarHidden(std::uint32_t displayID) const;
     bool shouldHideBar(std::uint32_t displayID) const;
+    bool isBarPinnedVisible(std::uint32_t displayID) const;
+    void contextMenuWillOpen(std::uint32_t displayID);
+    void contextMenuDidClose(std::uint32_t displayID);
+    // Un-hides every hidden bar; true when a display with a bar was un-hidden.
+    bool revealHiddenBars();
+
+    // Edge reveal: a hidden or full-screen bar shows while the pointer rests on the bottom
+    // edge of its display. Locations are in screen coordinates, from any thread.
+    void scheduleEdgeRevealUpdate(platform::ScreenPoint location);
+    void updateEdgeReveal(platform::ScreenPoint location);
+    void dismissAllEdgeReveals();
     void requestSpaceSnapshotsForAllScreens();
     void synchronizeScreens(bool forceRebuild);
     TarvelloDisplayMode barDisplayMode(const Screen& screen) const;
@@ -160,6 +179,9 @@ private:
     void order(Tarvello& bar, std::uint32_t displayID);
     void applyDemoItems(Tarvello& bar, std::uint32_t displayID, bool isBuiltIn);
     void clearEveryItemSelection();
+    bool isElementSearchActive() const;
+    void applyBarVisibility(std::uint32_t displayID);
+    void edgeRevealBar(const Screen& screen);
     void endKeyboardNavigation();
     void selectionMoved(const Screen& screen);
     void startObserving();

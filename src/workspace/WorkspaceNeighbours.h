@@ -19,6 +19,8 @@ public:
     virtual void repositionLauncherForDisplayChange() {}
     virtual void dismissLauncherIfDisplayRemoved(std::uint32_t /*displayID*/) {}
     virtual void rebuildLauncherForAppearanceChange() {}
+    // The display the visible Launcher panel is presented on, if it is visible.
+    virtual std::optional<std::uint32_t> launcherPresentedDisplayID() { return std::nullopt; }
 
     // Detail panel host.
     virtual void dismissDetailPanel(bool /*restoreFocus*/) {}

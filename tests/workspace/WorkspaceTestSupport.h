@@ -23,6 +23,7 @@ public:
         record("dismissLauncherIfDisplayRemoved " + std::to_string(id));
     }
     void rebuildLauncherForAppearanceChange() override { record("rebuildLauncher"); }
+    std::optional<std::uint32_t> launcherPresentedDisplayID() override { return launcherDisplay; }
     void dismissDetailPanel(bool) override { record("dismissDetailPanel"); }
     std::optional<std::uint32_t> detailPresentedDisplayID(DetailContent content) override {
         auto found = presented.find(content);
@@ -51,6 +52,7 @@ public:
 
     std::vector<std::string> calls;
     std::map<DetailContent, std::uint32_t> presented;
+    std::optional<std::uint32_t> launcherDisplay;
 
 private:
     void record(std::string call) { calls.push_back(std::move(call)); }
