@@ -91,7 +91,7 @@ void Workspace::start(TarvelloRunMode mode) {
     neighbours_->updateDockModeScrollIndicator();
     setRunModeMirror();
     startObserving();
-    neighbours_->startMissionControlObservation();
+    startMissionControlObservation();
 }
 
 void Workspace::setRunModeMirror() {
@@ -130,7 +130,7 @@ void Workspace::stop() {
     keyboardSelectionDisplayID.reset();
     refreshBarVisibility();
     clearEveryItemSelection();
-    neighbours_->stopMissionControlObservation();
+    stopMissionControlObservation();
     stopObserving();
     for (auto& [id, screen] : screens.storage) {
         closeBar(*screen);
@@ -151,7 +151,7 @@ void Workspace::setAccessibilityPermission(bool granted) {
     WorkspaceCore::shared().hasAccessibilityPermission = granted;
     neighbours_->refreshScrollModeCursorIndicator();
     neighbours_->updateDockModeScrollIndicator();
-    neighbours_->startMissionControlObservation();
+    startMissionControlObservation();
     for (auto& [id, screen] : screens.storage) {
         if (screen->tarvello && screen->tarvello->isAccessibilityPermissionGranted() != granted) {
             screen->tarvello->setAccessibilityPermissionGranted(granted);

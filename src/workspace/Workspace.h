@@ -5,6 +5,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ServiceSlot.h"
 #include "platform/core/WorkItem.h"
+#include "platform/desktop/AXObserver.h"
 #include "platform/desktop/Geometry.h"
 #include "platform/desktop/KeyCodes.h"
 #include "platform/desktop/ModifierFlags.h"
@@ -160,6 +161,14 @@ public:
     bool performBarMenuKeyEquivalent(std::optional<std::uint32_t> displayID,
                                      platform::VirtualKeyCode keyCode,
                                      platform::ModifierFlags flags, bool allowQuit);
+
+    // Mission Control, told by the Dock's Accessibility notifications; its end re-reads Spaces.
+    void startMissionControlObservation();
+    void stopMissionControlObservation();
+    void handleMissionControlNotification(const std::string& name);
+    platform::AXObserverPtr missionControlObserver;
+    std::optional<platform::AXElement> missionControlObserverElement;
+    bool isMissionControlObserverRunLoopSourceInstalled = false;
 
     // Settling and recovery.
     ScreenTopologyFingerprint currentScreenTopologyFingerprint() const;

@@ -38,8 +38,6 @@ public:
     virtual void updateDockModeScrollIndicator() {}
     virtual void refreshScrollModeCursorIndicator() {}
     virtual void dismissElementSearchPanel() {}
-    virtual void startMissionControlObservation() {}
-    virtual void stopMissionControlObservation() {}
 
     // Application model.
     virtual void refreshAllWindows() {}

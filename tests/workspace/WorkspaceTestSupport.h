@@ -24,7 +24,10 @@ public:
     }
     void rebuildLauncherForAppearanceChange() override { record("rebuildLauncher"); }
     std::optional<std::uint32_t> launcherPresentedDisplayID() override { return launcherDisplay; }
-    void dismissDetailPanel(bool) override { record("dismissDetailPanel"); }
+    void dismissDetailPanel(bool) override {
+        record("dismissDetailPanel");
+        presented.clear();
+    }
     std::optional<std::uint32_t> detailPresentedDisplayID(DetailContent content) override {
         auto found = presented.find(content);
         return found == presented.end() ? std::nullopt : std::optional(found->second);

@@ -157,6 +157,10 @@ public:
     void setDockSettings(const DockSettings& settings);
     DockSettings dockSettings() const;
     std::vector<std::string> dockNotifications() const;
+    // Mission Control opens ("AXExposeShowAllWindows") and closes ("AXExposeExit"), told by the
+    // Dock's element; the Dock's "com.apple.expose.awake" opens it too.
+    void openMissionControl();
+    void closeMissionControl();
     std::vector<SentSignal> sentSignals() const;
     void setPreferenceValue(const std::string& domain, const std::string& key, PropertyValue value);
 

@@ -32,8 +32,15 @@ void SimulatedDock::setAutoHideEnabled(bool enabled) {
 }
 
 void SimulatedDock::sendNotification(const std::string& name) {
-    std::lock_guard lock(world_->mutex);
-    world_->dockNotifications.push_back(name);
+    SimulatedEffects effects;
+    {
+        std::lock_guard lock(world_->mutex);
+        world_->dockNotifications.push_back(name);
+        if (name == "com.apple.expose.awake") {
+            world_->postMissionControlNotificationLocked("AXExposeShowAllWindows", effects);
+        }
+    }
+    world_->flush(std::move(effects));
 }
 
 } // namespace tarvello::platform

@@ -235,6 +235,9 @@ public:
     void addDisplayLocked(const DisplaySetup& setup, SimulatedEffects& effects);
     void removeDisplayLocked(std::uint32_t id, SimulatedEffects& effects);
     void switchSpaceLocked(std::uint32_t displayID, std::uint64_t space, SimulatedEffects& effects);
+    // From the Dock's application element; nothing without a Dock.
+    void postMissionControlNotificationLocked(const std::string& notification,
+                                              SimulatedEffects& effects);
     void notifyLocked(std::uint64_t token, const std::string& notification,
                       SimulatedEffects& effects);
 
