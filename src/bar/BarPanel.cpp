@@ -152,19 +152,13 @@ void BarPanel::installHandlers() {
     });
     spaceStackView_->hoverTitleHandler =
         weakly(weak, [](BarPanel& bar, SpaceItemButton& button, std::optional<std::string> title) {
-            if (title) {
-                bar.hoverTitle_->show(title, button);
-            } else if (bar.hoverTitle_->activeSourceView() == &button) {
-                bar.hoverTitle_->hide();
-            }
+            bar.showHoverTitle(button, title);
         });
     spaceStackView_->contextMenuHandler = weakly(weak, [](BarPanel& bar, SpaceItemButton& button) {
         if (button.tag() == 0) {
             return;
         }
-        if (bar.hoverTitle_->activeSourceView() == &button) {
-            bar.hoverTitle_->hide();
-        }
+        bar.showHoverTitle(button, std::nullopt);
         if (bar.services_->showContextMenu) {
             bar.services_->showContextMenu(bar, button.tag(), button);
         }
@@ -203,11 +197,7 @@ void BarPanel::installHandlers() {
         });
     windowsView_->titleHoverHandler =
         weakly(weak, [](BarPanel& bar, QWidget& source, std::optional<std::string> title) {
-            if (title) {
-                bar.hoverTitle_->show(title, source);
-            } else if (bar.hoverTitle_->activeSourceView() == &source) {
-                bar.hoverTitle_->hide();
-            }
+            bar.showHoverTitle(source, title);
         });
     model_->events.orderFront = weakly(weak, [](BarPanel& bar) { bar.orderFrontRegardless(); });
     // A keyboard activation of a window acts as its click.
@@ -238,6 +228,15 @@ void BarPanel::layoutContent() {
         palette.setColor(QPalette::Window,
                          platform::resolvedQColor(TarvelloPalette::dividerColor(), appearance));
         line->setPalette(palette);
+    }
+}
+
+// Hides only a label that belongs to the source.
+void BarPanel::showHoverTitle(QWidget& source, const std::optional<std::string>& title) {
+    if (title) {
+        hoverTitle_->show(title, source);
+    } else if (hoverTitle_->activeSourceView() == &source) {
+        hoverTitle_->hide();
     }
 }
 
@@ -280,9 +279,7 @@ void BarPanel::pressSpaceItem(std::uint32_t windowID, QWidget& button) {
         return;
     }
     model_->collapseOtherSpaces();
-    if (hoverTitle_->activeSourceView() == &button) {
-        hoverTitle_->hide();
-    }
+    showHoverTitle(button, std::nullopt);
     if (services_->activateWindow) {
         services_->activateWindow(*this, windowID);
     }

@@ -134,6 +134,7 @@ private:
     void rebuildSpaceStack();
     void updateOtherSpacesToolTip();
     void pressSpaceItem(std::uint32_t windowID, QWidget& button);
+    void showHoverTitle(QWidget& source, const std::optional<std::string>& title);
     void installHandlers();
     void applyManagedFrame(const platform::ScreenRect& frame);
     void frameDidChange();
