@@ -3,11 +3,14 @@
 #include "keyboard/AutomaticScrollEntry.h"
 #include "keyboard/ContextualKeyboardHIDEventStateRegistry.h"
 #include "keyboard/ElementHintTapState.h"
+#include "keyboard/KeyboardLayerServices.h"
 #include "keyboard/ScrollModeBarIndicatorHitRegionRegistry.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ServiceSlot.h"
 #include "platform/core/WorkItem.h"
+#include "platform/desktop/EventTaps.h"
+#include "platform/desktop/RunningApplication.h"
 
 #include <atomic>
 #include <cstdint>
@@ -15,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tarvello {
@@ -59,8 +63,15 @@ public:
         std::uint64_t routingGeneration = 0;
     };
 
+    // The user data of the key presses scroll mode posts itself; they pass both taps unrouted.
+    static constexpr std::int64_t syntheticEventMarker = 0x515656494D424E44;
+    static constexpr std::uint64_t hidTapEventMask = 0x1C6E;
+    static constexpr std::uint64_t contextualTapEventMask = 0xC46;
+    static constexpr const char* tapThreadName = "co.morvane.Tarvello.GlobalKeyEventTap";
+
     static std::shared_ptr<GlobalKeyEventMonitor> make();
     explicit GlobalKeyEventMonitor(Passkey);
+    ~GlobalKeyEventMonitor();
     GlobalKeyEventMonitor(const GlobalKeyEventMonitor&) = delete;
     GlobalKeyEventMonitor& operator=(const GlobalKeyEventMonitor&) = delete;
 
@@ -68,11 +79,42 @@ public:
     static GlobalKeyEventMonitor& shared() { return serviceSlot().get(); }
     static platform::ServiceSlot<GlobalKeyEventMonitor>& serviceSlot();
 
-    // Event handling.
+    // Lifecycle (main thread). Start is idempotent and needs accessibility trust; every start
+    // raises the lifecycle generation. Callers outside the monitor stop with (0, true).
+    void start();
+    void stop(std::uint64_t generation, bool force);
     bool isEventHandlingEnabled(std::uint64_t generation) const;
+    bool isEventHandlingEnabled() const;
     std::uint64_t eventTapLifecycleGeneration() const;
-    // Until the taps exist: marks handling on (or off) for a lifecycle generation.
+    bool isEventTapTeardownPending() const { return isEventTapTeardownPending_; }
+    bool hasEventTap() const { return eventTap_ != nullptr; }
+    bool hasContextualKeyboardEventTap() const { return contextualKeyboardEventTap_ != nullptr; }
+    // The tap thread's routing boundary; read elsewhere only while no event is being routed.
+    bool isAwaitingModifierIdle() const {
+        return modifierShortcutRoutingBoundaryState_.isAwaitingModifierIdle;
+    }
+    // Marks handling on (or off) for a generation without taps, for tests of the state alone.
     void setEventHandlingForTesting(bool enabled, std::uint64_t generation);
+
+    // The tap callbacks (tap thread): the event to pass it on, or null to swallow it.
+    platform::InputEvent* handleTapEvent(std::uint32_t type, platform::InputEvent& event,
+                                         std::uint64_t userInfo);
+    platform::InputEvent* handleContextualTapEvent(std::uint32_t type, platform::InputEvent& event,
+                                                   std::uint64_t userInfo);
+    platform::InputEvent* routeEvent(std::uint32_t type, platform::InputEvent& event,
+                                     std::uint64_t generation);
+
+    // The one-unit character the key typed, if any (not a surrogate).
+    static std::optional<char32_t> typedCharacter(const platform::InputEvent& event);
+    // The first character a layout gives the key pressed alone.
+    static std::optional<char32_t> translateKeyCode(const platform::KeyboardLayout& layout,
+                                                    std::uint16_t keyCode);
+    // Any thread; off the main thread it waits for the main queue.
+    KeyboardLayerServices::LauncherPanel::KeyboardState launcherPanelKeyboardState();
+    // Tap thread: posts leaving the badge layers and scroll mode's activation in that process.
+    void handOverHintToScrollMode(std::int32_t processIdentifier);
+    // Main thread: the modifier-shortcut exclusion for the application (else the frontmost).
+    void refreshModifierShortcutExclusion(platform::RunningApplicationPtr application);
 
     // Layer state shared with the tap thread.
     ElementHintTapState& elementHintState() { return elementHintState_; }
@@ -154,6 +196,67 @@ public:
     }
 
 private:
+    // Lifecycle
+    static void runEventTapThread(std::weak_ptr<GlobalKeyEventMonitor> weak,
+                                  std::shared_ptr<platform::EventTapRunLoopSource> source,
+                                  std::shared_ptr<platform::EventTapRunLoopSource> contextualSource,
+                                  std::shared_ptr<platform::EventTapPort> tap,
+                                  std::shared_ptr<platform::EventTapPort> contextualTap,
+                                  std::uint64_t generation);
+    bool registerEventTapRunLoop(const std::shared_ptr<platform::RunLoop>& loop,
+                                 std::uint64_t generation);
+    void eventTapThreadDidExit(std::uint64_t generation);
+    void completeEventTapTeardown(std::uint64_t generation);
+    void handleTapDisabledByTimeout(std::uint64_t generation);
+    void handleTapDisabledByUserInput(std::uint64_t generation);
+    void releaseInterceptedMouseCycle();
+    void resetPressState();
+    void resetLocalTarget();
+    void resetKeyboardLayersAfterStop();
+    void installFrontmostApplicationObservers();
+    void removeFrontmostApplicationObservers();
+    void joinFinishedThread();
+    // The hand-off to the main thread: the block runs there only while the monitor lives.
+    template <class F>
+    void postToMain(F&& block) {
+        std::weak_ptr<GlobalKeyEventMonitor> weak = weak_from_this();
+        platform::MainQueue::async([weak, block = std::forward<F>(block)]() mutable {
+            if (auto monitor = weak.lock()) {
+                block(*monitor);
+            }
+        });
+    }
+
+    // Routing
+    platform::InputEvent* routeKeyEvent(std::uint32_t type, platform::InputEvent& event,
+                                        std::uint64_t generation);
+    void cancelModifierShortcutSessions();
+    void reconcileModifierPressesWithFlags(const platform::InputEvent& event);
+    void refreshFocusAfterCommitOrClick(std::uint32_t type, const platform::InputEvent& event);
+    void performKeyboardLayerReset(std::uint64_t routingGeneration, bool hadBadgeContext,
+                                   bool hadLayer, bool hadTemporaryBadge);
+    std::optional<platform::InputEvent*> routeScrollModeRepeat(platform::InputEvent& event,
+                                                               std::uint16_t keyCode,
+                                                               bool isScrollModeActive);
+    platform::InputEvent* routeScrollModeLayer(std::uint32_t type, platform::InputEvent& event);
+    platform::InputEvent* handleScrollModeKey(platform::InputEvent& event);
+    void postLeaveScrollMode();
+    void postForgetPendingDocumentJumpPrefix();
+    bool applyAwaitingModifierIdleRule(bool disabling, bool heldAny, bool isModifierKey);
+
+    // Hooks of the modifier triggers, badge layers and item navigation, which pass events until
+    // those layers exist.
+    platform::InputEvent* routeBadgeLayerKey(std::uint32_t type, platform::InputEvent& event,
+                                             std::uint64_t routingGeneration);
+    void handleModifierFlagsChanged(const platform::InputEvent& event,
+                                    std::uint64_t routingGeneration);
+    bool handleScrollModeItemNavigationKey(const platform::InputEvent& event);
+    platform::InputEvent* handleContextualKeyEvent(std::uint32_t type, platform::InputEvent& event,
+                                                   std::uint64_t generation);
+    platform::InputEvent* handleContextualDockMouseEvent(std::uint32_t type,
+                                                         platform::InputEvent& event,
+                                                         std::uint64_t generation);
+
     void applyKeyboardInputSourceBoundary(const std::string& identifier, std::uint64_t sequence);
     bool isHandlingLocked(std::uint64_t generation) const;
     void reevaluateAutomaticEntry();
@@ -203,6 +306,21 @@ private:
         BadgeTriggerKeyboardLayerOrigin::none;
 
     platform::ObserverToken automaticScrollEntryEnabledObserver_;
+    platform::ObserverToken frontmostApplicationObserver_;
+    platform::ObserverToken hintModeExcludedApplicationsObserver_;
+
+    // Taps, their sources and the tap thread: written on the main thread.
+    std::shared_ptr<platform::EventTapPort> eventTap_;
+    std::shared_ptr<platform::EventTapRunLoopSource> runLoopSource_;
+    std::shared_ptr<platform::EventTapPort> contextualKeyboardEventTap_;
+    std::shared_ptr<platform::EventTapRunLoopSource> contextualKeyboardRunLoopSource_;
+    std::thread thread_;
+    std::shared_ptr<platform::RunLoop> runLoop_; // under eventHandlingLock
+    bool isEventTapTeardownPending_ = false;
+    bool shouldRestartAfterEventTapTeardown_ = false;
+
+    // Tap thread only.
+    ModifierShortcutRoutingBoundaryState modifierShortcutRoutingBoundaryState_;
 };
 
 } // namespace tarvello

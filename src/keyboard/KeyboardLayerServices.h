@@ -28,13 +28,17 @@ struct KeyboardLayerServices {
         virtual void refreshAfterEventTapReenable() {}
     };
 
-    // The workspace's bar badges.
+    // The workspace's bar badges and keyboard selection.
     class Workspace {
     public:
         virtual ~Workspace() = default;
         // True when the badges are shown.
         virtual bool showBadges() { return false; }
         virtual void hideBadges(bool /*reactivatingOrigin*/) {}
+        // Clears the keyboard selection of every bar and refreshes their visibility.
+        virtual void clearKeyboardSelection() {}
+        // Puts every scroll-mode indicator and legend back to inactive.
+        virtual void resetScrollModePresentation() {}
     };
 
     // The Launcher panel's badges.
@@ -42,20 +46,65 @@ struct KeyboardLayerServices {
     public:
         virtual ~LauncherPanel() = default;
         virtual void hideBadges() {}
+        struct KeyboardState {
+            bool isVisible = false;
+            bool isBadgeModeActive = false;
+        };
+        // Main thread.
+        virtual KeyboardState keyboardState() { return {}; }
     };
 
-    // The Dock launcher's click-interception registry.
+    // The Dock launcher's click-interception registry (any thread, under its own lock).
     class DockRegistry {
     public:
         virtual ~DockRegistry() = default;
         virtual void updateFrontmostProcessIdentifier(std::optional<std::int32_t> /*process*/) {}
+        // 0 no refresh started, 1 started, 2 started with a deferred request.
+        virtual int invalidateForEventTapInterruption() { return 0; }
+        virtual void resetForEventTapLifecycle() {}
+        // Removes the tap's own hold on automatic scroll entry; true when that changed whether
+        // anything holds it.
+        virtual bool removeInterceptedMouseCycleOwner() { return false; }
+        // A motion token when the pointer moved over the program's Dock tile and a refresh may
+        // start.
+        virtual std::optional<std::uint64_t> hitTestDock(double /*x*/, double /*y*/) {
+            return std::nullopt;
+        }
     };
 
-    // The scroll mode controller.
+    // The Dock launcher's main-thread click interceptor.
+    class DockInterceptor {
+    public:
+        virtual ~DockInterceptor() = default;
+        virtual bool isStarted() { return false; }
+        virtual void refreshResolution() {}
+        virtual void invalidateDockSnapshot() {}
+        virtual void setStructureMutationQuietDeadline(std::uint64_t /*uptimeNanoseconds*/) {}
+        virtual void scheduleSettledRefresh(int /*retryBudget*/, double /*delay*/) {}
+        virtual void handleDockStructureChange(std::uint64_t /*motionToken*/) {}
+    };
+
+    // The scroll mode controller (main thread).
     class ScrollMode {
     public:
         virtual ~ScrollMode() = default;
+        virtual void activate(std::int32_t /*processIdentifier*/) {}
         virtual void deactivate() {}
+        virtual void handleKey(std::optional<char32_t> /*character*/, std::uint16_t /*keyCode*/,
+                               bool /*isShifted*/, bool /*isRepeat*/) {}
+        virtual void forgetPendingDocumentJumpPrefix() {}
+        virtual void releaseHeldScrollModeKey(std::uint16_t /*keyCode*/) {}
+        virtual void dismissManually(std::uint64_t /*activationGeneration*/) {}
+        // Leaves scroll mode when it still runs under that activation generation.
+        virtual void deactivateFromIndicator(std::uint64_t /*activationGeneration*/) {}
+    };
+
+    // Hint mode and search by label (main thread).
+    class HintMode {
+    public:
+        virtual ~HintMode() = default;
+        virtual void deactivate() {}
+        virtual void deactivateSearchByLabel(bool /*reactivatingOrigin*/) {}
     };
 
     class Beep {
@@ -68,7 +117,9 @@ struct KeyboardLayerServices {
     std::shared_ptr<Workspace> workspace = std::make_shared<Workspace>();
     std::shared_ptr<LauncherPanel> launcherPanel = std::make_shared<LauncherPanel>();
     std::shared_ptr<DockRegistry> dockRegistry = std::make_shared<DockRegistry>();
+    std::shared_ptr<DockInterceptor> dockInterceptor = std::make_shared<DockInterceptor>();
     std::shared_ptr<ScrollMode> scrollMode = std::make_shared<ScrollMode>();
+    std::shared_ptr<HintMode> hintMode = std::make_shared<HintMode>();
     std::shared_ptr<Beep> beep = std::make_shared<Beep>();
 
     // The installed services; all inactive until the program installs its own.

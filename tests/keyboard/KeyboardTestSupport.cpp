@@ -32,6 +32,8 @@ struct Workspace final : KeyboardLayerServices::Workspace {
         log->add(std::string("workspace.hideBadges ") +
                  (reactivatingOrigin ? "reactivating" : "quiet"));
     }
+    void clearKeyboardSelection() override { log->add("workspace.clearKeyboardSelection"); }
+    void resetScrollModePresentation() override { log->add("workspace.resetScrollModePresentation"); }
     Log log;
     bool shows;
 };
@@ -47,12 +49,68 @@ struct DockRegistry final : KeyboardLayerServices::DockRegistry {
     void updateFrontmostProcessIdentifier(std::optional<std::int32_t> process) override {
         log->add("dock.frontmost " + (process ? std::to_string(*process) : std::string("none")));
     }
+    int invalidateForEventTapInterruption() override {
+        log->add("dock.invalidateForInterruption");
+        return 1;
+    }
+    void resetForEventTapLifecycle() override { log->add("dock.resetForLifecycle"); }
+    bool removeInterceptedMouseCycleOwner() override {
+        log->add("dock.removeInterceptedMouseCycle");
+        return false;
+    }
     Log log;
 };
 
+struct DockInterceptor final : KeyboardLayerServices::DockInterceptor {
+    explicit DockInterceptor(Log log) : log(std::move(log)) {}
+    bool isStarted() override { return true; }
+    void refreshResolution() override { log->add("interceptor.refreshResolution"); }
+    void invalidateDockSnapshot() override { log->add("interceptor.invalidateDockSnapshot"); }
+    void scheduleSettledRefresh(int budget, double delay) override {
+        log->add("interceptor.scheduleSettledRefresh " + std::to_string(budget) + " " +
+                 std::to_string(delay).substr(0, 4));
+    }
+    Log log;
+};
+
+std::string describe(std::optional<char32_t> character) {
+    if (!character) {
+        return "none";
+    }
+    if (*character < 0x80) {
+        return std::string(1, static_cast<char>(*character));
+    }
+    return "U+" + std::to_string(static_cast<std::uint32_t>(*character));
+}
+
 struct ScrollMode final : KeyboardLayerServices::ScrollMode {
     explicit ScrollMode(Log log) : log(std::move(log)) {}
+    void activate(std::int32_t process) override {
+        log->add("scroll.activate " + std::to_string(process));
+    }
     void deactivate() override { log->add("scroll.deactivate"); }
+    void handleKey(std::optional<char32_t> character, std::uint16_t keyCode, bool isShifted,
+                   bool isRepeat) override {
+        log->add("scroll.handleKey " + describe(character) + " " + std::to_string(keyCode) +
+                 (isShifted ? " shift" : "") + (isRepeat ? " repeat" : ""));
+    }
+    void forgetPendingDocumentJumpPrefix() override { log->add("scroll.forgetPrefix"); }
+    void releaseHeldScrollModeKey(std::uint16_t keyCode) override {
+        log->add("scroll.releaseHeldKey " + std::to_string(keyCode));
+    }
+    void dismissManually(std::uint64_t generation) override {
+        log->add("scroll.dismissManually " + std::to_string(generation));
+    }
+    void deactivateFromIndicator(std::uint64_t generation) override {
+        log->add("scroll.deactivateFromIndicator " + std::to_string(generation));
+    }
+    Log log;
+};
+
+struct HintMode final : KeyboardLayerServices::HintMode {
+    explicit HintMode(Log log) : log(std::move(log)) {}
+    void deactivate() override { log->add("hint.deactivate"); }
+    void deactivateSearchByLabel(bool) override { log->add("search.deactivate"); }
     Log log;
 };
 
@@ -70,7 +128,9 @@ KeyboardLayerServices makeRecordingServices(std::shared_ptr<ServiceCallLog> log,
     services.workspace = std::make_shared<Workspace>(log, showsBadges);
     services.launcherPanel = std::make_shared<LauncherPanel>(log);
     services.dockRegistry = std::make_shared<DockRegistry>(log);
+    services.dockInterceptor = std::make_shared<DockInterceptor>(log);
     services.scrollMode = std::make_shared<ScrollMode>(log);
+    services.hintMode = std::make_shared<HintMode>(log);
     services.beep = std::make_shared<Beep>(log);
     return services;
 }

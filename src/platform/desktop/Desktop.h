@@ -10,6 +10,8 @@ namespace tarvello::platform {
 
 class Accessibility;
 class DockService;
+class EventPoster;
+class EventTaps;
 class InputSources;
 class UserDefaults;
 class WindowServer;
@@ -26,6 +28,8 @@ public:
     virtual Workspace& workspace() = 0;
     virtual DockService& dock() = 0;
     virtual InputSources& inputSources() = 0;
+    virtual EventTaps& eventTaps() = 0;
+    virtual EventPoster& eventPoster() = 0;
     // Another program's preferences as they are now, read-only; empty when it has none.
     virtual std::shared_ptr<UserDefaults> systemPreferenceDomain(const std::string& name) = 0;
 

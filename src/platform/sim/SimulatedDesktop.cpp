@@ -20,11 +20,30 @@ std::invalid_argument noProcess(int processIdentifier) {
     return std::invalid_argument("no process " + std::to_string(processIdentifier));
 }
 
+// The frontmost application receives the keys.
+SimulatedEventSource::KeyTarget frontmostKeyTarget(const std::shared_ptr<SimulatedWorld>& world) {
+    if (!world) {
+        return {};
+    }
+    std::lock_guard lock(world->mutex);
+    for (auto pid : world->launchOrder) {
+        const auto& application = world->applications.at(pid);
+        if (application.running->isActive()) {
+            auto psn = application.serialNumber;
+            return {pid, static_cast<std::int64_t>(static_cast<std::uint64_t>(psn.high) << 32 |
+                                                   psn.low)};
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 SimulatedDesktop::SimulatedDesktop()
     : world_(std::make_shared<SimulatedWorld>()), accessibility_(world_), windowServer_(world_),
-      workspace_(world_), dock_(world_) {
+      workspace_(world_), dock_(world_), events_([world = std::weak_ptr(world_)] {
+          return frontmostKeyTarget(world.lock());
+      }) {
     world_->workspaceObject = static_cast<Workspace*>(&workspace_);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/sim/Scenario.h"
 #include "platform/sim/SimulatedAccessibility.h"
 #include "platform/sim/SimulatedDock.h"
+#include "platform/sim/SimulatedEventTaps.h"
 #include "platform/sim/SimulatedInputSources.h"
 #include "platform/sim/SimulatedWindowServer.h"
 #include "platform/sim/SimulatedWorkspace.h"
@@ -45,10 +46,15 @@ public:
     Workspace& workspace() override { return workspace_; }
     DockService& dock() override { return dock_; }
     InputSources& inputSources() override { return inputSources_; }
+    EventTaps& eventTaps() override { return events_; }
+    EventPoster& eventPoster() override { return events_; }
     std::shared_ptr<UserDefaults> systemPreferenceDomain(const std::string& name) override;
 
     // Keyboard input sources: add, select, or select none.
     SimulatedInputSources& simulatedInputSources() { return inputSources_; }
+    // The input stream: event taps, the events a test sends, posted key events. Key and
+    // left-button events are annotated with the frontmost application.
+    SimulatedEventSource& simulatedEvents() { return events_; }
 
     // Accessibility trust and timing.
     void setAccessibilityTrusted(bool trusted);
@@ -184,6 +190,7 @@ private:
     SimulatedWorkspace workspace_;
     SimulatedDock dock_;
     SimulatedInputSources inputSources_;
+    SimulatedEventSource events_;
 };
 
 } // namespace tarvello::platform

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/core/RunLoop.h"
+#include "platform/desktop/InputEvent.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace tarvello::platform {
+
+// Where a tap sits: before every application (HID), or after the window server has annotated
+// the event with its target process and window.
+enum class EventTapLocation { hid, annotatedSession };
+
+// Called on the thread whose run loop holds the tap's source, with the event type, the event
+// and the tap's user info. Returns the event to pass it on (possibly changed), or null to
+// swallow it.
+using EventTapCallback =
+    std::function<InputEvent*(std::uint32_t type, InputEvent& event, std::uint64_t userInfo)>;
+
+// A tap on the input stream. A disabled tap is skipped until enabled again; an invalidated one
+// never sees another event.
+class EventTapPort {
+public:
+    virtual ~EventTapPort() = default;
+    virtual void enable(bool enabled) = 0;
+    virtual bool isEnabled() const = 0;
+    virtual void invalidate() = 0;
+    virtual bool isValid() const = 0;
+};
+
+// What connects a tap to the run loop of the thread that is to run its callback.
+class EventTapRunLoopSource final {
+public:
+    explicit EventTapRunLoopSource(std::weak_ptr<EventTapPort> tap) : tap_(std::move(tap)) {}
+
+    void addToRunLoop(const std::shared_ptr<RunLoop>& loop) {
+        std::lock_guard lock(mutex_);
+        loop_ = loop;
+    }
+    void removeFromRunLoop() {
+        std::lock_guard lock(mutex_);
+        loop_.reset();
+    }
+    std::shared_ptr<RunLoop> runLoop() const {
+        std::lock_guard lock(mutex_);
+        return loop_.lock();
+    }
+    std::shared_ptr<EventTapPort> tap() const { return tap_.lock(); }
+
+private:
+    mutable std::mutex mutex_;
+    std::weak_ptr<EventTapPort> tap_;
+    std::weak_ptr<RunLoop> loop_;
+};
+
+// Creates taps and their run-loop sources. Either creation may fail (null).
+class EventTaps {
+public:
+    virtual ~EventTaps() = default;
+    // `eventMask` has bit n set for event type n. Taps are inserted at the head, active.
+    virtual std::shared_ptr<EventTapPort> createTap(EventTapLocation location,
+                                                    std::uint64_t eventMask,
+                                                    EventTapCallback callback,
+                                                    std::uint64_t userInfo) = 0;
+    virtual std::shared_ptr<EventTapRunLoopSource>
+    createRunLoopSource(const std::shared_ptr<EventTapPort>& tap) = 0;
+
+    static EventTaps& current();
+};
+
+// Posts synthetic key events to one process.
+class EventPoster {
+public:
+    virtual ~EventPoster() = default;
+    // False when the event source could not be made; then nothing is posted.
+    virtual bool postKeyboardEventToProcess(std::int32_t processIdentifier,
+                                            const InputEvent& event) = 0;
+
+    static EventPoster& current();
+};
+
+} // namespace tarvello::platform
