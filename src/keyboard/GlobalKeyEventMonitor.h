@@ -4,6 +4,7 @@
 #include "keyboard/ContextualKeyboardHIDEventStateRegistry.h"
 #include "keyboard/ElementHintTapState.h"
 #include "keyboard/KeyboardLayerServices.h"
+#include "keyboard/KeyboardTapSettings.h"
 #include "keyboard/ScrollModeBarIndicatorHitRegionRegistry.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
@@ -321,6 +322,7 @@ private:
 
     // Tap thread only.
     ModifierShortcutRoutingBoundaryState modifierShortcutRoutingBoundaryState_;
+    KeyboardTapSettings tapSettings_;
 };
 
 } // namespace tarvello

@@ -1,6 +1,5 @@
 #include "keyboard/GlobalKeyEventMonitor.h"
 
-#include "foundation/TarvelloSettingsKeyboard.h"
 #include "foundation/TarvelloSettingsKeys.h"
 #include "keyboard/KeyboardLayerServices.h"
 #include "platform/desktop/EventFlags.h"
@@ -42,10 +41,6 @@ bool isMouseDown(std::uint32_t type) {
 
 bool isPlainSpace(std::uint16_t keyCode, std::uint64_t flags) {
     return keyCode == KeyCode::space && (flags & EventFlag::commandModifiers) == 0;
-}
-
-bool hintModeEnabled() {
-    return TarvelloSettings::isHintModeEnabled();
 }
 
 } // namespace
@@ -272,7 +267,8 @@ std::optional<InputEvent*> GlobalKeyEventMonitor::routeScrollModeRepeat(InputEve
         return Membership::other;
     });
     bool workspaceSpaceHint = keyCode == KeyCode::space &&
-                              activeBadgeContext() == BadgeContext::workspace && hintModeEnabled();
+                              activeBadgeContext() == BadgeContext::workspace &&
+                              tapSettings_.current().isHintModeEnabled;
     switch (membership) {
     case Membership::passthrough:
         if (workspaceSpaceHint) {

@@ -72,4 +72,15 @@ TEST(ProgramDesktopTest, AScenarioFileThatDoesNotLoadEndsTheProgramWithItsReason
                                         ": windowOrder[0]: window 3 is not in the scenario\n");
 }
 
+TEST(ProgramDesktopTest, TheEventTapStartsOnTheSimulatedDesktop) {
+    TemporaryFolder folder;
+    auto runtime = prepareDemoRuntime(folder.path());
+    const std::string started = "[EventTap] started, generation 1\n";
+    auto running = runProgram(programPath("tarvello"), runtime.arguments, runtime.environment, 60,
+                              [&](const ProgramResult& soFar) {
+                                  return soFar.standardOutput.find(started) != std::string::npos;
+                              });
+    EXPECT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "KeyboardTestSupport.h"
 #include "keyboard/KeyboardInputSourceMonitor.h"
 #include "keyboard/KeyboardLayoutCache.h"
+#include "keyboard/KeyboardTapSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,26 @@ TEST_F(InputSourceMonitorTest, NoLayoutNoTranslation) {
     EXPECT_FALSE(cache->layoutDataSnapshot());
     select(std::nullopt);
     EXPECT_FALSE(cache->layoutDataSnapshot());
+}
+
+} // namespace
+
+namespace {
+
+TEST(KeyboardTapSettingsTest, ReadsAgainOnlyAfterTheDomainChanged) {
+    tarvello::testing::TestEnvironment env;
+    tarvello::KeyboardTapSettings settings;
+    EXPECT_FALSE(settings.current().isHintModeEnabled);
+    auto generation = env.defaults().changeGeneration();
+    env.defaults().set("TarvelloHintModeEnabled", true);
+    EXPECT_GT(env.defaults().changeGeneration(), generation);
+    EXPECT_TRUE(settings.current().isHintModeEnabled);
+    env.defaults().set("TarvelloBadgeTriggerModifierKey", "rightOption");
+    EXPECT_EQ(settings.current().badgeTriggerModifierKey, tarvello::TarvelloModifierKey::rightOption);
+
+    auto generationBefore = env.defaults().changeGeneration();
+    env.defaults().set("TarvelloHintModeEnabled", true); // the same value: no change
+    EXPECT_EQ(env.defaults().changeGeneration(), generationBefore);
 }
 
 } // namespace

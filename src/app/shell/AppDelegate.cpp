@@ -3,6 +3,7 @@
 #include "app/runtime/LaunchSwitches.h"
 #include "app/shell/InitialSetupPhase.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
+#include "keyboard/GlobalKeyEventMonitor.h"
 #include "keyboard/KeyboardInputSourceMonitor.h"
 #include "launcher/catalog/LauncherApplicationIndexCacheStore.h"
 #include "platform/core/Clock.h"
@@ -49,6 +50,8 @@ void AppDelegate::applicationDidFinishLaunching() {
         isExistingInstallation(UserDefaults::standard(), *dependencies_.files);
     dependencies_.coordinator->applyRunModeAtLaunch();
     KeyboardInputSourceMonitor::shared().start();
+    // Does nothing until the process is trusted for accessibility.
+    GlobalKeyEventMonitor::shared().start();
     finishLaunching();
 }
 
@@ -137,6 +140,7 @@ void AppDelegate::applicationWillTerminate() {
         dependencies_.runClipboardHistory(false);
     }
     dependencies_.coordinator->stop();
+    GlobalKeyEventMonitor::shared().stop(0, true);
     KeyboardInputSourceMonitor::shared().stop();
 }
 

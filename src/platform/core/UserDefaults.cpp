@@ -333,6 +333,7 @@ bool UserDefaults::change(std::string_view key, std::optional<PropertyValue> val
             return true;
         }
         ++generation_;
+        changeGeneration_.store(generation_, std::memory_order_release);
     }
     scheduleSave();
     return true;

@@ -81,6 +81,11 @@ public:
     bool synchronize();
 
     bool isReadOnly() const { return readOnly_; }
+    // Moves with every change of a value, so a reader on a hot path can keep what it read
+    // until this moves (one atomic load, no lock).
+    std::uint64_t changeGeneration() const {
+        return changeGeneration_.load(std::memory_order_acquire);
+    }
 
     UserDefaults(Passkey, PropertyDictionary values, bool readOnly);
     ~UserDefaults();
@@ -112,6 +117,7 @@ private:
     mutable std::shared_mutex mutex_;
     Values values_;
     std::uint64_t generation_ = 0;
+    std::atomic<std::uint64_t> changeGeneration_{0};
     std::unique_ptr<Persistence> persistence_;
 };
 

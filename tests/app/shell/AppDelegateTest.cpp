@@ -145,7 +145,7 @@ TEST_F(AppDelegateTest, DemoModeSkipsSetupUpdatesAndDockReopening) {
     EXPECT_TRUE(clipboardHistoryRuns.empty());
 }
 
-TEST_F(AppDelegateTest, TheInputSourceMonitorRunsFromLaunchToTermination) {
+TEST_F(AppDelegateTest, KeyboardMonitorsRunFromLaunchToTermination) {
     auto sim = platform::SimulatedDesktop::make();
     platform::ScopedDesktop desktop(sim);
     auto keyMonitor = GlobalKeyEventMonitor::make();
@@ -157,8 +157,11 @@ TEST_F(AppDelegateTest, TheInputSourceMonitorRunsFromLaunchToTermination) {
     EXPECT_TRUE(sourceMonitor->isMonitoring());
     EXPECT_EQ(keyMonitor->lastHandledKeyboardInputSourceIdentifier(),
               platform::SimulatedInputSources::usIdentifier);
+    EXPECT_TRUE(keyMonitor->hasEventTap());
+    EXPECT_EQ(keyMonitor->eventTapLifecycleGeneration(), 1u);
     delegate->applicationWillTerminate();
     EXPECT_FALSE(sourceMonitor->isMonitoring());
+    EXPECT_FALSE(keyMonitor->isEventHandlingEnabled());
     ASSERT_FALSE(clipboardHistoryRuns.empty());
     EXPECT_FALSE(clipboardHistoryRuns.back());
 

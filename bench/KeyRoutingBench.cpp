@@ -1,0 +1,109 @@
+#include "keyboard/GlobalKeyEventMonitor.h"
+#include "platform/desktop/EventTypes.h"
+#include "platform/desktop/KeyCodes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// Every allocation of the process, so a benchmark can show the tap path makes none.
+namespace {
+std::atomic<std::uint64_t> allocations{0};
+} // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+using namespace tarvello;
+namespace EventType = platform::EventType;
+
+constexpr std::uint64_t generation = 1;
+
+GlobalKeyEventMonitor& runningMonitor() {
+    static auto monitor = [] {
+        auto made = GlobalKeyEventMonitor::make();
+        made->setEventHandlingForTesting(true, generation);
+        made->updateFrontmostModifierShortcutState(500, false);
+        return made;
+    }();
+    return *monitor;
+}
+
+platform::InputEvent key(std::uint32_t type, std::uint64_t timestamp) {
+    platform::InputEvent event;
+    event.type = type;
+    event.keyCode = platform::KeyCode::a;
+    event.keyboardType = 40;
+    event.timestamp = timestamp;
+    event.unicodeString = platform::KeyText::fromUTF16(u"a");
+    event.targetProcessIdentifier = 500;
+    return event;
+}
+
+// Both taps see each key event; the contextual tap only after the HID tap passed it.
+void deliverToBothTaps(GlobalKeyEventMonitor& monitor, platform::InputEvent& event) {
+    if (auto* passed = monitor.handleTapEvent(event.type, event, generation)) {
+        benchmark::DoNotOptimize(monitor.handleContextualTapEvent(event.type, *passed, generation));
+    }
+}
+
+void reportAllocations(benchmark::State& state, std::uint64_t before, std::uint64_t events) {
+    state.counters["allocations_per_event"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(events);
+}
+
+void BM_plainKeyDownAndUp(benchmark::State& state) {
+    auto& monitor = runningMonitor();
+    std::uint64_t timestamp = 0;
+    for (int warmUp = 0; warmUp < 200; ++warmUp) {
+        auto down = key(EventType::keyDown, ++timestamp);
+        deliverToBothTaps(monitor, down);
+    }
+    auto before = allocations.load();
+    std::uint64_t events = 0;
+    for (auto _ : state) {
+        auto down = key(EventType::keyDown, ++timestamp);
+        deliverToBothTaps(monitor, down);
+        auto up = key(EventType::keyUp, timestamp);
+        deliverToBothTaps(monitor, up);
+        events += 2;
+    }
+    reportAllocations(state, before, events);
+    state.SetItemsProcessed(static_cast<std::int64_t>(events));
+}
+BENCHMARK(BM_plainKeyDownAndUp);
+
+void BM_mouseMoved(benchmark::State& state) {
+    auto& monitor = runningMonitor();
+    platform::InputEvent moved;
+    moved.type = EventType::mouseMoved;
+    moved.location = {400, 300};
+    auto before = allocations.load();
+    std::uint64_t events = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(monitor.handleTapEvent(moved.type, moved, generation));
+        ++events;
+    }
+    reportAllocations(state, before, events);
+    state.SetItemsProcessed(static_cast<std::int64_t>(events));
+}
+BENCHMARK(BM_mouseMoved);
+
+} // namespace
+
+BENCHMARK_MAIN();
