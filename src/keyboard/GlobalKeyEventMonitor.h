@@ -254,9 +254,15 @@ private:
     bool handleScrollModeItemNavigationKey(const platform::InputEvent& event);
     platform::InputEvent* handleContextualKeyEvent(std::uint32_t type, platform::InputEvent& event,
                                                    std::uint64_t generation);
+
+    // Dock clicks on the contextual tap.
     platform::InputEvent* handleContextualDockMouseEvent(std::uint32_t type,
                                                          platform::InputEvent& event,
                                                          std::uint64_t generation);
+    void scheduleDockClickInterceptorRefresh(bool needed);
+    void beginOwnedDockPress(std::uint64_t generation);
+    void releaseDockScrollBoundary();
+    void refreshDockGeometryAfterMotion();
 
     void applyKeyboardInputSourceBoundary(const std::string& identifier, std::uint64_t sequence);
     bool isHandlingLocked(std::uint64_t generation) const;

@@ -24,9 +24,4 @@ InputEvent* GlobalKeyEventMonitor::handleContextualKeyEvent(std::uint32_t, Input
     return &event;
 }
 
-InputEvent* GlobalKeyEventMonitor::handleContextualDockMouseEvent(std::uint32_t, InputEvent& event,
-                                                                  std::uint64_t) {
-    return &event;
-}
-
 } // namespace tarvello

@@ -253,13 +253,14 @@ void GlobalKeyEventMonitor::stop(std::uint64_t generation, bool force) {
         loop = runLoop_;
     }
     if (loop) {
-        loop->perform([loop, source = runLoopSource_, contextual = contextualKeyboardRunLoopSource_] {
-            source->removeFromRunLoop();
-            if (contextual) {
-                contextual->removeFromRunLoop();
-            }
-            loop->stop();
-        });
+        loop->perform(
+            [loop, source = runLoopSource_, contextual = contextualKeyboardRunLoopSource_] {
+                source->removeFromRunLoop();
+                if (contextual) {
+                    contextual->removeFromRunLoop();
+                }
+                loop->stop();
+            });
         loop->stop();
     }
 }
@@ -350,15 +351,11 @@ void GlobalKeyEventMonitor::handleTapDisabledByTimeout(std::uint64_t generation)
         }
     }
     services().focusTracker->refreshAfterEventTapReenable();
-    postToMain([interruption](GlobalKeyEventMonitor&) {
-        auto& interceptor = *services().dockInterceptor;
+    postToMain([interruption](GlobalKeyEventMonitor& monitor) {
         if (interruption == 0) {
-            interceptor.refreshResolution();
-        } else if (interruption == 1 && interceptor.isStarted()) {
-            interceptor.invalidateDockSnapshot();
-            interceptor.setStructureMutationQuietDeadline(
-                platform::Clock::current().uptimeNanoseconds() + 350'000'000);
-            interceptor.scheduleSettledRefresh(16, 0.35);
+            services().dockInterceptor->refreshResolution();
+        } else if (interruption == 1) {
+            monitor.refreshDockGeometryAfterMotion();
         }
     });
 }
@@ -382,9 +379,8 @@ void GlobalKeyEventMonitor::handleTapDisabledByUserInput(std::uint64_t generatio
 
 void GlobalKeyEventMonitor::installFrontmostApplicationObservers() {
     if (!platform::MainQueue::isMainThread()) {
-        postToMain([](GlobalKeyEventMonitor& monitor) {
-            monitor.installFrontmostApplicationObservers();
-        });
+        postToMain(
+            [](GlobalKeyEventMonitor& monitor) { monitor.installFrontmostApplicationObservers(); });
         return;
     }
     std::weak_ptr<GlobalKeyEventMonitor> weak = weak_from_this();
@@ -414,9 +410,8 @@ void GlobalKeyEventMonitor::installFrontmostApplicationObservers() {
 
 void GlobalKeyEventMonitor::removeFrontmostApplicationObservers() {
     if (!platform::MainQueue::isMainThread()) {
-        postToMain([](GlobalKeyEventMonitor& monitor) {
-            monitor.removeFrontmostApplicationObservers();
-        });
+        postToMain(
+            [](GlobalKeyEventMonitor& monitor) { monitor.removeFrontmostApplicationObservers(); });
         return;
     }
     frontmostApplicationObserver_.reset();

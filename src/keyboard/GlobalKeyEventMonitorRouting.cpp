@@ -98,9 +98,9 @@ InputEvent* GlobalKeyEventMonitor::routeEvent(std::uint32_t type, InputEvent& ev
     auto keyCode = static_cast<std::uint16_t>(event.keyCode);
     bool recorded = false;
     if (type == EventType::keyDown && event.autorepeat == 0) {
-        recorded = recordInitialKeyDown(event.timestamp, keyCode, event.keyboardType, false,
-                                        generation)
-                       .has_value();
+        recorded =
+            recordInitialKeyDown(event.timestamp, keyCode, event.keyboardType, false, generation)
+                .has_value();
     }
     auto* result = routeKeyEvent(type, event, generation);
     if (!result && recorded) {
@@ -135,8 +135,8 @@ InputEvent* GlobalKeyEventMonitor::routeKeyEvent(std::uint32_t type, InputEvent&
         return &event;
     }
     if (type == EventType::leftMouseUp || type == EventType::leftMouseDragged) {
-        bool owned =
-            scrollModeBarIndicatorHitRegions_.takeLeftMouseCycleEvent(type == EventType::leftMouseUp);
+        bool owned = scrollModeBarIndicatorHitRegions_.takeLeftMouseCycleEvent(
+            type == EventType::leftMouseUp);
         return owned ? nullptr : &event;
     }
     if (type == EventType::mouseMoved) {
@@ -208,8 +208,8 @@ InputEvent* GlobalKeyEventMonitor::routeKeyEvent(std::uint32_t type, InputEvent&
                 fields.scrollModePassthroughKeyCodes.erase(keyCode);
             });
         } else {
-            if (auto settled = routeScrollModeRepeat(event, keyCode,
-                                                     elementHintState_.isScrollModeActive())) {
+            if (auto settled =
+                    routeScrollModeRepeat(event, keyCode, elementHintState_.isScrollModeActive())) {
                 return *settled;
             }
         }
@@ -253,16 +253,18 @@ InputEvent* GlobalKeyEventMonitor::routeKeyEvent(std::uint32_t type, InputEvent&
 }
 
 // A repeated key down: none when routing goes on with it, else the settled result.
-std::optional<InputEvent*> GlobalKeyEventMonitor::routeScrollModeRepeat(InputEvent& event, std::uint16_t keyCode,
-                                                         bool isScrollModeActive) {
+std::optional<InputEvent*> GlobalKeyEventMonitor::routeScrollModeRepeat(InputEvent& event,
+                                                                        std::uint16_t keyCode,
+                                                                        bool isScrollModeActive) {
     enum class Membership { passthrough, owned, quarantined, other };
     auto membership = elementHintState_.withLock([keyCode](auto& fields) {
         if (fields.scrollModePassthroughKeyCodes.count(keyCode)) {
             return Membership::passthrough;
         }
         if (fields.scrollModeOwnedKeyCodes.count(keyCode)) {
-            return fields.scrollModeRepeatQuarantineKeyCodes.count(keyCode) ? Membership::quarantined
-                                                                              : Membership::owned;
+            return fields.scrollModeRepeatQuarantineKeyCodes.count(keyCode)
+                       ? Membership::quarantined
+                       : Membership::owned;
         }
         return Membership::other;
     });
@@ -315,8 +317,9 @@ std::optional<InputEvent*> GlobalKeyEventMonitor::routeScrollModeRepeat(InputEve
 InputEvent* GlobalKeyEventMonitor::routeScrollModeLayer(std::uint32_t type, InputEvent& event) {
     auto routingGeneration = modifierShortcutExclusion().routingGeneration;
     if (elementHintState_.isScrollModeActive() && isMouseDown(type)) {
-        auto window = event.windowUnderPointerThatCanHandle > 0 ? event.windowUnderPointerThatCanHandle
-                                                                : event.windowUnderPointer;
+        auto window = event.windowUnderPointerThatCanHandle > 0
+                          ? event.windowUnderPointerThatCanHandle
+                          : event.windowUnderPointer;
         auto hit = scrollModeBarIndicatorHitRegions_.hitTest(
             window, type == EventType::leftMouseDown, event.location);
         using Result = ScrollModeBarIndicatorHitRegionRegistry::HitResult;
@@ -435,11 +438,13 @@ std::optional<char32_t> GlobalKeyEventMonitor::typedCharacter(const InputEvent& 
     return unit;
 }
 
-KeyboardLayerServices::LauncherPanel::KeyboardState GlobalKeyEventMonitor::launcherPanelKeyboardState() {
+KeyboardLayerServices::LauncherPanel::KeyboardState
+GlobalKeyEventMonitor::launcherPanelKeyboardState() {
     if (platform::MainQueue::isMainThread()) {
         return services().launcherPanel->keyboardState();
     }
-    return platform::DispatchQueue::main().sync([] { return services().launcherPanel->keyboardState(); });
+    return platform::DispatchQueue::main().sync(
+        [] { return services().launcherPanel->keyboardState(); });
 }
 
 void GlobalKeyEventMonitor::handOverHintToScrollMode(std::int32_t processIdentifier) {

@@ -11,8 +11,9 @@ namespace tarvello {
 using platform::InputEvent;
 namespace EventFlag = platform::EventFlag;
 
-std::optional<char32_t> GlobalKeyEventMonitor::translateKeyCode(const platform::KeyboardLayout& layout,
-                                                                std::uint16_t keyCode) {
+std::optional<char32_t>
+GlobalKeyEventMonitor::translateKeyCode(const platform::KeyboardLayout& layout,
+                                        std::uint16_t keyCode) {
     auto text = platform::translate(layout, keyCode);
     if (text.empty()) {
         return std::nullopt;

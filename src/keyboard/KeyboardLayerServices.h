@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keyboard/DockClickInterception.h"
 #include "platform/core/ServiceSlot.h"
 
 #include <cstdint>
@@ -52,6 +53,10 @@ struct KeyboardLayerServices {
         };
         // Main thread.
         virtual KeyboardState keyboardState() { return {}; }
+        // Checks on the Dock-icon resolver's queue whether the point lies on the program's Dock
+        // tile and hands the outcome to the Dock launcher.
+        virtual void validateDockIconHit(platform::DesktopPoint /*point*/,
+                                         std::optional<std::int32_t> /*dockProcess*/) {}
     };
 
     // The Dock launcher's click-interception registry (any thread, under its own lock).
@@ -70,6 +75,35 @@ struct KeyboardLayerServices {
         virtual std::optional<std::uint64_t> hitTestDock(double /*x*/, double /*y*/) {
             return std::nullopt;
         }
+        // Adds the tap's hold; true when that made the holders non-empty.
+        virtual bool addInterceptedMouseCycleOwner() { return false; }
+
+        // Each of these runs under the registry's lock.
+        // A press ends a pending Dock geometry cycle as a release does; true when that
+        // invalidated the snapshot.
+        virtual bool endDockGeometryCycleForPress() { return false; }
+        // Starts every press afresh and classifies it.
+        virtual DockPressClaim claimMouseDown(const DockMouseEvent& /*press*/) { return {}; }
+        // True (and cleared) when a snapshot refresh waited for an owned cycle that is over.
+        virtual bool takeDeferredSnapshotRefresh() { return false; }
+        virtual bool markMotionRefreshNeeded(std::optional<std::int32_t> /*process*/) {
+            return false;
+        }
+        virtual bool validatePassThroughVisibleClose(const DockPassThroughCloseRequest&) {
+            return false;
+        }
+        // True when a drag or release of a pending geometry cycle started a refresh.
+        virtual bool requestMotionRefresh(bool /*isRelease*/, std::uint64_t /*now*/) {
+            return false;
+        }
+        // Moves the owned cycle on with `advanceOwnedDockCycle` against the registry's origins;
+        // a release ends it.
+        virtual DockOwnedCycleStep advanceOwnedCycle(const DockMouseEvent& /*event*/) { return {}; }
+        // Moves the pass-through cycle on with `advancePassThroughDockCycle` and resolves it;
+        // a final outcome clears it.
+        virtual DockPassThroughStep advancePassThroughCycle(const DockMouseEvent& /*event*/) {
+            return {};
+        }
     };
 
     // The Dock launcher's main-thread click interceptor.
@@ -82,6 +116,8 @@ struct KeyboardLayerServices {
         virtual void setStructureMutationQuietDeadline(std::uint64_t /*uptimeNanoseconds*/) {}
         virtual void scheduleSettledRefresh(int /*retryBudget*/, double /*delay*/) {}
         virtual void handleDockStructureChange(std::uint64_t /*motionToken*/) {}
+        virtual void handleOwnedDockClick(const DockOwnedCycle& /*cycle*/) {}
+        virtual void handleResolvedDockEvent(int /*outcome*/) {}
     };
 
     // The scroll mode controller (main thread).

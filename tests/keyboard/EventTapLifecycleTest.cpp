@@ -103,8 +103,7 @@ TEST_F(EventTapLifecycleTest, StopTearsDownAndResetsTheLayers) {
 TEST_F(EventTapLifecycleTest, AUserInputDisableTearsDownForGood) {
     startTap();
     enterScrollMode();
-    pumpUntilSettled(*events.injectTapDisable(EventTapLocation::hid, false),
-                     world.env.scheduler());
+    pumpUntilSettled(*events.injectTapDisable(EventTapLocation::hid, false), world.env.scheduler());
     ASSERT_TRUE(pumpUntil([this] { return !monitor.hasEventTap(); }));
     EXPECT_FALSE(monitor.isEventHandlingEnabled());
     EXPECT_TRUE(world.env.log().contains("keyboard layers stay off until the next start"));
@@ -131,14 +130,14 @@ TEST_F(EventTapLifecycleTest, ATimeoutReenablesTheTapsAndDropsOnlyStaleState) {
     EXPECT_EQ(enables[enablesBefore + 1].location, EventTapLocation::hid);
 
     EXPECT_EQ(monitor.activeBadgeContext(), GlobalKeyEventMonitor::BadgeContext::workspace);
-    EXPECT_FALSE(monitor.takeInitialKeyDownState({5, EventType::keyDown, KeyCode::i, 40, false}, 1));
+    EXPECT_FALSE(
+        monitor.takeInitialKeyDownState({5, EventType::keyDown, KeyCode::i, 40, false}, 1));
     EXPECT_TRUE(monitor.automaticScrollEntryControlState().activeCommandKeyCodes.empty());
     EXPECT_FALSE(monitor.scrollModeBarIndicatorHitRegions().ownsLeftMouseCycle());
-    EXPECT_THAT(calls(), ElementsAre("dock.invalidateForInterruption",
-                                     "dock.removeInterceptedMouseCycle",
-                                     "tracker.refreshAfterReenable",
-                                     "interceptor.invalidateDockSnapshot",
-                                     "interceptor.scheduleSettledRefresh 16 0.35"));
+    EXPECT_THAT(calls(),
+                ElementsAre("dock.invalidateForInterruption", "dock.removeInterceptedMouseCycle",
+                            "tracker.refreshAfterReenable", "interceptor.invalidateDockSnapshot",
+                            "interceptor.scheduleSettledRefresh 16 0.35"));
     EXPECT_TRUE(monitor.isEventHandlingEnabled(1));
 }
 

@@ -90,7 +90,8 @@ protected:
         return event;
     }
     void enterScrollMode(std::uint64_t session = 0) {
-        monitor.elementHintState().withLock([](auto& fields) { fields.isScrollModeActiveFlag = true; });
+        monitor.elementHintState().withLock(
+            [](auto& fields) { fields.isScrollModeActiveFlag = true; });
         if (session) {
             monitor.scrollModeBarIndicatorHitRegions().setActiveSessionGeneration(session);
         }

@@ -121,7 +121,8 @@ TEST(KeyboardTapSettingsTest, ReadsAgainOnlyAfterTheDomainChanged) {
     EXPECT_GT(env.defaults().changeGeneration(), generation);
     EXPECT_TRUE(settings.current().isHintModeEnabled);
     env.defaults().set("TarvelloBadgeTriggerModifierKey", "rightOption");
-    EXPECT_EQ(settings.current().badgeTriggerModifierKey, tarvello::TarvelloModifierKey::rightOption);
+    EXPECT_EQ(settings.current().badgeTriggerModifierKey,
+              tarvello::TarvelloModifierKey::rightOption);
 
     auto generationBefore = env.defaults().changeGeneration();
     env.defaults().set("TarvelloHintModeEnabled", true); // the same value: no change

@@ -30,7 +30,8 @@ TEST_F(KeyRouterTest, AnExcludedFrontmostApplicationTurnsModifierShortcutsOff) {
     excluded.bundlePath = "/Applications/Editor.app";
     TarvelloSettings::setHintModeExcludedApplications({excluded});
     world.env.scheduler().runUntilIdle();
-    ASSERT_TRUE(monitor.modifierShortcutExclusion().isFrontmostApplicationDisablingModifierShortcuts);
+    ASSERT_TRUE(
+        monitor.modifierShortcutExclusion().isFrontmostApplicationDisablingModifierShortcuts);
 
     monitor.setActiveBadgeContext(BadgeContext::workspace, 9);
     enterScrollMode();
@@ -56,7 +57,8 @@ TEST_F(KeyRouterTest, NoFrontmostApplicationMeansShortcutsOff) {
     world.sim->quitApplication(frontmost);
     world.env.scheduler().runUntilIdle();
     monitor.refreshModifierShortcutExclusion(nullptr);
-    EXPECT_TRUE(monitor.modifierShortcutExclusion().isFrontmostApplicationDisablingModifierShortcuts);
+    EXPECT_TRUE(
+        monitor.modifierShortcutExclusion().isFrontmostApplicationDisablingModifierShortcuts);
 }
 
 TEST_F(KeyRouterTest, ClicksOnABarIndicatorInScrollMode) {
@@ -68,8 +70,10 @@ TEST_F(KeyRouterTest, ClicksOnABarIndicatorInScrollMode) {
               EventFate::Kind::swallowedByHIDTap);
     EXPECT_EQ(send(mouse(EventType::leftMouseUp, 300, 10, 31)).kind,
               EventFate::Kind::swallowedByHIDTap);
+    // The next release is no longer the indicator's; the Dock interception sees it as usual.
     EXPECT_TRUE(send(mouse(EventType::leftMouseUp, 300, 10, 31)).reachedApplication());
-    EXPECT_THAT(calls(), ElementsAre("scroll.dismissManually 7"));
+    EXPECT_THAT(calls(),
+                ElementsAre("scroll.dismissManually 7", "dock.removeInterceptedMouseCycle"));
 
     EXPECT_TRUE(send(mouse(EventType::rightMouseDown, 110, 10, 31)).reachedApplication());
     EXPECT_THAT(calls(), ElementsAre("scroll.deactivateFromIndicator 7"));
@@ -117,8 +121,8 @@ TEST_F(KeyRouterTest, ARepeatScrollModeNeverSawEndsIt) {
     // A plain Space goes to the application and scroll mode stays.
     EXPECT_TRUE(send(keyRepeat(KeyCode::space)).reachedApplication());
     EXPECT_THAT(calls(), ElementsAre("scroll.forgetPrefix"));
-    EXPECT_TRUE(monitor.elementHintState().snapshot().scrollModePassthroughKeyCodes.count(
-        KeyCode::space));
+    EXPECT_TRUE(
+        monitor.elementHintState().snapshot().scrollModePassthroughKeyCodes.count(KeyCode::space));
     EXPECT_TRUE(send(keyUp(KeyCode::space)).reachedApplication());
 }
 
@@ -169,7 +173,8 @@ TEST_F(KeyRouterTest, ASwallowedPressLeavesNoRecordForTheContextualTap) {
         {press.timestamp, EventType::keyDown, KeyCode::j, 40, false},
         monitor.eventTapLifecycleGeneration()));
 
-    monitor.elementHintState().withLock([](auto& fields) { fields.isScrollModeActiveFlag = false; });
+    monitor.elementHintState().withLock(
+        [](auto& fields) { fields.isScrollModeActiveFlag = false; });
     auto passed = keyDown(KeyCode::a);
     auto fate = send(passed);
     EXPECT_TRUE(fate.reachedApplication());

@@ -33,7 +33,9 @@ struct Workspace final : KeyboardLayerServices::Workspace {
                  (reactivatingOrigin ? "reactivating" : "quiet"));
     }
     void clearKeyboardSelection() override { log->add("workspace.clearKeyboardSelection"); }
-    void resetScrollModePresentation() override { log->add("workspace.resetScrollModePresentation"); }
+    void resetScrollModePresentation() override {
+        log->add("workspace.resetScrollModePresentation");
+    }
     Log log;
     bool shows;
 };

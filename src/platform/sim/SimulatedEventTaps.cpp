@@ -194,7 +194,8 @@ std::shared_ptr<EventDelivery> SimulatedEventSource::injectTapDisable(EventTapLo
     auto tap = active->tap;
     active->loop->perform([tap, delivery, byTimeout] {
         InputEvent notice;
-        notice.type = byTimeout ? EventType::tapDisabledByTimeout : EventType::tapDisabledByUserInput;
+        notice.type =
+            byTimeout ? EventType::tapDisabledByTimeout : EventType::tapDisabledByUserInput;
         tap->call(notice.type, notice);
         delivery->settle(EventFate::Kind::application, notice);
     });
