@@ -15,11 +15,11 @@ namespace {
 using namespace tarvello;
 using namespace tarvello::platform;
 using tarvello::testing::BusyDesktop;
-using tarvello::testing::RecordingWindowOwner;
+using tarvello::testing::insertWindow;
 using tarvello::testing::ScopedTrackingModel;
 
 struct FetchedApplication {
-    std::shared_ptr<RecordingWindowOwner> owner;
+    ApplicationPtr owner;
     std::vector<ApplicationWindowSnapshot> snapshots;
 };
 
@@ -37,7 +37,7 @@ public:
             auto result = fetchApplicationWindowSnapshots(accessibility.applicationElement(pid),
                                                           pid, {}, allowed);
             applications_.push_back(
-                {std::make_shared<RecordingWindowOwner>(running),
+                {Application::make(running),
                  result ? result->snapshots : std::vector<ApplicationWindowSnapshot>{}});
         }
     }
@@ -46,13 +46,13 @@ public:
     std::size_t buildWindows() {
         std::size_t count = 0;
         for (auto& application : applications_) {
-            application.owner->windows.storage.clear();
+            application.owner->windowsStorage.storage.clear();
             for (const auto& snapshot : application.snapshots) {
                 auto window = Window::make(application.owner, snapshot.id, snapshot.axUIElement,
                                            snapshot.title);
                 window->applySpaces(snapshot.spaceIDs, snapshot.spacesResolvedAt);
                 window->bootstrapRefresh();
-                application.owner->insert(window);
+                insertWindow(*application.owner, window);
                 ++count;
             }
         }

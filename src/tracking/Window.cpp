@@ -1,5 +1,7 @@
 #include "tracking/Window.h"
 
+#include "tracking/Application.h"
+
 #include "foundation/DisplayText.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
@@ -40,13 +42,13 @@ std::optional<std::string> sanitized(const std::optional<std::string>& text, int
 
 } // namespace
 
-std::shared_ptr<Window> Window::make(const std::shared_ptr<WindowOwner>& application,
+std::shared_ptr<Window> Window::make(const std::shared_ptr<Application>& application,
                                      std::uint32_t id, platform::AXElement element,
                                      std::optional<std::string_view> title) {
     return std::make_shared<Window>(Passkey{}, application, id, std::move(element), title);
 }
 
-Window::Window(Passkey, const std::shared_ptr<WindowOwner>& application, std::uint32_t windowID,
+Window::Window(Passkey, const std::shared_ptr<Application>& application, std::uint32_t windowID,
                platform::AXElement element, std::optional<std::string_view> windowTitle)
     : id(windowID), axUIElement(std::move(element)),
       title(sanitizedDisplayText(windowTitle, maximumTitleLength)),
@@ -60,8 +62,7 @@ Window::~Window() {
 
 bool Window::isFocusedOrMainWindowOfFocusedApplication() const {
     auto owner = application();
-    return owner && owner->isFocused() &&
-           (owner->focusedWindowID() == id || owner->mainWindowID() == id);
+    return owner && owner->isFocused && (owner->focusedWindowID == id || owner->mainWindowID == id);
 }
 
 void Window::bootstrapRefresh() {
@@ -124,9 +125,9 @@ void Window::refreshGeometry() {
         return;
     }
     auto owner = application();
-    bool keeps = owner && owner->isFocused() &&
-                 (isFocused || owner->focusedWindowID() == id ||
-                  (!owner->focusedWindowID() && owner->mainWindowID() == id));
+    bool keeps = owner && owner->isFocused &&
+                 (isFocused || owner->focusedWindowID == id ||
+                  (!owner->focusedWindowID && owner->mainWindowID == id));
     if (keeps) {
         return;
     }
@@ -246,7 +247,7 @@ void Window::setFocused(bool focused) {
 
 bool Window::isFocusedInWindowModel() const {
     auto owner = application();
-    return owner && owner->isFocused() && isFocused && Windows::shared().focusedWindowID == id &&
+    return owner && owner->isFocused && isFocused && Windows::shared().focusedWindowID == id &&
            Windows::lookupWindow(id).get() == this;
 }
 

@@ -6,7 +6,6 @@
 #include "platform/desktop/AXObserver.h"
 #include "platform/desktop/Geometry.h"
 #include "tracking/WindowExclusion.h"
-#include "tracking/WindowOwner.h"
 #include "workspace/core/Space.h"
 #include "workspace/core/SpaceWindow.h"
 #include "workspace/core/WindowOrderRecovery.h"
@@ -20,6 +19,8 @@
 #include <vector>
 
 namespace tarvello {
+
+class Application;
 
 enum class BarOverlapCheckReason { resize, displayConfiguration, move };
 
@@ -41,17 +42,17 @@ public:
     // Notifications of the window's own observer, in registration order.
     static const std::vector<std::string>& observedWindowNotifications();
 
-    static std::shared_ptr<Window> make(const std::shared_ptr<WindowOwner>& application,
+    static std::shared_ptr<Window> make(const std::shared_ptr<Application>& application,
                                         std::uint32_t id, platform::AXElement element,
                                         std::optional<std::string_view> title);
-    Window(Passkey, const std::shared_ptr<WindowOwner>& application, std::uint32_t id,
+    Window(Passkey, const std::shared_ptr<Application>& application, std::uint32_t id,
            platform::AXElement element, std::optional<std::string_view> title);
     ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
     // The owning application; null once it is gone.
-    std::shared_ptr<WindowOwner> application() const { return application_.lock(); }
+    std::shared_ptr<Application> application() const { return application_.lock(); }
 
     const std::uint32_t id;
     const platform::AXElement axUIElement;
@@ -139,7 +140,7 @@ private:
     void applyTitleRead(const std::optional<std::string>& read, platform::AXError error);
     void endObservation();
 
-    std::weak_ptr<WindowOwner> application_;
+    std::weak_ptr<Application> application_;
 };
 
 // The window-server frame of a window, sanitised; none when it cannot be read. Blocking.

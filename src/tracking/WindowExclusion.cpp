@@ -5,6 +5,8 @@
 #include "platform/text/Trimming.h"
 #include "tracking/OwnWindows.h"
 #include "tracking/Window.h"
+
+#include "tracking/Application.h"
 #include "tracking/Windows.h"
 #include "workspace/core/WindowAdmission.h"
 
@@ -132,15 +134,15 @@ std::optional<WindowExclusionReason> Window::exclusionReason(WindowExclusionOpti
     bool tolerated = options.includeMinimized && options.tolerateMinimizedPlacement && isMinimized;
 
     if (owner &&
-        owner->runningApplication().processIdentifier() ==
+        owner->runningApplication->processIdentifier() ==
             platform::ProcessInfo::current().processIdentifier() &&
         !isOwnSettingsWindow(identifier, findOwnWindow(id).has_value())) {
         return Reason::ownApplication;
     }
     if (equals(subrole, AXSubrole::unknown) &&
         !isAllowedUnknownSubroleWindow(
-            owner ? owner->runningApplication().bundleIdentifier() : std::nullopt, title,
-            identifier, role, roleDescription, owner && owner->isBundlelessWineWindowOwner())) {
+            owner ? owner->runningApplication->bundleIdentifier() : std::nullopt, title, identifier,
+            role, roleDescription, owner && owner->isBundlelessWineWindowOwner)) {
         return Reason::unknownSubrole;
     }
     if (spaces.empty() && !tolerated) {
@@ -176,7 +178,7 @@ std::optional<WindowExclusionReason> Window::exclusionReason(WindowExclusionOpti
     if (!options.includeMinimized && isMinimized) {
         return Reason::minimized;
     }
-    if (owner && owner->runningApplication().isHidden() && !options.includeHiddenApplications) {
+    if (owner && owner->runningApplication->isHidden() && !options.includeHiddenApplications) {
         return Reason::applicationHidden;
     }
     return std::nullopt;
@@ -223,8 +225,8 @@ std::shared_ptr<Window> Window::browserParentWindow() const {
     if (!owner) {
         return nullptr;
     }
-    const auto& table = owner->windowsStorage().storage;
-    for (auto candidateID : {owner->focusedWindowID(), owner->mainWindowID()}) {
+    const auto& table = owner->windowsStorage.storage;
+    for (auto candidateID : {owner->focusedWindowID, owner->mainWindowID}) {
         auto found = candidateID ? table.find(*candidateID) : table.end();
         if (found != table.end() && isBrowserParentCandidate(*found->second, id)) {
             return found->second;
@@ -262,7 +264,7 @@ bool Window::isDroppableBrowserWindow() const {
 
 bool Window::isOfBrowser() const {
     auto owner = application();
-    return owner && isBrowserBundleIdentifier(owner->runningApplication().bundleIdentifier());
+    return owner && isBrowserBundleIdentifier(owner->runningApplication->bundleIdentifier());
 }
 
 } // namespace tarvello

@@ -5,6 +5,8 @@
 #include "platform/desktop/Accessibility.h"
 #include "platform/desktop/WindowServer.h"
 #include "tracking/Window.h"
+
+#include "tracking/Application.h"
 #include "tracking/Windows.h"
 #include "workspace/core/ModelDidChange.h"
 #include "workspace/core/WindowQuery.h"
@@ -45,8 +47,9 @@ void windowObserverCallback(platform::AXObserver&, const platform::AXElement&,
 
 const std::vector<std::string>& Window::observedWindowNotifications() {
     static const std::vector<std::string> notifications{
-        AXNotification::uiElementDestroyed,   AXNotification::titleChanged,  AXNotification::windowMiniaturized,
-        AXNotification::windowDeminiaturized, AXNotification::windowResized, AXNotification::windowMoved};
+        AXNotification::uiElementDestroyed, AXNotification::titleChanged,
+        AXNotification::windowMiniaturized, AXNotification::windowDeminiaturized,
+        AXNotification::windowResized,      AXNotification::windowMoved};
     return notifications;
 }
 
@@ -55,7 +58,7 @@ void Window::installObserver() {
     if (observer || !owner) {
         return;
     }
-    auto process = owner->runningApplication().state();
+    auto process = owner->runningApplication->state();
     if (!process.isFinishedLaunching ||
         process.activationPolicy == platform::ActivationPolicy::prohibited) {
         return;
@@ -158,8 +161,8 @@ void Window::refreshTitle() {
             }
             self->isTitleRefreshInFlight = true;
             performWindowQuery(makeAXQueryQueue(), [weakSelf, element = self->axUIElement] {
-                auto answer =
-                    platform::Accessibility::current().copyAttributeValue(element, AXAttribute::title);
+                auto answer = platform::Accessibility::current().copyAttributeValue(
+                    element, AXAttribute::title);
                 MainQueue::async([weakSelf, read = answer.string(), error = answer.error] {
                     if (auto window = weakSelf.lock()) {
                         window->applyTitleRead(read, error);

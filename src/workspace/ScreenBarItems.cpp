@@ -1,6 +1,7 @@
 #include "workspace/Screen.h"
 
 #include "foundation/DisplayText.h"
+#include "tracking/Application.h"
 #include "tracking/Window.h"
 #include "workspace/core/Spaces.h"
 
@@ -195,7 +196,7 @@ std::string barItemTitle(const Window& window) {
         return *title;
     }
     auto owner = window.application();
-    auto name = owner ? owner->runningApplication().localizedName() : std::nullopt;
+    auto name = owner ? owner->runningApplication->localizedName() : std::nullopt;
     if (auto cleaned = sanitizedDisplayText(name, 80)) {
         return *cleaned;
     }

@@ -3,6 +3,7 @@
 #include "platform/desktop/OwnWindowRegistry.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "support/TestPaths.h"
+#include "tracking/Application.h"
 #include "tracking/Window.h"
 #include "tracking/Windows.h"
 
@@ -26,6 +27,7 @@ public:
     struct Checkpoint {
         double at = 0; // seconds after the timeline starts
         nlohmann::json windows;
+        nlohmann::json applications; // by process identifier
     };
 
     static constexpr int ownProcessIdentifier = 4242;
@@ -37,7 +39,8 @@ public:
         contents << file.rdbuf();
         auto document = nlohmann::json::parse(contents.str());
         for (const auto& checkpoint : document["checkpoints"]) {
-            checkpoints.push_back({checkpoint["at"].get<double>(), checkpoint["windows"]});
+            checkpoints.push_back({checkpoint["at"].get<double>(), checkpoint["windows"],
+                                   checkpoint["applications"]});
         }
         document.erase("checkpoints");
         for (const auto& application : document["applications"]) {
@@ -88,6 +91,40 @@ public:
             if (!checkpoint.windows.contains(std::to_string(number))) {
                 return "at " + seconds(checkpoint.at) + " s, window " + std::to_string(number) +
                        " is modelled but not in the checkpoint";
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The first field of an application model that differs from the checkpoint, or none.
+    static std::optional<std::string>
+    firstApplicationDifference(const Checkpoint& checkpoint,
+                               const std::vector<std::shared_ptr<Application>>& applications) {
+        for (const auto& application : applications) {
+            auto key = std::to_string(application->runningApplication->processIdentifier());
+            if (!checkpoint.applications.contains(key)) {
+                continue;
+            }
+            std::vector<std::uint32_t> windows;
+            for (const auto& [id, window] : application->windowsStorage.storage) {
+                windows.push_back(id);
+            }
+            auto number = [](const std::optional<std::uint32_t>& id) {
+                return id ? nlohmann::json(*id) : nlohmann::json();
+            };
+            const std::vector<std::pair<const char*, nlohmann::json>> actual{
+                {"windows", windows},
+                {"focused", application->isFocused},
+                {"focusedWindow", number(application->focusedWindowID)},
+                {"mainWindow", number(application->mainWindowID)},
+                {"unresponsive", application->isUnresponsive},
+            };
+            const auto& expected = checkpoint.applications[key];
+            for (const auto& [field, value] : actual) {
+                if (expected[field] != value) {
+                    return "at " + seconds(checkpoint.at) + " s, application " + key + " " + field +
+                           " expected " + expected[field].dump() + ", got " + value.dump();
+                }
             }
         }
         return std::nullopt;

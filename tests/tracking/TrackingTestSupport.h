@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/desktop/Workspace.h"
+#include "tracking/Application.h"
 #include "tracking/Window.h"
-#include "tracking/WindowOwner.h"
 #include "tracking/Windows.h"
 #include "workspace/core/Spaces.h"
 #include "workspace/core/WorkspaceCore.h"
@@ -46,57 +46,31 @@ private:
     platform::ScopedServiceOverride<Windows> installedWindows_;
 };
 
-// An application as the window model sees it, with the state a test sets and a record of what
-// the windows asked of it.
-class RecordingWindowOwner final : public WindowOwner {
-public:
-    explicit RecordingWindowOwner(platform::RunningApplicationPtr running)
-        : running_(std::move(running)) {}
-
-    // The running application with this process identifier on the installed desktop.
-    static std::shared_ptr<RecordingWindowOwner> forProcess(int processIdentifier) {
-        auto running = platform::Workspace::current().runningApplication(processIdentifier);
-        if (!running) {
-            throw std::invalid_argument("no process " + std::to_string(processIdentifier));
-        }
-        return std::make_shared<RecordingWindowOwner>(std::move(running));
+// The model of the desktop's process with this identifier, as the running-application set makes
+// it, without starting its refreshes.
+inline ApplicationPtr makeApplication(int processIdentifier) {
+    auto running = platform::Workspace::current().runningApplication(processIdentifier);
+    if (!running) {
+        throw std::invalid_argument("no process " + std::to_string(processIdentifier));
     }
+    return Application::make(std::move(running));
+}
 
-    bool focused = false;
-    std::optional<std::uint32_t> focusedID;
-    std::optional<std::uint32_t> mainID;
-    bool wineWindowOwner = false;
-    Windows windows;
-    platform::ApplicationIconRef icon;
+// An application as the running-application set adds it: made, then observed, refreshed and
+// bootstrapped.
+inline ApplicationPtr addApplication(int processIdentifier) {
+    auto application = makeApplication(processIdentifier);
+    application->installObserverIfNeeded();
+    application->refreshWindows();
+    application->scheduleRetryWindowRefresh("bootstrap");
+    application->scheduleBootstrapRefresh("bootstrap");
+    return application;
+}
 
-    int reconcileCount = 0;
-    std::vector<std::uint32_t> removedWindowIDs;
-    std::vector<platform::AXError> reportedErrors;
-
-    // Puts the window in this application's table and in the shared one.
-    void insert(const WindowPtr& window) {
-        windows.storage[window->id] = window;
-        Windows::shared().storage[window->id] = window;
-    }
-
-    const platform::RunningApplication& runningApplication() const override { return *running_; }
-    bool isBundlelessWineWindowOwner() const override { return wineWindowOwner; }
-    bool isFocused() const override { return focused; }
-    std::optional<std::uint32_t> focusedWindowID() const override { return focusedID; }
-    std::optional<std::uint32_t> mainWindowID() const override { return mainID; }
-    const Windows& windowsStorage() const override { return windows; }
-    platform::ApplicationIconRef resolveIcon() const override { return icon; }
-    void reconcileFocusedWindow() override { ++reconcileCount; }
-    void removeWindow(std::uint32_t windowID) override {
-        removedWindowIDs.push_back(windowID);
-        windows.remove(windowID);
-    }
-    void updateUnresponsiveState(platform::AXError error) override {
-        reportedErrors.push_back(error);
-    }
-
-private:
-    platform::RunningApplicationPtr running_;
-};
+// Puts the window in its application's table and in the shared one, as a window refresh does.
+inline void insertWindow(Application& application, const WindowPtr& window) {
+    application.windowsStorage.storage[window->id] = window;
+    Windows::shared().storage[window->id] = window;
+}
 
 } // namespace tarvello::testing

@@ -9,7 +9,8 @@
 
 using namespace tarvello;
 using namespace tarvello::platform;
-using tarvello::testing::RecordingWindowOwner;
+using tarvello::testing::insertWindow;
+using tarvello::testing::makeApplication;
 using tarvello::testing::ScopedTrackingModel;
 using tarvello::testing::TestEnvironment;
 
@@ -49,27 +50,24 @@ protected:
             ApplicationSetup setup;
             setup.bundleIdentifier = *bundle ? std::optional<std::string>(bundle) : std::nullopt;
             setup.hidden = hidden;
-            owners[owner] = RecordingWindowOwner::forProcess(sim->launchApplication(setup));
+            owners[owner] = makeApplication(sim->launchApplication(setup));
         }
-        owners[wine]->wineWindowOwner = true;
+        owners[wine]->isBundlelessWineWindowOwner = true;
         ApplicationSetup own;
         own.processIdentifier = env.process().processIdentifier();
         own.bundleIdentifier = "co.morvane.Tarvello";
-        owners[ownProgram] = RecordingWindowOwner::forProcess(sim->launchApplication(own));
+        owners[ownProgram] = makeApplication(sim->launchApplication(own));
 
         // The browser's standard window, parent of its pop-ups.
         auto parent = listedWindow(browser, 90);
         parent->frame = DesktopRect{100, 100, 1000, 800};
-        owners[browser]->insert(parent);
-        owners[browser]->focusedID = 90;
+        insertWindow(*owners[browser], parent);
+        owners[browser]->focusedWindowID = 90;
     }
 
     // A window that every rule lets through.
     WindowPtr listedWindow(Owner owner, std::uint32_t id) {
-        auto window = Window::make(
-            owners[owner], id,
-            sim->applicationElement(owners[owner]->runningApplication().processIdentifier()),
-            "Document");
+        auto window = Window::make(owners[owner], id, owners[owner]->axUIElement, "Document");
         window->spaces = {model.spaces().spaceForID(1)};
         window->frame = DesktopRect{100, 100, 800, 600};
         window->displayID = 1;
@@ -90,7 +88,7 @@ protected:
     ScopedTrackingModel model;
     std::shared_ptr<SimulatedDesktop> sim = SimulatedDesktop::make();
     ScopedDesktop installed{sim};
-    std::map<Owner, std::shared_ptr<RecordingWindowOwner>> owners;
+    std::map<Owner, ApplicationPtr> owners;
 };
 
 TEST_F(WindowExclusionTest, TheEarliestMatchingRuleGivesTheReason) {
@@ -227,16 +225,16 @@ TEST_F(WindowExclusionTest, TheSettingsWindowFoundByNumberIsListed) {
 TEST_F(WindowExclusionTest, BrowserParentIsTheFocusedOrMainWindowElseTheLargest) {
     auto popUp = listedWindow(browser, 7);
     browserPopUp(*popUp, 20);
-    owners[browser]->insert(popUp);
+    insertWindow(*owners[browser], popUp);
     EXPECT_EQ(popUp->browserParentWindow()->id, 90u);
 
     // A minimised focused window is no parent: the largest standard window is.
-    owners[browser]->windows.storage[90]->isMinimized = true;
+    owners[browser]->windowsStorage.storage[90]->isMinimized = true;
     auto small = listedWindow(browser, 91);
     auto large = listedWindow(browser, 92);
     large->frame = DesktopRect{0, 500, 1200, 900};
-    owners[browser]->insert(small);
-    owners[browser]->insert(large);
+    insertWindow(*owners[browser], small);
+    insertWindow(*owners[browser], large);
     EXPECT_EQ(popUp->browserParentWindow()->id, 92u);
     // The pop-up lies above that window: no accessory.
     EXPECT_EQ(popUp->exclusionReason(strict), std::nullopt);

@@ -12,7 +12,8 @@
 
 using namespace tarvello;
 using namespace tarvello::platform;
-using tarvello::testing::RecordingWindowOwner;
+using tarvello::testing::insertWindow;
+using tarvello::testing::makeApplication;
 using tarvello::testing::ScopedTrackingModel;
 using tarvello::testing::TestEnvironment;
 
@@ -32,7 +33,7 @@ protected:
             WindowSetup{.number = 11, .title = "notes", .frame = {100, 100, 800, 600}},
             WindowSetup{.number = 12, .title = "todo", .frame = {200, 200, 800, 600}}};
         sim->launchApplication(editor);
-        owner = RecordingWindowOwner::forProcess(pid);
+        owner = makeApplication(pid);
         modelChanges = env.notifications().addObserver(tarvelloModelDidChangeNotification,
                                                        [this](const Notification&) { ++posts; });
     }
@@ -42,7 +43,7 @@ protected:
                                    number == 11 ? "notes" : "todo");
         window->applySpaces(copySpaceIDsForWindow(number), env.scheduler().uptime());
         window->bootstrapRefresh();
-        owner->insert(window);
+        insertWindow(*owner, window);
         env.scheduler().runUntilIdle();
         posts = 0;
         return window;
@@ -66,7 +67,7 @@ protected:
     ScopedTrackingModel model;
     std::shared_ptr<SimulatedDesktop> sim = SimulatedDesktop::make();
     ScopedDesktop installed{sim};
-    std::shared_ptr<RecordingWindowOwner> owner;
+    ApplicationPtr owner;
     int posts = 0;
     ObserverToken modelChanges;
 };
@@ -106,7 +107,7 @@ TEST_F(WindowObservationTest, NoObserverBeforeTheApplicationFinishedLaunchingOrW
         state.activationPolicy = policy;
         state.isFinishedLaunching = finished;
         auto running = std::make_shared<RunningApplication>(state);
-        auto launching = std::make_shared<RecordingWindowOwner>(running);
+        auto launching = Application::make(running);
         auto window = Window::make(launching, 11, sim->windowElement(11), "notes");
         window->installObserver();
         EXPECT_FALSE(window->observer);
@@ -129,7 +130,7 @@ TEST_F(WindowObservationTest, TitleChangesSettleIntoOneReadOffTheMainThread) {
     EXPECT_EQ(titleReads(true), 0u);
     EXPECT_EQ(window->title, "notes 2");
     EXPECT_EQ(posts, 1);
-    EXPECT_EQ(owner->reportedErrors, (std::vector<AXError>{AXError::success}));
+    EXPECT_FALSE(owner->isUnresponsive);
 
     // The same text once cleaned posts nothing; text that cleans to nothing is no title.
     sim->retitleWindow(11, "  notes\t2 ");
@@ -164,8 +165,8 @@ TEST_F(WindowObservationTest, AFailedTitleReadKeepsTheTitleAndReportsTheError) {
     sim->retitleWindow(11, "renamed");
     env.scheduler().advance(0.1);
     EXPECT_EQ(window->title, "notes");
-    EXPECT_EQ(owner->reportedErrors, (std::vector<AXError>{AXError::cannotComplete}));
-    EXPECT_EQ(posts, 0);
+    EXPECT_TRUE(owner->isUnresponsive);
+    EXPECT_EQ(posts, 1); // for the unresponsive application, not the title
 }
 
 TEST_F(WindowObservationTest, MovesAskForAnOverlapCheckAndASpaceRefreshAfterTheyStop) {
@@ -202,7 +203,7 @@ TEST_F(WindowObservationTest, AMoveWithTheButtonUpIsNoDrag) {
 
 TEST_F(WindowObservationTest, MinimisingUnfocusesAndRestoringRefreshesSpaces) {
     auto window = track(11);
-    owner->focused = true;
+    owner->isFocused = true;
     window->setFocused(true);
     env.scheduler().runUntilIdle();
     posts = 0;
@@ -225,22 +226,21 @@ TEST_F(WindowObservationTest, MinimisingUnfocusesAndRestoringRefreshesSpaces) {
 TEST_F(WindowObservationTest, ADestroyedWindowLosesFocusAndLeavesBothTables) {
     auto window = track(11);
     track(12);
-    owner->focused = true;
+    owner->isFocused = true;
     window->setFocused(true);
     sim->closeWindow(11);
     env.scheduler().runUntilIdle();
     EXPECT_FALSE(window->isFocused);
     EXPECT_EQ(model.windows().focusedWindowID, std::nullopt);
     EXPECT_FALSE(model.windows().storage.count(11));
-    EXPECT_FALSE(owner->windows.storage.count(11));
-    EXPECT_EQ(owner->removedWindowIDs, (std::vector<std::uint32_t>{11}));
+    EXPECT_FALSE(owner->windowsStorage.storage.count(11));
     EXPECT_TRUE(model.windows().storage.count(12));
 }
 
 TEST_F(WindowObservationTest, AWindowThatGoesAwayEndsItsObservation) {
     auto window = track(11);
     ASSERT_EQ(sim->registeredNotifications(pid).size(), 6u);
-    owner->windows.remove(11);
+    owner->windowsStorage.remove(11);
     model.windows().remove(11);
     window.reset();
     EXPECT_TRUE(sim->registeredNotifications(pid).empty());

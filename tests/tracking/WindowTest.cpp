@@ -13,7 +13,8 @@
 
 using namespace tarvello;
 using namespace tarvello::platform;
-using tarvello::testing::RecordingWindowOwner;
+using tarvello::testing::insertWindow;
+using tarvello::testing::makeApplication;
 using tarvello::testing::ScopedTrackingModel;
 using tarvello::testing::TestEnvironment;
 
@@ -51,7 +52,7 @@ protected:
         sim->launchApplication(editor);
         sim->launchApplication(ApplicationSetup{.processIdentifier = notesPid,
                                                 .bundleIdentifier = "co.example.notes"});
-        owner = RecordingWindowOwner::forProcess(editorPid);
+        owner = makeApplication(editorPid);
         modelChanges = env.notifications().addObserver(tarvelloModelDidChangeNotification,
                                                        [this](const Notification&) { ++posts; });
     }
@@ -61,7 +62,7 @@ protected:
         auto window = Window::make(owner, number, sim->windowElement(number), "title");
         window->applySpaces(copySpaceIDsForWindow(number), env.scheduler().uptime());
         window->bootstrapRefresh();
-        owner->insert(window);
+        insertWindow(*owner, window);
         return window;
     }
 
@@ -69,7 +70,7 @@ protected:
     ScopedTrackingModel model;
     std::shared_ptr<SimulatedDesktop> sim = SimulatedDesktop::make();
     ScopedDesktop installed{sim};
-    std::shared_ptr<RecordingWindowOwner> owner;
+    ApplicationPtr owner;
     int posts = 0;
     ObserverToken modelChanges;
 };
@@ -90,8 +91,8 @@ TEST_F(WindowTest, BootstrapReadsAttributesOffTheMainThreadAndAppliesThem) {
     sim->setAttribute(sim->windowElement(11), "AXIdentifier", std::string(300, 'i'));
     sim->setAttribute(sim->windowElement(11), "AXMinimized", std::int64_t{1});
     sim->injectAttributeError(sim->windowElement(11), "AXSubrole", AXError::noValue);
-    owner->focused = true;
-    owner->mainID = 11;
+    owner->isFocused = true;
+    owner->mainWindowID = 11;
     sim->clearAccessibilityCalls();
     auto window = track(11);
     env.scheduler().runUntilIdle();
@@ -106,7 +107,10 @@ TEST_F(WindowTest, BootstrapReadsAttributesOffTheMainThreadAndAppliesThem) {
     EXPECT_EQ(spaceIDsOf(*window), (std::vector<std::uint64_t>{1}));
     EXPECT_TRUE(window->observer && window->isObserverRunLoopSourceInstalled);
     EXPECT_TRUE(window->hasScheduledInitialTarvelloCheck);
-    EXPECT_EQ(owner->reconcileCount, 1);
+    // The focused application reconciled its focus: the main window stands in for the focused
+    // one (and, minimised, gets no flag).
+    EXPECT_EQ(owner->focusedWindowID, 11u);
+    EXPECT_FALSE(window->isFocused);
     EXPECT_EQ(posts, 1);
     for (const auto& call : sim->accessibilityCalls()) {
         if (call.operation == "copyAttributeValue") {
@@ -188,10 +192,10 @@ TEST_F(WindowTest, AWindowGoneFromTheWindowServerKeepsItsFrameOnlyWhileFocused) 
     auto focused = track(11);
     auto other = track(12);
     env.scheduler().runUntilIdle();
-    owner->focused = true;
-    owner->focusedID = 11;
-    sim->closeWindow(11);
-    sim->closeWindow(12);
+    owner->isFocused = true;
+    owner->focusedWindowID = 11;
+    sim->setWindowListedByWindowServer(11, false);
+    sim->setWindowListedByWindowServer(12, false);
     posts = 0;
     focused->refreshGeometry();
     other->refreshGeometry();
@@ -202,11 +206,11 @@ TEST_F(WindowTest, AWindowGoneFromTheWindowServerKeepsItsFrameOnlyWhileFocused) 
     EXPECT_EQ(posts, 1);
 
     // Without a focused window the main window keeps its frame; once unfocused nothing does.
-    owner->focusedID = std::nullopt;
-    owner->mainID = 11;
+    owner->focusedWindowID = std::nullopt;
+    owner->mainWindowID = 11;
     focused->refreshGeometry();
     EXPECT_TRUE(focused->frame);
-    owner->focused = false;
+    owner->isFocused = false;
     focused->refreshGeometry();
     EXPECT_FALSE(focused->frame);
 }
@@ -214,8 +218,8 @@ TEST_F(WindowTest, AWindowGoneFromTheWindowServerKeepsItsFrameOnlyWhileFocused) 
 TEST_F(WindowTest, MovingToAnotherDisplayRefreshesSpaces) {
     auto window = track(11);
     env.scheduler().runUntilIdle();
-    owner->focused = true;
-    owner->focusedID = 11;
+    owner->isFocused = true;
+    owner->focusedWindowID = 11;
     env.scheduler().advance(1); // reads of one instant do not overrule each other
     posts = 0;
     sim->moveWindow(11, DesktopRect{1600, 100, 800, 600});
@@ -224,8 +228,8 @@ TEST_F(WindowTest, MovingToAnotherDisplayRefreshesSpaces) {
     EXPECT_TRUE(window->isSpaceRefreshInFlight);
     env.scheduler().runUntilIdle();
     EXPECT_EQ(spaceIDsOf(*window), (std::vector<std::uint64_t>{2}));
-    EXPECT_EQ(owner->reconcileCount, 1); // the Spaces of the focused window changed
-    EXPECT_EQ(posts, 2);                 // the frame, then the Spaces on a later turn
+    EXPECT_TRUE(window->isFocused); // the application reconciled after the Spaces changed
+    EXPECT_EQ(posts, 2);            // the frame, then the Spaces on a later turn
 
     // The same frame again changes nothing.
     window->refreshGeometry();
@@ -261,7 +265,7 @@ TEST_F(WindowTest, FocusOnlyForListedWindowsAndSharedFocusClearedOnlyWhenItNames
     auto listed = track(11);
     auto excluded = track(12);
     env.scheduler().runUntilIdle();
-    owner->focused = true;
+    owner->isFocused = true;
     excluded->subrole = "AXSystemDialog";
     posts = 0;
 
@@ -296,8 +300,7 @@ TEST_F(WindowTest, FocusOnlyForListedWindowsAndSharedFocusClearedOnlyWhenItNames
 TEST_F(WindowTest, AFocusedWindowBecomesItsSpacesLastAccessedWindow) {
     auto window = track(11);
     env.scheduler().runUntilIdle();
-    owner->focused = true;
-    owner->icon = std::make_shared<ApplicationIcon>(ApplicationIcon{.name = "Editor"});
+    owner->isFocused = true;
     window->setFocused(true);
     env.scheduler().advance(0.11);
     EXPECT_EQ(model.spaces().storage.at(1)->lastAccessedWindowID, std::nullopt);
@@ -305,7 +308,8 @@ TEST_F(WindowTest, AFocusedWindowBecomesItsSpacesLastAccessedWindow) {
     env.scheduler().runUntilIdle();
     const auto& space = *model.spaces().storage.at(1);
     EXPECT_EQ(space.lastAccessedWindowID, 11u);
-    EXPECT_EQ(space.lastAccessedWindowIcon, owner->icon);
+    EXPECT_EQ(space.lastAccessedWindowIcon, owner->resolveIcon());
+    EXPECT_TRUE(space.lastAccessedWindowIcon);
     EXPECT_EQ(space.windowRecency.windowIDs, (std::vector<std::uint32_t>{11}));
 }
 

@@ -6,7 +6,7 @@
 
 using namespace tarvello;
 using namespace tarvello::platform;
-using tarvello::testing::RecordingWindowOwner;
+using tarvello::testing::makeApplication;
 using tarvello::testing::ScopedTrackingModel;
 using tarvello::testing::TestEnvironment;
 
@@ -17,7 +17,7 @@ TEST(WindowsTest, RemovalClearsTheFocusOnlyForTheFocusedWindow) {
     ScopedTrackingModel model;
     auto sim = SimulatedDesktop::make();
     ScopedDesktop installed(sim);
-    auto owner = RecordingWindowOwner::forProcess(sim->launchApplication({}));
+    auto owner = makeApplication(sim->launchApplication({}));
     Windows table;
     for (std::uint32_t id : {1, 2}) {
         table.storage[id] = Window::make(owner, id, {}, "window");

@@ -19,25 +19,22 @@ public:
     BarTestDesktop() = default;
 
     // An application of the simulated desktop as the window model's owner.
-    std::shared_ptr<RecordingWindowOwner> application(int processIdentifier,
-                                                      std::optional<std::string> name) {
+    ApplicationPtr application(int processIdentifier, std::optional<std::string> name) {
         if (!owners.count(processIdentifier)) {
             sim->launchApplication(platform::ApplicationSetup{
                 .processIdentifier = processIdentifier, .localizedName = name});
-            auto owner = RecordingWindowOwner::forProcess(processIdentifier);
-            owner->icon = std::make_shared<platform::ApplicationIcon>();
-            owners[processIdentifier] = owner;
+            owners[processIdentifier] = makeApplication(processIdentifier);
         }
         return owners.at(processIdentifier);
     }
 
     // A listed window; times are seconds after the virtual start.
-    WindowPtr window(const std::shared_ptr<RecordingWindowOwner>& owner, std::uint32_t id,
+    WindowPtr window(const ApplicationPtr& owner, std::uint32_t id,
                      std::vector<std::uint64_t> spaceIDs, std::uint32_t displayID,
                      std::optional<std::string> title = "Document", double createdAt = 0,
                      double lastAccessedAt = 0) {
         auto made = Window::make(
-            owner, id, sim->applicationElement(owner->runningApplication().processIdentifier()),
+            owner, id, sim->applicationElement(owner->runningApplication->processIdentifier()),
             title);
         for (auto space : spaceIDs) {
             made->spaces.push_back(model.spaces().spaceForID(space));
@@ -49,7 +46,7 @@ public:
         made->roleDescription = "standard window";
         made->createdAt = platform::Date{createdAt};
         made->lastAccessedAt = platform::Date{lastAccessedAt};
-        owner->insert(made);
+        insertWindow(*owner, made);
         return made;
     }
 
@@ -57,7 +54,7 @@ public:
     ScopedTrackingModel model;
     std::shared_ptr<platform::SimulatedDesktop> sim = platform::SimulatedDesktop::make();
     platform::ScopedDesktop installed{sim};
-    std::map<int, std::shared_ptr<RecordingWindowOwner>> owners;
+    std::map<int, ApplicationPtr> owners;
 };
 
 } // namespace tarvello::testing

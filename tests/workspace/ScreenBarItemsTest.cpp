@@ -9,7 +9,6 @@
 using namespace tarvello;
 using namespace tarvello::platform;
 using tarvello::testing::BarTestDesktop;
-using tarvello::testing::RecordingWindowOwner;
 
 namespace {
 
@@ -47,7 +46,7 @@ protected:
     Space& space(std::uint64_t id) { return *model.spaces().storage.at(id); }
 
     std::shared_ptr<Screen> screen = std::make_shared<Screen>(2, ScreenRect{0, 0, 1440, 900});
-    std::shared_ptr<RecordingWindowOwner> editor = application(501, "Editor");
+    ApplicationPtr editor = application(501, "Editor");
     int postCount = 0;
     ObserverToken posts;
 };
@@ -88,7 +87,7 @@ TEST_F(ScreenBarItemsTest, RepresentativesComeFromRecencyThenLastAccessThenLastU
               (std::vector<std::pair<std::uint64_t, std::uint32_t>>{{13, 31}, {12, 21}}));
     EXPECT_EQ(pairs(items.expandedSpaceItems),
               (std::vector<std::pair<std::uint64_t, std::uint32_t>>{{13, 31}, {12, 22}, {12, 21}}));
-    EXPECT_EQ(items.compactSpaceItems[0].icon, editor->icon);
+    EXPECT_EQ(items.compactSpaceItems[0].icon, editor->resolveIcon());
     EXPECT_EQ(items.compactSpaceItems[0].title, "thirteen");
 
     // Refreshing the bar clears the stale record once.
@@ -126,7 +125,7 @@ TEST_F(ScreenBarItemsTest, ItemTitles) {
     auto longName = application(503, std::string(100, 'n'));
     struct Case {
         const char* name;
-        std::shared_ptr<RecordingWindowOwner> owner;
+        ApplicationPtr owner;
         std::optional<std::string> title;
         std::string expected;
     };

@@ -2,6 +2,7 @@
 
 #include "bar/model/WindowOrder.h"
 #include "platform/core/DispatchQueue.h"
+#include "tracking/Application.h"
 #include "tracking/Window.h"
 #include "workspace/Screen.h"
 #include "workspace/core/ModelDidChange.h"
@@ -67,8 +68,8 @@ WindowsViewItem makeWindowsViewItem(const Window& window) {
     item.title = barItemTitle(window);
     item.icon = owner ? owner->resolveIcon() : nullptr;
     item.isFocused = window.isFocused;
-    item.isUnresponsive = owner && owner->isUnresponsive();
-    item.notificationBadgeText = owner ? owner->notificationBadgeText() : std::nullopt;
+    item.isUnresponsive = owner && owner->isUnresponsive;
+    item.notificationBadgeText = owner ? owner->notificationBadgeText : std::nullopt;
     return item;
 }
 

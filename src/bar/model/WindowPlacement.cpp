@@ -1,5 +1,6 @@
 #include "bar/model/WindowPlacement.h"
 
+#include "tracking/Application.h"
 #include "tracking/Window.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ bool TarvelloWindowPlacementContext::matches(const TarvelloWindowPlacementContex
 TarvelloWindowPlacementContext makePlacementContext(const Window& window) {
     TarvelloWindowPlacementContext context;
     if (auto owner = window.application()) {
-        context.applicationProcessIdentifier = owner->runningApplication().processIdentifier();
+        context.applicationProcessIdentifier = owner->runningApplication->processIdentifier();
     }
     context.displayID = window.displayID;
     context.frame = window.frame;

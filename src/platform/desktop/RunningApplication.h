@@ -1,7 +1,11 @@
 #pragma once
 
 #include "platform/core/Date.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/desktop/ApplicationIcon.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,6 +27,7 @@ struct RunningApplicationState {
     bool isActive = false;
     bool isFinishedLaunching = true;
     bool isTerminated = false;
+    ApplicationIconRef icon; // none when the process has no icon
 };
 
 // One process as the workspace reports it. The object stays the same for the life of the
@@ -59,6 +64,16 @@ public:
         return field(&RunningApplicationState::isFinishedLaunching);
     }
     bool isTerminated() const { return field(&RunningApplicationState::isTerminated); }
+    ApplicationIconRef icon() const { return field(&RunningApplicationState::icon); }
+
+    // A change of the activation policy, with the values before and after it. It may be
+    // reported on any thread; observation ends with the token.
+    using ActivationPolicyObserver = std::function<void(std::optional<ActivationPolicy> before,
+                                                        std::optional<ActivationPolicy> after)>;
+    [[nodiscard]] ObserverToken observeActivationPolicy(ActivationPolicyObserver observer);
+    // For the desktop that owns the process, after it changed the policy.
+    void reportActivationPolicyChange(std::optional<ActivationPolicy> before,
+                                      std::optional<ActivationPolicy> after);
 
     // For the desktop that owns the process.
     template <class F>
@@ -74,8 +89,15 @@ private:
         return state_.*member;
     }
 
+    struct PolicyObservers {
+        std::mutex mutex;
+        std::uint64_t nextIdentifier = 1;
+        std::map<std::uint64_t, ActivationPolicyObserver> observers;
+    };
+
     mutable std::mutex mutex_;
     RunningApplicationState state_;
+    std::shared_ptr<PolicyObservers> policyObservers_ = std::make_shared<PolicyObservers>();
 };
 
 using RunningApplicationPtr = std::shared_ptr<RunningApplication>;

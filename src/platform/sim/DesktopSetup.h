@@ -48,6 +48,8 @@ struct WindowSetup {
     bool accessible = true; // false: the window server lists it, accessibility does not
     // A sheet or attached window: its "AXParent" is this window of the same application.
     std::optional<std::uint32_t> parentWindow{};
+    // False: the element exists but "AXWindows" does not list it yet.
+    bool listedByAccessibility = true;
     std::string subrole = AXSubrole::standardWindow;
     std::optional<std::string> roleDescription = "standard window";
     std::optional<std::string> identifier{};

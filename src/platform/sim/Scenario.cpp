@@ -295,7 +295,7 @@ WindowSetup window(const Json& object, const std::string& path) {
     checkKeys(object, path,
               {"number", "title", "frame", "layer", "spaces", "minimized", "accessible", "subrole",
                "roleDescription", "identifier", "attributes", "attributeErrors", "children",
-               "parentWindow"});
+               "parentWindow", "listedByAccessibility"});
     WindowSetup setup;
     if (auto* number = find(object, "number")) {
         setup.number =
@@ -326,6 +326,9 @@ WindowSetup window(const Json& object, const std::string& path) {
     }
     if (auto* accessible = find(object, "accessible")) {
         setup.accessible = boolean(*accessible, member(path, "accessible"));
+    }
+    if (auto* listed = find(object, "listedByAccessibility")) {
+        setup.listedByAccessibility = boolean(*listed, member(path, "listedByAccessibility"));
     }
     if (auto subrole = optionalText(object, "subrole", path)) {
         setup.subrole = *subrole;
@@ -767,6 +770,32 @@ StepAction timelineAction(const std::string& call, const Json& step, const std::
         auto id = displayArgument(step, path);
         auto bounds = rect(argument(step, "bounds", path), member(path, "bounds"));
         return [id, bounds](SimulatedDesktop& desktop) { desktop.moveDisplay(id, bounds); };
+    }
+    if (call == "finishLaunching") {
+        keys({"pid"});
+        auto pid = pidArgument(step, path);
+        return [pid](SimulatedDesktop& desktop) { desktop.finishLaunching(pid); };
+    }
+    if (call == "setActivationPolicy") {
+        keys({"pid", "activationPolicy"});
+        auto pid = pidArgument(step, path);
+        auto policy = activationPolicy(argument(step, "activationPolicy", path),
+                                       member(path, "activationPolicy"));
+        return
+            [pid, policy](SimulatedDesktop& desktop) { desktop.setActivationPolicy(pid, policy); };
+    }
+    if (call == "setWindowListedByAccessibility" || call == "setWindowListedByWindowServer") {
+        keys({"window", "listed"});
+        auto number = windowArgument(step, path);
+        auto listed = boolean(argument(step, "listed", path), member(path, "listed"));
+        if (call == "setWindowListedByAccessibility") {
+            return [number, listed](SimulatedDesktop& desktop) {
+                desktop.setWindowListedByAccessibility(number, listed);
+            };
+        }
+        return [number, listed](SimulatedDesktop& desktop) {
+            desktop.setWindowListedByWindowServer(number, listed);
+        };
     }
     if (call == "setPressedMouseButtons") {
         keys({"buttons"});

@@ -43,7 +43,7 @@ std::vector<std::uint64_t> windowTokens(SimulatedWorld& world, int processIdenti
     std::vector<std::uint64_t> tokens;
     for (auto number : world.applicationWindowsLocked(processIdentifier)) {
         const auto& window = world.windows.at(number);
-        if (window.node && world.isOnShownSpaceLocked(window)) {
+        if (window.node && window.listedByAccessibility && world.isOnShownSpaceLocked(window)) {
             tokens.push_back(window.node);
         }
     }

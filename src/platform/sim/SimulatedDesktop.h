@@ -149,6 +149,15 @@ public:
     void startTimeline(const std::vector<TimelineStep>& timeline);
     std::vector<std::string> timelineFailures() const;
 
+    // A process that launched without finishing now finishes, with its launch notification.
+    void finishLaunching(int processIdentifier);
+    // Changes the activation policy; observers hear of it on a thread of their own.
+    void setActivationPolicy(int processIdentifier, ActivationPolicy policy);
+    // Takes a window out of (or back into) the application's "AXWindows" or the window server's
+    // lists without a notification, as if it had gone and come back.
+    void setWindowListedByAccessibility(std::uint32_t number, bool listed);
+    void setWindowListedByWindowServer(std::uint32_t number, bool listed);
+
     // Where the workspace finds an application that is not running (or runs from elsewhere).
     void setInstalledApplication(const std::string& bundleIdentifier, const std::string& path);
 

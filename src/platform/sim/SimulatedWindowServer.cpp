@@ -51,6 +51,7 @@ SimulatedWindowServer::copyWindowList(const WindowListQuery& query) {
     for (auto number : world_->windowOrder) {
         const auto& window = world_->windows.at(number);
         if ((query.includingWindow && number != *query.includingWindow) ||
+            !window.listedByWindowServer ||
             (query.onScreenOnly && !world_->isOnScreenLocked(window)) ||
             (query.excludeDesktopElements && window.layer < 0)) {
             continue;
@@ -106,7 +107,7 @@ SimulatedWindowServer::copySpacesForWindows(ConnectionID, int,
     PropertyArray result;
     for (auto number : windows) {
         auto* window = world_->windowLocked(number);
-        if (!window) {
+        if (!window || !window->listedByWindowServer) {
             continue;
         }
         if (window->spacesAnswer) {

@@ -103,7 +103,7 @@ bool SimulatedWorld::isCurrentSpaceLocked(std::uint64_t space) const {
 bool SimulatedWorld::isOnScreenLocked(const Window& window) const {
     auto application = applications.find(window.processIdentifier);
     if (application == applications.end() || application->second.running->isHidden() ||
-        window.minimized || displays.empty()) {
+        window.minimized || !window.listedByWindowServer || displays.empty()) {
         return false;
     }
     if (window.onAllSpaces) {
@@ -335,6 +335,9 @@ int SimulatedWorld::launchLocked(ApplicationSetup setup, SimulatedEffects& effec
     state.activationPolicy = setup.activationPolicy;
     state.isHidden = setup.hidden;
     state.isFinishedLaunching = setup.finishedLaunching;
+    state.icon = std::make_shared<const ApplicationIcon>(ApplicationIcon{
+        ApplicationIcon::Kind::bundle,
+        setup.localizedName.value_or(setup.bundleIdentifier.value_or("")), setup.bundlePath});
 
     Application application;
     application.running = std::make_shared<RunningApplication>(state);
@@ -436,6 +439,7 @@ std::uint32_t SimulatedWorld::openWindowLocked(int processIdentifier, const Wind
     window.onAllSpaces = setup.onAllSpaces;
     window.minimized = setup.minimized;
     window.parentWindow = setup.parentWindow;
+    window.listedByAccessibility = setup.listedByAccessibility;
     if (window.spaces.empty() && !window.onAllSpaces) {
         if (auto space = spaceUnderLocked(setup.frame)) {
             window.spaces = {space};

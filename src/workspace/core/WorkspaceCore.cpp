@@ -98,6 +98,17 @@ void WorkspaceCore::releaseWindowOrderRecoveryBarrier() {
     barrier.hasReceivedEveryStableSnapshot = false;
     barrier.pendingDisplayIDs.reset();
     barrier.pendingActivityIdentifiers.clear();
+    for (const auto& work : std::exchange(afterWindowOrderRecovery_, {})) {
+        work();
+    }
+}
+
+void WorkspaceCore::performAfterWindowOrderRecovery(std::function<void()> work) {
+    if (windowOrderRecoveryBarrier.isSuppressingAutomaticMutation) {
+        afterWindowOrderRecovery_.push_back(std::move(work));
+    } else {
+        work();
+    }
 }
 
 void WorkspaceCore::scheduleModelDidChangeNotification() {

@@ -6,8 +6,10 @@
 #include "workspace/core/WindowOrderRecovery.h"
 #include "workspace/core/WorkspaceHooks.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tarvello {
 
@@ -35,8 +37,11 @@ public:
     void rescheduleWindowOrderRecoveryQuietRelease();
     // A display delivered its first stable Space snapshot since the topology was committed.
     void markStableSpaceSnapshotReceived(std::uint32_t displayID);
-    // Disengages the barrier; its generation and identifier counter stay.
+    // Disengages the barrier (its generation and identifier counter stay) and runs the work that
+    // waited for it. Every release goes through here.
     void releaseWindowOrderRecoveryBarrier();
+    // Runs `work` once the barrier is released; at once while it is not engaged.
+    void performAfterWindowOrderRecovery(std::function<void()> work);
 
     // All changes of one main-queue turn give one "TarvelloModelDidChange" on a later turn.
     void scheduleModelDidChangeNotification();
@@ -53,6 +58,7 @@ public:
 private:
     std::shared_ptr<WorkspaceHooks> hooks_ = std::make_shared<WorkspaceHooks>();
     bool isModelDidChangeNotificationPending_ = false;
+    std::vector<std::function<void()>> afterWindowOrderRecovery_;
 };
 
 } // namespace tarvello

@@ -10,7 +10,6 @@
 using namespace tarvello;
 using namespace tarvello::platform;
 using tarvello::testing::BarTestDesktop;
-using tarvello::testing::RecordingWindowOwner;
 
 namespace {
 
@@ -27,7 +26,7 @@ protected:
     }
 
     WindowPtr at(std::uint32_t id, DesktopRect frame, bool focused = false,
-                 std::shared_ptr<RecordingWindowOwner> owner = nullptr) {
+                 ApplicationPtr owner = nullptr) {
         auto made = window(owner ? owner : editor, id, {11}, 2, "w" + std::to_string(id));
         made->frame = frame;
         made->isFocused = focused;
@@ -45,7 +44,7 @@ protected:
     }
     Ids remembered() { return model.spaces().rememberedWindowOrderMemory.windowOrder(11); }
 
-    std::shared_ptr<RecordingWindowOwner> editor = application(501, "Editor");
+    ApplicationPtr editor = application(501, "Editor");
     std::shared_ptr<HeadlessBar> bar = HeadlessBar::make(TarvelloDisplayMode::regular, 2);
     int postCount = 0;
     ObserverToken posts;

@@ -81,6 +81,8 @@ TEST(ScenarioTimelineTest, BadStepsAreRefusedWithTheirPlace) {
          "timeline[0].buttons: expected a bit mask from 0 to 4294967295"},
         {R"({"at": 1, "call": "openWindow", "pid": 5, "window": {"colour": 1}})",
          "timeline[0].window.colour: unknown key"},
+        {R"({"at": 1, "call": "setActivationPolicy", "pid": 5, "activationPolicy": "often"})",
+         "timeline[0].activationPolicy: expected \"regular\", \"accessory\" or \"prohibited\""},
     };
     for (const auto& test : cases) {
         std::string error;

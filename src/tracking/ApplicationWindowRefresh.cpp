@@ -1,0 +1,299 @@
+#include "foundation/DisplayText.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/ProcessInfo.h"
+#include "platform/desktop/AXNames.h"
+#include "platform/desktop/WindowServer.h"
+#include "tracking/Application.h"
+#include "tracking/ApplicationWindowFetch.h"
+#include "tracking/OwnWindows.h"
+#include "tracking/StaleWindowCleanup.h"
+#include "tracking/Window.h"
+#include "workspace/core/ModelDidChange.h"
+#include "workspace/core/SpaceReaders.h"
+#include "workspace/core/Spaces.h"
+#include "workspace/core/WindowQuery.h"
+#include "workspace/core/WorkspaceCore.h"
+
+#include <algorithm>
+
+#include <utility>
+
+namespace tarvello {
+
+namespace AXAttribute = platform::AXAttribute;
+using platform::Clock;
+using platform::MainQueue;
+
+namespace {
+
+constexpr int maximumTitleLength = 160;
+// Misses closer together than this count as one.
+constexpr double missSpacing = 1.0;
+constexpr double missingGeometryOverlapCheckDelay = 0.12;
+
+bool isSettling() {
+    return WorkspaceCore::shared().isDisplayTopologySettling;
+}
+
+// Counts a miss unless the previous one was less than a second ago.
+void countMiss(std::int64_t& count, std::optional<double>& lastMissAt) {
+    auto now = Clock::current().uptime();
+    if (lastMissAt && now < *lastMissAt + missSpacing) {
+        return;
+    }
+    lastMissAt = now;
+    count += 1;
+}
+
+std::set<std::uint32_t>
+nonUserSpaceWindowIDs(const std::vector<ApplicationWindowSnapshot>& snapshots) {
+    auto& windowServer = platform::WindowServer::current();
+    auto connection = makeSkyLightConnectionID();
+    std::set<std::uint32_t> ids;
+    for (const auto& snapshot : snapshots) {
+        if (std::any_of(snapshot.spaceIDs.begin(), snapshot.spaceIDs.end(), [&](auto space) {
+                return windowServer.spaceType(connection, space) > 1;
+            })) {
+            ids.insert(snapshot.id);
+        }
+    }
+    return ids;
+}
+
+} // namespace
+
+void Application::refreshWindows() {
+    if (isSettling() || runningApplication->isHidden() || !isLaunchReady()) {
+        return;
+    }
+    if (isWindowRefreshInFlight) {
+        pendingWindowRefreshRequested = true;
+        return;
+    }
+    isWindowRefreshInFlight = true;
+    auto generation = ++windowRefreshGeneration;
+    std::vector<std::uint32_t> known;
+    for (const auto& [id, window] : windowsStorage.storage) {
+        known.push_back(id);
+    }
+    auto pid = runningApplication->processIdentifier();
+    std::optional<std::set<std::uint32_t>> allowed;
+    if (pid == platform::ProcessInfo::current().processIdentifier()) {
+        allowed = ownVisibleWindowNumbers();
+    }
+    auto token = WorkspaceCore::shared().beginWindowOrderRecoveryActivity();
+    performWindowQuery(makeAXQueryQueue(), [weak = weakSelf(), element = axUIElement, pid, known,
+                                            allowed, generation, token] {
+        auto result = fetchApplicationWindowSnapshots(element, pid, known, allowed);
+        MainQueue::async([weak, generation, token, result] {
+            if (auto self = weak.lock()) {
+                self->applyWindowRefresh(generation, result);
+            }
+            WorkspaceCore::shared().endWindowOrderRecoveryActivity(token);
+        });
+    });
+}
+
+void Application::applyWindowRefresh(std::int64_t generation,
+                                     const std::optional<ApplicationWindowFetchResult>& result) {
+    if (generation != windowRefreshGeneration) {
+        return;
+    }
+    isWindowRefreshInFlight = false;
+    if (result) {
+        applyWindowRefreshResult(*result);
+    } else {
+        scheduleRetryWindowRefresh("nil refresh result");
+    }
+    if (pendingWindowRefreshRequested) {
+        pendingWindowRefreshRequested = false;
+        refreshWindows();
+    }
+}
+
+void Application::applyWindowRefreshResult(const ApplicationWindowFetchResult& result) {
+    bool changed = false;
+    auto nonUserSpace = nonUserSpaceWindowIDs(result.snapshots);
+    std::vector<std::shared_ptr<Window>> returned;
+    for (const auto& snapshot : result.snapshots) {
+        auto title = sanitizedDisplayText(
+            snapshot.title ? std::optional<std::string_view>(*snapshot.title) : std::nullopt,
+            maximumTitleLength);
+        if (auto existing = window(snapshot.id)) {
+            if (existing->title != title) {
+                existing->title = std::move(title);
+                changed = true;
+            }
+            changed |= existing->applySpaces(snapshot.spaceIDs, snapshot.spacesResolvedAt);
+            existing->installObserver();
+            if ((existing->spaces.empty() || !existing->displayID) && !isSettling()) {
+                existing->refreshSpaces();
+            }
+            if (!existing->frame || !existing->displayID) {
+                existing->scheduleBarOverlapCheck(BarOverlapCheckReason::resize,
+                                                  missingGeometryOverlapCheckDelay);
+            }
+            returned.push_back(existing);
+        } else {
+            auto created = Window::make(std::static_pointer_cast<Application>(shared_from_this()),
+                                        snapshot.id, snapshot.axUIElement, title);
+            created->applySpaces(snapshot.spaceIDs, snapshot.spacesResolvedAt);
+            created->bootstrapRefresh();
+            changed = true;
+            returned.push_back(created);
+        }
+    }
+    for (const auto& window : returned) {
+        window->consecutiveAXRefreshMisses = 0;
+        window->consecutiveWindowServerMisses = 0;
+        window->lastAXRefreshMissAt.reset();
+        window->lastWindowServerMissAt.reset();
+        windowsStorage.storage[window->id] = window;
+        Windows::shared().storage[window->id] = window;
+    }
+
+    bool suspect = false;
+    for (auto id : result.invalidWindowNumbers) {
+        auto held = window(id);
+        if (!held) {
+            continue;
+        }
+        countMiss(held->consecutiveWindowServerMisses, held->lastWindowServerMissAt);
+        if (held->consecutiveWindowServerMisses >= 2) {
+            removeWindow(id);
+        } else {
+            suspect = true;
+        }
+    }
+    if (suspect) {
+        scheduleStaleWindowCleanup();
+    }
+    std::vector<std::uint32_t> unseen;
+    for (const auto& [id, held] : windowsStorage.storage) {
+        if (!result.resolvedWindowNumbers.count(id)) {
+            countMiss(held->consecutiveAXRefreshMisses, held->lastAXRefreshMissAt);
+            unseen.push_back(id);
+        }
+    }
+    if (result.resolvedWindowNumbers.empty() && !windowsStorage.storage.empty()) {
+        scheduleStaleWindowCleanup();
+    }
+    for (auto id : staleBrowserWindowIDs(unseen, nonUserSpace)) {
+        removeWindow(id);
+    }
+    readMainAndFocusedWindowsOnMainThread();
+    reconcileFocusedWindow();
+    if (windowsStorage.storage.empty()) {
+        scheduleRetryWindowRefresh("empty refresh result");
+    } else {
+        cancelRetryWindowRefresh();
+    }
+    if (changed) {
+        scheduleModelDidChangeNotification();
+    }
+}
+
+void Application::scheduleStaleWindowCleanup() {
+    if (auto cleanup = StaleWindowCleanupScheduler::current()) {
+        cleanup->scheduleStaleWindowCleanup();
+    }
+}
+
+void Application::readMainAndFocusedWindowsOnMainThread() {
+    if (isSettling()) {
+        return;
+    }
+    auto main = readWindowIDAttribute(AXAttribute::mainWindow, axUIElement);
+    updateUnresponsiveState(main.error);
+    mainWindowID = main.windowID;
+    if (isSettling()) {
+        return;
+    }
+    auto focused = readWindowIDAttribute(AXAttribute::focusedWindow, axUIElement);
+    updateUnresponsiveState(focused.error);
+    applyFocusedWindowQueryResult(focused.windowID, focused.error);
+}
+
+std::vector<std::uint32_t>
+Application::staleBrowserWindowIDs(const std::vector<std::uint32_t>& unseen,
+                                   const std::set<std::uint32_t>& nonUserSpace) {
+    std::vector<std::uint32_t> stale;
+    if (unseen.empty() || nonUserSpace.empty()) {
+        return stale;
+    }
+    for (auto id : unseen) {
+        if (id == focusedWindowID || id == mainWindowID) {
+            continue;
+        }
+        auto held = window(id);
+        if (held && held->consecutiveAXRefreshMisses >= 2 && held->isDroppableBrowserWindow()) {
+            stale.push_back(id);
+        }
+    }
+    return stale;
+}
+
+void Application::removeWindow(std::uint32_t windowID) {
+    if (focusedWindowID == windowID) {
+        focusedWindowID.reset();
+    }
+    if (mainWindowID == windowID) {
+        mainWindowID.reset();
+    }
+    Spaces::shared().clearLastAccessedWindows({windowID});
+    Windows::shared().remove(windowID);
+    windowsStorage.remove(windowID);
+    if (windowsStorage.storage.empty()) {
+        scheduleRetryWindowRefresh("window removed");
+    }
+    scheduleModelDidChangeNotification();
+}
+
+void Application::removeAllWindows() {
+    std::set<std::uint32_t> ids;
+    for (const auto& [id, window] : windowsStorage.storage) {
+        ids.insert(id);
+        Windows::shared().remove(id);
+    }
+    Spaces::shared().clearLastAccessedWindows(ids);
+    windowsStorage.storage.clear();
+    windowsStorage.focusedWindowID.reset();
+    focusedWindowID.reset();
+    mainWindowID.reset();
+    cancelRetryWindowRefresh();
+    scheduleModelDidChangeNotification();
+}
+
+void Application::cancelPendingRefreshes() {
+    windowRefreshGeneration += 1;
+    windowCreatedRefreshGeneration += 1;
+    focusedWindowRefreshGeneration += 1;
+    mainWindowRefreshGeneration += 1;
+    isWindowRefreshInFlight = false;
+    pendingWindowRefreshRequested = false;
+    if (auto item = std::exchange(pendingWindowRefreshWorkItem, nullptr)) {
+        item->cancel();
+    }
+    WorkspaceCore::shared().endWindowOrderRecoveryActivity(
+        std::exchange(pendingWindowRefreshRecoveryActivity, std::nullopt));
+    cancelCoalescedWindowRefresh();
+    endWindowCreatedRecoveryActivities();
+    cancelRetryWindowRefresh();
+    cancelBootstrapRefresh();
+    for (const auto& [id, window] : windowsStorage.storage) {
+        window->spaceRefreshGeneration += 1;
+        window->bootstrapRefreshGeneration += 1;
+        window->isSpaceRefreshInFlight = false;
+        window->pendingSpaceRefreshRequested = false;
+        for (auto* item :
+             {&window->pendingMoveSpaceRefreshWorkItem, &window->pendingResizeWorkItem}) {
+            if (auto pending = std::exchange(*item, nullptr)) {
+                pending->cancel();
+            }
+        }
+        window->pendingBarOverlapCheck.reset();
+    }
+}
+
+} // namespace tarvello

@@ -1,0 +1,23 @@
+#include "tracking/StaleWindowCleanup.h"
+
+namespace tarvello {
+
+namespace {
+
+// Main thread only, like the window model that reads it.
+std::weak_ptr<StaleWindowCleanupScheduler>& installed() {
+    static std::weak_ptr<StaleWindowCleanupScheduler> scheduler;
+    return scheduler;
+}
+
+} // namespace
+
+void StaleWindowCleanupScheduler::install(std::weak_ptr<StaleWindowCleanupScheduler> scheduler) {
+    installed() = std::move(scheduler);
+}
+
+std::shared_ptr<StaleWindowCleanupScheduler> StaleWindowCleanupScheduler::current() {
+    return installed().lock();
+}
+
+} // namespace tarvello
