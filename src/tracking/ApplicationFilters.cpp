@@ -1,7 +1,13 @@
 #include "tracking/ApplicationFilters.h"
 
+#include "foundation/ApplicationBundleFilter.h"
+#include "launcher/catalog/ApplicationBundleInformation.h"
+#include "launcher/catalog/LauncherFolderHelpers.h"
+#include "platform/core/ProcessInfo.h"
 #include "platform/fs/Paths.h"
+#include "platform/fs/StandardFolders.h"
 #include "platform/text/Trimming.h"
+#include "tracking/OwnWindows.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,6 +24,16 @@ std::string lowercased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char character) { return std::tolower(character); });
     return text;
+}
+
+bool isBooleanTrue(const std::optional<platform::PropertyDictionary>& information,
+                   const char* key) {
+    if (!information) {
+        return false;
+    }
+    auto found = information->find(key);
+    auto* flag = found == information->end() ? nullptr : found->second.get<bool>();
+    return flag && *flag;
 }
 
 } // namespace
@@ -38,6 +54,38 @@ bool isWineWindowOwnerProcess(const platform::RunningApplication& application) {
     return path.size() >= wineExecutableSuffix.size() &&
            path.compare(path.size() - wineExecutableSuffix.size(), wineExecutableSuffix.size(),
                         wineExecutableSuffix) == 0;
+}
+
+bool shouldObserveApplication(const platform::RunningApplication& application) {
+    auto state = application.state();
+    if (state.bundleIdentifier == universalControlBundleIdentifier) {
+        return true;
+    }
+    if (trimmed(state.bundlePath).empty()) {
+        return false;
+    }
+    const auto& path = *state.bundlePath;
+    bool insideUserFolder = isInsideDefaultUserFolder(path, platform::StandardFolders::home());
+    auto information = insideUserFolder ? std::nullopt : bundleInformationDictionary(path);
+    ApplicationBundleFilterOptions options;
+    options.isAgent = isBooleanTrue(information, "LSUIElement") ||
+                      state.activationPolicy == platform::ActivationPolicy::accessory;
+    options.isBackgroundOnly = isBooleanTrue(information, "LSBackgroundOnly") ||
+                               state.activationPolicy == platform::ActivationPolicy::prohibited;
+    options.allowsAgent = true;
+    options.allowsCoreServicesUserApplication = true;
+    options.allowsCurrentApplication =
+        state.processIdentifier == platform::ProcessInfo::current().processIdentifier() &&
+        !ownVisibleWindowNumbers().empty();
+    options.resolvesSymlinks = !insideUserFolder;
+    return isApplicationBundleAllowed(path, state.bundleIdentifier, options);
+}
+
+bool shouldTrackApplication(const platform::RunningApplication& application) {
+    if (isUniversalControlApplication(application)) {
+        return false;
+    }
+    return isWineWindowOwnerProcess(application) || shouldObserveApplication(application);
 }
 
 } // namespace tarvello

@@ -9,6 +9,7 @@
 #include "tracking/OwnWindows.h"
 #include "tracking/StaleWindowCleanup.h"
 #include "tracking/Window.h"
+#include "tracking/WindowMisses.h"
 #include "workspace/core/ModelDidChange.h"
 #include "workspace/core/SpaceReaders.h"
 #include "workspace/core/Spaces.h"
@@ -28,22 +29,10 @@ using platform::MainQueue;
 namespace {
 
 constexpr int maximumTitleLength = 160;
-// Misses closer together than this count as one.
-constexpr double missSpacing = 1.0;
 constexpr double missingGeometryOverlapCheckDelay = 0.12;
 
 bool isSettling() {
     return WorkspaceCore::shared().isDisplayTopologySettling;
-}
-
-// Counts a miss unless the previous one was less than a second ago.
-void countMiss(std::int64_t& count, std::optional<double>& lastMissAt) {
-    auto now = Clock::current().uptime();
-    if (lastMissAt && now < *lastMissAt + missSpacing) {
-        return;
-    }
-    lastMissAt = now;
-    count += 1;
 }
 
 std::set<std::uint32_t>
@@ -159,7 +148,7 @@ void Application::applyWindowRefreshResult(const ApplicationWindowFetchResult& r
         if (!held) {
             continue;
         }
-        countMiss(held->consecutiveWindowServerMisses, held->lastWindowServerMissAt);
+        countWindowMiss(held->consecutiveWindowServerMisses, held->lastWindowServerMissAt);
         if (held->consecutiveWindowServerMisses >= 2) {
             removeWindow(id);
         } else {
@@ -172,7 +161,7 @@ void Application::applyWindowRefreshResult(const ApplicationWindowFetchResult& r
     std::vector<std::uint32_t> unseen;
     for (const auto& [id, held] : windowsStorage.storage) {
         if (!result.resolvedWindowNumbers.count(id)) {
-            countMiss(held->consecutiveAXRefreshMisses, held->lastAXRefreshMissAt);
+            countWindowMiss(held->consecutiveAXRefreshMisses, held->lastAXRefreshMissAt);
             unseen.push_back(id);
         }
     }

@@ -1,5 +1,7 @@
 #include "tracking/StaleWindowCleanup.h"
 
+#include "tracking/Applications.h"
+
 namespace tarvello {
 
 namespace {
@@ -17,7 +19,10 @@ void StaleWindowCleanupScheduler::install(std::weak_ptr<StaleWindowCleanupSchedu
 }
 
 std::shared_ptr<StaleWindowCleanupScheduler> StaleWindowCleanupScheduler::current() {
-    return installed().lock();
+    if (auto scheduler = installed().lock()) {
+        return scheduler;
+    }
+    return Applications::serviceSlot().shared();
 }
 
 } // namespace tarvello

@@ -11,7 +11,7 @@ public:
     virtual ~StaleWindowCleanupScheduler() = default;
     virtual void scheduleStaleWindowCleanup() = 0;
 
-    // The set installs itself; nothing is asked while none is installed.
+    // Tests put a recorder in place; otherwise the shared running-application set is asked.
     static void install(std::weak_ptr<StaleWindowCleanupScheduler> scheduler);
     static std::shared_ptr<StaleWindowCleanupScheduler> current();
 };

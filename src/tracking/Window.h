@@ -123,6 +123,8 @@ public:
     // Bar-overlap checks.
     void scheduleBarOverlapCheck(BarOverlapCheckReason reason, double delay);
     void scheduleInitialBarOverlapChecks();
+    // The debounced check itself, as a scheduled request runs it.
+    void runBarOverlapCheck(BarOverlapCheckReason reason);
 
     // SpaceWindow
     std::uint32_t spaceWindowID() const override { return id; }

@@ -10,6 +10,10 @@ void Window::scheduleBarOverlapCheck(BarOverlapCheckReason reason, double delay)
     pendingBarOverlapCheck = BarOverlapCheckRequest{reason, delay};
 }
 
+void Window::runBarOverlapCheck(BarOverlapCheckReason reason) {
+    pendingBarOverlapCheck = BarOverlapCheckRequest{reason, 0};
+}
+
 void Window::scheduleInitialBarOverlapChecks() {
     hasScheduledInitialTarvelloCheck = true;
 }

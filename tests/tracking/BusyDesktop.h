@@ -4,11 +4,13 @@
 #include "platform/sim/SimulatedDesktop.h"
 #include "support/TestPaths.h"
 #include "tracking/Application.h"
+#include "tracking/Applications.h"
 #include "tracking/Window.h"
 #include "tracking/Windows.h"
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -27,20 +29,25 @@ public:
     struct Checkpoint {
         double at = 0; // seconds after the timeline starts
         nlohmann::json windows;
-        nlohmann::json applications; // by process identifier
+        nlohmann::json applications;       // by process identifier; "untracked" when not in the set
+        nlohmann::json focusedApplication; // a process identifier or null
     };
 
     static constexpr int ownProcessIdentifier = 4242;
 
-    // Loads the file; check `error` when `desktop` is null.
-    BusyDesktop() {
+    // Loads the file; check `error` when `desktop` is null. With `bundleRoot`, every bundle
+    // location moves below that folder, where a bundle with its Info.plist is written.
+    explicit BusyDesktop(std::optional<std::string> bundleRoot = std::nullopt) {
         std::ifstream file(fixturePath("tracking/busy-desktop.json"));
         std::stringstream contents;
         contents << file.rdbuf();
         auto document = nlohmann::json::parse(contents.str());
+        if (bundleRoot) {
+            writeBundles(document, *bundleRoot);
+        }
         for (const auto& checkpoint : document["checkpoints"]) {
             checkpoints.push_back({checkpoint["at"].get<double>(), checkpoint["windows"],
-                                   checkpoint["applications"]});
+                                   checkpoint["applications"], checkpoint["focusedApplication"]});
         }
         document.erase("checkpoints");
         for (const auto& application : document["applications"]) {
@@ -96,35 +103,58 @@ public:
         return std::nullopt;
     }
 
-    // The first field of an application model that differs from the checkpoint, or none.
-    static std::optional<std::string>
-    firstApplicationDifference(const Checkpoint& checkpoint,
-                               const std::vector<std::shared_ptr<Application>>& applications) {
-        for (const auto& application : applications) {
-            auto key = std::to_string(application->runningApplication->processIdentifier());
-            if (!checkpoint.applications.contains(key)) {
+    // The first difference between the running-application set and the checkpoint, or none.
+    static std::optional<std::string> firstApplicationDifference(const Checkpoint& checkpoint,
+                                                                 const Applications& set) {
+        auto where = "at " + seconds(checkpoint.at) + " s, ";
+        const auto& focused = set.focusedApplication;
+        auto focusedID = focused ? nlohmann::json(focused->runningApplication->processIdentifier())
+                                 : nlohmann::json();
+        if (focusedID != checkpoint.focusedApplication) {
+            return where + "focused application expected " + checkpoint.focusedApplication.dump() +
+                   ", got " + focusedID.dump();
+        }
+        for (const auto& [pid, application] : set.storage) {
+            if (!checkpoint.applications.contains(std::to_string(pid))) {
+                return where + "application " + std::to_string(pid) + " tracked but unknown";
+            }
+        }
+        for (const auto& [key, expected] : checkpoint.applications.items()) {
+            auto application = set.application(std::stoi(key));
+            if (expected == "untracked" || !application) {
+                if ((expected == "untracked") != !application) {
+                    return where + "application " + key +
+                           (application ? " tracked, expected untracked" : " not tracked");
+                }
                 continue;
             }
-            std::vector<std::uint32_t> windows;
-            for (const auto& [id, window] : application->windowsStorage.storage) {
-                windows.push_back(id);
+            if (auto difference = applicationDifference(*application, expected)) {
+                return where + "application " + key + " " + *difference;
             }
-            auto number = [](const std::optional<std::uint32_t>& id) {
-                return id ? nlohmann::json(*id) : nlohmann::json();
-            };
-            const std::vector<std::pair<const char*, nlohmann::json>> actual{
-                {"windows", windows},
-                {"focused", application->isFocused},
-                {"focusedWindow", number(application->focusedWindowID)},
-                {"mainWindow", number(application->mainWindowID)},
-                {"unresponsive", application->isUnresponsive},
-            };
-            const auto& expected = checkpoint.applications[key];
-            for (const auto& [field, value] : actual) {
-                if (expected[field] != value) {
-                    return "at " + seconds(checkpoint.at) + " s, application " + key + " " + field +
-                           " expected " + expected[field].dump() + ", got " + value.dump();
-                }
+        }
+        return std::nullopt;
+    }
+
+    static std::optional<std::string> applicationDifference(const Application& application,
+                                                            const nlohmann::json& expected) {
+        std::vector<std::uint32_t> windows;
+        for (const auto& [id, window] : application.windowsStorage.storage) {
+            windows.push_back(id);
+        }
+        auto number = [](const std::optional<std::uint32_t>& id) {
+            return id ? nlohmann::json(*id) : nlohmann::json();
+        };
+        const std::vector<std::pair<const char*, nlohmann::json>> actual{
+            {"windows", windows},
+            {"focused", application.isFocused},
+            {"focusedWindow", number(application.focusedWindowID)},
+            {"mainWindow", number(application.mainWindowID)},
+            {"unresponsive", application.isUnresponsive},
+        };
+        for (const auto& [field, value] : actual) {
+            if (expected[field] != value) {
+                return std::string(field) + " expected " + expected[field].dump() + ", got " +
+                       value.dump();
             }
         }
         return std::nullopt;
@@ -135,6 +165,21 @@ public:
     std::vector<Checkpoint> checkpoints;
 
 private:
+    static void writeBundles(nlohmann::json& document, const std::string& root) {
+        for (auto& application : document["applications"]) {
+            if (!application.contains("bundlePath")) {
+                continue;
+            }
+            auto path = root + application["bundlePath"].get<std::string>();
+            application["bundlePath"] = path;
+            std::filesystem::create_directories(path + "/Contents");
+            std::ofstream plist(path + "/Contents/Info.plist");
+            plist << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">"
+                     "<dict><key>CFBundleIdentifier</key><string>"
+                  << application.value("bundleIdentifier", "") << "</string></dict></plist>\n";
+        }
+    }
+
     static std::string seconds(double value) {
         std::ostringstream text;
         text << value;

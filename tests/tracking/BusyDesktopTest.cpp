@@ -7,7 +7,6 @@
 
 using namespace tarvello;
 using namespace tarvello::platform;
-using tarvello::testing::addApplication;
 using tarvello::testing::BusyDesktop;
 using tarvello::testing::ScopedTrackingModel;
 using tarvello::testing::TestEnvironment;
@@ -16,21 +15,25 @@ namespace {
 
 class BusyDesktopTest : public ::testing::Test {
 protected:
+    ~BusyDesktopTest() override { applications->coreRuntimeDidStop(); }
+
     TestEnvironment env;
     ScopedTrackingModel model;
     BusyDesktop fixture;
     ScopedDesktop installed{fixture.desktop};
     platform::ScopedServiceOverride<OwnWindowRegistry> installedRegistry{
         fixture.ownWindowRegistry()};
+    std::shared_ptr<Applications> applications = std::make_shared<Applications>();
+    ScopedServiceOverride<Applications> installedApplications{applications};
 };
 
 TEST_F(BusyDesktopTest, TheApplicationsAndWindowsFollowTheTimelineToEveryCheckpoint) {
     ASSERT_TRUE(fixture.desktop) << fixture.error;
-    // Every process, as the running-application set adds them.
-    std::vector<ApplicationPtr> applications;
-    for (const auto& running : Workspace::current().runningApplications()) {
-        applications.push_back(addApplication(running->processIdentifier()));
-    }
+    // Started as the shell starts it, with the permission.
+    applications->hasAccessibilityPermission = true;
+    applications->usageRecorder = {[](const RunningApplication&) {},
+                                   [](const RunningApplication&) {}};
+    applications->coreRuntimeDidStart();
     env.scheduler().runUntilIdle();
     auto start = env.scheduler().uptime();
     fixture.desktop->startTimeline();
@@ -38,7 +41,7 @@ TEST_F(BusyDesktopTest, TheApplicationsAndWindowsFollowTheTimelineToEveryCheckpo
         env.scheduler().advance(start + checkpoint.at - env.scheduler().uptime());
         auto difference = BusyDesktop::firstDifference(checkpoint);
         ASSERT_FALSE(difference) << *difference;
-        difference = BusyDesktop::firstApplicationDifference(checkpoint, applications);
+        difference = BusyDesktop::firstApplicationDifference(checkpoint, *applications);
         ASSERT_FALSE(difference) << *difference;
     }
     EXPECT_TRUE(fixture.desktop->timelineFailures().empty());

@@ -51,6 +51,10 @@ public:
     virtual RunningApplicationPtr runningApplication(int processIdentifier) = 0;
 
     virtual NotificationCenter& notificationCenter() = 0;
+    // Calls `handler` after each change of the list of running applications, on any thread;
+    // never for the list as it is when observing starts.
+    [[nodiscard]] virtual ObserverToken
+    observeRunningApplications(std::function<void()> handler) = 0;
 
     // Where the application with this bundle identifier is installed; none when unknown.
     virtual std::optional<URL> urlForApplication(const std::string& bundleIdentifier) = 0;

@@ -678,11 +678,15 @@ StepAction timelineAction(const std::string& call, const Json& step, const std::
         auto setup = application(argument(step, "application", path), member(path, "application"));
         return [setup](SimulatedDesktop& desktop) { desktop.launchApplication(setup); };
     }
-    if (call == "quitApplication" || call == "activateApplication") {
+    if (call == "quitApplication" || call == "activateApplication" ||
+        call == "endProcessUnannounced") {
         keys({"pid"});
         auto pid = pidArgument(step, path);
         if (call == "quitApplication") {
             return [pid](SimulatedDesktop& desktop) { desktop.quitApplication(pid); };
+        }
+        if (call == "endProcessUnannounced") {
+            return [pid](SimulatedDesktop& desktop) { desktop.endProcessUnannounced(pid); };
         }
         return [pid](SimulatedDesktop& desktop) { desktop.activateApplication(pid); };
     }

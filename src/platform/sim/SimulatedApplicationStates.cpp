@@ -5,13 +5,12 @@
 
 namespace tarvello::platform {
 
-namespace {
-
-// Key-value observation of a process reports on a thread of its own, not the main thread.
-const DispatchQueue& observationQueue() {
+const DispatchQueue& simulatedObservationQueue() {
     static const DispatchQueue queue("co.morvane.Tarvello.simulated-process-observation");
     return queue;
 }
+
+namespace {
 
 std::invalid_argument noProcess(int processIdentifier) {
     return std::invalid_argument("no process " + std::to_string(processIdentifier));
@@ -55,7 +54,7 @@ void SimulatedDesktop::setActivationPolicy(int processIdentifier, ActivationPoli
         previous = running->activationPolicy();
         running->update([&](RunningApplicationState& state) { state.activationPolicy = policy; });
     }
-    observationQueue().async(
+    simulatedObservationQueue().async(
         [running, previous, policy] { running->reportActivationPolicyChange(previous, policy); });
 }
 

@@ -157,6 +157,17 @@ public:
     // lists without a notification, as if it had gone and come back.
     void setWindowListedByAccessibility(std::uint32_t number, bool listed);
     void setWindowListedByWindowServer(std::uint32_t number, bool listed);
+    // The window server answers a query for exactly this window with nothing, while its other
+    // lists still hold it.
+    void setWindowForgottenBySingleWindowQuery(std::uint32_t number, bool forgotten);
+    // The process ends without a termination notification; list observers still hear of it.
+    void endProcessUnannounced(int processIdentifier);
+    // Posts a workspace notification with this user information as given, on this thread.
+    void postWorkspaceNotification(const std::string& name, NotificationUserInfo userInfo);
+    // This program (the process `ProcessInfo` names, which must be launched) opens its settings
+    // window with this number, shown and key, or closes it; `OwnWindowRegistry::shared()` follows.
+    void showOwnSettingsWindow(std::uint32_t number);
+    void closeOwnSettingsWindow(std::uint32_t number);
 
     // Where the workspace finds an application that is not running (or runs from elsewhere).
     void setInstalledApplication(const std::string& bundleIdentifier, const std::string& path);

@@ -52,6 +52,7 @@ SimulatedWindowServer::copyWindowList(const WindowListQuery& query) {
         const auto& window = world_->windows.at(number);
         if ((query.includingWindow && number != *query.includingWindow) ||
             !window.listedByWindowServer ||
+            (query.includingWindow && window.forgottenBySingleWindowQuery) ||
             (query.onScreenOnly && !world_->isOnScreenLocked(window)) ||
             (query.excludeDesktopElements && window.layer < 0)) {
             continue;

@@ -17,6 +17,7 @@ public:
     RunningApplicationPtr frontmostApplication() override;
     RunningApplicationPtr runningApplication(int processIdentifier) override;
     NotificationCenter& notificationCenter() override { return world_->workspaceCenter; }
+    ObserverToken observeRunningApplications(std::function<void()> handler) override;
     bool sendSignal(int processIdentifier, int signal) override;
     std::optional<URL> urlForApplication(const std::string& bundleIdentifier) override;
 

@@ -363,6 +363,7 @@ int SimulatedWorld::launchLocked(ApplicationSetup setup, SimulatedEffects& effec
 
     applications.emplace(pid, application);
     launchOrder.push_back(pid);
+    effects.runningApplicationsChanged = true;
     for (const auto& element : setup.elements) {
         makeElementTreeLocked(pid, application.node, element);
     }
@@ -413,6 +414,7 @@ void SimulatedWorld::terminateLocked(int processIdentifier, SimulatedEffects& ef
                                 effects);
     applications.erase(processIdentifier);
     std::erase(launchOrder, processIdentifier);
+    effects.runningApplicationsChanged = true;
 }
 
 std::uint32_t SimulatedWorld::openWindowLocked(int processIdentifier, const WindowSetup& setup,
@@ -775,6 +777,13 @@ void SimulatedWorld::flush(SimulatedEffects effects) {
             if (auto observer = delivery.observer.lock()) {
                 observer->deliver(delivery.registeredElement, delivery.element,
                                   delivery.notification, delivery.refcon);
+            }
+        });
+    }
+    if (effects.runningApplicationsChanged) {
+        simulatedObservationQueue().async([world = weak_from_this()] {
+            if (auto self = world.lock()) {
+                self->runningApplicationListCenter.post(runningApplicationListDidChange);
             }
         });
     }

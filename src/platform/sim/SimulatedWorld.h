@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/sim/DesktopSetup.h"
 
@@ -76,7 +77,13 @@ struct SimulatedEffects {
     std::vector<Delivery> deliveries;
     std::vector<std::pair<std::string, RunningApplicationPtr>> workspaceNotifications;
     bool screenParametersChanged = false;
+    bool runningApplicationsChanged = false;
 };
+
+// Key-value observation in the simulated desktop reports on a thread of its own, not the main
+// thread.
+const DispatchQueue& simulatedObservationQueue();
+inline constexpr const char* runningApplicationListDidChange = "runningApplications";
 
 // The whole state of the simulated desktop, guarded by one mutex. Methods named ...Locked
 // expect the caller to hold it; the services and the scripting facade take it.
@@ -130,6 +137,7 @@ public:
         // Whether the application's "AXWindows" and the window server's lists hold the window.
         bool listedByAccessibility = true;
         bool listedByWindowServer = true;
+        bool forgottenBySingleWindowQuery = false;
     };
 
     struct Space {
@@ -195,6 +203,8 @@ public:
     std::set<std::uint32_t> reservedWindowNumbers;
 
     NotificationCenter workspaceCenter;
+    // Told on the observation queue after each change of the running-application list.
+    NotificationCenter runningApplicationListCenter;
     const void* workspaceObject = nullptr;
 
     static constexpr ConnectionID mainConnection = 1;
