@@ -16,7 +16,7 @@ ApplicationBundleFilterOptions observing() {
 }
 
 TEST(ApplicationBundleFilterTest, Rules) {
-    testing::TestEnvironment env;
+    tarvello::testing::TestEnvironment env;
     auto catalog = observing();
     catalog.allowsCoreServicesUserApplication = false;
     auto agent = observing();

@@ -1,3 +1,4 @@
+#include "platform/desktop/OwnWindowRegistry.h"
 #include "tracking/ApplicationsTestSupport.h"
 #include "tracking/Window.h"
 #include "workspace/core/WindowQuery.h"

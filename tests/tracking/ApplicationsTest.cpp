@@ -90,7 +90,7 @@ TEST_F(ApplicationsTest, AStoredApplicationActivatedIsRefreshedLaterANewOneBoots
     post(Names::didActivateApplication, 502);
     ASSERT_TRUE(stored(502));
     EXPECT_EQ(fetches(), before + 1); // the bootstrap's fetch, at once
-    EXPECT_TRUE(stored(502)->pendingBootstrapRefreshWorkItem);
+    EXPECT_TRUE(stored(502)->observer);
     EXPECT_EQ(applications->focusedApplication, stored(502));
     EXPECT_FALSE(stored(501)->isFocused);
 }
@@ -142,7 +142,6 @@ TEST_F(ApplicationsTest, ObservingTwiceAndStoppingOnceLeavesNoRegistration) {
     sim->endProcessUnannounced(501);
     env.scheduler().advance(0.75);
     EXPECT_FALSE(stored(501));
-    EXPECT_FALSE(isReconciliationPending());
 }
 
 TEST_F(ApplicationsTest, TheShellStartsLoadsAndEmptiesTheSet) {

@@ -780,7 +780,9 @@ void SimulatedWorld::flush(SimulatedEffects effects) {
             }
         });
     }
-    if (effects.runningApplicationsChanged) {
+    // Only a list someone observes is reported, so other tests' queues stay as they were.
+    if (effects.runningApplicationsChanged &&
+        runningApplicationListCenter.observerCount(runningApplicationListDidChange) > 0) {
         simulatedObservationQueue().async([world = weak_from_this()] {
             if (auto self = world.lock()) {
                 self->runningApplicationListCenter.post(runningApplicationListDidChange);
