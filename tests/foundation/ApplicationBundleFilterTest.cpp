@@ -1,4 +1,5 @@
 #include "foundation/ApplicationBundleFilter.h"
+#include "platform/sim/SimulatedDesktop.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ ApplicationBundleFilterOptions observing() {
 
 TEST(ApplicationBundleFilterTest, Rules) {
     tarvello::testing::TestEnvironment env;
+    platform::ScopedDesktop desktop(platform::SimulatedDesktop::make());
     auto catalog = observing();
     catalog.allowsCoreServicesUserApplication = false;
     auto agent = observing();
