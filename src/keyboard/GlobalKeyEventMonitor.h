@@ -212,6 +212,7 @@ private:
     void handleTapDisabledByUserInput(std::uint64_t generation);
     void releaseInterceptedMouseCycle();
     void resetPressState();
+    void resetTapSessionState();
     void resetLocalTarget();
     void resetKeyboardLayersAfterStop();
     void installFrontmostApplicationObservers();

@@ -234,14 +234,7 @@ void GlobalKeyEventMonitor::stop(std::uint64_t generation, bool force) {
         return;
     }
     isEventTapTeardownPending_ = true;
-    resetPressState();
-    resetContextualKeyboardState();
-    resetLocalTarget();
-    elementHintState_.resetAll();
-    endLauncherTemporaryBadgeMode(false);
-    setBadgeTriggerKeyboardLayerOrigin(BadgeTriggerKeyboardLayerOrigin::none);
-    removeFrontmostApplicationObservers();
-    setActiveBadgeContext(std::nullopt, std::nullopt);
+    resetTapSessionState();
     postToMain([](GlobalKeyEventMonitor& monitor) { monitor.resetKeyboardLayersAfterStop(); });
     if (contextualKeyboardEventTap_) {
         contextualKeyboardEventTap_->invalidate();
@@ -265,6 +258,18 @@ void GlobalKeyEventMonitor::stop(std::uint64_t generation, bool force) {
     }
 }
 
+// What one tap session leaves behind: presses, targets, hints and badge contexts.
+void GlobalKeyEventMonitor::resetTapSessionState() {
+    resetPressState();
+    resetContextualKeyboardState();
+    resetLocalTarget();
+    elementHintState_.resetAll();
+    endLauncherTemporaryBadgeMode(false);
+    setBadgeTriggerKeyboardLayerOrigin(BadgeTriggerKeyboardLayerOrigin::none);
+    removeFrontmostApplicationObservers();
+    setActiveBadgeContext(std::nullopt, std::nullopt);
+}
+
 void GlobalKeyEventMonitor::resetKeyboardLayersAfterStop() {
     auto& all = services();
     all.workspace->hideBadges(true);
@@ -286,14 +291,7 @@ void GlobalKeyEventMonitor::completeEventTapTeardown(std::uint64_t generation) {
     all.dockRegistry->resetForEventTapLifecycle();
     releaseInterceptedMouseCycle();
     all.focusTracker->stop();
-    resetPressState();
-    resetContextualKeyboardState();
-    resetLocalTarget();
-    elementHintState_.resetAll();
-    endLauncherTemporaryBadgeMode(false);
-    setBadgeTriggerKeyboardLayerOrigin(BadgeTriggerKeyboardLayerOrigin::none);
-    removeFrontmostApplicationObservers();
-    setActiveBadgeContext(std::nullopt, std::nullopt);
+    resetTapSessionState();
     all.hintMode->deactivateSearchByLabel(false);
     all.hintMode->deactivate();
     all.scrollMode->deactivate();

@@ -17,8 +17,8 @@ constexpr int measuringPixelSize = 512;
 PerformanceLineMetrics performanceLineMetrics(const platform::FontSpec& font) {
     // Views ask for the same few fonts over and over; the main thread alone asks.
     static std::vector<std::pair<platform::FontSpec, PerformanceLineMetrics>> known;
-    for (const auto& [spec, metrics] : known) {
-        if (spec == font) {
+    for (const auto& [knownFont, metrics] : known) {
+        if (knownFont == font) {
             return metrics;
         }
     }
