@@ -13,6 +13,7 @@ class DockService;
 class EventPoster;
 class EventTaps;
 class InputSources;
+class NotificationCenter;
 class UserDefaults;
 class WindowServer;
 class Workspace;
@@ -30,6 +31,9 @@ public:
     virtual InputSources& inputSources() = 0;
     virtual EventTaps& eventTaps() = 0;
     virtual EventPoster& eventPoster() = 0;
+    // Notifications between processes. They arrive on the queue an observer names: observers
+    // give the main queue.
+    virtual NotificationCenter& distributedNotificationCenter() = 0;
     // Another program's preferences as they are now, read-only; empty when it has none.
     virtual std::shared_ptr<UserDefaults> systemPreferenceDomain(const std::string& name) = 0;
 

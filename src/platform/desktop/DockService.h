@@ -5,6 +5,11 @@
 
 namespace tarvello::platform {
 
+// Posted by the Dock on the distributed centre when its status labels (badges) are switched on
+// or off.
+inline constexpr const char* dockStatusLabelEnabledChangeNotification =
+    "ECStatusLabelEnabledChangeNotification";
+
 // Orientation 1 top, 2 bottom, 3 left, 4 right; other values are unknown.
 struct DockOrientationAndPinning {
     std::int32_t orientation = 0;

@@ -1,5 +1,7 @@
 #include "platform/desktop/OwnWindowRegistry.h"
 
+#include "platform/core/NotificationCenter.h"
+#include "platform/desktop/ApplicationNotifications.h"
 #include "platform/fs/StandardFolders.h"
 
 #include <algorithm>
@@ -24,8 +26,15 @@ bool OwnWindowRegistry::isActive() const {
 }
 
 void OwnWindowRegistry::setActive(bool active) {
-    std::lock_guard lock(mutex_);
-    isActive_ = active;
+    {
+        std::lock_guard lock(mutex_);
+        if (isActive_ == active) {
+            return;
+        }
+        isActive_ = active;
+    }
+    NotificationCenter::defaultCenter().post(active ? ApplicationNotifications::didBecomeActive
+                                                    : ApplicationNotifications::didResignActive);
 }
 
 std::vector<OwnWindow> OwnWindowRegistry::windows() const {

@@ -34,6 +34,8 @@ public:
     std::optional<std::string> mainBundleIdentifier() const;
     void setMainBundleIdentifier(std::optional<std::string> identifier);
     bool isActive() const;
+    // A change posts did-become-active or did-resign-active on the default centre, on the
+    // caller's thread (the main thread, where the toolkit reports it).
     void setActive(bool active);
 
     std::vector<OwnWindow> windows() const;

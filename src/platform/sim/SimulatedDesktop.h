@@ -49,6 +49,7 @@ public:
     EventTaps& eventTaps() override { return events_; }
     EventPoster& eventPoster() override { return events_; }
     std::shared_ptr<UserDefaults> systemPreferenceDomain(const std::string& name) override;
+    NotificationCenter& distributedNotificationCenter() override;
 
     // Keyboard input sources: add, select, or select none.
     SimulatedInputSources& simulatedInputSources() { return inputSources_; }
@@ -175,6 +176,10 @@ public:
     // Posts a workspace notification such as sleep, wake or a session change, in any order and
     // as often as asked.
     void postWorkspaceNotification(const std::string& name);
+
+    // Another process (the Dock, another copy of this program) posts on the distributed centre.
+    void postDistributedNotification(const std::string& name, const void* object = nullptr,
+                                     NotificationUserInfo userInfo = {});
 
     // Input: the mouse buttons held down, one bit per button (bit 0 the primary button).
     void setPressedMouseButtons(std::uint32_t buttons);

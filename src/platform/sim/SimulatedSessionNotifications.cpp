@@ -8,4 +8,13 @@ void SimulatedDesktop::postWorkspaceNotification(const std::string& name) {
     world_->flush(std::move(effects));
 }
 
+NotificationCenter& SimulatedDesktop::distributedNotificationCenter() {
+    return world_->distributedCenter;
+}
+
+void SimulatedDesktop::postDistributedNotification(const std::string& name, const void* object,
+                                                   NotificationUserInfo userInfo) {
+    world_->distributedCenter.post(name, object, std::move(userInfo));
+}
+
 } // namespace tarvello::platform

@@ -203,6 +203,8 @@ public:
     std::set<std::uint32_t> reservedWindowNumbers;
 
     NotificationCenter workspaceCenter;
+    // Between processes; every simulated process shares this one.
+    NotificationCenter distributedCenter;
     // Told on the observation queue after each change of the running-application list.
     NotificationCenter runningApplicationListCenter;
     const void* workspaceObject = nullptr;
