@@ -281,7 +281,6 @@ void Application::cancelPendingRefreshes() {
                 pending->cancel();
             }
         }
-        window->pendingBarOverlapCheck.reset();
     }
 }
 

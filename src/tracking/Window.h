@@ -11,6 +11,7 @@
 #include "workspace/core/WindowOrderRecovery.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -23,13 +24,6 @@ namespace tarvello {
 class Application;
 
 enum class BarOverlapCheckReason { resize, displayConfiguration, move };
-
-// A bar-overlap check a window asked for; the correction itself acts on it.
-struct BarOverlapCheckRequest {
-    BarOverlapCheckReason reason = BarOverlapCheckReason::resize;
-    double delay = 0;
-    bool operator==(const BarOverlapCheckRequest&) const = default;
-};
 
 // One top-level window of another application (or this program's settings window), joining
 // what Accessibility says of it with what the window server says. Created by its application's
@@ -95,8 +89,6 @@ public:
     std::optional<double> tarvelloCorrectionCooldownUntil;
     bool pendingMoveInvolvedPointerDrag = false;
     bool hasScheduledInitialTarvelloCheck = false;
-    // The latest bar-overlap check asked for, until the correction takes it over.
-    std::optional<BarOverlapCheckRequest> pendingBarOverlapCheck;
 
     // Refreshes.
     void bootstrapRefresh();
@@ -120,11 +112,30 @@ public:
     void refreshTitle();
     void scheduleMoveSpaceRefresh();
 
-    // Bar-overlap checks.
+    // Actions. `focus` brings the window's process to the front, makes the window key and
+    // raises it; this program's own window is shown through the settings window instead.
+    void focus();
+    void focusOwnWindow();
+    void dropIfDroppableBrowserWindow();
+    // Blocking Accessibility reads and writes; a position or size that cannot be a window's is
+    // refused without a call.
+    std::optional<platform::DesktopPoint> readPosition() const;
+    bool setPosition(platform::DesktopPoint position) const;
+    bool setSize(platform::Size size) const;
+
+    // Bar-overlap correction: a window reaching into the bar's band is moved up, or shortened
+    // when it cannot rise far enough. Every check replaces the pending one, except the initial
+    // checks after the first attribute read.
     void scheduleBarOverlapCheck(BarOverlapCheckReason reason, double delay);
     void scheduleInitialBarOverlapChecks();
     // The debounced check itself, as a scheduled request runs it.
     void runBarOverlapCheck(BarOverlapCheckReason reason);
+    void scheduleDeferredBarOverlapCheck(double cooldownEnd);
+    void correctBarOverlap();
+    bool shouldCorrectBarOverlap() const;
+    // True while a shrink's suppression runs and the window still has the size it set;
+    // otherwise the suppression ends.
+    bool isSuppressedResize(const std::optional<platform::DesktopRect>& observedFrame);
 
     // SpaceWindow
     std::uint32_t spaceWindowID() const override { return id; }
@@ -141,6 +152,8 @@ private:
                            double resolvedAt);
     void applyTitleRead(const std::optional<std::string>& read, platform::AXError error);
     void endObservation();
+    void clearResizeSuppression();
+    void replacePendingResizeWorkItem(double delay, std::function<void()> check, std::string label);
 
     std::weak_ptr<Application> application_;
 };

@@ -177,16 +177,14 @@ TEST_F(WindowObservationTest, MovesAskForAnOverlapCheckAndASpaceRefreshAfterThey
     sim->moveWindow(11, DesktopRect{120, 100, 800, 600});
     scheduler.runUntilIdle();
     EXPECT_TRUE(window->pendingMoveInvolvedPointerDrag);
-    EXPECT_EQ(window->pendingBarOverlapCheck,
-              (BarOverlapCheckRequest{BarOverlapCheckReason::move, 0.12}));
+    EXPECT_TRUE(window->pendingResizeWorkItem);
     EXPECT_EQ(window->lastAccessedAt, scheduler.now());
 
     sim->setWindowSpaces(11, {2});
     scheduler.advance(0.1);
     sim->moveWindow(11, DesktopRect{140, 100, 820, 600}); // moved and resized
     scheduler.runUntilIdle();
-    EXPECT_EQ(window->pendingBarOverlapCheck,
-              (BarOverlapCheckRequest{BarOverlapCheckReason::resize, 0.12}));
+    EXPECT_TRUE(window->pendingResizeWorkItem);
     scheduler.advance(0.17);
     EXPECT_EQ(window->spaces.front()->id, 1u);
     scheduler.advance(0.01);
@@ -218,8 +216,7 @@ TEST_F(WindowObservationTest, MinimisingUnfocusesAndRestoringRefreshesSpaces) {
     sim->setWindowMinimized(11, false);
     env.scheduler().runUntilIdle();
     EXPECT_FALSE(window->isMinimized);
-    EXPECT_EQ(window->pendingBarOverlapCheck,
-              (BarOverlapCheckRequest{BarOverlapCheckReason::resize, 0.12}));
+    EXPECT_TRUE(window->pendingResizeWorkItem);
     EXPECT_EQ(posts, 2);
 }
 

@@ -272,8 +272,7 @@ TEST_F(WindowTest, FocusOnlyForListedWindowsAndSharedFocusClearedOnlyWhenItNames
     listed->setFocused(true);
     EXPECT_TRUE(listed->isFocused);
     EXPECT_EQ(model.windows().focusedWindowID, 11u);
-    EXPECT_EQ(listed->pendingBarOverlapCheck,
-              (BarOverlapCheckRequest{BarOverlapCheckReason::resize, 0.12}));
+    EXPECT_TRUE(listed->pendingResizeWorkItem); // the overlap check after a focus change
     EXPECT_TRUE(model.spaces().pendingFocusRecencyValidationWorkItem);
 
     excluded->setFocused(true);

@@ -3,6 +3,7 @@
 #include "platform/fs/FileSystemCalls.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -39,9 +40,24 @@ std::string temporaryName(const std::string& path) {
     return path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(generator());
 }
 
-} // namespace
+// A file system that cannot rename without replacing still links without replacing.
+bool moveIntoPlace(const std::string& temporary, const std::string& path,
+                   unsigned int renameFlags) {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), renameFlags) == 0) {
+        return true;
+    }
+    if (errno != EINVAL || renameFlags != RENAME_NOREPLACE ||
+        ::link(temporary.c_str(), path.c_str()) != 0) {
+        return false;
+    }
+    ::unlink(temporary.c_str());
+    return true;
+}
 
-bool writeFileAtomically(const std::string& path, std::string_view contents, mode_t mode) {
+// Writes the contents to a new temporary file beside `path` and moves it into place with
+// `rename` (RENAME_NOREPLACE among the flags never replaces).
+bool writeThroughTemporaryFile(const std::string& path, std::string_view contents, mode_t mode,
+                               unsigned int renameFlags) {
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
@@ -56,8 +72,10 @@ bool writeFileAtomically(const std::string& path, std::string_view contents, mod
     }
     bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!ok || !moveIntoPlace(temporary, path, renameFlags)) {
+        int reason = errno;
         ::unlink(temporary.c_str());
+        errno = reason;
         return false;
     }
     int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -66,6 +84,16 @@ bool writeFileAtomically(const std::string& path, std::string_view contents, mod
         ::close(folder);
     }
     return true;
+}
+
+} // namespace
+
+bool writeFileAtomically(const std::string& path, std::string_view contents, mode_t mode) {
+    return writeThroughTemporaryFile(path, contents, mode, 0);
+}
+
+bool writeNewFileAtomically(const std::string& path, std::string_view contents, mode_t mode) {
+    return writeThroughTemporaryFile(path, contents, mode, RENAME_NOREPLACE);
 }
 
 std::optional<std::string> readFile(const std::string& path) {

@@ -11,6 +11,10 @@ namespace tarvello::platform {
 // fsync of the folder. The folder must exist. Returns false (target untouched) on any failure.
 bool writeFileAtomically(const std::string& path, std::string_view contents, mode_t mode = 0600);
 
+// As `writeFileAtomically`, but never replaces: when a file already has the name, nothing is
+// written and errno is EEXIST. On any failure no file is left behind and errno says why.
+bool writeNewFileAtomically(const std::string& path, std::string_view contents, mode_t mode = 0600);
+
 // The whole content of a regular file, or none when it cannot be read.
 std::optional<std::string> readFile(const std::string& path);
 

@@ -48,6 +48,9 @@ struct WindowSetup {
     bool accessible = true; // false: the window server lists it, accessibility does not
     // A sheet or attached window: its "AXParent" is this window of the same application.
     std::optional<std::uint32_t> parentWindow{};
+    // Size writes never make the window shorter than this, as a window with a minimum size
+    // answers.
+    std::optional<double> minimumHeight{};
     // False: the element exists but "AXWindows" does not list it yet.
     bool listedByAccessibility = true;
     std::string subrole = AXSubrole::standardWindow;

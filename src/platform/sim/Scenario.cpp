@@ -295,7 +295,7 @@ WindowSetup window(const Json& object, const std::string& path) {
     checkKeys(object, path,
               {"number", "title", "frame", "layer", "spaces", "minimized", "accessible", "subrole",
                "roleDescription", "identifier", "attributes", "attributeErrors", "children",
-               "parentWindow", "listedByAccessibility"});
+               "parentWindow", "listedByAccessibility", "minimumHeight"});
     WindowSetup setup;
     if (auto* number = find(object, "number")) {
         setup.number =
@@ -339,6 +339,13 @@ WindowSetup window(const Json& object, const std::string& path) {
     setup.identifier = optionalText(object, "identifier", path);
     readAttributes(object, path, setup.attributes, setup.attributeErrors);
     setup.children = elements(object, "children", path);
+    if (auto* minimum = find(object, "minimumHeight")) {
+        auto minimumPath = member(path, "minimumHeight");
+        setup.minimumHeight = number(*minimum, minimumPath);
+        if (!(*setup.minimumHeight >= 0 && *setup.minimumHeight <= 200'000)) {
+            fail(minimumPath, "expected a height from 0 to 200000");
+        }
+    }
     if (auto* parent = find(object, "parentWindow")) {
         setup.parentWindow =
             static_cast<std::uint32_t>(positive(*parent, member(path, "parentWindow"), UINT32_MAX));

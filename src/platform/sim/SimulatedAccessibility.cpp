@@ -6,6 +6,7 @@
 #include "platform/sim/SimulatedAttributes.h"
 #include "platform/sim/SimulatedObserver.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace tarvello::platform {
@@ -54,9 +55,9 @@ AXError writeWindowAttribute(SimulatedWorld& world, const Node& node, std::strin
         if (!size) {
             return AXError::illegalArgument;
         }
+        auto height = std::max(size->height, window->minimumHeight.value_or(size->height));
         world.moveWindowLocked(
-            number, DesktopRect{window->bounds.x, window->bounds.y, size->width, size->height},
-            effects);
+            number, DesktopRect{window->bounds.x, window->bounds.y, size->width, height}, effects);
         return AXError::success;
     }
     if (attribute == AXAttribute::main) {

@@ -42,7 +42,8 @@ SimulatedEventSource::KeyTarget frontmostKeyTarget(const std::shared_ptr<Simulat
 SimulatedDesktop::SimulatedDesktop()
     : world_(std::make_shared<SimulatedWorld>()), accessibility_(world_), windowServer_(world_),
       workspace_(world_), dock_(world_),
-      events_([world = std::weak_ptr(world_)] { return frontmostKeyTarget(world.lock()); }) {
+      events_([world = std::weak_ptr(world_)] { return frontmostKeyTarget(world.lock()); }),
+      windowCapture_(std::make_shared<SimulatedWindowCapture>(world_)) {
     world_->workspaceObject = static_cast<Workspace*>(&workspace_);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/sim/SimulatedDock.h"
 #include "platform/sim/SimulatedEventTaps.h"
 #include "platform/sim/SimulatedInputSources.h"
+#include "platform/sim/SimulatedWindowCapture.h"
 #include "platform/sim/SimulatedWindowServer.h"
 #include "platform/sim/SimulatedWorkspace.h"
 #include "platform/sim/SimulatedWorld.h"
@@ -50,6 +51,9 @@ public:
     EventPoster& eventPoster() override { return events_; }
     std::shared_ptr<UserDefaults> systemPreferenceDomain(const std::string& name) override;
     NotificationCenter& distributedNotificationCenter() override;
+
+    // Screen capture of this desktop's windows; a test installs it as the `WindowCapture`.
+    const std::shared_ptr<SimulatedWindowCapture>& windowCapture() const { return windowCapture_; }
 
     // Keyboard input sources: add, select, or select none.
     SimulatedInputSources& simulatedInputSources() { return inputSources_; }
@@ -216,6 +220,7 @@ private:
     SimulatedDock dock_;
     SimulatedInputSources inputSources_;
     SimulatedEventSource events_;
+    std::shared_ptr<SimulatedWindowCapture> windowCapture_;
 };
 
 } // namespace tarvello::platform

@@ -441,6 +441,7 @@ std::uint32_t SimulatedWorld::openWindowLocked(int processIdentifier, const Wind
     window.onAllSpaces = setup.onAllSpaces;
     window.minimized = setup.minimized;
     window.parentWindow = setup.parentWindow;
+    window.minimumHeight = setup.minimumHeight;
     window.listedByAccessibility = setup.listedByAccessibility;
     if (window.spaces.empty() && !window.onAllSpaces) {
         if (auto space = spaceUnderLocked(setup.frame)) {

@@ -134,6 +134,7 @@ public:
         std::optional<PropertyArray> spacesAnswer;
         std::optional<WindowServerError> ownerError;
         std::optional<std::uint32_t> parentWindow;
+        std::optional<double> minimumHeight;
         // Whether the application's "AXWindows" and the window server's lists hold the window.
         bool listedByAccessibility = true;
         bool listedByWindowServer = true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -39,6 +40,18 @@ TEST_F(AtomicFileTest, FailureLeavesTheTargetAlone) {
     EXPECT_EQ(readFile(path), "original");
     EXPECT_EQ(readFile((folder / "a-folder").string()), std::nullopt);
     EXPECT_EQ(readFile((folder / "absent").string()), std::nullopt);
+}
+
+TEST_F(AtomicFileTest, ANewFileNeverReplacesOneThatExists) {
+    auto path = (folder / "new").string();
+    ASSERT_TRUE(writeNewFileAtomically(path, "first", 0644));
+    errno = 0;
+    EXPECT_FALSE(writeNewFileAtomically(path, "second"));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(readFile(path), "first");
+    EXPECT_FALSE(writeNewFileAtomically((folder / "missing" / "file").string(), "x"));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 } // namespace

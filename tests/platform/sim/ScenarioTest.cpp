@@ -239,6 +239,8 @@ TEST(ScenarioParseTest, BadScenariosNameThePlaceAndTheProblem) {
          "messagingTimeout: expected a number of seconds above 0 to 3600"},
         {R"({"applications": [{"accessibilityLatency": 3601}]})",
          "applications[0].accessibilityLatency: expected a number of seconds from 0 to 3600"},
+        {R"({"applications": [{"windows": [{"minimumHeight": -1}]}]})",
+         "applications[0].windows[0].minimumHeight: expected a height from 0 to 200000"},
         // Displays, Spaces and the windows on them must agree.
         {R"({"displays": [{"id": 1, "bounds": [0, 0, 10, 10], "spaces": [{"id": 1}],
                            "currentSpace": 9}]})",

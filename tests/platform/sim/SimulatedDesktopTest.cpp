@@ -279,6 +279,22 @@ TEST_F(SimulatedDesktopTest, WritesAndActionsChangeTheWindow) {
     EXPECT_EQ(sim->accessibilityCalls().front().value, AXValue(DesktopPoint{40, 50}));
 }
 
+TEST_F(SimulatedDesktopTest, SizeWritesStopAtTheWindowsMinimumHeight) {
+    auto number = sim->openWindow(
+        pid, WindowSetup{.number = 73, .frame = {10, 400, 400, 300}, .minimumHeight = 250});
+    auto element = sim->windowElement(number);
+    auto frame = [&] {
+        auto entries = sim->windowServer().copyWindowList(WindowListQuery::singleWindow(number));
+        return rectFromBoundsDictionary(*entries->front().bounds);
+    };
+    EXPECT_EQ(accessibility().setAttributeValue(element, AXAttribute::size, Size{380, 200}),
+              AXError::success);
+    EXPECT_EQ(frame(), (DesktopRect{10, 400, 380, 250}));
+    EXPECT_EQ(accessibility().setAttributeValue(element, AXAttribute::size, Size{380, 260}),
+              AXError::success);
+    EXPECT_EQ(frame(), (DesktopRect{10, 400, 380, 260}));
+}
+
 TEST_F(SimulatedDesktopTest, WorkspaceNotificationsCarryTheApplication) {
     std::vector<std::pair<std::string, RunningApplicationPtr>> seen;
     auto& center = sim->workspace().notificationCenter();
