@@ -1,5 +1,6 @@
 #include "app/LauncherCatalogSide.h"
 #include "app/LauncherFileSide.h"
+#include "app/ProgramBarServices.h"
 #include "app/ProgramDesktop.h"
 #include "app/ProgramPerformanceSources.h"
 #include "app/ProgramWorkspace.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/OwnWindowTracker.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/QtPasteboard.h"
+#include "platform/ui/QtProcessLauncher.h"
 #include "platform/ui/QtThumbnailer.h"
 #include "platform/ui/TerminationSignals.h"
 #include "stash/StashClipboardHistoryStore.h"
@@ -51,13 +53,15 @@ bool isAccessibilityTrusted() {
 }
 
 std::shared_ptr<tarvello::AppDelegate>
-makeAppDelegate(const std::shared_ptr<tarvello::ProgramWorkspace>& workspace) {
+makeAppDelegate(const std::shared_ptr<tarvello::ProgramWorkspace>& workspace,
+                tarvello::BarServices& barServices) {
     using namespace tarvello;
     auto services = ShellServices::inactive();
     services.workspace = workspace;
     services.application = std::make_shared<QtApplicationControl>();
     installLauncherFileSide(services.application);
     services.alerts = std::make_shared<QtAlertPresenter>();
+    fillProgramBarServices(barServices, services);
     auto coordinator = TarvelloRunModeCoordinator::make(services);
     TarvelloRunModeCoordinator::serviceSlot().replace(coordinator);
     auto updates =
@@ -109,6 +113,7 @@ int main(int argc, char** argv) {
     tarvello::installLauncherCatalog();
     tarvello::installProgramPerformanceSources();
     Pasteboard::serviceSlot().replace(std::make_shared<QtPasteboard>());
+    ProcessLauncher::serviceSlot().replace(std::make_shared<QtProcessLauncher>());
     Thumbnailer::serviceSlot().replace(std::make_shared<QtThumbnailer>());
     // Linux has no calendar store: the clock reads a simulated one, the scenario's when it has one,
     // else an empty one that grants access.
@@ -139,10 +144,12 @@ int main(int argc, char** argv) {
         desktop = std::make_unique<tarvello::ProgramDesktop>(
             tarvello::ProgramDesktop::Options{tarvello::isDemoModeEnabled(), std::move(scenario)},
             ownWindows);
+        // Filled before the first bar is made, once the shell's services exist.
+        auto barServices = std::make_shared<tarvello::BarServices>();
         workspace = std::make_shared<tarvello::ProgramWorkspace>(
-            std::make_shared<tarvello::QtBarFactory>(), desktop->desktop(),
+            std::make_shared<tarvello::QtBarFactory>(barServices), desktop->desktop(),
             std::make_shared<tarvello::QtDemoBarIconSource>());
-        delegate = makeAppDelegate(workspace);
+        delegate = makeAppDelegate(workspace, *barServices);
         MainQueue::async([delegate, workspace] {
             delegate->applicationDidFinishLaunching();
             // The workspace presentation starts once launching has finished.

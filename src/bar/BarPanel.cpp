@@ -4,9 +4,11 @@
 #include "bar/SpaceItemButton.h"
 #include "bar/SpaceItemHoverTitleController.h"
 #include "bar/SpaceStackView.h"
+#include "bar/StashButtonStandIn.h"
 #include "bar/TimeDisplayView.h"
 #include "bar/WindowsView.h"
 #include "foundation/TarvelloPalette.h"
+#include "performance/views/PerformanceDisplayView.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/Desktop.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/QtDisplays.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -68,6 +71,15 @@ void BarWindow::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
 }
 
+void BarWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        bar_.presentContextMenu(event->position());
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
 void BarWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     bar_.frameDidChange();
@@ -83,13 +95,19 @@ BarPanel::BarPanel(Token, TarvelloDisplayMode mode, std::shared_ptr<const BarSer
     : services_(services ? std::move(services) : std::make_shared<const BarServices>()),
       window_(std::make_unique<BarWindow>(*this)) {
     buildViewHierarchy();
+    buildPermissionNotice();
     hoverTitle_ = std::make_unique<SpaceItemHoverTitleController>(2, platform::FontWeight::medium);
     model_ = std::make_shared<BarModel>(mode, *windowsView_);
+    // A new bar shows the notice only when the permission is missing.
+    updatePermissionNotice();
+    updateFeatureItemVisibility();
 }
 
 BarPanel::~BarPanel() {
-    if (frameRestoreWorkItem_) {
-        frameRestoreWorkItem_->cancel();
+    for (const auto& item : {frameRestoreWorkItem_, stashWidthWorkItem_}) {
+        if (item) {
+            item->cancel();
+        }
     }
     // The window list's handlers hold the bar weakly; its buttons' hover titles end here.
     hoverTitle_->hide();
@@ -117,13 +135,13 @@ void BarPanel::buildViewHierarchy() {
     windowsView_ = new WindowsView(root);
     windowsView_->setObjectName("windowsView");
     indicatorSlot_ = new QWidget(root);
-    // Stand-ins of their widths until the Stash button, performance widget and clock arrive.
-    performanceView_ = new QWidget(root);
+    performanceView_ = new PerformanceDisplayView(root);
     performanceView_->setObjectName("performanceDisplayView");
-    stashView_ = new QWidget(root);
+    stashView_ = new StashButtonStandIn(root);
     stashView_->setObjectName("stashView");
     timeDividerButton_ = new PassivePanelButton(root);
     timeDividerButton_->setObjectName("timeDividerButton");
+    timeDividerButton_->setToolTip("Show Desktop");
     timeDividerLine_ = new QWidget(timeDividerButton_);
     timeView_ = new TimeDisplayView(root);
     timeView_->setObjectName("timeDisplayView");
@@ -140,13 +158,30 @@ void BarPanel::buildViewHierarchy() {
 void BarPanel::installHandlers() {
     std::weak_ptr<BarPanel> weak = weak_from_this();
     QObject::connect(launcherButton_, &QAbstractButton::clicked,
-                     weakly(weak, [](BarPanel& bar, bool) {
-                         if (bar.services_->toggleLauncherPanel) {
-                             bar.services_->toggleLauncherPanel(bar);
-                         }
-                     }));
+                     weakly(weak, [](BarPanel& bar, bool) { bar.toggleLauncherFromBar(); }));
     QObject::connect(spaceDividerButton_, &QAbstractButton::clicked,
                      weakly(weak, [](BarPanel& bar, bool) { bar.toggleOtherSpaces(); }));
+    spaceDividerButton_->secondaryActionHandler =
+        weakly(weak, [](BarPanel& bar) { bar.handleMissionControlPressed(); });
+    QObject::connect(timeDividerButton_, &QAbstractButton::clicked,
+                     weakly(weak, [](BarPanel& bar, bool) { bar.handleShowDesktopPressed(); }));
+    QObject::connect(performanceView_, &QAbstractButton::clicked,
+                     weakly(weak, [](BarPanel& bar, bool) { bar.togglePerformanceDetail(); }));
+    performanceView_->preferredWidthDidChange =
+        weakly(weak, [](BarPanel& bar, double width) { bar.performanceWidthDidChange(width); });
+    performanceView_->openActivityMonitor = weakly(weak, [](BarPanel& bar) {
+        if (bar.services_->openActivityMonitor) {
+            bar.services_->openActivityMonitor();
+        }
+    });
+    installStashPressFilter();
+    stashView_->itemsDidChangeHandler =
+        weakly(weak, [](BarPanel& bar) { bar.scheduleStashWidthUpdate(); });
+    QObject::connect(
+        openSettingsButton_, &QAbstractButton::clicked,
+        weakly(weak, [](BarPanel& bar, bool) { bar.handleAccessPromptButtonPressed(); }));
+    QObject::connect(dockSettingsButton_, &QAbstractButton::clicked,
+                     [](bool) { openDockSettingsPane(); });
     spaceStackView_->pressHandler = weakly(weak, [](BarPanel& bar, SpaceItemButton& button) {
         bar.pressSpaceItem(button.tag(), button);
     });
@@ -175,16 +210,10 @@ void BarPanel::installHandlers() {
         bar->pressSpaceItem(windowID, *button);
         return true;
     };
-    QObject::connect(timeView_, &QAbstractButton::clicked, weakly(weak, [](BarPanel& bar, bool) {
-                         if (bar.services_->toggleClockDetail) {
-                             bar.services_->toggleClockDetail(bar);
-                         }
-                     }));
-    windowsView_->actionHandler = weakly(weak, [](BarPanel& bar, std::uint32_t windowID) {
-        if (bar.services_->activateWindow) {
-            bar.services_->activateWindow(bar, windowID);
-        }
-    });
+    QObject::connect(timeView_, &QAbstractButton::clicked,
+                     weakly(weak, [](BarPanel& bar, bool) { bar.toggleClockDetail(); }));
+    windowsView_->actionHandler =
+        weakly(weak, [](BarPanel& bar, std::uint32_t windowID) { bar.focusWindowItem(windowID); });
     windowsView_->contextMenuHandler =
         weakly(weak, [](BarPanel& bar, std::uint32_t windowID, QWidget& source) {
             if (bar.services_->showContextMenu) {
@@ -201,11 +230,10 @@ void BarPanel::installHandlers() {
         });
     model_->events.orderFront = weakly(weak, [](BarPanel& bar) { bar.orderFrontRegardless(); });
     // A keyboard activation of a window acts as its click.
-    model_->events.performWindowAction = weakly(weak, [](BarPanel& bar, std::uint32_t windowID) {
-        if (bar.services_->activateWindow) {
-            bar.services_->activateWindow(bar, windowID);
-        }
-    });
+    model_->events.performWindowAction =
+        weakly(weak, [](BarPanel& bar, std::uint32_t windowID) { bar.focusWindowItem(windowID); });
+    model_->events.scheduleStashWidthUpdate =
+        weakly(weak, [](BarPanel& bar) { bar.scheduleStashWidthUpdate(); });
 }
 
 void BarPanel::layoutContent() {
@@ -229,6 +257,7 @@ void BarPanel::layoutContent() {
                          platform::resolvedQColor(TarvelloPalette::dividerColor(), appearance));
         line->setPalette(palette);
     }
+    layoutPermissionNotice();
 }
 
 // Hides only a label that belongs to the source.
@@ -280,9 +309,7 @@ void BarPanel::pressSpaceItem(std::uint32_t windowID, QWidget& button) {
     }
     model_->collapseOtherSpaces();
     showHoverTitle(button, std::nullopt);
-    if (services_->activateWindow) {
-        services_->activateWindow(*this, windowID);
-    }
+    focusWindowItem(windowID);
 }
 
 // Frame.
@@ -291,10 +318,12 @@ void BarPanel::attachToScreen(const platform::DisplayDescription& display) {
     TARVELLO_CHECK_MAIN_THREAD();
     attachedDisplay_ = display;
     model_->displayID = display.displayID;
+    stashView_->displayID = display.displayID;
     applyManagedFrame(barFrame(display));
     if (services_->dismissDetailOfBar) {
-        services_->dismissDetailOfBar(*this);
+        services_->dismissDetailOfBar(*this, std::nullopt);
     }
+    scheduleStashWidthUpdate();
 }
 
 void BarPanel::applyManagedFrame(const platform::ScreenRect& frame) {
@@ -389,12 +418,19 @@ void BarPanel::close() {
     TARVELLO_CHECK_MAIN_THREAD();
     registerIndicator(false);
     hoverTitle_->hide();
+    // A panel shown from this bar must not outlive it.
+    if (!isClosed_ && services_->dismissDetailOfBar) {
+        services_->dismissDetailOfBar(*this, std::nullopt);
+    }
     window_->hide();
     isClosed_ = true;
 }
 
 void BarPanel::setAccessibilityPermissionGranted(bool granted) {
+    TARVELLO_CHECK_MAIN_THREAD();
     isAccessibilityPermissionGranted_ = granted;
+    updatePermissionNotice();
+    updateFeatureItemVisibility();
 }
 
 // Items.

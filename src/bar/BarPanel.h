@@ -8,6 +8,7 @@
 #include "platform/desktop/WindowServer.h"
 #include "workspace/Tarvello.h"
 
+#include <QLabel>
 #include <QWidget>
 
 #include <cstddef>
@@ -16,13 +17,20 @@
 
 namespace tarvello {
 
+class BezelPanelButton;
 class LauncherToggleButton;
 class PassivePanelButton;
+class PerformanceDisplayView;
 class SecondaryActionPanelButton;
 class SpaceItemHoverTitleController;
 class SpaceStackView;
+class StashButtonStandIn;
 class TimeDisplayView;
 class WindowsView;
+
+namespace platform {
+struct MenuModel;
+}
 
 // The bar's window: frameless, in front of ordinary windows, shown without taking focus, on
 // every desktop; the glass is a painted tint.
@@ -34,6 +42,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A right click that no item took opens the bar menu.
+    void mousePressEvent(QMouseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -98,10 +108,39 @@ public:
     bool activateSelectableItem(const TarvelloSelectableItemID& item) override {
         return model_->activateSelectableItem(item);
     }
-    // The bar menu arrives with its own issue; until then no key is taken.
-    bool performMenuKeyEquivalent(platform::VirtualKeyCode, platform::ModifierFlags) override {
-        return false;
-    }
+    bool performMenuKeyEquivalent(platform::VirtualKeyCode keyCode,
+                                  platform::ModifierFlags flags) override;
+
+    // Feature items and the Accessibility notice.
+    void updateFeatureItemVisibility();
+    void updatePermissionNotice();
+    void updateStashWidth();
+    void scheduleStashWidthUpdate();
+    void togglePerformanceDetail();
+    void toggleClockDetail();
+    void toggleStashDetail();
+    void handleShowDesktopPressed();
+    void handleMissionControlPressed();
+    void handleAccessPromptButtonPressed() { openAccessibilityPrivacySettings(); }
+    void focusWindowItem(std::uint32_t windowID);
+    // Whether a point of the screen (y up) lies on the item, as the detail panel host asks.
+    bool isPointOnClock(platform::ScreenPoint point) const;
+    bool isPointOnPerformanceWidget(platform::ScreenPoint point) const;
+    bool isPointOnStashIcon(platform::ScreenPoint point) const;
+    // A left press at `point` of the Stash button (its own coordinates) on its icon square.
+    bool isStashIconPress(QPointF point) const;
+
+    // The bar menu and the application's actions.
+    platform::MenuModel& contextMenu();
+    void updateContextMenuItems();
+    // Pops the bar menu up at `point` of the bar (y down).
+    void presentContextMenu(QPointF point);
+    bool presentContextMenuAtCenter();
+    void toggleBarVisibility();
+    void relaunchApplication();
+    void toggleLauncherFromBar();
+    static void openAccessibilityPrivacySettings();
+    static void openDockSettingsPane();
 
     // The frame the bar keeps: the display frame's bottom 42 points (y up).
     const platform::ScreenRect& managedFrame() const { return managedFrame_; }
@@ -117,6 +156,14 @@ public:
     LauncherToggleButton& launcherButton() { return *launcherButton_; }
     SpaceItemHoverTitleController& hoverTitle() { return *hoverTitle_; }
     TimeDisplayView& timeDisplayView() { return *timeView_; }
+    PerformanceDisplayView& performanceDisplayView() { return *performanceView_; }
+    StashButtonStandIn& stashView() { return *stashView_; }
+    PassivePanelButton& timeDividerButton() { return *timeDividerButton_; }
+    SecondaryActionPanelButton& spaceDividerButton() { return *spaceDividerButton_; }
+    QWidget& permissionStackView() { return *permissionStackView_; }
+    BezelPanelButton& dockSettingsButton() { return *dockSettingsButton_; }
+    BezelPanelButton& openSettingsButton() { return *openSettingsButton_; }
+    QLabel& permissionMessageField() { return *permissionMessageField_; }
     SpaceStackView& spaceStackView() { return *spaceStackView_; }
     // Shows or hides the windows of the other Spaces; false when there are none to show.
     bool toggleOtherSpaces();
@@ -131,6 +178,13 @@ private:
     friend class BarWindow;
 
     void buildViewHierarchy();
+    void buildPermissionNotice();
+    void layoutPermissionNotice();
+    bool isOnItem(const QWidget& item, platform::ScreenPoint point, bool iconSquare) const;
+    void sendDockNotification(const char* name) const;
+    void dismissDetail(BarServices::DetailContent content);
+    void performanceWidthDidChange(double width);
+    void installStashPressFilter();
     void rebuildSpaceStack();
     void updateOtherSpacesToolTip();
     void pressSpaceItem(std::uint32_t windowID, QWidget& button);
@@ -149,11 +203,17 @@ private:
     QWidget* spaceDividerLine_ = nullptr;
     WindowsView* windowsView_ = nullptr;
     QWidget* indicatorSlot_ = nullptr;
-    QWidget* stashView_ = nullptr;
-    QWidget* performanceView_ = nullptr;
+    StashButtonStandIn* stashView_ = nullptr;
+    PerformanceDisplayView* performanceView_ = nullptr;
     TimeDisplayView* timeView_ = nullptr;
     PassivePanelButton* timeDividerButton_ = nullptr;
     QWidget* timeDividerLine_ = nullptr;
+    QLabel* permissionIconView_ = nullptr;
+    QLabel* permissionMessageField_ = nullptr;
+    BezelPanelButton* openSettingsButton_ = nullptr;
+    BezelPanelButton* dockSettingsButton_ = nullptr;
+    QWidget* permissionStackView_ = nullptr;
+    std::shared_ptr<platform::MenuModel> contextMenu_;
     std::unique_ptr<SpaceItemHoverTitleController> hoverTitle_;
     // Declared after the window list, so it goes first: the list must outlive it.
     std::shared_ptr<BarModel> model_;
@@ -164,6 +224,7 @@ private:
     std::optional<platform::DisplayDescription> attachedDisplay_;
     bool isApplyingManagedFrame_ = false;
     platform::WorkItemPtr frameRestoreWorkItem_;
+    platform::WorkItemPtr stashWidthWorkItem_;
     std::size_t frameRestores_ = 0;
     bool isAccessibilityPermissionGranted_ = true;
     ScrollModeIndicatorPresentation indicatorPresentation_ =

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "bar/model/WindowItemFocus.h"
+#include "workspace/WorkspaceNeighbours.h"
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -10,16 +14,25 @@ namespace tarvello {
 class BarPanel;
 
 // What a bar asks of its neighbours: the Launcher, the detail panel host, the window context
-// menu, bringing up a window, the system beep, and the event tap's registry of the scroll-mode
-// indicator. Every entry may be left empty, and an empty one does nothing; the shell fills them
-// from its services as those subsystems arrive. Main thread.
+// menu, the window actions, the settings window, the application, and the event tap's registry
+// of the scroll-mode indicator. Every entry may be left empty, and an empty one does nothing;
+// the program fills them from its services. Main thread.
 struct BarServices {
+    using DetailContent = WorkspaceNeighbours::DetailContent;
+
     std::function<void(BarPanel& bar)> toggleLauncherPanel;
-    std::function<void(BarPanel& bar)> toggleClockDetail;
-    std::function<void(BarPanel& bar, std::uint32_t windowID)> activateWindow;
+    // The detail panel host: shows or closes the content above this bar.
+    std::function<void(BarPanel& bar, DetailContent content)> toggleDetail;
+    // Dismisses the detail panel when it shows this content (any content: none) from this bar.
+    std::function<void(BarPanel& bar, std::optional<DetailContent> content)> dismissDetailOfBar;
+    // Dismisses the detail panel whatever it shows; false: the focus stays where it is.
+    std::function<void(bool restoreFocus)> dismissDetailPanel;
+    // Brings the system monitor forward.
+    std::function<void()> openActivityMonitor;
+    WindowFocusActions windowFocus;
     std::function<void(BarPanel& bar, std::uint32_t windowID, QWidget& source)> showContextMenu;
-    // Dismisses the detail panel when it shows a content of this bar.
-    std::function<void(BarPanel& bar)> dismissDetailOfBar;
+    std::function<void()> openSettingsWindow;
+    std::function<void()> terminateApplication;
     std::function<void()> beep;
     // Around each frame and ordering change: false before it, true after it.
     std::function<void(BarPanel& bar, bool registered)> indicatorRegistration;

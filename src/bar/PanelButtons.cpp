@@ -2,24 +2,20 @@
 
 #include "foundation/TarvelloPalette.h"
 #include "platform/ui/AppearancePalettes.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/SymbolImage.h"
 
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tarvello {
-
-PassivePanelButton::PassivePanelButton(QWidget* parent) : QAbstractButton(parent) {
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_TranslucentBackground);
-}
-
-void PassivePanelButton::paintEvent(QPaintEvent*) {
-    // Strips and dividers draw nothing of their own; their children do.
-}
 
 void SecondaryActionPanelButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton && secondaryActionHandler) {
@@ -86,6 +82,36 @@ void LauncherToggleButton::paintEvent(QPaintEvent*) {
         symbol->draw(painter, iconRect,
                      platform::resolvedQColor(TarvelloPalette::primaryTextColor(), appearance));
     }
+}
+
+BezelPanelButton::BezelPanelButton(const QString& title, QWidget* parent)
+    : PassivePanelButton(parent) {
+    setText(title);
+    setFont(platform::qFont(platform::systemFont(13, platform::FontWeight::medium)));
+}
+
+QSize BezelPanelButton::sizeHint() const {
+    QFontMetricsF metrics(font());
+    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text()) + 2 * horizontalPadding)),
+            static_cast<int>(height)};
+}
+
+void BezelPanelButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    auto appearance = platform::widgetAppearance(*this);
+    QRectF bezel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    double radius = std::min(bezel.height() / 2, 7.0);
+    QPainterPath path;
+    path.addRoundedRect(bezel, radius, radius);
+    auto fill =
+        isDown() ? TarvelloPalette::focusedItemFillColor() : TarvelloPalette::shadeFillColor();
+    painter.fillPath(path, platform::resolvedQColor(fill, appearance));
+    painter.setPen(QPen(platform::resolvedQColor(TarvelloPalette::dividerColor(), appearance), 1));
+    painter.drawPath(path);
+    painter.setPen(platform::resolvedQColor(TarvelloPalette::primaryTextColor(), appearance));
+    painter.setFont(font());
+    painter.drawText(QRectF(rect()), Qt::AlignCenter, text());
 }
 
 } // namespace tarvello

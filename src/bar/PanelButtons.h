@@ -1,22 +1,10 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "foundation/views/PassivePanelButton.h"
 
 #include <functional>
 
 namespace tarvello {
-
-// A button of the bar: a click acts at once and never takes keyboard focus from the
-// application the user works in. Right clicks travel on to the bar.
-class PassivePanelButton : public QAbstractButton {
-    Q_OBJECT
-
-public:
-    explicit PassivePanelButton(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
 
 // Runs its handler on a right click instead of passing the click on to the bar.
 class SecondaryActionPanelButton final : public PassivePanelButton {
@@ -57,6 +45,22 @@ private:
     void setHovered(bool hovered);
 
     bool isHovered_ = false;
+};
+
+// A titled button with a rounded bezel, as the Accessibility notice shows them: system font 13
+// medium, 28 points high.
+class BezelPanelButton final : public PassivePanelButton {
+    Q_OBJECT
+
+public:
+    static constexpr double height = 28;
+    static constexpr double horizontalPadding = 12;
+
+    BezelPanelButton(const QString& title, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace tarvello

@@ -23,7 +23,11 @@ namespace {
 class BarPanelTest : public ::testing::Test, protected tarvello::testing::BarViewTest {
 protected:
     BarPanelTest() {
-        services->activateWindow = [this](BarPanel&, std::uint32_t id) { activated.push_back(id); };
+        // Demo windows are not in the model: the window server is asked for them.
+        services->windowFocus.activateThroughWindowServer = [this](std::uint32_t id) {
+            activated.push_back(id);
+            return false;
+        };
         services->toggleLauncherPanel = [this](BarPanel&) { ++launcherToggles; };
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/TarvelloSettings.h"
+#include "performance/views/PerformanceMonitorFixture.h"
 #include "platform/desktop/ApplicationIcon.h"
 #include "platform/ui/OffscreenApplication.h"
 #include "support/TestEnvironment.h"
@@ -16,10 +17,12 @@
 
 namespace tarvello::testing {
 
-// A view test's world: the offscreen application, virtual time, and icons by symbol.
+// A view test's world: the offscreen application, virtual time, a performance monitor that
+// samples nothing real, and icons by symbol.
 struct BarViewTest {
     QApplication& application = platform::ensureApplication();
     TestEnvironment env;
+    PerformanceMonitorFixture performance;
 
     static platform::ApplicationIconRef symbolIcon(std::string name) {
         return std::make_shared<platform::ApplicationIcon>(

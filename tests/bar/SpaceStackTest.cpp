@@ -51,7 +51,11 @@ TEST(SpaceStackLayoutTest, IdentifiersDividersToolTipsAndSpacing) {
 class SpaceStackTest : public ::testing::Test, protected tarvello::testing::BarViewTest {
 protected:
     SpaceStackTest() {
-        services->activateWindow = [this](BarPanel&, std::uint32_t id) { activated.push_back(id); };
+        // Demo windows are not in the model: the window server is asked for them.
+        services->windowFocus.activateThroughWindowServer = [this](std::uint32_t id) {
+            activated.push_back(id);
+            return false;
+        };
         services->showContextMenu = [this](BarPanel&, std::uint32_t id, QWidget&) {
             menus.push_back(id);
         };

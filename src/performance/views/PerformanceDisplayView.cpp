@@ -40,10 +40,7 @@ QRect pixelFrame(const QRectF& frame) {
 
 } // namespace
 
-PerformanceDisplayView::PerformanceDisplayView(QWidget* parent) : QAbstractButton(parent) {
-    // A bar button: acts on the first click and never takes the keyboard.
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_TranslucentBackground);
+PerformanceDisplayView::PerformanceDisplayView(QWidget* parent) : PassivePanelButton(parent) {
     setCursor(Qt::PointingHandCursor);
     setText({});
     setToolTip(Presentation::defaultToolTip);
@@ -251,17 +248,17 @@ void PerformanceDisplayView::paintEvent(QPaintEvent*) {
 }
 
 void PerformanceDisplayView::resizeEvent(QResizeEvent* event) {
-    QAbstractButton::resizeEvent(event);
+    PassivePanelButton::resizeEvent(event);
     layOutContent();
 }
 
 void PerformanceDisplayView::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
+    PassivePanelButton::enterEvent(event);
     setHovered(true);
 }
 
 void PerformanceDisplayView::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
+    PassivePanelButton::leaveEvent(event);
     setHovered(false);
 }
 
@@ -273,7 +270,7 @@ void PerformanceDisplayView::mousePressEvent(QMouseEvent* event) {
         }
         return;
     }
-    QAbstractButton::mousePressEvent(event);
+    PassivePanelButton::mousePressEvent(event);
 }
 
 void PerformanceDisplayView::changeEvent(QEvent* event) {
@@ -281,7 +278,7 @@ void PerformanceDisplayView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) {
         refreshAppearance();
     }
-    QAbstractButton::changeEvent(event);
+    PassivePanelButton::changeEvent(event);
 }
 
 } // namespace tarvello

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "foundation/views/PassivePanelButton.h"
 #include "performance/sampling/PerformanceAlertEvaluator.h"
 #include "performance/sampling/PerformanceSnapshot.h"
 #include "performance/sampling/configuration/PerformanceBarConfiguration.h"
 #include "performance/views/PerformanceDisplayPresentation.h"
-
-#include <QAbstractButton>
 
 #include <array>
 #include <functional>
@@ -26,7 +25,7 @@ class PerformanceSymbolView;
 // system monitor. It asks the shared monitor only for what its visible metrics need, and only
 // while observing. Main thread.
 // No Q_OBJECT: it adds no signals, and the headers it needs are beyond moc's C++.
-class PerformanceDisplayView final : public QAbstractButton {
+class PerformanceDisplayView final : public PassivePanelButton {
 public:
     using DisplayLayout = PerformanceDisplayPresentation::DisplayLayout;
 

@@ -10,7 +10,7 @@ namespace {
 constexpr auto byName = [](const SymbolName& a, const SymbolName& b) { return a.name < b.name; };
 
 // Add new names in their sorted place.
-constexpr std::array<SymbolName, 43> table{{
+constexpr std::array<SymbolName, 44> table{{
     {"arrow.up.and.down", 0xea16, "height"},
     {"arrow.up.arrow.down", 0xe0c3, "import_export"},
     {"arrow.up.forward", 0xf1e1, "north_east"},
@@ -52,6 +52,7 @@ constexpr std::array<SymbolName, 43> table{{
     {"star.fill", 0xe838, "star"},
     {"textformat", 0xe165, "text_format"},
     {"thermometer", 0xe1ff, "device_thermostat"},
+    {"tray.full", 0xe156, "inbox"},
     {"xmark.circle", 0xe888, "highlight_off"},
     {"xmark.octagon.fill", 0xe99a, "dangerous"},
 }};

@@ -1,0 +1,186 @@
+#include "bar/BarPanel.h"
+
+#include "bar/model/TarvelloRelaunch.h"
+#include "foundation/TarvelloAccessibilitySettings.h"
+#include "platform/core/MainThreadCheck.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/desktop/Accessibility.h"
+#include "platform/desktop/ApplicationHandlers.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/ui/MenuModel.h"
+#include "platform/ui/MenuPresenter.h"
+#include "workspace/Workspace.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace tarvello {
+
+namespace {
+
+constexpr const char* accessibilityPaneURL =
+    "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
+constexpr const char* dockPaneURLs[] = {
+    "x-apple.systempreferences:com.apple.Desktop-Settings.extension",
+    "x-apple.systempreferences:com.apple.preference.dock"};
+constexpr const char* systemSettingsBundleIdentifier = "com.apple.systempreferences";
+constexpr const char* systemSettingsFallbackPath = "/System/Applications/System Settings.app";
+
+// False when nothing is installed to take it.
+bool openURL(const std::string& url) {
+    try {
+        return platform::ApplicationHandlers::current().openURL(url);
+    } catch (const std::logic_error&) {
+        return false;
+    }
+}
+
+} // namespace
+
+platform::MenuModel& BarPanel::contextMenu() {
+    if (contextMenu_) {
+        return *contextMenu_;
+    }
+    contextMenu_ = std::make_shared<platform::MenuModel>();
+    std::weak_ptr<BarPanel> weak = weak_from_this();
+    auto action = [weak](void (*run)(BarPanel&)) {
+        return [weak, run](const platform::MenuItem&) {
+            if (auto bar = weak.lock()) {
+                run(*bar);
+            }
+        };
+    };
+    auto item = [](std::string title, platform::MenuItem::Action run, std::string key) {
+        platform::MenuItem made;
+        made.title = std::move(title);
+        made.action = std::move(run);
+        made.keyEquivalent = std::move(key);
+        return made;
+    };
+    auto& items = contextMenu_->items;
+    items.push_back(item("Hide", action([](BarPanel& bar) { bar.toggleBarVisibility(); }), "h"));
+    items.push_back(platform::MenuItem::separator());
+    items.push_back(item("Settings", action([](BarPanel& bar) {
+                             if (bar.services_->openSettingsWindow) {
+                                 bar.services_->openSettingsWindow();
+                             }
+                         }),
+                         ","));
+    items.push_back(platform::MenuItem::separator());
+    items.push_back(item("Restart", action([](BarPanel& bar) { bar.relaunchApplication(); }), "r"));
+    items.push_back(item("Quit", action([](BarPanel& bar) {
+                             if (bar.services_->terminateApplication) {
+                                 bar.services_->terminateApplication();
+                             }
+                         }),
+                         "q"));
+    // The workspace keeps a bar shown while its menu is open.
+    contextMenu_->willOpen = [weak] {
+        auto bar = weak.lock();
+        if (bar && bar->displayID()) {
+            Workspace::shared().contextMenuWillOpen(*bar->displayID());
+        }
+    };
+    contextMenu_->didClose = [weak] {
+        auto bar = weak.lock();
+        if (bar && bar->displayID()) {
+            Workspace::shared().contextMenuDidClose(*bar->displayID());
+        }
+    };
+    return *contextMenu_;
+}
+
+void BarPanel::updateContextMenuItems() {
+    auto& menu = contextMenu();
+    if (menu.items.empty()) {
+        return;
+    }
+    auto id = displayID();
+    bool hidden = id && Workspace::shared().isBarHidden(*id);
+    auto& first = menu.items.front();
+    first.title = hidden ? "Show" : "Hide";
+    first.keyEquivalent = hidden ? "o" : "h";
+    first.keyEquivalentModifierMask = platform::ModifierFlag::command;
+}
+
+void BarPanel::presentContextMenu(QPointF point) {
+    TARVELLO_CHECK_MAIN_THREAD();
+    updateContextMenuItems();
+    platform::MenuPresenter::current().popUp(contextMenu_, *window_, point);
+}
+
+bool BarPanel::presentContextMenuAtCenter() {
+    TARVELLO_CHECK_MAIN_THREAD();
+    presentContextMenu(QPointF(window_->width() / 2.0, window_->height() / 2.0));
+    return true;
+}
+
+bool BarPanel::performMenuKeyEquivalent(platform::VirtualKeyCode keyCode,
+                                        platform::ModifierFlags flags) {
+    TARVELLO_CHECK_MAIN_THREAD();
+    updateContextMenuItems();
+    platform::KeyInput key{
+        keyCode, flags,
+        platform::charactersForKeyCode(keyCode, flags & platform::ModifierFlag::shift)};
+    return contextMenu_->performKeyEquivalent(key);
+}
+
+void BarPanel::toggleBarVisibility() {
+    auto id = displayID();
+    if (!id) {
+        orderOut();
+        return;
+    }
+    auto& workspace = Workspace::shared();
+    if (workspace.isBarHidden(*id)) {
+        workspace.showBar(*id);
+    } else {
+        workspace.hideBar(*id);
+    }
+}
+
+void BarPanel::relaunchApplication() {
+    TarvelloRelaunch relaunch{services_->beep, services_->terminateApplication};
+    relaunch.scheduleRelaunch(0);
+}
+
+void BarPanel::toggleLauncherFromBar() {
+    TARVELLO_CHECK_MAIN_THREAD();
+    if (services_->dismissDetailPanel) {
+        services_->dismissDetailPanel(false);
+    }
+    if (services_->toggleLauncherPanel) {
+        services_->toggleLauncherPanel(*this);
+    }
+}
+
+void BarPanel::openAccessibilityPrivacySettings() {
+    TARVELLO_CHECK_MAIN_THREAD();
+    try {
+        platform::Desktop::current().accessibility().isProcessTrustedWithPrompt(true);
+    } catch (const std::logic_error&) {
+        // No desktop installed: nobody to ask.
+    }
+    platform::NotificationCenter::defaultCenter().post(tarvelloAccessibilitySettingsDidOpen);
+    openURL(accessibilityPaneURL);
+}
+
+void BarPanel::openDockSettingsPane() {
+    TARVELLO_CHECK_MAIN_THREAD();
+    for (const char* url : dockPaneURLs) {
+        if (openURL(url)) {
+            return;
+        }
+    }
+    std::string application = systemSettingsFallbackPath;
+    try {
+        if (auto found = platform::ApplicationHandlers::current().applicationURLForBundleIdentifier(
+                systemSettingsBundleIdentifier)) {
+            application = *found;
+        }
+    } catch (const std::logic_error&) {
+    }
+    openURL(application);
+}
+
+} // namespace tarvello

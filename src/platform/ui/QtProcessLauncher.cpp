@@ -1,0 +1,26 @@
+#include "platform/ui/QtProcessLauncher.h"
+
+#include <QProcess>
+#include <QStringList>
+
+namespace tarvello::platform {
+
+ProcessLauncher::Result
+QtProcessLauncher::launchDetached(const std::string& executable,
+                                  const std::vector<std::string>& arguments) {
+    QProcess process;
+    process.setProgram(QString::fromStdString(executable));
+    QStringList list;
+    for (const auto& argument : arguments) {
+        list.append(QString::fromStdString(argument));
+    }
+    process.setArguments(list);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!process.startDetached()) {
+        auto text = process.errorString().toStdString();
+        return {false, text.empty() ? "the program could not be started" : text};
+    }
+    return {true, {}};
+}
+
+} // namespace tarvello::platform

@@ -1,0 +1,158 @@
+#include "bar/BarPanel.h"
+#include "bar/PanelButtons.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/ProcessLauncher.h"
+#include "platform/desktop/KeyCodes.h"
+#include "platform/sim/SimulatedApplicationHandlers.h"
+#include "platform/sim/SimulatedDesktop.h"
+#include "platform/ui/MenuModel.h"
+#include "platform/ui/RecordingMenuPresenter.h"
+#include "platform/ui/SyntheticInput.h"
+#include "tracking/TrackingTestSupport.h"
+#include "workspace/Workspace.h"
+
+#include "BarViewTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvello;
+namespace KeyCode = platform::KeyCode;
+namespace ModifierFlag = platform::ModifierFlag;
+
+namespace {
+
+// The program's bars on two displays of a simulated desktop, with their workspace.
+class BarMenuTest : public ::testing::Test, protected tarvello::testing::BarViewTest {
+protected:
+    BarMenuTest() {
+        sim->addDisplay(platform::DisplaySetup{
+            .id = 1, .bounds = {0, 0, 1440, 900}, .isBuiltIn = true, .spaces = {{.id = 1}}});
+        sim->addDisplay(platform::DisplaySetup{
+            .id = 2, .bounds = {1440, 0, 1920, 1080}, .spaces = {{.id = 11}}});
+        services->terminateApplication = [this] { ++terminations; };
+        services->beep = [this] { ++beeps; };
+        workspace->start(TarvelloRunMode::bar);
+        env.scheduler().runUntilIdle();
+    }
+    ~BarMenuTest() override {
+        workspace->stop();
+        env.scheduler().runUntilIdle();
+    }
+
+    BarPanel& bar(std::uint32_t displayID) {
+        return dynamic_cast<BarPanel&>(*workspace->screens.storage.at(displayID)->tarvello);
+    }
+    const platform::MenuItem& first(std::uint32_t displayID) {
+        bar(displayID).updateContextMenuItems();
+        return bar(displayID).contextMenu().items.front();
+    }
+
+    tarvello::testing::ScopedTrackingModel model;
+    std::shared_ptr<platform::SimulatedDesktop> sim = platform::SimulatedDesktop::make();
+    platform::ScopedDesktop installed{sim};
+    std::shared_ptr<platform::SimulatedApplicationHandlers> handlers =
+        std::make_shared<platform::SimulatedApplicationHandlers>();
+    platform::ScopedServiceOverride<platform::ApplicationHandlers> installedHandlers{handlers};
+    std::shared_ptr<platform::RecordingProcessLauncher> launcher =
+        std::make_shared<platform::RecordingProcessLauncher>();
+    platform::ScopedServiceOverride<platform::ProcessLauncher> installedLauncher{launcher};
+    platform::ScopedRecordingMenuPresenter menus;
+    std::shared_ptr<BarServices> services = std::make_shared<BarServices>();
+    std::shared_ptr<tarvello::Workspace> workspace =
+        std::make_shared<tarvello::Workspace>(std::make_shared<QtBarFactory>(services), nullptr);
+    platform::ScopedServiceOverride<tarvello::Workspace> installedWorkspace{workspace};
+    int terminations = 0;
+    int beeps = 0;
+};
+
+TEST_F(BarMenuTest, AHiddenBarsMenuOffersShowTheOthersHide) {
+    workspace->hideBar(2);
+    EXPECT_EQ(first(2).title, "Show");
+    EXPECT_EQ(first(2).keyEquivalent, "o");
+    EXPECT_EQ(first(1).title, "Hide");
+    EXPECT_EQ(first(1).keyEquivalent, "h");
+    std::vector<std::string> titles;
+    for (const auto& item : bar(1).contextMenu().items) {
+        titles.push_back(item.isSeparator ? "-" : item.title + " " + item.keyEquivalent);
+    }
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"Hide h", "-", "Settings ,", "-", "Restart r", "Quit q"}));
+
+    // Command-O does nothing on a shown bar, shows a hidden one; Command-H hides.
+    EXPECT_FALSE(bar(1).performMenuKeyEquivalent(KeyCode::o, ModifierFlag::command));
+    EXPECT_TRUE(bar(2).performMenuKeyEquivalent(KeyCode::o, ModifierFlag::command));
+    EXPECT_FALSE(workspace->isBarHidden(2));
+    EXPECT_TRUE(bar(1).performMenuKeyEquivalent(KeyCode::h, ModifierFlag::command));
+    EXPECT_TRUE(workspace->isBarHidden(1));
+    EXPECT_FALSE(bar(1).performMenuKeyEquivalent(KeyCode::h, ModifierFlag::option));
+}
+
+TEST_F(BarMenuTest, ARightClickOpensTheMenuAndPinsTheBarWhileOpen) {
+    platform::SyntheticInput input(bar(1).window());
+    input.click(QPointF(700, 20), Qt::RightButton);
+    ASSERT_NE(menus->open(), nullptr);
+    EXPECT_EQ(menus->open()->view, &bar(1).window());
+    EXPECT_EQ(menus->open()->point, QPointF(700, 20));
+    EXPECT_TRUE(workspace->contextMenuPresentedTarvelloDisplayIDs.count(1));
+    menus->dismiss();
+    EXPECT_FALSE(workspace->contextMenuPresentedTarvelloDisplayIDs.count(1));
+
+    EXPECT_TRUE(bar(2).presentContextMenuAtCenter());
+    EXPECT_EQ(menus->open()->point, QPointF(960, 21));
+    ASSERT_TRUE(menus->choose({"Hide"}));
+    EXPECT_TRUE(workspace->isBarHidden(2));
+}
+
+TEST_F(BarMenuTest, RestartStartsTheReplacementAndQuitsOnTheNextTurn) {
+    bar(1).presentContextMenuAtCenter();
+    ASSERT_TRUE(menus->choose({"Restart"}));
+    ASSERT_EQ(launcher->launches.size(), 1u);
+    EXPECT_EQ(launcher->launches[0].arguments,
+              (std::vector<std::string>{"--tarvello-replace-existing-instance"}));
+    EXPECT_EQ(terminations, 0);
+    env.scheduler().runOneTurn();
+    EXPECT_EQ(terminations, 1);
+
+    launcher->failure = "exec failed";
+    bar(1).presentContextMenuAtCenter();
+    ASSERT_TRUE(menus->choose({"Restart"}));
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(beeps, 1);
+
+    bar(1).presentContextMenuAtCenter();
+    ASSERT_TRUE(menus->choose({"Quit"}));
+    EXPECT_EQ(terminations, 2);
+}
+
+TEST_F(BarMenuTest, TheNoticeButtonsOpenSystemSettings) {
+    sim->setAccessibilityTrusted(false);
+    bar(1).setAccessibilityPermissionGranted(false);
+    int posts = 0;
+    auto token = env.notifications().addObserver("tarvelloAccessibilitySettingsDidOpen",
+                                                 [&](const platform::Notification& note) {
+                                                     ++posts;
+                                                     EXPECT_EQ(note.object, nullptr);
+                                                 });
+    platform::SyntheticInput input(bar(1).window());
+    auto& accessibility = bar(1).openSettingsButton();
+    input.click(QPointF(accessibility.mapTo(&bar(1).window(), accessibility.rect().center())));
+    EXPECT_EQ(sim->trustPromptCount(), 1);
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(
+        handlers->openedURLs(),
+        (std::vector<std::string>{
+            "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"}));
+
+    // Neither Desktop & Dock address opens: System Settings itself.
+    handlers->refuseURL("x-apple.systempreferences:com.apple.Desktop-Settings.extension");
+    handlers->refuseURL("x-apple.systempreferences:com.apple.preference.dock");
+    input.click(QRectF(bar(1).dockSettingsButton().geometry()).center());
+    auto opened = handlers->openedURLs();
+    ASSERT_EQ(opened.size(), 4u);
+    EXPECT_EQ(opened[1], "x-apple.systempreferences:com.apple.Desktop-Settings.extension");
+    EXPECT_EQ(opened[2], "x-apple.systempreferences:com.apple.preference.dock");
+    EXPECT_EQ(opened[3], "/System/Applications/System Settings.app");
+}
+
+} // namespace
