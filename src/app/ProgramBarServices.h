@@ -2,11 +2,29 @@
 
 #include "app/shell/ShellServices.h"
 #include "bar/BarServices.h"
+#include "workspace/WorkspaceNeighbours.h"
+
+#include <memory>
 
 namespace tarvello {
 
-// What the program's bars reach through their services: the application, the settings window
-// and the window actions. The Launcher panel stays unset until it arrives.
+// Makes the program's detail panel host the shared one.
+void installProgramDetailPanelHost(const ShellServices& shell);
+
+// What the program's bars reach through their services: the application, the settings window,
+// the detail panel host and the window actions. The Launcher panel stays unset until it arrives.
 void fillProgramBarServices(BarServices& bar, const ShellServices& shell);
+
+// What the program's workspace asks of the detail panel host.
+class ProgramWorkspaceNeighbours final : public WorkspaceNeighbours {
+public:
+    void dismissDetailPanel(bool restoreFocus) override;
+    std::optional<std::uint32_t> detailPresentedDisplayID(DetailContent content) override;
+    void rebuildDetailPanel(DetailContent content,
+                            std::optional<std::uint32_t> barDisplayID) override;
+};
+
+// The launch switches that open the performance detail, 0.8 s after launch, pinned.
+void scheduleDetailPanelLaunchActions();
 
 } // namespace tarvello

@@ -11,8 +11,10 @@ namespace names = platform::WorkspaceNotifications;
 
 ProgramWorkspace::ProgramWorkspace(std::shared_ptr<BarFactory> bars,
                                    std::shared_ptr<platform::SimulatedDesktop> desktop,
-                                   std::shared_ptr<DemoBarIconSource> demoIcons)
-    : workspace_(std::make_shared<Workspace>(std::move(bars), nullptr, std::move(demoIcons))),
+                                   std::shared_ptr<DemoBarIconSource> demoIcons,
+                                   std::shared_ptr<WorkspaceNeighbours> neighbours)
+    : workspace_(std::make_shared<Workspace>(std::move(bars), std::move(neighbours),
+                                             std::move(demoIcons))),
       desktop_(std::move(desktop)) {
     Workspace::serviceSlot().replace(workspace_);
 }

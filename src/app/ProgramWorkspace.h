@@ -15,6 +15,7 @@ class SimulatedDesktop;
 class BarFactory;
 class DemoBarIconSource;
 class Workspace;
+class WorkspaceNeighbours;
 
 // The program's workspace: made with the bars the window toolkit shows, started with the run
 // mode the shell applied at launch, handed every run-mode change, stopped at termination. The
@@ -23,7 +24,8 @@ class ProgramWorkspace final : public WorkspaceControl {
 public:
     ProgramWorkspace(std::shared_ptr<BarFactory> bars,
                      std::shared_ptr<platform::SimulatedDesktop> desktop,
-                     std::shared_ptr<DemoBarIconSource> demoIcons = nullptr);
+                     std::shared_ptr<DemoBarIconSource> demoIcons = nullptr,
+                     std::shared_ptr<WorkspaceNeighbours> neighbours = nullptr);
     ~ProgramWorkspace() override;
 
     void start(TarvelloRunMode mode, bool hasAccessibilityPermission);

@@ -11,6 +11,7 @@
 #include "app/shell/RuntimeEnvironmentGuard.h"
 #include "bar/BarPanel.h"
 #include "bar/QtDemoBarIconSource.h"
+#include "bar/TarvelloDetailPanelController.h"
 #include "launcher/catalog/LauncherApplicationLookup.h"
 #include "launcher/catalog/LauncherApplicationUsageProvider.h"
 #include "platform/core/DispatchQueue.h"
@@ -61,6 +62,7 @@ makeAppDelegate(const std::shared_ptr<tarvello::ProgramWorkspace>& workspace,
     services.application = std::make_shared<QtApplicationControl>();
     installLauncherFileSide(services.application);
     services.alerts = std::make_shared<QtAlertPresenter>();
+    installProgramDetailPanelHost(services);
     fillProgramBarServices(barServices, services);
     auto coordinator = TarvelloRunModeCoordinator::make(services);
     TarvelloRunModeCoordinator::serviceSlot().replace(coordinator);
@@ -148,7 +150,8 @@ int main(int argc, char** argv) {
         auto barServices = std::make_shared<tarvello::BarServices>();
         workspace = std::make_shared<tarvello::ProgramWorkspace>(
             std::make_shared<tarvello::QtBarFactory>(barServices), desktop->desktop(),
-            std::make_shared<tarvello::QtDemoBarIconSource>());
+            std::make_shared<tarvello::QtDemoBarIconSource>(),
+            std::make_shared<tarvello::ProgramWorkspaceNeighbours>());
         delegate = makeAppDelegate(workspace, *barServices);
         MainQueue::async([delegate, workspace] {
             delegate->applicationDidFinishLaunching();
@@ -156,12 +159,15 @@ int main(int argc, char** argv) {
             auto& coordinator = tarvello::TarvelloRunModeCoordinator::shared();
             workspace->start(coordinator.activeRunMode(), isAccessibilityTrusted());
             coordinator.setWorkspacePresentationStarted(true);
+            tarvello::scheduleDetailPanelLaunchActions();
         });
     }
     int status = QApplication::exec();
     if (delegate) {
         delegate->applicationWillTerminate();
         workspace->stop();
+        // Its panel is a window: it goes while the toolkit is still there.
+        tarvello::TarvelloDetailPanelController::serviceSlot().replace(nullptr);
     }
     UserDefaults::standard().synchronize();
     return status;

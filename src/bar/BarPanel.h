@@ -142,6 +142,9 @@ public:
     static void openAccessibilityPrivacySettings();
     static void openDockSettingsPane();
 
+    // The display the bar stands on now: the desktop's display of its number, else the one it
+    // was attached to.
+    std::optional<platform::DisplayDescription> screen() const { return currentDisplay(); }
     // The frame the bar keeps: the display frame's bottom 42 points (y up).
     const platform::ScreenRect& managedFrame() const { return managedFrame_; }
     // Puts the bar back on its frame on the next main-queue turn.

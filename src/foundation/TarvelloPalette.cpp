@@ -103,6 +103,7 @@ TARVELLO_PALETTE_ENTRY(currentSpaceFillColor, makeDynamicColor(raisedFillColor()
 TARVELLO_PALETTE_ENTRY(spacePlaceholderFillColor, makeDynamicColor(grey(0.82, 0.5), label(0.18)))
 TARVELLO_PALETTE_ENTRY(systemRedColor, DynamicColor::fixed(systemRed))
 TARVELLO_PALETTE_ENTRY(systemOrangeColor, DynamicColor::fixed(systemOrange))
+TARVELLO_PALETTE_ENTRY(controlAccentColor, DynamicColor::fixed(controlAccent))
 
 #undef TARVELLO_PALETTE_ENTRY
 

@@ -59,6 +59,8 @@ const DynamicColor& spacePlaceholderFillColor();
 const DynamicColor& systemRedColor();
 // The desktop's orange, the same in both appearances.
 const DynamicColor& systemOrangeColor();
+// The desktop's control accent, the same in both appearances.
+const DynamicColor& controlAccentColor();
 
 // The very object of `glassTintColor`, so the bar and the Launcher always share one tint.
 const DynamicColor& barGlassTintColor();

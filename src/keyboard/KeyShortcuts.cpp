@@ -3,6 +3,7 @@
 #include "platform/desktop/AXNames.h"
 #include "platform/desktop/EventFlags.h"
 #include "platform/desktop/KeyCodes.h"
+#include "platform/desktop/ModifierFlags.h"
 
 #include <array>
 #include <utility>
@@ -134,6 +135,21 @@ std::optional<int> steppedItemIndex(int value, bool isRelative, std::optional<in
     long long stepped = static_cast<long long>(*currentIndex) + value + count;
     long long wrapped = ((stepped % count) + count) % count;
     return static_cast<int>(wrapped);
+}
+
+std::optional<int> tabIndexForKeyEquivalent(std::uint16_t keyCode, std::uint64_t modifierFlags,
+                                            std::optional<std::string_view> characters,
+                                            std::optional<int> currentIndex, int count) {
+    auto modifiers = modifierFlags & platform::ModifierFlag::strictMask;
+    if (modifiers == (platform::ModifierFlag::command | platform::ModifierFlag::shift)) {
+        auto step = bracketNavigationStep(keyCode, characters);
+        return step ? steppedItemIndex(*step, true, currentIndex, count) : std::nullopt;
+    }
+    if (modifiers == platform::ModifierFlag::command) {
+        auto number = itemNumberForDigitKey(keyCode, characters);
+        return number ? steppedItemIndex(*number - 1, false, currentIndex, count) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 std::optional<char> keyCharacterForKeyCode(std::uint16_t keyCode) {

@@ -30,6 +30,13 @@ std::optional<int> bracketNavigationStep(std::uint16_t keyCode,
 std::optional<int> steppedItemIndex(int value, bool isRelative, std::optional<int> currentIndex,
                                     int count);
 
+// The tab a panel's key equivalent selects among `count` tabs: Command with a digit names one
+// (1-based), Shift-Command with a bracket steps from the current one and wraps; none for any
+// other key or modifier (Function counts as one).
+std::optional<int> tabIndexForKeyEquivalent(std::uint16_t keyCode, std::uint64_t modifierFlags,
+                                            std::optional<std::string_view> characters,
+                                            std::optional<int> currentIndex, int count);
+
 // The letter or digit of the US ANSI key at that position, for when no layout gives one.
 std::optional<char> keyCharacterForKeyCode(std::uint16_t keyCode);
 

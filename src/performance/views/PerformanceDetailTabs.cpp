@@ -9,7 +9,6 @@ namespace tarvello::PerformanceDetailTabs {
 namespace {
 
 using Tab = PerformanceDetailTab;
-namespace ModifierFlag = platform::ModifierFlag;
 
 } // namespace
 
@@ -79,25 +78,12 @@ std::optional<PerformanceDetailTab>
 tabForKeyEquivalent(std::uint16_t keyCode, platform::ModifierFlags flags,
                     std::optional<std::string_view> characters, PerformanceDetailTab activeTab,
                     const std::vector<PerformanceDetailTab>& available) {
-    auto modifiers = flags & ModifierFlag::strictMask;
-    std::optional<int> value;
-    bool isRelative = false;
-    if (modifiers == (ModifierFlag::command | ModifierFlag::shift)) {
-        value = bracketNavigationStep(keyCode, characters);
-        isRelative = true;
-    } else if (modifiers == ModifierFlag::command) {
-        if (auto number = itemNumberForDigitKey(keyCode, characters)) {
-            value = *number - 1;
-        }
-    }
-    if (!value) {
-        return std::nullopt;
-    }
     std::optional<int> current;
     if (auto it = std::find(available.begin(), available.end(), activeTab); it != available.end()) {
         current = static_cast<int>(it - available.begin());
     }
-    auto index = steppedItemIndex(*value, isRelative, current, static_cast<int>(available.size()));
+    auto index = tabIndexForKeyEquivalent(keyCode, flags, characters, current,
+                                          static_cast<int>(available.size()));
     if (!index) {
         return std::nullopt;
     }

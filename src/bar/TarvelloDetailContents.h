@@ -1,0 +1,116 @@
+#pragma once
+
+#include "keyboard/KeyShortcuts.h"
+#include "performance/sampling/PerformanceDetailTab.h"
+#include "platform/ui/KeyInput.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAbstractButton;
+class QToolButton;
+
+namespace tarvello {
+
+class BarPanel;
+class PerformanceDetailViewController;
+
+// What a detail content may adopt beyond being shown: a lock button the host wires and draws,
+// a way to put the keyboard focus back inside it, its own Escape handling.
+class TarvelloDetailLockToggling {
+public:
+    virtual ~TarvelloDetailLockToggling() = default;
+    virtual QAbstractButton& lockToggleButton() = 0;
+};
+
+class TarvelloDetailKeyboardFocusRestoring {
+public:
+    virtual ~TarvelloDetailKeyboardFocusRestoring() = default;
+    virtual void restoreKeyboardFocus() = 0;
+};
+
+class TarvelloDetailCancelHandling {
+public:
+    virtual ~TarvelloDetailCancelHandling() = default;
+    // True when the content handled Escape itself.
+    virtual bool handleCancelOperation() = 0;
+};
+
+// One content of the detail panel as the host drives it: its view, told when it shows above a
+// bar and when it hides, offered the panel's key equivalents. Main thread.
+class TarvelloDetailContent {
+public:
+    virtual ~TarvelloDetailContent() = default;
+
+    // Built on first use; the host puts it into the panel and takes it out again.
+    virtual QWidget& view() = 0;
+    virtual void willShow(BarPanel& bar) = 0;
+    virtual void willHide() = 0;
+    // Keys the host did not take; false leaves them to the view.
+    virtual bool handleKeyEquivalent(const platform::KeyInput& key) = 0;
+};
+
+// The performance detail: monitoring while shown, Command with a digit or Shift-Command with a
+// bracket selects its tabs.
+class PerformanceDetailContent final : public TarvelloDetailContent,
+                                       public TarvelloDetailLockToggling {
+public:
+    PerformanceDetailContent();
+    ~PerformanceDetailContent() override;
+
+    QWidget& view() override;
+    void willShow(BarPanel& bar) override;
+    void willHide() override;
+    bool handleKeyEquivalent(const platform::KeyInput& key) override;
+    QAbstractButton& lockToggleButton() override;
+
+    PerformanceDetailViewController& controller() { return *controller_; }
+    void selectTab(PerformanceDetailTab tab);
+
+private:
+    std::unique_ptr<PerformanceDetailViewController> controller_;
+};
+
+// The clock and Stash details until their subsystems arrive: a titled page with the lock
+// button that counts how often it began and ended a presentation. The Stash's also takes the
+// editing shortcuts and its three tabs.
+class StandInDetailContent final : public TarvelloDetailContent,
+                                   public TarvelloDetailLockToggling,
+                                   public TarvelloDetailKeyboardFocusRestoring,
+                                   public TarvelloDetailCancelHandling {
+public:
+    enum class Kind { clock, stash };
+    // The Stash's tabs: stash, clipboard, notes.
+    static constexpr int stashTabCount = 3;
+
+    explicit StandInDetailContent(Kind kind);
+    ~StandInDetailContent() override;
+
+    QWidget& view() override;
+    void willShow(BarPanel& bar) override;
+    void willHide() override;
+    bool handleKeyEquivalent(const platform::KeyInput& key) override;
+    QAbstractButton& lockToggleButton() override;
+    void restoreKeyboardFocus() override { ++focusRestores; }
+    bool handleCancelOperation() override { return false; }
+
+    Kind kind() const { return kind_; }
+    bool isPresentationActive() const { return isPresentationActive_; }
+    int beginCount = 0;
+    int endCount = 0;
+    int focusRestores = 0;
+    int selectedTab = 0;
+    // Editing commands offered to the Stash view; it performs none yet.
+    std::vector<StandardEditCommand> editCommands;
+
+private:
+    Kind kind_;
+    bool isPresentationActive_ = false;
+    std::unique_ptr<QWidget> view_;
+    QToolButton* lockButton_ = nullptr;
+};
+
+} // namespace tarvello

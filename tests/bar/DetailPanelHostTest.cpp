@@ -1,0 +1,368 @@
+#include "bar/BarPanel.h"
+#include "bar/StashButtonStandIn.h"
+#include "bar/TarvelloDetailContents.h"
+#include "bar/TarvelloDetailPanel.h"
+#include "bar/TarvelloDetailPanelController.h"
+#include "bar/TimeDisplayView.h"
+#include "keyboard/GlobalKeyEventMonitor.h"
+#include "performance/views/PerformanceDetailView.h"
+#include "performance/views/PerformanceDetailViewController.h"
+#include "performance/views/PerformanceDisplayView.h"
+#include "platform/core/Clock.h"
+#include "platform/desktop/KeyCodes.h"
+#include "platform/sim/SimulatedDesktop.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/QtDisplays.h"
+#include "platform/ui/SyntheticInput.h"
+#include "platform/ui/WidgetImage.h"
+#include "tracking/TrackingTestSupport.h"
+#include "workspace/Workspace.h"
+
+#include "BarViewTestSupport.h"
+
+#include <QPainter>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+using namespace tarvello;
+using Content = TarvelloDetailPanelController::Content;
+namespace KeyCode = platform::KeyCode;
+namespace ModifierFlag = platform::ModifierFlag;
+
+namespace {
+
+constexpr std::uint32_t leftDown = 1, leftUp = 2;
+
+// The program's bars on display 1 (0, 0, 1440, 900) and display 2 (1440, 0, 1920, 1080), wired
+// to one detail panel host as the program wires them.
+class DetailPanelHostTest : public ::testing::Test, protected tarvello::testing::BarViewTest {
+protected:
+    DetailPanelHostTest() {
+        sim->addDisplay(platform::DisplaySetup{
+            .id = 1, .bounds = {0, 0, 1440, 900}, .isBuiltIn = true, .spaces = {{.id = 1}}});
+        sim->addDisplay(platform::DisplaySetup{
+            .id = 2, .bounds = {1440, 0, 1920, 1080}, .spaces = {{.id = 11}}});
+        barServices->toggleDetail = [this](BarPanel& bar, Content content) {
+            host->toggle(content, bar);
+        };
+        barServices->dismissDetailOfBar = [this](BarPanel& bar, std::optional<Content> content) {
+            host->dismissIfShownFrom(bar, content);
+        };
+        workspace->start(TarvelloRunMode::bar);
+        workspace->setAccessibilityPermission(true);
+        env.scheduler().runUntilIdle();
+    }
+    ~DetailPanelHostTest() override {
+        host->dismiss(false);
+        workspace->stop();
+        env.scheduler().runUntilIdle();
+    }
+
+    TarvelloDetailPanelController::Services services() {
+        TarvelloDetailPanelController::Services made;
+        made.windowFocus.focus = [this](Window& window) { focused.push_back(window.id); };
+        made.windowFocus.activateThroughWindowServer = [this](std::uint32_t id) {
+            activatedThroughServer.push_back(id);
+            return true;
+        };
+        made.beep = [this] { ++beeps; };
+        made.activateApplication = [this] {
+            activations.push_back(platform::Clock::current().uptime() - start);
+        };
+        return made;
+    }
+    BarPanel& bar(std::uint32_t displayID) {
+        return dynamic_cast<BarPanel&>(*workspace->screens.storage.at(displayID)->tarvello);
+    }
+    QRect panelGeometry() { return host->panel()->geometry(); }
+    static bool targetFlagFromAnotherThread() {
+        return std::async(std::launch::async,
+                          [] {
+                              return GlobalKeyEventMonitor::shared()
+                                  .isTarvelloDetailPanelKeyboardTargetActive();
+                          })
+            .get();
+    }
+    bool key(platform::VirtualKeyCode code, platform::ModifierFlags flags,
+             std::string characters = {}) {
+        return host->handleKeyDown({code, flags, std::move(characters)});
+    }
+
+    tarvello::testing::ScopedTrackingModel model;
+    std::shared_ptr<platform::SimulatedDesktop> sim = platform::SimulatedDesktop::make();
+    platform::ScopedDesktop installed{sim};
+    platform::ScopedInstantAnimations animations;
+    std::vector<std::uint32_t> focused;
+    std::vector<std::uint32_t> activatedThroughServer;
+    std::vector<double> activations;
+    int beeps = 0;
+    double start = platform::Clock::current().uptime();
+    std::shared_ptr<TarvelloDetailPanelController> host =
+        std::make_shared<TarvelloDetailPanelController>(services());
+    platform::ScopedServiceOverride<TarvelloDetailPanelController> installedHost{host};
+    std::shared_ptr<BarServices> barServices = std::make_shared<BarServices>();
+    std::shared_ptr<tarvello::Workspace> workspace =
+        std::make_shared<tarvello::Workspace>(std::make_shared<QtBarFactory>(barServices), nullptr);
+    platform::ScopedServiceOverride<tarvello::Workspace> installedWorkspace{workspace};
+};
+
+TEST_F(DetailPanelHostTest, TogglingClosesMovesAndSwapsInPlace) {
+    platform::SyntheticInput input(bar(1).window());
+    input.click(QRectF(bar(1).timeDisplayView().geometry()).center());
+    ASSERT_TRUE(host->isPanelVisible());
+    EXPECT_EQ(host->presentedContent(), Content::clock);
+    EXPECT_TRUE(bar(1).timeDisplayView().isDetailPresented());
+    EXPECT_EQ(host->clockContent().beginCount, 1);
+    // Right-aligned 4 points inside the display, 8 points above the bar.
+    EXPECT_EQ(panelGeometry(),
+              platform::QtDisplays::toolkitRect(platform::ScreenRect{1440 - 452, 50, 448, 574}));
+    EXPECT_EQ(host->displayIDPresenting(Content::clock), 1u);
+
+    // Another content on the same bar swaps in place.
+    host->toggle(Content::performance, bar(1));
+    EXPECT_EQ(host->presentedContent(), Content::performance);
+    EXPECT_FALSE(bar(1).timeDisplayView().isDetailPresented());
+    EXPECT_TRUE(bar(1).performanceDisplayView().isDetailPresented);
+    EXPECT_EQ(host->clockContent().endCount, 1);
+    EXPECT_TRUE(host->performanceContent().controller().isMonitoring());
+    EXPECT_EQ(host->displayIDPresenting(Content::clock), std::nullopt);
+
+    // Another display's bar moves it there.
+    host->toggle(Content::performance, bar(2));
+    EXPECT_EQ(host->sourceBar().get(), &bar(2));
+    EXPECT_FALSE(bar(1).performanceDisplayView().isDetailPresented);
+    EXPECT_TRUE(bar(2).performanceDisplayView().isDetailPresented);
+    auto second = bar(2).screen()->frame;
+    EXPECT_EQ(panelGeometry(), platform::QtDisplays::toolkitRect(platform::ScreenRect{
+                                   second.maxX() - 452, second.minY() + 42 + 8, 448, 574}));
+
+    // The same bar and content closes it.
+    host->toggle(Content::performance, bar(2));
+    EXPECT_FALSE(host->isPanelVisible());
+    EXPECT_FALSE(bar(2).performanceDisplayView().isDetailPresented);
+    EXPECT_FALSE(host->performanceContent().controller().isMonitoring());
+    EXPECT_EQ(host->presentedContent(), std::nullopt);
+    EXPECT_EQ(host->displayIDPresenting(Content::performance), std::nullopt);
+}
+
+TEST_F(DetailPanelHostTest, ASwitchedOffFeatureShowsWithoutAMarkAndStillClearsOne) {
+    host->present(Content::clock, bar(1), false);
+    ASSERT_TRUE(bar(1).timeDisplayView().isDetailPresented());
+    env.defaults().set("TarvelloClockEnabled", false);
+    host->dismiss(false);
+    EXPECT_FALSE(bar(1).timeDisplayView().isDetailPresented());
+    host->present(Content::clock, bar(1), false);
+    EXPECT_TRUE(host->isPanelVisible());
+    EXPECT_FALSE(bar(1).timeDisplayView().isDetailPresented());
+}
+
+TEST_F(DetailPanelHostTest, TheLockKeyTabKeysAndStashEditingKeys) {
+    // Swallowed with the panel hidden, and nothing changes.
+    EXPECT_TRUE(key(KeyCode::l, ModifierFlag::command, "l"));
+    EXPECT_FALSE(host->isLocked());
+
+    host->present(Content::performance, bar(1), false);
+    EXPECT_FALSE(key(KeyCode::l, ModifierFlag::command | ModifierFlag::shift, "L"));
+    EXPECT_FALSE(host->isLocked());
+    EXPECT_TRUE(key(KeyCode::l, ModifierFlag::command | ModifierFlag::capsLock, "l"));
+    EXPECT_TRUE(host->isLocked());
+    auto& lock = host->performanceContent().lockToggleButton();
+    EXPECT_EQ(lock.toolTip().toStdString(),
+              "Panel stays open after actions \u2014 \u2318L to unlock");
+    EXPECT_EQ(lock.accessibleName(), "Panel locked open");
+    lock.click();
+    EXPECT_FALSE(host->isLocked());
+    EXPECT_EQ(lock.toolTip().toStdString(), "Keep panel open after actions \u2014 \u2318L to lock");
+
+    auto& view = host->performanceContent().controller().detailView();
+    EXPECT_TRUE(key(KeyCode::digit3, ModifierFlag::command, "3"));
+    EXPECT_EQ(view.activeTab(), view.availableTabs().at(2));
+    EXPECT_FALSE(key(KeyCode::digit9, ModifierFlag::command, "9"));
+    EXPECT_EQ(view.activeTab(), view.availableTabs().at(2));
+
+    host->present(Content::stash, bar(1), false);
+    auto& stash = host->stashContent();
+    EXPECT_FALSE(key(KeyCode::c, ModifierFlag::command, "c"));
+    EXPECT_EQ(stash.editCommands, (std::vector<StandardEditCommand>{StandardEditCommand::copy}));
+    EXPECT_TRUE(key(KeyCode::rightBracket, ModifierFlag::command | ModifierFlag::shift, "}"));
+    EXPECT_EQ(stash.selectedTab, 1);
+    EXPECT_TRUE(key(KeyCode::digit3, ModifierFlag::command, "3"));
+    EXPECT_EQ(stash.selectedTab, 2);
+}
+
+TEST_F(DetailPanelHostTest, LockingTakesTheKeyboardAtItsFourDelaysUntilUnlocked) {
+    host->present(Content::clock, bar(1), false);
+    env.scheduler().advance(1);
+    activations.clear();
+    start = platform::Clock::current().uptime();
+    host->toggleLock();
+    env.scheduler().advance(0.1);
+    EXPECT_EQ(activations.size(), 2u);
+    env.scheduler().advance(0.3);
+    const double expected[] = {0, 0.06, 0.18, 0.36};
+    ASSERT_EQ(activations.size(), 4u);
+    for (std::size_t index = 0; index < 4; ++index) {
+        EXPECT_NEAR(activations[index], expected[index], 1e-9);
+    }
+
+    activations.clear();
+    host->toggleLock();
+    host->toggleLock();
+    env.scheduler().advance(0.1);
+    host->toggleLock();
+    env.scheduler().advance(1);
+    EXPECT_EQ(activations.size(), 2u);
+}
+
+TEST_F(DetailPanelHostTest, OnlyTheLatestPresentationsFocusAttemptsAct) {
+    auto& clock = host->clockContent();
+    auto& stash = host->stashContent();
+    host->present(Content::clock, bar(1), false);
+    env.scheduler().advance(0.05);
+    EXPECT_EQ(clock.focusRestores, 2);
+    host->present(Content::stash, bar(1), false);
+    env.scheduler().advance(1);
+    EXPECT_EQ(clock.focusRestores, 2);
+    EXPECT_EQ(stash.focusRestores, 3);
+}
+
+TEST_F(DetailPanelHostTest, TheKeyboardTargetFlagFollowsAKeyPanelShowingAContent) {
+    EXPECT_FALSE(targetFlagFromAnotherThread());
+    host->present(Content::clock, bar(1), false);
+    // The window system reports the activation through the toolkit's own events.
+    QApplication::processEvents();
+    env.scheduler().advance(0.2);
+    ASSERT_TRUE(host->panel()->isKey());
+    EXPECT_TRUE(targetFlagFromAnotherThread());
+    host->dismiss(false);
+    EXPECT_FALSE(targetFlagFromAnotherThread());
+}
+
+TEST_F(DetailPanelHostTest, OutsideClicksAndDeactivationCloseUnlessLockedOrPinned) {
+    host->present(Content::clock, bar(1), false);
+    auto clock = bar(1).timeDisplayView().geometry().center();
+    platform::ScreenPoint onClock{double(clock.x()), 42.0 - clock.y()};
+    // The clock's own toggle decides about a click on it.
+    host->handleMouseEvent(leftDown, false, onClock);
+    EXPECT_TRUE(host->isPanelVisible());
+    host->handleMouseEvent(leftUp, false, {100, 500});
+    EXPECT_TRUE(host->isPanelVisible());
+    host->handleMouseEvent(leftDown, false, {100, 500});
+    EXPECT_FALSE(host->isPanelVisible());
+
+    host->present(Content::clock, bar(1), false);
+    host->toggleLock();
+    host->handleMouseEvent(leftDown, false, {100, 500});
+    env.notifications().post("NSApplicationDidResignActiveNotification");
+    EXPECT_TRUE(host->isPanelVisible());
+    host->toggleLock();
+    env.notifications().post("NSApplicationDidResignActiveNotification");
+    EXPECT_FALSE(host->isPanelVisible());
+    EXPECT_FALSE(host->hasDismissMonitors());
+
+    host->present(Content::clock, bar(1), true);
+    host->handleMouseEvent(leftDown, false, {100, 500});
+    env.notifications().post("NSApplicationDidResignActiveNotification");
+    EXPECT_TRUE(host->isPanelVisible());
+    host->dismiss(false);
+    EXPECT_FALSE(host->isPinnedForAutomationPresentation());
+}
+
+TEST_F(DetailPanelHostTest, EscapeClosesAndGivesTheKeyboardBackToTheOriginWindow) {
+    sim->launchApplication(platform::ApplicationSetup{
+        .processIdentifier = 501,
+        .localizedName = "Editor",
+        .windows = {{.number = 21, .title = "Notes"}, {.number = 22, .title = "Old"}}});
+    sim->activateApplication(501);
+    auto editor = tarvello::testing::makeApplication(501);
+    for (std::uint32_t id : {21u, 22u}) {
+        auto window = Window::make(editor, id, sim->applicationElement(501), "w");
+        tarvello::testing::insertWindow(*editor, window);
+    }
+    model.windows().focusedWindowID = 21;
+
+    host->present(Content::clock, bar(1), false);
+    EXPECT_EQ(host->originWindowID(), 21u);
+    platform::SyntheticInput input(*host->panel());
+    input.key(Qt::Key_Escape);
+    EXPECT_FALSE(host->isPanelVisible());
+    EXPECT_TRUE(focused.empty());
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(focused, (std::vector<std::uint32_t>{21}));
+
+    // A minimised origin comes back through the window server.
+    model.windows().focusedWindowID = 22;
+    Windows::lookupWindow(22)->isMinimized = true;
+    host->present(Content::clock, bar(1), false);
+    host->dismiss(true);
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(activatedThroughServer, (std::vector<std::uint32_t>{22}));
+    EXPECT_EQ(focused.size(), 1u);
+}
+
+TEST_F(DetailPanelHostTest, RebuildFindAndCloseWithTheBar) {
+    auto fresh = std::make_shared<TarvelloDetailPanelController>(services());
+    fresh->rebuildPanel(Content::clock, 1);
+    EXPECT_FALSE(fresh->hasInstantiatedPanel());
+
+    host->present(Content::performance, bar(2), false);
+    auto* before = host->panel();
+    host->rebuildPanel(Content::clock, 2);
+    EXPECT_EQ(host->panel(), before);
+    EXPECT_EQ(host->presentedContent(), Content::performance);
+    host->rebuildPanel(Content::performance, 2);
+    EXPECT_TRUE(host->isPanelVisible());
+    EXPECT_EQ(host->presentedContent(), Content::performance);
+    EXPECT_EQ(host->sourceBar().get(), &bar(2));
+
+    // No bar on display 9: another visible one.
+    EXPECT_NE(host->findSourceBar(9), nullptr);
+    EXPECT_EQ(host->findSourceBar(2).get(), &bar(2));
+
+    // The bar goes with its display: its panel goes too.
+    sim->removeDisplay(2);
+    env.scheduler().advance(10);
+    EXPECT_FALSE(host->isPanelVisible());
+}
+
+TEST_F(DetailPanelHostTest, NoActivityMonitorBeepsOnce) {
+    host->openActivityMonitor();
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(DetailPanelHostTest, RendersThePanelOverTheDemoBar) {
+    using Style = TarvelloSettings::InterfaceStyle;
+    for (auto [style, name] : {std::pair{Style::light, "light"}, std::pair{Style::dark, "dark"}}) {
+        useStyle(style);
+        host->present(Content::performance, bar(1), false);
+        EXPECT_EQ(host->panel()->size(), QSize(448, 574));
+        for (bool locked : {false, true}) {
+            if (host->isLocked() != locked) {
+                host->toggleLock();
+            }
+            auto panel = platform::renderWidget(*host->panel(), 2);
+            auto strip = platform::renderWidget(bar(1).window(), 2);
+            panel.setDevicePixelRatio(1);
+            strip.setDevicePixelRatio(1);
+            auto frame = host->panel()->geometry();
+            int width = 520;
+            QImage image(width * 2, (frame.height() + 8 + 42) * 2, QImage::Format_ARGB32);
+            image.fill(Qt::gray);
+            QPainter painter(&image);
+            painter.drawImage(QPointF((width - 4 - frame.width()) * 2, 0), panel);
+            painter.drawImage(QPointF(0, (frame.height() + 8) * 2), strip,
+                              QRectF(strip.width() - width * 2 - 4 * 2, 0, width * 2, 84));
+            painter.end();
+            auto file = outputFile(std::string("detail-panel-") + (locked ? "locked-" : "") + name +
+                                   ".png");
+            std::filesystem::create_directories(file.parent_path());
+            EXPECT_TRUE(image.save(QString::fromStdString(file.string())));
+        }
+        host->dismiss(false);
+    }
+}
+
+} // namespace
