@@ -347,16 +347,21 @@ void BarPanel::frameDidChange() {
 }
 
 void BarPanel::scheduleFrameRestore() {
-    if (frameRestoreWorkItem_) {
-        frameRestoreWorkItem_->cancel();
+    replaceNextTurnWork(frameRestoreWorkItem_, [](BarPanel& bar) { bar.restoreManagedFrame(); });
+}
+
+// A newer request replaces the pending one; the work holds the bar weakly.
+void BarPanel::replaceNextTurnWork(platform::WorkItemPtr& pending, void (*work)(BarPanel&)) {
+    if (pending) {
+        pending->cancel();
     }
     std::weak_ptr<BarPanel> weak = weak_from_this();
-    frameRestoreWorkItem_ = platform::WorkItem::make([weak] {
+    pending = platform::WorkItem::make([weak, work] {
         if (auto bar = weak.lock()) {
-            bar->restoreManagedFrame();
+            work(*bar);
         }
     });
-    platform::MainQueue::async(frameRestoreWorkItem_);
+    platform::MainQueue::async(pending);
 }
 
 std::optional<platform::DisplayDescription> BarPanel::currentDisplay() const {

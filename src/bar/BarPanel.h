@@ -188,6 +188,7 @@ private:
     void dismissDetail(BarServices::DetailContent content);
     void performanceWidthDidChange(double width);
     void installStashPressFilter();
+    void replaceNextTurnWork(platform::WorkItemPtr& pending, void (*work)(BarPanel&));
     void rebuildSpaceStack();
     void updateOtherSpacesToolTip();
     void pressSpaceItem(std::uint32_t windowID, QWidget& button);

@@ -209,17 +209,7 @@ void BarPanel::updateStashWidth() {
 }
 
 void BarPanel::scheduleStashWidthUpdate() {
-    if (stashWidthWorkItem_) {
-        stashWidthWorkItem_->cancel();
-    }
-    std::weak_ptr<BarPanel> weak = weak_from_this();
-    stashWidthWorkItem_ = platform::WorkItem::make([weak] {
-        if (auto bar = weak.lock()) {
-            bar->stashWidthWorkItem_.reset();
-            bar->updateStashWidth();
-        }
-    });
-    platform::MainQueue::async(stashWidthWorkItem_);
+    replaceNextTurnWork(stashWidthWorkItem_, [](BarPanel& bar) { bar.updateStashWidth(); });
 }
 
 // Detail toggles: each reads its switch again, so an item just switched off does nothing.

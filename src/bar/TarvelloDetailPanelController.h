@@ -108,6 +108,8 @@ private:
     std::optional<platform::ScreenRect> screenFrameForBar(const BarPanel& bar) const;
     void setSourceElementPresented(bool presented, BarPanel& bar, Content content);
     void configureLockIndicator();
+    // The lock button of the shown content, when it has one.
+    QAbstractButton* presentedLockButton();
     void markKeyboardTarget();
     void attemptFocus(bool locked);
     void installDismissMonitors();

@@ -79,15 +79,19 @@ std::unique_ptr<QToolButton> TarvelloDetailPanelController::makeLockIndicatorBut
     return button;
 }
 
+QAbstractButton* TarvelloDetailPanelController::presentedLockButton() {
+    auto* toggling = presentedContent_
+                         ? dynamic_cast<TarvelloDetailLockToggling*>(&content(*presentedContent_))
+                         : nullptr;
+    return toggling ? &toggling->lockToggleButton() : nullptr;
+}
+
 void TarvelloDetailPanelController::configureLockIndicator() {
-    if (!presentedContent_) {
+    auto* lock = presentedLockButton();
+    if (!lock) {
         return;
     }
-    auto* toggling = dynamic_cast<TarvelloDetailLockToggling*>(&content(*presentedContent_));
-    if (!toggling) {
-        return;
-    }
-    auto& button = toggling->lockToggleButton();
+    auto& button = *lock;
     QObject::disconnect(&button, &QAbstractButton::clicked, nullptr, nullptr);
     std::weak_ptr<TarvelloDetailPanelController> weak = weak_from_this();
     QObject::connect(&button, &QAbstractButton::clicked, [weak](bool) {
@@ -99,14 +103,11 @@ void TarvelloDetailPanelController::configureLockIndicator() {
 }
 
 void TarvelloDetailPanelController::updateLockIndicator() {
-    if (!presentedContent_) {
+    auto* lock = presentedLockButton();
+    if (!lock) {
         return;
     }
-    auto* toggling = dynamic_cast<TarvelloDetailLockToggling*>(&content(*presentedContent_));
-    if (!toggling) {
-        return;
-    }
-    auto& button = toggling->lockToggleButton();
+    auto& button = *lock;
     auto appearance = platform::widgetAppearance(button);
     auto tint = platform::resolvedQColor(isLocked_ ? TarvelloPalette::controlAccentColor()
                                                    : TarvelloPalette::tertiaryLabelColor(),
