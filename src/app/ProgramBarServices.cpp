@@ -3,6 +3,8 @@
 #include "app/runtime/LaunchSwitches.h"
 #include "bar/TarvelloDetailPanelController.h"
 #include "platform/core/DispatchQueue.h"
+#include "tracking/Window.h"
+#include "tracking/WindowActivation.h"
 
 namespace tarvello {
 
@@ -14,10 +16,15 @@ TarvelloDetailPanelController& host() {
     return TarvelloDetailPanelController::shared();
 }
 
+WindowFocusActions windowModelActions() {
+    return {[](Window& window) { window.focus(); }, activateWindowThroughWindowServer};
+}
+
 } // namespace
 
 void installProgramDetailPanelHost(const ShellServices& shell) {
     TarvelloDetailPanelController::Services services;
+    services.windowFocus = windowModelActions();
     if (auto application = shell.application) {
         services.beep = [application] { application->beep(); };
         services.activateApplication = [application] { application->activateIgnoringOtherApps(); };
@@ -34,6 +41,7 @@ void fillProgramBarServices(BarServices& bar, const ShellServices& shell) {
     if (auto settings = shell.settingsWindow) {
         bar.openSettingsWindow = [settings] { settings->showSettingsWindow(); };
     }
+    bar.windowFocus = windowModelActions();
     bar.toggleDetail = [](BarPanel& panel, BarServices::DetailContent content) {
         host().toggle(content, panel);
     };

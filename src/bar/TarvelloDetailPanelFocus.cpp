@@ -7,6 +7,7 @@
 #include "keyboard/GlobalKeyEventMonitor.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
+#include "platform/desktop/ApplicationNotifications.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/KeyCodes.h"
 #include "platform/desktop/ModifierFlags.h"
@@ -33,7 +34,6 @@ namespace {
 
 namespace ModifierFlag = platform::ModifierFlag;
 
-constexpr const char* applicationDidResignActive = "NSApplicationDidResignActiveNotification";
 constexpr std::uint32_t leftMouseButton = 1;
 
 } // namespace
@@ -202,7 +202,7 @@ void TarvelloDetailPanelController::installDismissMonitors() {
             });
     }
     resignObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        applicationDidResignActive, [weak](const platform::Notification&) {
+        platform::ApplicationNotifications::didResignActive, [weak](const platform::Notification&) {
             if (auto host = weak.lock()) {
                 host->handleApplicationResignActive();
             }

@@ -9,6 +9,7 @@
 #include "performance/views/PerformanceDetailViewController.h"
 #include "performance/views/PerformanceDisplayView.h"
 #include "platform/core/Clock.h"
+#include "platform/desktop/ApplicationNotifications.h"
 #include "platform/desktop/KeyCodes.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/ui/Animator.h"
@@ -256,16 +257,16 @@ TEST_F(DetailPanelHostTest, OutsideClicksAndDeactivationCloseUnlessLockedOrPinne
     host->present(Content::clock, bar(1), false);
     host->toggleLock();
     host->handleMouseEvent(leftDown, false, {100, 500});
-    env.notifications().post("NSApplicationDidResignActiveNotification");
+    env.notifications().post(platform::ApplicationNotifications::didResignActive);
     EXPECT_TRUE(host->isPanelVisible());
     host->toggleLock();
-    env.notifications().post("NSApplicationDidResignActiveNotification");
+    env.notifications().post(platform::ApplicationNotifications::didResignActive);
     EXPECT_FALSE(host->isPanelVisible());
     EXPECT_FALSE(host->hasDismissMonitors());
 
     host->present(Content::clock, bar(1), true);
     host->handleMouseEvent(leftDown, false, {100, 500});
-    env.notifications().post("NSApplicationDidResignActiveNotification");
+    env.notifications().post(platform::ApplicationNotifications::didResignActive);
     EXPECT_TRUE(host->isPanelVisible());
     host->dismiss(false);
     EXPECT_FALSE(host->isPinnedForAutomationPresentation());
