@@ -4,6 +4,7 @@
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "performance/sampling/PerformanceSystemSources.h"
 #include "performance/views/PerformanceDetailTabs.h"
+#include "performance/views/PerformanceDiskProcessSortControl.h"
 #include "performance/views/PerformancePagePresentation.h"
 #include "performance/views/PerformancePalette.h"
 #include "performance/views/PerformanceProcessIconCache.h"
@@ -336,6 +337,7 @@ PerformancePagePresentation PerformanceDetailView::makePage(PerformanceDetailTab
     std::function<std::vector<PerformanceProcessSnapshot>()> rows;
     QString title;
     Style style = Style::resources;
+    PerformanceDiskProcessSortControl* sortControl = nullptr;
     switch (tab) {
     case Tab::cpu:
         title = "Leading Processes";
@@ -368,16 +370,24 @@ PerformancePagePresentation PerformanceDetailView::makePage(PerformanceDetailTab
             return topDiskProcesses(currentSnapshots_.back().processes, diskProcessSortMode_,
                                     listLimit);
         };
+        sortControl = new PerformanceDiskProcessSortControl(diskProcessSortMode_);
         break;
     default:
         return {new QWidget, {}, {}};
     }
-    auto* list =
-        new PerformanceProcessListView(title, style, QString::fromUtf8(emptyTextOf(tab).data()));
+    auto* list = new PerformanceProcessListView(
+        title, style, QString::fromUtf8(emptyTextOf(tab).data()), sortControl);
     auto emptyText = [this, tab] {
         return QString::fromUtf8(currentSnapshots_.empty() ? "Waiting" : emptyTextOf(tab).data());
     };
     list->applyRows(rows(), emptyText());
+    if (sortControl) {
+        sortControl->sortModeDidChange = [this, list, rows,
+                                          emptyText](PerformanceProcessDiskSortMode mode) {
+            diskProcessSortMode_ = mode;
+            list->applyRows(rows(), emptyText(), true);
+        };
+    }
     return {list,
             [list, rows, emptyText](const std::vector<PerformanceSnapshot>&) {
                 list->applyRows(rows(), emptyText());
