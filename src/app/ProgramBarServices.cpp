@@ -1,16 +1,12 @@
 #include "app/ProgramBarServices.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "bar/TarvelloDetailPanelController.h"
-#include "platform/core/DispatchQueue.h"
 #include "tracking/Window.h"
 #include "tracking/WindowActivation.h"
 
 namespace tarvello {
 
 namespace {
-
-constexpr double launchActionDelay = 0.8;
 
 TarvelloDetailPanelController& host() {
     return TarvelloDetailPanelController::shared();
@@ -67,25 +63,39 @@ void ProgramWorkspaceNeighbours::rebuildDetailPanel(DetailContent content,
     host().rebuildPanel(content, barDisplayID);
 }
 
-void scheduleDetailPanelLaunchActions() {
-    struct Action {
-        LaunchSwitch launchSwitch;
-        std::optional<PerformanceDetailTab> tab;
-    };
-    const Action actions[] = {
-        {LaunchSwitches::openPerformanceOnLaunch, std::nullopt},
-        {LaunchSwitches::openPerformanceMemoryOnLaunch, PerformanceDetailTab::memory},
-        {LaunchSwitches::openPerformanceDiskOnLaunch, PerformanceDetailTab::disk},
-    };
-    for (const auto& action : actions) {
-        if (isLaunchSwitchEnabled(action.launchSwitch)) {
-            auto tab = action.tab;
-            platform::MainQueue::asyncAfter(launchActionDelay, [tab] {
-                host().presentPerformanceOnLaunch(std::nullopt, true, tab);
-            });
-            return;
+namespace {
+
+class ProgramDetailPanel final : public DetailPanelControl {
+public:
+    void present(Content content, std::optional<std::uint32_t> displayID,
+                 bool pinnedForAutomation) override {
+        if (auto bar = host().findSourceBar(displayID)) {
+            host().present(hostContent(content), *bar, pinnedForAutomation);
         }
     }
+    void presentPerformancePage(std::optional<std::uint32_t> displayID, bool pinnedForAutomation,
+                                PerformanceDetailTab tab) override {
+        host().presentPerformanceOnLaunch(displayID, pinnedForAutomation, tab);
+    }
+
+private:
+    static WorkspaceNeighbours::DetailContent hostContent(Content content) {
+        switch (content) {
+        case Content::performance:
+            return WorkspaceNeighbours::DetailContent::performance;
+        case Content::clock:
+            return WorkspaceNeighbours::DetailContent::clock;
+        case Content::stash:
+            return WorkspaceNeighbours::DetailContent::stash;
+        }
+        return WorkspaceNeighbours::DetailContent::performance;
+    }
+};
+
+} // namespace
+
+std::shared_ptr<DetailPanelControl> makeProgramDetailPanel() {
+    return std::make_shared<ProgramDetailPanel>();
 }
 
 } // namespace tarvello

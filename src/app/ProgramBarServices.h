@@ -24,7 +24,7 @@ public:
                             std::optional<std::uint32_t> barDisplayID) override;
 };
 
-// The launch switches that open the performance detail, 0.8 s after launch, pinned.
-void scheduleDetailPanelLaunchActions();
+// What the shell's launch actions open on the shared detail panel host.
+std::shared_ptr<DetailPanelControl> makeProgramDetailPanel();
 
 } // namespace tarvello

@@ -21,17 +21,16 @@ ProgramWorkspace::ProgramWorkspace(std::shared_ptr<BarFactory> bars,
 
 ProgramWorkspace::~ProgramWorkspace() = default;
 
-void ProgramWorkspace::start(TarvelloRunMode mode, bool hasAccessibilityPermission) {
+void ProgramWorkspace::startPresentation(TarvelloRunMode mode) {
     if (isStarted_) {
         return;
     }
     isStarted_ = true;
     workspace_->start(mode);
-    workspace_->setAccessibilityPermission(hasAccessibilityPermission);
     watchLoginManager();
 }
 
-void ProgramWorkspace::stop() {
+void ProgramWorkspace::stopPresentation() {
     logind_.reset();
     if (isStarted_) {
         isStarted_ = false;
@@ -46,7 +45,18 @@ void ProgramWorkspace::applyRunMode(bool isDockLauncherOnly) {
     }
 }
 
-// Linux sends one signal where the workspace expects the machine's and the screens' notices.
+void ProgramWorkspace::refreshAccessibilityPermission(bool granted) {
+    workspace_->setAccessibilityPermission(granted);
+}
+
+void ProgramWorkspace::refreshInterfaceAppearance() {
+    if (isStarted_) {
+        workspace_->refreshInterfaceAppearance();
+    }
+}
+
+// The machine's sleep and the session come from the login manager; the screens' sleep has no
+// such source and stays with the simulated desktop.
 void ProgramWorkspace::watchLoginManager() {
     auto bus = platform::DBusConnection::open(platform::DBusConnection::Bus::system);
     if (!bus || !desktop_) {
@@ -61,11 +71,9 @@ void ProgramWorkspace::watchLoginManager() {
         switch (event) {
         case platform::LogindEvent::willSleep:
             desktop->postWorkspaceNotification(names::willSleep);
-            desktop->postWorkspaceNotification(names::screensDidSleep);
             break;
         case platform::LogindEvent::didWake:
             desktop->postWorkspaceNotification(names::didWake);
-            desktop->postWorkspaceNotification(names::screensDidWake);
             break;
         case platform::LogindEvent::sessionDidResignActive:
             desktop->postWorkspaceNotification(names::sessionDidResignActive);

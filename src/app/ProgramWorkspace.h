@@ -17,9 +17,10 @@ class DemoBarIconSource;
 class Workspace;
 class WorkspaceNeighbours;
 
-// The program's workspace: made with the bars the window toolkit shows, started with the run
-// mode the shell applied at launch, handed every run-mode change, stopped at termination. The
-// login manager's sleep, wake and session changes reach it as the desktop's notifications.
+// The program's workspace: made with the bars the window toolkit shows, its presentation started
+// by the shell's launch, handed every run-mode change and permission change, stopped at
+// termination. The login manager's sleep, wake and session changes reach the desktop's
+// workspace notifications while the presentation runs.
 class ProgramWorkspace final : public WorkspaceControl {
 public:
     ProgramWorkspace(std::shared_ptr<BarFactory> bars,
@@ -28,9 +29,11 @@ public:
                      std::shared_ptr<WorkspaceNeighbours> neighbours = nullptr);
     ~ProgramWorkspace() override;
 
-    void start(TarvelloRunMode mode, bool hasAccessibilityPermission);
-    void stop();
+    void startPresentation(TarvelloRunMode mode) override;
+    void stopPresentation() override;
     void applyRunMode(bool isDockLauncherOnly) override;
+    void refreshAccessibilityPermission(bool granted) override;
+    void refreshInterfaceAppearance() override;
 
 private:
     void watchLoginManager();

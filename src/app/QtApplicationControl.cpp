@@ -15,6 +15,11 @@ void QtApplicationControl::terminate() {
     QCoreApplication::quit();
 }
 
+// The toolkit's one automatic end is the close of the last window.
+void QtApplicationControl::disableAutomaticTermination(const std::string&) {
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
 void QtApplicationControl::beep() {
     QApplication::beep();
 }

@@ -14,6 +14,7 @@ public:
     void terminate() override;
     void beep() override;
     void activateIgnoringOtherApps() override;
+    void disableAutomaticTermination(const std::string& reason) override;
 
 private:
     platform::ActivationPolicy policy_ = platform::ActivationPolicy::regular;

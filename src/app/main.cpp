@@ -17,14 +17,18 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessInfo.h"
+#include "platform/core/ProcessLauncher.h"
+#include "platform/core/ProcessTable.h"
 #include "platform/core/RealScheduler.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/desktop/Accessibility.h"
 #include "platform/desktop/CalendarStore.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/InstanceMessages.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/StandardFolders.h"
+#include "platform/linux/LinuxProcessTable.h"
 #include "platform/sim/SimulatedCalendarStore.h"
+#include "platform/ui/LocalSocketInstanceChannel.h"
 #include "platform/ui/MainQueueBridge.h"
 #include "platform/ui/OwnWindowTracker.h"
 #include "platform/ui/QtApplicationAppearance.h"
@@ -32,7 +36,6 @@
 #include "platform/ui/QtProcessLauncher.h"
 #include "platform/ui/QtThumbnailer.h"
 #include "platform/ui/TerminationSignals.h"
-#include "stash/StashClipboardHistoryStore.h"
 #include "storage/learning/LauncherApplicationUsageRecorder.h"
 #include "workspace/Workspace.h"
 
@@ -40,18 +43,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <stdexcept>
 
 namespace {
-
-// The plain trust test; false while no desktop is installed.
-bool isAccessibilityTrusted() {
-    try {
-        return tarvello::platform::Desktop::current().accessibility().isProcessTrusted();
-    } catch (const std::logic_error&) {
-        return false;
-    }
-}
 
 std::shared_ptr<tarvello::AppDelegate>
 makeAppDelegate(const std::shared_ptr<tarvello::ProgramWorkspace>& workspace,
@@ -63,19 +56,32 @@ makeAppDelegate(const std::shared_ptr<tarvello::ProgramWorkspace>& workspace,
     installLauncherFileSide(services.application);
     services.alerts = std::make_shared<QtAlertPresenter>();
     installProgramDetailPanelHost(services);
+    services.detailPanel = makeProgramDetailPanel();
     fillProgramBarServices(barServices, services);
     auto coordinator = TarvelloRunModeCoordinator::make(services);
     TarvelloRunModeCoordinator::serviceSlot().replace(coordinator);
     auto updates =
         SoftwareUpdateController::make(SoftwareUpdateController::Dependencies::standard(services));
     SoftwareUpdateController::serviceSlot().replace(updates);
-    auto runClipboardHistory = [](bool running) {
-        auto& history = StashClipboardHistoryStore::shared();
-        running ? history.startCoreRuntime() : history.stopCoreRuntime();
-    };
-    return AppDelegate::make(
-        {services, coordinator, updates, FileManager::defaultManager(), isAccessibilityTrusted,
-         AppDelegate::standardLauncherIndexCacheMigration(), runClipboardHistory});
+    return AppDelegate::make({services, coordinator, updates, FileManager::defaultManager(),
+                              AppDelegate::standardLauncherIndexCacheMigration()});
+}
+
+// The toolkit's activation changes reach the delegate as the application's callbacks.
+void forwardActivation(const std::shared_ptr<tarvello::AppDelegate>& delegate) {
+    std::weak_ptr<tarvello::AppDelegate> weak = delegate;
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged,
+                     [weak](Qt::ApplicationState state) {
+                         auto target = weak.lock();
+                         if (!target) {
+                             return;
+                         }
+                         if (state == Qt::ApplicationActive) {
+                             target->applicationDidBecomeActive();
+                         } else {
+                             target->applicationDidResignActive();
+                         }
+                     });
 }
 
 } // namespace
@@ -103,12 +109,14 @@ int main(int argc, char** argv) {
     Scheduler::serviceSlot().replace(scheduler);
     UserDefaults::serviceSlot().replace(
         UserDefaults::makePersistent(StandardFolders::userDefaultsFile(), writeFileAtomically));
+    ProcessTable::serviceSlot().replace(std::make_shared<LinuxProcessTable>());
 
     QApplication application(argc, argv);
     QApplication::setApplicationName("Tarvello");
     QApplication::setOrganizationDomain("morvane.co");
-    QApplication::setQuitOnLastWindowClosed(false);
     MainQueueBridge bridge(scheduler);
+    auto instances = std::make_shared<LocalSocketInstanceChannel>();
+    InstanceMessageChannel::serviceSlot().replace(instances);
     installQtApplicationAppearance();
     auto& ownWindows = installOwnWindowTracker();
     tarvello::installLauncherApplicationLookup();
@@ -153,19 +161,12 @@ int main(int argc, char** argv) {
             std::make_shared<tarvello::QtDemoBarIconSource>(),
             std::make_shared<tarvello::ProgramWorkspaceNeighbours>());
         delegate = makeAppDelegate(workspace, *barServices);
-        MainQueue::async([delegate, workspace] {
-            delegate->applicationDidFinishLaunching();
-            // The workspace presentation starts once launching has finished.
-            auto& coordinator = tarvello::TarvelloRunModeCoordinator::shared();
-            workspace->start(coordinator.activeRunMode(), isAccessibilityTrusted());
-            coordinator.setWorkspacePresentationStarted(true);
-            tarvello::scheduleDetailPanelLaunchActions();
-        });
+        forwardActivation(delegate);
+        MainQueue::async([delegate] { delegate->applicationDidFinishLaunching(); });
     }
     int status = QApplication::exec();
     if (delegate) {
         delegate->applicationWillTerminate();
-        workspace->stop();
         // Its panel is a window: it goes while the toolkit is still there.
         tarvello::TarvelloDetailPanelController::serviceSlot().replace(nullptr);
     }

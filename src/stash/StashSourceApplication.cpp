@@ -4,6 +4,7 @@
 #include "launcher/catalog/LauncherFolderHelpers.h"
 #include "platform/fs/Paths.h"
 #include "platform/fs/StandardFolders.h"
+#include "tracking/ApplicationFilters.h"
 #include "tracking/OwnWindows.h"
 
 namespace tarvello {
@@ -12,27 +13,12 @@ namespace {
 
 constexpr int maximumDisplayNameLength = 80;
 
-bool hasBundleAndIsAllowed(const platform::RunningApplication& application) {
-    auto bundle = application.bundlePath();
-    return bundle && !bundle->empty() &&
-           application.activationPolicy() != platform::ActivationPolicy::prohibited;
-}
-
-StashApplicationAdmission& admission() {
-    static StashApplicationAdmission instance = hasBundleAndIsAllowed;
-    return instance;
-}
-
 } // namespace
-
-void setStashApplicationAdmission(StashApplicationAdmission value) {
-    admission() = value ? std::move(value) : hasBundleAndIsAllowed;
-}
 
 std::optional<StashSourceApplication>
 makeStashSourceApplication(const platform::RunningApplication& application) {
     if (isOwnApplication(application) || isUniversalControlApplication(application) ||
-        !admission()(application)) {
+        !shouldObserveApplication(application)) {
         return std::nullopt;
     }
     auto bundlePath = application.bundlePath().value_or("");

@@ -29,7 +29,7 @@ constexpr std::chrono::milliseconds readinessInterval{100};
 
 ProgramResult runProgram(const std::string& path, const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment,
-                         double timeoutSeconds, const ProgramReadiness& stopWhen) {
+                         double timeoutSeconds, const ProgramReadiness& stopWhen, int stopSignal) {
     ProgramResult result;
     int out[2];
     int err[2];
@@ -83,12 +83,14 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
             kill(pid, SIGKILL);
             break;
         }
-        if (stopWhen && stopWhen(result)) {
+        if (stopWhen && !result.stoppedWhenReady && stopWhen(result)) {
             result.stoppedWhenReady = true;
-            kill(pid, SIGKILL);
-            break;
+            kill(pid, stopSignal);
+            if (stopSignal == SIGKILL) {
+                break;
+            }
         }
-        if (stopWhen) {
+        if (stopWhen && !result.stoppedWhenReady) {
             remaining = std::min(remaining, readinessInterval);
         }
         pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <functional>
 #include <map>
 #include <optional>
@@ -21,10 +22,13 @@ struct ProgramResult {
 using ProgramReadiness = std::function<bool(const ProgramResult& soFar)>;
 
 // Starts a program with exactly these arguments and environment, collects both outputs and
-// kills it when it outlives the timeout. With `stopWhen`, it is killed as soon as that holds,
-// so a test waits for what it checks rather than for a fixed time a loaded machine may need.
+// kills it when it outlives the timeout. With `stopWhen`, it gets `stopSignal` as soon as that
+// holds, so a test waits for what it checks rather than for a fixed time a loaded machine may
+// need; after any other signal than SIGKILL the program's own end is awaited (within the
+// timeout) and its exit code kept.
 ProgramResult runProgram(const std::string& path, const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment,
-                         double timeoutSeconds = 30, const ProgramReadiness& stopWhen = {});
+                         double timeoutSeconds = 30, const ProgramReadiness& stopWhen = {},
+                         int stopSignal = SIGKILL);
 
 } // namespace tarvello::testing

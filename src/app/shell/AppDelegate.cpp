@@ -3,22 +3,30 @@
 #include "app/runtime/LaunchSwitches.h"
 #include "app/shell/InitialSetupPhase.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
-#include "keyboard/GlobalKeyEventMonitor.h"
 #include "keyboard/KeyboardInputSourceMonitor.h"
 #include "launcher/catalog/LauncherApplicationIndexCacheStore.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
 #include "platform/core/MainThreadCheck.h"
+#include "platform/core/ProcessInfo.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/desktop/Accessibility.h"
+#include "platform/desktop/Desktop.h"
 #include "platform/fs/StandardFolders.h"
-#include "storage/FileManager.h"
+#include "stash/StashQuickLookPreviewFileStore.h"
 #include "storage/database/TarvelloSettingsDatabase.h"
+#include "workspace/core/WorkspaceCore.h"
 
 namespace tarvello {
 
+using platform::MainQueue;
 using platform::UserDefaults;
 
 std::shared_ptr<AppDelegate> AppDelegate::make(Dependencies dependencies) {
+    if (dependencies.processIdentifier == 0) {
+        dependencies.processIdentifier = platform::ProcessInfo::current().processIdentifier();
+    }
     return std::make_shared<AppDelegate>(Passkey{}, std::move(dependencies));
 }
 
@@ -42,25 +50,68 @@ std::function<void()> AppDelegate::standardLauncherIndexCacheMigration() {
     };
 }
 
+std::function<void()> AppDelegate::weakly(void (AppDelegate::*member)()) {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    return [weak, member] {
+        if (auto delegate = weak.lock()) {
+            ((*delegate).*member)();
+        }
+    };
+}
+
+void AppDelegate::terminateOnNextTurn() {
+    std::weak_ptr<ApplicationControl> application = dependencies_.services.application;
+    MainQueue::async([application] {
+        if (auto control = application.lock()) {
+            control->terminate();
+        }
+    });
+}
+
+// The runtime guard ran in the program's entry, before anything was created.
 void AppDelegate::applicationDidFinishLaunching() {
     TARVELLO_CHECK_MAIN_THREAD();
+    if (didFinishApplicationLaunch_ || isSecondaryInstanceWithoutRuntimeOwnership_) {
+        return;
+    }
+    observeExistingInstanceReopenRequests();
+    auto decision = resolveExistingInstanceLaunch();
+    if (auto* reopen = std::get_if<RequestReopen>(&decision)) {
+        isSecondaryInstanceWithoutRuntimeOwnership_ = true;
+        postExistingInstanceReopenRequest(reopen->target);
+        terminateOnNextTurn();
+        return;
+    }
+    if (auto* ambiguous = std::get_if<RefuseAmbiguous>(&decision)) {
+        isSecondaryInstanceWithoutRuntimeOwnership_ = true;
+        platform::Log::system("Refusing ambiguous ordinary Tarvello launch with " +
+                              std::to_string(ambiguous->count) +
+                              " older same-installation instances");
+        terminateOnNextTurn();
+        return;
+    }
     // Read before the run mode is applied: a refused activation policy stores Bar, and that
     // write must not make a new user look like an existing one.
     wasExistingInstallationAtLaunch_ =
         isExistingInstallation(UserDefaults::standard(), *dependencies_.files);
     dependencies_.coordinator->applyRunModeAtLaunch();
-    KeyboardInputSourceMonitor::shared().start();
-    // Does nothing until the process is trusted for accessibility.
-    GlobalKeyEventMonitor::shared().start();
+    dependencies_.services.application->disableAutomaticTermination(automaticTerminationReason);
     finishLaunching();
 }
 
 void AppDelegate::finishLaunching() {
+    TARVELLO_CHECK_MAIN_THREAD();
     if (didFinishApplicationLaunch_) {
         return;
     }
     didFinishApplicationLaunch_ = true;
     bool demo = isDemoModeEnabled();
+    KeyboardInputSourceMonitor::shared().start();
+    if (!demo) {
+        dependencies_.services.diagnostics->applyReportingPreference();
+        terminateOlderInstances();
+    }
+    StashQuickLookPreviewFileStore::clearCachedPreviews();
     TarvelloSettings::applyInterfaceStyle();
 
     auto& defaults = UserDefaults::standard();
@@ -70,37 +121,44 @@ void AppDelegate::finishLaunching() {
             : resolveInitialSetupPhaseAtLaunch(defaults, *dependencies_.files);
     isInitialSetupPending_ = !completed;
     if (isInitialSetupPending_) {
-        bool trusted = dependencies_.isAccessibilityTrusted();
+        bool trusted = platform::Desktop::current().accessibility().isProcessTrusted();
         wasAccessibilityTrustedWhenInitialSetupBegan_ = trusted;
         hasAccessibilityPermission_ = trusted;
     }
-
     if (!demo && dependencies_.scheduleLauncherIndexCacheMigration) {
         dependencies_.scheduleLauncherIndexCacheMigration();
     }
+    installSystemObservers();
+    observeAccessibilitySettings();
 
+    if (isInitialSetupPending_) {
+        std::weak_ptr<AppDelegate> weak = weak_from_this();
+        dependencies_.services.settingsWindow->setInitialSetupCompletionHandler(
+            [weak](TarvelloRunMode mode) {
+                if (auto delegate = weak.lock()) {
+                    delegate->handleInitialSetupCompletion(mode);
+                }
+            });
+        presentInitialSetup();
+    }
+    startWorkspacePresentation(!isInitialSetupPending_);
     if (!demo) {
         dependencies_.updates->startIfConfigured();
     }
 
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    platform::MainQueue::async([weak] {
+    MainQueue::async([weak] {
         auto delegate = weak.lock();
         if (!delegate) {
             return;
         }
+        delegate->performDeferredLaunchActions();
         delegate->isApplicationReopenReady_ = true;
         if (!delegate->isInitialSetupPending_ && !isDemoModeEnabled()) {
             delegate->armDockReopening();
-            delegate->startCoreRuntime();
         }
+        delegate->processPendingExistingInstanceReopenRequest();
     });
-}
-
-void AppDelegate::startCoreRuntime() {
-    if (dependencies_.runClipboardHistory) {
-        dependencies_.runClipboardHistory(true);
-    }
 }
 
 void AppDelegate::armDockReopening() {
@@ -109,39 +167,48 @@ void AppDelegate::armDockReopening() {
     dependencies_.services.dockLauncher->startClickInterceptor();
 }
 
+void AppDelegate::presentInitialSetup() {
+    TARVELLO_CHECK_MAIN_THREAD();
+    auto& window = *dependencies_.services.settingsWindow;
+    window.showInitialSetupContent();
+    window.setSelectedRunMode(storedInitialSetupRunMode());
+    std::weak_ptr<SettingsWindowControl> weakWindow = dependencies_.services.settingsWindow;
+    window.presentWindow([weakWindow] {
+        if (auto settings = weakWindow.lock()) {
+            settings->refreshSetupState();
+        }
+    });
+}
+
 bool AppDelegate::handleInitialSetupCompletion(TarvelloRunMode requestedMode) {
     TARVELLO_CHECK_MAIN_THREAD();
-    bool trusted = dependencies_.isAccessibilityTrusted();
+    auto& settings = *dependencies_.services.settingsWindow;
+    bool trusted = platform::Desktop::current().accessibility().isProcessTrusted();
+    bool trustGrantedDuringSetup = !wasAccessibilityTrustedWhenInitialSetupBegan_ && trusted;
     if (!isInitialSetupPending_ || !completeInitialSetup(requestedMode, trusted)) {
-        dependencies_.services.settingsWindow->refreshContent();
+        settings.refreshContent();
         dependencies_.services.application->beep();
         return false;
     }
     isInitialSetupPending_ = false;
-    hasAccessibilityPermission_ = trusted;
-    dependencies_.services.settingsWindow->showSettingsWindow();
-    if (isApplicationReopenReady_ && !isDemoModeEnabled()) {
-        armDockReopening();
-        startCoreRuntime();
+    settings.setInitialSetupCompletionHandler(nullptr);
+    if (trustGrantedDuringSetup) {
+        shouldRelaunchAfterAccessibilityGrant_ = true;
+        if (relaunchAfterAccessibilityGrant()) {
+            return true;
+        }
+    }
+    settings.showPreferencesContent();
+    settings.showSettingsWindow();
+    startWorkspacePresentation(false);
+    performDeferredLaunchActions();
+    if (isApplicationReopenReady_) {
+        if (!isDemoModeEnabled()) {
+            armDockReopening();
+        }
+        processPendingExistingInstanceReopenRequest();
     }
     return true;
-}
-
-std::optional<DockMenu> AppDelegate::applicationDockMenu() const {
-    if (isInitialSetupPending_) {
-        return std::nullopt;
-    }
-    return dependencies_.coordinator->makeDockMenu();
-}
-
-void AppDelegate::applicationWillTerminate() {
-    TARVELLO_CHECK_MAIN_THREAD();
-    if (dependencies_.runClipboardHistory) {
-        dependencies_.runClipboardHistory(false);
-    }
-    dependencies_.coordinator->stop();
-    GlobalKeyEventMonitor::shared().stop(0, true);
-    KeyboardInputSourceMonitor::shared().stop();
 }
 
 } // namespace tarvello

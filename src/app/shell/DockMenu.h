@@ -6,7 +6,14 @@
 
 namespace tarvello {
 
-enum class DockMenuAction { toggleLauncherFromDockMenu, openSettings, quitApplication };
+enum class DockMenuAction {
+    toggleLauncherFromDockMenu,
+    openSettings,
+    quitApplication,
+    // The setup menu's, while the first-run setup is pending.
+    continueInitialSetup,
+    quitFromInitialSetupDockMenu,
+};
 
 // The Dock icon's menu as the window toolkit shows it; a separator has no title and no action.
 struct DockMenuItem {

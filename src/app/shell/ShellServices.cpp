@@ -19,6 +19,7 @@ class InactiveDockLauncher final : public DockLauncherControl {
 public:
     bool isResolutionPending() const override { return false; }
     void cancelPendingResolution() override {}
+    bool settleEarlyFocusHandOff() override { return false; }
     void handleDockActivation(bool, bool) override {}
     void startClickInterceptor() override {}
     void stopClickInterceptor() override {}
@@ -35,11 +36,17 @@ public:
     bool isPanelVisible() const override { return false; }
     void dismiss(bool) override {}
     void setDockMenuInteractionActive(bool) override {}
+    void prewarm() override {}
+    void presentForAutomation(std::optional<std::uint32_t>, bool, bool) override {}
 };
 
 class InactiveWorkspace final : public WorkspaceControl {
 public:
+    void startPresentation(TarvelloRunMode) override {}
+    void stopPresentation() override {}
     void applyRunMode(bool) override {}
+    void refreshAccessibilityPermission(bool) override {}
+    void refreshInterfaceAppearance() override {}
 };
 
 class InactiveSettingsWindow final : public SettingsWindowControl {
@@ -47,6 +54,43 @@ public:
     bool isWindowVisible() const override { return false; }
     void refreshContent() override {}
     void showSettingsWindow() override {}
+    void showInitialSetupContent() override {}
+    void showPreferencesContent() override {}
+    void setSelectedRunMode(std::optional<TarvelloRunMode>) override {}
+    void presentWindow(std::function<void()>) override {}
+    void refreshSetupState() override {}
+    void setInitialSetupCompletionHandler(std::function<void(TarvelloRunMode)>) override {}
+};
+
+class InactiveDetailPanel final : public DetailPanelControl {
+public:
+    void present(Content, std::optional<std::uint32_t>, bool) override {}
+    void presentPerformancePage(std::optional<std::uint32_t>, bool, PerformanceDetailTab) override {
+    }
+};
+
+class InactiveClockPanel final : public ClockPanelControl {
+public:
+    void togglePanel(std::optional<std::uint32_t>) override {}
+};
+
+class InactiveBadgeMonitor final : public BadgeMonitorControl {
+public:
+    void start() override {}
+    void stop() override {}
+    void setAccessibilityPermission(bool) override {}
+    void setRuntimeActive(bool) override {}
+};
+
+class InactiveHintWarmer final : public HintWarmerControl {
+public:
+    void start() override {}
+    void stop() override {}
+};
+
+class InactiveDiagnostics final : public DiagnosticsControl {
+public:
+    void applyReportingPreference() override {}
 };
 
 class InactiveKeyboardFocus final : public KeyboardFocusControl {
@@ -61,7 +105,9 @@ ShellServices ShellServices::inactive() {
         std::make_shared<SimulatedApplicationControl>(), std::make_shared<LoggedAlertPresenter>(),
         std::make_shared<InactiveDockLauncher>(),        std::make_shared<InactiveLauncherPanel>(),
         std::make_shared<InactiveWorkspace>(),           std::make_shared<InactiveSettingsWindow>(),
-        std::make_shared<InactiveKeyboardFocus>()};
+        std::make_shared<InactiveKeyboardFocus>(),       std::make_shared<InactiveDetailPanel>(),
+        std::make_shared<InactiveClockPanel>(),          std::make_shared<InactiveBadgeMonitor>(),
+        std::make_shared<InactiveHintWarmer>(),          std::make_shared<InactiveDiagnostics>()};
 }
 
 } // namespace tarvello

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "foundation/TarvelloRunMode.h"
+#include "performance/sampling/PerformanceDetailTab.h"
 #include "platform/desktop/RunningApplication.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +23,8 @@ public:
     virtual void removeMainMenu() = 0;
     virtual void terminate() = 0;
     virtual void beep() = 0;
+    // The program stays running when its last window closes.
+    virtual void disableAutomaticTermination(const std::string& reason) = 0;
     // Brings the program's windows to the front, even while another application is active.
     virtual void activateIgnoringOtherApps() = 0;
 };
@@ -45,6 +52,8 @@ public:
     virtual ~DockLauncherControl() = default;
     virtual bool isResolutionPending() const = 0;
     virtual void cancelPendingResolution() = 0;
+    // Completes a pending early focus hand-off to another application; false when none was due.
+    virtual bool settleEarlyFocusHandOff() = 0;
     virtual void handleDockActivation(bool armed, bool isReopenEvent) = 0;
     virtual void startClickInterceptor() = 0;
     virtual void stopClickInterceptor() = 0;
@@ -67,20 +76,88 @@ public:
     virtual bool isPanelVisible() const = 0;
     virtual void dismiss(bool restorePreviousFocus) = 0;
     virtual void setDockMenuInteractionActive(bool active) = 0;
+    // Creates the panel, without showing it, unless that was done before.
+    virtual void prewarm() = 0;
+    // On that display (the main screen's when none), on the files tab or the last one.
+    virtual void presentForAutomation(std::optional<std::uint32_t> displayID, bool filesTab,
+                                      bool pinned) = 0;
 };
 
 class WorkspaceControl {
 public:
     virtual ~WorkspaceControl() = default;
+    // Once per process: the bars of every display in Bar mode, and the workspace's observation.
+    virtual void startPresentation(TarvelloRunMode mode) = 0;
+    virtual void stopPresentation() = 0;
     virtual void applyRunMode(bool isDockLauncherOnly) = 0;
+    // Grants or withdraws the workspace's Accessibility permission: its indicators, the Mission
+    // Control observation and every bar's permission notice and feature items follow.
+    virtual void refreshAccessibilityPermission(bool granted) = 0;
+    virtual void refreshInterfaceAppearance() = 0;
 };
 
 class SettingsWindowControl {
 public:
     virtual ~SettingsWindowControl() = default;
+    // Shown and not miniaturised.
     virtual bool isWindowVisible() const = 0;
     virtual void refreshContent() = 0;
+    // The preferences, or the setup page while setup is pending.
     virtual void showSettingsWindow() = 0;
+    virtual void showInitialSetupContent() = 0;
+    virtual void showPreferencesContent() = 0;
+    virtual void setSelectedRunMode(std::optional<TarvelloRunMode> mode) = 0;
+    // Brings the window forward and makes it key on a later main-queue turn, then runs
+    // `completion`.
+    virtual void presentWindow(std::function<void()> completion) = 0;
+    virtual void refreshSetupState() = 0;
+    // What the setup page's finish button calls; empty clears it.
+    virtual void setInitialSetupCompletionHandler(std::function<void(TarvelloRunMode)> handler) = 0;
+};
+
+// The detail panel above a bar item.
+class DetailPanelControl {
+public:
+    enum class Content { performance, clock, stash };
+    virtual ~DetailPanelControl() = default;
+    // On the visible bar of that display (the main screen's when none), else on the first
+    // visible bar; nothing without a visible bar.
+    virtual void present(Content content, std::optional<std::uint32_t> displayID,
+                         bool pinnedForAutomation) = 0;
+    virtual void presentPerformancePage(std::optional<std::uint32_t> displayID,
+                                        bool pinnedForAutomation, PerformanceDetailTab tab) = 0;
+};
+
+class ClockPanelControl {
+public:
+    virtual ~ClockPanelControl() = default;
+    virtual void togglePanel(std::optional<std::uint32_t> displayID) = 0;
+};
+
+// The Dock badge monitor.
+class BadgeMonitorControl {
+public:
+    virtual ~BadgeMonitorControl() = default;
+    // A second start asks for one refresh a moment later.
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual void setAccessibilityPermission(bool granted) = 0;
+    virtual void setRuntimeActive(bool active) = 0;
+};
+
+// Warms up the Accessibility trees of applications that build them lazily.
+class HintWarmerControl {
+public:
+    virtual ~HintWarmerControl() = default;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+};
+
+class DiagnosticsControl {
+public:
+    virtual ~DiagnosticsControl() = default;
+    // Begins or ends the running-session tracking as the user's reporting choice says.
+    virtual void applyReportingPreference() = 0;
 };
 
 class KeyboardFocusControl {
@@ -100,6 +177,11 @@ struct ShellServices {
     std::shared_ptr<WorkspaceControl> workspace;
     std::shared_ptr<SettingsWindowControl> settingsWindow;
     std::shared_ptr<KeyboardFocusControl> keyboardFocus;
+    std::shared_ptr<DetailPanelControl> detailPanel;
+    std::shared_ptr<ClockPanelControl> clockPanel;
+    std::shared_ptr<BadgeMonitorControl> badgeMonitor;
+    std::shared_ptr<HintWarmerControl> hintWarmer;
+    std::shared_ptr<DiagnosticsControl> diagnostics;
 
     static ShellServices inactive();
 };

@@ -20,6 +20,9 @@ public:
     void terminate() override;
     void beep() override { ++beeps_; }
     void activateIgnoringOtherApps() override { ++activations_; }
+    void disableAutomaticTermination(const std::string& reason) override {
+        automaticTerminationDisabledReason_ = reason;
+    }
 
     void setRefusesActivationPolicy(bool refuses) { refusesPolicy_ = refuses; }
     void setTerminationHandler(std::function<void()> handler) { onTerminate_ = std::move(handler); }
@@ -29,6 +32,9 @@ public:
     int terminationRequests() const { return terminations_; }
     int beeps() const { return beeps_; }
     int activations() const { return activations_; }
+    const std::optional<std::string>& automaticTerminationDisabledReason() const {
+        return automaticTerminationDisabledReason_;
+    }
 
 private:
     platform::ActivationPolicy policy_;
@@ -39,6 +45,7 @@ private:
     int terminations_ = 0;
     int beeps_ = 0;
     int activations_ = 0;
+    std::optional<std::string> automaticTerminationDisabledReason_;
 };
 
 } // namespace tarvello

@@ -154,6 +154,9 @@ void TarvelloRunModeCoordinator::perform(DockMenuAction action) {
     case DockMenuAction::quitApplication:
         quitApplication();
         break;
+    case DockMenuAction::continueInitialSetup:
+    case DockMenuAction::quitFromInitialSetupDockMenu:
+        break; // the setup menu's, handled by the application delegate
     }
 }
 

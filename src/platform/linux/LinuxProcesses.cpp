@@ -32,7 +32,7 @@ std::optional<LinuxProcessStat> parseProcessStat(std::string_view text) {
         return std::nullopt;
     }
     // After the name: state (field 3), ..., utime (14), stime (15), ..., num_threads (20), ...,
-    // rss (24).
+    // starttime (22), ..., rss (24).
     auto words = splitWords(text.substr(close + 1));
     if (words.size() < 22) {
         return std::nullopt;
@@ -41,11 +41,16 @@ std::optional<LinuxProcessStat> parseProcessStat(std::string_view text) {
     auto system = parseUnsigned(words[12]);
     auto threads = parseSigned(words[17]);
     auto resident = parseSigned(words[21]);
-    if (!user || !system || !threads || !resident) {
+    auto started = parseUnsigned(words[19]);
+    if (!user || !system || !threads || !resident || !started) {
         return std::nullopt;
     }
-    return LinuxProcessStat{std::string(text.substr(open + 1, close - open - 1)), *user, *system,
-                            *threads, *resident};
+    return LinuxProcessStat{std::string(text.substr(open + 1, close - open - 1)),
+                            *user,
+                            *system,
+                            *threads,
+                            *resident,
+                            *started};
 }
 
 std::vector<std::int32_t> listProcessIdentifiers(LinuxSystemFileReader& files) {
@@ -98,7 +103,13 @@ std::optional<std::string> readExecutablePath(LinuxSystemFileReader& files, std:
     if (length < 1 || static_cast<std::size_t>(length) >= sizeof(buffer)) {
         return std::nullopt;
     }
-    return std::string(buffer, static_cast<std::size_t>(length));
+    std::string target(buffer, static_cast<std::size_t>(length));
+    // A program replaced on disk while it runs still is that installation.
+    constexpr std::string_view deleted = " (deleted)";
+    if (target.ends_with(deleted)) {
+        target.resize(target.size() - deleted.size());
+    }
+    return target;
 }
 
 std::optional<std::string> readFirstArgument(LinuxSystemFileReader& files, std::int32_t pid) {

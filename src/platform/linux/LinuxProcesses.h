@@ -17,6 +17,8 @@ struct LinuxProcessStat {
     std::uint64_t systemTicks = 0;
     std::int64_t threadCount = 0;
     std::int64_t residentPages = 0;
+    // Since boot, in clock ticks.
+    std::uint64_t startTimeTicks = 0;
 
     bool operator==(const LinuxProcessStat&) const = default;
 };

@@ -1,68 +1,71 @@
 #include "app/shell/AppDelegate.h"
-#include "app/runtime/MainBundle.h"
-#include "app/shell/InitialSetupPhase.h"
-#include "app/shell/SimulatedSoftwareUpdater.h"
+#include "foundation/TarvelloSettingsFeatures.h"
 #include "foundation/TarvelloSettingsKeys.h"
-#include "keyboard/GlobalKeyEventMonitor.h"
-#include "keyboard/KeyboardInputSourceMonitor.h"
-#include "platform/sim/SimulatedDesktop.h"
-#include "support/TestEnvironment.h"
 
-#include "ShellTestSupport.h"
+#include "AppDelegateHarness.h"
 
 #include <gtest/gtest.h>
 
 using namespace tarvello;
-using tarvello::testing::FolderFileManager;
-using tarvello::testing::RecordedShell;
-using tarvello::testing::TemporaryFolder;
-using tarvello::testing::TestEnvironment;
+using tarvello::testing::AppDelegateHarness;
 
 namespace {
 
 namespace Keys = InitialSetupKeys;
 
-class AppDelegateTest : public ::testing::Test {
-protected:
-    TestEnvironment env;
-    TemporaryFolder temporary;
-    RecordedShell shell;
-    bool trusted = false;
-    int migrations = 0;
-    std::vector<bool> clipboardHistoryRuns;
-    std::shared_ptr<SimulatedSoftwareUpdater> updater;
-    platform::ScopedServiceOverride<MainBundle> bundle{std::make_shared<MainBundle>(
-        platform::PropertyDictionary{
-            {"TarvelloUpdateFeedURL", "https://updates.example.test/appcast.xml"},
-            {"TarvelloUpdatePublicEDKey", "pfIShU4dEXqPd5ObYNfDBiQWcXozk7estwzTnF9BamQ="}},
-        std::nullopt)};
-    std::shared_ptr<TarvelloRunModeCoordinator> coordinator =
-        TarvelloRunModeCoordinator::make(shell.services());
-    std::shared_ptr<AppDelegate> delegate = AppDelegate::make({
-        shell.services(),
-        coordinator,
-        makeUpdates(),
-        std::make_shared<FolderFileManager>(temporary.path()),
-        [this] { return trusted; },
-        [this] { ++migrations; },
-        [this](bool running) { clipboardHistoryRuns.push_back(running); },
-    });
+class AppDelegateTest : public ::testing::Test, public AppDelegateHarness {};
 
-    std::shared_ptr<SoftwareUpdateController> makeUpdates() {
-        auto dependencies = SoftwareUpdateController::Dependencies::standard(shell.services());
-        dependencies.makeUpdater = [this](std::weak_ptr<SoftwareUpdaterDelegate> owner) {
-            updater = std::make_shared<SimulatedSoftwareUpdater>(std::move(owner));
-            return updater;
-        };
-        dependencies.installPinnedSessionConfiguration = [] {};
-        return SoftwareUpdateController::make(std::move(dependencies));
-    }
+TEST_F(AppDelegateTest, NormalLaunchRunsCallbackCoreRuntimeDeferredBlockThenSwitches) {
+    completedSetup();
+    env.process().setArguments({"tarvello", "--tarvello-open-settings-on-launch"});
+    delegate->applicationDidFinishLaunching();
+    // The callback: presentation, updates, migration; the runtime is only scheduled.
+    EXPECT_TRUE(delegate->isWorkspacePresentationStarted());
+    EXPECT_TRUE(coordinator->isWorkspacePresentationStarted());
+    EXPECT_EQ(shell.recorder->count("workspace.startPresentation bar"), 1);
+    EXPECT_TRUE(delegate->isCoreRuntimeStarted());
+    EXPECT_FALSE(clipboard->isMonitoringRequested());
+    ASSERT_NE(updater, nullptr);
+    EXPECT_EQ(updater->starts(), 1);
+    EXPECT_EQ(migrations, 1);
+    EXPECT_TRUE(sourceMonitor->isMonitoring());
+    EXPECT_EQ(shell.application->automaticTerminationDisabledReason(),
+              "Tarvello runs as a persistent desktop overlay.");
+    EXPECT_EQ(desktop->trustPromptCount(), 0); // trusted: the prompting test shows nothing
 
-    void launch() {
-        delegate->applicationDidFinishLaunching();
-        env.scheduler().runUntilIdle();
+    // A later turn: the core runtime block, before the deferred block.
+    while (!clipboard->isMonitoringRequested()) {
+        ASSERT_TRUE(env.scheduler().runOneTurn());
     }
-};
+    EXPECT_EQ(shell.recorder->count("badges.start"), 1);
+    EXPECT_TRUE(applications->isInitialized);
+    EXPECT_EQ(shell.recorder->count("launcher.prewarm"), 1);
+    EXPECT_FALSE(delegate->isApplicationReopenReady());
+
+    // Then the deferred block.
+    while (!delegate->didPerformDeferredLaunchActions()) {
+        ASSERT_TRUE(env.scheduler().runOneTurn());
+    }
+    EXPECT_TRUE(delegate->isApplicationReopenReady());
+    EXPECT_TRUE(coordinator->isDockReopenArmed());
+    EXPECT_EQ(shell.recorder->count("startClickInterceptor"), 1);
+    EXPECT_EQ(shell.recorder->count("badges.start"), 2); // the deferred copy of the services
+
+    env.scheduler().runUntilIdle();
+    env.scheduler().advance(0.79);
+    EXPECT_EQ(shell.recorder->count("showSettingsWindow"), 0);
+    env.scheduler().advance(0.01);
+    EXPECT_EQ(shell.recorder->count("showSettingsWindow"), 1);
+
+    // A second callback runs nothing.
+    delegate->applicationDidFinishLaunching();
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(updater->starts(), 1);
+    EXPECT_EQ(shell.recorder->count("workspace.startPresentation bar"), 1);
+    EXPECT_EQ(shell.recorder->count("startClickInterceptor"), 1);
+    EXPECT_EQ(migrations, 1);
+    EXPECT_EQ(shell.recorder->count("badges.start"), 2);
+}
 
 TEST_F(AppDelegateTest, NewUserWhosePolicyIsRefusedAtLaunchStillGetsTheSetup) {
     shell.application->setRefusesActivationPolicy(true);
@@ -72,101 +75,166 @@ TEST_F(AppDelegateTest, NewUserWhosePolicyIsRefusedAtLaunchStillGetsTheSetup) {
     EXPECT_EQ(env.defaults().string(Keys::phase), "pending");
 }
 
-TEST_F(AppDelegateTest, ExistingUserRunsWithDockReopeningArmedAfterTheFirstTurn) {
-    env.defaults().set(TarvelloSettingsKeys::clockEnabled, true);
-    delegate->applicationDidFinishLaunching();
-    EXPECT_FALSE(delegate->isInitialSetupPending());
-    EXPECT_EQ(env.defaults().string(Keys::phase), "completed");
-    ASSERT_NE(updater, nullptr);
-    EXPECT_EQ(updater->starts(), 1);
-    EXPECT_FALSE(delegate->isApplicationReopenReady());
-    EXPECT_FALSE(coordinator->isDockReopenArmed());
-    EXPECT_EQ(shell.recorder->count("startClickInterceptor"), 0);
-    EXPECT_EQ(migrations, 1);
-
-    env.scheduler().runUntilIdle();
-    EXPECT_TRUE(delegate->isApplicationReopenReady());
-    EXPECT_TRUE(coordinator->isDockReopenArmed());
-    EXPECT_EQ(shell.recorder->count("startClickInterceptor"), 1);
-    EXPECT_EQ(clipboardHistoryRuns, std::vector<bool>{true});
-
-    // A second launch callback does nothing more.
-    delegate->finishLaunching();
-    env.scheduler().runUntilIdle();
-    EXPECT_EQ(updater->starts(), 1);
-    EXPECT_EQ(shell.recorder->count("startClickInterceptor"), 1);
-    EXPECT_EQ(migrations, 1);
-}
-
 TEST_F(AppDelegateTest, LaunchForcesTheStoredInterfaceStyle) {
     env.defaults().set(TarvelloSettingsKeys::interfaceStyle, "dark");
     launch();
     EXPECT_EQ(env.appearance().forcedAppearance(), platform::Appearance::dark);
 }
 
-TEST_F(AppDelegateTest, PendingSetupHoldsDockReopeningUntilItCompletes) {
+TEST_F(AppDelegateTest, PendingSetupShowsOnlyTheSetupPageUntilItCompletes) {
+    desktop->setAccessibilityTrusted(true);
     launch();
     EXPECT_TRUE(delegate->isInitialSetupPending());
-    EXPECT_FALSE(delegate->wasAccessibilityTrustedWhenInitialSetupBegan());
+    EXPECT_TRUE(delegate->wasAccessibilityTrustedWhenInitialSetupBegan());
+    EXPECT_EQ(shell.recorder->count("showInitialSetupContent"), 1);
+    EXPECT_EQ(shell.recorder->count("refreshSetupState"), 1);
+    ASSERT_TRUE(shell.recorder->selectedRunMode);
+    EXPECT_EQ(*shell.recorder->selectedRunMode, std::nullopt);
+    EXPECT_FALSE(delegate->isWorkspacePresentationStarted());
+    EXPECT_FALSE(delegate->isCoreRuntimeStarted());
+    EXPECT_FALSE(keyMonitor->isEventHandlingEnabled());
+    EXPECT_EQ(desktop->trustPromptCount(), 0);
     EXPECT_TRUE(delegate->isApplicationReopenReady());
+    EXPECT_FALSE(delegate->didPerformDeferredLaunchActions());
     EXPECT_FALSE(coordinator->isDockReopenArmed());
-    EXPECT_EQ(delegate->applicationDockMenu(), std::nullopt);
 
+    // A selection that does not match beeps and keeps the page.
     env.defaults().set(Keys::selectedRunMode, "dockLauncher");
-    EXPECT_FALSE(delegate->handleInitialSetupCompletion(TarvelloRunMode::dockLauncher));
-    trusted = true;
+    ASSERT_TRUE(shell.recorder->setupCompletionHandler);
     EXPECT_FALSE(delegate->handleInitialSetupCompletion(TarvelloRunMode::bar));
-    EXPECT_EQ(shell.application->beeps(), 2);
-    EXPECT_EQ(shell.recorder->count("refreshContent"), 2);
+    EXPECT_EQ(shell.application->beeps(), 1);
     EXPECT_TRUE(delegate->isInitialSetupPending());
-    EXPECT_TRUE(clipboardHistoryRuns.empty());
 
-    EXPECT_TRUE(delegate->handleInitialSetupCompletion(TarvelloRunMode::dockLauncher));
+    // Trust was there from the start: no relaunch, the bars start here.
+    shell.recorder->setupCompletionHandler(TarvelloRunMode::dockLauncher);
     env.scheduler().runUntilIdle();
     EXPECT_FALSE(delegate->isInitialSetupPending());
+    EXPECT_TRUE(launcher->launches.empty());
+    EXPECT_EQ(shell.recorder->count("showPreferencesContent"), 1);
     EXPECT_EQ(shell.recorder->count("showSettingsWindow"), 1);
+    // The bars start in the mode the coordinator holds; the stored choice follows as a change.
+    EXPECT_EQ(shell.recorder->count("workspace.startPresentation bar"), 1);
+    EXPECT_EQ(shell.recorder->count("workspace.applyRunMode dockLauncher=1"), 1);
+    EXPECT_TRUE(delegate->isCoreRuntimeStarted());
+    EXPECT_TRUE(delegate->didPerformDeferredLaunchActions());
     EXPECT_TRUE(coordinator->isDockReopenArmed());
-    EXPECT_EQ(clipboardHistoryRuns, std::vector<bool>{true});
-    EXPECT_EQ(coordinator->activeRunMode(), TarvelloRunMode::dockLauncher);
-    ASSERT_TRUE(delegate->applicationDockMenu());
-    EXPECT_TRUE(delegate->applicationDockMenu()->items.front().isEnabled);
+    EXPECT_TRUE(keyMonitor->isEventHandlingEnabled());
+    EXPECT_FALSE(shell.recorder->setupCompletionHandler);
 }
 
-TEST_F(AppDelegateTest, DemoModeSkipsSetupUpdatesAndDockReopening) {
+TEST_F(AppDelegateTest, TrustGrantedDuringSetupRelaunchesInsteadOfStartingTheBars) {
+    desktop->setAccessibilityTrusted(false);
+    env.process().setArguments({"tarvello"});
+    launch();
+    ASSERT_TRUE(delegate->isInitialSetupPending());
+    env.defaults().set(Keys::selectedRunMode, "bar");
+    desktop->setAccessibilityTrusted(true);
+    EXPECT_TRUE(delegate->handleInitialSetupCompletion(TarvelloRunMode::bar));
+    ASSERT_EQ(launcher->launches.size(), 1u);
+    EXPECT_EQ(launcher->launches[0].executable, executable);
+    EXPECT_EQ(launcher->launches[0].arguments,
+              (std::vector<std::string>{"--tarvello-replace-existing-instance"}));
+    EXPECT_EQ(shell.recorder->count("workspace.startPresentation bar"), 0);
+    env.scheduler().advance(0.79);
+    EXPECT_EQ(shell.application->terminationRequests(), 0);
+    env.scheduler().advance(0.01);
+    EXPECT_EQ(shell.application->terminationRequests(), 1);
+}
+
+TEST_F(AppDelegateTest, SetupDockMenuAndDockClicksWhileSetupIsPending) {
+    launch();
+    ASSERT_TRUE(delegate->isInitialSetupPending());
+    auto menu = delegate->applicationDockMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->title, "Tarvello");
+    ASSERT_EQ(menu->items.size(), 3u);
+    EXPECT_EQ(menu->items[0].title, "Continue Setup\u2026");
+    EXPECT_EQ(menu->items[0].action, DockMenuAction::continueInitialSetup);
+    EXPECT_TRUE(menu->items[1].isSeparator);
+    EXPECT_EQ(menu->items[2].title, "Quit Tarvello");
+
+    EXPECT_FALSE(delegate->applicationShouldHandleReopen(false));
+    delegate->performDockMenuAction(DockMenuAction::continueInitialSetup);
+    EXPECT_EQ(shell.recorder->count("showInitialSetupContent"), 3);
+    EXPECT_EQ(shell.recorder->count("handleDockActivation armed=0 reopen=1"), 0);
+    delegate->performDockMenuAction(DockMenuAction::quitFromInitialSetupDockMenu);
+    EXPECT_EQ(shell.application->terminationRequests(), 1);
+}
+
+TEST_F(AppDelegateTest, DockReopenAndResignActiveAfterLaunch) {
+    completedSetup();
+    launch();
+    EXPECT_FALSE(delegate->applicationShouldHandleReopen(true));
+    EXPECT_EQ(shell.recorder->count("handleDockActivation armed=1 reopen=1"), 1);
+
+    auto cancels = shell.recorder->count("cancelPendingResolution");
+    shell.recorder->resolutionPending = true;
+    shell.recorder->earlyFocusHandOffDue = true;
+    delegate->applicationDidResignActive();
+    EXPECT_EQ(shell.recorder->count("cancelPendingResolution"), cancels);
+    shell.recorder->earlyFocusHandOffDue = false;
+    delegate->applicationDidResignActive();
+    EXPECT_EQ(shell.recorder->count("cancelPendingResolution"), cancels + 1);
+}
+
+TEST_F(AppDelegateTest, DemoModeShowsTheBarsOnFixturesAndStartsNoRuntime) {
     env.process().setArguments({"tarvello", "--tarvello-demo-mode"});
     launch();
     EXPECT_FALSE(delegate->isInitialSetupPending());
     EXPECT_EQ(env.defaults().object(Keys::phase), std::nullopt);
+    EXPECT_EQ(shell.recorder->count("workspace.startPresentation bar"), 1);
+    EXPECT_TRUE(model.workspace().hasAccessibilityPermission);
+    EXPECT_EQ(shell.recorder->count("workspace.permission=1"), 1);
+    EXPECT_FALSE(delegate->isCoreRuntimeStarted());
+    EXPECT_FALSE(clipboard->isMonitoringRequested());
+    EXPECT_EQ(shell.recorder->count("badges.start"), 0);
+    EXPECT_FALSE(applications->hasAccessibilityPermission);
+    EXPECT_EQ(desktop->trustPromptCount(), 0);
     EXPECT_EQ(updater, nullptr);
     EXPECT_EQ(migrations, 0);
     EXPECT_TRUE(delegate->isApplicationReopenReady());
+    EXPECT_TRUE(delegate->didPerformDeferredLaunchActions());
     EXPECT_FALSE(coordinator->isDockReopenArmed());
     EXPECT_EQ(shell.recorder->count("startClickInterceptor"), 0);
-    EXPECT_TRUE(clipboardHistoryRuns.empty());
+    EXPECT_EQ(shell.recorder->count("diagnostics.apply"), 0);
 }
 
-TEST_F(AppDelegateTest, KeyboardMonitorsRunFromLaunchToTermination) {
-    auto sim = platform::SimulatedDesktop::make();
-    platform::ScopedDesktop desktop(sim);
-    auto keyMonitor = GlobalKeyEventMonitor::make();
-    auto previousKeyMonitor = GlobalKeyEventMonitor::serviceSlot().replace(keyMonitor);
-    auto sourceMonitor = std::make_shared<KeyboardInputSourceMonitor>();
-    auto previousSourceMonitor = KeyboardInputSourceMonitor::serviceSlot().replace(sourceMonitor);
+TEST_F(AppDelegateTest, CoreRuntimeStoppedBeforeItsBlockRunsDoesNothing) {
+    completedSetup();
+    // Never started: the models and the badge monitor are left alone.
+    delegate->stopCoreRuntime();
+    EXPECT_EQ(shell.recorder->count("badges.stop"), 0);
 
+    delegate->startCoreRuntime();
+    delegate->stopCoreRuntime();
+    env.scheduler().runUntilIdle();
+    EXPECT_FALSE(delegate->isCoreRuntimeStarted());
+    EXPECT_FALSE(clipboard->isMonitoringRequested());
+    EXPECT_EQ(shell.recorder->count("badges.start"), 0);
+    EXPECT_EQ(shell.recorder->count("badges.stop"), 1);
+    EXPECT_FALSE(applications->isInitialized);
+}
+
+TEST_F(AppDelegateTest, StashDisabledKeepsPollingOffButObservesTheSetting) {
+    completedSetup();
+    env.defaults().set(TarvelloSettingsKeys::stashEnabled, false);
     launch();
-    EXPECT_TRUE(sourceMonitor->isMonitoring());
-    EXPECT_EQ(keyMonitor->lastHandledKeyboardInputSourceIdentifier(),
-              platform::SimulatedInputSources::usIdentifier);
-    EXPECT_TRUE(keyMonitor->hasEventTap());
-    EXPECT_EQ(keyMonitor->eventTapLifecycleGeneration(), 1u);
-    delegate->applicationWillTerminate();
-    EXPECT_FALSE(sourceMonitor->isMonitoring());
-    EXPECT_FALSE(keyMonitor->isEventHandlingEnabled());
-    ASSERT_FALSE(clipboardHistoryRuns.empty());
-    EXPECT_FALSE(clipboardHistoryRuns.back());
+    EXPECT_TRUE(clipboard->isMonitoringRequested());
+    EXPECT_FALSE(clipboard->isMonitoring());
+    TarvelloSettings::setStashEnabled(true);
+    env.scheduler().runUntilIdle();
+    EXPECT_TRUE(clipboard->isMonitoring());
+}
 
-    KeyboardInputSourceMonitor::serviceSlot().replace(previousSourceMonitor);
-    GlobalKeyEventMonitor::serviceSlot().replace(previousKeyMonitor);
+TEST_F(AppDelegateTest, SettlingDisplaysSkipTheSpacesRefresh) {
+    completedSetup();
+    model.workspace().isDisplayTopologySettling = true;
+    launch();
+    EXPECT_EQ(model.spaces().refreshGeneration, 0);
+    model.workspace().isDisplayTopologySettling = false;
+    delegate->startCoreRuntime(); // already running: nothing
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(model.spaces().refreshGeneration, 0);
 }
 
 } // namespace

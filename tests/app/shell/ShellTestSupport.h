@@ -2,6 +2,7 @@
 
 #include "app/shell/ShellServices.h"
 #include "app/shell/SimulatedApplicationControl.h"
+#include "platform/core/DispatchQueue.h"
 #include "storage/FileManager.h"
 #include "support/TemporaryFolder.h"
 
@@ -30,9 +31,18 @@ class RecordingShellServices final : public DockLauncherControl,
                                      public WorkspaceControl,
                                      public SettingsWindowControl,
                                      public KeyboardFocusControl,
-                                     public AlertPresenter {
+                                     public AlertPresenter,
+                                     public DetailPanelControl,
+                                     public ClockPanelControl,
+                                     public BadgeMonitorControl,
+                                     public DiagnosticsControl {
 public:
     std::vector<std::string> calls;
+    // Runs at each call after it is written down.
+    std::function<void(const std::string&)> onCall;
+    bool earlyFocusHandOffDue = false;
+    std::function<void(TarvelloRunMode)> setupCompletionHandler;
+    std::optional<std::optional<TarvelloRunMode>> selectedRunMode;
     std::vector<std::pair<Alert, Presentation>> alerts;
     bool resolutionPending = false;
     bool keyboardDockPresentationPending = false;
@@ -40,8 +50,19 @@ public:
     bool settingsWindowVisible = false;
     int scrollBoundaryOwners = 0;
 
+    void record(std::string call) {
+        calls.push_back(call);
+        if (onCall) {
+            onCall(call);
+        }
+    }
+
     bool isResolutionPending() const override { return resolutionPending; }
     void cancelPendingResolution() override { calls.push_back("cancelPendingResolution"); }
+    bool settleEarlyFocusHandOff() override {
+        calls.push_back("settleEarlyFocusHandOff");
+        return earlyFocusHandOffDue;
+    }
     void handleDockActivation(bool armed, bool reopen) override {
         calls.push_back(std::string("handleDockActivation armed=") + (armed ? "1" : "0") +
                         " reopen=" + (reopen ? "1" : "0"));
@@ -71,20 +92,84 @@ public:
     void setDockMenuInteractionActive(bool active) override {
         calls.push_back(std::string("dockMenuInteraction=") + (active ? "1" : "0"));
     }
+    void prewarm() override { calls.push_back("launcher.prewarm"); }
+    void presentForAutomation(std::optional<std::uint32_t> display, bool files,
+                              bool pinned) override {
+        calls.push_back("launcher.present display=" + displayText(display) +
+                        " files=" + flag(files) + " pinned=" + flag(pinned));
+    }
 
+    void startPresentation(TarvelloRunMode mode) override {
+        calls.push_back(std::string("workspace.startPresentation ") +
+                        (mode == TarvelloRunMode::bar ? "bar" : "dockLauncher"));
+    }
+    void stopPresentation() override { calls.push_back("workspace.stopPresentation"); }
     void applyRunMode(bool dockLauncherOnly) override {
         calls.push_back(std::string("workspace.applyRunMode dockLauncher=") +
                         (dockLauncherOnly ? "1" : "0"));
     }
+    void refreshAccessibilityPermission(bool granted) override {
+        calls.push_back("workspace.permission=" + flag(granted));
+    }
+    void refreshInterfaceAppearance() override { calls.push_back("workspace.appearance"); }
 
     bool isWindowVisible() const override { return settingsWindowVisible; }
     void refreshContent() override { calls.push_back("refreshContent"); }
     void showSettingsWindow() override { calls.push_back("showSettingsWindow"); }
+    void showInitialSetupContent() override { calls.push_back("showInitialSetupContent"); }
+    void showPreferencesContent() override { calls.push_back("showPreferencesContent"); }
+    void setSelectedRunMode(std::optional<TarvelloRunMode> mode) override {
+        selectedRunMode = mode;
+    }
+    void presentWindow(std::function<void()> completion) override {
+        calls.push_back("presentWindow");
+        platform::MainQueue::async([completion] { completion(); });
+    }
+    void refreshSetupState() override { calls.push_back("refreshSetupState"); }
+    void setInitialSetupCompletionHandler(std::function<void(TarvelloRunMode)> handler) override {
+        setupCompletionHandler = std::move(handler);
+    }
+
+    void present(Content content, std::optional<std::uint32_t> display, bool pinned) override {
+        const char* names[] = {"performance", "clock", "stash"};
+        calls.push_back(std::string("detail.present ") + names[static_cast<int>(content)] +
+                        " display=" + displayText(display) + " pinned=" + flag(pinned));
+    }
+    void presentPerformancePage(std::optional<std::uint32_t> display, bool pinned,
+                                PerformanceDetailTab tab) override {
+        calls.push_back("detail.performancePage " + std::to_string(static_cast<int>(tab)) +
+                        " display=" + displayText(display) + " pinned=" + flag(pinned));
+    }
+    void togglePanel(std::optional<std::uint32_t> display) override {
+        calls.push_back("clock.toggle display=" + displayText(display));
+    }
+
+    void start() override { record("badges.start"); }
+    void stop() override { record("badges.stop"); }
+    void setAccessibilityPermission(bool granted) override {
+        record("badges.permission=" + flag(granted));
+    }
+    void setRuntimeActive(bool active) override { record("badges.active=" + flag(active)); }
+
+    // Apart, as its start and stop would override the badge monitor's.
+    struct HintWarmer final : HintWarmerControl {
+        RecordingShellServices* owner;
+        explicit HintWarmer(RecordingShellServices* o) : owner(o) {}
+        void start() override { owner->record("hints.start"); }
+        void stop() override { owner->record("hints.stop"); }
+    };
+
+    void applyReportingPreference() override { record("diagnostics.apply"); }
 
     void disarmAutomaticEntry() override { calls.push_back("disarmAutomaticEntry"); }
 
     void present(const Alert& alert, Presentation presentation) override {
         alerts.emplace_back(alert, presentation);
+    }
+
+    static std::string flag(bool value) { return value ? "1" : "0"; }
+    static std::string displayText(std::optional<std::uint32_t> display) {
+        return display ? std::to_string(*display) : "none";
     }
 
     int count(const std::string& call) const {
@@ -102,8 +187,12 @@ struct RecordedShell {
     std::shared_ptr<SimulatedApplicationControl> application =
         std::make_shared<SimulatedApplicationControl>();
 
+    std::shared_ptr<RecordingShellServices::HintWarmer> hintWarmer =
+        std::make_shared<RecordingShellServices::HintWarmer>(recorder.get());
+
     ShellServices services() const {
-        return {application, recorder, recorder, recorder, recorder, recorder, recorder};
+        return {application, recorder, recorder, recorder, recorder,   recorder,
+                recorder,    recorder, recorder, recorder, hintWarmer, recorder};
     }
 };
 

@@ -27,7 +27,9 @@ protected:
     std::shared_ptr<SoftwareUpdateController> controller = makeController();
 
     std::shared_ptr<SoftwareUpdateController> makeController() {
-        ShellServices services{nullptr, recorder, nullptr, nullptr, nullptr, recorder, nullptr};
+        ShellServices services;
+        services.alerts = recorder;
+        services.settingsWindow = recorder;
         auto dependencies = SoftwareUpdateController::Dependencies::standard(services);
         dependencies.makeUpdater = [this](std::weak_ptr<SoftwareUpdaterDelegate> delegate) {
             updater = std::make_shared<SimulatedSoftwareUpdater>(std::move(delegate));

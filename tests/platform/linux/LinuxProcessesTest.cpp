@@ -22,9 +22,9 @@ TEST(LinuxProcesses, StatLines) {
         std::optional<LinuxProcessStat> expected;
     };
     std::vector<Case> cases = {
-        {statLine("bash"), LinuxProcessStat{"bash", 250, 50, 7, 2560}},
-        {statLine("a) (b"), LinuxProcessStat{"a) (b", 250, 50, 7, 2560}},
-        {statLine(""), LinuxProcessStat{"", 250, 50, 7, 2560}},
+        {statLine("bash"), LinuxProcessStat{"bash", 250, 50, 7, 2560, 1234}},
+        {statLine("a) (b"), LinuxProcessStat{"a) (b", 250, 50, 7, 2560, 1234}},
+        {statLine(""), LinuxProcessStat{"", 250, 50, 7, 2560, 1234}},
         {"812 (cut) S 1 2 3", std::nullopt},
         {"812 no name S 1 812", std::nullopt},
         {"", std::nullopt},

@@ -1,0 +1,235 @@
+#include "app/shell/AppDelegate.h"
+
+#include "app/runtime/LaunchSwitches.h"
+#include "bar/model/TarvelloRelaunch.h"
+#include "diagnostics/DebugTelemetry.h"
+#include "foundation/TarvelloSettingsKeys.h"
+#include "keyboard/GlobalKeyEventMonitor.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainThreadCheck.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/desktop/Accessibility.h"
+#include "platform/desktop/Desktop.h"
+#include "tracking/Applications.h"
+#include "workspace/core/WorkspaceCore.h"
+
+namespace tarvello {
+
+using platform::MainQueue;
+
+namespace {
+
+bool isTrusted(bool prompt) {
+    auto& accessibility = platform::Desktop::current().accessibility();
+    return prompt ? accessibility.isProcessTrustedWithPrompt(true)
+                  : accessibility.isProcessTrusted();
+}
+
+} // namespace
+
+void AppDelegate::grantWorkspace(bool granted) {
+    auto& workspace = WorkspaceCore::shared();
+    if (workspace.hasAccessibilityPermission != granted) {
+        workspace.hasAccessibilityPermission = granted;
+        dependencies_.services.workspace->refreshAccessibilityPermission(granted);
+    }
+}
+
+void AppDelegate::withdrawRealModels() {
+    Applications::shared().accessibilityTrustDidChange(false);
+    dependencies_.services.badgeMonitor->setAccessibilityPermission(false);
+}
+
+void AppDelegate::recordTrustRefused() {
+    TarvelloDiagnostics::recordDebugTelemetry("permission_error", "accessibility", "denied",
+                                              "ax_trust_not_granted");
+}
+
+void AppDelegate::cancelAccessibilityGrantPoll() {
+    if (accessibilityGrantMonitorWorkItem_) {
+        accessibilityGrantMonitorWorkItem_->cancel();
+        accessibilityGrantMonitorWorkItem_.reset();
+    }
+    accessibilityGrantMonitorAttempt_ = 0;
+}
+
+void AppDelegate::cancelAccessibilityTrustWatchdog() {
+    if (accessibilityTrustWatchdogWorkItem_) {
+        accessibilityTrustWatchdogWorkItem_->cancel();
+        accessibilityTrustWatchdogWorkItem_.reset();
+    }
+}
+
+void AppDelegate::checkAccessibilityPermission(bool prompt) {
+    TARVELLO_CHECK_MAIN_THREAD();
+    auto& keyMonitor = GlobalKeyEventMonitor::shared();
+    if (isDemoModeEnabled()) {
+        // The models run on fixtures: the workspace is granted, the real models are not.
+        hasAccessibilityPermission_ = true;
+        cancelAccessibilityGrantPoll();
+        shouldRelaunchAfterAccessibilityGrant_ = false;
+        cancelAccessibilityTrustWatchdog();
+        keyMonitor.stop(0, true);
+        grantWorkspace(true);
+        withdrawRealModels();
+        return;
+    }
+    bool previous = hasAccessibilityPermission_;
+    bool trusted = isTrusted(prompt);
+    hasAccessibilityPermission_ = trusted;
+
+    if (isInitialSetupPending_) {
+        withdrawRealModels();
+        keyMonitor.stop(0, true);
+        cancelAccessibilityTrustWatchdog();
+        if (trusted) {
+            // Setup completion decides about a relaunch.
+            cancelAccessibilityGrantPoll();
+            shouldRelaunchAfterAccessibilityGrant_ = false;
+        } else if (prompt) {
+            recordTrustRefused();
+            armRelaunchAfterAccessibilityGrant();
+        }
+        dependencies_.services.settingsWindow->refreshContent();
+        return;
+    }
+
+    grantWorkspace(trusted);
+    Applications::shared().accessibilityTrustDidChange(trusted);
+    dependencies_.services.badgeMonitor->setAccessibilityPermission(trusted);
+    if (trusted) {
+        keyMonitor.start();
+        dependencies_.services.hintWarmer->start();
+        scheduleAccessibilityTrustWatchdog();
+        if (!previous) {
+            relaunchAfterAccessibilityGrant();
+        }
+        return;
+    }
+    cancelAccessibilityTrustWatchdog();
+    keyMonitor.stop(0, true);
+    if (prompt) {
+        recordTrustRefused();
+        armRelaunchAfterAccessibilityGrant();
+    }
+}
+
+void AppDelegate::observeAccessibilitySettings() {
+    TARVELLO_CHECK_MAIN_THREAD();
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    accessibilitySettingsObservation_ = platform::NotificationCenter::defaultCenter().addObserver(
+        tarvelloAccessibilitySettingsDidOpen, nullptr, platform::DispatchQueue::main(),
+        [weak](const platform::Notification&) {
+            auto delegate = weak.lock();
+            if (!delegate) {
+                return;
+            }
+            if (!delegate->hasAccessibilityPermission_) {
+                delegate->armRelaunchAfterAccessibilityGrant();
+            }
+            delegate->checkAccessibilityPermission(false);
+        });
+}
+
+void AppDelegate::armRelaunchAfterAccessibilityGrant() {
+    if (hasAccessibilityPermission_ || isAccessibilityGrantRelaunchScheduled_) {
+        return;
+    }
+    shouldRelaunchAfterAccessibilityGrant_ = true;
+    cancelAccessibilityGrantPoll();
+    scheduleAccessibilityGrantPoll();
+}
+
+void AppDelegate::scheduleAccessibilityGrantPoll() {
+    constexpr auto polls = static_cast<std::int64_t>(std::size(accessibilityGrantPollDelays));
+    if (!shouldRelaunchAfterAccessibilityGrant_ || isAccessibilityGrantRelaunchScheduled_ ||
+        accessibilityGrantMonitorAttempt_ >= polls) {
+        accessibilityGrantMonitorWorkItem_.reset();
+        return;
+    }
+    auto delay = accessibilityGrantPollDelays[accessibilityGrantMonitorAttempt_];
+    accessibilityGrantMonitorAttempt_ += 1;
+    if (accessibilityGrantMonitorWorkItem_) {
+        accessibilityGrantMonitorWorkItem_->cancel();
+    }
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    accessibilityGrantMonitorWorkItem_ = platform::WorkItem::make([weak] {
+        auto delegate = weak.lock();
+        if (!delegate) {
+            return;
+        }
+        delegate->accessibilityGrantMonitorWorkItem_.reset();
+        delegate->checkAccessibilityPermission(false);
+        if (!delegate->hasAccessibilityPermission_ &&
+            delegate->shouldRelaunchAfterAccessibilityGrant_ &&
+            !delegate->isAccessibilityGrantRelaunchScheduled_) {
+            delegate->scheduleAccessibilityGrantPoll();
+        }
+    });
+    MainQueue::asyncAfter(delay, accessibilityGrantMonitorWorkItem_);
+}
+
+bool AppDelegate::relaunchAfterAccessibilityGrant() {
+    TARVELLO_CHECK_MAIN_THREAD();
+    if (!shouldRelaunchAfterAccessibilityGrant_ || isAccessibilityGrantRelaunchScheduled_) {
+        return false;
+    }
+    isAccessibilityGrantRelaunchScheduled_ = true;
+    cancelAccessibilityGrantPoll();
+    platform::Log::system(
+        "Accessibility permission granted; relaunching Tarvello to apply trusted AX state.");
+    // The new instance reads the running-session marker at its launch, before this one ends:
+    // hand it over cleared, or the new instance reports this clean exit as an unclean one and
+    // this one's termination then removes the marker the new instance wrote.
+    auto& defaults = platform::UserDefaults::standard();
+    auto marker = defaults.object(diagnosticsRunningSessionKey);
+    if (marker) {
+        defaults.removeObject(diagnosticsRunningSessionKey);
+        defaults.synchronize();
+    }
+    auto application = dependencies_.services.application;
+    TarvelloRelaunch relaunch{[application] { application->beep(); },
+                              [application] { application->terminate(); }};
+    if (relaunch.scheduleRelaunch(accessibilityGrantRelaunchDelay)) {
+        return true;
+    }
+    if (marker) {
+        defaults.set(diagnosticsRunningSessionKey, *marker);
+        defaults.synchronize();
+    }
+    isAccessibilityGrantRelaunchScheduled_ = false;
+    shouldRelaunchAfterAccessibilityGrant_ = false;
+    return false;
+}
+
+void AppDelegate::scheduleAccessibilityTrustWatchdog() {
+    if (!hasAccessibilityPermission_ || !isCoreRuntimeStarted_ || !isBackgroundRuntimeActive_) {
+        return;
+    }
+    cancelAccessibilityTrustWatchdog();
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    accessibilityTrustWatchdogWorkItem_ = platform::WorkItem::make([weak] {
+        auto delegate = weak.lock();
+        if (!delegate) {
+            return;
+        }
+        delegate->accessibilityTrustWatchdogWorkItem_.reset();
+        if (isTrusted(false) == delegate->hasAccessibilityPermission_) {
+            delegate->scheduleAccessibilityTrustWatchdog();
+        } else {
+            delegate->checkAccessibilityPermission(false);
+        }
+    });
+    MainQueue::asyncAfter(accessibilityTrustWatchdogInterval, accessibilityTrustWatchdogWorkItem_);
+}
+
+void AppDelegate::applicationDidBecomeActive() {
+    TARVELLO_CHECK_MAIN_THREAD();
+    if (!isDemoModeEnabled() && didFinishApplicationLaunch_ &&
+        !isSecondaryInstanceWithoutRuntimeOwnership_) {
+        checkAccessibilityPermission(false);
+    }
+}
+
+} // namespace tarvello

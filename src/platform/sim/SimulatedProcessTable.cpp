@@ -1,0 +1,65 @@
+#include "platform/sim/SimulatedProcessTable.h"
+
+#include <csignal>
+
+namespace tarvello::platform {
+
+void SimulatedProcessTable::add(Process process) {
+    std::lock_guard lock(mutex_);
+    processes_[process.processIdentifier] = std::move(process);
+}
+
+void SimulatedProcessTable::remove(std::int32_t processIdentifier) {
+    std::lock_guard lock(mutex_);
+    processes_.erase(processIdentifier);
+}
+
+void SimulatedProcessTable::endAfterNextListing(std::int32_t processIdentifier) {
+    std::lock_guard lock(mutex_);
+    endingAfterListing_.insert(processIdentifier);
+}
+
+std::vector<std::pair<std::int32_t, int>> SimulatedProcessTable::sentSignals() const {
+    std::lock_guard lock(mutex_);
+    return signals_;
+}
+
+std::optional<std::vector<std::int32_t>> SimulatedProcessTable::processIdentifiers() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::int32_t> identifiers;
+    for (const auto& [identifier, process] : processes_) {
+        identifiers.push_back(identifier);
+    }
+    for (auto identifier : endingAfterListing_) {
+        processes_.erase(identifier);
+    }
+    endingAfterListing_.clear();
+    return identifiers;
+}
+
+std::optional<ProcessStartTime> SimulatedProcessTable::startTime(std::int32_t processIdentifier) {
+    std::lock_guard lock(mutex_);
+    auto found = processes_.find(processIdentifier);
+    return found == processes_.end() ? std::nullopt : found->second.startTime;
+}
+
+std::optional<std::string> SimulatedProcessTable::executablePath(std::int32_t processIdentifier) {
+    std::lock_guard lock(mutex_);
+    auto found = processes_.find(processIdentifier);
+    return found == processes_.end() ? std::nullopt : found->second.executablePath;
+}
+
+bool SimulatedProcessTable::sendSignal(std::int32_t processIdentifier, int signal) {
+    std::lock_guard lock(mutex_);
+    auto found = processes_.find(processIdentifier);
+    if (found == processes_.end()) {
+        return false;
+    }
+    signals_.emplace_back(processIdentifier, signal);
+    if (signal == SIGKILL || signal == SIGTERM) {
+        processes_.erase(found);
+    }
+    return true;
+}
+
+} // namespace tarvello::platform

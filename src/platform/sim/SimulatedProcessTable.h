@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/core/ProcessTable.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <utility>
+
+namespace tarvello::platform {
+
+// A scripted process table: processes with their start times and executables, processes that
+// end right after they were listed, and the signals sent. Any thread.
+class SimulatedProcessTable final : public ProcessTable {
+public:
+    struct Process {
+        std::int32_t processIdentifier = 0;
+        std::optional<ProcessStartTime> startTime;
+        std::optional<std::string> executablePath;
+    };
+
+    void add(Process process);
+    void remove(std::int32_t processIdentifier);
+    // The process is listed once more and then gone, as if it ended between the listing and the
+    // reading of its details.
+    void endAfterNextListing(std::int32_t processIdentifier);
+    std::vector<std::pair<std::int32_t, int>> sentSignals() const;
+
+    std::optional<std::vector<std::int32_t>> processIdentifiers() override;
+    std::optional<ProcessStartTime> startTime(std::int32_t processIdentifier) override;
+    std::optional<std::string> executablePath(std::int32_t processIdentifier) override;
+    // Records the signal; SIGKILL and SIGTERM end the process.
+    bool sendSignal(std::int32_t processIdentifier, int signal) override;
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::int32_t, Process> processes_;
+    std::set<std::int32_t> endingAfterListing_;
+    std::vector<std::pair<std::int32_t, int>> signals_;
+};
+
+} // namespace tarvello::platform

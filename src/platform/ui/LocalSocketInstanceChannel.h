@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/desktop/InstanceMessages.h"
+
+#include <QObject>
+
+#include <map>
+#include <memory>
+#include <string>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace tarvello::platform {
+
+// Messages between launches of the program over one local socket per listening process, named
+// by the user and the process identifier, in $XDG_RUNTIME_DIR (else the temporary folder).
+// A connection carries one message of at most `maximumInstanceMessageSize` bytes and ends; only
+// this user may connect. Main (GUI) thread.
+class LocalSocketInstanceChannel final : public QObject, public InstanceMessageChannel {
+    Q_OBJECT
+
+public:
+    // How long a post waits for the receiver, and a receiver for a message to end.
+    static constexpr int postTimeoutMilliseconds = 500;
+    static constexpr int receiveTimeoutMilliseconds = 2000;
+
+    explicit LocalSocketInstanceChannel(QObject* parent = nullptr);
+    ~LocalSocketInstanceChannel() override;
+
+    // The socket path of a process of this user.
+    static std::string socketPath(std::int32_t processIdentifier);
+
+    void post(std::int32_t targetProcessIdentifier, const InstanceMessage& message) override;
+    [[nodiscard]] ObserverToken
+    observe(std::int32_t ownProcessIdentifier, std::string name, std::optional<std::string> object,
+            std::function<void(const InstanceMessage&)> handler) override;
+
+private:
+    struct Observer {
+        std::string name;
+        std::optional<std::string> object;
+        std::function<void(const InstanceMessage&)> handler;
+    };
+
+    bool listen(std::int32_t ownProcessIdentifier);
+    void accept();
+    void receive(QLocalSocket* socket);
+    void deliver(const InstanceMessage& message);
+    void removeObserver(std::uint64_t identifier);
+
+    QLocalServer* server_ = nullptr;
+    std::uint64_t nextIdentifier_ = 1;
+    std::map<std::uint64_t, std::shared_ptr<Observer>> observers_;
+    // Tokens that outlive the channel find it gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace tarvello::platform

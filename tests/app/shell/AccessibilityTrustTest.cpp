@@ -1,0 +1,208 @@
+#include "app/shell/AppDelegate.h"
+#include "diagnostics/DebugTelemetry.h"
+#include "foundation/TarvelloSettingsKeys.h"
+#include "platform/desktop/Workspace.h"
+
+#include "AppDelegateHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+using namespace tarvello;
+using tarvello::testing::AppDelegateHarness;
+namespace Names = tarvello::platform::WorkspaceNotifications;
+
+namespace {
+
+class AccessibilityTrustTest : public ::testing::Test, public AppDelegateHarness {
+protected:
+    AccessibilityTrustTest() {
+        completedSetup();
+        previousRecorder_ = TarvelloDiagnostics::installDebugTelemetryRecorder(
+            [this](const DebugTelemetryEvent& event) { telemetry.push_back(event); });
+    }
+    ~AccessibilityTrustTest() override {
+        TarvelloDiagnostics::installDebugTelemetryRecorder(previousRecorder_);
+    }
+
+    void openSettingsPane() {
+        env.notifications().post(tarvelloAccessibilitySettingsDidOpen);
+        env.scheduler().runUntilIdle();
+    }
+
+    std::vector<DebugTelemetryEvent> telemetry;
+
+private:
+    TarvelloDiagnostics::DebugTelemetryRecorder previousRecorder_;
+};
+
+TEST_F(AccessibilityTrustTest, AnUntrustedLaunchPromptsOnceThenPollsTwentyTimesOver286Seconds) {
+    desktop->setAccessibilityTrusted(false);
+    launch();
+    EXPECT_EQ(desktop->trustPromptCount(), 1);
+    EXPECT_EQ(telemetry, (std::vector<DebugTelemetryEvent>{{"permission_error", "accessibility",
+                                                            "denied", "ax_trust_not_granted"}}));
+    EXPECT_FALSE(keyMonitor->isEventHandlingEnabled());
+    EXPECT_FALSE(applications->hasAccessibilityPermission);
+    EXPECT_GE(shell.recorder->count("badges.permission=0"), 1);
+    EXPECT_TRUE(delegate->shouldRelaunchAfterAccessibilityGrant());
+
+    const auto& delays = AppDelegate::accessibilityGrantPollDelays;
+    EXPECT_EQ(std::size(delays), 20u);
+    EXPECT_DOUBLE_EQ(std::accumulate(std::begin(delays), std::end(delays), 0.0), 286.0);
+    for (std::size_t poll = 0; poll < std::size(delays); ++poll) {
+        ASSERT_TRUE(delegate->isAccessibilityGrantPollScheduled()) << poll;
+        EXPECT_EQ(delegate->accessibilityGrantMonitorAttempt(),
+                  static_cast<std::int64_t>(poll + 1));
+        env.scheduler().advance(delays[poll] - 0.001);
+        EXPECT_EQ(delegate->accessibilityGrantMonitorAttempt(),
+                  static_cast<std::int64_t>(poll + 1));
+        env.scheduler().advance(0.001);
+    }
+    EXPECT_FALSE(delegate->isAccessibilityGrantPollScheduled());
+    EXPECT_TRUE(delegate->shouldRelaunchAfterAccessibilityGrant());
+    // Polls never prompt and record nothing.
+    EXPECT_EQ(desktop->trustPromptCount(), 1);
+    EXPECT_EQ(telemetry.size(), 1u);
+
+    // A grant seen when the program becomes active still relaunches.
+    desktop->setAccessibilityTrusted(true);
+    delegate->applicationDidBecomeActive();
+    EXPECT_TRUE(delegate->isAccessibilityGrantRelaunchScheduled());
+    ASSERT_EQ(launcher->launches.size(), 1u);
+}
+
+TEST_F(AccessibilityTrustTest, AGrantSeenByAPollRelaunchesOnce0Point8SecondsLater) {
+    desktop->setAccessibilityTrusted(false);
+    launch();
+    env.scheduler().advance(0.5 + 1);
+    desktop->setAccessibilityTrusted(true);
+    env.scheduler().advance(1);
+    EXPECT_TRUE(delegate->isAccessibilityGrantRelaunchScheduled());
+    EXPECT_TRUE(env.log().contains(
+        "Accessibility permission granted; relaunching Tarvello to apply trusted AX state.",
+        platform::Log::Stream::systemLog));
+    ASSERT_EQ(launcher->launches.size(), 1u);
+    EXPECT_TRUE(keyMonitor->isEventHandlingEnabled()); // running trusted until the end
+
+    // Later checks schedule nothing more.
+    delegate->applicationDidBecomeActive();
+    delegate->checkAccessibilityPermission(false);
+    EXPECT_EQ(launcher->launches.size(), 1u);
+    env.scheduler().advance(0.79);
+    EXPECT_EQ(shell.application->terminationRequests(), 0);
+    env.scheduler().advance(0.01);
+    EXPECT_EQ(shell.application->terminationRequests(), 1);
+}
+
+TEST_F(AccessibilityTrustTest, TrustThatArrivesUnaskedStartsTheTapInPlace) {
+    launch();
+    EXPECT_TRUE(keyMonitor->isEventHandlingEnabled());
+    EXPECT_TRUE(applications->hasAccessibilityPermission);
+    EXPECT_TRUE(model.workspace().hasAccessibilityPermission);
+    EXPECT_EQ(shell.recorder->count("hints.start"), 3);
+    EXPECT_TRUE(delegate->isAccessibilityTrustWatchdogScheduled());
+    EXPECT_FALSE(delegate->shouldRelaunchAfterAccessibilityGrant());
+    EXPECT_TRUE(launcher->launches.empty());
+    EXPECT_TRUE(telemetry.empty());
+}
+
+TEST_F(AccessibilityTrustTest, OpeningThePaneTwiceRestartsPollingFromTheFirstDelay) {
+    desktop->setAccessibilityTrusted(false);
+    launch();
+    env.scheduler().advance(0.5 + 1 + 1);
+    EXPECT_EQ(delegate->accessibilityGrantMonitorAttempt(), 4);
+    openSettingsPane();
+    EXPECT_EQ(delegate->accessibilityGrantMonitorAttempt(), 1);
+    openSettingsPane();
+    EXPECT_EQ(delegate->accessibilityGrantMonitorAttempt(), 1);
+    env.scheduler().advance(0.499);
+    EXPECT_EQ(delegate->accessibilityGrantMonitorAttempt(), 1);
+    env.scheduler().advance(0.001);
+    EXPECT_EQ(delegate->accessibilityGrantMonitorAttempt(), 2);
+    EXPECT_EQ(desktop->trustPromptCount(), 1);
+    EXPECT_EQ(telemetry.size(), 1u);
+}
+
+TEST_F(AccessibilityTrustTest, TheWatchdogRunsOnlyWhileTrustedRunningAndActive) {
+    launch();
+    EXPECT_TRUE(delegate->isAccessibilityTrustWatchdogScheduled());
+    desktop->postWorkspaceNotification(Names::screensDidSleep);
+    env.scheduler().runUntilIdle();
+    EXPECT_FALSE(delegate->isAccessibilityTrustWatchdogScheduled());
+    desktop->postWorkspaceNotification(Names::screensDidWake);
+    env.scheduler().runUntilIdle();
+    EXPECT_TRUE(delegate->isAccessibilityTrustWatchdogScheduled());
+
+    // Revoked while running: the watchdog sees it within 30 s, without prompting or polling.
+    desktop->setAccessibilityTrusted(false);
+    env.scheduler().advance(29.9);
+    EXPECT_TRUE(keyMonitor->isEventHandlingEnabled());
+    env.scheduler().advance(0.1);
+    EXPECT_FALSE(delegate->hasAccessibilityPermission());
+    EXPECT_FALSE(keyMonitor->isEventHandlingEnabled());
+    EXPECT_FALSE(applications->hasAccessibilityPermission);
+    EXPECT_FALSE(model.workspace().hasAccessibilityPermission);
+    EXPECT_FALSE(delegate->isAccessibilityTrustWatchdogScheduled());
+    EXPECT_FALSE(delegate->isAccessibilityGrantPollScheduled());
+    EXPECT_EQ(desktop->trustPromptCount(), 0);
+}
+
+TEST_F(AccessibilityTrustTest, TrustLostDuringSleepIsSeenOnWake) {
+    launch();
+    desktop->postWorkspaceNotification(Names::willSleep);
+    env.scheduler().runUntilIdle();
+    desktop->setAccessibilityTrusted(false);
+    desktop->postWorkspaceNotification(Names::didWake);
+    env.scheduler().runUntilIdle();
+    EXPECT_FALSE(delegate->hasAccessibilityPermission());
+    EXPECT_FALSE(keyMonitor->isEventHandlingEnabled());
+    EXPECT_EQ(shell.recorder->count("workspace.permission=0"), 1);
+}
+
+TEST_F(AccessibilityTrustTest, AFailedRelaunchClearsItsFlagsAndKeepsRunningTrusted) {
+    desktop->setAccessibilityTrusted(false);
+    launch();
+    launcher->failure = "cannot start";
+    desktop->setAccessibilityTrusted(true);
+    env.scheduler().advance(0.5);
+    EXPECT_FALSE(delegate->isAccessibilityGrantRelaunchScheduled());
+    EXPECT_FALSE(delegate->shouldRelaunchAfterAccessibilityGrant());
+    EXPECT_EQ(shell.application->beeps(), 1);
+    EXPECT_TRUE(keyMonitor->isEventHandlingEnabled());
+    env.scheduler().advance(5);
+    EXPECT_EQ(shell.application->terminationRequests(), 0);
+}
+
+// The relaunched instance starts before this one ends: it must find no marker of this run, and
+// this run's termination must not remove the one it wrote.
+TEST_F(AccessibilityTrustTest, TheGrantRelaunchHandsTheSessionMarkerOverCleared) {
+    desktop->setAccessibilityTrusted(false);
+    launch();
+    env.defaults().set(AppDelegate::diagnosticsRunningSessionKey, true);
+    // Looks at the stored marker at the moment the new instance starts.
+    struct MarkerWatchingLauncher final : platform::ProcessLauncher {
+        platform::UserDefaults* defaults = nullptr;
+        std::optional<bool> markerAtSpawn;
+        Result launchDetached(const std::string&, const std::vector<std::string>&) override {
+            markerAtSpawn = defaults->object(AppDelegate::diagnosticsRunningSessionKey).has_value();
+            return {true, {}};
+        }
+        std::optional<std::string> currentExecutablePath() const override { return executable; }
+    };
+    auto watching = std::make_shared<MarkerWatchingLauncher>();
+    watching->defaults = &env.defaults();
+    platform::ScopedServiceOverride<platform::ProcessLauncher> installed(watching);
+    auto& markerAtSpawn = watching->markerAtSpawn;
+    desktop->setAccessibilityTrusted(true);
+    env.scheduler().advance(0.5);
+    ASSERT_TRUE(markerAtSpawn);
+    EXPECT_FALSE(*markerAtSpawn);
+    // The new instance writes its own marker; this one ends.
+    env.defaults().set(AppDelegate::diagnosticsRunningSessionKey, true);
+    delegate->applicationWillTerminate();
+    EXPECT_TRUE(env.defaults().object(AppDelegate::diagnosticsRunningSessionKey));
+}
+
+} // namespace
