@@ -1,13 +1,11 @@
 #include "app/ProgramWorkspace.h"
 
+#include "app/LoginManagerBridge.h"
 #include "platform/dbus/LogindWatcher.h"
-#include "platform/desktop/Workspace.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "workspace/Workspace.h"
 
 namespace tarvello {
-
-namespace names = platform::WorkspaceNotifications;
 
 ProgramWorkspace::ProgramWorkspace(std::shared_ptr<BarFactory> bars,
                                    std::shared_ptr<platform::SimulatedDesktop> desktop,
@@ -55,34 +53,11 @@ void ProgramWorkspace::refreshInterfaceAppearance() {
     }
 }
 
-// The machine's sleep and the session come from the login manager; the screens' sleep has no
-// such source and stays with the simulated desktop.
 void ProgramWorkspace::watchLoginManager() {
     auto bus = platform::DBusConnection::open(platform::DBusConnection::Bus::system);
-    if (!bus || !desktop_) {
-        return;
+    if (bus && desktop_) {
+        logind_ = tarvello::watchLoginManager(bus, desktop_);
     }
-    std::weak_ptr<platform::SimulatedDesktop> weakDesktop = desktop_;
-    logind_ = platform::LogindWatcher::start(bus, [weakDesktop](platform::LogindEvent event) {
-        auto desktop = weakDesktop.lock();
-        if (!desktop) {
-            return;
-        }
-        switch (event) {
-        case platform::LogindEvent::willSleep:
-            desktop->postWorkspaceNotification(names::willSleep);
-            break;
-        case platform::LogindEvent::didWake:
-            desktop->postWorkspaceNotification(names::didWake);
-            break;
-        case platform::LogindEvent::sessionDidResignActive:
-            desktop->postWorkspaceNotification(names::sessionDidResignActive);
-            break;
-        case platform::LogindEvent::sessionDidBecomeActive:
-            desktop->postWorkspaceNotification(names::sessionDidBecomeActive);
-            break;
-        }
-    });
 }
 
 } // namespace tarvello

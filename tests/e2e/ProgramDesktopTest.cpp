@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+using tarvello::testing::normalRuntimeEnvironment;
 using tarvello::testing::offscreenEnvironment;
 using tarvello::testing::prepareDemoRuntime;
 using tarvello::testing::programPath;
@@ -72,14 +73,15 @@ TEST(ProgramDesktopTest, AScenarioFileThatDoesNotLoadEndsTheProgramWithItsReason
                                         ": windowOrder[0]: window 3 is not in the scenario\n");
 }
 
+// A normal run after setup: demo mode runs its models on fixtures and starts no tap.
 TEST(ProgramDesktopTest, TheEventTapStartsOnTheSimulatedDesktop) {
     TemporaryFolder folder;
-    auto runtime = prepareDemoRuntime(folder.path());
+    auto environment = normalRuntimeEnvironment(folder.path(), true);
     const std::string started = "[EventTap] started, generation 1\n";
-    auto running = runProgram(programPath("tarvello"), runtime.arguments, runtime.environment, 60,
-                              [&](const ProgramResult& soFar) {
-                                  return soFar.standardOutput.find(started) != std::string::npos;
-                              });
+    auto running =
+        runProgram(programPath("tarvello"), {}, environment, 60, [&](const ProgramResult& soFar) {
+            return soFar.standardOutput.find(started) != std::string::npos;
+        });
     EXPECT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <pwd.h>
@@ -35,6 +37,32 @@ inline std::map<std::string, std::string> offscreenEnvironment() {
     }
     if (auto home = passwordDatabaseHome()) {
         environment["HOME"] = *home;
+    }
+    return environment;
+}
+
+// A normal launch whose settings, data, caches and local sockets stay in `folder`; with
+// `setupCompleted` an earlier run finished the first-run setup.
+inline std::map<std::string, std::string> normalRuntimeEnvironment(const std::string& folder,
+                                                                   bool setupCompleted) {
+    auto environment = offscreenEnvironment();
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        std::filesystem::create_directories(folder + "/" + name);
+        environment[name] = folder + "/" + name;
+    }
+    std::filesystem::create_directories(folder + "/runtime");
+    std::filesystem::permissions(folder + "/runtime", std::filesystem::perms::owner_all);
+    environment["XDG_RUNTIME_DIR"] = folder + "/runtime";
+    if (setupCompleted) {
+        auto domain = folder + "/XDG_CONFIG_HOME/co.morvane.Tarvello";
+        std::filesystem::create_directories(domain);
+        std::ofstream(domain + "/co.morvane.Tarvello.plist")
+            << R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>
+<key>TarvelloInitialSetupPhaseV1</key><string>completed</string>
+</dict></plist>
+)";
     }
     return environment;
 }

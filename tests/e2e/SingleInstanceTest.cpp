@@ -12,7 +12,7 @@
 #include <future>
 #include <thread>
 
-using tarvello::testing::offscreenEnvironment;
+using tarvello::testing::normalRuntimeEnvironment;
 using tarvello::testing::programPath;
 using tarvello::testing::ProgramResult;
 using tarvello::testing::runProgram;
@@ -34,14 +34,7 @@ bool hasInstanceSocket(const std::string& folder) {
 // test's: the second hands its reopen to the first and leaves.
 TEST(SingleInstanceTest, ASecondLaunchReopensTheFirstAndExits) {
     TemporaryFolder folder;
-    auto environment = offscreenEnvironment();
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-        std::filesystem::create_directories(folder / name);
-        environment[name] = folder / name;
-    }
-    std::filesystem::create_directories(folder / "runtime");
-    std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
-    environment["XDG_RUNTIME_DIR"] = folder / "runtime";
+    auto environment = normalRuntimeEnvironment(folder.path(), false);
 
     const std::string served = "[Shell] serving a reopen request from a later launch\n";
     auto first = std::async(std::launch::async, [&] {

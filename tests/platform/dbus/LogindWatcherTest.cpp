@@ -5,11 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDBusObjectPath>
-#include <QDBusVariant>
-#include <QStringList>
-
-#include <atomic>
 #include <vector>
 
 namespace tarvello::platform {
@@ -17,45 +12,8 @@ namespace {
 
 using testing::FakeBusService;
 
-const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/_32");
-
-// The login manager as far as the watcher asks it: the caller's session and its Active value.
-class FakeLogin {
-public:
-    explicit FakeLogin(const std::string& address, bool withSession = true)
-        : service(address, "org.freedesktop.login1", [this, withSession](const QDBusMessage& call) {
-              if (call.member() == "GetSession" && withSession) {
-                  return std::optional(
-                      call.createReply(QVariant::fromValue(QDBusObjectPath(sessionPath))));
-              }
-              if (call.member() == "Get" && call.path() == sessionPath) {
-                  return std::optional(
-                      call.createReply(QVariant::fromValue(QDBusVariant(active.load()))));
-              }
-              return std::optional(
-                  call.createErrorReply("org.freedesktop.login1.NoSessionForPID", "no session"));
-          }) {}
-
-    void prepareForSleep(bool sleeping) {
-        service.emitSignal("/org/freedesktop/login1", "org.freedesktop.login1.Manager",
-                           "PrepareForSleep", {sleeping});
-    }
-    void activeChanged(bool value, bool invalidateOnly = false) {
-        active = value;
-        QVariantMap changed;
-        QStringList invalidated;
-        if (invalidateOnly) {
-            invalidated << "Active";
-        } else {
-            changed.insert("Active", value);
-        }
-        service.emitSignal(sessionPath, "org.freedesktop.DBus.Properties", "PropertiesChanged",
-                           {QString("org.freedesktop.login1.Session"), changed, invalidated});
-    }
-
-    std::atomic<bool> active{true};
-    FakeBusService service;
-};
+using FakeLogin = testing::FakeLoginManager;
+const QString sessionPath = FakeLogin::sessionPath;
 
 class LogindWatcherTest : public ::testing::Test {
 protected:

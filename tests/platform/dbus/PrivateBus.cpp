@@ -1,5 +1,9 @@
 #include "platform/dbus/PrivateBus.h"
 
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QStringList>
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -105,6 +109,38 @@ void FakeBusService::emitSignal(const QString& path, const QString& interface, c
     auto signal = QDBusMessage::createSignal(path, interface, name);
     signal.setArguments(arguments);
     connection_.send(signal);
+}
+
+FakeLoginManager::FakeLoginManager(const std::string& address, bool withSession)
+    : service(address, "org.freedesktop.login1", [this, withSession](const QDBusMessage& call) {
+          if (call.member() == "GetSession" && withSession) {
+              return std::optional(
+                  call.createReply(QVariant::fromValue(QDBusObjectPath(sessionPath))));
+          }
+          if (call.member() == "Get" && call.path() == sessionPath) {
+              return std::optional(
+                  call.createReply(QVariant::fromValue(QDBusVariant(active.load()))));
+          }
+          return std::optional(
+              call.createErrorReply("org.freedesktop.login1.NoSessionForPID", "no session"));
+      }) {}
+
+void FakeLoginManager::prepareForSleep(bool sleeping) {
+    service.emitSignal("/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                       "PrepareForSleep", {sleeping});
+}
+
+void FakeLoginManager::activeChanged(bool value, bool invalidateOnly) {
+    active = value;
+    QVariantMap changed;
+    QStringList invalidated;
+    if (invalidateOnly) {
+        invalidated << "Active";
+    } else {
+        changed.insert("Active", value);
+    }
+    service.emitSignal(sessionPath, "org.freedesktop.DBus.Properties", "PropertiesChanged",
+                       {QString("org.freedesktop.login1.Session"), changed, invalidated});
 }
 
 } // namespace tarvello::testing

@@ -6,6 +6,7 @@
 #include <QDBusVirtualObject>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,6 +56,21 @@ private:
     QThread thread_;
     Object* object_ = nullptr;
     bool registered_ = false;
+};
+
+// The login manager as far as a watcher asks it: the caller's session and its Active value.
+class FakeLoginManager final {
+public:
+    static inline const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/_32");
+
+    explicit FakeLoginManager(const std::string& address, bool withSession = true);
+
+    void prepareForSleep(bool sleeping);
+    // With `invalidateOnly` the signal names the property and the watcher reads it back.
+    void activeChanged(bool value, bool invalidateOnly = false);
+
+    std::atomic<bool> active{true};
+    FakeBusService service;
 };
 
 } // namespace tarvello::testing
