@@ -16,11 +16,13 @@
 #include "launcher/catalog/LauncherApplicationUsageProvider.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/core/ProcessLauncher.h"
 #include "platform/core/ProcessTable.h"
 #include "platform/core/RealScheduler.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/desktop/ApplicationNotifications.h"
 #include "platform/desktop/CalendarStore.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/InstanceMessages.h"
@@ -43,6 +45,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -67,21 +70,28 @@ makeAppDelegate(const std::shared_ptr<tarvello::ProgramWorkspace>& workspace,
                               AppDelegate::standardLauncherIndexCacheMigration()});
 }
 
-// The toolkit's activation changes reach the delegate as the application's callbacks.
-void forwardActivation(const std::shared_ptr<tarvello::AppDelegate>& delegate) {
+// The program's activation, as the own-window registry announces it, reaches the delegate as
+// the application's callbacks.
+std::vector<tarvello::platform::ObserverToken>
+forwardActivation(const std::shared_ptr<tarvello::AppDelegate>& delegate) {
+    using namespace tarvello::platform;
     std::weak_ptr<tarvello::AppDelegate> weak = delegate;
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged,
-                     [weak](Qt::ApplicationState state) {
-                         auto target = weak.lock();
-                         if (!target) {
-                             return;
-                         }
-                         if (state == Qt::ApplicationActive) {
-                             target->applicationDidBecomeActive();
-                         } else {
-                             target->applicationDidResignActive();
-                         }
-                     });
+    auto forward = [weak](void (tarvello::AppDelegate::*callback)()) {
+        return [weak, callback](const Notification&) {
+            if (auto target = weak.lock()) {
+                ((*target).*callback)();
+            }
+        };
+    };
+    std::vector<ObserverToken> tokens;
+    auto& center = NotificationCenter::defaultCenter();
+    tokens.push_back(center.addObserver(
+        ApplicationNotifications::didBecomeActive, nullptr, DispatchQueue::main(),
+        forward(&tarvello::AppDelegate::applicationDidBecomeActive)));
+    tokens.push_back(center.addObserver(
+        ApplicationNotifications::didResignActive, nullptr, DispatchQueue::main(),
+        forward(&tarvello::AppDelegate::applicationDidResignActive)));
+    return tokens;
 }
 
 } // namespace
@@ -143,6 +153,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<tarvello::ProgramDesktop> desktop;
     std::shared_ptr<tarvello::AppDelegate> delegate;
+    std::vector<ObserverToken> activation;
     std::shared_ptr<tarvello::ProgramWorkspace> workspace;
     auto arguments = ProcessInfo::current().arguments();
     if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
@@ -161,7 +172,7 @@ int main(int argc, char** argv) {
             std::make_shared<tarvello::QtDemoBarIconSource>(),
             std::make_shared<tarvello::ProgramWorkspaceNeighbours>());
         delegate = makeAppDelegate(workspace, *barServices);
-        forwardActivation(delegate);
+        activation = forwardActivation(delegate);
         MainQueue::async([delegate] { delegate->applicationDidFinishLaunching(); });
     }
     int status = QApplication::exec();
