@@ -52,9 +52,5 @@ inline constexpr const char* tarvelloAutomaticScrollEntryEnabledDidChange =
     "tarvelloAutomaticScrollEntryEnabledDidChange";
 inline constexpr const char* tarvelloHintModeExcludedApplicationsDidChange =
     "tarvelloHintModeExcludedApplicationsDidChange";
-// Posted on the default centre, no object, by the one action that opens the Accessibility pane
-// of the system settings (the bar's permission notice, the settings window, the setup page).
-inline constexpr const char* tarvelloAccessibilitySettingsDidOpen =
-    "tarvelloAccessibilitySettingsDidOpen";
 
 } // namespace tarvello

@@ -3,7 +3,7 @@
 #include "app/runtime/LaunchSwitches.h"
 #include "bar/model/TarvelloRelaunch.h"
 #include "diagnostics/DebugTelemetry.h"
-#include "foundation/TarvelloSettingsKeys.h"
+#include "foundation/TarvelloAccessibilitySettings.h"
 #include "keyboard/GlobalKeyEventMonitor.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"

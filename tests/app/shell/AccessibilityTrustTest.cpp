@@ -1,6 +1,6 @@
 #include "app/shell/AppDelegate.h"
 #include "diagnostics/DebugTelemetry.h"
-#include "foundation/TarvelloSettingsKeys.h"
+#include "foundation/TarvelloAccessibilitySettings.h"
 #include "platform/desktop/Workspace.h"
 
 #include "AppDelegateHarness.h"
