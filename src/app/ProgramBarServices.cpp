@@ -1,6 +1,8 @@
 #include "app/ProgramBarServices.h"
 
+#include "bar/BarPanel.h"
 #include "bar/TarvelloDetailPanelController.h"
+#include "bar/TarvelloWindowContextMenuController.h"
 #include "tracking/Window.h"
 #include "tracking/WindowActivation.h"
 
@@ -29,6 +31,22 @@ void installProgramDetailPanelHost(const ShellServices& shell) {
         std::make_shared<TarvelloDetailPanelController>(std::move(services)));
 }
 
+void installProgramWindowContextMenu(const ShellServices& shell) {
+    TarvelloWindowContextMenuController::Services services;
+    services.windowFocus = windowModelActions();
+    if (auto application = shell.application) {
+        services.beep = [application] { application->beep(); };
+    }
+    if (auto alerts = shell.alerts) {
+        services.showAlert = [alerts](const std::string& message, const std::string& information) {
+            alerts->present({Alert::Style::warning, message, information, {"OK"}},
+                            AlertPresenter::Presentation::modal);
+        };
+    }
+    TarvelloWindowContextMenuController::serviceSlot().replace(
+        std::make_shared<TarvelloWindowContextMenuController>(std::move(services)));
+}
+
 void fillProgramBarServices(BarServices& bar, const ShellServices& shell) {
     if (auto application = shell.application) {
         bar.beep = [application] { application->beep(); };
@@ -47,6 +65,15 @@ void fillProgramBarServices(BarServices& bar, const ShellServices& shell) {
     };
     bar.dismissDetailPanel = [](bool restoreFocus) { host().dismiss(restoreFocus); };
     bar.openActivityMonitor = [] { host().openActivityMonitor(); };
+    bar.showContextMenu = [](BarPanel& panel, std::uint32_t windowID, QWidget& source) {
+        std::optional<std::string> title;
+        for (const auto& item : panel.model().items) {
+            if (item.windowID == windowID) {
+                title = item.title;
+            }
+        }
+        TarvelloWindowContextMenuController::shared().presentMenu(windowID, source, title);
+    };
 }
 
 void ProgramWorkspaceNeighbours::dismissDetailPanel(bool restoreFocus) {

@@ -11,6 +11,9 @@ namespace tarvello {
 // Makes the program's detail panel host the shared one.
 void installProgramDetailPanelHost(const ShellServices& shell);
 
+// Makes the program's window context menu the shared one.
+void installProgramWindowContextMenu(const ShellServices& shell);
+
 // What the program's bars reach through their services: the application, the settings window,
 // the detail panel host and the window actions. The Launcher panel stays unset until it arrives.
 void fillProgramBarServices(BarServices& bar, const ShellServices& shell);

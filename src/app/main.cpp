@@ -12,6 +12,7 @@
 #include "bar/BarPanel.h"
 #include "bar/QtDemoBarIconSource.h"
 #include "bar/TarvelloDetailPanelController.h"
+#include "bar/TarvelloWindowContextMenuController.h"
 #include "launcher/catalog/LauncherApplicationLookup.h"
 #include "launcher/catalog/LauncherApplicationUsageProvider.h"
 #include "platform/core/DispatchQueue.h"
@@ -60,6 +61,7 @@ makeAppDelegate(const std::shared_ptr<tarvello::ProgramWorkspace>& workspace,
     services.alerts = std::make_shared<QtAlertPresenter>();
     installProgramDetailPanelHost(services);
     services.detailPanel = makeProgramDetailPanel();
+    installProgramWindowContextMenu(services);
     fillProgramBarServices(barServices, services);
     auto coordinator = TarvelloRunModeCoordinator::make(services);
     TarvelloRunModeCoordinator::serviceSlot().replace(coordinator);
@@ -180,6 +182,7 @@ int main(int argc, char** argv) {
         delegate->applicationWillTerminate();
         // Its panel is a window: it goes while the toolkit is still there.
         tarvello::TarvelloDetailPanelController::serviceSlot().replace(nullptr);
+        tarvello::TarvelloWindowContextMenuController::serviceSlot().replace(nullptr);
     }
     UserDefaults::standard().synchronize();
     return status;

@@ -1,0 +1,314 @@
+#include "bar/TarvelloWindowContextMenuController.h"
+
+#include "app/runtime/LaunchSwitches.h"
+#include "bar/model/ContextMenuPlacement.h"
+#include "foundation/ApplicationBundlePath.h"
+#include "platform/core/MainThreadCheck.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/WindowServer.h"
+#include "platform/text/Trimming.h"
+#include "platform/ui/MenuModel.h"
+#include "platform/ui/MenuPresenter.h"
+#include "platform/ui/QtDisplays.h"
+#include "platform/ui/SymbolImage.h"
+#include "tracking/Application.h"
+#include "tracking/OwnWindows.h"
+#include "tracking/Window.h"
+#include "tracking/Windows.h"
+
+#include <QWidget>
+
+#include <filesystem>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace tarvello {
+
+namespace {
+
+std::optional<std::string> trimmedNonEmpty(const std::optional<std::string>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    auto trimmed = platform::trimmingWhitespaceAndNewlines(*text);
+    return trimmed.empty() ? std::nullopt : std::optional(trimmed);
+}
+
+} // namespace
+
+TarvelloWindowContextMenuController::TarvelloWindowContextMenuController(Services services)
+    : services_(std::move(services)) {}
+
+TarvelloWindowContextMenuController& TarvelloWindowContextMenuController::shared() {
+    return serviceSlot().get();
+}
+
+platform::ServiceSlot<TarvelloWindowContextMenuController>&
+TarvelloWindowContextMenuController::serviceSlot() {
+    static platform::ServiceSlot<TarvelloWindowContextMenuController> slot(
+        [] { return std::make_shared<TarvelloWindowContextMenuController>(Services{}); });
+    return slot;
+}
+
+void TarvelloWindowContextMenuController::beep() const {
+    if (services_.beep) {
+        services_.beep();
+    }
+}
+
+// Presenting.
+
+void TarvelloWindowContextMenuController::presentMenu(std::uint32_t windowID, QWidget& source,
+                                                      std::optional<std::string> demoTitle) {
+    TARVELLO_CHECK_MAIN_THREAD();
+    auto window = Windows::lookupWindow(windowID);
+    if (!window && demoTitle && isDemoModeEnabled()) {
+        ++presentationGeneration_;
+        popUpContextMenu(makeApplicationMenu(windowID, *demoTitle), source);
+        return;
+    }
+    if (!window) {
+        beep();
+        return;
+    }
+    ++presentationGeneration_;
+    auto application = window->application();
+    bool isOwn = application && application->runningApplication &&
+                 application->runningApplication->processIdentifier() == ::getpid();
+    if (isOwn && findOwnWindow(windowID)) {
+        popUpContextMenu(makeSettingsWindowMenu(windowID), source);
+        return;
+    }
+    auto name = application ? launcherApplicationName(*application) : std::nullopt;
+    if (!name) {
+        popUpContextMenu(makeWindowMenu(windowID), source);
+        return;
+    }
+    popUpContextMenu(makeApplicationMenu(windowID, *name), source);
+}
+
+std::optional<std::string>
+TarvelloWindowContextMenuController::launcherApplicationName(const Application& application) {
+    const auto& running = application.runningApplication;
+    if (!running || running->isTerminated()) {
+        return std::nullopt;
+    }
+    auto bundle = running->bundlePath();
+    if (!bundle || !standardizedApplicationBundlePath(*bundle) || isOwnApplication(*running)) {
+        return std::nullopt;
+    }
+    auto name = trimmedNonEmpty(running->localizedName());
+    return name ? name : std::optional(std::filesystem::path(*bundle).stem().string());
+}
+
+// Items.
+
+platform::MenuItem TarvelloWindowContextMenuController::actionItem(std::string title,
+                                                                   const char* symbol,
+                                                                   Action action) {
+    platform::MenuItem item;
+    item.title = std::move(title);
+    if (symbol) {
+        if (auto image = platform::SymbolImage::named(symbol)) {
+            item.image = *image;
+        }
+    }
+    item.representedObject = action;
+    std::weak_ptr<TarvelloWindowContextMenuController> weak = weak_from_this();
+    item.action = [weak](const platform::MenuItem& chosen) {
+        auto controller = weak.lock();
+        const auto* carried = std::any_cast<Action>(&chosen.representedObject);
+        if (controller && carried) {
+            controller->perform(*carried);
+        }
+    };
+    return item;
+}
+
+platform::MenuItem
+TarvelloWindowContextMenuController::windowHeaderItem(const Window* window, std::uint32_t windowID,
+                                                      const std::string& fallbackTitle) {
+    auto title = trimmedNonEmpty(window ? window->title : std::nullopt).value_or(fallbackTitle);
+    auto item = actionItem(title, "macwindow", Action{Action::FocusWindow{windowID}});
+    item.state =
+        window && window->isFocused ? platform::MenuItemState::on : platform::MenuItemState::off;
+    return item;
+}
+
+platform::MenuItem
+TarvelloWindowContextMenuController::makeMenuSubmenuItem(std::uint32_t windowID,
+                                                         std::vector<platform::MenuItem> more) {
+    auto window = Windows::lookupWindow(windowID);
+    bool capturable = window && !window->isMinimized;
+    auto copy = actionItem("Copy Window Screenshot", "doc.on.clipboard",
+                           Action{Action::CopyWindowScreenshot{windowID}});
+    copy.isEnabled = capturable;
+    copy.toolTip = "Copy a PNG screenshot of this window to the clipboard.";
+    auto save = actionItem("Save Window Screenshot", "camera.viewfinder",
+                           Action{Action::CaptureWindowScreenshot{windowID}});
+    save.isEnabled = capturable;
+    save.toolTip = "Save a PNG screenshot of this window to the Desktop.";
+
+    auto submenu = std::make_shared<platform::MenuModel>();
+    submenu->title = "Menu";
+    submenu->items = {std::move(copy), std::move(save)};
+    if (!more.empty()) {
+        submenu->items.push_back(platform::MenuItem::separator());
+        for (auto& item : more) {
+            submenu->items.push_back(std::move(item));
+        }
+    }
+    platform::MenuItem menu;
+    menu.title = "Menu";
+    if (auto image = platform::SymbolImage::named("menubar.rectangle")) {
+        menu.image = *image;
+    }
+    menu.submenu = std::move(submenu);
+    return menu;
+}
+
+std::vector<platform::MenuItem>
+TarvelloWindowContextMenuController::windowActionItems(const Window* window, std::uint32_t windowID,
+                                                       bool offersZoom) {
+    if (!window) {
+        return {};
+    }
+    std::vector<platform::MenuItem> items;
+    if (window->isMinimized) {
+        items.push_back(
+            actionItem("Restore Window", "macwindow",
+                       Action{Action::WindowAction{WindowActionKind::restore, windowID}}));
+    } else {
+        items.push_back(
+            actionItem("Minimize Window", "macwindow.badge.minus",
+                       Action{Action::WindowAction{WindowActionKind::minimize, windowID}}));
+    }
+    if (offersZoom) {
+        auto zoom = actionItem("Zoom Window", "arrow.up.left.and.arrow.down.right",
+                               Action{Action::WindowAction{WindowActionKind::zoom, windowID}});
+        zoom.isEnabled = !window->isMinimized;
+        items.push_back(std::move(zoom));
+    }
+    items.push_back(actionItem("Close Window", "xmark.circle",
+                               Action{Action::WindowAction{WindowActionKind::close, windowID}}));
+    return items;
+}
+
+void TarvelloWindowContextMenuController::appendMenuItemGroup(std::vector<platform::MenuItem> group,
+                                                              platform::MenuModel& menu) {
+    if (group.empty()) {
+        return;
+    }
+    if (!menu.items.empty()) {
+        menu.items.push_back(platform::MenuItem::separator());
+    }
+    for (auto& item : group) {
+        menu.items.push_back(std::move(item));
+    }
+}
+
+std::shared_ptr<platform::MenuModel>
+TarvelloWindowContextMenuController::makeSettingsWindowMenu(std::uint32_t windowID) {
+    auto window = Windows::lookupWindow(windowID);
+    auto menu = std::make_shared<platform::MenuModel>();
+    menu->title = "Settings";
+    if (window) {
+        appendMenuItemGroup({windowHeaderItem(window.get(), windowID, "Settings")}, *menu);
+    }
+    appendMenuItemGroup({makeMenuSubmenuItem(windowID, {})}, *menu);
+    appendMenuItemGroup(windowActionItems(window.get(), windowID, false), *menu);
+    return menu;
+}
+
+std::shared_ptr<platform::MenuModel>
+TarvelloWindowContextMenuController::makeWindowMenu(std::uint32_t windowID) {
+    auto window = Windows::lookupWindow(windowID);
+    auto application = window ? window->application() : nullptr;
+    auto menu = std::make_shared<platform::MenuModel>();
+    std::optional<std::string> applicationName;
+    if (application && application->runningApplication) {
+        applicationName = application->runningApplication->localizedName();
+    }
+    menu->title = trimmedNonEmpty(window ? window->title : std::nullopt)
+                      .value_or(trimmedNonEmpty(applicationName).value_or("Window"));
+    if (window) {
+        appendMenuItemGroup({windowHeaderItem(window.get(), windowID, menu->title)}, *menu);
+    }
+    appendMenuItemGroup({makeMenuSubmenuItem(windowID, {})}, *menu);
+    appendMenuItemGroup(forceQuitItems(window.get()), *menu);
+    return menu;
+}
+
+// The Launcher's rows of the application (its windows, recent files, recommended and menu-bar
+// commands, hide and quit) join when the Launcher's commands arrive; until then the groups
+// they fill stay empty.
+std::shared_ptr<platform::MenuModel>
+TarvelloWindowContextMenuController::makeApplicationMenu(std::uint32_t windowID,
+                                                         const std::string& name) {
+    auto window = Windows::lookupWindow(windowID);
+    auto menu = std::make_shared<platform::MenuModel>();
+    menu->title = name;
+    appendMenuItemGroup({makeMenuSubmenuItem(windowID, {})}, *menu);
+    appendMenuItemGroup(windowActionItems(window.get(), windowID, true), *menu);
+    appendMenuItemGroup(forceQuitItems(window.get()), *menu);
+    return menu;
+}
+
+// Offered only while the window's application does not answer.
+std::vector<platform::MenuItem>
+TarvelloWindowContextMenuController::forceQuitItems(const Window* window) {
+    auto application = window ? window->application() : nullptr;
+    if (!application || !application->isUnresponsive || !application->runningApplication) {
+        return {};
+    }
+    const auto& running = *application->runningApplication;
+    return {actionItem(
+        "Force Quit app", "xmark.octagon.fill",
+        Action{Action::ForceQuitApplication{running.processIdentifier(), running.launchDate()}})};
+}
+
+// Placement.
+
+void TarvelloWindowContextMenuController::popUpContextMenu(
+    std::shared_ptr<platform::MenuModel> menu, QWidget& source) {
+    auto& presenter = platform::MenuPresenter::current();
+    if (!source.window() || !source.isVisible()) {
+        presenter.popUp(std::move(menu), source, QPointF(0, 0));
+        return;
+    }
+    auto measured = presenter.size(*menu);
+    platform::Size size{measured.width(), measured.height()};
+    if (size.width <= 0 || size.height <= 0) {
+        ContextMenuPlacement::ItemCounts counts;
+        for (const auto& item : menu->items) {
+            ++(item.isSeparator ? counts.separators
+               : item.action    ? counts.actionable
+                                : counts.other);
+        }
+        size = ContextMenuPlacement::estimatedSize(counts);
+    }
+    auto anchor =
+        platform::QtDisplays::screenRect(QRect(source.mapToGlobal(QPoint(0, 0)), source.size()));
+    auto limits = anchor;
+    try {
+        auto displays = platform::Desktop::current().windowServer().displays();
+        const platform::DisplayDescription* chosen = displays.empty() ? nullptr : &displays[0];
+        for (const auto& display : displays) {
+            if (display.frame.contains(anchor.center())) {
+                chosen = &display;
+                break;
+            }
+        }
+        if (chosen) {
+            limits = chosen->visibleFrame;
+        }
+    } catch (const std::logic_error&) {
+        // No desktop: keep to the button.
+    }
+    auto corner = ContextMenuPlacement::topLeft(anchor, limits, size);
+    auto global =
+        platform::QtDisplays::toolkitRect(platform::ScreenRect{corner.x, corner.y, 0, 0}).topLeft();
+    presenter.popUp(std::move(menu), source, QPointF(source.mapFromGlobal(global)));
+}
+
+} // namespace tarvello

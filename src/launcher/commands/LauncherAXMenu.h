@@ -1,0 +1,55 @@
+#pragma once
+
+#include "storage/LauncherMenuCommandUsageKey.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello {
+
+// A menu command's shortcut as the application shows it.
+struct LauncherMenuShortcutPresentation {
+    // The option set's raw bits.
+    enum Modifier : std::uint8_t { control = 1, option = 2, shift = 4, command = 8 };
+
+    // As shown, with the modifier glyphs ("⇧⌘S").
+    std::string displayText;
+    std::optional<std::string> keyEquivalent;
+    std::uint8_t modifiers = 0;
+
+    bool operator==(const LauncherMenuShortcutPresentation&) const = default;
+};
+
+// One command of an application's menu bar as read through Accessibility.
+struct LauncherAXMenuCommandItem {
+    std::string id;
+    LauncherMenuCommandUsageKey usageKey;
+    std::string title;
+    // The menu path to the command, for a tool tip.
+    std::string menuPathDescription;
+    std::string shortcutText;
+    bool isEnabled = true;
+
+    bool operator==(const LauncherAXMenuCommandItem&) const = default;
+};
+
+// A menu of the menu bar (no command) or a command (no children).
+struct LauncherAXMenuNode {
+    std::string id;
+    std::string title;
+    std::string menuPathDescription;
+    std::vector<LauncherAXMenuNode> children;
+    std::optional<LauncherAXMenuCommandItem> command;
+};
+
+// A harvested command with where it stands in the menu bar and the process it belongs to.
+struct ResolvedAXMenuCommand {
+    LauncherAXMenuCommandItem displayItem;
+    std::vector<int> visibleIndexPath;
+    std::int32_t processIdentifier = 0;
+    std::optional<LauncherMenuShortcutPresentation> shortcut;
+};
+
+} // namespace tarvello
