@@ -72,6 +72,21 @@ void TarvelloWindowContextMenuController::perform(const Action& action) {
                     beep();
                 }
             },
+            [&](const Action::ApplicationAction& application) {
+                if (services_.performApplicationAction) {
+                    services_.performApplicationAction(application.action,
+                                                       application.applicationKey);
+                } else {
+                    beep();
+                }
+            },
+            [&](const Action::OpenRecentItem& recent) {
+                if (services_.openRecentItem) {
+                    services_.openRecentItem(recent.item, recent.applicationKey);
+                } else {
+                    beep();
+                }
+            },
         },
         action.value);
 }

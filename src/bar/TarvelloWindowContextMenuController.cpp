@@ -6,6 +6,7 @@
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/WindowServer.h"
+#include "platform/fs/Paths.h"
 #include "platform/text/Trimming.h"
 #include "platform/ui/MenuModel.h"
 #include "platform/ui/MenuPresenter.h"
@@ -84,7 +85,8 @@ void TarvelloWindowContextMenuController::presentMenu(std::uint32_t windowID, QW
         popUpContextMenu(makeWindowMenu(windowID), source);
         return;
     }
-    popUpContextMenu(makeApplicationMenu(windowID, *name), source);
+    auto key = application->runningApplication->bundlePath().value_or("");
+    gatherApplicationMenu(windowID, *name, platform::canonicalPath(key), source);
 }
 
 std::optional<std::string>
@@ -239,19 +241,139 @@ TarvelloWindowContextMenuController::makeWindowMenu(std::uint32_t windowID) {
     return menu;
 }
 
-// The Launcher's rows of the application (its windows, recent files, recommended and menu-bar
-// commands, hide and quit) join when the Launcher's commands arrive; until then the groups
-// they fill stay empty.
-std::shared_ptr<platform::MenuModel>
-TarvelloWindowContextMenuController::makeApplicationMenu(std::uint32_t windowID,
-                                                         const std::string& name) {
+std::shared_ptr<platform::MenuModel> TarvelloWindowContextMenuController::makeApplicationMenu(
+    std::uint32_t windowID, const std::string& name, const std::string& applicationKey,
+    const ContextMenuRows& rows, const std::vector<LauncherAXMenuNode>& roots,
+    const ResolvedMenuCommands& resolved) {
     auto window = Windows::lookupWindow(windowID);
     auto menu = std::make_shared<platform::MenuModel>();
     menu->title = name;
-    appendMenuItemGroup({makeMenuSubmenuItem(windowID, {})}, *menu);
+
+    std::vector<platform::MenuItem> windows;
+    for (const auto& row : rows.windows) {
+        auto item =
+            actionItem(row.title, row.systemImageName ? row.systemImageName->c_str() : nullptr,
+                       Action{Action::FocusWindow{row.windowID}});
+        auto shown = Windows::lookupWindow(row.windowID);
+        item.state =
+            shown && shown->isFocused ? platform::MenuItemState::on : platform::MenuItemState::off;
+        item.toolTip = row.subtitle;
+        windows.push_back(std::move(item));
+    }
+    appendMenuItemGroup(std::move(windows), *menu);
+    appendMenuItemGroup(recentFileItems(rows, applicationKey), *menu);
+
+    std::vector<const LauncherAXMenuNode*> rootPointers;
+    for (const auto& root : roots) {
+        rootPointers.push_back(&root);
+    }
+    auto unique = uniqueShortcutSignatures(rootPointers, resolved);
+    std::vector<platform::MenuItem> commands;
+    for (const auto& recommended : rows.recommendedCommands) {
+        auto item = commandItem(recommended, resolved, nullptr);
+        if (auto star = platform::SymbolImage::named("star.fill")) {
+            item.image = *star;
+        }
+        commands.push_back(std::move(item));
+    }
+    std::vector<platform::MenuItem> harvested;
+    std::function<platform::MenuItem(const LauncherAXMenuCommandItem&)> leaf =
+        [&](const LauncherAXMenuCommandItem& command) {
+            return commandItem(command, resolved, &unique);
+        };
+    std::function<platform::MenuItem(const LauncherAXMenuNode&, std::vector<platform::MenuItem>)>
+        folder = [](const LauncherAXMenuNode& node, std::vector<platform::MenuItem> items) {
+            platform::MenuItem item;
+            item.title = node.title;
+            item.submenu = std::make_shared<platform::MenuModel>();
+            item.submenu->title = node.title;
+            item.submenu->items = std::move(items);
+            return item;
+        };
+    for (const auto& root : roots) {
+        if (auto item = buildMenuTree(root, leaf, folder)) {
+            harvested.push_back(std::move(*item));
+        }
+    }
+    commands.push_back(makeMenuSubmenuItem(windowID, std::move(harvested)));
+    appendMenuItemGroup(std::move(commands), *menu);
     appendMenuItemGroup(windowActionItems(window.get(), windowID, true), *menu);
-    appendMenuItemGroup(forceQuitItems(window.get()), *menu);
+
+    std::vector<platform::MenuItem> actions;
+    for (const auto& row : rows.actions) {
+        using Kind = ContextMenuActionRow::Action;
+        if (row.action != Kind::toggleVisibility && row.action != Kind::quit) {
+            continue;
+        }
+        auto item = actionItem(row.title, row.systemImageName.c_str(),
+                               Action{Action::ApplicationAction{row.action, applicationKey}});
+        item.isEnabled = row.isEnabled;
+        item.toolTip = row.shortcutText;
+        actions.push_back(std::move(item));
+    }
+    for (auto& item : forceQuitItems(window.get())) {
+        actions.push_back(std::move(item));
+    }
+    appendMenuItemGroup(std::move(actions), *menu);
     return menu;
+}
+
+std::vector<platform::MenuItem>
+TarvelloWindowContextMenuController::recentFileItems(const ContextMenuRows& rows,
+                                                     const std::string& applicationKey) {
+    std::vector<platform::MenuItem> items;
+    for (const auto& files : rows.recentFiles) {
+        if (files.empty()) {
+            continue;
+        }
+        platform::MenuItem recent;
+        recent.title = "Recent Files";
+        if (auto image = platform::SymbolImage::named("clock.arrow.circlepath")) {
+            recent.image = *image;
+        }
+        recent.submenu = std::make_shared<platform::MenuModel>();
+        recent.submenu->title = "Recent Files";
+        for (const auto& file : files) {
+            auto entry = actionItem(file.title, nullptr,
+                                    Action{Action::OpenRecentItem{file.item, applicationKey}});
+            entry.isEnabled = file.isEnabled;
+            entry.toolTip = platform::standardizedPath(file.item.url);
+            recent.submenu->items.push_back(std::move(entry));
+        }
+        items.push_back(std::move(recent));
+    }
+    return items;
+}
+
+platform::MenuItem
+TarvelloWindowContextMenuController::commandItem(const LauncherAXMenuCommandItem& command,
+                                                 const ResolvedMenuCommands& resolved,
+                                                 const ShortcutSignatures* unique) {
+    auto shown = presentMenuCommand(command, resolved, unique);
+    platform::MenuItem item;
+    if (shown.resolved) {
+        item =
+            actionItem(shown.title, nullptr, Action{Action::MenuCommand{command, *shown.resolved}});
+    } else {
+        item.title = shown.title;
+    }
+    item.isEnabled = shown.isEnabled;
+    item.toolTip = shown.toolTip;
+    item.keyEquivalent = shown.keyEquivalent;
+    using Modifier = LauncherMenuShortcutPresentation::Modifier;
+    platform::ModifierFlags mask = platform::ModifierFlag::none;
+    const std::pair<std::uint8_t, platform::ModifierFlags> bits[] = {
+        {Modifier::control, platform::ModifierFlag::control},
+        {Modifier::option, platform::ModifierFlag::option},
+        {Modifier::shift, platform::ModifierFlag::shift},
+        {Modifier::command, platform::ModifierFlag::command}};
+    for (auto [bit, flag] : bits) {
+        if (shown.keyEquivalentModifiers & bit) {
+            mask |= flag;
+        }
+    }
+    item.keyEquivalentModifierMask = mask;
+    return item;
 }
 
 // Offered only while the window's application does not answer.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bar/ContextMenuSources.h"
+#include "bar/model/ContextMenuCommands.h"
 #include "bar/model/WindowItemFocus.h"
 #include "launcher/commands/LauncherAXMenu.h"
 #include "platform/core/Date.h"
@@ -52,9 +54,17 @@ struct TarvelloWindowContextMenuAction {
         LauncherAXMenuCommandItem command;
         ResolvedAXMenuCommand resolved;
     };
+    struct ApplicationAction {
+        ContextMenuActionRow::Action action;
+        std::string applicationKey;
+    };
+    struct OpenRecentItem {
+        LauncherRecentItem item;
+        std::string applicationKey;
+    };
 
     std::variant<FocusWindow, WindowAction, CaptureWindowScreenshot, CopyWindowScreenshot,
-                 ForceQuitApplication, MenuCommand>
+                 ForceQuitApplication, MenuCommand, ApplicationAction, OpenRecentItem>
         value;
 };
 
@@ -88,9 +98,14 @@ public:
         std::function<void(const std::string& message, const std::string& information)> showAlert;
         // The settings window's own minimise, restore, zoom and close; false when it is gone.
         std::function<bool(std::uint32_t windowID, WindowActionKind action)> performOwnWindowAction;
-        // Runs a harvested menu command of another application.
+        // The Launcher's actions: a harvested menu command of another application, hiding or
+        // quitting an application, opening a recent file with it.
         std::function<void(const LauncherAXMenuCommandItem&, const ResolvedAXMenuCommand&)>
             performMenuCommand;
+        std::function<void(ContextMenuActionRow::Action, const std::string& applicationKey)>
+            performApplicationAction;
+        std::function<void(const LauncherRecentItem&, const std::string& applicationKey)>
+            openRecentItem;
     };
 
     explicit TarvelloWindowContextMenuController(Services services);
@@ -106,8 +121,13 @@ public:
 
     std::shared_ptr<platform::MenuModel> makeSettingsWindowMenu(std::uint32_t windowID);
     std::shared_ptr<platform::MenuModel> makeWindowMenu(std::uint32_t windowID);
-    std::shared_ptr<platform::MenuModel> makeApplicationMenu(std::uint32_t windowID,
-                                                             const std::string& name);
+    // Grouped as the Launcher's rows come: windows, recent files, recommended commands and
+    // "Menu" with the menu-bar commands, the window's actions, hide and quit with force quit.
+    std::shared_ptr<platform::MenuModel>
+    makeApplicationMenu(std::uint32_t windowID, const std::string& name,
+                        const std::string& applicationKey = {}, const ContextMenuRows& rows = {},
+                        const std::vector<LauncherAXMenuNode>& roots = {},
+                        const ResolvedMenuCommands& resolved = {});
     // The name a window's application goes by as a Launcher application (an application
     // bundle other than this program), or none.
     static std::optional<std::string> launcherApplicationName(const Application& application);
@@ -128,6 +148,13 @@ private:
     std::vector<platform::MenuItem> windowActionItems(const Window* window, std::uint32_t windowID,
                                                       bool offersZoom);
     std::vector<platform::MenuItem> forceQuitItems(const Window* window);
+    void gatherApplicationMenu(std::uint32_t windowID, std::string name, std::string applicationKey,
+                               QWidget& source);
+    platform::MenuItem commandItem(const LauncherAXMenuCommandItem& command,
+                                   const ResolvedMenuCommands& resolved,
+                                   const ShortcutSignatures* unique);
+    std::vector<platform::MenuItem> recentFileItems(const ContextMenuRows& rows,
+                                                    const std::string& applicationKey);
     void performWindowAction(WindowActionKind action, std::uint32_t windowID);
     void setWindowMinimized(Window& window);
     void pressWindowButton(Window& window, const char* attribute);

@@ -1,3 +1,4 @@
+#include "bar/ContextMenuSources.h"
 #include "bar/TarvelloWindowContextMenuController.h"
 #include "platform/core/Clock.h"
 #include "platform/desktop/AXNames.h"
@@ -74,8 +75,13 @@ protected:
         };
         return made;
     }
+    // An application menu waits for what it gathers.
     const platform::MenuModel& open(std::uint32_t windowID) {
         controller->presentMenu(windowID, *button);
+        env.scheduler().runUntilIdle();
+        if (!menus->open()) {
+            throw std::logic_error("no menu");
+        }
         return *menus->open()->menu;
     }
     static std::vector<std::string> titles(const platform::MenuModel& menu) {
@@ -261,6 +267,154 @@ TEST_F(WindowContextMenuTest, ADemoWindowShowsItsApplicationMenu) {
                        (appearance == platform::Appearance::dark ? "dark" : "light") + ".png"),
             2);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Sources the test drives: the snapshot and the recent documents wait for the test, the menu
+// bar is read on the menu-command queue, the process can change in between.
+class FakeSources final : public ContextMenuSources {
+public:
+    void requestSnapshot(std::function<void(RecentItems)> completion) override {
+        snapshotCompletions.push_back(std::move(completion));
+    }
+    void requestRecentDocuments(const std::string&, RecentItems source, std::size_t limit,
+                                std::function<void(RecentItems)> completion) override {
+        requestedLimit = limit;
+        if (source.size() > limit) {
+            source.resize(limit);
+        }
+        recentCompletions.push_back([completion, source] { completion(source); });
+    }
+    std::optional<std::int32_t> runningProcess(const std::string&) override { return process; }
+    ContextMenuMenuTree readApplicationMenuTree(std::int32_t, const std::string&) override {
+        return tree;
+    }
+    const platform::DispatchQueue& menuCommandQueue() override { return queue; }
+    ContextMenuRows buildRows(const std::string&, const std::vector<LauncherAXMenuNode>&,
+                              const RecentItems& recentItems) override {
+        ContextMenuRows rows = baseRows;
+        std::vector<ContextMenuRecentFileRow> files;
+        for (const auto& item : recentItems) {
+            files.push_back({item, item.title, true});
+        }
+        rows.recentFiles.push_back(files);
+        return rows;
+    }
+
+    std::vector<std::function<void(RecentItems)>> snapshotCompletions;
+    std::vector<std::function<void()>> recentCompletions;
+    std::size_t requestedLimit = 0;
+    std::optional<std::int32_t> process = 501;
+    ContextMenuMenuTree tree;
+    ContextMenuRows baseRows;
+    platform::DispatchQueue queue{"co.morvane.Tarvello.launcher-menu-commands"};
+};
+
+class ApplicationMenuGatheringTest : public WindowContextMenuTest {
+protected:
+    ApplicationMenuGatheringTest() {
+        LauncherAXMenuNode save;
+        save.id = "save";
+        save.title = "Save";
+        save.command = LauncherAXMenuCommandItem{"save", {}, "Save", "File > Save", "⌘S", true};
+        LauncherAXMenuNode file;
+        file.id = "file";
+        file.title = "File";
+        file.children = {save};
+        sources->tree.roots = {file};
+        sources->tree.commands = {
+            {*save.command, {0, 0}, 501, LauncherMenuShortcutPresentation{"⌘S", "s", 8}}};
+        sources->baseRows.windows = {{21, "Notes", "Editor", "macwindow"}};
+        sources->baseRows.actions = {
+            {ContextMenuActionRow::Action::open, "Open", "", "arrow.up.forward", true},
+            {ContextMenuActionRow::Action::quit, "Quit", "⌘Q", "xmark.circle", true}};
+    }
+    static LauncherRecentItem
+    recent(std::string title, LauncherRecentItem::Kind kind = LauncherRecentItem::Kind::file) {
+        return {title, "/home/me/" + title, kind};
+    }
+    void deliverSnapshot(std::size_t index, ContextMenuSources::RecentItems items) {
+        sources->snapshotCompletions.at(index)(std::move(items));
+    }
+
+    std::shared_ptr<FakeSources> sources = std::make_shared<FakeSources>();
+    platform::ScopedServiceOverride<ContextMenuSources> installedSources{sources};
+};
+
+TEST_F(ApplicationMenuGatheringTest, TheMenuWaitsForBothBranchesAndHoldsTheirRows) {
+    controller->presentMenu(21, *button);
+    env.scheduler().runUntilIdle();
+    EXPECT_TRUE(menus->presentations().empty());
+    deliverSnapshot(0, {recent("a.txt"), recent("b.txt")});
+    deliverSnapshot(0, {recent("late.txt")}); // a second call counts for nothing
+    EXPECT_EQ(sources->requestedLimit, 20u);
+    ASSERT_EQ(sources->recentCompletions.size(), 1u);
+    sources->recentCompletions[0]();
+    env.scheduler().runUntilIdle();
+    ASSERT_NE(menus->open(), nullptr);
+    const auto& menu = *menus->open()->menu;
+    EXPECT_EQ(titles(menu), (std::vector<std::string>{"Notes", "-", "Recent Files", "-", "Menu",
+                                                      "-", "Minimize Window", "Zoom Window",
+                                                      "Close Window", "-", "Quit"}));
+    EXPECT_EQ(titles(*item(menu, "Recent Files").submenu),
+              (std::vector<std::string>{"a.txt", "b.txt"}));
+    const auto& submenu = *item(menu, "Menu").submenu;
+    EXPECT_EQ(titles(submenu), (std::vector<std::string>{"Copy Window Screenshot",
+                                                         "Save Window Screenshot", "-", "File"}));
+    const auto& save = *submenu.items.back().submenu->item("Save");
+    EXPECT_EQ(save.keyEquivalent, "s");
+    EXPECT_EQ(save.keyEquivalentModifierMask, platform::ModifierFlag::command);
+    EXPECT_EQ(item(menu, "Quit").toolTip, "⌘Q");
+}
+
+TEST_F(ApplicationMenuGatheringTest, ALaterClickOrAReusedButtonShowsNothing) {
+    controller->presentMenu(21, *button);
+    controller->presentMenu(21, *button);
+    deliverSnapshot(0, {recent("old.txt")});
+    deliverSnapshot(1, {recent("new.txt")});
+    for (auto& deliver : sources->recentCompletions) {
+        deliver();
+    }
+    env.scheduler().runUntilIdle();
+    ASSERT_EQ(menus->presentations().size(), 1u);
+    EXPECT_EQ(titles(*item(*menus->open()->menu, "Recent Files").submenu),
+              (std::vector<std::string>{"new.txt"}));
+    menus->dismiss();
+
+    // The bar gave the button another window before the data came.
+    controller->presentMenu(21, *button);
+    button->setObjectName("31");
+    deliverSnapshot(2, {});
+    sources->recentCompletions.back()();
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(menus->presentations().size(), 1u);
+}
+
+TEST_F(ApplicationMenuGatheringTest, AProcessChangeDropsTheCommandsAndDemoKeepsTwentyFiles) {
+    auto& queue = sources->queue;
+    env.scheduler().hold(queue);
+    controller->presentMenu(21, *button);
+    env.scheduler().runUntilIdle();
+    sources->process = 777; // relaunched between the harvest and its receipt
+    env.scheduler().release(queue);
+    env.process().setArguments({"tarvello", "--tarvello-demo-mode"});
+    ContextMenuSources::RecentItems many{recent("folder", LauncherRecentItem::Kind::folder)};
+    for (int index = 0; index < 25; ++index) {
+        many.push_back(recent("f" + std::to_string(index)));
+    }
+    deliverSnapshot(0, many);
+    env.scheduler().runUntilIdle();
+    ASSERT_NE(menus->open(), nullptr);
+    const auto& menu = *menus->open()->menu;
+    EXPECT_EQ(titles(*item(menu, "Menu").submenu),
+              (std::vector<std::string>{"Copy Window Screenshot", "Save Window Screenshot"}));
+    const auto& files = item(menu, "Recent Files").submenu->items;
+    EXPECT_EQ(files.size(), 20u);
+    EXPECT_EQ(files.front().title, "f0");
+    EXPECT_TRUE(sources->recentCompletions.empty());
 }
 
 } // namespace
