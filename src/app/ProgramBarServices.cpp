@@ -3,6 +3,7 @@
 #include "bar/BarPanel.h"
 #include "bar/TarvelloDetailPanelController.h"
 #include "bar/TarvelloWindowContextMenuController.h"
+#include "platform/desktop/FileViewer.h"
 #include "tracking/Window.h"
 #include "tracking/WindowActivation.h"
 
@@ -37,6 +38,9 @@ void installProgramWindowContextMenu(const ShellServices& shell) {
     if (auto application = shell.application) {
         services.beep = [application] { application->beep(); };
     }
+    services.revealFile = [](const std::string& path) {
+        platform::FileViewer::current().activateFileViewerSelecting({path});
+    };
     if (auto alerts = shell.alerts) {
         services.showAlert = [alerts](const std::string& message, const std::string& information) {
             alerts->present({Alert::Style::warning, message, information, {"OK"}},

@@ -2,6 +2,7 @@
 #include "app/LauncherFileSide.h"
 #include "app/ProgramBarServices.h"
 #include "app/ProgramDesktop.h"
+#include "app/ProgramFileViewer.h"
 #include "app/ProgramPerformanceSources.h"
 #include "app/ProgramWorkspace.h"
 #include "app/QtApplicationControl.h"
@@ -26,6 +27,7 @@
 #include "platform/desktop/ApplicationNotifications.h"
 #include "platform/desktop/CalendarStore.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/FileViewer.h"
 #include "platform/desktop/InstanceMessages.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/StandardFolders.h"
@@ -136,6 +138,7 @@ int main(int argc, char** argv) {
     tarvello::installProgramPerformanceSources();
     Pasteboard::serviceSlot().replace(std::make_shared<QtPasteboard>());
     ProcessLauncher::serviceSlot().replace(std::make_shared<QtProcessLauncher>());
+    FileViewer::serviceSlot().replace(std::make_shared<tarvello::ProgramFileViewer>());
     Thumbnailer::serviceSlot().replace(std::make_shared<QtThumbnailer>());
     // Linux has no calendar store: the clock reads a simulated one, the scenario's when it has one,
     // else an empty one that grants access.
