@@ -35,8 +35,16 @@ struct LauncherAXMenuCommandItem {
     bool operator==(const LauncherAXMenuCommandItem&) const = default;
 };
 
-// A menu of the menu bar (no command) or a command (no children).
+// A menu of the menu bar (no command) or a command (no children). Goes away level by level, so
+// a menu bar of any depth cannot exhaust the stack.
 struct LauncherAXMenuNode {
+    LauncherAXMenuNode() = default;
+    LauncherAXMenuNode(const LauncherAXMenuNode&) = default;
+    LauncherAXMenuNode(LauncherAXMenuNode&&) noexcept = default;
+    LauncherAXMenuNode& operator=(const LauncherAXMenuNode&) = default;
+    LauncherAXMenuNode& operator=(LauncherAXMenuNode&&) noexcept = default;
+    ~LauncherAXMenuNode();
+
     std::string id;
     std::string title;
     std::string menuPathDescription;

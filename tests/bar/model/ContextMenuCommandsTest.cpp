@@ -134,11 +134,7 @@ TEST(ContextMenuCommandsTest, TreesBuildBottomUpLeavingOutEmptyFoldersAtAnyDepth
     ASSERT_TRUE(built);
     EXPECT_NE(built->find("bottom"), std::string::npos);
     EXPECT_TRUE(uniqueShortcutSignatures({&deep}, {}).empty());
-    // Tear the tree down level by level: the nodes' own destructors recurse.
-    while (!deep.children.empty()) {
-        auto child = std::move(deep.children.front());
-        deep = std::move(child);
-    }
+    // And it goes away without recursing either.
 }
 
 } // namespace
