@@ -187,6 +187,9 @@ int main(int argc, char** argv) {
         tarvello::TarvelloDetailPanelController::serviceSlot().replace(nullptr);
         tarvello::TarvelloWindowContextMenuController::serviceSlot().replace(nullptr);
     }
+    // Its socket, too.
+    InstanceMessageChannel::serviceSlot().replace(nullptr);
+    instances.reset();
     UserDefaults::standard().synchronize();
     return status;
 }

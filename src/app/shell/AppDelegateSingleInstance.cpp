@@ -8,7 +8,6 @@
 #include "platform/core/ProcessTable.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/Workspace.h"
-#include "platform/text/Trimming.h"
 #include "platform/text/UUID.h"
 
 #include <algorithm>
@@ -68,14 +67,6 @@ std::optional<std::string> text(const InstanceMessage& message, const char* key)
 bool hasArgument(std::string_view argument) {
     auto arguments = platform::ProcessInfo::current().arguments();
     return std::find(arguments.begin(), arguments.end(), argument) != arguments.end();
-}
-
-std::optional<std::string> trimmed(const std::optional<std::string>& identifier) {
-    if (!identifier) {
-        return std::nullopt;
-    }
-    auto value = platform::trimmingWhitespaceAndNewlines(*identifier);
-    return value.empty() ? std::nullopt : std::optional(value);
 }
 
 } // namespace
@@ -278,7 +269,6 @@ void AppDelegate::terminateOlderInstances() {
     if (!ownLaunch) {
         return;
     }
-    auto ownIdentifier = trimmed(ownBundleIdentifier());
     auto& workspace = platform::Desktop::current().workspace();
     std::set<std::int32_t> ended;
     for (const auto& application : workspace.runningApplications()) {
@@ -290,9 +280,8 @@ void AppDelegate::terminateOlderInstances() {
         if (!launch) {
             launch = processLaunchDate(identifier);
         }
-        if (!launch || !(*launch < *ownLaunch) || !ownIdentifier ||
-            trimmed(application->bundleIdentifier()) != ownIdentifier ||
-            !isSameInstallation(*application, own)) {
+        // The same installation has the same bundle identifier too.
+        if (!launch || !(*launch < *ownLaunch) || !isSameInstallation(*application, own)) {
             continue;
         }
         // The workspace's own signal: its processes are not necessarily ours to kill(2).

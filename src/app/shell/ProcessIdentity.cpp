@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::int64_t microsecondsPerSecond = 1'000'000;
 
-std::optional<std::string> trimmedIdentifier(const std::optional<std::string>& identifier) {
+std::optional<std::string> trimmedBundleIdentifier(const std::optional<std::string>& identifier) {
     if (!identifier) {
         return std::nullopt;
     }
@@ -110,8 +110,8 @@ std::optional<std::string> ownExecutablePath(std::int32_t ownProcessIdentifier) 
 
 bool isSameInstallation(const platform::RunningApplication& application,
                         std::int32_t ownProcessIdentifier) {
-    auto identifier = trimmedIdentifier(application.bundleIdentifier());
-    auto own = trimmedIdentifier(ownBundleIdentifier());
+    auto identifier = trimmedBundleIdentifier(application.bundleIdentifier());
+    auto own = trimmedBundleIdentifier(ownBundleIdentifier());
     if (!identifier || !own || *identifier != *own) {
         return false;
     }

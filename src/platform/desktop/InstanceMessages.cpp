@@ -100,25 +100,42 @@ void InProcessInstanceBus::post(std::int32_t, const InstanceMessage& message) {
     }
 }
 
+std::uint64_t InstanceMessageObservers::add(std::string name, std::optional<std::string> object,
+                                            Handler handler) {
+    std::lock_guard lock(mutex_);
+    auto identifier = nextIdentifier_++;
+    observers_[identifier] = {std::move(name), std::move(object),
+                              std::make_shared<const Handler>(std::move(handler))};
+    return identifier;
+}
+
+bool InstanceMessageObservers::remove(std::uint64_t identifier) {
+    std::lock_guard lock(mutex_);
+    observers_.erase(identifier);
+    return observers_.empty();
+}
+
+std::vector<std::weak_ptr<const InstanceMessageObservers::Handler>>
+InstanceMessageObservers::matching(const InstanceMessage& message) const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::weak_ptr<const Handler>> handlers;
+    for (const auto& [identifier, observer] : observers_) {
+        if (observer.name == message.name && observer.object == message.object) {
+            handlers.push_back(observer.handler);
+        }
+    }
+    return handlers;
+}
+
 void InProcessInstanceBus::postWire(std::string_view text) {
     auto message = decodeInstanceMessage(text);
     if (!message) {
         return;
     }
-    std::vector<std::shared_ptr<Observer>> receivers;
-    {
-        std::lock_guard lock(mutex_);
-        for (const auto& [identifier, observer] : observers_) {
-            if (observer->name == message->name && observer->object == message->object) {
-                receivers.push_back(observer);
-            }
-        }
-    }
-    for (const auto& receiver : receivers) {
-        std::weak_ptr<Observer> weak = receiver;
-        MainQueue::async([weak, message = *message] {
-            if (auto observer = weak.lock()) {
-                observer->handler(message);
+    for (auto& handler : observers_.matching(*message)) {
+        MainQueue::async([handler, message = *message] {
+            if (auto receiver = handler.lock()) {
+                (*receiver)(message);
             }
         });
     }
@@ -127,15 +144,11 @@ void InProcessInstanceBus::postWire(std::string_view text) {
 ObserverToken InProcessInstanceBus::observe(std::int32_t, std::string name,
                                             std::optional<std::string> object,
                                             std::function<void(const InstanceMessage&)> handler) {
-    std::lock_guard lock(mutex_);
-    auto identifier = nextIdentifier_++;
-    observers_[identifier] = std::make_shared<Observer>(
-        Observer{std::move(name), std::move(object), std::move(handler)});
+    auto identifier = observers_.add(std::move(name), std::move(object), std::move(handler));
     std::weak_ptr<InProcessInstanceBus> weakSelf = weak_from_this();
     return std::make_unique<NotificationObserverToken>([weakSelf, identifier] {
         if (auto self = weakSelf.lock()) {
-            std::lock_guard lock(self->mutex_);
-            self->observers_.erase(identifier);
+            self->observers_.remove(identifier);
         }
     });
 }

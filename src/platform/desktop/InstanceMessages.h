@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace tarvello::platform {
 
@@ -57,6 +58,29 @@ public:
     static ServiceSlot<InstanceMessageChannel>& serviceSlot();
 };
 
+// The observers of one channel, by name and object. Any thread.
+class InstanceMessageObservers final {
+public:
+    using Handler = std::function<void(const InstanceMessage&)>;
+
+    std::uint64_t add(std::string name, std::optional<std::string> object, Handler handler);
+    // True when none is left.
+    bool remove(std::uint64_t identifier);
+    // The handlers the message is for; one removed meanwhile is gone from its pointer.
+    std::vector<std::weak_ptr<const Handler>> matching(const InstanceMessage& message) const;
+
+private:
+    struct Observer {
+        std::string name;
+        std::optional<std::string> object;
+        std::shared_ptr<const Handler> handler;
+    };
+
+    mutable std::mutex mutex_;
+    std::uint64_t nextIdentifier_ = 1;
+    std::map<std::uint64_t, Observer> observers_;
+};
+
 // Every observer of the process hears every post, after it went through the wire form, on the
 // main queue.
 class InProcessInstanceBus final : public InstanceMessageChannel,
@@ -70,15 +94,7 @@ public:
             std::function<void(const InstanceMessage&)> handler) override;
 
 private:
-    struct Observer {
-        std::string name;
-        std::optional<std::string> object;
-        std::function<void(const InstanceMessage&)> handler;
-    };
-
-    std::mutex mutex_;
-    std::uint64_t nextIdentifier_ = 1;
-    std::map<std::uint64_t, std::shared_ptr<Observer>> observers_;
+    InstanceMessageObservers observers_;
 };
 
 } // namespace tarvello::platform

@@ -52,9 +52,7 @@ LocalSocketInstanceChannel::observe(std::int32_t ownProcessIdentifier, std::stri
     if (!server_ && !listen(ownProcessIdentifier)) {
         return std::make_unique<NotificationObserverToken>(nullptr);
     }
-    auto identifier = nextIdentifier_++;
-    observers_[identifier] = std::make_shared<Observer>(
-        Observer{std::move(name), std::move(object), std::move(handler)});
+    auto identifier = observers_.add(std::move(name), std::move(object), std::move(handler));
     std::weak_ptr<bool> alive = alive_;
     return std::make_unique<NotificationObserverToken>([this, alive, identifier] {
         if (alive.lock()) {
@@ -79,8 +77,7 @@ bool LocalSocketInstanceChannel::listen(std::int32_t ownProcessIdentifier) {
 }
 
 void LocalSocketInstanceChannel::removeObserver(std::uint64_t identifier) {
-    observers_.erase(identifier);
-    if (observers_.empty() && server_) {
+    if (observers_.remove(identifier) && server_) {
         server_->close();
         server_->deleteLater();
         server_ = nullptr;
@@ -111,20 +108,14 @@ void LocalSocketInstanceChannel::receive(QLocalSocket* socket) {
     if (received.size() > static_cast<qsizetype>(maximumInstanceMessageSize)) {
         return;
     }
-    if (auto message = decodeInstanceMessage(std::string_view(received.data(), received.size()))) {
-        deliver(*message);
+    auto message = decodeInstanceMessage(std::string_view(received.data(), received.size()));
+    if (!message) {
+        return;
     }
-}
-
-void LocalSocketInstanceChannel::deliver(const InstanceMessage& message) {
-    std::vector<std::shared_ptr<Observer>> receivers;
-    for (const auto& [identifier, observer] : observers_) {
-        if (observer->name == message.name && observer->object == message.object) {
-            receivers.push_back(observer);
+    for (const auto& handler : observers_.matching(*message)) {
+        if (auto receiver = handler.lock()) {
+            (*receiver)(*message);
         }
-    }
-    for (const auto& receiver : receivers) {
-        receiver->handler(message);
     }
 }
 

@@ -37,21 +37,13 @@ public:
             std::function<void(const InstanceMessage&)> handler) override;
 
 private:
-    struct Observer {
-        std::string name;
-        std::optional<std::string> object;
-        std::function<void(const InstanceMessage&)> handler;
-    };
-
     bool listen(std::int32_t ownProcessIdentifier);
     void accept();
     void receive(QLocalSocket* socket);
-    void deliver(const InstanceMessage& message);
     void removeObserver(std::uint64_t identifier);
 
     QLocalServer* server_ = nullptr;
-    std::uint64_t nextIdentifier_ = 1;
-    std::map<std::uint64_t, std::shared_ptr<Observer>> observers_;
+    InstanceMessageObservers observers_;
     // Tokens that outlive the channel find it gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
