@@ -11,6 +11,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/KeyCodes.h"
 #include "platform/desktop/ModifierFlags.h"
+#include "platform/desktop/OwnWindowRegistry.h"
 #include "platform/desktop/WindowServer.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/ui/AppearancePalettes.h"
@@ -261,7 +262,15 @@ void TarvelloDetailPanelController::captureOriginWindow() {
     originWindowID_.reset();
     try {
         auto frontmost = platform::Desktop::current().workspace().frontmostApplication();
-        if (!frontmost || frontmost->processIdentifier() == ::getpid()) {
+        if (!frontmost) {
+            return;
+        }
+        if (frontmost->processIdentifier() == ::getpid()) {
+            // This program's own visible key window (the settings window, say).
+            auto key = platform::OwnWindowRegistry::shared().keyWindow();
+            if (key && key->isVisible && !key->isMiniaturized && key->windowNumber > 0) {
+                originWindowID_ = static_cast<std::uint32_t>(key->windowNumber);
+            }
             return;
         }
         auto& windows = Windows::shared();

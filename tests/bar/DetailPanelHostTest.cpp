@@ -11,6 +11,7 @@
 #include "platform/core/Clock.h"
 #include "platform/desktop/ApplicationNotifications.h"
 #include "platform/desktop/KeyCodes.h"
+#include "platform/desktop/OwnWindowRegistry.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/QtDisplays.h"
@@ -27,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <future>
+
+#include <unistd.h>
 
 using namespace tarvello;
 using Content = TarvelloDetailPanelController::Content;
@@ -302,6 +305,24 @@ TEST_F(DetailPanelHostTest, EscapeClosesAndGivesTheKeyboardBackToTheOriginWindow
     env.scheduler().runUntilIdle();
     EXPECT_EQ(activatedThroughServer, (std::vector<std::uint32_t>{22}));
     EXPECT_EQ(focused.size(), 1u);
+}
+
+TEST_F(DetailPanelHostTest, WithThisProgramInFrontItsKeyWindowIsTheOrigin) {
+    auto registry = std::make_shared<platform::OwnWindowRegistry>();
+    platform::ScopedServiceOverride<platform::OwnWindowRegistry> installedRegistry{registry};
+    sim->launchApplication(
+        platform::ApplicationSetup{.processIdentifier = ::getpid(), .localizedName = "Tarvello"});
+    sim->activateApplication(::getpid());
+    registry->setWindow({.handle = 7, .windowNumber = 64, .isVisible = true});
+    registry->setKeyWindow(7);
+    host->present(Content::clock, bar(1), false);
+    EXPECT_EQ(host->originWindowID(), 64u);
+    host->dismiss(false);
+
+    registry->setWindow(
+        {.handle = 7, .windowNumber = 64, .isVisible = true, .isMiniaturized = true});
+    host->present(Content::clock, bar(1), false);
+    EXPECT_EQ(host->originWindowID(), std::nullopt);
 }
 
 TEST_F(DetailPanelHostTest, RebuildFindAndCloseWithTheBar) {
