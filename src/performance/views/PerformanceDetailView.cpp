@@ -10,6 +10,7 @@
 #include "performance/views/PerformanceProcessIconCache.h"
 #include "performance/views/PerformanceProcessListView.h"
 #include "performance/views/PerformanceProcessOrdering.h"
+#include "performance/views/PerformanceSegmentButton.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/KeyInput.h"
@@ -41,11 +42,9 @@ constexpr int contentBottom = 14;
 constexpr double chromeLineWidth = 1;
 
 // One segment of the tab row: a capsule that fills while selected, its symbol in the middle.
-class PerformanceTabButton final : public QAbstractButton {
+class PerformanceTabButton final : public PerformanceSegmentButton {
 public:
-    PerformanceTabButton(Tab tab, QWidget* parent) : QAbstractButton(parent) {
-        setCheckable(true);
-        setFocusPolicy(Qt::NoFocus);
+    PerformanceTabButton(Tab tab, QWidget* parent) : PerformanceSegmentButton(parent) {
         setCursor(Qt::PointingHandCursor);
         setToolTip(QString::fromStdString(Tabs::toolTip(tab)));
         setAccessibleName(QString::fromUtf8(Tabs::label(tab).data()));
@@ -59,24 +58,12 @@ public:
     const std::optional<platform::SymbolImage>& symbol() const { return symbol_; }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        auto appearance = platform::widgetAppearance(*this);
-        auto bounds = QRectF(rect()).adjusted(1, 1, -1, -1);
-        if (isChecked()) {
-            QPainterPath capsule;
-            capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
-            painter.fillPath(capsule, platform::resolvedQColor(
-                                          TarvelloPalette::itemBackgroundColor(), appearance));
-        }
+    void paintContent(QPainter& painter, const QRectF& bounds, const QColor& color) override {
         if (symbol_) {
-            const auto& color = isChecked() ? PerformancePalette::performanceLabelColor()
-                                            : PerformancePalette::performanceSecondaryLabelColor();
             auto size = symbol_->size();
             QRectF frame(bounds.center().x() - size.width() / 2,
                          bounds.center().y() - size.height() / 2, size.width(), size.height());
-            symbol_->draw(painter, frame, platform::resolvedQColor(color, appearance));
+            symbol_->draw(painter, frame, color);
         }
     }
 

@@ -1,14 +1,9 @@
 #include "performance/views/PerformanceDiskProcessSortControl.h"
 
-#include "foundation/TarvelloPalette.h"
-#include "performance/views/PerformancePalette.h"
-#include "platform/ui/AppearancePalettes.h"
+#include "performance/views/PerformanceSegmentButton.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/QtApplicationAppearance.h"
 
-#include <QAbstractButton>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace tarvello {
 
@@ -17,30 +12,16 @@ namespace {
 using Mode = PerformanceProcessDiskSortMode;
 
 // One rounded segment: filled while selected, its label centred.
-class SortSegment final : public QAbstractButton {
+class SortSegment final : public PerformanceSegmentButton {
 public:
-    SortSegment(const QString& title, QWidget* parent) : QAbstractButton(parent) {
+    SortSegment(const QString& title, QWidget* parent) : PerformanceSegmentButton(parent, 6) {
         setText(title);
-        setCheckable(true);
-        setFocusPolicy(Qt::NoFocus);
         setFont(platform::qFont(platform::systemFont(11, platform::FontWeight::medium)));
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        auto appearance = platform::widgetAppearance(*this);
-        auto bounds = QRectF(rect()).adjusted(1, 1, -1, -1);
-        if (isChecked()) {
-            QPainterPath fill;
-            fill.addRoundedRect(bounds, 6, 6);
-            painter.fillPath(
-                fill, platform::resolvedQColor(TarvelloPalette::itemBackgroundColor(), appearance));
-        }
-        const auto& color = isChecked() ? PerformancePalette::performanceLabelColor()
-                                        : PerformancePalette::performanceSecondaryLabelColor();
-        painter.setPen(platform::resolvedQColor(color, appearance));
+    void paintContent(QPainter& painter, const QRectF& bounds, const QColor& color) override {
+        painter.setPen(color);
         painter.setFont(font());
         painter.drawText(bounds, Qt::AlignCenter, text());
     }

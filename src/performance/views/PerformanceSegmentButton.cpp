@@ -1,0 +1,37 @@
+#include "performance/views/PerformanceSegmentButton.h"
+
+#include "foundation/TarvelloPalette.h"
+#include "performance/views/PerformancePalette.h"
+#include "platform/ui/AppearancePalettes.h"
+#include "platform/ui/QtApplicationAppearance.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tarvello {
+
+PerformanceSegmentButton::PerformanceSegmentButton(QWidget* parent,
+                                                   std::optional<double> cornerRadius)
+    : QAbstractButton(parent), cornerRadius_(cornerRadius) {
+    setCheckable(true);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void PerformanceSegmentButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    auto appearance = platform::widgetAppearance(*this);
+    auto bounds = QRectF(rect()).adjusted(1, 1, -1, -1);
+    if (isChecked()) {
+        auto radius = cornerRadius_.value_or(bounds.height() / 2);
+        QPainterPath fill;
+        fill.addRoundedRect(bounds, radius, radius);
+        painter.fillPath(
+            fill, platform::resolvedQColor(TarvelloPalette::itemBackgroundColor(), appearance));
+    }
+    const auto& color = isChecked() ? PerformancePalette::performanceLabelColor()
+                                    : PerformancePalette::performanceSecondaryLabelColor();
+    paintContent(painter, bounds, platform::resolvedQColor(color, appearance));
+}
+
+} // namespace tarvello
