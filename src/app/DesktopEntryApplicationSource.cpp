@@ -1,8 +1,8 @@
 #include "app/DesktopEntryApplicationSource.h"
 
 #include "launcher/catalog/ApplicationBundleIdentifier.h"
+#include "launcher/catalog/LauncherCatalog.h"
 #include "platform/core/DispatchQueue.h"
-#include "platform/fs/FileStatus.h"
 #include "platform/linux/LinuxDesktopEntries.h"
 
 #include <map>
@@ -32,17 +32,11 @@ DesktopEntryApplicationSource::validatedApplicationItems(const std::vector<std::
             continue;
         }
         const auto& entry = found->second;
-        // No added-to-folder date on Linux: the file's birth, else its last change.
-        auto status = platform::fileStatus(url, platform::LinkHandling::follow);
-        std::optional<platform::Date> addedAt;
-        if (status) {
-            addedAt = status->creationDate ? *status->creationDate : status->modificationDate;
-        }
         items.push_back(LauncherApplicationItem{
             .name = entry.name,
             .target = LauncherApplicationTarget::installedApplication(url),
             .bundleIdentifier = normalizedApplicationBundleIdentifier(entry.identifier),
-            .addedAt = addedAt,
+            .addedAt = LauncherCatalog::applicationAddedDate(url),
         });
         shown.erase(found); // one item per entry
     }

@@ -113,7 +113,9 @@ CurrentApplicationBundle currentApplicationBundle() {
 bool isCurrentApplication(const std::string& path,
                           const std::optional<std::string>& bundleIdentifier) {
     auto current = currentApplicationBundle();
-    return (current.path && *current.path == path) || current.identifier == bundleIdentifier;
+    // Two bundles without an identifier are not the same application by that alone.
+    return (current.path && *current.path == path) ||
+           (bundleIdentifier && current.identifier == bundleIdentifier);
 }
 
 } // namespace

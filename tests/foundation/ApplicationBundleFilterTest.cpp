@@ -1,4 +1,5 @@
 #include "foundation/ApplicationBundleFilter.h"
+#include "platform/desktop/OwnWindowRegistry.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "support/TestEnvironment.h"
 
@@ -77,6 +78,16 @@ TEST(ApplicationBundleFilterTest, Rules) {
         EXPECT_EQ(isApplicationBundleAllowed(test.path, test.identifier, test.options),
                   test.allowed);
     }
+}
+
+TEST(ApplicationBundleFilterTest, TwoMissingIdentifiersAreNotTheSameApplication) {
+    tarvello::testing::TestEnvironment env;
+    platform::ScopedDesktop desktop(platform::SimulatedDesktop::make());
+    auto& registry = platform::OwnWindowRegistry::shared();
+    const auto identifier = registry.mainBundleIdentifier();
+    registry.setMainBundleIdentifier(std::nullopt);
+    EXPECT_TRUE(isApplicationBundleAllowed("/Applications/Plain.app", std::nullopt, observing()));
+    registry.setMainBundleIdentifier(identifier);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "launcher/catalog/LauncherApplicationResourceValues.h"
 #include "launcher/catalog/LauncherCatalogSources.h"
 #include "platform/core/Date.h"
 #include "platform/core/DispatchQueue.h"
@@ -56,6 +57,14 @@ public:
     // The folders scanned for applications, Finder's fixed place.
     static const std::vector<std::string>& applicationDirectoryURLs();
     static const std::vector<std::string>& finderApplicationURLs();
+
+    static constexpr std::size_t addedDateCacheLimit = 1024;
+    // When the application at `url` counts as added. Given values always win and replace the
+    // cached date (or drop it when they hold none); without them a cached date answers, else the
+    // bundle is read. Cached by the path with links resolved. Any thread.
+    static std::optional<platform::Date>
+    applicationAddedDate(const std::string& url,
+                         const std::optional<LauncherApplicationResourceValues>& values = {});
 
 private:
     struct Passkey {};

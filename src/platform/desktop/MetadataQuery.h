@@ -14,6 +14,36 @@ namespace tarvello::platform {
 
 class MetadataPredicate;
 
+// Where a live query's result lies; the index may know either, both or neither.
+struct LiveMetadataResult {
+    std::optional<std::string> url{};
+    std::optional<std::string> path{};
+
+    bool operator==(const LiveMetadataResult&) const = default;
+};
+
+// A query that gathers in the background and keeps its results, reused run after run. Every
+// call on the main thread; `didFinishGathering` runs on the main queue when the first gathering
+// of a run has ended, never after `stop`.
+class LiveMetadataQuery {
+public:
+    virtual ~LiveMetadataQuery() = default;
+
+    virtual void setNotificationBatchingInterval(double seconds) = 0;
+    virtual void setPredicate(const std::string& query) = 0;
+    virtual void setSearchScopes(const std::vector<std::string>& folders) = 0;
+    // False when a run cannot begin (no predicate); a run whose query the index cannot run
+    // stops gathering with no result and no notification.
+    virtual bool start(std::function<void()> didFinishGathering) = 0;
+    virtual bool isStarted() const = 0;
+    virtual bool isGathering() const = 0;
+    // Freezes the results: nothing gathered later changes them.
+    virtual void disableUpdates() = 0;
+    virtual void stop() = 0;
+    virtual std::size_t resultCount() const = 0;
+    virtual LiveMetadataResult resultAt(std::size_t index) const = 0;
+};
+
 // One synchronous query of the metadata index, used from one thread.
 class MetadataQuery {
 public:
@@ -44,9 +74,20 @@ public:
     createQuery(const std::string& query, const std::vector<std::string>& valueListAttributes,
                 const std::optional<std::string>& sortAttribute) = 0;
 
+    // A live query's gathering, on a background queue: the results in path order; none when
+    // the query cannot run. By default one run of `createQuery`.
+    virtual std::optional<std::vector<LiveMetadataResult>>
+    gatherLiveResults(const std::string& query, const std::vector<std::string>& scopes);
+    // Seconds a live query goes on gathering after its results came; none: it never ends. A
+    // walked table has nothing more to come.
+    virtual std::optional<double> liveGatheringTime() const { return 0.0; }
+
     static MetadataIndex& current();
     static ServiceSlot<MetadataIndex>& serviceSlot();
 };
+
+// A live query over `index`. It holds the index for as long as it lives.
+std::unique_ptr<LiveMetadataQuery> makeLiveMetadataQuery(std::shared_ptr<MetadataIndex> index);
 
 // A query over fixed tables of items: what the simulated and the Linux index share. Each table
 // holds its items in path order, and no path is in two tables; a scope keeps the items equal to

@@ -85,6 +85,32 @@ SimulatedMetadataIndex::createQuery(const std::string& query, const std::vector<
     return std::make_unique<Query>(std::move(self), record, std::move(table));
 }
 
+std::optional<std::vector<LiveMetadataResult>>
+SimulatedMetadataIndex::gatherLiveResults(const std::string& query,
+                                          const std::vector<std::string>& scopes) {
+    auto results = MetadataIndex::gatherLiveResults(query, scopes);
+    std::lock_guard lock(mutex_);
+    if (results) {
+        results->resize(results->size() + static_cast<std::size_t>(locationlessLiveResults_));
+    }
+    return results;
+}
+
+std::optional<double> SimulatedMetadataIndex::liveGatheringTime() const {
+    std::lock_guard lock(mutex_);
+    return liveGatheringTime_;
+}
+
+void SimulatedMetadataIndex::setLiveGatheringTime(std::optional<double> seconds) {
+    std::lock_guard lock(mutex_);
+    liveGatheringTime_ = seconds;
+}
+
+void SimulatedMetadataIndex::setLocationlessLiveResultCount(int count) {
+    std::lock_guard lock(mutex_);
+    locationlessLiveResults_ = count;
+}
+
 void SimulatedMetadataIndex::addItem(MetadataItem item) {
     std::lock_guard lock(mutex_);
     auto made = MetadataItem::make(std::move(item));

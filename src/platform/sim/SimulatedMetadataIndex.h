@@ -25,6 +25,15 @@ public:
     createQuery(const std::string& query, const std::vector<std::string>& valueListAttributes,
                 const std::optional<std::string>& sortAttribute) override;
 
+    std::optional<std::vector<LiveMetadataResult>>
+    gatherLiveResults(const std::string& query, const std::vector<std::string>& scopes) override;
+    std::optional<double> liveGatheringTime() const override;
+
+    // Live queries go on gathering this long after their results came; none: for ever.
+    void setLiveGatheringTime(std::optional<double> seconds);
+    // Live queries also find this many results that name no place.
+    void setLocationlessLiveResultCount(int count);
+
     void addItem(MetadataItem item);
     void removeItem(const std::string& path);
     void setFailure(Failure failure);
@@ -42,6 +51,8 @@ private:
     Failure failure_ = Failure::none;
     std::vector<Record> queries_;
     int executed_ = 0;
+    std::optional<double> liveGatheringTime_ = 0.0;
+    int locationlessLiveResults_ = 0;
 };
 
 } // namespace tarvello::platform
