@@ -6,11 +6,15 @@
 #include "launcher/catalog/LauncherApplicationIndex.h"
 #include "launcher/catalog/LauncherApplicationIndexCacheStore.h"
 #include "launcher/catalog/LauncherCatalog.h"
+#include "launcher/catalog/running/LauncherDesktopCatalogSources.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/fs/StandardFolders.h"
 #include "platform/linux/LinuxDesktopEntries.h"
+#include "platform/linux/LinuxRecentDocumentList.h"
 #include "storage/FileManager.h"
 #include "storage/learning/LauncherApplicationUsageRecorder.h"
 #include "storage/learning/TarvelloSettingsUsageRecords.h"
+#include "storage/learning/TarvelloUserDataArchive.h"
 
 namespace tarvello {
 
@@ -26,7 +30,25 @@ void installLauncherCatalog() {
             items, importedKeys);
     };
     configuration.demoContentFolder = demoLauncherContentFolder();
+    if (!isDemoModeEnabled()) {
+        platform::RecentDocumentList::serviceSlot().replace(
+            std::make_shared<platform::LinuxRecentDocumentList>());
+        // On Linux the desktop entries are the installed applications.
+        configuration.sources = std::make_shared<LauncherDesktopCatalogSources>([] {
+            DesktopEntryApplicationSource entries;
+            std::vector<std::string> paths;
+            for (const auto& entry : platform::shownDesktopEntries()) {
+                paths.push_back(entry.desktopFilePath);
+            }
+            return entries.validatedApplicationItems(paths);
+        });
+    }
     LauncherCatalog::configureShared(std::move(configuration));
+    TarvelloUserDataArchive::setPruneAfterImport([](std::set<std::string> importedKeys) {
+        platform::MainQueue::async([importedKeys = std::move(importedKeys)]() mutable {
+            LauncherCatalog::shared().pruneApplicationUsageAfterImport(std::move(importedKeys));
+        });
+    });
     if (isDemoModeEnabled()) {
         return; // demo mode reads nothing of the machine
     }

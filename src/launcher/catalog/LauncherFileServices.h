@@ -8,6 +8,7 @@
 #include <map>
 
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,10 @@ public:
                                               std::map<std::string, bool, std::less<>>&) {
         return false;
     }
+
+    // The names Launcher file lists leave out: the user's, and the developer folders' while
+    // those are excluded. Read afresh at every call.
+    virtual std::unordered_set<std::string> exclusionNames() { return {}; }
 
     static LauncherFileServices& current();
     static platform::ServiceSlot<LauncherFileServices>& serviceSlot();

@@ -1,10 +1,22 @@
 #include "launcher/catalog/LauncherRecentItemSources.h"
 
+#include "platform/desktop/RecentDocumentList.h"
 #include "platform/fs/Paths.h"
 
 #include <set>
 
 namespace tarvello {
+
+std::vector<std::string> sharedFileListRecentDocumentURLs() {
+    auto items = platform::RecentDocumentList::current().items();
+    std::vector<std::string> urls;
+    for (const auto& item : items.value_or(std::vector<std::optional<std::string>>{})) {
+        if (item && !item->empty()) {
+            urls.push_back(*item);
+        }
+    }
+    return uniqueRecentDocumentURLs(urls);
+}
 
 std::vector<std::string> uniqueRecentDocumentURLs(const std::vector<std::string>& urls) {
     std::set<std::string> seen;

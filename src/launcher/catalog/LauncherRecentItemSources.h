@@ -31,6 +31,10 @@ struct LauncherRecentItemSources {
     bool operator==(const LauncherRecentItemSources&) const = default;
 };
 
+// The desktop's recent-documents list: resolved items as standardized paths, each once, in list
+// order; empty when the list cannot be read.
+std::vector<std::string> sharedFileListRecentDocumentURLs();
+
 // Standardized, every later repeat of a path removed.
 std::vector<std::string> uniqueRecentDocumentURLs(const std::vector<std::string>& urls);
 LauncherRecentItemSources recentItemSources(const std::vector<std::string>& quickURLs,

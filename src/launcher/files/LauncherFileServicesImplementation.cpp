@@ -54,4 +54,8 @@ bool LauncherFileServicesImplementation::isInsideDeveloperBuildFolder(
     return tarvello::isInsideDeveloperBuildFolder(url, verdicts);
 }
 
+std::unordered_set<std::string> LauncherFileServicesImplementation::exclusionNames() {
+    return launcherExclusionNameSet();
+}
+
 } // namespace tarvello

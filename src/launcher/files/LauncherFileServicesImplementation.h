@@ -21,6 +21,7 @@ public:
                      bool sortByLastUse, std::size_t limit) override;
     bool isInsideDeveloperBuildFolder(const std::string& url,
                                       std::map<std::string, bool, std::less<>>& verdicts) override;
+    std::unordered_set<std::string> exclusionNames() override;
 };
 
 } // namespace tarvello

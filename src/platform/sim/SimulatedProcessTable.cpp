@@ -40,7 +40,19 @@ std::optional<std::vector<std::int32_t>> SimulatedProcessTable::processIdentifie
 std::optional<ProcessStartTime> SimulatedProcessTable::startTime(std::int32_t processIdentifier) {
     std::lock_guard lock(mutex_);
     auto found = processes_.find(processIdentifier);
-    return found == processes_.end() ? std::nullopt : found->second.startTime;
+    auto result = found == processes_.end() ? std::nullopt : found->second.startTime;
+    if (auto replacement = replacements_.find(processIdentifier);
+        replacement != replacements_.end() && --replacement->second.first <= 0) {
+        processes_[processIdentifier] = std::move(replacement->second.second);
+        replacements_.erase(replacement);
+    }
+    return result;
+}
+
+void SimulatedProcessTable::replaceAfterStartTimeReads(std::int32_t processIdentifier, int reads,
+                                                       Process replacement) {
+    std::lock_guard lock(mutex_);
+    replacements_[processIdentifier] = {reads, std::move(replacement)};
 }
 
 std::optional<std::string> SimulatedProcessTable::executablePath(std::int32_t processIdentifier) {

@@ -25,6 +25,9 @@ public:
     // reading of its details.
     void endAfterNextListing(std::int32_t processIdentifier);
     std::vector<std::pair<std::int32_t, int>> sentSignals() const;
+    // After `reads` more start-time reads of the identifier it names `replacement`, as when the
+    // process ended and its identifier was reused between two reads.
+    void replaceAfterStartTimeReads(std::int32_t processIdentifier, int reads, Process replacement);
 
     std::optional<std::vector<std::int32_t>> processIdentifiers() override;
     std::optional<ProcessStartTime> startTime(std::int32_t processIdentifier) override;
@@ -36,6 +39,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::int32_t, Process> processes_;
     std::set<std::int32_t> endingAfterListing_;
+    std::map<std::int32_t, std::pair<int, Process>> replacements_;
     std::vector<std::pair<std::int32_t, int>> signals_;
 };
 
