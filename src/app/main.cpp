@@ -1,5 +1,6 @@
 #include "app/LauncherCatalogSide.h"
 #include "app/LauncherFileSide.h"
+#include "app/LauncherPanelSide.h"
 #include "app/ProgramBarServices.h"
 #include "app/ProgramDesktop.h"
 #include "app/ProgramFileViewer.h"
@@ -60,6 +61,7 @@ makeAppDelegate(const std::shared_ptr<tarvello::ProgramWorkspace>& workspace,
     services.workspace = workspace;
     services.application = std::make_shared<QtApplicationControl>();
     installLauncherFileSide(services.application);
+    installLauncherPanel(services);
     services.alerts = std::make_shared<QtAlertPresenter>();
     installProgramDetailPanelHost(services);
     services.detailPanel = makeProgramDetailPanel();

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "launcher/panel/LauncherPanelServices.h"
+#include "platform/core/Date.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tarvello {
+
+// The one owner of the Launcher panel: every way of opening or closing it goes through here.
+// It places the panel, records and gives back the focus the user came from, keeps a locked panel
+// focused, and dismisses on outside clicks and deactivation. Main thread only.
+class LauncherPanelController final : public std::enable_shared_from_this<LauncherPanelController> {
+public:
+    using PanelFactory = std::function<std::shared_ptr<LauncherPanelWindow>()>;
+
+    static constexpr double lockedFocusRestoreWindow = 4.0;
+    static constexpr double lockedFocusRestoreDelays[] = {0, 0.06, 0.18, 0.36, 0.75, 1.25};
+    static constexpr double dockFocusHandoffDuration = 1.0;
+
+    static std::shared_ptr<LauncherPanelController> make(LauncherPanelServices services,
+                                                         PanelFactory makePanel);
+    // Made on first use with what `configureShared` gave before it.
+    static LauncherPanelController& shared();
+    static void configureShared(LauncherPanelServices services, PanelFactory makePanel);
+
+    LauncherPanelWindow& getOrCreatePanel();
+    bool hasInstantiatedPanel() const { return panel_ != nullptr; }
+    bool isPanelVisible() const { return panel_ && panel_->isVisible(); }
+    const std::optional<LauncherPresentationRequest>& activePresentationRequest() const {
+        return activePresentationRequest_;
+    }
+    std::optional<std::uint32_t> presentedDisplayID() const { return presentedDisplayID_; }
+    std::uint64_t dockAnchorRefreshGeneration() const { return dockAnchorRefreshGeneration_; }
+
+    // True when the panel is visible afterwards.
+    bool present(const LauncherPresentationRequest& request, bool showingBadges,
+                 bool pinnedForAutomation);
+    void toggle(const LauncherPresentationRequest& request);
+    // The bar's Launcher button on the bar of `displayID`.
+    void toggleFromBar(std::optional<std::uint32_t> displayID);
+    void toggleFromKeyboard(std::optional<std::uint32_t> displayID);
+    void presentShowingBadges(std::optional<std::uint32_t> displayID);
+    bool presentForAutomation(std::optional<std::uint32_t> displayID,
+                              std::optional<LauncherContentTab> tab, bool pinned);
+    void refreshVisibleContent();
+    void dismiss(bool restoreFocus);
+    void dismissIfVisible();
+    bool shouldRestoreOriginFocus() const;
+    void scheduleLockedKeyboardFocusRestore();
+
+    void setDockMenuInteractionActive(bool active) { isDockMenuInteractionActive_ = active; }
+    bool isDockMenuInteractionActive() const { return isDockMenuInteractionActive_; }
+    // Where a click on the program's Dock tile toggles the visible panel: the interceptor's tile,
+    // else the request's own (when asked for and not a fallback); nothing in demo mode.
+    void updateVisibleDockToggleInteractionFrame(
+        const std::optional<LauncherPresentationRequest>& request, bool useRequestAnchor);
+    const std::optional<platform::ScreenRect>& visibleDockToggleInteractionFrame() const {
+        return visibleDockToggleInteractionFrame_;
+    }
+
+    // Outside clicks and deactivation.
+    struct MouseDown {
+        bool isRightButton = false;
+        bool isInPanel = false;    // the event's window is the panel
+        bool hasOwnWindow = false; // the event belongs to one of this program's windows
+        platform::ScreenPoint location{};
+    };
+    // False when the event is taken and must not reach its window.
+    bool handleLocalMouseDown(const MouseDown& event);
+    // Clicks in other applications: only the location counts until the Dock launcher decides.
+    void handleGlobalMouseDown(platform::ScreenPoint mouseLocation);
+    bool isOnLauncherToggle(platform::ScreenPoint point) const;
+    void handleApplicationDidResignActive();
+    void setInspectingMenuCommands(bool inspecting) { isInspectingMenuCommands_ = inspecting; }
+
+    // The focus the user came from.
+    std::optional<LauncherOriginFocusContext> captureOriginFocusContext() const;
+    void restoreOriginFocus(const LauncherOriginFocusContext& origin);
+    bool cancelPendingDockActivation();
+    void beginDockFocusHandoff(const LauncherPresentationRequest& request);
+    // Another application became active while a hand-off runs.
+    void handleApplicationActivation(std::int32_t processIdentifier);
+    bool consumeDockFocusHandoffDeactivationSuppression();
+
+private:
+    struct Passkey {};
+
+public:
+    LauncherPanelController(Passkey, LauncherPanelServices services, PanelFactory makePanel);
+
+private:
+    struct Suppression {
+        std::int64_t generation = 0;
+        platform::Date expiresAt;
+    };
+
+    LauncherPresentationRequest screenRequest(LauncherPresentationSource source,
+                                              std::optional<std::uint32_t> displayID) const;
+    std::optional<platform::ScreenRect> frameFor(const LauncherPresentationRequest& request,
+                                                 std::optional<std::uint32_t>& displayID) const;
+    bool focusStillMatchesOrigin(const LauncherPresentationRequest& request) const;
+    void releaseScrollBoundary();
+    void requestSnapshot(std::int64_t generation);
+    void performLockedKeyboardFocusRestoreAttempt(std::int64_t generation);
+    void endDockFocusHandoff(std::int64_t generation);
+    bool isOwnProcess(std::int32_t processIdentifier) const;
+
+    LauncherPanelServices services_;
+    PanelFactory makePanel_;
+    std::shared_ptr<LauncherPanelWindow> panel_;
+    std::optional<LauncherOriginFocusContext> originFocusContext_;
+    bool isDismissing_ = false;
+    bool ownsScrollBoundary_ = false;
+    std::optional<std::uint32_t> presentedDisplayID_;
+    std::optional<LauncherPresentationRequest> activePresentationRequest_;
+    bool isDockMenuInteractionActive_ = false;
+    std::optional<platform::ScreenRect> visibleDockToggleInteractionFrame_;
+    std::uint64_t dockAnchorRefreshGeneration_ = 0;
+    std::int64_t dockFocusHandoffGeneration_ = 0;
+    std::optional<Suppression> dockFocusHandoffDeactivationSuppression_;
+    std::optional<std::int32_t> dockFocusHandoffOrigin_;
+    bool isPinnedForAutomationPresentation_ = false;
+    bool isInspectingMenuCommands_ = false;
+    std::int64_t presentationGeneration_ = 0;
+    std::optional<std::int64_t> recentItemsPresentationGeneration_;
+    std::int64_t lockedKeyboardFocusRestoreGeneration_ = 0;
+    std::optional<platform::Date> lockedKeyboardFocusRestoreExpiresAt_;
+};
+
+} // namespace tarvello

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "launcher/catalog/LauncherSnapshot.h"
+#include "launcher/commands/LauncherContentTab.h"
+#include "launcher/panel/LauncherPresentationRequest.h"
+#include "platform/desktop/Geometry.h"
+#include "platform/desktop/WindowServer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarvello {
+
+// The Launcher's window: a floating panel that takes keys but never becomes main. The window
+// toolkit's in the program, a recording one in tests.
+class LauncherPanelWindow {
+public:
+    virtual ~LauncherPanelWindow() = default;
+    virtual bool isVisible() const = 0;
+    virtual bool isKeyWindow() const = 0;
+    virtual void setFrame(const platform::ScreenRect& frame) = 0;
+    // Brings the panel forward and makes it key; with `regardlessOfActivation` also while
+    // another application is active.
+    virtual void makeKeyAndOrderFront(bool regardlessOfActivation) = 0;
+    virtual void orderOut() = 0;
+    virtual void resignFirstResponder() = 0;
+    // The interface style's appearance and the glass background painted for it.
+    virtual void refreshAppearance() = 0;
+};
+
+// The panel's content. Until the content view arrives it is an empty placeholder.
+class LauncherPanelContent {
+public:
+    virtual ~LauncherPanelContent() = default;
+    virtual bool isLocked() const { return false; }
+    virtual LauncherContentTab activeTab() const { return LauncherContentTab::applications; }
+    virtual void selectTab(LauncherContentTab) {}
+    virtual void prepareForPresentation() {}
+    virtual void resetAfterDismissal() {}
+    virtual void restoreFirstResponder() {}
+    // Badge mode for the presentation.
+    virtual void refreshForPresentation() {}
+    virtual void applySnapshot(const LauncherSnapshot&) {}
+    // A right click at this point of the panel: true when a row's menu took it.
+    virtual bool showSidebarContextMenu(platform::ScreenPoint) { return false; }
+};
+
+// What the panel asks of the Dock launcher. Until it arrives nothing is pending or held.
+class LauncherPanelDockLauncher {
+public:
+    virtual ~LauncherPanelDockLauncher() = default;
+    // Settles the pass-through state of a visible close before another presentation.
+    virtual void settlePassThroughState(bool /*acceptsNextCycle*/) {}
+    // A Dock presentation drops the pending validated pass-through close instead.
+    virtual void discardPendingValidatedPassThroughClose() {}
+    virtual bool isResolutionPending() const { return false; }
+    // Cancels a pending Dock-click resolution and gives focus back to its origin; false when
+    // none was pending.
+    virtual bool cancelPendingResolutionRestoringOrigin() { return false; }
+    // Add or remove the visible Launcher's hold on automatic scroll entry; true when the set of
+    // holders went from empty to non-empty or back.
+    virtual bool insertVisibleLauncherScrollBoundaryOwner() { return false; }
+    virtual bool removeVisibleLauncherScrollBoundaryOwner() { return false; }
+    // The tile the click interceptor resolved for the program's Dock icon, while it knows one.
+    virtual std::optional<LauncherDockIconAnchor> currentDockAnchor() const { return std::nullopt; }
+    // Whether, and where (window-server coordinates), a click on the program's Dock tile toggles
+    // the visible Launcher.
+    virtual void updateVisibleLauncherDockToggle(bool /*isVisible*/,
+                                                 std::optional<platform::DesktopRect> /*frame*/) {}
+};
+
+// Keyboard input's side: automatic scroll entry and the badge context.
+class LauncherPanelKeyboard {
+public:
+    virtual ~LauncherPanelKeyboard() = default;
+    virtual void disarmAutomaticEntry() {}
+    virtual void setLauncherBadgeContext() {}
+    virtual void clearLauncherBadgeContext() {}
+};
+
+// The workspace and the bars.
+class LauncherPanelWorkspace {
+public:
+    virtual ~LauncherPanelWorkspace() = default;
+    virtual bool isDockLauncherOnly() const { return false; }
+    virtual std::optional<platform::ScreenPoint> mouseLocation() const { return std::nullopt; }
+    virtual void refreshBarVisibility() {}
+    // The screen frames of the bars' visible, enabled Launcher buttons.
+    virtual std::vector<platform::ScreenRect> launcherButtonFrames() const { return {}; }
+    virtual void resignBarsKeyboardFocus() {}
+    // Asks another application to come forward; false when it refuses or is gone.
+    virtual bool activateApplication(std::int32_t /*processIdentifier*/) { return false; }
+};
+
+// Whether the window server lists `window` as owned by the process; false when the list cannot
+// be read, is empty, or names no owner as a number.
+bool windowBelongsToProcess(std::uint32_t window, std::int32_t processIdentifier);
+bool isWindowListEntryOwnedBy(const platform::WindowListEntry& entry,
+                              std::int32_t processIdentifier);
+
+// The tracked windows, for giving focus back.
+class LauncherPanelWindows {
+public:
+    struct KnownWindow {
+        std::int32_t processIdentifier = 0;
+        bool isMinimized = false;
+    };
+    virtual ~LauncherPanelWindows() = default;
+    // The application's focused window as Accessibility reports it.
+    virtual std::optional<std::uint32_t> focusedWindowID(std::int32_t) { return std::nullopt; }
+    // The window model's last focused window, with its owner.
+    virtual std::optional<std::pair<std::uint32_t, std::int32_t>> modelFocusedWindow() {
+        return std::nullopt;
+    }
+    virtual std::optional<KnownWindow> knownWindow(std::uint32_t) { return std::nullopt; }
+    virtual void focus(std::uint32_t) {}
+    virtual bool activateThroughWindowServer(std::uint32_t) { return false; }
+    virtual bool windowBelongsToProcess(std::uint32_t window, std::int32_t processIdentifier) {
+        return tarvello::windowBelongsToProcess(window, processIdentifier);
+    }
+};
+
+// The program's own window that may be an origin: the settings window while it is key, visible
+// and not minimised, with a number that fits 32 bits.
+std::optional<std::uint32_t> currentOwnKeyWindowNumber();
+
+// This program's application object.
+class LauncherPanelApplication {
+public:
+    virtual ~LauncherPanelApplication() = default;
+    virtual void activateIgnoringOtherApps() {}
+    // Gives up activation to the application that asks for it next.
+    virtual void yieldActivation(std::int32_t /*toProcess*/) {}
+    // The settings window's number while it is key or main, visible and not minimised.
+    virtual std::optional<std::uint32_t> settingsWindowNumberIfFocused() const {
+        return currentOwnKeyWindowNumber();
+    }
+};
+
+// Where the panel's snapshots come from: the shared catalog.
+class LauncherPanelCatalog {
+public:
+    virtual ~LauncherPanelCatalog() = default;
+    virtual void requestSnapshot(bool forceRefresh, bool includeRecentItems,
+                                 std::function<void(const LauncherSnapshot&)> completion);
+};
+
+// The Launcher panel's neighbours. Each default does nothing and answers no, for the
+// subsystems that have not arrived.
+struct LauncherPanelServices {
+    std::shared_ptr<LauncherPanelCatalog> catalog = std::make_shared<LauncherPanelCatalog>();
+    std::shared_ptr<LauncherPanelContent> content = std::make_shared<LauncherPanelContent>();
+    std::shared_ptr<LauncherPanelDockLauncher> dockLauncher =
+        std::make_shared<LauncherPanelDockLauncher>();
+    std::shared_ptr<LauncherPanelKeyboard> keyboard = std::make_shared<LauncherPanelKeyboard>();
+    std::shared_ptr<LauncherPanelWorkspace> workspace = std::make_shared<LauncherPanelWorkspace>();
+    std::shared_ptr<LauncherPanelWindows> windows = std::make_shared<LauncherPanelWindows>();
+    std::shared_ptr<LauncherPanelApplication> application =
+        std::make_shared<LauncherPanelApplication>();
+};
+
+} // namespace tarvello

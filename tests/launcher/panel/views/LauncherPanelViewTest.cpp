@@ -1,0 +1,70 @@
+#include "foundation/TarvelloSettings.h"
+#include "launcher/panel/views/LauncherPanel.h"
+#include "platform/ui/OffscreenApplication.h"
+#include "platform/ui/WidgetImage.h"
+#include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace tarvello;
+using Style = TarvelloSettings::InterfaceStyle;
+
+namespace {
+
+class LauncherPanelViewTest : public ::testing::Test {
+protected:
+    static void useStyle(Style style) {
+        TarvelloSettings::setInterfaceStyle(style);
+        TarvelloSettings::applyInterfaceStyle();
+    }
+    static std::filesystem::path outputFile(const std::string& name) {
+        return std::filesystem::path(tarvello::testing::buildDirectory()) / "test-output" /
+               "launcher" / name;
+    }
+
+    QApplication& application = platform::ensureApplication();
+    tarvello::testing::TestEnvironment env;
+    int cancels = 0;
+    QtLauncherPanelWindow window{[this] { ++cancels; }};
+};
+
+TEST_F(LauncherPanelViewTest, AGlassPanelWithRoundedCornersInBothAppearances) {
+    window.setFrame({6, 48, 548, 600});
+    auto& panel = window.panel();
+    EXPECT_EQ(panel.size(), QSize(548, 600));
+    EXPECT_TRUE(panel.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(panel.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(panel.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(panel.focusPolicy(), Qt::StrongFocus) << "it takes keys";
+    QColor centres[2];
+    int index = 0;
+    for (auto [style, name] :
+         {std::pair{Style::light, "panel-light.png"}, std::pair{Style::dark, "panel-dark.png"}}) {
+        useStyle(style);
+        window.refreshAppearance();
+        ASSERT_TRUE(platform::writeWidgetPng(panel, outputFile(name), 2));
+        auto image = platform::renderWidget(panel, 2).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0) << name << ": the corner is cut";
+        auto centre = QColor::fromRgba(image.pixel(548, 600));
+        EXPECT_EQ(centre.alpha(), 255) << name;
+        centres[index++] = centre;
+    }
+    EXPECT_GT(centres[0].lightness(), centres[1].lightness()) << "light glass is lighter";
+}
+
+TEST_F(LauncherPanelViewTest, EscapeCancels) {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&window.panel(), &escape);
+    EXPECT_EQ(cancels, 1);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QApplication::sendEvent(&window.panel(), &other);
+    EXPECT_EQ(cancels, 1);
+}
+
+} // namespace
