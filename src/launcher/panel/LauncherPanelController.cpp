@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/core/ProcessInfo.h"
+#include "platform/desktop/ApplicationNotifications.h"
 #include "platform/desktop/Displays.h"
 #include "platform/desktop/OwnWindowRegistry.h"
 #include "platform/desktop/Workspace.h"
@@ -199,6 +200,13 @@ bool Controller::present(const LauncherPresentationRequest& request, bool showin
     content.prepareForPresentation();
     panel.setFrame(*frame);
     isPinnedForAutomationPresentation_ = pinnedForAutomation;
+    appDeactivateObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        platform::ApplicationNotifications::didResignActive, nullptr,
+        platform::DispatchQueue::main(), [weak = weak_from_this()](const platform::Notification&) {
+            if (auto self = weak.lock()) {
+                self->handleApplicationDidResignActive();
+            }
+        });
     presentedDisplayID_ = displayID;
     panel.makeKeyAndOrderFront(request.bypassesDockActivationHandoff);
     updateVisibleDockToggleInteractionFrame(request, true);
@@ -350,6 +358,7 @@ void Controller::dismiss(bool restoreFocus) {
     isPinnedForAutomationPresentation_ = false;
     isInspectingMenuCommands_ = false;
     services_.content->resetAfterDismissal();
+    appDeactivateObserver_.reset();
     panel_->resignFirstResponder();
     services_.workspace->resignBarsKeyboardFocus();
     panel_->orderOut();

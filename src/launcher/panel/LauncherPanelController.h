@@ -2,6 +2,7 @@
 
 #include "launcher/panel/LauncherPanelServices.h"
 #include "platform/core/Date.h"
+#include "platform/core/NotificationCenter.h"
 
 #include <cstdint>
 #include <functional>
@@ -112,6 +113,7 @@ private:
     LauncherPanelServices services_;
     PanelFactory makePanel_;
     std::shared_ptr<LauncherPanelWindow> panel_;
+    platform::ObserverToken appDeactivateObserver_;
     std::optional<LauncherOriginFocusContext> originFocusContext_;
     bool isDismissing_ = false;
     bool ownsScrollBoundary_ = false;

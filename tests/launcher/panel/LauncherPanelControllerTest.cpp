@@ -438,4 +438,18 @@ TEST_F(LauncherPanelControllerTest, OnlyTheSettingsWindowIsAnOriginOfTheProgram)
     registry.setKeyWindow(std::nullopt);
 }
 
+TEST_F(LauncherPanelControllerTest, TheProgramsResignActiveNoticeDismissesWhilePresented) {
+    auto& registry = platform::OwnWindowRegistry::shared();
+    registry.setActive(true);
+    controller->present(barRequest(), false, false);
+    registry.setActive(false);
+    env.scheduler().runUntilIdle();
+    EXPECT_FALSE(panel->visible);
+    EXPECT_TRUE(windows->focusedWindows.empty()) << "without focus restore";
+    registry.setActive(true);
+    registry.setActive(false);
+    env.scheduler().runUntilIdle();
+    EXPECT_FALSE(panel->visible) << "no observer left after the dismissal";
+}
+
 } // namespace
