@@ -21,8 +21,10 @@
 
 #include "ShellTestSupport.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace tarvello::testing {
 
@@ -93,7 +95,16 @@ public:
         applications->usageRecorder = {[](const platform::RunningApplication&) {},
                                        [](const platform::RunningApplication&) {}};
     }
-    ~AppDelegateHarness() { applications->coreRuntimeDidStop(); }
+    ~AppDelegateHarness() {
+        applications->coreRuntimeDidStop();
+        // The tap's thread reads the simulated desktop: it ends before the desktop goes.
+        keyMonitor->stop(0, true);
+        for (int turn = 0; turn < 5000 && keyMonitor->hasEventTap(); ++turn) {
+            env.scheduler().runUntilIdle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        env.scheduler().runUntilIdle();
+    }
 
     void addProcess(std::int32_t identifier, std::int64_t seconds, std::int64_t microseconds = 0,
                     std::string path = executable) {
