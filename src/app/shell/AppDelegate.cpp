@@ -16,7 +16,7 @@
 #include "platform/fs/StandardFolders.h"
 #include "stash/StashQuickLookPreviewFileStore.h"
 #include "storage/database/TarvelloSettingsDatabase.h"
-#include "workspace/core/WorkspaceCore.h"
+#include "workspace/core/SpaceReaders.h"
 
 namespace tarvello {
 
@@ -130,6 +130,8 @@ void AppDelegate::finishLaunching() {
     }
     installSystemObservers();
     observeAccessibilitySettings();
+    // Read once here, so that queries on other queues find it ready.
+    makeSkyLightConnectionID();
 
     if (isInitialSetupPending_) {
         std::weak_ptr<AppDelegate> weak = weak_from_this();
