@@ -3,6 +3,7 @@
 #include "bar/BarPanel.h"
 #include "bar/TarvelloDetailPanelController.h"
 #include "bar/TarvelloWindowContextMenuController.h"
+#include "launcher/panel/LauncherPanelController.h"
 #include "platform/desktop/FileViewer.h"
 #include "tracking/Window.h"
 #include "tracking/WindowActivation.h"
@@ -60,6 +61,9 @@ void fillProgramBarServices(BarServices& bar, const ShellServices& shell) {
         bar.openSettingsWindow = [settings] { settings->showSettingsWindow(); };
     }
     bar.windowFocus = windowModelActions();
+    bar.toggleLauncherPanel = [](BarPanel& panel) {
+        LauncherPanelController::shared().toggleFromBar(panel.displayID());
+    };
     bar.toggleDetail = [](BarPanel& panel, BarServices::DetailContent content) {
         host().toggle(content, panel);
     };
@@ -78,6 +82,21 @@ void fillProgramBarServices(BarServices& bar, const ShellServices& shell) {
         }
         TarvelloWindowContextMenuController::shared().presentMenu(windowID, source, title);
     };
+}
+
+void ProgramWorkspaceNeighbours::dismissLauncher(bool restoreFocus) {
+    LauncherPanelController::shared().dismiss(restoreFocus);
+}
+
+void ProgramWorkspaceNeighbours::dismissLauncherIfDisplayRemoved(std::uint32_t displayID) {
+    if (launcherPresentedDisplayID() == displayID) {
+        LauncherPanelController::shared().dismiss(false);
+    }
+}
+
+std::optional<std::uint32_t> ProgramWorkspaceNeighbours::launcherPresentedDisplayID() {
+    auto& launcher = LauncherPanelController::shared();
+    return launcher.isPanelVisible() ? launcher.presentedDisplayID() : std::nullopt;
 }
 
 void ProgramWorkspaceNeighbours::dismissDetailPanel(bool restoreFocus) {

@@ -18,9 +18,12 @@ void installProgramWindowContextMenu(const ShellServices& shell);
 // the detail panel host and the window actions. The Launcher panel stays unset until it arrives.
 void fillProgramBarServices(BarServices& bar, const ShellServices& shell);
 
-// What the program's workspace asks of the detail panel host.
+// What the program's workspace asks of the Launcher panel and the detail panel host.
 class ProgramWorkspaceNeighbours final : public WorkspaceNeighbours {
 public:
+    void dismissLauncher(bool restoreFocus) override;
+    void dismissLauncherIfDisplayRemoved(std::uint32_t displayID) override;
+    std::optional<std::uint32_t> launcherPresentedDisplayID() override;
     void dismissDetailPanel(bool restoreFocus) override;
     std::optional<std::uint32_t> detailPresentedDisplayID(DetailContent content) override;
     void rebuildDetailPanel(DetailContent content,
