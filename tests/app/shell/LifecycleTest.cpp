@@ -91,7 +91,21 @@ TEST_F(LifecycleTest, TerminationStopsEverythingInOrder) {
     launch();
     env.defaults().set(AppDelegate::diagnosticsRunningSessionKey, true);
     shell.recorder->calls.clear();
+    // What has already stopped when the recorded neighbours hear of it.
+    std::vector<std::string> stoppedAt;
+    shell.recorder->onCall = [&](const std::string& call) {
+        std::string state = call + ":";
+        state += env.defaults().object(AppDelegate::diagnosticsRunningSessionKey) ? "" : " marker";
+        state += clipboard->isMonitoringRequested() ? "" : " clipboard";
+        state += keyMonitor->isEventHandlingEnabled() ? "" : " tap";
+        state += sourceMonitor->isMonitoring() ? "" : " sources";
+        state += applications->isInitialized ? "" : " applications";
+        stoppedAt.push_back(state);
+    };
     delegate->applicationWillTerminate();
+    EXPECT_EQ(stoppedAt,
+              (std::vector<std::string>{"hints.stop: marker clipboard tap sources",
+                                        "badges.stop: marker clipboard tap sources applications"}));
     EXPECT_FALSE(delegate->isObservingExistingInstanceReopenRequests());
     EXPECT_FALSE(env.defaults().object(AppDelegate::diagnosticsRunningSessionKey));
     EXPECT_FALSE(delegate->isAccessibilityTrustWatchdogScheduled());
