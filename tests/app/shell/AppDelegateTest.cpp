@@ -179,7 +179,9 @@ TEST_F(AppDelegateTest, DockReopenAndResignActiveAfterLaunch) {
 
 TEST_F(AppDelegateTest, DemoModeShowsTheBarsOnFixturesAndStartsNoRuntime) {
     env.process().setArguments({"tarvello", "--tarvello-demo-mode"});
+    addProcess(5000, ownStartSeconds - 10); // an older copy, left alone in demo mode
     launch();
+    EXPECT_TRUE(processes->sentSignals().empty());
     EXPECT_FALSE(delegate->isInitialSetupPending());
     EXPECT_EQ(env.defaults().object(Keys::phase), std::nullopt);
     EXPECT_EQ(shell.recorder->count("workspace.startPresentation bar"), 1);

@@ -153,6 +153,10 @@ TEST_F(SingleInstanceTest, ASecondLaunchPostsOneRequestAndExitsAndTheFirstReopen
     ASSERT_TRUE(delegate->lastAcceptedExistingInstanceRequestIdentifier());
     EXPECT_EQ(delegate->lastAcceptedExistingInstanceRequestIdentifier()->size(), 36u);
 
+    // A Dock click reaches nothing in it.
+    EXPECT_FALSE(second->applicationShouldHandleReopen(false));
+    EXPECT_TRUE(secondShell.recorder->calls.empty());
+
     // Terminating the secondary instance only removes its observer.
     env.defaults().set(AppDelegate::diagnosticsRunningSessionKey, true);
     second->applicationWillTerminate();
