@@ -1,11 +1,20 @@
 #pragma once
 
 #include "keyboard/DockClickInterception.h"
+#include "keyboard/HintDisplayRange.h"
 #include "platform/core/ServiceSlot.h"
+#include "platform/desktop/AXElement.h"
+#include "platform/desktop/Geometry.h"
+#include "platform/desktop/RunningApplication.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tarvello {
 
@@ -40,6 +49,8 @@ struct KeyboardLayerServices {
         virtual void clearKeyboardSelection() {}
         // Puts every scroll-mode indicator and legend back to inactive.
         virtual void resetScrollModePresentation() {}
+        // Clears the scroll-action legend and shows the hint range in every bar's legend.
+        virtual void presentHintDisplayRange(HintDisplayRange /*range*/) {}
     };
 
     // The Launcher panel's badges.
@@ -141,6 +152,46 @@ struct KeyboardLayerServices {
         virtual ~HintMode() = default;
         virtual void deactivate() {}
         virtual void deactivateSearchByLabel(bool /*reactivatingOrigin*/) {}
+        // The Workspace's badge task: targets the application and restores its range first.
+        virtual HintDisplayRange
+        restoreDisplayRange(const platform::RunningApplicationPtr& /*application*/) {
+            return HintDisplayRange::standard;
+        }
+        virtual void activate(const std::vector<char>& /*firstLetters*/) {}
+        // Mode 0 default action, 1 Command-click, 2 right click, 3 copy text.
+        virtual void handleTypedLetter(char /*letter*/, std::uint8_t /*mode*/) {}
+        virtual void stepDisplayRange(int /*delta*/) {}
+    };
+
+    // The hint labels on screen. Frames are global with y growing up.
+    class HintOverlay {
+    public:
+        virtual ~HintOverlay() = default;
+        // Lays out one label per element (the lists are cut to the shortest) and returns each
+        // label's final frame in order. Each role picks its label's colour and glyph.
+        virtual std::vector<platform::ScreenRect>
+        show(const std::vector<platform::ScreenRect>& /*frames*/,
+             const std::vector<std::string>& /*labels*/, const std::vector<std::string>& /*roles*/,
+             const std::vector<bool>& /*isMenuBarExtra*/,
+             std::optional<platform::ScreenRect> /*clipFrame*/,
+             std::optional<HintDisplayRange> /*displayRange*/) {
+            return {};
+        }
+        virtual void updateVisibleLabels(int /*typedPrefixLength*/,
+                                         const std::set<std::size_t>& /*visibleIndices*/) {}
+        virtual void hide() {}
+        // Shows the range pill on every display, or hides it.
+        virtual void updateDisplayRangeStatus(std::optional<HintDisplayRange> /*range*/) {}
+    };
+
+    // Shows the facts of the element under a resting pointer while labels are up.
+    class AccessibilityInspector {
+    public:
+        virtual ~AccessibilityInspector() = default;
+        // Label frames (global, y up) paired with their elements.
+        virtual void
+        start(const std::vector<std::pair<platform::ScreenRect, platform::AXElement>>& /*t*/) {}
+        virtual void stop() {}
     };
 
     class Beep {
@@ -156,6 +207,8 @@ struct KeyboardLayerServices {
     std::shared_ptr<DockInterceptor> dockInterceptor = std::make_shared<DockInterceptor>();
     std::shared_ptr<ScrollMode> scrollMode = std::make_shared<ScrollMode>();
     std::shared_ptr<HintMode> hintMode = std::make_shared<HintMode>();
+    std::shared_ptr<HintOverlay> hintOverlay = std::make_shared<HintOverlay>();
+    std::shared_ptr<AccessibilityInspector> inspector = std::make_shared<AccessibilityInspector>();
     std::shared_ptr<Beep> beep = std::make_shared<Beep>();
 
     // The installed services; all inactive until the program installs its own.

@@ -82,6 +82,11 @@ struct AXElementResult {
     AXElement element;
 };
 
+struct AXActionNamesResult {
+    AXError error = AXError::success;
+    std::vector<std::string> names;
+};
+
 struct AXWindowNumberResult {
     AXError error = AXError::success;
     std::uint32_t windowNumber = 0;

@@ -21,14 +21,19 @@ public:
     virtual bool isProcessTrustedWithPrompt(bool prompt) = 0;
 
     virtual AXElement applicationElement(int processIdentifier) = 0;
+    // The element that stands for the whole desktop; its hit test looks across applications.
+    virtual AXElement systemWideElement() = 0;
 
     virtual AXAttributeResult copyAttributeValue(const AXElement& element,
                                                  std::string_view attribute) = 0;
     virtual AXError setAttributeValue(const AXElement& element, std::string_view attribute,
                                       const AXValue& value) = 0;
     virtual AXError performAction(const AXElement& element, std::string_view action) = 0;
+    // The actions the element offers; an error leaves the list empty.
+    virtual AXActionNamesResult copyActionNames(const AXElement& element) = 0;
 
-    // The deepest element of the application at a point in global top-left coordinates.
+    // The deepest element of the application at a point in global top-left coordinates; on the
+    // system-wide element, of whichever application's window is frontmost there.
     virtual AXElementResult elementAtPosition(const AXElement& application, float x, float y) = 0;
 
     // The window-server number of the window that holds the element.

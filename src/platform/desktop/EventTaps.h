@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace tarvello::platform {
 
@@ -71,13 +72,21 @@ public:
     static EventTaps& current();
 };
 
-// Posts synthetic key events to one process.
+enum class MouseButton { left, right };
+
+// Posts synthetic events: key events to one process, mouse events before every application.
 class EventPoster {
 public:
     virtual ~EventPoster() = default;
     // False when the event source could not be made; then nothing is posted.
     virtual bool postKeyboardEventToProcess(std::int32_t processIdentifier,
                                             const InputEvent& event) = 0;
+    // A mouse event of `type` at a point in global top-left coordinates, from a source with the
+    // system's input state; none when the source or the event could not be made.
+    virtual std::optional<InputEvent> createMouseEvent(std::uint32_t type, DesktopPoint location,
+                                                       MouseButton button) = 0;
+    // Posts at the HID tap, as if it came from the hardware.
+    virtual void postEvent(const InputEvent& event) = 0;
 
     static EventPoster& current();
 };

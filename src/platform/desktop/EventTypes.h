@@ -9,6 +9,7 @@ namespace EventType {
 inline constexpr std::uint32_t leftMouseDown = 1;
 inline constexpr std::uint32_t leftMouseUp = 2;
 inline constexpr std::uint32_t rightMouseDown = 3;
+inline constexpr std::uint32_t rightMouseUp = 4;
 inline constexpr std::uint32_t mouseMoved = 5;
 inline constexpr std::uint32_t leftMouseDragged = 6;
 inline constexpr std::uint32_t keyDown = 10;

@@ -11,6 +11,8 @@ auto& fieldOf(Event& event, EventField field) {
         return event.mouseEventNumber;
     case EventField::mouseEventClickState:
         return event.clickState;
+    case EventField::mouseEventButtonNumber:
+        return event.buttonNumber;
     case EventField::keyboardEventAutorepeat:
         return event.autorepeat;
     case EventField::keyboardEventKeycode:

@@ -11,6 +11,7 @@ namespace tarvello::platform {
 enum class EventField : std::uint32_t {
     mouseEventNumber = 0,
     mouseEventClickState = 1,
+    mouseEventButtonNumber = 3,
     keyboardEventAutorepeat = 8,
     keyboardEventKeycode = 9,
     keyboardEventKeyboardType = 10,
@@ -30,6 +31,7 @@ struct InputEvent {
     DesktopPoint location;
     std::int64_t mouseEventNumber = 0;
     std::int64_t clickState = 0;
+    std::int64_t buttonNumber = 0; // 0 the left button, 1 the right
     std::int64_t autorepeat = 0;
     std::int64_t keyCode = 0;
     std::int64_t keyboardType = 0;

@@ -53,7 +53,7 @@ private:
     std::vector<std::pair<std::string, Bytes>> representations_;
 };
 
-// The clipboard and the pasteboards of drags. Reads only, main thread.
+// The clipboard and the pasteboards of drags. Main thread.
 class Pasteboard {
 public:
     virtual ~Pasteboard() = default;
@@ -65,6 +65,9 @@ public:
     // None when the pasteboard has no item list at all.
     virtual std::optional<std::vector<PasteboardItem>> items() const = 0;
     virtual std::optional<PropertyValue> propertyList(const std::string& type) const = 0;
+    // Replaces the whole contents with this plain text; false when the pasteboard takes no
+    // writes (the pasteboard of a drag).
+    virtual bool writeString(const std::string& /*text*/) { return false; }
 
     bool isGeneral() const { return name() == generalPasteboardName; }
 

@@ -61,6 +61,19 @@ struct WindowSetup {
     std::vector<ElementSetup> children{};
 };
 
+// How an application answers the assistive switches "AXManualAccessibility" and
+// "AXEnhancedUserInterface" written on its element. Refused by default, as by an application
+// that knows neither; an accepted write may make the application build web content a while
+// later, as embedded web engines do.
+struct AssistiveSwitchScript {
+    bool acceptsManualAccessibility = false;
+    bool acceptsEnhancedUserInterface = false;
+    // Added to the focused window (else its first window) `contentDelay` seconds after the
+    // first accepted write.
+    std::optional<ElementSetup> exposedContent{};
+    double contentDelay = 0;
+};
+
 struct ApplicationSetup {
     int processIdentifier = 0; // 0 takes the next free identifier
     std::optional<std::string> bundleIdentifier{};
@@ -76,6 +89,9 @@ struct ApplicationSetup {
     double accessibilityLatency = 0;      // virtual seconds every accessibility call takes
     std::vector<WindowSetup> windows{};   // front to back
     std::vector<ElementSetup> elements{}; // children of the application element besides windows
+    // Status items: the children of the application's "AXExtrasMenuBar" (none when empty).
+    std::vector<ElementSetup> extrasMenuBarItems{};
+    AssistiveSwitchScript assistiveSwitches{};
     // Default: the frontmost accessible window that is not minimised.
     std::optional<std::uint32_t> focusedWindow{};
     std::optional<std::uint32_t> mainWindow{};

@@ -171,6 +171,11 @@ AXError SimulatedAccessibility::setAttributeValue(const AXElement& element,
         if (auto it = node->attributes.find(attribute); it != node->attributes.end()) {
             it->second = value;
             result = AXError::success;
+        } else if (node->kind == SimulatedWorld::NodeKind::application &&
+                   (attribute == AXAttribute::manualAccessibility ||
+                    attribute == AXAttribute::enhancedUserInterface)) {
+            result = world_->writeAssistiveSwitchLocked(
+                *world_->applicationLocked(node->processIdentifier), attribute, value);
         } else if (node->kind == SimulatedWorld::NodeKind::window) {
             result = writeWindowAttribute(*world_, *node, attribute, value, effects);
         }
@@ -206,8 +211,70 @@ AXError SimulatedAccessibility::performAction(const AXElement& element, std::str
     return result;
 }
 
+AXActionNamesResult SimulatedAccessibility::copyActionNames(const AXElement& element) {
+    if (auto refused = admit(*world_, element, "copyActionNames", "")) {
+        return {*refused, {}};
+    }
+    std::lock_guard lock(world_->mutex);
+    auto* node = world_->nodeLocked(element.token());
+    if (!node) {
+        return {AXError::invalidElement, {}};
+    }
+    if (auto code = world_->consumeInjectionLocked(element.token(), SimulatedCall::read,
+                                                   "AXActionNames")) {
+        return {axErrorFromCode(*code), {}};
+    }
+    AXActionNamesResult result;
+    if (node->kind == SimulatedWorld::NodeKind::window) {
+        result.names.push_back(AXAction::raise);
+    }
+    result.names.insert(result.names.end(), node->actions.begin(), node->actions.end());
+    return result;
+}
+
+AXElement SimulatedAccessibility::systemWideElement() {
+    return AXElement(0, systemWideToken);
+}
+
+AXElementResult SimulatedAccessibility::systemWideElementAtPosition(const AXElement& systemWide,
+                                                                    DesktopPoint point) {
+    AXElement hitApplication;
+    std::uint64_t windowNode = 0;
+    {
+        std::lock_guard lock(world_->mutex);
+        if (auto number = world_->windowAtLocked(point)) {
+            const auto& window = world_->windows.at(*number);
+            hitApplication =
+                world_->elementLocked(world_->applicationLocked(window.processIdentifier)->node);
+            windowNode = window.node;
+        }
+    }
+    if (hitApplication.isNull()) {
+        auto refused = admit(*world_, systemWide, "elementAtPosition", "");
+        return {refused && *refused != AXError::invalidElement ? *refused : AXError::noValue, {}};
+    }
+    // The answer costs the time of the application that gives it, bounded by the system-wide
+    // element's own timeout.
+    Accessibility::setMessagingTimeout(hitApplication, systemWide.messagingTimeout());
+    if (auto refused = admit(*world_, hitApplication, "elementAtPosition", "")) {
+        return {*refused, {}};
+    }
+    std::lock_guard lock(world_->mutex);
+    if (auto code =
+            world_->consumeInjectionLocked(hitApplication.token(), SimulatedCall::hitTest, "")) {
+        return {axErrorFromCode(*code), {}};
+    }
+    if (!windowNode || !world_->nodeLocked(windowNode)) {
+        return {AXError::noValue, {}};
+    }
+    return {AXError::success, world_->elementLocked(deepestElementAt(*world_, windowNode, point))};
+}
+
 AXElementResult SimulatedAccessibility::elementAtPosition(const AXElement& application, float x,
                                                           float y) {
+    if (application.token() == systemWideToken && application.processIdentifier() == 0) {
+        return systemWideElementAtPosition(application, DesktopPoint{x, y});
+    }
     if (auto refused = admit(*world_, application, "elementAtPosition", "")) {
         return {*refused, {}};
     }

@@ -20,11 +20,13 @@ public:
     bool isProcessTrusted() override;
     bool isProcessTrustedWithPrompt(bool prompt) override;
     AXElement applicationElement(int processIdentifier) override;
+    AXElement systemWideElement() override;
     AXAttributeResult copyAttributeValue(const AXElement& element,
                                          std::string_view attribute) override;
     AXError setAttributeValue(const AXElement& element, std::string_view attribute,
                               const AXValue& value) override;
     AXError performAction(const AXElement& element, std::string_view action) override;
+    AXActionNamesResult copyActionNames(const AXElement& element) override;
     AXElementResult elementAtPosition(const AXElement& application, float x, float y) override;
     AXWindowNumberResult windowNumber(const AXElement& element) override;
     AXObserverCreation createObserver(int processIdentifier, AXObserverCallback callback) override;
@@ -35,7 +37,12 @@ public:
                                         const char* operation, std::string_view name,
                                         std::optional<AXValue> value = std::nullopt);
 
+    // The system-wide element's token: no node of the world carries it.
+    static constexpr std::uint64_t systemWideToken = ~std::uint64_t{0};
+
 private:
+    AXElementResult systemWideElementAtPosition(const AXElement& systemWide, DesktopPoint point);
+
     std::shared_ptr<SimulatedWorld> world_;
 };
 

@@ -86,6 +86,10 @@ AXAttributeResult readApplication(SimulatedWorld& world, const Node& node,
     if (attribute == AXAttribute::frontmost) {
         return value(state.isActive);
     }
+    if (attribute == AXAttribute::extrasMenuBar) {
+        return application->extrasMenuBar ? value(world.elementLocked(application->extrasMenuBar))
+                                          : noValue();
+    }
     if (attribute == AXAttribute::parent) {
         return noValue();
     }

@@ -1,5 +1,6 @@
 #include "platform/sim/SimulatedEventTaps.h"
 
+#include "platform/core/Scheduler.h"
 #include "platform/desktop/EventTypes.h"
 
 #include <algorithm>
@@ -210,7 +211,7 @@ bool SimulatedEventSource::postKeyboardEventToProcess(std::int32_t processIdenti
         if (failEventSource_) {
             return false;
         }
-        posted_.push_back({processIdentifier, event});
+        posted_.push_back({processIdentifier, event, Scheduler::current().clock().uptime()});
         loopback = loopback_;
     }
     if (loopback) {
@@ -219,6 +220,36 @@ bool SimulatedEventSource::postKeyboardEventToProcess(std::int32_t processIdenti
         lastLoopback_ = delivery;
     }
     return true;
+}
+
+std::optional<InputEvent> SimulatedEventSource::createMouseEvent(std::uint32_t type,
+                                                                DesktopPoint location,
+                                                                MouseButton button) {
+    std::lock_guard lock(mutex_);
+    if (failEventSource_) {
+        return std::nullopt;
+    }
+    if (!mouseEventFailures_ || *mouseEventFailures_ > 0) {
+        if (mouseEventFailures_) {
+            --*mouseEventFailures_;
+        }
+        return std::nullopt;
+    }
+    InputEvent event;
+    event.type = type;
+    event.location = location;
+    event.buttonNumber = button == MouseButton::left ? 0 : 1;
+    return event;
+}
+
+void SimulatedEventSource::postEvent(const InputEvent& event) {
+    std::lock_guard lock(mutex_);
+    posted_.push_back({0, event, Scheduler::current().clock().uptime()});
+}
+
+void SimulatedEventSource::failMouseEventCreation(std::optional<int> times) {
+    std::lock_guard lock(mutex_);
+    mouseEventFailures_ = times;
 }
 
 void SimulatedEventSource::failTapCreation(EventTapLocation location, bool fails) {

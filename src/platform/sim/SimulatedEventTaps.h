@@ -52,8 +52,9 @@ public:
         bool enabled;
     };
     struct PostedEvent {
-        std::int32_t processIdentifier;
+        std::int32_t processIdentifier; // 0: posted at the HID tap
         InputEvent event;
+        double uptime = 0; // when it was posted
     };
 
     explicit SimulatedEventSource(std::function<KeyTarget()> keyTarget);
@@ -65,6 +66,9 @@ public:
     createRunLoopSource(const std::shared_ptr<EventTapPort>& tap) override;
     bool postKeyboardEventToProcess(std::int32_t processIdentifier,
                                     const InputEvent& event) override;
+    std::optional<InputEvent> createMouseEvent(std::uint32_t type, DesktopPoint location,
+                                               MouseButton button) override;
+    void postEvent(const InputEvent& event) override;
 
     // Sends an event into the stream; its fate arrives when the taps are done with it.
     std::shared_ptr<EventDelivery> deliver(const InputEvent& event);
@@ -74,6 +78,8 @@ public:
     void failTapCreation(EventTapLocation location, bool fails);
     void failRunLoopSourceCreation(EventTapLocation location, bool fails);
     void failEventSourceCreation(bool fails);
+    // The next `times` mouse events cannot be made (none: for ever; 0 ends the failure).
+    void failMouseEventCreation(std::optional<int> times);
     // Posted key events re-enter the taps.
     void setLoopback(bool loopback);
 
@@ -106,6 +112,7 @@ private:
     bool failTap_[2] = {false, false};
     bool failSource_[2] = {false, false};
     bool failEventSource_ = false;
+    std::optional<int> mouseEventFailures_ = 0;
     bool loopback_ = false;
     std::vector<EnableCall> enableCalls_;
     std::vector<PostedEvent> posted_;

@@ -32,8 +32,9 @@ void SimulatedPasteboard::write(std::optional<std::vector<PasteboardItem>> items
     ++changeCount_;
 }
 
-void SimulatedPasteboard::writeString(const std::string& text) {
+bool SimulatedPasteboard::writeString(const std::string& text) {
     write(std::vector{PasteboardItem({{PasteboardTypes::string, text}})});
+    return true;
 }
 
 std::string SimulatedThumbnailer::imageData(int pixelWidth, int pixelHeight,

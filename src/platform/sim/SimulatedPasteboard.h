@@ -33,7 +33,7 @@ public:
     // An outside write: these items (none: no item list) and property lists, and a new count.
     void write(std::optional<std::vector<PasteboardItem>> items,
                std::map<std::string, PropertyValue> propertyLists = {});
-    void writeString(const std::string& text);
+    bool writeString(const std::string& text) override;
     // How often the contents were read; a poll between changes reads none.
     int itemReadCount() const { return itemReads_; }
 

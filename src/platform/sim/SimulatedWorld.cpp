@@ -361,11 +361,16 @@ int SimulatedWorld::launchLocked(ApplicationSetup setup, SimulatedEffects& effec
     application.relaunchSetup.focusedWindow.reset();
     application.relaunchSetup.mainWindow.reset();
 
+    application.assistiveSwitches = setup.assistiveSwitches;
     applications.emplace(pid, application);
     launchOrder.push_back(pid);
     effects.runningApplicationsChanged = true;
     for (const auto& element : setup.elements) {
         makeElementTreeLocked(pid, application.node, element);
+    }
+    if (!setup.extrasMenuBarItems.empty()) {
+        ElementSetup extras{.role = AXRole::menuBar, .children = setup.extrasMenuBarItems};
+        applications.at(pid).extrasMenuBar = makeElementTreeLocked(pid, application.node, extras);
     }
     // The windows open back to front, so the numbers given to later ones are kept free for them.
     std::vector<std::uint32_t> reserved;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -119,6 +120,9 @@ public:
         ConnectionID connection = 0;
         ProcessSerialNumber serialNumber;
         std::optional<AXError> observerCreationError;
+        std::uint64_t extrasMenuBar = 0;
+        AssistiveSwitchScript assistiveSwitches;
+        bool assistiveContentRequested = false;
     };
 
     struct Window {
@@ -256,6 +260,15 @@ public:
                                               SimulatedEffects& effects);
     void notifyLocked(std::uint64_t token, const std::string& notification,
                       SimulatedEffects& effects);
+    // An accepted or refused write of an assistive switch on an application element; the first
+    // accepted one schedules the application's scripted content.
+    AXError writeAssistiveSwitchLocked(Application& application, std::string_view attribute,
+                                       const AXValue& value);
+    // Adds an element tree under a window or application node (for content that appears late).
+    std::uint64_t addElementTreeLocked(int processIdentifier, std::uint64_t parent,
+                                       const ElementSetup& setup, SimulatedEffects& effects);
+    // The frontmost on-screen window of any application that holds the point.
+    std::optional<std::uint32_t> windowAtLocked(DesktopPoint point) const;
 
     // Runs the collected effects; the lock must not be held.
     void flush(SimulatedEffects effects);

@@ -30,6 +30,11 @@ QtPasteboard::QtPasteboard() {
                      });
 }
 
+bool QtPasteboard::writeString(const std::string& text) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text), QClipboard::Clipboard);
+    return true;
+}
+
 std::optional<std::vector<PasteboardItem>> QtPasteboard::items() const {
     const auto* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!data) {

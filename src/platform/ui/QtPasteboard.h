@@ -23,6 +23,7 @@ public:
     std::optional<PropertyValue> propertyList(const std::string&) const override {
         return std::nullopt;
     }
+    bool writeString(const std::string& text) override;
 
 private:
     std::int64_t changeCount_ = 1;

@@ -1,0 +1,346 @@
+#include "keyboard/layers/HintModeController.h"
+
+#include "foundation/TarvelloSettingsHintModeExclusions.h"
+#include "foundation/TarvelloSettingsKeyboard.h"
+#include "keyboard/GlobalKeyEventMonitor.h"
+#include "keyboard/layers/HintElementActions.h"
+#include "keyboard/layers/HintElementScan.h"
+#include "keyboard/layers/HintLabels.h"
+#include "keyboard/layers/HintRoleSets.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/MainThreadCheck.h"
+#include "platform/core/ProcessInfo.h"
+#include "platform/desktop/Accessibility.h"
+#include "platform/desktop/Workspace.h"
+#include "workspace/core/RunModeMirror.h"
+#include "workspace/core/WindowQuery.h"
+
+#include <cctype>
+
+namespace tarvello {
+
+namespace {
+
+constexpr std::uint8_t dockLauncherRunMode = 1;
+
+ElementHintTapState& tapState() {
+    return GlobalKeyEventMonitor::shared().elementHintState();
+}
+
+KeyboardLayerServices& services() {
+    return KeyboardLayerServices::current();
+}
+
+} // namespace
+
+platform::ServiceSlot<HintModeController>& HintModeController::serviceSlot() {
+    static platform::ServiceSlot<HintModeController> slot(
+        [] { return std::make_shared<HintModeController>(); });
+    return slot;
+}
+
+bool HintModeController::isDockLauncherRunMode() {
+    return readRunModeMirror() == dockLauncherRunMode;
+}
+
+HintDisplayRange
+HintModeController::restoreDisplayRange(const platform::RunningApplicationPtr& application) {
+    TARVELLO_CHECK_MAIN_THREAD();
+    activeApplicationKey_ = hintApplicationKey(application.get());
+    activeProcessIdentifier_ =
+        application ? std::optional(application->processIdentifier()) : std::nullopt;
+    displayRange_ = HintDisplayRange::standard;
+    if (activeApplicationKey_) {
+        displayRange_ = rememberedDisplayRangesByApplication_.value(*activeApplicationKey_)
+                            .value_or(HintDisplayRange::standard);
+    }
+    return displayRange_;
+}
+
+void HintModeController::activate(const std::vector<char>& firstLetters) {
+    TARVELLO_CHECK_MAIN_THREAD();
+    auto requirementsHold = [&] {
+        if (!TarvelloSettings::isHintModeEnabled() ||
+            !platform::Accessibility::current().isProcessTrusted() || !activeProcessIdentifier_) {
+            return false;
+        }
+        auto application =
+            platform::Workspace::current().runningApplication(*activeProcessIdentifier_);
+        return application && TarvelloSettings::isHintModeEnabled() &&
+               !TarvelloSettings::isHintModeExcluded(*application) && !firstLetters.empty() &&
+               primaryScreenHeight().has_value();
+    };
+    if (!requirementsHold() ||
+        *activeProcessIdentifier_ == platform::ProcessInfo::current().processIdentifier()) {
+        failActivation();
+        return;
+    }
+    ++scanGeneration_;
+    isActive_ = true;
+    lastRemainingLetters_ = firstLetters;
+    typedFirstLetter_.reset();
+    const double primaryHeight = *primaryScreenHeight();
+    auto screensFrame = screensFrameAX(primaryHeight);
+    performWindowQuery(makeAXQueryQueue(),
+                       [process = *activeProcessIdentifier_, primaryHeight, screensFrame,
+                        range = displayRange_, weak = weak_from_this(),
+                        generation = scanGeneration_, firstLetters] {
+                           scanElements(process, primaryHeight, screensFrame, range, weak,
+                                        generation, firstLetters);
+                       });
+}
+
+void HintModeController::failActivation() {
+    if (isAwaitingRescan_) {
+        deactivate();
+    }
+    // In the bar run mode the badges stay up without labels.
+    if (isDockLauncherRunMode()) {
+        deactivate();
+        GlobalKeyEventMonitor::shared().clearActiveBadgeContext(false);
+    }
+}
+
+void HintModeController::scanElements(int processIdentifier, double primaryHeight,
+                                      platform::DesktopRect screensFrame, HintDisplayRange range,
+                                      std::weak_ptr<HintModeController> controller,
+                                      std::int64_t generation, std::vector<char> firstLetters) {
+    auto elements =
+        scanApplicationElements(processIdentifier, range, primaryHeight, screensFrame);
+    auto extras = collectMenuBarExtraElements(primaryHeight);
+    elements.insert(elements.end(), std::make_move_iterator(extras.begin()),
+                    std::make_move_iterator(extras.end()));
+    auto focusedWindow = focusedWindowFrame(processIdentifier, primaryHeight, screensFrame);
+    platform::MainQueue::async([controller, generation, elements = std::move(elements),
+                                firstLetters = std::move(firstLetters), focusedWindow]() mutable {
+        if (auto strong = controller.lock()) {
+            strong->deliverScanResults(generation, std::move(elements), firstLetters,
+                                       focusedWindow);
+        }
+    });
+}
+
+void HintModeController::deliverScanResults(std::int64_t generation,
+                                            std::vector<HintElement> elements,
+                                            const std::vector<char>& firstLetters,
+                                            std::optional<platform::ScreenRect> focusedWindow) {
+    TARVELLO_CHECK_MAIN_THREAD();
+    if (!isActive_ || generation != scanGeneration_) {
+        return;
+    }
+    applyScanResults(std::move(elements), firstLetters, focusedWindow);
+}
+
+void HintModeController::applyScanResults(std::vector<HintElement> elements,
+                                          const std::vector<char>& firstLetters,
+                                          std::optional<platform::ScreenRect> focusedWindow) {
+    isAwaitingRescan_ = false;
+    tapState().withLock([](auto& fields) { fields.isHintAccumulating = false; });
+    tapState().withLock([](auto& fields) { fields.suppressesBadgeClearOnClickFlag = false; });
+
+    auto labels = makeHintLabels(static_cast<int>(elements.size()), firstLetters);
+    const auto count = std::min(elements.size(), labels.size());
+    if (count == 0) {
+        tapState().withLock([](auto& fields) {
+            fields.isHintActive = false;
+            fields.hintFirstLetters.clear();
+            fields.isHintAccumulating = false;
+        });
+        if (isDockLauncherRunMode()) {
+            deactivate();
+            GlobalKeyEventMonitor::shared().clearActiveBadgeContext(false);
+        }
+        return;
+    }
+    elements.resize(count);
+    labels.resize(count);
+    elements_ = std::move(elements);
+    orderedLabels_ = std::move(labels);
+    labelToIndex_.clear();
+    std::set<char> firstCharacters;
+    for (std::size_t index = 0; index < count; ++index) {
+        labelToIndex_[orderedLabels_[index]] = index;
+        firstCharacters.insert(orderedLabels_[index].front());
+    }
+    if (!overlay_) {
+        overlay_ = services().hintOverlay;
+    }
+    std::vector<platform::ScreenRect> frames;
+    std::vector<std::string> roles;
+    std::vector<bool> menuBarExtras;
+    for (const auto& element : elements_) {
+        frames.push_back(element.frameCocoa);
+        roles.push_back(element.role);
+        menuBarExtras.push_back(element.isMenuBarExtra);
+    }
+    auto labelFrames =
+        overlay_->show(frames, orderedLabels_, roles, menuBarExtras, focusedWindow,
+                       isDockLauncherRunMode() ? std::optional(displayRange_) : std::nullopt);
+    std::vector<std::pair<platform::ScreenRect, platform::AXElement>> targets;
+    for (std::size_t index = 0; index < std::min(labelFrames.size(), count); ++index) {
+        targets.emplace_back(labelFrames[index], elements_[index].element);
+    }
+    services().inspector->start(targets);
+    tapState().withLock([&](auto& fields) {
+        fields.isHintActive = true;
+        fields.hintFirstLetters = firstCharacters;
+    });
+}
+
+void HintModeController::handleTypedLetter(char letter, std::uint8_t mode) {
+    TARVELLO_CHECK_MAIN_THREAD();
+    if (!isActive_ || isAwaitingRescan_) {
+        return;
+    }
+    const char typed = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    if (!typedFirstLetter_) {
+        typedFirstLetter_ = typed;
+        tapState().withLock([](auto& fields) { fields.isHintAccumulating = true; });
+        std::set<std::size_t> matching;
+        for (const auto& [label, index] : labelToIndex_) {
+            if (label.front() == typed) {
+                matching.insert(index);
+            }
+        }
+        if (matching.empty()) {
+            clearTypedLetter();
+        } else if (overlay_) {
+            overlay_->updateVisibleLabels(1, matching);
+        }
+        return;
+    }
+    const std::string label{*typedFirstLetter_, typed};
+    clearTypedLetter();
+    auto found = labelToIndex_.find(label);
+    if (found == labelToIndex_.end() || found->second >= elements_.size()) {
+        services().beep->beep();
+        return;
+    }
+    auto element = elements_[found->second];
+    const bool endsOnFocus = mode == HintActionMode::defaultAction && !element.isWebContent &&
+                             contains(hintFocusRoles(), element.role);
+    if (TarvelloSettings::hintModeStaysOpen() && !endsOnFocus) {
+        performActionAndRescan(element, mode);
+        return;
+    }
+    deactivate();
+    GlobalKeyEventMonitor::shared().clearActiveBadgeContext(false);
+    performWindowQuery(makeAXQueryQueue(),
+                       [element, mode] { performElementAction(element, mode); });
+}
+
+void HintModeController::clearTypedLetter() {
+    typedFirstLetter_.reset();
+    tapState().withLock([](auto& fields) { fields.isHintAccumulating = false; });
+    if (overlay_) {
+        std::set<std::size_t> all;
+        for (std::size_t index = 0; index < elements_.size(); ++index) {
+            all.insert(index);
+        }
+        overlay_->updateVisibleLabels(0, all);
+    }
+}
+
+void HintModeController::performElementAction(const HintElement& element, std::uint8_t mode) {
+    performHintElementAction(element, mode);
+}
+
+void HintModeController::prepareForRescan() {
+    isAwaitingRescan_ = true;
+    typedFirstLetter_.reset();
+    if (overlay_) {
+        overlay_->hide();
+    }
+    services().inspector->stop();
+    elements_.clear();
+    labelToIndex_.clear();
+    orderedLabels_.clear();
+    // The tap keeps owning letters, and the action's own click does not end the badge layer.
+    tapState().withLock([](auto& fields) {
+        fields.isHintActive = true;
+        fields.hintFirstLetters.clear();
+    });
+    tapState().withLock([](auto& fields) { fields.isHintAccumulating = true; });
+    tapState().withLock([](auto& fields) { fields.suppressesBadgeClearOnClickFlag = true; });
+}
+
+void HintModeController::performActionAndRescan(const HintElement& element, std::uint8_t mode) {
+    prepareForRescan();
+    performWindowQuery(makeAXQueryQueue(),
+                       [element, mode] { performElementAction(element, mode); });
+    platform::MainQueue::asyncAfter(
+        rescanDelay, [weak = weak_from_this(), letters = lastRemainingLetters_] {
+            auto controller = weak.lock();
+            if (controller && controller->isActive_ && controller->isAwaitingRescan_) {
+                controller->activate(letters);
+            }
+        });
+}
+
+void HintModeController::stepDisplayRange(int delta) {
+    TARVELLO_CHECK_MAIN_THREAD();
+    if (!isActive_) {
+        return;
+    }
+    auto range = hintDisplayRangeFromRawValue(rawValue(displayRange_) + delta);
+    if (!range) {
+        services().beep->beep();
+        return;
+    }
+    displayRange_ = *range;
+    rememberDisplayRange();
+    presentDisplayRangeStatus();
+    if (!lastRemainingLetters_.empty()) {
+        prepareForRescan();
+        activate(lastRemainingLetters_);
+    }
+}
+
+void HintModeController::rememberDisplayRange() {
+    if (!activeApplicationKey_) {
+        return;
+    }
+    if (displayRange_ == HintDisplayRange::standard) {
+        rememberedDisplayRangesByApplication_.removeValue(*activeApplicationKey_);
+    } else {
+        rememberedDisplayRangesByApplication_.setValue(displayRange_, *activeApplicationKey_);
+    }
+}
+
+void HintModeController::presentDisplayRangeStatus() {
+    TARVELLO_CHECK_MAIN_THREAD();
+    if (isDockLauncherRunMode()) {
+        if (overlay_) {
+            overlay_->updateDisplayRangeStatus(displayRange_);
+        }
+        return;
+    }
+    services().workspace->presentHintDisplayRange(displayRange_);
+}
+
+void HintModeController::deactivate() {
+    TARVELLO_CHECK_MAIN_THREAD();
+    if (!isActive_) {
+        return;
+    }
+    isActive_ = false;
+    isAwaitingRescan_ = false;
+    typedFirstLetter_.reset();
+    if (overlay_) {
+        overlay_->hide();
+    }
+    services().inspector->stop();
+    elements_.clear();
+    labelToIndex_.clear();
+    orderedLabels_.clear();
+    activeApplicationKey_.reset();
+    activeProcessIdentifier_.reset();
+    tapState().withLock([](auto& fields) {
+        fields.isHintActive = false;
+        fields.hintFirstLetters.clear();
+        fields.isHintAccumulating = false;
+    });
+    tapState().withLock([](auto& fields) { fields.suppressesBadgeClearOnClickFlag = false; });
+}
+
+} // namespace tarvello

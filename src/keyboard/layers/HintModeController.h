@@ -1,0 +1,85 @@
+#pragma once
+
+#include "keyboard/KeyboardLayerServices.h"
+#include "keyboard/layers/HintElement.h"
+#include "platform/core/ServiceSlot.h"
+#include "workspace/core/BoundedRecencyMap.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello {
+
+// Hint mode: scans the frontmost application's focused window and the menu bar's status items
+// off the main thread, labels what it finds, narrows by typed letters and acts on the chosen
+// element. It remembers a display range per application. Main thread only.
+class HintModeController final : public KeyboardLayerServices::HintMode,
+                                 public std::enable_shared_from_this<HintModeController> {
+public:
+    static constexpr std::size_t rememberedRangeLimit = 128;
+    static constexpr double rescanDelay = 0.28;
+
+    static HintModeController& shared() { return serviceSlot().get(); }
+    static platform::ServiceSlot<HintModeController>& serviceSlot();
+
+    HintDisplayRange restoreDisplayRange(const platform::RunningApplicationPtr& application) override;
+    void activate(const std::vector<char>& firstLetters) override;
+    void deactivate() override;
+    void handleTypedLetter(char letter, std::uint8_t mode) override;
+    void stepDisplayRange(int delta) override;
+    void presentDisplayRangeStatus();
+
+    // The scan job of one activation, on the ax-query queue; its result returns to the main
+    // queue, where it counts only for that generation.
+    static void scanElements(int processIdentifier, double primaryHeight,
+                             platform::DesktopRect screensFrame, HintDisplayRange range,
+                             std::weak_ptr<HintModeController> controller,
+                             std::int64_t generation, std::vector<char> firstLetters);
+    static void performElementAction(const HintElement& element, std::uint8_t mode);
+
+    bool isActive() const { return isActive_; }
+    bool isAwaitingRescan() const { return isAwaitingRescan_; }
+    HintDisplayRange displayRange() const { return displayRange_; }
+    std::int64_t scanGeneration() const { return scanGeneration_; }
+    const std::vector<HintElement>& elements() const { return elements_; }
+    const std::vector<std::string>& orderedLabels() const { return orderedLabels_; }
+    std::optional<char> typedFirstLetter() const { return typedFirstLetter_; }
+    const std::optional<std::string>& activeApplicationKey() const { return activeApplicationKey_; }
+    const BoundedRecencyMap<std::string, HintDisplayRange>& rememberedDisplayRanges() const {
+        return rememberedDisplayRangesByApplication_;
+    }
+
+private:
+    void deliverScanResults(std::int64_t generation, std::vector<HintElement> elements,
+                            const std::vector<char>& firstLetters,
+                            std::optional<platform::ScreenRect> focusedWindow);
+    void applyScanResults(std::vector<HintElement> elements, const std::vector<char>& firstLetters,
+                          std::optional<platform::ScreenRect> focusedWindow);
+    void failActivation();
+    void clearTypedLetter();
+    void performActionAndRescan(const HintElement& element, std::uint8_t mode);
+    void prepareForRescan();
+    void rememberDisplayRange();
+    static bool isDockLauncherRunMode();
+
+    std::shared_ptr<KeyboardLayerServices::HintOverlay> overlay_;
+    std::vector<HintElement> elements_;
+    std::map<std::string, std::size_t> labelToIndex_;
+    std::vector<std::string> orderedLabels_;
+    std::optional<char> typedFirstLetter_;
+    std::int64_t scanGeneration_ = 0;
+    bool isActive_ = false;
+    bool isAwaitingRescan_ = false;
+    std::vector<char> lastRemainingLetters_;
+    HintDisplayRange displayRange_ = HintDisplayRange::standard;
+    std::optional<std::string> activeApplicationKey_;
+    std::optional<int> activeProcessIdentifier_;
+    BoundedRecencyMap<std::string, HintDisplayRange> rememberedDisplayRangesByApplication_{
+        rememberedRangeLimit};
+};
+
+} // namespace tarvello
