@@ -62,6 +62,45 @@ DesktopRect cascaded(const DesktopRect& visible, int position) {
     return {visible.x + 60 + 48 * position, visible.y + 48 + 36 * position, width, height};
 }
 
+ElementSetup control(const char* role, const char* title, DesktopRect frame,
+                     std::vector<std::string> actions = {platform::AXAction::press}) {
+    return ElementSetup{.role = role, .title = title, .frame = frame, .actions = std::move(actions)};
+}
+
+// What hint mode finds in a demo window: a toolbar, a search field, a list of rows, a few
+// controls and a page of links.
+std::vector<ElementSetup> windowContent(const DesktopRect& window) {
+    namespace AXRole = platform::AXRole;
+    const double x = window.x;
+    const double y = window.y + 28;
+    ElementSetup toolbar{.role = AXRole::toolbar, .frame = DesktopRect{x, y, window.width, 36}};
+    const char* tools[] = {"Back", "Forward", "Share", "Delete"};
+    for (int index = 0; index < 4; ++index) {
+        toolbar.children.push_back(
+            control(AXRole::button, tools[index], {x + 12 + 40.0 * index, y + 6, 28, 24}));
+    }
+    toolbar.children.push_back(
+        control(AXRole::searchField, "Search", {x + window.width - 212, y + 6, 200, 24}, {}));
+    ElementSetup list{.role = AXRole::list, .frame = DesktopRect{x, y + 36, 200, 300}};
+    for (int index = 0; index < 6; ++index) {
+        list.children.push_back(control(AXRole::row, "Item", {x + 8, y + 44 + 28.0 * index, 184, 24},
+                                        {"AXSelect"}));
+    }
+    ElementSetup page{.role = AXRole::webArea,
+                      .frame = DesktopRect{x + 210, y + 46, window.width - 220, 200}};
+    for (int index = 0; index < 5; ++index) {
+        page.children.push_back(
+            control(AXRole::link, "Link", {x + 220, y + 56 + 26.0 * index, 160, 18}));
+    }
+    return {toolbar,
+            list,
+            page,
+            control(AXRole::checkBox, "Remember", {x + 220, y + 260, 120, 20}),
+            control(AXRole::popUpButton, "Sort", {x + 360, y + 258, 120, 24},
+                    {platform::AXAction::press, platform::AXAction::showMenu}),
+            control(AXRole::textField, "Note", {x + 220, y + 292, 260, 24}, {})};
+}
+
 ApplicationSetup dock(const std::vector<ApplicationSetup>& running) {
     ApplicationSetup setup;
     setup.bundleIdentifier = "com.apple.dock";
@@ -140,8 +179,9 @@ platform::Scenario DemoDesktop::scenario(const std::vector<DisplayDescription>& 
             auto number = window.number + 20 * b;
             application.windows.push_back(WindowSetup{.number = number,
                                                       .title = window.title,
-                                                      .frame = cascaded(visible, position++),
+                                                      .frame = cascaded(visible, position),
                                                       .spaces = {window.space + 10 * b}});
+            application.windows.back().children = windowContent(cascaded(visible, position++));
             if (window.number == 900001) {
                 application.focusedWindow = number;
                 application.mainWindow = number;
@@ -155,6 +195,13 @@ platform::Scenario DemoDesktop::scenario(const std::vector<DisplayDescription>& 
         for (auto& application : running) {
             application.active = application.focusedWindow == focused;
         }
+    }
+    if (!running.empty() && !displays.empty()) {
+        // Status items at the right end of the primary display's menu bar.
+        const auto& bounds = displays.front().bounds;
+        running.front().extrasMenuBarItems = {
+            control(platform::AXRole::menuBarItem, "Clock", {bounds.maxX() - 140, 0, 28, 24}),
+            control(platform::AXRole::menuBarItem, "Battery", {bounds.maxX() - 100, 0, 28, 24})};
     }
     scenario.applications = running;
     scenario.applications.push_back(dock(running));

@@ -4,6 +4,7 @@
 #include "app/ProgramBarServices.h"
 #include "app/ProgramDesktop.h"
 #include "app/ProgramFileViewer.h"
+#include "app/ProgramKeyboardLayers.h"
 #include "app/ProgramPerformanceSources.h"
 #include "app/ProgramWorkspace.h"
 #include "app/QtApplicationControl.h"
@@ -63,6 +64,7 @@ makeAppDelegate(const std::shared_ptr<tarvello::ProgramWorkspace>& workspace,
     installLauncherFileSide(services.application);
     installLauncherPanel(services);
     services.alerts = std::make_shared<QtAlertPresenter>();
+    services.hintWarmer = makeProgramHintWarmer();
     installProgramDetailPanelHost(services);
     services.detailPanel = makeProgramDetailPanel();
     installProgramWindowContextMenu(services);
@@ -142,6 +144,7 @@ int main(int argc, char** argv) {
     ProcessLauncher::serviceSlot().replace(std::make_shared<QtProcessLauncher>());
     FileViewer::serviceSlot().replace(std::make_shared<tarvello::ProgramFileViewer>());
     Thumbnailer::serviceSlot().replace(std::make_shared<QtThumbnailer>());
+    tarvello::installProgramKeyboardLayers();
     // Linux has no calendar store: the clock reads a simulated one, the scenario's when it has one,
     // else an empty one that grants access.
     CalendarStore::serviceSlot().replace(SimulatedCalendarStore::make(

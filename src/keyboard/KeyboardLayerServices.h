@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keyboard/DockClickInterception.h"
+#include "keyboard/ElementSearchItem.h"
 #include "keyboard/HintDisplayRange.h"
 #include "platform/core/ServiceSlot.h"
 #include "platform/desktop/AXElement.h"
@@ -9,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -51,6 +53,12 @@ struct KeyboardLayerServices {
         virtual void resetScrollModePresentation() {}
         // Clears the scroll-action legend and shows the hint range in every bar's legend.
         virtual void presentHintDisplayRange(HintDisplayRange /*range*/) {}
+        // Opens the element search field (a bar's, or the search panel) with these items.
+        virtual void presentElementSearch(std::vector<ElementSearchItem> /*items*/,
+                                          std::function<void(bool)> /*onCancel*/,
+                                          std::function<void(const ElementSearchItem*)>
+                                          /*onSelectionChange*/) {}
+        virtual void endElementSearchRouting() {}
     };
 
     // The Launcher panel's badges.
@@ -161,6 +169,17 @@ struct KeyboardLayerServices {
         // Mode 0 default action, 1 Command-click, 2 right click, 3 copy text.
         virtual void handleTypedLetter(char /*letter*/, std::uint8_t /*mode*/) {}
         virtual void stepDisplayRange(int /*delta*/) {}
+        // The "/" key: search the frontmost application's elements by their text.
+        virtual void activateSearchByLabel() {}
+    };
+
+    // The marker that shows where the selected search result is (none hides it).
+    class ElementSearchPositionIndicator {
+    public:
+        virtual ~ElementSearchPositionIndicator() = default;
+        virtual void show(std::optional<platform::ScreenRect> /*targetFrame*/) {}
+        // Hides the marker and orders its panel out.
+        virtual void hide() {}
     };
 
     // The hint labels on screen. Frames are global with y growing up.
@@ -209,6 +228,8 @@ struct KeyboardLayerServices {
     std::shared_ptr<HintMode> hintMode = std::make_shared<HintMode>();
     std::shared_ptr<HintOverlay> hintOverlay = std::make_shared<HintOverlay>();
     std::shared_ptr<AccessibilityInspector> inspector = std::make_shared<AccessibilityInspector>();
+    std::shared_ptr<ElementSearchPositionIndicator> elementSearchPositionIndicator =
+        std::make_shared<ElementSearchPositionIndicator>();
     std::shared_ptr<Beep> beep = std::make_shared<Beep>();
 
     // The installed services; all inactive until the program installs its own.

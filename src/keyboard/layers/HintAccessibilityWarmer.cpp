@@ -12,6 +12,8 @@
 #include "platform/desktop/Workspace.h"
 #include "workspace/core/WindowQuery.h"
 
+#include <stdexcept>
+
 namespace tarvello {
 
 namespace {
@@ -55,7 +57,13 @@ void HintAccessibilityWarmer::start() {
     if (activationObserver_) {
         return;
     }
-    auto& workspace = platform::Workspace::current();
+    platform::Workspace* installed = nullptr;
+    try {
+        installed = &platform::Workspace::current();
+    } catch (const std::logic_error&) {
+        return; // no desktop, nothing to warm
+    }
+    auto& workspace = *installed;
     warmApplication(workspace.frontmostApplication());
     warmMenuBarExtras(workspace.runningApplications());
     std::weak_ptr<HintAccessibilityWarmer> weak = weak_from_this();

@@ -11,12 +11,12 @@ namespace tarvello {
 
 // One element hint mode can label and act on.
 struct HintElement {
-    platform::AXElement element;
+    platform::AXElement element{};
     // The element's visible part, global with y growing up.
-    platform::ScreenRect frameCocoa;
+    platform::ScreenRect frameCocoa{};
     // The centre of the visible part in accessibility coordinates: clicks and hit tests go here.
-    platform::DesktopPoint axCenter;
-    std::string role; // empty when unreadable
+    platform::DesktopPoint axCenter{};
+    std::string role{}; // empty when unreadable
     bool supportsPress = false;
     bool isWebContent = false;
     bool isMenuBarExtra = false;

@@ -24,9 +24,9 @@ constexpr double clickPause = 0.02;
 
 std::optional<std::string> copyableText(platform::Accessibility& ax,
                                         const platform::AXElement& element) {
-    if (auto* url = ax.copyAttributeValue(element, platform::AXAttribute::url)
-                        .get<platform::AXURL>()) {
-        return url->absoluteString;
+    auto url = ax.copyAttributeValue(element, platform::AXAttribute::url);
+    if (auto* link = url.get<platform::AXURL>()) {
+        return link->absoluteString;
     }
     for (const auto* attribute : {platform::AXAttribute::value, platform::AXAttribute::title,
                                   platform::AXAttribute::description}) {

@@ -7,6 +7,7 @@
 #include "keyboard/layers/HintElementScan.h"
 #include "keyboard/layers/HintLabels.h"
 #include "keyboard/layers/HintRoleSets.h"
+#include "keyboard/layers/SearchByLabelController.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/core/ProcessInfo.h"
@@ -316,6 +317,14 @@ void HintModeController::presentDisplayRangeStatus() {
         return;
     }
     services().workspace->presentHintDisplayRange(displayRange_);
+}
+
+void HintModeController::activateSearchByLabel() {
+    SearchByLabelController::shared().activate();
+}
+
+void HintModeController::deactivateSearchByLabel(bool reactivatingOrigin) {
+    SearchByLabelController::shared().deactivate(reactivatingOrigin);
 }
 
 void HintModeController::deactivate() {

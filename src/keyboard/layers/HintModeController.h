@@ -32,6 +32,9 @@ public:
     void handleTypedLetter(char letter, std::uint8_t mode) override;
     void stepDisplayRange(int delta) override;
     void presentDisplayRangeStatus();
+    // Search by label answers to the same keys.
+    void activateSearchByLabel() override;
+    void deactivateSearchByLabel(bool reactivatingOrigin) override;
 
     // The scan job of one activation, on the ax-query queue; its result returns to the main
     // queue, where it counts only for that generation.

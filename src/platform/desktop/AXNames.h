@@ -101,6 +101,7 @@ inline constexpr const char* grid = "AXGrid";
 inline constexpr const char* row = "AXRow";
 inline constexpr const char* cell = "AXCell";
 inline constexpr const char* menuBar = "AXMenuBar";
+inline constexpr const char* menuBarItem = "AXMenuBarItem";
 inline constexpr const char* menu = "AXMenu";
 inline constexpr const char* menuItem = "AXMenuItem";
 inline constexpr const char* helpTag = "AXHelpTag";

@@ -62,6 +62,9 @@ public:
     // Sends a signal to a process; false when there is no such process.
     virtual bool sendSignal(int processIdentifier, int signal) = 0;
 
+    // Brings the application forward (no options); false when it no longer runs.
+    virtual bool activateApplication(const RunningApplication& application) = 0;
+
     static Workspace& current();
 };
 

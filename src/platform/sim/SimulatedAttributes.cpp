@@ -181,6 +181,10 @@ AXAttributeResult readElement(SimulatedWorld& world, const Node& node, std::stri
 
 AXAttributeResult readSimulatedAttribute(SimulatedWorld& world, const Node& node,
                                          std::string_view attribute) {
+    // A secure field never hands out what was typed into it.
+    if (attribute == AXAttribute::value && node.subrole == AXSubrole::secureTextField) {
+        return noValue();
+    }
     if (auto it = node.attributes.find(attribute); it != node.attributes.end()) {
         return value(it->second);
     }

@@ -61,4 +61,25 @@ bool SimulatedWorkspace::sendSignal(int processIdentifier, int signal) {
     return true;
 }
 
+bool SimulatedWorkspace::activateApplication(const RunningApplication& application) {
+    SimulatedEffects effects;
+    {
+        std::lock_guard lock(world_->mutex);
+        const int process = application.processIdentifier();
+        world_->activationRequests.push_back(process);
+        auto* running = world_->applicationLocked(process);
+        if (!running || running->running.get() != &application) {
+            return false;
+        }
+        world_->activateLocked(process, effects);
+    }
+    world_->flush(std::move(effects));
+    return true;
+}
+
+std::vector<int> SimulatedWorkspace::activationRequests() const {
+    std::lock_guard lock(world_->mutex);
+    return world_->activationRequests;
+}
+
 } // namespace tarvello::platform

@@ -19,6 +19,9 @@ public:
     NotificationCenter& notificationCenter() override { return world_->workspaceCenter; }
     ObserverToken observeRunningApplications(std::function<void()> handler) override;
     bool sendSignal(int processIdentifier, int signal) override;
+    bool activateApplication(const RunningApplication& application) override;
+    // The applications brought forward through `activateApplication`, in order.
+    std::vector<int> activationRequests() const;
     std::optional<URL> urlForApplication(const std::string& bundleIdentifier) override;
 
 private:

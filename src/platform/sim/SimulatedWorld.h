@@ -201,6 +201,7 @@ public:
     DockSettings dock;
     std::vector<std::string> dockNotifications;
     std::vector<SentSignal> sentSignals;
+    std::vector<int> activationRequests;
     std::map<std::string, PropertyDictionary> preferences;
 
     // Identifiers that a scenario names, kept free while it is loaded.

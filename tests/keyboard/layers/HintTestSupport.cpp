@@ -45,6 +45,26 @@ struct Workspace final : KeyboardLayerServices::Workspace {
     void presentHintDisplayRange(HintDisplayRange range) override {
         record->calls.push_back("workspace.range " + std::to_string(rawValue(range)));
     }
+    void presentElementSearch(std::vector<ElementSearchItem> items,
+                              std::function<void(bool)> onCancel,
+                              std::function<void(const ElementSearchItem*)> onSelection) override {
+        record->calls.push_back("workspace.presentElementSearch " + std::to_string(items.size()));
+        record->searchItems = std::move(items);
+        record->searchCancel = std::move(onCancel);
+        record->searchSelectionChange = std::move(onSelection);
+    }
+    void endElementSearchRouting() override {
+        record->calls.push_back("workspace.endElementSearchRouting");
+    }
+    Record record;
+};
+
+struct Indicator final : KeyboardLayerServices::ElementSearchPositionIndicator {
+    explicit Indicator(Record record) : record(std::move(record)) {}
+    void show(std::optional<platform::ScreenRect> frame) override {
+        record->calls.push_back(frame ? "indicator.show" : "indicator.show none");
+    }
+    void hide() override { record->calls.push_back("indicator.hide"); }
     Record record;
 };
 
@@ -62,6 +82,7 @@ KeyboardLayerServices makeRecordingHintServices(std::shared_ptr<HintServiceRecor
     services.inspector = std::make_shared<Inspector>(record);
     services.workspace = std::make_shared<Workspace>(record);
     services.beep = std::make_shared<Beep>(record);
+    services.elementSearchPositionIndicator = std::make_shared<Indicator>(record);
     return services;
 }
 

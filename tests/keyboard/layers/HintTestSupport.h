@@ -24,6 +24,9 @@ struct HintServiceRecord {
     std::vector<std::vector<std::string>> shownLabels;
     std::vector<std::pair<int, std::set<std::size_t>>> visibleLabelUpdates;
     int beeps = 0;
+    std::vector<ElementSearchItem> searchItems;
+    std::function<void(bool)> searchCancel;
+    std::function<void(const ElementSearchItem*)> searchSelectionChange;
 };
 
 KeyboardLayerServices makeRecordingHintServices(std::shared_ptr<HintServiceRecord> record);

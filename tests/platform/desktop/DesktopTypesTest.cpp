@@ -26,6 +26,8 @@ TEST(DesktopTypesTest, ElementsCompareByIdentityAndKeepTheirOwnTimeout) {
         bool isProcessTrusted() override { return true; }
         bool isProcessTrustedWithPrompt(bool) override { return true; }
         AXElement applicationElement(int) override { return {}; }
+        AXElement systemWideElement() override { return {}; }
+        AXActionNamesResult copyActionNames(const AXElement&) override { return {}; }
         AXAttributeResult copyAttributeValue(const AXElement&, std::string_view) override {
             return {};
         }

@@ -1,0 +1,37 @@
+#include "app/ProgramKeyboardLayers.h"
+
+#include "keyboard/KeyboardLayerServices.h"
+#include "keyboard/layers/HintModeController.h"
+#include "keyboard/layers/views/HintOverlay.h"
+
+#include <QApplication>
+
+namespace tarvello {
+
+namespace {
+
+class ApplicationBeep final : public KeyboardLayerServices::Beep {
+public:
+    void beep() override { QApplication::beep(); }
+};
+
+class ProgramHintWarmer final : public HintWarmerControl {
+public:
+    void start() override { HintAccessibilityWarmer::shared().start(); }
+    void stop() override { HintAccessibilityWarmer::shared().stop(); }
+};
+
+} // namespace
+
+void installProgramKeyboardLayers() {
+    auto& services = KeyboardLayerServices::current();
+    services.hintMode = HintModeController::serviceSlot().shared();
+    services.hintOverlay = std::make_shared<HintOverlay>();
+    services.beep = std::make_shared<ApplicationBeep>();
+}
+
+std::shared_ptr<HintWarmerControl> makeProgramHintWarmer() {
+    return std::make_shared<ProgramHintWarmer>();
+}
+
+} // namespace tarvello

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/shell/ShellServices.h"
+
+#include <memory>
+
+namespace tarvello {
+
+// Puts hint mode with its overlay and the system beep into the keyboard layers' services.
+// Main thread, once.
+void installProgramKeyboardLayers();
+// The shell's handle on the hint accessibility warmer.
+std::shared_ptr<HintWarmerControl> makeProgramHintWarmer();
+
+} // namespace tarvello
