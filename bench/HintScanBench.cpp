@@ -23,7 +23,9 @@ public:
     double seconds() const { return std::chrono::duration<double>(spent_).count(); }
     void reset() { spent_ = {}; }
 
-    bool isProcessTrusted() override { return timed([&] { return inner_.isProcessTrusted(); }); }
+    bool isProcessTrusted() override {
+        return timed([&] { return inner_.isProcessTrusted(); });
+    }
     bool isProcessTrustedWithPrompt(bool prompt) override {
         return timed([&] { return inner_.isProcessTrustedWithPrompt(prompt); });
     }
@@ -86,7 +88,8 @@ public:
     platform::InputSources& inputSources() override { return sim_->inputSources(); }
     platform::EventTaps& eventTaps() override { return sim_->eventTaps(); }
     platform::EventPoster& eventPoster() override { return sim_->eventPoster(); }
-    std::shared_ptr<platform::UserDefaults> systemPreferenceDomain(const std::string& name) override {
+    std::shared_ptr<platform::UserDefaults>
+    systemPreferenceDomain(const std::string& name) override {
         return sim_->systemPreferenceDomain(name);
     }
 
@@ -130,7 +133,10 @@ void BM_ScanAndLabelTwoThousandElements(benchmark::State& state) {
     state.counters["elements"] = static_cast<double>(found);
     state.counters["desktop_share"] = total > 0 ? desktop->timed().seconds() / total : 0;
 }
-BENCHMARK(BM_ScanAndLabelTwoThousandElements)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScanAndLabelTwoThousandElements)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -64,7 +64,8 @@ DesktopRect cascaded(const DesktopRect& visible, int position) {
 
 ElementSetup control(const char* role, const char* title, DesktopRect frame,
                      std::vector<std::string> actions = {platform::AXAction::press}) {
-    return ElementSetup{.role = role, .title = title, .frame = frame, .actions = std::move(actions)};
+    return ElementSetup{
+        .role = role, .title = title, .frame = frame, .actions = std::move(actions)};
 }
 
 // What hint mode finds in a demo window: a toolbar, a search field, a list of rows, a few
@@ -83,8 +84,8 @@ std::vector<ElementSetup> windowContent(const DesktopRect& window) {
         control(AXRole::searchField, "Search", {x + window.width - 212, y + 6, 200, 24}, {}));
     ElementSetup list{.role = AXRole::list, .frame = DesktopRect{x, y + 36, 200, 300}};
     for (int index = 0; index < 6; ++index) {
-        list.children.push_back(control(AXRole::row, "Item", {x + 8, y + 44 + 28.0 * index, 184, 24},
-                                        {"AXSelect"}));
+        list.children.push_back(
+            control(AXRole::row, "Item", {x + 8, y + 44 + 28.0 * index, 184, 24}, {"AXSelect"}));
     }
     ElementSetup page{.role = AXRole::webArea,
                       .frame = DesktopRect{x + 210, y + 46, window.width - 220, 200}};

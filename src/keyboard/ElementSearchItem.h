@@ -14,7 +14,7 @@ struct ElementSearchItem {
     std::string title;
     std::string subtitle;
     std::string role;
-    std::vector<std::string> metadata; // short tags
+    std::vector<std::string> metadata;               // short tags
     std::optional<platform::ScreenRect> targetFrame; // global, y up
     std::function<void()> activate;                  // run when the user chooses the item
 };

@@ -47,14 +47,14 @@ std::string elementRoleWord(std::string_view role) {
         const char* word;
     };
     static constexpr std::array table{
-        Row{"AXButton", "Button"},         Row{"AXCheckBox", "Check"},
-        Row{"AXRadioButton", "Radio"},     Row{"AXTextField", "Text"},
-        Row{"AXTextArea", "Text"},         Row{"AXSearchField", "Text"},
-        Row{"AXMenuButton", "Menu"},       Row{"AXPopUpButton", "Menu"},
-        Row{"AXLink", "Link"},             Row{"AXRow", "Row"},
-        Row{"AXCell", "Cell"},             Row{"AXStaticText", "Label"},
-        Row{"AXTabGroup", "Tab"},          Row{"AXImage", "Image"},
-        Row{"AXSlider", "Slider"},         Row{"AXDisclosureTriangle", "Toggle"},
+        Row{"AXButton", "Button"},     Row{"AXCheckBox", "Check"},
+        Row{"AXRadioButton", "Radio"}, Row{"AXTextField", "Text"},
+        Row{"AXTextArea", "Text"},     Row{"AXSearchField", "Text"},
+        Row{"AXMenuButton", "Menu"},   Row{"AXPopUpButton", "Menu"},
+        Row{"AXLink", "Link"},         Row{"AXRow", "Row"},
+        Row{"AXCell", "Cell"},         Row{"AXStaticText", "Label"},
+        Row{"AXTabGroup", "Tab"},      Row{"AXImage", "Image"},
+        Row{"AXSlider", "Slider"},     Row{"AXDisclosureTriangle", "Toggle"},
     };
     for (const auto& row : table) {
         if (row.role == role) {
@@ -72,7 +72,9 @@ std::vector<std::string> elementSearchMetadata(const HintElement& element, bool 
     if (!hasLabel) {
         tags.emplace_back("No label");
     }
-    tags.emplace_back(element.isMenuBarExtra ? "Menu bar" : element.isWebContent ? "Web" : "Native");
+    tags.emplace_back(element.isMenuBarExtra ? "Menu bar"
+                      : element.isWebContent ? "Web"
+                                             : "Native");
     const auto word = elementRoleWord(element.role);
     std::string action = "Click";
     if (!element.isWebContent) {

@@ -131,10 +131,11 @@ void HintAccessibilityWarmer::warmMenuBarExtras(
     if (!isWarmingAllowed()) {
         return;
     }
-    performWindowQuery(makeAXQueryQueue(),
-                       [applications, ownProcess = platform::ProcessInfo::current().processIdentifier()] {
-                           readStatusItems(applications, ownProcess);
-                       });
+    performWindowQuery(
+        makeAXQueryQueue(),
+        [applications, ownProcess = platform::ProcessInfo::current().processIdentifier()] {
+            readStatusItems(applications, ownProcess);
+        });
 }
 
 } // namespace tarvello

@@ -90,7 +90,8 @@ bool copyElementText(const platform::AXElement& element) {
     if (!text || text->empty()) {
         return false;
     }
-    platform::MainQueue::async([text = *text] { platform::Pasteboard::general().writeString(text); });
+    platform::MainQueue::async(
+        [text = *text] { platform::Pasteboard::general().writeString(text); });
     return true;
 }
 
@@ -126,7 +127,8 @@ void performHintElementAction(const HintElement& element, std::uint8_t mode) {
         postCommandClick(0, point);
         return;
     }
-    if (!performPressOrOpenAction(element.element, platform::copyActionNames(ax, element.element))) {
+    if (!performPressOrOpenAction(element.element,
+                                  platform::copyActionNames(ax, element.element))) {
         postCommandClick(0, point);
     }
 }

@@ -52,7 +52,8 @@ bool isOccluded(platform::Accessibility& ax, const AXElement& systemWide,
         return false;
     }
     ax.setMessagingTimeout(element.element, hintScanMessagingTimeout);
-    auto parent = platform::copyElementAttribute(ax, element.element, platform::AXAttribute::parent);
+    auto parent =
+        platform::copyElementAttribute(ax, element.element, platform::AXAttribute::parent);
     return !(parent && chainReaches(ax, *parent, hit.element));
 }
 

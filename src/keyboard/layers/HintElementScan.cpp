@@ -51,8 +51,9 @@ struct QueueEntry {
 
 bool isDuplicate(const std::vector<ScreenRect>& accepted, const ScreenRect& frame) {
     for (const auto& other : accepted) {
-        if (std::abs(other.minX() - frame.minX()) < 2 && std::abs(other.minY() - frame.minY()) < 2 &&
-            std::abs(other.width - frame.width) < 2 && std::abs(other.height - frame.height) < 2) {
+        if (std::abs(other.minX() - frame.minX()) < 2 &&
+            std::abs(other.minY() - frame.minY()) < 2 && std::abs(other.width - frame.width) < 2 &&
+            std::abs(other.height - frame.height) < 2) {
             return true;
         }
     }
@@ -177,8 +178,8 @@ HintWindowElements collectWindowElements(const AXElement& window, HintScanProfil
         ++visited;
         auto entry = std::move(queue.front());
         queue.pop_front();
-        auto role =
-            platform::copyStringAttribute(ax, entry.element, platform::AXAttribute::role).value_or("");
+        auto role = platform::copyStringAttribute(ax, entry.element, platform::AXAttribute::role)
+                        .value_or("");
         auto frame = platform::copyFrame(ax, entry.element);
 
         // A rejected candidate goes on to the depth check; it is never accepted.
@@ -187,7 +188,8 @@ HintWindowElements collectWindowElements(const AXElement& window, HintScanProfil
             auto visible =
                 actions ? visiblePart(entry.element, role, frame, entry.clip) : std::nullopt;
             auto screen = visible ? std::optional(toScreen(*visible, primaryHeight)) : std::nullopt;
-            if (screen && sanitizedWindowFrame(screen->x, screen->y, screen->width, screen->height) &&
+            if (screen &&
+                sanitizedWindowFrame(screen->x, screen->y, screen->width, screen->height) &&
                 screen->width >= minimumSide && screen->height >= minimumSide &&
                 !isDuplicate(accepted, *screen)) {
                 accepted.push_back(*screen);
@@ -195,9 +197,8 @@ HintWindowElements collectWindowElements(const AXElement& window, HintScanProfil
                 for (const auto& action : *actions) {
                     supportsPress = supportsPress || action == platform::AXAction::press;
                 }
-                result.elements.push_back(HintElement{entry.element, *screen,
-                                                      visible->center(), role, supportsPress,
-                                                      entry.inWeb, false});
+                result.elements.push_back(HintElement{entry.element, *screen, visible->center(),
+                                                      role, supportsPress, entry.inWeb, false});
                 result.webCount += entry.inWeb ? 1 : 0;
             }
         }

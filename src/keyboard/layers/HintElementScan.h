@@ -31,8 +31,8 @@ struct HintWindowElements {
 
 // Breadth-first over the window's tree within the range's budgets; `visibleFrame` is the
 // window's frame inside the displays.
-HintWindowElements collectWindowElements(const platform::AXElement& window,
-                                         HintScanProfile profile, HintDisplayRange range,
+HintWindowElements collectWindowElements(const platform::AXElement& window, HintScanProfile profile,
+                                         HintDisplayRange range,
                                          const platform::DesktopRect& visibleFrame,
                                          double primaryHeight);
 

@@ -12,7 +12,7 @@ namespace tarvello {
 // and "does not meet" read alike.
 template <class Space>
 std::optional<platform::BasicRect<Space>> intersection(const platform::BasicRect<Space>& a,
-                                                        const platform::BasicRect<Space>& b) {
+                                                       const platform::BasicRect<Space>& b) {
     const double minX = std::max(a.minX(), b.minX());
     const double minY = std::max(a.minY(), b.minY());
     const double maxX = std::min(a.maxX(), b.maxX());
@@ -28,8 +28,7 @@ platform::BasicRect<Space> unionRect(const platform::BasicRect<Space>& a,
                                      const platform::BasicRect<Space>& b) {
     const double minX = std::min(a.minX(), b.minX());
     const double minY = std::min(a.minY(), b.minY());
-    return {minX, minY, std::max(a.maxX(), b.maxX()) - minX,
-            std::max(a.maxY(), b.maxY()) - minY};
+    return {minX, minY, std::max(a.maxX(), b.maxX()) - minX, std::max(a.maxY(), b.maxY()) - minY};
 }
 
 template <class Space>

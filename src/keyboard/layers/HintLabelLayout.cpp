@@ -151,8 +151,8 @@ void placeTheRest(Layout& layout, const std::vector<ScreenRect>& frames) {
         }
         const auto& bounds = layout.boundsOf(index);
         auto frame = clampHintRect(layout.initial[index], bounds);
-        const bool anyPlaced =
-            std::find(layout.isPlaced.begin(), layout.isPlaced.end(), true) != layout.isPlaced.end();
+        const bool anyPlaced = std::find(layout.isPlaced.begin(), layout.isPlaced.end(), true) !=
+                               layout.isPlaced.end();
         for (int moves = 0; anyPlaced && moves < maximumMoves && collides(layout, frame); ++moves) {
             frame.y -= frame.height + spacing;
             if (frame.minY() < bounds.minY()) {
@@ -215,8 +215,7 @@ HintControlAppearance HintControlAppearance::forRole(std::string_view role) {
 }
 
 platform::Size hintLabelSize(double textWidth, bool hasGlyph) {
-    const double width =
-        std::ceil(textWidth) + 9 + (hasGlyph ? hintLabelGlyphAdvance : 0);
+    const double width = std::ceil(textWidth) + 9 + (hasGlyph ? hintLabelGlyphAdvance : 0);
     return {std::max(width, hintLabelHeight), hintLabelHeight};
 }
 
@@ -249,8 +248,8 @@ std::vector<std::size_t> hintReadingOrder(const std::vector<ScreenRect>& frames)
 }
 
 std::vector<HintLabelPlacement> layoutHintLabels(const HintLabelLayoutInput& input) {
-    const auto count = std::min({input.elementFrames.size(), input.labelSizes.size(),
-                                 input.isMenuBarExtra.size()});
+    const auto count = std::min(
+        {input.elementFrames.size(), input.labelSizes.size(), input.isMenuBarExtra.size()});
     ScreenRect united{0, 0, 1, 1};
     if (!input.displays.empty()) {
         united = input.displays.front();
@@ -276,12 +275,11 @@ std::vector<HintLabelPlacement> layoutHintLabels(const HintLabelLayoutInput& inp
     for (std::size_t index = 0; index < count; ++index) {
         const auto element = toOverlay(input.elementFrames[index]);
         const auto size = input.labelSizes[index];
-        ScreenRect frame = input.isMenuBarExtra[index]
-                               ? ScreenRect{element.midX() - size.width / 2,
-                                            element.minY() - hintLabelHeight, size.width,
-                                            size.height}
-                               : ScreenRect{element.minX(), element.maxY() - 8, size.width,
-                                            size.height};
+        ScreenRect frame =
+            input.isMenuBarExtra[index]
+                ? ScreenRect{element.midX() - size.width / 2, element.minY() - hintLabelHeight,
+                             size.width, size.height}
+                : ScreenRect{element.minX(), element.maxY() - 8, size.width, size.height};
         layout.initial.push_back(clampHintRect(frame, layout.boundsOf(index)));
         frames.push_back(element);
     }
@@ -311,8 +309,8 @@ ScreenRect hintRangeStatusFrame(double textWidth, const ScreenRect& display,
     const double height = 24;
     const ScreenRect visible{visibleFrame.x - display.x, visibleFrame.y - display.y,
                              visibleFrame.width, visibleFrame.height};
-    return {std::round(visible.midX() - width / 2), std::round(visible.maxY() - height - 12),
-            width, height};
+    return {std::round(visible.midX() - width / 2), std::round(visible.maxY() - height - 12), width,
+            height};
 }
 
 } // namespace tarvello

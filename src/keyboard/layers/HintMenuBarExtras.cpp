@@ -23,7 +23,8 @@ void appendStatusItems(platform::Accessibility& ax, int processIdentifier, doubl
         return;
     }
     ax.setMessagingTimeout(*extras, hintScanMessagingTimeout);
-    for (auto& item : platform::copyElementsAttribute(ax, *extras, platform::AXAttribute::children)) {
+    for (auto& item :
+         platform::copyElementsAttribute(ax, *extras, platform::AXAttribute::children)) {
         ax.setMessagingTimeout(item, hintScanMessagingTimeout);
         if (platform::copyBoolAttribute(ax, item, platform::AXAttribute::enabled) == false) {
             continue;

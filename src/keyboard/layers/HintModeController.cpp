@@ -82,13 +82,12 @@ void HintModeController::activate(const std::vector<char>& firstLetters) {
     typedFirstLetter_.reset();
     const double primaryHeight = *primaryScreenHeight();
     auto screensFrame = screensFrameAX(primaryHeight);
-    performWindowQuery(makeAXQueryQueue(),
-                       [process = *activeProcessIdentifier_, primaryHeight, screensFrame,
-                        range = displayRange_, weak = weak_from_this(),
-                        generation = scanGeneration_, firstLetters] {
-                           scanElements(process, primaryHeight, screensFrame, range, weak,
-                                        generation, firstLetters);
-                       });
+    performWindowQuery(makeAXQueryQueue(), [process = *activeProcessIdentifier_, primaryHeight,
+                                            screensFrame, range = displayRange_,
+                                            weak = weak_from_this(), generation = scanGeneration_,
+                                            firstLetters] {
+        scanElements(process, primaryHeight, screensFrame, range, weak, generation, firstLetters);
+    });
 }
 
 void HintModeController::failActivation() {
@@ -106,8 +105,7 @@ void HintModeController::scanElements(int processIdentifier, double primaryHeigh
                                       platform::DesktopRect screensFrame, HintDisplayRange range,
                                       std::weak_ptr<HintModeController> controller,
                                       std::int64_t generation, std::vector<char> firstLetters) {
-    auto elements =
-        scanApplicationElements(processIdentifier, range, primaryHeight, screensFrame);
+    auto elements = scanApplicationElements(processIdentifier, range, primaryHeight, screensFrame);
     auto extras = collectMenuBarExtraElements(primaryHeight);
     elements.insert(elements.end(), std::make_move_iterator(extras.begin()),
                     std::make_move_iterator(extras.end()));

@@ -26,7 +26,8 @@ public:
     static HintModeController& shared() { return serviceSlot().get(); }
     static platform::ServiceSlot<HintModeController>& serviceSlot();
 
-    HintDisplayRange restoreDisplayRange(const platform::RunningApplicationPtr& application) override;
+    HintDisplayRange
+    restoreDisplayRange(const platform::RunningApplicationPtr& application) override;
     void activate(const std::vector<char>& firstLetters) override;
     void deactivate() override;
     void handleTypedLetter(char letter, std::uint8_t mode) override;
@@ -40,8 +41,8 @@ public:
     // queue, where it counts only for that generation.
     static void scanElements(int processIdentifier, double primaryHeight,
                              platform::DesktopRect screensFrame, HintDisplayRange range,
-                             std::weak_ptr<HintModeController> controller,
-                             std::int64_t generation, std::vector<char> firstLetters);
+                             std::weak_ptr<HintModeController> controller, std::int64_t generation,
+                             std::vector<char> firstLetters);
     static void performElementAction(const HintElement& element, std::uint8_t mode);
 
     bool isActive() const { return isActive_; }

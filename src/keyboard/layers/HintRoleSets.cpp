@@ -3,10 +3,10 @@
 namespace tarvello {
 
 const HintNameSet& hintStructuralRoles() {
-    static const HintNameSet set{
-        "AXScrollBar",   "AXSplitter", "AXWindow",  "AXSheet",   "AXScrollArea",
-        "AXTable",       "AXOutline",  "AXList",    "AXBrowser", "AXToolbar",
-        "AXTabGroup",    "AXSplitGroup", "AXLayoutArea", "AXGrowArea", "AXStaticText"};
+    static const HintNameSet set{"AXScrollBar",  "AXSplitter", "AXWindow",    "AXSheet",
+                                 "AXScrollArea", "AXTable",    "AXOutline",   "AXList",
+                                 "AXBrowser",    "AXToolbar",  "AXTabGroup",  "AXSplitGroup",
+                                 "AXLayoutArea", "AXGrowArea", "AXStaticText"};
     return set;
 }
 
@@ -17,8 +17,8 @@ const HintNameSet& hintWindowButtonSubroles() {
 }
 
 const HintNameSet& hintAlwaysHintRoles() {
-    static const HintNameSet set{"AXRow",      "AXTextField",   "AXTextArea",
-                                 "AXSearchField", "AXComboBox", "AXSlider",
+    static const HintNameSet set{"AXRow",         "AXTextField", "AXTextArea",
+                                 "AXSearchField", "AXComboBox",  "AXSlider",
                                  "AXIncrementor", "AXColorWell", "AXDisclosureTriangle"};
     return set;
 }
@@ -29,19 +29,30 @@ const HintNameSet& hintPressLikeActions() {
 }
 
 const HintNameSet& hintWebControlRoles() {
-    static const HintNameSet set{
-        "AXLink",     "AXButton",   "AXCheckBox",    "AXRadioButton", "AXPopUpButton",
-        "AXMenuButton", "AXMenuItem", "AXTab",        "AXComboBox",    "AXTextField",
-        "AXTextArea", "AXSearchField", "AXDisclosureTriangle", "AXColorWell", "AXSlider",
-        "AXIncrementor"};
+    static const HintNameSet set{"AXLink",
+                                 "AXButton",
+                                 "AXCheckBox",
+                                 "AXRadioButton",
+                                 "AXPopUpButton",
+                                 "AXMenuButton",
+                                 "AXMenuItem",
+                                 "AXTab",
+                                 "AXComboBox",
+                                 "AXTextField",
+                                 "AXTextArea",
+                                 "AXSearchField",
+                                 "AXDisclosureTriangle",
+                                 "AXColorWell",
+                                 "AXSlider",
+                                 "AXIncrementor"};
     return set;
 }
 
 const HintNameSet& hintLimitedProfileRoles() {
     static const HintNameSet set{
-        "AXButton",    "AXCheckBox", "AXRadioButton", "AXPopUpButton", "AXMenuButton",
-        "AXMenuItem",  "AXTab",      "AXTextField",   "AXTextArea",    "AXSearchField",
-        "AXComboBox",  "AXSlider",   "AXIncrementor", "AXColorWell",   "AXDisclosureTriangle",
+        "AXButton",   "AXCheckBox", "AXRadioButton", "AXPopUpButton", "AXMenuButton",
+        "AXMenuItem", "AXTab",      "AXTextField",   "AXTextArea",    "AXSearchField",
+        "AXComboBox", "AXSlider",   "AXIncrementor", "AXColorWell",   "AXDisclosureTriangle",
         "AXRow"};
     return set;
 }
@@ -53,8 +64,8 @@ const HintNameSet& hintContainerRoles() {
 }
 
 const HintNameSet& hintFocusRoles() {
-    static const HintNameSet set{"AXSlider",      "AXIncrementor", "AXStepper", "AXTextField",
-                                 "AXTextArea",    "AXSearchField", "AXComboBox"};
+    static const HintNameSet set{"AXSlider",   "AXIncrementor", "AXStepper", "AXTextField",
+                                 "AXTextArea", "AXSearchField", "AXComboBox"};
     return set;
 }
 

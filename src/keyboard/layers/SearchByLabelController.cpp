@@ -108,14 +108,15 @@ void SearchByLabelController::deliver(std::uint64_t generation, int processIdent
         },
         [weak](const ElementSearchItem* selected) {
             if (weak.lock()) {
-                services().elementSearchPositionIndicator->show(
-                    selected ? selected->targetFrame : std::nullopt);
+                services().elementSearchPositionIndicator->show(selected ? selected->targetFrame
+                                                                         : std::nullopt);
             }
         });
 }
 
-ElementSearchItem SearchByLabelController::makeItem(
-    const CollectedItem& item, std::weak_ptr<SearchByLabelController> controller) {
+ElementSearchItem
+SearchByLabelController::makeItem(const CollectedItem& item,
+                                  std::weak_ptr<SearchByLabelController> controller) {
     const auto word = elementRoleWord(item.element.role);
     ElementSearchItem result;
     result.title = item.label.value_or(word);

@@ -43,8 +43,7 @@ public:
     static std::vector<CollectedItem> collectLabels(std::vector<HintElement> elements);
 
 private:
-    void deliver(std::uint64_t generation, int processIdentifier,
-                 std::vector<CollectedItem> items);
+    void deliver(std::uint64_t generation, int processIdentifier, std::vector<CollectedItem> items);
 
     platform::RunningApplicationPtr originApplication_;
     bool isActive_ = false;

@@ -17,8 +17,7 @@ std::optional<std::string> copyStringAttribute(Accessibility& accessibility,
 std::optional<bool> copyBoolAttribute(Accessibility& accessibility, const AXElement& element,
                                       std::string_view attribute);
 std::optional<AXElement> copyElementAttribute(Accessibility& accessibility,
-                                              const AXElement& element,
-                                              std::string_view attribute);
+                                              const AXElement& element, std::string_view attribute);
 // Empty when unreadable or not a list of elements.
 AXElementList copyElementsAttribute(Accessibility& accessibility, const AXElement& element,
                                     std::string_view attribute);

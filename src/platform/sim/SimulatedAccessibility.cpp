@@ -220,8 +220,8 @@ AXActionNamesResult SimulatedAccessibility::copyActionNames(const AXElement& ele
     if (!node) {
         return {AXError::invalidElement, {}};
     }
-    if (auto code = world_->consumeInjectionLocked(element.token(), SimulatedCall::read,
-                                                   "AXActionNames")) {
+    if (auto code =
+            world_->consumeInjectionLocked(element.token(), SimulatedCall::read, "AXActionNames")) {
         return {axErrorFromCode(*code), {}};
     }
     AXActionNamesResult result;

@@ -223,8 +223,8 @@ bool SimulatedEventSource::postKeyboardEventToProcess(std::int32_t processIdenti
 }
 
 std::optional<InputEvent> SimulatedEventSource::createMouseEvent(std::uint32_t type,
-                                                                DesktopPoint location,
-                                                                MouseButton button) {
+                                                                 DesktopPoint location,
+                                                                 MouseButton button) {
     std::lock_guard lock(mutex_);
     if (failEventSource_) {
         return std::nullopt;

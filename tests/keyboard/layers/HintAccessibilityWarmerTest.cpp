@@ -34,9 +34,9 @@ TEST(HintAccessibilityWarmer, ActivationsAskTheApplicationToExposeItsTree) {
         std::size_t manual;
         std::size_t enhanced;
     };
-    for (auto [bundle, manual, enhanced] : {Case{"org.example.app", 1, 0},
-                                            Case{"ORG.EXAMPLE.WEBENGINE.nightly", 0, 0},
-                                            Case{fixtureEnhancedInterface, 1, 1}}) {
+    for (auto [bundle, manual, enhanced] :
+         {Case{"org.example.app", 1, 0}, Case{"ORG.EXAMPLE.WEBENGINE.nightly", 0, 0},
+          Case{fixtureEnhancedInterface, 1, 1}}) {
         WarmerWorld world;
         world.warmer->start();
         world.env.scheduler().runUntilIdle();

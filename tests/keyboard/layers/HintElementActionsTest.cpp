@@ -19,8 +19,10 @@ struct ActionWorld : HintWorld {
     ActionWorld() {
         auto element = [](std::string id, std::string role, DesktopRect frame,
                           std::vector<std::string> actions = {}) {
-            return ElementSetup{.role = std::move(role), .identifier = std::move(id),
-                                .frame = frame, .actions = std::move(actions)};
+            return ElementSetup{.role = std::move(role),
+                                .identifier = std::move(id),
+                                .frame = frame,
+                                .actions = std::move(actions)};
         };
         auto field = element("field", AXRole::textField, {200, 200, 100, 20});
         field.attributes["AXFocused"] = false;
@@ -43,8 +45,7 @@ struct ActionWorld : HintWorld {
         auto element = sim->elementWithIdentifier(identifier);
         auto frame = onQueue(
             [&] { return *platform::copyFrame(platform::Accessibility::current(), element); });
-        return HintElement{element, {}, frame.center(), std::move(role), false, web,
-                           menuBarExtra};
+        return HintElement{element, {}, frame.center(), std::move(role), false, web, menuBarExtra};
     }
 
     void act(const HintElement& element, std::uint8_t mode) {
@@ -87,8 +88,12 @@ TEST(HintElementActions, TheDefaultActionFocusesPressesOpensOrClicks) {
     };
     const std::vector<Case> cases{
         {"field", AXRole::textField, false, false, {"setAttributeValue AXFocused"}, {}},
-        {"stubborn-field", AXRole::textField, false, false,
-         {"setAttributeValue AXFocused"}, leftClick},
+        {"stubborn-field",
+         AXRole::textField,
+         false,
+         false,
+         {"setAttributeValue AXFocused"},
+         leftClick},
         {"checkbox", AXRole::checkBox, false, false, {}, leftClick},
         {"copy-url", AXRole::link, true, false, {}, leftClick},
         {"opener", AXRole::button, false, false, {"performAction AXOpen"}, {}},
@@ -145,9 +150,8 @@ TEST(HintElementActions, ShiftCopiesTheUrlElseTheFirstNonEmptyText) {
     EXPECT_EQ(world.pasteboard->items()->front().string("public.utf8-plain-text"), "Save");
 
     const auto count = world.pasteboard->changeCount();
-    EXPECT_FALSE(world.onQueue([&] {
-        return copyElementText(world.sim->elementWithIdentifier("inert"));
-    }));
+    EXPECT_FALSE(
+        world.onQueue([&] { return copyElementText(world.sim->elementWithIdentifier("inert")); }));
     world.env.scheduler().runUntilIdle();
     EXPECT_EQ(world.pasteboard->changeCount(), count) << "nothing to copy leaves it alone";
 }

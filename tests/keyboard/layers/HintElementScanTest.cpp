@@ -36,7 +36,9 @@ std::vector<std::string> titles(HintWorld& world, const std::vector<HintElement>
 
 ElementSetup group(std::optional<DesktopRect> frame, std::vector<ElementSetup> children,
                    std::vector<std::string> actions = {}) {
-    return ElementSetup{.role = AXRole::group, .frame = frame, .actions = std::move(actions),
+    return ElementSetup{.role = AXRole::group,
+                        .frame = frame,
+                        .actions = std::move(actions),
                         .children = std::move(children)};
 }
 
@@ -48,12 +50,13 @@ TEST(HintElementScan, WindowGeometryAndFramesDecideWhatIsLabelled) {
     }
     {
         HintWorld world;
-        ElementSetup frameless{.role = AXRole::button, .title = "Frameless",
-                               .actions = {"AXPress"},
-                               .children = {ElementSetup{.role = AXRole::image,
-                                                         .frame = DesktopRect{200, 200, 20, 20}},
-                                            ElementSetup{.role = AXRole::image,
-                                                         .frame = DesktopRect{230, 210, 20, 30}}}};
+        ElementSetup frameless{
+            .role = AXRole::button,
+            .title = "Frameless",
+            .actions = {"AXPress"},
+            .children = {
+                ElementSetup{.role = AXRole::image, .frame = DesktopRect{200, 200, 20, 20}},
+                ElementSetup{.role = AXRole::image, .frame = DesktopRect{230, 210, 20, 30}}}};
         auto process = world.launch({frameless});
         auto elements = scan(world, process);
         ASSERT_EQ(elements.size(), 1u);
@@ -86,11 +89,13 @@ TEST(HintElementScan, RejectedCandidatesAreNeverLabelled) {
     disabled.attributes["AXEnabled"] = false;
     ElementSetup close = button({120, 105, 12, 12}, "Close");
     close.subrole = "AXCloseButton";
-    ElementSetup text{.role = AXRole::staticText, .title = "Text",
-                      .frame = DesktopRect{400, 200, 40, 20}, .actions = {"AXPress"}};
+    ElementSetup text{.role = AXRole::staticText,
+                      .title = "Text",
+                      .frame = DesktopRect{400, 200, 40, 20},
+                      .actions = {"AXPress"}};
     ElementSetup tiny = button({500, 200, 4, 20}, "Tiny");
-    ElementSetup field{.role = AXRole::textField, .title = "Field",
-                       .frame = DesktopRect{600, 200, 100, 20}};
+    ElementSetup field{
+        .role = AXRole::textField, .title = "Field", .frame = DesktopRect{600, 200, 100, 20}};
     auto process = world.launch({disabled, close, text, tiny, field});
     EXPECT_EQ(titles(world, scan(world, process)), std::vector<std::string>{"Field"});
 }
@@ -102,16 +107,21 @@ TEST(HintElementScan, WebWrappersGoWhenTheyMerelyWrapALink) {
     };
     for (auto [factor, kept] : {Case{1.1, false}, Case{2.0, false}, Case{3.0, true}}) {
         HintWorld world;
-        ElementSetup link{.role = AXRole::link, .title = "Link",
-                          .frame = DesktopRect{200, 200, 100, 20}, .actions = {"AXPress"}};
-        ElementSetup wrapper{.role = AXRole::button, .title = "Wrapper",
+        ElementSetup link{.role = AXRole::link,
+                          .title = "Link",
+                          .frame = DesktopRect{200, 200, 100, 20},
+                          .actions = {"AXPress"}};
+        ElementSetup wrapper{.role = AXRole::button,
+                             .title = "Wrapper",
                              .frame = DesktopRect{200, 200, 100 * factor, 20},
-                             .actions = {"AXPress"}, .children = {link}};
-        ElementSetup web{.role = AXRole::webArea, .frame = DesktopRect{150, 150, 800, 500},
+                             .actions = {"AXPress"},
+                             .children = {link}};
+        ElementSetup web{.role = AXRole::webArea,
+                         .frame = DesktopRect{150, 150, 800, 500},
                          .children = {wrapper}};
         auto process = world.launch({web});
-        auto expected = kept ? std::vector<std::string>{"Wrapper", "Link"}
-                             : std::vector<std::string>{"Link"};
+        auto expected =
+            kept ? std::vector<std::string>{"Wrapper", "Link"} : std::vector<std::string>{"Link"};
         auto elements = scan(world, process);
         EXPECT_EQ(titles(world, elements), expected) << "area factor " << factor;
         for (const auto& element : elements) {
@@ -133,9 +143,9 @@ TEST(HintElementScan, DepthAndRangeLimitsEndTheTraversal) {
         auto process = world.launch({chain});
         EXPECT_EQ(titles(world, scan(world, process)), std::vector<std::string>{"Depth 26"});
     }
-    for (auto [range, limit] : {std::pair{HintDisplayRange::standard, 600u},
-                                std::pair{HintDisplayRange::expanded, 900u},
-                                std::pair{HintDisplayRange::wide, 1200u}}) {
+    for (auto [range, limit] :
+         {std::pair{HintDisplayRange::standard, 600u}, std::pair{HintDisplayRange::expanded, 900u},
+          std::pair{HintDisplayRange::wide, 1200u}}) {
         HintWorld world;
         auto process = world.launch({platform::makeLargeElementTree(1500, {110, 110, 980, 680})});
         EXPECT_EQ(scan(world, process, range).size(), limit) << "range " << rawValue(range);
@@ -146,7 +156,8 @@ TEST(HintElementScan, OccludedElementsAreDroppedWithinTheBudget) {
     HintWorld world;
     ElementSetup covered = button({200, 200, 60, 20}, "Covered");
     ElementSetup ownChild = button({400, 200, 80, 30}, "Parent of its hit");
-    ownChild.children = {ElementSetup{.role = AXRole::image, .frame = DesktopRect{410, 205, 60, 20}}};
+    ownChild.children = {
+        ElementSetup{.role = AXRole::image, .frame = DesktopRect{410, 205, 60, 20}}};
     auto process = world.launch({covered, ownChild, button({600, 200, 60, 20}, "Visible")});
     platform::ApplicationSetup cover;
     cover.bundleIdentifier = "org.example.cover";
@@ -180,9 +191,9 @@ TEST(HintElementScan, ElementsLeftWhenTheOcclusionBudgetRunsOutStayUntested) {
 TEST(HintElementScan, StatusItemsOverlappingByHalfKeepTheSmaller) {
     HintWorld world;
     platform::ApplicationSetup status;
-    status.extrasMenuBarItems = {
-        button({1500, 0, 40, 22}, "Wide"), button({1510, 0, 30, 22}, "Narrow"),
-        button({1400, 0, 30, 22}, "Alone")};
+    status.extrasMenuBarItems = {button({1500, 0, 40, 22}, "Wide"),
+                                 button({1510, 0, 30, 22}, "Narrow"),
+                                 button({1400, 0, 30, 22}, "Alone")};
     ElementSetup disabled = button({1300, 0, 30, 22}, "Disabled");
     disabled.attributes["AXEnabled"] = false;
     status.extrasMenuBarItems.push_back(disabled);
@@ -197,8 +208,10 @@ TEST(HintElementScan, StatusItemsOverlappingByHalfKeepTheSmaller) {
 }
 
 TEST(HintElementScan, ApplicationsAreAskedToExposeTheirTrees) {
-    const ElementSetup page{.role = AXRole::webArea, .frame = DesktopRect{150, 150, 800, 500},
-                            .children = {ElementSetup{.role = AXRole::link, .title = "Late link",
+    const ElementSetup page{.role = AXRole::webArea,
+                            .frame = DesktopRect{150, 150, 800, 500},
+                            .children = {ElementSetup{.role = AXRole::link,
+                                                      .title = "Late link",
                                                       .frame = DesktopRect{200, 200, 80, 20},
                                                       .actions = {"AXPress"}}}};
     {
@@ -227,8 +240,8 @@ TEST(HintElementScan, ApplicationsAreAskedToExposeTheirTrees) {
         HintWorld world;
         const double start = world.env.scheduler().clock().uptime();
         platform::ApplicationSetup setup;
-        setup.assistiveSwitches = {.acceptsManualAccessibility = true,
-                                   .exposedContent = page, .contentDelay = 0.5};
+        setup.assistiveSwitches = {
+            .acceptsManualAccessibility = true, .exposedContent = page, .contentDelay = 0.5};
         setup.windows = {platform::WindowSetup{.frame = {100, 100, 1000, 700}}};
         auto process = world.sim->launchApplication(setup);
         EXPECT_EQ(titles(world, scan(world, process)), std::vector<std::string>{"Late link"});

@@ -37,8 +37,7 @@ TEST(HintLabelLayout, AppearancesFollowTheRoleTable) {
                           Case{"AXGroup", Fill::invertedBadge, std::nullopt},
                           Case{"", Fill::invertedBadge, std::nullopt},
                           Case{"axlink", Fill::invertedBadge, std::nullopt}}) {
-        EXPECT_EQ(HintControlAppearance::forRole(c.role),
-                  (HintControlAppearance{c.fill, c.symbol}))
+        EXPECT_EQ(HintControlAppearance::forRole(c.role), (HintControlAppearance{c.fill, c.symbol}))
             << c.role;
     }
 }
@@ -50,8 +49,11 @@ TEST(HintLabelLayout, SizesHaveAMinimumAndGlyphsAddFifteen) {
 }
 
 TEST(HintLabelLayout, ListsAreCutToTheShortestAndUnusableClipsIgnored) {
-    auto made = input({{100, 100, 50, 20}, {300, 100, 50, 20}, {500, 100, 50, 20},
-                       {700, 100, 50, 20}, {900, 100, 50, 20}});
+    auto made = input({{100, 100, 50, 20},
+                       {300, 100, 50, 20},
+                       {500, 100, 50, 20},
+                       {700, 100, 50, 20},
+                       {900, 100, 50, 20}});
     made.labelSizes.pop_back();
     EXPECT_EQ(layoutHintLabels(made).size(), 4u);
 
@@ -80,8 +82,8 @@ TEST(HintLabelLayout, OverlappingLabelsMoveDownThenRight) {
 }
 
 TEST(HintLabelLayout, ThreeAlignedRowsFormAColumnTwoDoNot) {
-    auto rows = layoutHintLabels(
-        input({{100, 500, 300, 10}, {110, 490, 300, 10}, {114, 480, 300, 10}}));
+    auto rows =
+        layoutHintLabels(input({{100, 500, 300, 10}, {110, 490, 300, 10}, {114, 480, 300, 10}}));
     EXPECT_EQ(rows[0].frame, (ScreenRect{100, 502, 30, 16}));
     EXPECT_EQ(rows[1].frame, (ScreenRect{100, 484, 30, 16}));
     EXPECT_EQ(rows[2].frame, (ScreenRect{100, 466, 30, 16}));
@@ -113,8 +115,8 @@ TEST(HintLabelLayout, LabelsGoToTheDisplayOfTheirCentreElseOverlapElseTheFirst) 
 }
 
 TEST(HintLabelLayout, ReadingOrderGoesDownRowsWithinFourPoints) {
-    std::vector<ScreenRect> frames{{300, 500, 10, 10}, {100, 503, 10, 10}, {200, 900, 10, 10},
-                                   {50, 100, 10, 10}};
+    std::vector<ScreenRect> frames{
+        {300, 500, 10, 10}, {100, 503, 10, 10}, {200, 900, 10, 10}, {50, 100, 10, 10}};
     EXPECT_EQ(hintReadingOrder(frames), (std::vector<std::size_t>{2, 1, 0, 3}));
 }
 

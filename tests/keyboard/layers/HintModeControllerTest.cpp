@@ -118,8 +118,8 @@ TEST(HintModeController, AnUnknownLabelBeepsAndShowsEveryLabelAgain) {
 TEST(HintModeController, StayingOpenRescansUnlessAFieldTakesFocus) {
     ControllerWorld world;
     world.env.defaults().set(TarvelloSettingsKeys::hintModeStaysOpen, true);
-    ElementSetup field{.role = AXRole::textField, .title = "Field",
-                       .frame = DesktopRect{150, 300, 200, 20}};
+    ElementSetup field{
+        .role = AXRole::textField, .title = "Field", .frame = DesktopRect{150, 300, 200, 20}};
     field.attributes["AXFocused"] = false;
     auto process = world.launch({button({150, 150, 40, 20}), field});
     world.start(process);
@@ -195,8 +195,8 @@ TEST(HintModeController, FailedActivationsStartNoScan) {
 TEST(HintModeController, DockLauncherModeEndsOnAnEmptyScanAndShowsTheRange) {
     ControllerWorld world;
     writeRunModeMirror(1);
-    GlobalKeyEventMonitor::shared().setActiveBadgeContext(GlobalKeyEventMonitor::BadgeContext::workspace,
-                                                          std::nullopt);
+    GlobalKeyEventMonitor::shared().setActiveBadgeContext(
+        GlobalKeyEventMonitor::BadgeContext::workspace, std::nullopt);
     world.start(world.launch({}));
     EXPECT_FALSE(world.controller.isActive());
     EXPECT_EQ(GlobalKeyEventMonitor::shared().activeBadgeContext(), std::nullopt);
@@ -217,8 +217,9 @@ TEST(HintModeController, RangesStepWithinBoundsAndAreRememberedPerApplication) {
     world.env.scheduler().runUntilIdle();
     EXPECT_EQ(world.controller.displayRange(), HintDisplayRange::expanded);
     EXPECT_EQ(world.record->calls.back(), "inspector.start 1") << "re-scanned";
-    EXPECT_NE(std::find(world.record->calls.begin(), world.record->calls.end(), "workspace.range 1"),
-              world.record->calls.end());
+    EXPECT_NE(
+        std::find(world.record->calls.begin(), world.record->calls.end(), "workspace.range 1"),
+        world.record->calls.end());
     world.controller.stepDisplayRange(+1);
     world.controller.stepDisplayRange(+1);
     EXPECT_EQ(world.record->beeps, 2) << "no range above wide";
@@ -237,8 +238,8 @@ TEST(HintModeController, TheLeastRecentlyUsedRangeIsForgottenPastTheLimit) {
     ControllerWorld world;
     std::vector<int> processes;
     for (int index = 0; index < 129; ++index) {
-        auto process = world.launch({}, {100, 100, 400, 300},
-                                    "org.example.app" + std::to_string(index));
+        auto process =
+            world.launch({}, {100, 100, 400, 300}, "org.example.app" + std::to_string(index));
         processes.push_back(process);
         world.start(process);
         world.controller.stepDisplayRange(+1);

@@ -8,12 +8,10 @@ using Record = std::shared_ptr<HintServiceRecord>;
 
 struct Overlay final : KeyboardLayerServices::HintOverlay {
     explicit Overlay(Record record) : record(std::move(record)) {}
-    std::vector<platform::ScreenRect> show(const std::vector<platform::ScreenRect>& frames,
-                                           const std::vector<std::string>& labels,
-                                           const std::vector<std::string>&,
-                                           const std::vector<bool>&,
-                                           std::optional<platform::ScreenRect>,
-                                           std::optional<HintDisplayRange> range) override {
+    std::vector<platform::ScreenRect>
+    show(const std::vector<platform::ScreenRect>& frames, const std::vector<std::string>& labels,
+         const std::vector<std::string>&, const std::vector<bool>&,
+         std::optional<platform::ScreenRect>, std::optional<HintDisplayRange> range) override {
         record->calls.push_back(range ? "overlay.show range " + std::to_string(rawValue(*range))
                                       : "overlay.show");
         record->shownLabels.push_back(labels);
@@ -31,8 +29,8 @@ struct Overlay final : KeyboardLayerServices::HintOverlay {
 
 struct Inspector final : KeyboardLayerServices::AccessibilityInspector {
     explicit Inspector(Record record) : record(std::move(record)) {}
-    void start(const std::vector<std::pair<platform::ScreenRect, platform::AXElement>>& targets)
-        override {
+    void start(
+        const std::vector<std::pair<platform::ScreenRect, platform::AXElement>>& targets) override {
         record->calls.push_back("inspector.start " + std::to_string(targets.size()));
     }
     void stop() override { record->calls.push_back("inspector.stop"); }

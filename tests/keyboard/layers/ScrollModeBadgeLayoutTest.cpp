@@ -27,7 +27,8 @@ TEST(ScrollModeBadgeLayout, TheCursorIndicatorStaysBesideThePointerInsideItsDisp
     const std::vector<CursorIndicatorDisplay> displays{
         {{0, 0, 1920, 1080}, {0, 0, 1920, 1055}}, {{1920, 0, 1280, 800}, {1920, 0, 1280, 775}}};
     EXPECT_EQ(scrollModeCursorIndicatorFrame({1910, 500}, displays),
-              (ScreenRect{1872, 491, 28, 18})) << "no room on the right: to the left";
+              (ScreenRect{1872, 491, 28, 18}))
+        << "no room on the right: to the left";
     EXPECT_EQ(scrollModeCursorIndicatorFrame({3, 2}, displays), (ScreenRect{13, 6, 28, 18}));
     EXPECT_EQ(scrollModeCursorIndicatorFrame({2000, 400}, displays),
               (ScreenRect{2010, 391, 28, 18}));

@@ -40,21 +40,29 @@ TEST(ElementSearchText, RoleWordsAndTags) {
 
 struct SearchWorld : HintWorld {
     SearchWorld() {
-        ElementSetup save{.role = AXRole::button, .title = "",
-                          .frame = DesktopRect{150, 150, 60, 24}, .actions = {"AXPress"}};
+        ElementSetup save{.role = AXRole::button,
+                          .title = "",
+                          .frame = DesktopRect{150, 150, 60, 24},
+                          .actions = {"AXPress"}};
         save.attributes["AXDescription"] = "  Save  ";
-        ElementSetup row{.role = AXRole::row, .frame = DesktopRect{150, 200, 400, 24},
-                         .children = {ElementSetup{.role = AXRole::cell, .title = "Inbox",
+        ElementSetup row{.role = AXRole::row,
+                         .frame = DesktopRect{150, 200, 400, 24},
+                         .children = {ElementSetup{.role = AXRole::cell,
+                                                   .title = "Inbox",
                                                    .frame = DesktopRect{150, 200, 200, 24}},
-                                      ElementSetup{.role = AXRole::cell, .title = "42",
+                                      ElementSetup{.role = AXRole::cell,
+                                                   .title = "42",
                                                    .frame = DesktopRect{350, 200, 200, 24}},
-                                      ElementSetup{.role = AXRole::cell, .title = "Later",
+                                      ElementSetup{.role = AXRole::cell,
+                                                   .title = "Later",
                                                    .frame = DesktopRect{550, 200, 0, 0}},
                                       ElementSetup{.role = AXRole::cell, .title = "Never"}}};
-        ElementSetup field{.role = AXRole::textField, .identifier = "field",
+        ElementSetup field{.role = AXRole::textField,
+                           .identifier = "field",
                            .frame = DesktopRect{150, 250, 200, 24}};
         field.attributes = {{"AXFocused", false}, {"AXPlaceholderValue", "Subject"}};
-        ElementSetup secret{.role = AXRole::textField, .subrole = "AXSecureTextField",
+        ElementSetup secret{.role = AXRole::textField,
+                            .subrole = "AXSecureTextField",
                             .frame = DesktopRect{150, 300, 200, 24}};
         secret.attributes["AXValue"] = "hunter2";
         target = launch({save, row, field, secret});
@@ -102,8 +110,9 @@ TEST(SearchByLabel, ChoosingAFieldFocusesItAndReturnsToTheApplication) {
     EXPECT_FALSE(world.controller.isActive());
     EXPECT_EQ(world.callCount("setAttributeValue", "AXFocused"), 1u);
     EXPECT_TRUE(world.postedMouseEvents().empty()) << "focused, not clicked";
-    EXPECT_EQ(static_cast<platform::SimulatedWorkspace&>(world.sim->workspace()).activationRequests(),
-              std::vector<int>{world.target});
+    EXPECT_EQ(
+        static_cast<platform::SimulatedWorkspace&>(world.sim->workspace()).activationRequests(),
+        std::vector<int>{world.target});
 }
 
 TEST(SearchByLabel, AnApplicationSwitchBeforeTheResultsEndsTheSearchQuietly) {
@@ -117,7 +126,9 @@ TEST(SearchByLabel, AnApplicationSwitchBeforeTheResultsEndsTheSearchQuietly) {
     EXPECT_FALSE(world.controller.isActive());
     EXPECT_TRUE(world.record->searchItems.empty());
     EXPECT_EQ(world.record->calls.back(), "workspace.endElementSearchRouting");
-    EXPECT_TRUE(static_cast<platform::SimulatedWorkspace&>(world.sim->workspace()).activationRequests().empty());
+    EXPECT_TRUE(static_cast<platform::SimulatedWorkspace&>(world.sim->workspace())
+                    .activationRequests()
+                    .empty());
 }
 
 TEST(SearchByLabel, SlashDoesNothingWhenARequirementFails) {

@@ -43,8 +43,8 @@ std::string uppercased(std::string text) {
 }
 
 platform::TextLine labelLine(const std::string& text, const platform::DynamicColor& color) {
-    return platform::TextLine(makeBadgeAttributedString(
-        text, makeNotificationBadgeFont(text, hintLabelFontSize), color));
+    return platform::TextLine(
+        makeBadgeAttributedString(text, makeNotificationBadgeFont(text, hintLabelFontSize), color));
 }
 
 platform::DynamicColor dimmed(const platform::DynamicColor& color) {
@@ -117,9 +117,8 @@ void HintLabelView::paintEvent(QPaintEvent*) {
         const QRectF area(rect());
         double x = area.center().x() - (textWidth + glyph) / 2;
         if (appearance_.symbolName) {
-            if (auto symbol = platform::SymbolImage::named(*appearance_.symbolName,
-                                                           hintLabelFontSize,
-                                                           platform::FontWeight::semibold)) {
+            if (auto symbol = platform::SymbolImage::named(
+                    *appearance_.symbolName, hintLabelFontSize, platform::FontWeight::semibold)) {
                 symbol->draw(painter, QRectF(x, area.center().y() - 6, 12, 12),
                              platform::layerQColor(textColor));
             }

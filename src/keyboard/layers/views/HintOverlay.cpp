@@ -51,12 +51,12 @@ void HintOverlay::ensureLabelViews(std::size_t count) {
     }
 }
 
-std::vector<platform::ScreenRect>
-HintOverlay::show(const std::vector<platform::ScreenRect>& frames,
-                  const std::vector<std::string>& labels, const std::vector<std::string>& roles,
-                  const std::vector<bool>& isMenuBarExtra,
-                  std::optional<platform::ScreenRect> clipFrame,
-                  std::optional<HintDisplayRange> displayRange) {
+std::vector<platform::ScreenRect> HintOverlay::show(const std::vector<platform::ScreenRect>& frames,
+                                                    const std::vector<std::string>& labels,
+                                                    const std::vector<std::string>& roles,
+                                                    const std::vector<bool>& isMenuBarExtra,
+                                                    std::optional<platform::ScreenRect> clipFrame,
+                                                    std::optional<HintDisplayRange> displayRange) {
     TARVELLO_CHECK_MAIN_THREAD();
     const auto displays = platform::Displays::screens();
     const auto count =

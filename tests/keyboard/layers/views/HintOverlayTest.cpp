@@ -25,7 +25,8 @@ using Style = TarvelloSettings::InterfaceStyle;
 class HintOverlayTest : public ::testing::Test {
 protected:
     HintOverlayTest() {
-        sim->addDisplay({.id = 1, .bounds = {0, 0, 1280, 800},
+        sim->addDisplay({.id = 1,
+                         .bounds = {0, 0, 1280, 800},
                          .visibleBounds = platform::DesktopRect{0, 24, 1280, 776}});
         sim->addDisplay({.id = 2, .bounds = {1280, 0, 1024, 768}});
         platform::ApplicationSetup editor;
@@ -49,8 +50,8 @@ protected:
                       element(1400, 150, 80, 20), element(1400, 150, 80, 20),
                       element(2200, 0, 24, 24), element(2230, 0, 24, 24)},
                      {"za", "zs", "zd", "zf", "zg", "zh", "zj", "zk", "zl", "zq"},
-                     {"AXButton", "AXButton", "AXRow", "AXRow", "AXRow", "AXTextField",
-                      "AXLink", "AXCheckBox", "AXMenuBarItem", "AXMenuBarItem"},
+                     {"AXButton", "AXButton", "AXRow", "AXRow", "AXRow", "AXTextField", "AXLink",
+                      "AXCheckBox", "AXMenuBarItem", "AXMenuBarItem"},
                      {false, false, false, false, false, false, false, false, true, true},
                      element(80, 80, 700, 460), range);
     }
@@ -65,21 +66,20 @@ protected:
             QPainter painter(&picture);
             painter.scale(2, 2);
             for (const auto& window : windows) {
-                QRectF frame(window.x - bounds.x, window.y - bounds.y, window.width,
-                             window.height);
+                QRectF frame(window.x - bounds.x, window.y - bounds.y, window.width, window.height);
                 painter.fillRect(frame, appearance == "dark" ? QColor(70, 74, 82) : Qt::white);
                 painter.fillRect(QRectF(frame.x(), frame.y(), frame.width(), 28),
-                                 appearance == "dark" ? QColor(90, 94, 102) : QColor(232, 232, 236));
+                                 appearance == "dark" ? QColor(90, 94, 102)
+                                                      : QColor(232, 232, 236));
             }
             painter.resetTransform();
             auto panel = platform::renderWidget(*overlay.screenPanels()[index].panel, 2);
             panel.setDevicePixelRatio(1); // pixel for pixel over the backdrop
             painter.drawImage(0, 0, panel);
             painter.end();
-            auto file = std::filesystem::path(testing::buildDirectory()) / "views" /
-                        "keyboard-layers" /
-                        ("hint-overlay-display" + std::to_string(index + 1) + "-" + appearance +
-                         ".png");
+            auto file =
+                std::filesystem::path(testing::buildDirectory()) / "views" / "keyboard-layers" /
+                ("hint-overlay-display" + std::to_string(index + 1) + "-" + appearance + ".png");
             std::filesystem::create_directories(file.parent_path());
             ASSERT_TRUE(picture.save(QString::fromStdString(file.string())));
         }
