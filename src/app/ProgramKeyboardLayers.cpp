@@ -1,6 +1,7 @@
 #include "app/ProgramKeyboardLayers.h"
 
 #include "keyboard/KeyboardLayerServices.h"
+#include "keyboard/layers/AXInspectorController.h"
 #include "keyboard/layers/HintModeController.h"
 #include "keyboard/layers/views/HintOverlay.h"
 
@@ -27,6 +28,7 @@ void installProgramKeyboardLayers() {
     auto& services = KeyboardLayerServices::current();
     services.hintMode = HintModeController::serviceSlot().shared();
     services.hintOverlay = std::make_shared<HintOverlay>();
+    services.inspector = AXInspectorController::serviceSlot().shared();
     services.beep = std::make_shared<ApplicationBeep>();
 }
 

@@ -152,6 +152,9 @@ struct KeyboardLayerServices {
         virtual void dismissManually(std::uint64_t /*activationGeneration*/) {}
         // Leaves scroll mode when it still runs under that activation generation.
         virtual void deactivateFromIndicator(std::uint64_t /*activationGeneration*/) {}
+        // A click on the Dock-mode status item: ends scroll mode and keeps automatic entry from
+        // starting it again for that window.
+        virtual void dismissFromIndicator() {}
     };
 
     // Hint mode and search by label (main thread).

@@ -31,13 +31,18 @@ std::size_t prefixBytes(std::string_view text, std::size_t count) {
 
 } // namespace
 
-std::string trimmedLabelText(std::string_view text) {
+std::string_view trimmedText(std::string_view text) {
     while (!text.empty() && isSpace(text.front())) {
         text.remove_prefix(1);
     }
     while (!text.empty() && isSpace(text.back())) {
         text.remove_suffix(1);
     }
+    return text;
+}
+
+std::string trimmedLabelText(std::string_view text) {
+    text = trimmedText(text);
     return std::string(text.substr(0, prefixBytes(text, maximumLabelCharacters)));
 }
 

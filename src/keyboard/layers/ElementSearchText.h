@@ -22,7 +22,9 @@ std::optional<std::string> elementLabelText(const platform::AXElement& element);
 std::optional<std::string> descendantLabelText(const platform::AXElement& element, int depth,
                                                int& visited);
 
-// Trimmed of white space and new lines, then cut to its first 160 characters.
+// Trimmed of white space and new lines.
+std::string_view trimmedText(std::string_view text);
+// Trimmed, then cut to its first 160 characters.
 std::string trimmedLabelText(std::string_view text);
 
 } // namespace tarvello
