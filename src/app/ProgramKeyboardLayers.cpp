@@ -3,6 +3,8 @@
 #include "keyboard/KeyboardLayerServices.h"
 #include "keyboard/layers/AXInspectorController.h"
 #include "keyboard/layers/HintModeController.h"
+#include "keyboard/layers/views/AXInspectorPanel.h"
+#include "keyboard/layers/views/ElementSearchPositionIndicator.h"
 #include "keyboard/layers/views/HintOverlay.h"
 
 #include <QApplication>
@@ -28,7 +30,10 @@ void installProgramKeyboardLayers() {
     auto& services = KeyboardLayerServices::current();
     services.hintMode = HintModeController::serviceSlot().shared();
     services.hintOverlay = std::make_shared<HintOverlay>();
-    services.inspector = AXInspectorController::serviceSlot().shared();
+    auto inspector = std::make_shared<AXInspectorController>(std::make_shared<AXInspectorPanel>());
+    AXInspectorController::serviceSlot().replace(inspector);
+    services.inspector = inspector;
+    services.elementSearchPositionIndicator = std::make_shared<ElementSearchPositionIndicator>();
     services.beep = std::make_shared<ApplicationBeep>();
 }
 

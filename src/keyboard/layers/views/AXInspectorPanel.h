@@ -1,0 +1,31 @@
+#pragma once
+
+#include "keyboard/layers/AXInspectorController.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+
+namespace tarvello {
+
+// The inspector's floating, click-through panel: the facts in a small monospaced text on a
+// rounded, tinted background beside the pointer. Main thread.
+class AXInspectorPanel final : public AXInspectorController::Panel {
+public:
+    AXInspectorPanel();
+    ~AXInspectorPanel() override;
+
+    void show(const std::string& text, platform::ScreenPoint pointer) override;
+    void orderOut() override;
+
+    QWidget& panel() { return *panel_; }
+    QLabel& label() { return *label_; }
+
+private:
+    std::unique_ptr<QWidget> panel_;
+    QLabel* label_ = nullptr;
+};
+
+} // namespace tarvello

@@ -1,0 +1,56 @@
+#include "keyboard/layers/views/AXInspectorPanel.h"
+
+#include "foundation/TarvelloSettings.h"
+#include "platform/sim/SimulatedDesktop.h"
+#include "platform/ui/OffscreenApplication.h"
+#include "platform/ui/WidgetImage.h"
+#include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
+
+#include <QApplication>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace tarvello {
+namespace {
+
+TEST(AXInspectorPanel, ShowsTheFactsBesideThePointerInsideTheVisibleFrame) {
+    QApplication& application = platform::ensureApplication();
+    (void)application;
+    testing::TestEnvironment env;
+    auto sim = platform::SimulatedDesktop::make();
+    platform::ScopedDesktop desktop(sim);
+    sim->addDisplay({.id = 1, .bounds = {0, 0, 1920, 1080},
+                     .visibleBounds = platform::DesktopRect{0, 25, 1920, 1055}});
+    AXInspectorPanel panel;
+    const std::string text = "Role: AXButton\nTitle: Save\nEnabled: true\nFrame: (12, 30) 100×20\n"
+                             "Actions: AXPress\nApp: Notes";
+    panel.show(text, {1900, 40});
+    ASSERT_TRUE(panel.panel().isVisible());
+    const auto geometry = panel.panel().geometry();
+    EXPECT_EQ(geometry.width(), 360);
+    EXPECT_EQ(geometry.right() + 1, 1920 - 8) << "8 pt inside the right edge";
+    EXPECT_EQ(geometry.bottom() + 1, 1080 - 8) << "8 pt above the bottom";
+    EXPECT_EQ(panel.label().geometry(), QRect(10, 10, 340, geometry.height() - 20));
+    EXPECT_EQ(panel.label().text().toStdString(), text);
+
+    for (auto [style, name] : {std::pair{TarvelloSettings::InterfaceStyle::light, "light"},
+                               std::pair{TarvelloSettings::InterfaceStyle::dark, "dark"}}) {
+        TarvelloSettings::setInterfaceStyle(style);
+        TarvelloSettings::applyInterfaceStyle();
+        panel.show(text, {400, 600});
+        ASSERT_TRUE(platform::writeWidgetPng(
+            panel.panel(),
+            std::filesystem::path(testing::buildDirectory()) / "views" / "keyboard-layers" /
+                (std::string("ax-inspector-") + name + ".png"),
+            2, std::string(name) == "dark" ? QColor(40, 44, 52) : QColor(200, 214, 230)));
+    }
+    panel.orderOut();
+    EXPECT_FALSE(panel.panel().isVisible());
+}
+
+} // namespace
+} // namespace tarvello
