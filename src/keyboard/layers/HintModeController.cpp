@@ -244,8 +244,7 @@ void HintModeController::performElementAction(const HintElement& element, std::u
     performHintElementAction(element, mode);
 }
 
-void HintModeController::prepareForRescan() {
-    isAwaitingRescan_ = true;
+void HintModeController::clearLabels() {
     typedFirstLetter_.reset();
     if (overlay_) {
         overlay_->hide();
@@ -254,6 +253,11 @@ void HintModeController::prepareForRescan() {
     elements_.clear();
     labelToIndex_.clear();
     orderedLabels_.clear();
+}
+
+void HintModeController::prepareForRescan() {
+    isAwaitingRescan_ = true;
+    clearLabels();
     // The tap keeps owning letters, and the action's own click does not end the badge layer.
     tapState().withLock([](auto& fields) {
         fields.isHintActive = true;
@@ -332,14 +336,7 @@ void HintModeController::deactivate() {
     }
     isActive_ = false;
     isAwaitingRescan_ = false;
-    typedFirstLetter_.reset();
-    if (overlay_) {
-        overlay_->hide();
-    }
-    services().inspector->stop();
-    elements_.clear();
-    labelToIndex_.clear();
-    orderedLabels_.clear();
+    clearLabels();
     activeApplicationKey_.reset();
     activeProcessIdentifier_.reset();
     tapState().withLock([](auto& fields) {

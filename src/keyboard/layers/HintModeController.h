@@ -65,6 +65,8 @@ private:
                           std::optional<platform::ScreenRect> focusedWindow);
     void failActivation();
     void clearTypedLetter();
+    // Hides the labels and the inspector and forgets the elements.
+    void clearLabels();
     void performActionAndRescan(const HintElement& element, std::uint8_t mode);
     void prepareForRescan();
     void rememberDisplayRange();

@@ -4,6 +4,7 @@
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "keyboard/layers/HintLabels.h"
 #include "keyboard/layers/views/HintOverlay.h"
+#include "keyboard/layers/views/PanelSurface.h"
 #include "platform/core/ApplicationAppearance.h"
 #include "platform/desktop/Displays.h"
 #include "platform/ui/AppearancePalettes.h"
@@ -29,15 +30,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        platform::performAsCurrentDrawingAppearance(TarvelloSettings::resolvedAppearance(), [&] {
-            QPainterPath path;
-            path.addRoundedRect(QRectF(rect()), 8, 8);
-            painter.fillPath(path, platform::layerQColor(TarvelloPalette::glassTintColor()));
-            painter.strokePath(path,
-                               QPen(platform::layerQColor(TarvelloPalette::panelBorderColor()), 1));
-        });
+        paintRoundedSurface(*this, 8, TarvelloPalette::glassTintColor());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "keyboard/KeyboardLayerServices.h"
 #include "keyboard/layers/ElementSearchGeometry.h"
 #include "keyboard/layers/HintLabels.h"
+#include "keyboard/layers/views/PanelSurface.h"
 #include "platform/core/ApplicationAppearance.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/Displays.h"
@@ -33,15 +34,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        platform::performAsCurrentDrawingAppearance(TarvelloSettings::resolvedAppearance(), [&] {
-            QPainterPath path;
-            path.addRoundedRect(QRectF(rect()), 10, 10);
-            painter.fillPath(path, platform::layerQColor(TarvelloPalette::raisedFillColor()));
-            painter.strokePath(path,
-                               QPen(platform::layerQColor(TarvelloPalette::panelBorderColor()), 1));
-        });
+        paintRoundedSurface(*this, 10, TarvelloPalette::raisedFillColor());
     }
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);

@@ -4,6 +4,7 @@
 #include "keyboard/layers/ElementSearchGeometry.h"
 #include "keyboard/layers/HintGeometry.h"
 #include "keyboard/layers/views/HintOverlay.h"
+#include "keyboard/layers/views/PanelSurface.h"
 #include "platform/core/ApplicationAppearance.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/Displays.h"
@@ -81,9 +82,7 @@ void ElementSearchPositionIndicatorView::paintEvent(QPaintEvent*) {
 
 void ElementSearchPositionIndicatorView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        update();
-    }
+    redrawOnAppearanceChange(*this, *event);
 }
 
 ElementSearchPositionIndicator::ElementSearchPositionIndicator()

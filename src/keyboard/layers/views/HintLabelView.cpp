@@ -1,5 +1,7 @@
 #include "keyboard/layers/views/HintLabelView.h"
 
+#include "keyboard/layers/views/PanelSurface.h"
+
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "foundation/views/BadgeText.h"
@@ -132,9 +134,7 @@ void HintLabelView::paintEvent(QPaintEvent*) {
 }
 
 void HintLabelView::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        update();
-    }
+    redrawOnAppearanceChange(*this, *event);
     QWidget::changeEvent(event);
 }
 
@@ -170,9 +170,7 @@ void HintDisplayRangeStatusView::paintEvent(QPaintEvent*) {
 }
 
 void HintDisplayRangeStatusView::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        update();
-    }
+    redrawOnAppearanceChange(*this, *event);
     QWidget::changeEvent(event);
 }
 

@@ -4,6 +4,7 @@
 #include "keyboard/layers/HintLabels.h"
 #include "keyboard/layers/ScrollModeBadgeLayout.h"
 #include "keyboard/layers/views/HintOverlay.h"
+#include "keyboard/layers/views/PanelSurface.h"
 #include "keyboard/layers/views/ScrollModeBadgeDrawing.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/desktop/Displays.h"
@@ -32,9 +33,7 @@ void ScrollModeCursorIndicatorView::paintEvent(QPaintEvent*) {
 
 void ScrollModeCursorIndicatorView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        update();
-    }
+    redrawOnAppearanceChange(*this, *event);
 }
 
 ScrollModeCursorIndicator::ScrollModeCursorIndicator()
