@@ -17,6 +17,14 @@ using Clock = std::chrono::steady_clock;
 
 // Forwards to the simulated desktop's accessibility and adds up the time spent there.
 class TimedAccessibility final : public Accessibility {
+    template <class F>
+    auto timed(F&& call) -> decltype(call()) {
+        auto start = Clock::now();
+        auto result = call();
+        spent_ += Clock::now() - start;
+        return result;
+    }
+
 public:
     explicit TimedAccessibility(Accessibility& inner) : inner_(inner) {}
 
@@ -62,14 +70,6 @@ public:
     }
 
 private:
-    template <class F>
-    auto timed(F&& call) {
-        auto start = Clock::now();
-        auto result = call();
-        spent_ += Clock::now() - start;
-        return result;
-    }
-
     Accessibility& inner_;
     Clock::duration spent_{};
 };
