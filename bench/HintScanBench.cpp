@@ -88,6 +88,9 @@ public:
     platform::InputSources& inputSources() override { return sim_->inputSources(); }
     platform::EventTaps& eventTaps() override { return sim_->eventTaps(); }
     platform::EventPoster& eventPoster() override { return sim_->eventPoster(); }
+    platform::NotificationCenter& distributedNotificationCenter() override {
+        return sim_->distributedNotificationCenter();
+    }
     std::shared_ptr<platform::UserDefaults>
     systemPreferenceDomain(const std::string& name) override {
         return sim_->systemPreferenceDomain(name);

@@ -19,8 +19,8 @@ namespace {
 constexpr double inspectorMessagingTimeout = 0.2;
 constexpr double panelWidth = 360;
 
-std::optional<std::string> textValue(platform::Accessibility& ax, const platform::AXElement& element,
-                                     const char* attribute) {
+std::optional<std::string> textValue(platform::Accessibility& ax,
+                                     const platform::AXElement& element, const char* attribute) {
     auto result = ax.copyAttributeValue(element, attribute);
     if (auto* text = result.get<std::string>()) {
         return std::string(trimmedText(*text));
@@ -97,8 +97,8 @@ std::optional<std::size_t> AXInspectorController::targetIndexAt(const std::vecto
         if (!frame.contains(point)) {
             continue;
         }
-        if (!best || frame.width * frame.height <
-                         targets[*best].first.width * targets[*best].first.height) {
+        if (!best ||
+            frame.width * frame.height < targets[*best].first.width * targets[*best].first.height) {
             best = index;
         }
     }
@@ -137,20 +137,20 @@ void AXInspectorController::readHoveredElement() {
     }
     isQuerying_ = true;
     const auto index = *hoveredHintIndex_;
-    performWindowQuery(makeAXQueryQueue(), [weak = weak_from_this(), index,
-                                            element = targets_[index].second] {
-        auto text = attributeText(element);
-        platform::MainQueue::async([weak, index, text = std::move(text)] {
-            auto controller = weak.lock();
-            if (!controller) {
-                return;
-            }
-            controller->isQuerying_ = false;
-            if (controller->isActive_ && controller->hoveredHintIndex_ == index) {
-                controller->panel_->show(text, controller->lastPointer_);
-            }
+    performWindowQuery(
+        makeAXQueryQueue(), [weak = weak_from_this(), index, element = targets_[index].second] {
+            auto text = attributeText(element);
+            platform::MainQueue::async([weak, index, text = std::move(text)] {
+                auto controller = weak.lock();
+                if (!controller) {
+                    return;
+                }
+                controller->isQuerying_ = false;
+                if (controller->isActive_ && controller->hoveredHintIndex_ == index) {
+                    controller->panel_->show(text, controller->lastPointer_);
+                }
+            });
         });
-    });
 }
 
 std::string AXInspectorController::attributeText(const platform::AXElement& element) {

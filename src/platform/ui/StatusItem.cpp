@@ -59,7 +59,8 @@ private:
 
 class RecordedItem final : public StatusItem {
 public:
-    explicit RecordedItem(std::shared_ptr<RecordingStatusBar::Item> item) : item_(std::move(item)) {}
+    explicit RecordedItem(std::shared_ptr<RecordingStatusBar::Item> item)
+        : item_(std::move(item)) {}
     ~RecordedItem() override {
         item_->removed = true;
         item_->action = nullptr;

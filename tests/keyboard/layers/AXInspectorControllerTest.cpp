@@ -31,8 +31,11 @@ TEST(AXInspectorController, TheSmallestLabelUnderThePointerWins) {
 TEST(AXInspectorController, AttributeTextListsWhatTheElementHas) {
     HintWorld world;
     ElementSetup bare{.role = AXRole::group, .identifier = "bare"};
-    ElementSetup rich{.role = AXRole::button, .title = "  Save ", .identifier = "rich",
-                      .frame = DesktopRect{12.7, 30.2, 100.9, 20}, .actions = {"AXPress"}};
+    ElementSetup rich{.role = AXRole::button,
+                      .title = "  Save ",
+                      .identifier = "rich",
+                      .frame = DesktopRect{12.7, 30.2, 100.9, 20},
+                      .actions = {"AXPress"}};
     rich.attributes = {{"AXEnabled", true}, {"AXValue", std::int64_t{3}}};
     world.launch({bare, rich}, {0, 0, 400, 300}, std::string("org.example.app"));
     auto text = [&](const char* identifier) {

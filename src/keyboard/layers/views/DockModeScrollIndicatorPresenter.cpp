@@ -39,8 +39,8 @@ void DockModeScrollIndicatorPresenter::updateStatusItem(Presentation presentatio
         statusItem_ = platform::StatusBar::system().makeSquareItem(autosaveName);
     }
     const bool inactive = presentation == Presentation::inactive;
-    statusItem_->setImage(
-        makeScrollModeStatusImage(inactive ? Presentation::scroll : presentation).value_or(QImage()));
+    statusItem_->setImage(makeScrollModeStatusImage(inactive ? Presentation::scroll : presentation)
+                              .value_or(QImage()));
     statusItem_->setDimmed(inactive);
     const auto texts = scrollModeStatusItemTexts(presentation);
     statusItem_->setToolTip(texts.toolTip);

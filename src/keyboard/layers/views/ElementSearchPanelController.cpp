@@ -46,9 +46,8 @@ protected:
 
 void setElementSearchActive(bool active) {
     auto& state = GlobalKeyEventMonitor::shared().elementHintState();
-    const bool was = state.withLock([&](auto& fields) {
-        return std::exchange(fields.isElementSearchActiveFlag, active);
-    });
+    const bool was = state.withLock(
+        [&](auto& fields) { return std::exchange(fields.isElementSearchActiveFlag, active); });
     if (was != active) {
         KeyboardLayerServices::current().focusTracker->reevaluateAutomaticEntry();
     }

@@ -118,17 +118,17 @@ void ElementSearchPositionIndicator::show(std::optional<platform::ScreenRect> ta
         view_->show();
         panel_->show();
         panel_->raise();
-        animator.add(*view_, {"alpha", "opacity", 0, 1, fadeInDuration,
-                              platform::TimingCurve::standard(),
-                              [view = view_](double value) { view->setAlpha(value); }, nullptr});
+        animator.add(*view_,
+                     {"alpha", "opacity", 0, 1, fadeInDuration, platform::TimingCurve::standard(),
+                      [view = view_](double value) { view->setAlpha(value); }, nullptr});
     } else {
         const QRectF start(view_->geometry());
-        animator.add(*view_, {"frame", "frame", 0, 1, moveDuration,
-                              platform::TimingCurve::easeInEaseOut(),
-                              [view = view_, start, target](double t) {
-                                  view->setGeometry(interpolated(start, target, t).toRect());
-                              },
-                              nullptr});
+        animator.add(*view_,
+                     {"frame", "frame", 0, 1, moveDuration, platform::TimingCurve::easeInEaseOut(),
+                      [view = view_, start, target](double t) {
+                          view->setGeometry(interpolated(start, target, t).toRect());
+                      },
+                      nullptr});
     }
     pulse();
     panel_->raise();
@@ -139,19 +139,18 @@ void ElementSearchPositionIndicator::pulse() {
     view_->setAlpha(1);
     auto& animator = platform::Animator::shared();
     auto* view = view_;
-    animator.add(*view_, {"alpha", "opacity", 1, pulseAlpha, pulseDuration,
-                          platform::TimingCurve::standard(),
-                          [view](double value) { view->setAlpha(value); },
-                          [view, token](bool finished) {
-                              if (!finished || view->pulseToken != token) {
-                                  return;
-                              }
-                              platform::Animator::shared().add(
-                                  *view, {"alpha", "opacity", pulseAlpha, 1, pulseDuration,
-                                          platform::TimingCurve::standard(),
-                                          [view](double value) { view->setAlpha(value); },
-                                          nullptr});
-                          }});
+    animator.add(
+        *view_, {"alpha", "opacity", 1, pulseAlpha, pulseDuration,
+                 platform::TimingCurve::standard(), [view](double value) { view->setAlpha(value); },
+                 [view, token](bool finished) {
+                     if (!finished || view->pulseToken != token) {
+                         return;
+                     }
+                     platform::Animator::shared().add(
+                         *view, {"alpha", "opacity", pulseAlpha, 1, pulseDuration,
+                                 platform::TimingCurve::standard(),
+                                 [view](double value) { view->setAlpha(value); }, nullptr});
+                 }});
 }
 
 void ElementSearchPositionIndicator::hide() {

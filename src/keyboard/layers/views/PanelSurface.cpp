@@ -19,7 +19,8 @@ void paintRoundedSurface(QWidget& widget, double radius, const platform::Dynamic
         QPainterPath path;
         path.addRoundedRect(QRectF(widget.rect()), radius, radius);
         painter.fillPath(path, platform::layerQColor(fill));
-        painter.strokePath(path, QPen(platform::layerQColor(TarvelloPalette::panelBorderColor()), 1));
+        painter.strokePath(path,
+                           QPen(platform::layerQColor(TarvelloPalette::panelBorderColor()), 1));
     });
 }
 

@@ -17,8 +17,8 @@ QRectF placed(const platform::ScreenRect& rect, const QRectF& in) {
     return {in.x() + rect.x, in.y() + rect.y, rect.width, rect.height};
 }
 
-void drawBadge(QPainter& painter, ScrollModeIndicatorPresentation presentation,
-               const QRectF& rect, const QColor& foreground) {
+void drawBadge(QPainter& painter, ScrollModeIndicatorPresentation presentation, const QRectF& rect,
+               const QColor& foreground) {
     const platform::Size size{rect.width(), rect.height()};
     const auto symbolRect = placed(scrollBadgeSymbolRect(size), rect);
     if (auto symbol =
@@ -69,7 +69,8 @@ void drawScrollModeBadge(QPainter& painter, platform::Appearance appearance,
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     // A soft halo: the badge in the shadow colour a fraction around, then the badge.
-    for (const auto& offset : {QPointF(-0.5, 0), QPointF(0.5, 0), QPointF(0, -0.5), QPointF(0, 0.5)}) {
+    for (const auto& offset :
+         {QPointF(-0.5, 0), QPointF(0.5, 0), QPointF(0, -0.5), QPointF(0, 0.5)}) {
         drawBadge(painter, presentation, rect.translated(offset), shadow);
     }
     drawBadge(painter, presentation, rect, foreground);

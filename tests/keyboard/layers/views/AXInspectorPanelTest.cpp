@@ -23,7 +23,8 @@ TEST(AXInspectorPanel, ShowsTheFactsBesideThePointerInsideTheVisibleFrame) {
     testing::TestEnvironment env;
     auto sim = platform::SimulatedDesktop::make();
     platform::ScopedDesktop desktop(sim);
-    sim->addDisplay({.id = 1, .bounds = {0, 0, 1920, 1080},
+    sim->addDisplay({.id = 1,
+                     .bounds = {0, 0, 1920, 1080},
                      .visibleBounds = platform::DesktopRect{0, 25, 1920, 1055}});
     AXInspectorPanel panel;
     const std::string text = "Role: AXButton\nTitle: Save\nEnabled: true\nFrame: (12, 30) 100×20\n"

@@ -24,12 +24,17 @@ using platform::ScreenRect;
 class ElementSearchPanelControllerTest : public ::testing::Test {
 protected:
     ElementSearchPanelControllerTest() {
-        sim->addDisplay({.id = 1, .bounds = {0, 0, 2000, 1100},
+        sim->addDisplay({.id = 1,
+                         .bounds = {0, 0, 2000, 1100},
                          .visibleBounds = platform::DesktopRect{0, 25, 2000, 1075}});
     }
     static std::vector<ElementSearchItem> items() {
         return {{"Save", "Button", "AXButton", {"Native", "Press"}, ScreenRect{10, 10, 40, 20}, {}},
-                {"Subject", "Text", "AXTextField", {"Native", "Focus"}, ScreenRect{10, 40, 90, 20},
+                {"Subject",
+                 "Text",
+                 "AXTextField",
+                 {"Native", "Focus"},
+                 ScreenRect{10, 40, 90, 20},
                  {}}};
     }
     void press(int key) {
@@ -37,7 +42,10 @@ protected:
         QApplication::sendEvent(&controller->searchView().field(), &event);
     }
     bool searchFlag() {
-        return GlobalKeyEventMonitor::shared().elementHintState().snapshot().isElementSearchActiveFlag;
+        return GlobalKeyEventMonitor::shared()
+            .elementHintState()
+            .snapshot()
+            .isElementSearchActiveFlag;
     }
 
     QApplication& application = platform::ensureApplication();
@@ -52,11 +60,10 @@ protected:
 
 TEST_F(ElementSearchPanelControllerTest, CancelHandlersRunOnceWithWhyThePanelClosed) {
     std::vector<std::string> selections;
-    controller->present(items(), ScreenRect{0, 0, 600, 875},
-                        [&](bool back) { calls.push_back(back ? "first true" : "first false"); },
-                        [&](const ElementSearchItem* item) {
-                            selections.push_back(item ? item->title : "none");
-                        });
+    controller->present(
+        items(), ScreenRect{0, 0, 600, 875},
+        [&](bool back) { calls.push_back(back ? "first true" : "first false"); },
+        [&](const ElementSearchItem* item) { selections.push_back(item ? item->title : "none"); });
     EXPECT_TRUE(controller->isPresented());
     EXPECT_TRUE(searchFlag());
     EXPECT_EQ(controller->panel().geometry().width(), 576);
@@ -64,9 +71,9 @@ TEST_F(ElementSearchPanelControllerTest, CancelHandlersRunOnceWithWhyThePanelClo
     press(Qt::Key_Down);
     EXPECT_EQ(selections.back(), "Subject");
 
-    controller->present(items(), std::nullopt,
-                        [&](bool back) { calls.push_back(back ? "second true" : "second false"); },
-                        nullptr);
+    controller->present(
+        items(), std::nullopt,
+        [&](bool back) { calls.push_back(back ? "second true" : "second false"); }, nullptr);
     EXPECT_EQ(calls, std::vector<std::string>{"first false"}) << "the old handler, with false";
     EXPECT_EQ(controller->panel().geometry().width(), 720) << "a 2000 pt display";
     // 12 pt below the visible frame's top, which lies 25 pt below the display's.
@@ -89,9 +96,9 @@ TEST_F(ElementSearchPanelControllerTest, CancelHandlersRunOnceWithWhyThePanelClo
         << "Escape closes once; a second dismissal is ignored";
     EXPECT_FALSE(searchFlag());
 
-    controller->present(items(), ScreenRect{0, 0, 600, 875},
-                        [&](bool back) { calls.push_back(back ? "third true" : "third false"); },
-                        nullptr);
+    controller->present(
+        items(), ScreenRect{0, 0, 600, 875},
+        [&](bool back) { calls.push_back(back ? "third true" : "third false"); }, nullptr);
     controller->windowDidResignKey();
     EXPECT_EQ(calls.back(), "third false") << "another application took the keyboard";
     EXPECT_FALSE(controller->isPresented());

@@ -1,12 +1,12 @@
+#include "foundation/TarvelloSettings.h"
 #include "keyboard/KeyboardLayerServices.h"
 #include "keyboard/layers/views/DockModeScrollIndicatorPresenter.h"
 #include "keyboard/layers/views/ScrollModeBadgeDrawing.h"
 #include "keyboard/layers/views/ScrollModeCursorIndicator.h"
-#include "platform/sim/SimulatedDesktop.h"
-#include "platform/ui/WidgetImage.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/sim/SimulatedDesktop.h"
 #include "platform/ui/OffscreenApplication.h"
-#include "foundation/TarvelloSettings.h"
+#include "platform/ui/WidgetImage.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
 
@@ -65,8 +65,9 @@ TEST_F(ScrollIndicatorViewsTest, TheStatusItemFollowsTheResolution) {
     EXPECT_EQ(scrollMode->dismissals, 1);
 
     // Off the main thread it applies on the main queue.
-    platform::DispatchQueue("test.background").async(
-        [presenter = presenter] { presenter->setPresentation({Surface::hidden, Presentation::scroll}); });
+    platform::DispatchQueue("test.background").async([presenter = presenter] {
+        presenter->setPresentation({Surface::hidden, Presentation::scroll});
+    });
     env.scheduler().runUntilIdle();
     EXPECT_TRUE(item->removed);
     EXPECT_FALSE(presenter->hasStatusItem());
@@ -109,7 +110,8 @@ TEST_F(ScrollIndicatorViewsTest, TheBadgeDrawsArrowsAndADotForTheWindowLayer) {
 TEST_F(ScrollIndicatorViewsTest, TheCursorBadgeSitsBesideThePointerUntilItMoves) {
     auto sim = platform::SimulatedDesktop::make();
     platform::ScopedDesktop desktop(sim);
-    sim->addDisplay({.id = 1, .bounds = {0, 0, 1920, 1080},
+    sim->addDisplay({.id = 1,
+                     .bounds = {0, 0, 1920, 1080},
                      .visibleBounds = platform::DesktopRect{0, 25, 1920, 1055}});
     auto indicator = std::make_shared<ScrollModeCursorIndicator>();
 
@@ -132,8 +134,8 @@ TEST_F(ScrollIndicatorViewsTest, TheCursorBadgeSitsBesideThePointerUntilItMoves)
 
     indicator->show({3, 2});
     EXPECT_EQ(indicator->panel().geometry(), QRect(13, 1056, 28, 18));
-    for (auto appearance : {TarvelloSettings::InterfaceStyle::light,
-                            TarvelloSettings::InterfaceStyle::dark}) {
+    for (auto appearance :
+         {TarvelloSettings::InterfaceStyle::light, TarvelloSettings::InterfaceStyle::dark}) {
         TarvelloSettings::setInterfaceStyle(appearance);
         TarvelloSettings::applyInterfaceStyle();
         auto name = appearance == TarvelloSettings::InterfaceStyle::dark ? "dark" : "light";
@@ -141,8 +143,9 @@ TEST_F(ScrollIndicatorViewsTest, TheCursorBadgeSitsBesideThePointerUntilItMoves)
             indicator->panel(),
             std::filesystem::path(testing::buildDirectory()) / "views" / "keyboard-layers" /
                 (std::string("cursor-indicator-") + name + ".png"),
-            2, appearance == TarvelloSettings::InterfaceStyle::dark ? QColor(40, 44, 52)
-                                                                   : QColor(236, 238, 242)));
+            2,
+            appearance == TarvelloSettings::InterfaceStyle::dark ? QColor(40, 44, 52)
+                                                                 : QColor(236, 238, 242)));
     }
     indicator->setPresentation(Presentation::inactive);
     EXPECT_FALSE(indicator->panel().isVisible());
