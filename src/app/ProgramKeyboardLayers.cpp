@@ -2,6 +2,7 @@
 
 #include "keyboard/KeyboardLayerServices.h"
 #include "keyboard/layers/AXInspectorController.h"
+#include "keyboard/layers/HintAccessibilityWarmer.h"
 #include "keyboard/layers/HintModeController.h"
 #include "keyboard/layers/views/AXInspectorPanel.h"
 #include "keyboard/layers/views/ElementSearchPositionIndicator.h"

@@ -11,6 +11,7 @@
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/Displays.h"
 #include "platform/ui/AppearancePalettes.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/QtDisplays.h"
 
 #include <QCursor>
@@ -64,9 +65,26 @@ ElementSearchFieldStandIn::ElementSearchFieldStandIn(QWidget* parent) : QWidget(
     summary_ = new QLabel(this);
     layout->addWidget(field_, 1);
     layout->addWidget(summary_);
+    field_->setFont(platform::qFont(platform::systemFont(15)));
+    summary_->setFont(platform::qFont(platform::systemFont(12, platform::FontWeight::medium)));
+    applyAppearance();
     field_->installEventFilter(this);
     QObject::connect(field_, &QLineEdit::textChanged, this,
                      [this](const QString& text) { applyFilter(text); });
+}
+
+void ElementSearchFieldStandIn::applyAppearance() {
+    const auto appearance = TarvelloSettings::resolvedAppearance();
+    QPalette palette = field_->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text,
+                     platform::resolvedQColor(TarvelloPalette::labelColor(), appearance));
+    palette.setColor(QPalette::PlaceholderText,
+                     platform::resolvedQColor(TarvelloPalette::tertiaryLabelColor(), appearance));
+    palette.setColor(QPalette::WindowText,
+                     platform::resolvedQColor(TarvelloPalette::secondaryLabelColor(), appearance));
+    field_->setPalette(palette);
+    summary_->setPalette(palette);
 }
 
 void ElementSearchFieldStandIn::setItems(std::vector<ElementSearchItem> items) {
@@ -196,6 +214,7 @@ void ElementSearchPanelController::present(
     searchView_->setItems(std::move(items));
     searchView_->setSearchText({});
     searchView_->applyFilter({});
+    searchView_->applyAppearance();
     static_cast<SearchPanel&>(*panel_).resignedKey = [weak] {
         if (auto controller = weak.lock()) {
             controller->windowDidResignKey();

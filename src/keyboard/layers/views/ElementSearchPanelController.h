@@ -31,6 +31,8 @@ public:
     const std::vector<std::size_t>& filteredIndices() const { return filtered_; }
     const ElementSearchItem* selectedItem() const;
     QLineEdit& field() { return *field_; }
+    // Text colours and fonts of the appearance the interface style resolves.
+    void applyAppearance();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

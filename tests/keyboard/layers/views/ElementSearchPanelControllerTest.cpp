@@ -83,6 +83,7 @@ TEST_F(ElementSearchPanelControllerTest, CancelHandlersRunOnceWithWhyThePanelClo
                                std::pair{TarvelloSettings::InterfaceStyle::dark, "dark"}}) {
         TarvelloSettings::setInterfaceStyle(style);
         TarvelloSettings::applyInterfaceStyle();
+        controller->searchView().applyAppearance();
         ASSERT_TRUE(platform::writeWidgetPng(
             controller->panel(),
             std::filesystem::path(testing::buildDirectory()) / "views" / "keyboard-layers" /
