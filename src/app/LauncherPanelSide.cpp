@@ -47,10 +47,14 @@ void installLauncherPanel(ShellServices& services) {
         panelServices.application = std::make_shared<ShellApplication>(services.application);
     }
     LauncherPanelController::configureShared(std::move(panelServices), [] {
-        return std::make_shared<QtLauncherPanelWindow>([] {
-            auto& controller = LauncherPanelController::shared();
-            controller.dismiss(controller.shouldRestoreOriginFocus());
-        });
+        return std::make_shared<QtLauncherPanelWindow>(
+            [] {
+                auto& controller = LauncherPanelController::shared();
+                controller.dismiss(controller.shouldRestoreOriginFocus());
+            },
+            [](const LauncherPanelController::MouseDown& event) {
+                return LauncherPanelController::shared().handleLocalMouseDown(event);
+            });
     });
     services.launcherPanel = std::make_shared<ControllerLauncherPanel>();
 }

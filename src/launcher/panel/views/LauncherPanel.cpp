@@ -5,7 +5,9 @@
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/QtDisplays.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -44,8 +46,37 @@ void LauncherPanel::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-QtLauncherPanelWindow::QtLauncherPanelWindow(std::function<void()> onCancel)
-    : panel_(std::make_unique<LauncherPanel>(std::move(onCancel))) {}
+LauncherPanelMouseMonitor::LauncherPanelMouseMonitor(const QWidget& panel, Handler handler)
+    : panel_(panel), handler_(std::move(handler)) {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+LauncherPanelMouseMonitor::~LauncherPanelMouseMonitor() {
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool LauncherPanelMouseMonitor::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType()) {
+        return false;
+    }
+    const auto* press = static_cast<QMouseEvent*>(event);
+    const auto* window = static_cast<QWidget*>(watched)->window();
+    const Press identity{event, press->timestamp(), press->globalPosition(), window};
+    if (lastPress_ == identity) {
+        return false;
+    }
+    lastPress_ = identity;
+    const auto global = press->globalPosition().toPoint();
+    const auto location = platform::QtDisplays::screenRect(QRect(global, QSize(0, 0))).origin();
+    LauncherPanelController::MouseDown mouseDown{press->button() == Qt::RightButton,
+                                                 window == &panel_, true, location};
+    return !handler_(mouseDown);
+}
+
+QtLauncherPanelWindow::QtLauncherPanelWindow(std::function<void()> onCancel,
+                                             LauncherPanelMouseMonitor::Handler onMouseDown)
+    : panel_(std::make_unique<LauncherPanel>(std::move(onCancel))),
+      onMouseDown_(std::move(onMouseDown)) {}
 
 bool QtLauncherPanelWindow::isVisible() const {
     return panel_->isVisible();
@@ -60,6 +91,9 @@ void QtLauncherPanelWindow::setFrame(const platform::ScreenRect& frame) {
 }
 
 void QtLauncherPanelWindow::makeKeyAndOrderFront(bool) {
+    if (onMouseDown_ && !monitor_) {
+        monitor_ = std::make_unique<LauncherPanelMouseMonitor>(*panel_, onMouseDown_);
+    }
     panel_->show();
     panel_->raise();
     panel_->activateWindow();
@@ -67,6 +101,11 @@ void QtLauncherPanelWindow::makeKeyAndOrderFront(bool) {
 }
 
 void QtLauncherPanelWindow::orderOut() {
+    if (monitor_) {
+        // The monitor's own handler may be what closes the panel: it goes after the event.
+        QCoreApplication::instance()->removeEventFilter(monitor_.get());
+        monitor_.release()->deleteLater();
+    }
     panel_->hide();
 }
 

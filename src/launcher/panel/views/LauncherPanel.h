@@ -1,11 +1,14 @@
 #pragma once
 
+#include "launcher/panel/LauncherPanelController.h"
 #include "launcher/panel/LauncherPanelServices.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace tarvello {
 
@@ -29,10 +32,38 @@ private:
     std::function<void()> onCancel_;
 };
 
-// The panel as the controller drives it.
+// Mouse-downs in this program's windows while it exists, before their windows see them; the
+// handler answers false to take one away from its window.
+class LauncherPanelMouseMonitor final : public QObject {
+public:
+    using Handler = std::function<bool(const LauncherPanelController::MouseDown&)>;
+
+    LauncherPanelMouseMonitor(const QWidget& panel, Handler handler);
+    ~LauncherPanelMouseMonitor() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    const QWidget& panel_;
+    Handler handler_;
+    // A press travels up the widgets that ignore it; it is judged once.
+    struct Press {
+        const QEvent* event;
+        quint64 timestamp;
+        QPointF location;
+        const QWidget* window;
+        bool operator==(const Press&) const = default;
+    };
+    std::optional<Press> lastPress_;
+};
+
+// The panel as the controller drives it: while it shows, clicks in the program's other windows
+// reach `onMouseDown`.
 class QtLauncherPanelWindow final : public LauncherPanelWindow {
 public:
-    explicit QtLauncherPanelWindow(std::function<void()> onCancel);
+    explicit QtLauncherPanelWindow(std::function<void()> onCancel,
+                                   LauncherPanelMouseMonitor::Handler onMouseDown = {});
 
     bool isVisible() const override;
     bool isKeyWindow() const override;
@@ -46,6 +77,8 @@ public:
 
 private:
     std::unique_ptr<LauncherPanel> panel_;
+    LauncherPanelMouseMonitor::Handler onMouseDown_;
+    std::unique_ptr<LauncherPanelMouseMonitor> monitor_;
 };
 
 } // namespace tarvello

@@ -67,4 +67,47 @@ TEST_F(LauncherPanelViewTest, EscapeCancels) {
     EXPECT_EQ(cancels, 1);
 }
 
+TEST(LauncherPanelMouseMonitorTest, ClicksInTheProgramsWindowsReachTheHandlerWhileItShows) {
+    QApplication& application = platform::ensureApplication();
+    (void)application;
+    tarvello::testing::TestEnvironment env;
+    std::vector<LauncherPanelController::MouseDown> seen;
+    bool delivers = false;
+    QtLauncherPanelWindow window([] {},
+                                 [&](const LauncherPanelController::MouseDown& event) {
+                                     seen.push_back(event);
+                                     return delivers;
+                                 });
+    struct Pressable final : QWidget {
+        int presses = 0;
+        void mousePressEvent(QMouseEvent*) override { ++presses; }
+    } other;
+    auto press = [](QWidget& target, Qt::MouseButton button) {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(20, 30), button, button,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&target, &event);
+    };
+    press(other, Qt::LeftButton);
+    EXPECT_TRUE(seen.empty()) << "nothing is watched while the panel is hidden";
+    EXPECT_EQ(other.presses, 1);
+
+    window.setFrame({6, 48, 548, 600});
+    window.makeKeyAndOrderFront(false);
+    press(other, Qt::LeftButton);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0].isInPanel);
+    EXPECT_TRUE(seen[0].hasOwnWindow);
+    EXPECT_EQ(other.presses, 1) << "the handler took it away";
+    delivers = true;
+    press(window.panel(), Qt::RightButton);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[1].isInPanel);
+    EXPECT_TRUE(seen[1].isRightButton);
+
+    window.orderOut();
+    press(other, Qt::LeftButton);
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(other.presses, 2);
+}
+
 } // namespace
