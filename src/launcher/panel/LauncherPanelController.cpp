@@ -283,34 +283,48 @@ void Controller::toggleFromBar(std::optional<std::uint32_t> displayID) {
 void Controller::toggleFromKeyboard(std::optional<std::uint32_t> displayID) {
     TARVELLO_CHECK_MAIN_THREAD();
     services_.dockLauncher->settlePassThroughState(false);
-    if (!isDemoModeEnabled() && services_.workspace->isDockLauncherOnly()) {
-        if (cancelPendingDockActivation()) {
-            return;
-        }
-        // Until the Dock tile can be waited for, the keyboard opens at the screen default.
-        if (!isPanelVisible()) {
-            auto request = screenRequest(LauncherPresentationSource::barOrKeyboard, displayID);
-            request.originFocusContext = captureOriginFocusContext();
-            present(request, false, false);
-            return;
-        }
+    const auto request = screenRequest(LauncherPresentationSource::barOrKeyboard, displayID);
+    if (isDemoModeEnabled() || !services_.workspace->isDockLauncherOnly()) {
+        services_.dockLauncher->settlePassThroughState(true);
+        toggle(request);
+        return;
     }
-    services_.dockLauncher->settlePassThroughState(true);
-    toggle(screenRequest(LauncherPresentationSource::barOrKeyboard, displayID));
+    if (cancelPendingDockActivation()) {
+        return;
+    }
+    if (isPanelVisible()) {
+        toggle(request);
+        return;
+    }
+    // Until the Dock tile can be waited for, the keyboard opens at the screen default.
+    auto atScreen = request;
+    atScreen.originFocusContext = captureOriginFocusContext();
+    present(atScreen, false, false);
 }
 
 void Controller::presentShowingBadges(std::optional<std::uint32_t> displayID) {
     TARVELLO_CHECK_MAIN_THREAD();
     services_.dockLauncher->settlePassThroughState(false);
+    auto& keyboard = *services_.keyboard;
+    auto request = screenRequest(LauncherPresentationSource::barOrKeyboard, displayID);
+    if (!isDemoModeEnabled() && services_.workspace->isDockLauncherOnly()) {
+        if (cancelPendingDockActivation()) {
+            keyboard.clearLauncherBadgeContext();
+            return;
+        }
+        if (!isPanelVisible()) {
+            request.originFocusContext = captureOriginFocusContext();
+        }
+    }
     if (isPanelVisible()) {
         refreshVisibleContent();
     } else {
-        present(screenRequest(LauncherPresentationSource::barOrKeyboard, displayID), true, false);
+        present(request, true, false);
     }
     if (isPanelVisible()) {
-        services_.keyboard->setLauncherBadgeContext();
+        keyboard.setLauncherBadgeContext();
     } else {
-        services_.keyboard->clearLauncherBadgeContext();
+        keyboard.clearLauncherBadgeContext();
     }
 }
 

@@ -71,7 +71,10 @@ public:
 class RecordingKeyboard final : public LauncherPanelKeyboard {
 public:
     void disarmAutomaticEntry() override { ++disarms; }
+    void setLauncherBadgeContext() override { hasBadgeContext = true; }
+    void clearLauncherBadgeContext() override { hasBadgeContext = false; }
     int disarms = 0;
+    bool hasBadgeContext = false;
 };
 
 class RecordingWorkspace final : public LauncherPanelWorkspace {
@@ -183,11 +186,17 @@ TEST_F(LauncherPanelControllerTest, TheBarTogglesAndTheSecondTapGivesFocusBack) 
     EXPECT_EQ(panel->frame, (ScreenRect{6, 48, 548, 600}));
     EXPECT_EQ(controller->presentedDisplayID(), 1u);
     EXPECT_EQ(catalog->requests, std::vector<bool>{false}) << "no recent items off the files tab";
-    controller->toggle(barRequest());
+    controller->toggleFromKeyboard(1u); // the keyboard's second tap
     EXPECT_FALSE(panel->visible);
     EXPECT_TRUE(windows->focusedWindows.empty()) << "a turn later";
     env.scheduler().runUntilIdle();
     EXPECT_EQ(windows->focusedWindows, std::vector<std::uint32_t>{5});
+
+    controller->presentShowingBadges(1u);
+    EXPECT_TRUE(panel->visible);
+    EXPECT_TRUE(keyboard->hasBadgeContext);
+    controller->dismiss(false);
+    EXPECT_FALSE(keyboard->hasBadgeContext);
 }
 
 TEST_F(LauncherPanelControllerTest, WhereTheFocusGoesBack) {
