@@ -2,6 +2,10 @@
 
 #include "launcher/panel/LauncherPanelController.h"
 #include "launcher/panel/views/LauncherPanel.h"
+#include "tracking/Application.h"
+#include "tracking/Window.h"
+#include "tracking/WindowActivation.h"
+#include "tracking/Windows.h"
 
 namespace tarvello {
 
@@ -29,6 +33,36 @@ public:
     }
 };
 
+// The window model of the tracked applications, for giving focus back.
+class TrackedWindows final : public LauncherPanelWindows {
+public:
+    std::optional<std::pair<std::uint32_t, std::int32_t>> modelFocusedWindow() override {
+        auto focused = Windows::shared().focusedWindowID;
+        auto window = focused ? Windows::lookupWindow(*focused) : nullptr;
+        auto owner = window ? window->application() : nullptr;
+        if (!owner) {
+            return std::nullopt;
+        }
+        return std::pair{*focused, owner->runningApplication->processIdentifier()};
+    }
+    std::optional<KnownWindow> knownWindow(std::uint32_t windowID) override {
+        auto window = Windows::lookupWindow(windowID);
+        auto owner = window ? window->application() : nullptr;
+        if (!owner) {
+            return std::nullopt;
+        }
+        return KnownWindow{owner->runningApplication->processIdentifier(), window->isMinimized};
+    }
+    void focus(std::uint32_t windowID) override {
+        if (auto window = Windows::lookupWindow(windowID)) {
+            window->focus();
+        }
+    }
+    bool activateThroughWindowServer(std::uint32_t windowID) override {
+        return activateWindowThroughWindowServer(windowID);
+    }
+};
+
 class ShellApplication final : public LauncherPanelApplication {
 public:
     explicit ShellApplication(std::shared_ptr<ApplicationControl> application)
@@ -43,6 +77,7 @@ private:
 
 void installLauncherPanel(ShellServices& services) {
     LauncherPanelServices panelServices;
+    panelServices.windows = std::make_shared<TrackedWindows>();
     if (services.application) {
         panelServices.application = std::make_shared<ShellApplication>(services.application);
     }
