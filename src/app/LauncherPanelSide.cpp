@@ -1,11 +1,15 @@
 #include "app/LauncherPanelSide.h"
 
+#include "bar/PanelButtons.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "launcher/panel/views/LauncherPanel.h"
+#include "platform/ui/QtDisplays.h"
 #include "tracking/Application.h"
 #include "tracking/Window.h"
 #include "tracking/WindowActivation.h"
 #include "tracking/Windows.h"
+
+#include <QApplication>
 
 namespace tarvello {
 
@@ -63,6 +67,22 @@ public:
     }
 };
 
+class BarLauncherButtons final : public LauncherPanelWorkspace {
+public:
+    std::vector<platform::ScreenRect> launcherButtonFrames() const override {
+        std::vector<platform::ScreenRect> frames;
+        for (auto* window : QApplication::topLevelWidgets()) {
+            for (auto* button : window->findChildren<LauncherToggleButton*>()) {
+                if (button->isVisible() && button->isEnabled()) {
+                    frames.push_back(platform::QtDisplays::screenRect(
+                        QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
+                }
+            }
+        }
+        return frames;
+    }
+};
+
 class ShellApplication final : public LauncherPanelApplication {
 public:
     explicit ShellApplication(std::shared_ptr<ApplicationControl> application)
@@ -75,9 +95,14 @@ private:
 
 } // namespace
 
+std::shared_ptr<LauncherPanelWorkspace> makeProgramLauncherPanelWorkspace() {
+    return std::make_shared<BarLauncherButtons>();
+}
+
 void installLauncherPanel(ShellServices& services) {
     LauncherPanelServices panelServices;
     panelServices.windows = std::make_shared<TrackedWindows>();
+    panelServices.workspace = makeProgramLauncherPanelWorkspace();
     if (services.application) {
         panelServices.application = std::make_shared<ShellApplication>(services.application);
     }
