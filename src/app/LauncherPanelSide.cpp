@@ -1,5 +1,6 @@
 #include "app/LauncherPanelSide.h"
 
+#include "app/shell/TarvelloRunModeCoordinator.h"
 #include "bar/PanelButtons.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "launcher/panel/views/LauncherPanel.h"
@@ -69,6 +70,10 @@ public:
 
 class BarLauncherButtons final : public LauncherPanelWorkspace {
 public:
+    bool isDockLauncherOnly() const override {
+        return TarvelloRunModeCoordinator::shared().activeRunMode() ==
+               TarvelloRunMode::dockLauncher;
+    }
     std::vector<platform::ScreenRect> launcherButtonFrames() const override {
         std::vector<platform::ScreenRect> frames;
         for (auto* window : QApplication::topLevelWidgets()) {
