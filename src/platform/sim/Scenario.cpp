@@ -376,11 +376,35 @@ std::optional<std::uint32_t> windowReference(const Json& object, const char* key
     return static_cast<std::uint32_t>(positive(*value, member(path, key), UINT32_MAX));
 }
 
+AssistiveSwitchScript assistiveSwitches(const Json& object, const std::string& path) {
+    if (!object.is_object()) {
+        fail(path, "expected an object");
+    }
+    checkKeys(object, path,
+              {"manualAccessibility", "enhancedUserInterface", "content", "contentDelay"});
+    AssistiveSwitchScript script;
+    if (auto* manual = find(object, "manualAccessibility")) {
+        script.acceptsManualAccessibility = boolean(*manual, member(path, "manualAccessibility"));
+    }
+    if (auto* enhanced = find(object, "enhancedUserInterface")) {
+        script.acceptsEnhancedUserInterface =
+            boolean(*enhanced, member(path, "enhancedUserInterface"));
+    }
+    if (auto* content = find(object, "content")) {
+        script.exposedContent = element(*content, member(path, "content"));
+    }
+    if (auto* delay = find(object, "contentDelay")) {
+        script.contentDelay = seconds(*delay, member(path, "contentDelay"), true);
+    }
+    return script;
+}
+
 ApplicationSetup application(const Json& object, const std::string& path) {
     checkKeys(object, path,
               {"pid", "bundleIdentifier", "name", "bundlePath", "executablePath", "launchDate",
                "activationPolicy", "hidden", "active", "finishedLaunching", "unresponsive",
-               "accessibilityLatency", "windows", "elements", "focusedWindow", "mainWindow"});
+               "accessibilityLatency", "windows", "elements", "extrasMenuBar", "assistiveSwitches",
+               "focusedWindow", "mainWindow"});
     ApplicationSetup setup;
     if (auto* pid = find(object, "pid")) {
         setup.processIdentifier = static_cast<int>(positive(*pid, member(path, "pid"), INT32_MAX));
@@ -419,6 +443,10 @@ ApplicationSetup application(const Json& object, const std::string& path) {
         }
     }
     setup.elements = elements(object, "elements", path);
+    setup.extrasMenuBarItems = elements(object, "extrasMenuBar", path);
+    if (auto* switches = find(object, "assistiveSwitches")) {
+        setup.assistiveSwitches = assistiveSwitches(*switches, member(path, "assistiveSwitches"));
+    }
     setup.focusedWindow = windowReference(object, "focusedWindow", path);
     setup.mainWindow = windowReference(object, "mainWindow", path);
     return setup;

@@ -195,6 +195,8 @@ TEST(ScenarioParseTest, BadScenariosNameThePlaceAndTheProblem) {
         {R"({"applications": [{"windows": [{"spaces": [9]}]}]})",
          "applications[0].windows[0].spaces[0]: no display has Space 9"},
         {R"({"applications": [{"pid": 7}, {"pid": 7}]})", "applications[1].pid: pid 7 repeats"},
+        {R"({"applications": [{"assistiveSwitches": {"manual": true}}]})",
+         "applications[0].assistiveSwitches.manual: unknown key"},
         {R"({"applications": [{"windows": [{"number": 3}, {"number": 3}]}]})",
          "applications[0].windows[1].number: window 3 repeats"},
         {R"({"applications": [{"focusedWindow": 5}]})",
@@ -277,6 +279,35 @@ TEST(ScenarioParseTest, AttributesWrittenAsObjectsKeepTheirKind) {
     EXPECT_EQ(read(AXAttribute::position), AXValue(DesktopPoint{1, 2}));
     EXPECT_EQ(read(AXAttribute::size), AXValue(Size{3, 4}));
     EXPECT_EQ(read("AXFrame"), AXValue(DesktopRect{5, 6, 7, 8}));
+}
+
+TEST(ScenarioParseTest, StatusItemsAndAssistiveSwitches) {
+    TestEnvironment env;
+    std::string error;
+    auto scenario = Scenario::parse(R"({"applications": [{"pid": 41,
+        "extrasMenuBar": [{"identifier": "wifi", "role": "AXMenuBarItem"}],
+        "assistiveSwitches": {"manualAccessibility": true, "contentDelay": 0.5,
+                              "content": {"identifier": "page", "role": "AXWebArea"}},
+        "windows": [{"number": 9}]}]})",
+                                    error);
+    ASSERT_TRUE(scenario) << error;
+    auto sim = SimulatedDesktop::fromScenario(*scenario, &error);
+    ASSERT_TRUE(sim) << error;
+    auto& ax = sim->accessibility();
+    auto extras = ax.copyAttributeValue(sim->applicationElement(41), "AXExtrasMenuBar").element();
+    ASSERT_TRUE(extras);
+    auto items = ax.copyAttributeValue(*extras, AXAttribute::children);
+    ASSERT_TRUE(items.get<AXElementList>());
+    EXPECT_EQ(items.get<AXElementList>()->front(), sim->elementWithIdentifier("wifi"));
+
+    EXPECT_EQ(ax.setAttributeValue(sim->applicationElement(41), "AXEnhancedUserInterface", true),
+              AXError::attributeUnsupported);
+    EXPECT_EQ(ax.setAttributeValue(sim->applicationElement(41), "AXManualAccessibility", true),
+              AXError::success);
+    env.scheduler().advance(0.49);
+    EXPECT_THROW(sim->elementWithIdentifier("page"), std::invalid_argument);
+    env.scheduler().advance(0.01);
+    EXPECT_NO_THROW(sim->elementWithIdentifier("page")) << "the page builds late";
 }
 
 TEST(ScenarioParseTest, NumbersLeftOutNeverTakeTheNumbersOthersGive) {
