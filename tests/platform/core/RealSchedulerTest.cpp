@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -116,8 +117,10 @@ TEST_F(RealSchedulerTest, SyncOnSerialQueueReturnsItsValue) {
 
 // The performance sampler's kind of timer, with a handler that costs real time: each tick is
 // armed from the last deadline, so the period stays the interval instead of growing by the cost.
+// A busy machine can make any one tick late, but only drift makes every late tick later still.
 TEST_F(RealSchedulerTest, RepeatingTicksKeepToTheirDeadlinesWhateverTheHandlerCosts) {
     constexpr double interval = 0.03;
+    constexpr auto handlerCost = 25ms;
     constexpr std::size_t ticks = 8;
     DispatchQueue queue("co.morvane.Tarvello.ticks");
     std::mutex mutex;
@@ -127,7 +130,7 @@ TEST_F(RealSchedulerTest, RepeatingTicksKeepToTheirDeadlinesWhateverTheHandlerCo
     auto timer = RepeatingTimer::schedule(queue, interval, interval, 0, [&] {
         std::lock_guard lock(mutex);
         fired.push_back(scheduler->clock().uptimeNanoseconds());
-        std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(handlerCost);
         if (fired.size() == ticks) {
             enough.signal();
         }
@@ -137,13 +140,16 @@ TEST_F(RealSchedulerTest, RepeatingTicksKeepToTheirDeadlinesWhateverTheHandlerCo
     queue.sync([] {}); // a tick under way ends before the test does
 
     std::lock_guard lock(mutex);
+    std::vector<double> lateness;
     for (std::size_t tick = 0; tick < ticks; ++tick) {
-        EXPECT_GE(fired[tick], start + nanosecondsFromSeconds(interval * (tick + 1.0)))
-            << "tick " << tick << " came early";
+        auto deadline = start + nanosecondsFromSeconds(interval * (tick + 1.0));
+        EXPECT_GE(fired[tick], deadline) << "tick " << tick << " came early";
+        lateness.push_back(static_cast<double>(fired[tick] - deadline) / 1e9);
     }
-    // Drifting by the handler's cost would make the period 40 ms or more.
-    double period = static_cast<double>(fired[ticks - 1] - fired[0]) / 1e9 / (ticks - 1);
-    EXPECT_LT(period, interval + 0.005);
+    // Drifting by the handler's cost would make tick 5 at least 150 ms late, and each later one
+    // later still; keeping to the deadlines leaves at least one of the last three near its own.
+    double leastLateOfTheLastThree = *std::min_element(lateness.end() - 3, lateness.end());
+    EXPECT_LT(leastLateOfTheLastThree, 0.1);
 }
 
 TEST_F(RealSchedulerTest, DelayedWorkWaitsWithinItsLeewayToShareAWakeUp) {
