@@ -13,6 +13,11 @@ function(tarvello_library folder)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
+    if("Qt6::Widgets" IN_LIST ARG_DEPS)
+      tarvello_use_precompiled_header(${name} qt)
+    else()
+      tarvello_use_precompiled_header(${name} library)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}/src")
@@ -41,33 +46,9 @@ function(tarvello_tests folder)
     list(APPEND libs ${base})
   endif()
   target_link_libraries(${name} PRIVATE ${libs} tarvello_testsupport GTest::gmock_main)
-  tarvello_test_precompiled_headers(${name})
+  tarvello_use_precompiled_header(${name} test)
   tarvello_register_suites(${name} "${folder}" RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
 endfunction()
-
-# ---- Precompiled headers for the test programs ----
-# Off by default: with GCC 12 loading the 100-150 MB precompiled header costs about what it saves
-# in parsing (see docs/build-budget.md). On, every test program reuses one header built once;
-# they all compile with -fPIC (as Qt needs) so that the one header fits them all.
-option(TARVELLO_PRECOMPILED_HEADERS "Precompile GoogleTest and common standard headers for tests" OFF)
-function(tarvello_test_precompiled_headers target)
-  if(NOT TARVELLO_PRECOMPILED_HEADERS)
-    return()
-  endif()
-  if(NOT TARGET tarvello_test_pch)
-    set(source "${CMAKE_BINARY_DIR}/tarvello_test_pch.cpp")
-    file(CONFIGURE OUTPUT "${source}" CONTENT "")
-    add_library(tarvello_test_pch OBJECT "${source}")
-    target_link_libraries(tarvello_test_pch PRIVATE GTest::gmock)
-    target_compile_options(tarvello_test_pch PRIVATE -fPIC)
-    target_precompile_headers(tarvello_test_pch PRIVATE
-      <gmock/gmock.h> <gtest/gtest.h> <algorithm> <filesystem> <functional> <map> <memory>
-      <optional> <string> <string_view> <variant> <vector>)
-  endif()
-  target_compile_options(${target} PRIVATE -fPIC)
-  target_precompile_headers(${target} REUSE_FROM tarvello_test_pch)
-endfunction()
-# ---- end of precompiled headers ----
 
 # ---- One ctest entry per GoogleTest suite ----
 # A process per test case spends most of its time starting (Qt, ICU, OpenSSL, sanitizers); a

@@ -91,7 +91,7 @@ LinuxMetadataIndex::tableFor(const std::string& folder) {
             const bool isOld = table.isStale || uptime() - table.builtAt > defaultMaximumAge;
             if (isOld && !table.isRewalkQueued) {
                 table.isRewalkQueued = true;
-                walkQueue_.async([weak = weak_from_this(), root] {
+                walkQueue_.async([weak = weak_from_this(), root = root] {
                     if (auto self = weak.lock()) {
                         self->walk(root);
                     }

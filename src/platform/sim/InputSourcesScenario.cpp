@@ -19,7 +19,8 @@ void checkKeys(const nlohmann::json& object, const std::string& place,
     if (!object.is_object()) {
         throw SetupError(place, "expected an object");
     }
-    for (const auto& [key, value] : object.items()) {
+    for (const auto& item : object.items()) {
+        const std::string& key = item.key();
         if (std::find_if(known.begin(), known.end(),
                          [&](const char* name) { return key == name; }) == known.end()) {
             throw SetupError(place + "." + key, "unknown key");
