@@ -2,9 +2,9 @@
 # standard library), one for libraries (the standard library) and one for Qt libraries (adds Qt
 # Widgets). Each is built once and used by every target of its kind.
 #
-# They are built from system headers alone, with /dev/null as the main file and written to
-# standard output, so the file holds no path of the checkout or the build: its bytes are the same
-# in every clone, and ccache hits across clones for every file that uses it. CMake's own
+# They are built from system headers alone (the main file is the standard <vector>) and written
+# to standard output, so the file holds no path of the checkout or the build: its bytes are the
+# same in every clone, and ccache hits across clones for every file that uses it. CMake's own
 # precompiled headers name the build folder inside the file and on the command line, which makes
 # every user miss in another clone. Everything compiles with -fPIC and -pthread, as clang refuses
 # a precompiled header whose position-independence or thread support differs from the file's.
@@ -25,7 +25,11 @@ endif()
 
 set(tarvello_pch_standard_headers
     algorithm array atomic chrono cmath cstdint cstring filesystem functional map memory mutex
-    optional set string string_view unordered_map utility variant vector)
+    optional set string string_view unordered_map utility variant)
+# Every header names a regular file as its main file: ccache compiles a file that reads a
+# device (such as /dev/null) without its direct mode.
+find_file(TARVELLO_PCH_MAIN_FILE vector PATHS ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES} NO_DEFAULT_PATH)
+mark_as_advanced(TARVELLO_PCH_MAIN_FILE)
 set(tarvello_pch_test_headers gmock/gmock.h gtest/gtest.h fstream thread ${tarvello_pch_standard_headers})
 set(tarvello_pch_qt_headers QtCore/QObject QtCore/QString QtGui/QPainter QtGui/QPainterPath
     QtWidgets/QWidget ${tarvello_pch_standard_headers})
@@ -61,7 +65,8 @@ function(tarvello_add_precompiled_header kind)
 $<$<BOOL:${folders}>:-isystem;$<JOIN:${folders},;-isystem;>>;-std=c++20;-x;c++-header;\
 -Xclang;-fno-pch-timestamp;-fpch-instantiate-templates;${includes}")
   add_custom_command(OUTPUT "${output}"
-    COMMAND "${CMAKE_COMMAND}" "-DARGS_FILE=${dir}/${kind}.args" "-DOUTPUT=${output}"
+    COMMAND "${CMAKE_COMMAND}" "-DARGS_FILE=${dir}/${kind}.args" "-DMAIN_FILE=${TARVELLO_PCH_MAIN_FILE}"
+            "-DOUTPUT=${output}"
             -P "${CMAKE_SOURCE_DIR}/cmake/BuildPrecompiledHeader.cmake"
     DEPENDS "${dir}/${kind}.args" "${CMAKE_SOURCE_DIR}/cmake/BuildPrecompiledHeader.cmake"
     DEPFILE "${output}.d"

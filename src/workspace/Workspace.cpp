@@ -438,7 +438,7 @@ void Workspace::rebuildBarItems() {
         }
         if (demo) {
             auto display = std::find_if(displays.begin(), displays.end(),
-                                        [&](const auto& d) { return d.displayID == id; });
+                                        [id = id](const auto& d) { return d.displayID == id; });
             applyDemoItems(*screen->tarvello, id, display != displays.end() && display->isBuiltIn);
         } else {
             screen->refreshBarItems(WindowsViewSpaceSwitchTransition::none);
