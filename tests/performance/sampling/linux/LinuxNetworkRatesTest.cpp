@@ -70,7 +70,7 @@ std::vector<std::optional<double>> downloadRates(const std::vector<std::vector<I
         auto network = sources.readNetworkTotals();
         EXPECT_TRUE(network);
         PerformanceCounters current;
-        current.timestamp = platform::Date(seconds += 3);
+        current.timestamp = platform::Date{seconds += 3};
         current.network = network.value_or(PerformanceCounters::Network{});
         auto snapshot = PerformanceSnapshotDerivation::derive(previous, current);
         if (previous) {
