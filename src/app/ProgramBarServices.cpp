@@ -1,5 +1,6 @@
 #include "app/ProgramBarServices.h"
 
+#include "app/ProgramDetailPanelMonitors.h"
 #include "bar/BarPanel.h"
 #include "bar/TarvelloDetailPanelController.h"
 #include "bar/TarvelloWindowContextMenuController.h"
@@ -29,6 +30,7 @@ void installProgramDetailPanelHost(const ShellServices& shell) {
         services.beep = [application] { application->beep(); };
         services.activateApplication = [application] { application->activateIgnoringOtherApps(); };
     }
+    services.installMouseMonitors = installLocalDetailPanelMouseMonitor;
     TarvelloDetailPanelController::serviceSlot().replace(
         std::make_shared<TarvelloDetailPanelController>(std::move(services)));
 }
