@@ -1,0 +1,117 @@
+#include "launcher/panel/LauncherPanelContentModel.h"
+
+namespace tarvello {
+
+LauncherPanelContentModel::LauncherPanelContentModel(
+    std::shared_ptr<LauncherPanelContentServices> services)
+    : services_(std::move(services)), snapshot_(LauncherSnapshot::empty()) {}
+
+void LauncherPanelContentModel::prepareForPresentation() {
+    isLauncherPresentationActive = true;
+    searchText_.clear();
+    isSearchPresented = false;
+    keyboardFocusArea = LauncherKeyboardFocusArea::grid;
+    selectedEntryKey.reset();
+    currentPage = 0;
+    // The previous snapshot stays on screen until the first one of this presentation arrives.
+    isLoading_ = true;
+    isLocked = false;
+    pendingQuitAnchor_.reset();
+    resetSidebarContent();
+    recomputeVisibleEntries(false, false);
+}
+
+void LauncherPanelContentModel::resetAfterDismissal() {
+    isLauncherPresentationActive = false;
+    isApplicationIndexInFlight_ = false;
+    if (hasRequestedApplicationIndex_)
+        services_->cancelApplicationIndexCompletions();
+    searchText_.clear();
+    isSearchPresented = false;
+    keyboardFocusArea = LauncherKeyboardFocusArea::grid;
+    resetFileSearch();
+    snapshot_ = LauncherSnapshot::empty();
+    visibleEntries_.clear();
+    visibleGridSlots_.clear();
+    applicationGridLayout_.reset();
+    selectedEntryKey.reset();
+    currentPage = 0;
+    isLoading_ = false;
+    isLocked = false;
+    pendingQuitAnchor_.reset();
+    resetSidebarContent();
+    if (hooks_.reloadSidebar)
+        hooks_.reloadSidebar();
+    if (hooks_.didApplyEntries)
+        hooks_.didApplyEntries();
+}
+
+void LauncherPanelContentModel::applySnapshot(std::vector<LauncherApplicationItem> applications,
+                                              std::vector<LauncherRecentItem> recentItems,
+                                              bool keepCurrentRecentItems) {
+    if (keepCurrentRecentItems && !isLocked && !snapshot_.recentItems.empty()) {
+        recentItems = snapshot_.recentItems;
+    }
+    if (!isLoading_ && applications == snapshot_.applications &&
+        recentItems == snapshot_.recentItems) {
+        return;
+    }
+    snapshot_ = LauncherSnapshot{std::move(applications), std::move(recentItems)};
+    isLoading_ = false;
+    recomputeVisibleEntries(isLocked, false);
+}
+
+std::vector<std::string> LauncherPanelContentModel::currentPageItemURLs() const {
+    std::vector<std::string> urls;
+    for (const auto& entry : entriesOnPage(currentPage)) {
+        if (auto url = entry.url())
+            urls.push_back(std::move(*url));
+    }
+    return urls;
+}
+
+void LauncherPanelContentModel::setMenuCommandTree(std::vector<LauncherAXMenuNode> roots,
+                                                   std::optional<std::string> selectionKey) {
+    std::optional<std::string> selectedPath;
+    if (auto item = selectedApplicationItem())
+        selectedPath = item->canonicalPath();
+    // A tree harvested for an application that is no longer selected is stale.
+    if (selectionKey != selectedPath)
+        return;
+    menuRootNodes = std::move(roots);
+    menuCommandsSelectionKey = std::move(selectionKey);
+    menuNavigationIndices.clear();
+    isShowingFileOpenWithOverflow = false;
+    if (hooks_.reloadSidebar)
+        hooks_.reloadSidebar();
+}
+
+void LauncherPanelContentModel::clearResolvedApplicationRecentItems(
+    std::optional<std::string> selectionKey) {
+    resolvedRecentItems_.clear();
+    resolvedRecentSourceItems_.reset();
+    resolvedRecentSelectionKey_ = std::move(selectionKey);
+    isShowingApplicationRecentFiles = false;
+    if (hooks_.reloadSidebar)
+        hooks_.reloadSidebar();
+}
+
+void LauncherPanelContentModel::resetSidebarContent() {
+    menuRootNodes.clear();
+    menuCommandsSelectionKey.reset();
+    resolvedRecentItems_.clear();
+    resolvedRecentSourceItems_.reset();
+    resolvedRecentSelectionKey_.reset();
+    menuNavigationIndices.clear();
+    isShowingApplicationRecentFiles = false;
+    isShowingFileOpenWithOverflow = false;
+    lastNotifiedApplicationSelectionKey.reset();
+}
+
+void LauncherPanelContentModel::resetSidebarDrillDown() {
+    menuNavigationIndices.clear();
+    isShowingApplicationRecentFiles = false;
+    isShowingFileOpenWithOverflow = false;
+}
+
+} // namespace tarvello

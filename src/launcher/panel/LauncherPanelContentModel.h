@@ -1,0 +1,182 @@
+#pragma once
+
+#include "launcher/catalog/LauncherApplicationGridLayout.h"
+#include "launcher/catalog/LauncherSnapshot.h"
+#include "launcher/commands/LauncherAXMenu.h"
+#include "launcher/commands/LauncherContentTab.h"
+#include "launcher/panel/LauncherGridEntry.h"
+#include "launcher/panel/LauncherPanelContentServices.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello {
+
+// Where keyboard input of the Launcher goes: the grid or the command sidebar.
+enum class LauncherKeyboardFocusArea { grid, sidebar };
+
+// The state of the Launcher's content view without its widgets: the snapshot shown, the entries
+// of the active tab, the selection, the page, the file search and the sidebar's selection-bound
+// content. The view wraps one and redraws when told. Main thread only.
+class LauncherPanelContentModel final {
+public:
+    static constexpr int pageSize = 20;
+    static constexpr std::size_t applicationSearchLimit = 40;
+    static constexpr std::size_t fileEntryLimit = 300;
+    static constexpr int runningGroupColumns = 4;
+    static constexpr double quitAnchorLifetime = 5.0;
+
+    // Where the selection stood when an application was quit from a locked panel.
+    struct PendingApplicationQuitSelectionAnchor {
+        std::string selectionKey;
+        int slotIndex = 0;
+        LauncherContentTab tab = LauncherContentTab::applications;
+        std::string query;
+        double createdAt = 0; // monotonic uptime, so a wall-clock change cannot expire it
+        bool operator==(const PendingApplicationQuitSelectionAnchor&) const = default;
+    };
+
+    // What the view does in answer; each may be empty.
+    struct Hooks {
+        std::function<void()> didApplyEntries; // grid, path bar, page dots, empty state
+        std::function<void()> reloadSidebar;   // the command sidebar's rows
+        std::function<void()> selectedApplicationMayHaveChanged;
+    };
+
+    explicit LauncherPanelContentModel(std::shared_ptr<LauncherPanelContentServices> services);
+    LauncherPanelContentModel(const LauncherPanelContentModel&) = delete;
+    LauncherPanelContentModel& operator=(const LauncherPanelContentModel&) = delete;
+
+    void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+
+    // Presentation cycle.
+    void prepareForPresentation();
+    void resetAfterDismissal();
+    void applySnapshot(std::vector<LauncherApplicationItem> applications,
+                       std::vector<LauncherRecentItem> recentItems, bool keepCurrentRecentItems);
+    std::vector<std::string> currentPageItemURLs() const;
+    void setMenuCommandTree(std::vector<LauncherAXMenuNode> roots,
+                            std::optional<std::string> selectionKey);
+
+    // Visible entries.
+    static std::string normalizedQuery(std::string_view text);
+    std::string normalizedQuery() const { return normalizedQuery(searchText_); }
+    void recomputeVisibleEntries(bool preserveOrder, bool forceFirstSelection);
+    std::vector<LauncherApplicationItem> matchingApplications(const std::string& query) const;
+    void resetFileSearch();
+    void applyFileNameSearchResults(std::vector<LauncherRecentItem> results,
+                                    const std::string& tag);
+    void applyFileContentSearchResults(std::vector<LauncherRecentItem> results,
+                                       const std::string& tag);
+    void requestApplicationIndexIfNeeded();
+    void applyApplicationIndexRefresh(const std::vector<LauncherApplicationItem>& items,
+                                      bool isFinal);
+
+    // Selection and page.
+    std::optional<LauncherGridEntry> selectedEntry() const;
+    std::optional<LauncherApplicationItem> selectedApplicationItem() const;
+    std::optional<LauncherRecentItem> selectedRecentItem() const;
+    std::vector<LauncherGridEntry> entriesOnPage(int page) const;
+    int pageCount() const;
+    void rememberQuitSelectionAnchor(const LauncherApplicationItem& item);
+    void applyResolvedApplicationRecentItems(std::vector<LauncherRecentItem> items,
+                                             std::vector<LauncherRecentItem> sourceItems,
+                                             const std::string& canonicalPath);
+    std::vector<LauncherRecentItem> applicationRecentSourceItems() const;
+
+    // Plain state the view and the controller read and set.
+    LauncherContentTab activeTab = LauncherContentTab::applications;
+    bool isLauncherPresentationActive = false;
+    bool isLocked = false;
+    bool isSearchPresented = false;
+    LauncherKeyboardFocusArea keyboardFocusArea = LauncherKeyboardFocusArea::grid;
+    std::optional<std::string> selectedEntryKey;
+    int currentPage = 0;
+
+    const std::string& searchText() const { return searchText_; }
+    void setSearchText(std::string text) { searchText_ = std::move(text); }
+
+    const LauncherSnapshot& snapshot() const { return snapshot_; }
+    bool isLoading() const { return isLoading_; }
+    const std::vector<LauncherGridEntry>& visibleEntries() const { return visibleEntries_; }
+    const std::vector<LauncherGridSlot>& visibleGridSlots() const { return visibleGridSlots_; }
+    const std::optional<LauncherApplicationGridLayout>& applicationGridLayout() const {
+        return applicationGridLayout_;
+    }
+    const std::optional<PendingApplicationQuitSelectionAnchor>& pendingQuitAnchor() const {
+        return pendingQuitAnchor_;
+    }
+
+    bool isFileSearchInFlight() const { return isFileSearchInFlight_; }
+    bool isFileContentSearchPending() const { return isFileContentSearchPending_; }
+    bool isApplicationIndexInFlight() const { return isApplicationIndexInFlight_; }
+
+    // The sidebar's selection-bound content.
+    std::vector<LauncherAXMenuNode> menuRootNodes;
+    std::optional<std::string> menuCommandsSelectionKey;
+    std::vector<int> menuNavigationIndices;
+    bool isShowingApplicationRecentFiles = false;
+    bool isShowingFileOpenWithOverflow = false;
+    std::optional<std::string> lastNotifiedApplicationSelectionKey;
+    const std::vector<LauncherRecentItem>& resolvedApplicationRecentItems() const {
+        return resolvedRecentItems_;
+    }
+    const std::optional<std::vector<LauncherRecentItem>>&
+    resolvedApplicationRecentSourceItems() const {
+        return resolvedRecentSourceItems_;
+    }
+    const std::optional<std::string>& resolvedApplicationRecentSelectionKey() const {
+        return resolvedRecentSelectionKey_;
+    }
+    // The controller forgets the shown recent documents when another application is selected.
+    void clearResolvedApplicationRecentItems(std::optional<std::string> selectionKey);
+
+private:
+    std::vector<LauncherGridEntry> updateFileEntries(const std::string& query);
+    std::vector<LauncherRecentItem> recentMatches(const std::string& query) const;
+    std::vector<LauncherGridEntry> mergedFileEntries(const std::string& query) const;
+    void keepLockedEntryOrder(const std::vector<LauncherGridEntry>& previousEntries,
+                              const std::optional<std::string>& previousKey, int previousPage);
+    void rebuildGridSlots(const std::string& query);
+    void applyVisibleEntries(const std::string& query, bool forceFirstSelection);
+    void updatePrimarySelection(const std::string& query, bool force);
+    void applyPendingQuitSelectionAnchor(const std::string& query);
+    void clampPageToSelection();
+    void resetSidebarDrillDown();
+    void resetSidebarContent();
+    bool firstEntryHoldsSelection() const;
+
+    std::shared_ptr<LauncherPanelContentServices> services_;
+    Hooks hooks_;
+    // Completions hold this weakly, so none reaches a destroyed model.
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+
+    std::string searchText_;
+    LauncherSnapshot snapshot_;
+    bool isLoading_ = false;
+    std::vector<LauncherGridEntry> visibleEntries_;
+    std::vector<LauncherGridSlot> visibleGridSlots_;
+    std::optional<LauncherApplicationGridLayout> applicationGridLayout_;
+    std::optional<std::string> lastPrimaryCandidateQuery_;
+    std::optional<PendingApplicationQuitSelectionAnchor> pendingQuitAnchor_;
+
+    bool isFileSearchInFlight_ = false;
+    bool isFileContentSearchPending_ = false;
+    std::vector<LauncherRecentItem> fileSearchResults_;
+    std::vector<LauncherRecentItem> fileSearchContentResults_;
+    std::optional<std::string> fileSearchResultsQuery_;
+    std::optional<std::string> fileSearchInFlightQuery_;
+
+    std::vector<LauncherApplicationItem> allApplications_;
+    bool isApplicationIndexInFlight_ = false;
+    bool hasRequestedApplicationIndex_ = false;
+
+    std::vector<LauncherRecentItem> resolvedRecentItems_;
+    std::optional<std::vector<LauncherRecentItem>> resolvedRecentSourceItems_;
+    std::optional<std::string> resolvedRecentSelectionKey_;
+};
+
+} // namespace tarvello
