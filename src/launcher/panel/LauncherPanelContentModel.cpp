@@ -8,6 +8,7 @@ LauncherPanelContentModel::LauncherPanelContentModel(
 
 void LauncherPanelContentModel::prepareForPresentation() {
     isLauncherPresentationActive = true;
+    hideBadges();
     searchText_.clear();
     isSearchPresented = false;
     keyboardFocusArea = LauncherKeyboardFocusArea::grid;

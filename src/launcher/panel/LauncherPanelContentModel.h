@@ -5,9 +5,12 @@
 #include "launcher/commands/LauncherAXMenu.h"
 #include "launcher/commands/LauncherContentTab.h"
 #include "launcher/panel/LauncherGridEntry.h"
+#include "launcher/panel/LauncherItemCommand.h"
+#include "launcher/panel/LauncherPanelContentDelegate.h"
 #include "launcher/panel/LauncherPanelContentServices.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +47,15 @@ public:
         std::function<void()> didApplyEntries; // grid, path bar, page dots, empty state
         std::function<void()> reloadSidebar;   // the command sidebar's rows
         std::function<void()> selectedApplicationMayHaveChanged;
+        std::function<void()> didChangeSelection;    // path bar, tile marks; no grid reload
+        std::function<void()> didChangePage;         // grid reload, page dots
+        std::function<void()> restoreFirstResponder; // back to the search field
+        std::function<void()> closeQuickLookPreview;
+        // The sidebar's letters: fills (badge mode on) or empties the four badge maps.
+        std::function<void()> assignBadgeLetters;
+        std::function<void()> applyGridBadges;
+        std::function<void()> reloadCommandTable;
+        std::function<bool(int row)> activateSidebarRow;
     };
 
     explicit LauncherPanelContentModel(std::shared_ptr<LauncherPanelContentServices> services);
@@ -51,6 +63,9 @@ public:
     LauncherPanelContentModel& operator=(const LauncherPanelContentModel&) = delete;
 
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    void setDelegate(std::weak_ptr<LauncherPanelContentDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     // Presentation cycle.
     void prepareForPresentation();
@@ -86,6 +101,31 @@ public:
                                              std::vector<LauncherRecentItem> sourceItems,
                                              const std::string& canonicalPath);
     std::vector<LauncherRecentItem> applicationRecentSourceItems() const;
+
+    // Keyboard selection, activation and item commands.
+    std::optional<int> selectedSlotIndex() const;
+    void moveGridSelection(LauncherGridMoveDirection direction);
+    void selectSlot(int index);
+    void selectEntry(const LauncherGridEntry& entry, bool restoreFocus);
+    void clearGridSelection();
+    void activateSelectedEntry();
+    void openEntry(const LauncherGridEntry& entry);
+    // False when the key is not handled here and goes on to the focused text.
+    bool performItemCommand(LauncherItemCommand command, bool isEditingSearchText);
+
+    // Badge mode and pages.
+    void refreshForPresentation();
+    void hideBadges();
+    bool activateBadge(std::string_view letter);
+    bool showPage(int index, bool beepOnFailure);
+    bool isBadgeModeActive() const { return isBadgeModeActive_; }
+    std::map<std::string, std::string> gridBadgeLabelsBySelectionKey;
+    std::map<std::string, LauncherGridEntry> gridBadgeEntryByCharacter;
+    std::map<int, std::string> sidebarBadgeLabelsByRow;
+    std::map<std::string, int> sidebarBadgeRowByCharacter;
+
+    // Set by the view while a Quick Look preview is shown.
+    bool isShowingQuickLookPreview = false;
 
     // Plain state the view and the controller read and set.
     LauncherContentTab activeTab = LauncherContentTab::applications;
@@ -146,11 +186,14 @@ private:
     void applyPendingQuitSelectionAnchor(const std::string& query);
     void clampPageToSelection();
     void resetSidebarDrillDown();
+    void refreshSelection(std::optional<std::string> key, bool clampPage);
     void resetSidebarContent();
     bool firstEntryHoldsSelection() const;
 
     std::shared_ptr<LauncherPanelContentServices> services_;
     Hooks hooks_;
+    std::weak_ptr<LauncherPanelContentDelegate> delegate_;
+    bool isBadgeModeActive_ = false;
     // Completions hold this weakly, so none reaches a destroyed model.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 

@@ -20,10 +20,14 @@ public:
         LauncherApplicationIndex::shared().cancelPendingCompletions();
     }
     bool isDemoMode() const override { return isDemoModeEnabled(); }
+    // Until the program wires the workspace in, the flag lives here.
+    bool areLauncherBadgesVisible() const override { return badgesVisible_; }
+    void setLauncherBadgesVisible(bool visible) override { badgesVisible_ = visible; }
 
 private:
     std::shared_ptr<LauncherFileSearchController> fileSearch_ =
         LauncherFileSearchController::make();
+    bool badgesVisible_ = false;
 };
 
 } // namespace

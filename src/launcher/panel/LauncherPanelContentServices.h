@@ -27,6 +27,13 @@ public:
     virtual void refreshApplicationIndex(LauncherApplicationIndex::Completion completion) = 0;
     virtual void cancelApplicationIndexCompletions() = 0;
     virtual bool isDemoMode() const = 0;
+    virtual void beep() {}
+
+    // The workspace's flag that the Launcher's letters are shown; every change is followed by a
+    // re-evaluation of the keyboard's automatic entry.
+    virtual bool areLauncherBadgesVisible() const { return false; }
+    virtual void setLauncherBadgesVisible(bool) {}
+    virtual void reevaluateAutomaticEntry() {}
 
     // The program's: a file search of its own, the shared application index, the launch switch.
     static std::shared_ptr<LauncherPanelContentServices> standard();

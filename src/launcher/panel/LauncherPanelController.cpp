@@ -217,6 +217,7 @@ bool Controller::present(const LauncherPresentationRequest& request, bool showin
         content.restoreFirstResponder();
     }
     beginDockFocusHandoff(request);
+    observeModelChanges();
     requestSnapshot(generation);
     return finish(isPanelVisible());
 }
@@ -253,9 +254,8 @@ void Controller::requestSnapshot(std::int64_t generation) {
     services_.catalog->requestSnapshot(
         false, wantsRecentItems,
         [weak = weak_from_this(), generation](const LauncherSnapshot& snapshot) {
-            auto self = weak.lock();
-            if (self && self->presentationGeneration_ == generation) {
-                self->services_.content->applySnapshot(snapshot);
+            if (auto self = weak.lock()) {
+                self->applyPresentationSnapshot(snapshot, generation);
             }
         });
 }
@@ -363,6 +363,8 @@ void Controller::dismiss(bool restoreFocus) {
     }
     services_.keyboard->clearLauncherBadgeContext();
     ++presentationGeneration_;
+    ++applicationRecentItemsResolutionGeneration_;
+    stopModelObservation();
     ++lockedKeyboardFocusRestoreGeneration_;
     lockedKeyboardFocusRestoreExpiresAt_.reset();
     ++dockFocusHandoffGeneration_;

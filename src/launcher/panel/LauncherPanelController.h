@@ -53,6 +53,16 @@ public:
     bool shouldRestoreOriginFocus() const;
     void scheduleLockedKeyboardFocusRestore();
 
+    // Keeping the content in step with the catalog.
+    static constexpr double modelChangeReloadDelay = 0.12;
+    static constexpr int applicationRecentItemsLimit = 20;
+    static constexpr double prewarmedIconSide = 60;
+    void observeModelChanges();
+    void scheduleSnapshotRefreshAfterModelChange();
+    void stopModelObservation();
+    void reloadCatalogSnapshot(bool forceRefresh, std::function<void()> completion = {});
+    void resolveApplicationRecentItems(const std::optional<LauncherApplicationItem>& item);
+
     void setDockMenuInteractionActive(bool active) { isDockMenuInteractionActive_ = active; }
     bool isDockMenuInteractionActive() const { return isDockMenuInteractionActive_; }
     // Where a click on the program's Dock tile toggles the visible panel: the interceptor's tile,
@@ -106,6 +116,20 @@ private:
     bool focusStillMatchesOrigin(const LauncherPresentationRequest& request) const;
     void releaseScrollBoundary();
     void requestSnapshot(std::int64_t generation);
+    void applyPresentationSnapshot(const LauncherSnapshot& snapshot, std::int64_t generation);
+    void applyReloadedSnapshot(const LauncherSnapshot& snapshot, std::int64_t generation,
+                               bool forceRefresh, const std::function<void()>& completion);
+    // The model of a visible panel whose answer is still current; null otherwise.
+    LauncherPanelContentModel* currentModel(std::int64_t presentation,
+                                            std::optional<std::int64_t> resolution);
+    bool isResolutionCurrent(LauncherPanelContentModel& model, const std::string& key) const;
+    void continueRecentItemsResolution(const LauncherSnapshot& snapshot, std::int64_t presentation,
+                                       std::int64_t resolution, const std::string& key,
+                                       const LauncherApplicationItem& item);
+    void requestResolvedRecentItems(const LauncherApplicationItem& item,
+                                    std::vector<LauncherRecentItem> sources,
+                                    std::int64_t presentation, std::int64_t resolution,
+                                    const std::string& key);
     void performLockedKeyboardFocusRestoreAttempt(std::int64_t generation);
     void endDockFocusHandoff(std::int64_t generation);
     bool isOwnProcess(std::int32_t processIdentifier) const;
@@ -129,6 +153,9 @@ private:
     bool isInspectingMenuCommands_ = false;
     std::int64_t presentationGeneration_ = 0;
     std::optional<std::int64_t> recentItemsPresentationGeneration_;
+    std::int64_t applicationRecentItemsResolutionGeneration_ = 0;
+    platform::WorkItemPtr pendingSnapshotRefreshWorkItem_;
+    platform::ObserverToken modelObserver_;
     std::int64_t lockedKeyboardFocusRestoreGeneration_ = 0;
     std::optional<platform::Date> lockedKeyboardFocusRestoreExpiresAt_;
 };

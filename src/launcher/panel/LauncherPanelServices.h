@@ -1,5 +1,6 @@
 #pragma once
 
+#include "launcher/catalog/LauncherApplicationRecentItemsResolver.h"
 #include "launcher/catalog/LauncherSnapshot.h"
 #include "launcher/commands/LauncherContentTab.h"
 #include "launcher/panel/LauncherPresentationRequest.h"
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace tarvello {
+
+class LauncherPanelContentModel;
 
 // The Launcher's window: a floating panel that takes keys but never becomes main. The window
 // toolkit's in the program, a recording one in tests.
@@ -44,6 +47,8 @@ public:
     // Badge mode for the presentation.
     virtual void refreshForPresentation() {}
     virtual void applySnapshot(const LauncherSnapshot&) {}
+    // The content's state without its widgets; none while only the placeholder exists.
+    virtual LauncherPanelContentModel* contentModel() { return nullptr; }
     // A right click at this point of the panel: true when a row's menu took it.
     virtual bool showSidebarContextMenu(platform::ScreenPoint) { return false; }
 };
@@ -148,10 +153,26 @@ public:
                                  std::function<void(const LauncherSnapshot&)> completion);
 };
 
+// Icons and the selected application's recent documents. Defaults: the shared icon cache and
+// the Launcher's own recent-documents resolver.
+class LauncherPanelLibrary {
+public:
+    using RecentItemsCompletion = std::function<void(std::vector<LauncherRecentItem>)>;
+    virtual ~LauncherPanelLibrary() = default;
+    virtual void prewarmIcons(const std::vector<std::string>& urls, double side);
+    virtual void requestRecentItems(const LauncherApplicationItem& application,
+                                    std::vector<LauncherRecentItem> sourceItems, int limit,
+                                    RecentItemsCompletion completion);
+
+private:
+    std::shared_ptr<LauncherApplicationRecentItemsResolver> resolver_;
+};
+
 // The Launcher panel's neighbours. Each default does nothing and answers no, for the
 // subsystems that have not arrived.
 struct LauncherPanelServices {
     std::shared_ptr<LauncherPanelCatalog> catalog = std::make_shared<LauncherPanelCatalog>();
+    std::shared_ptr<LauncherPanelLibrary> library = std::make_shared<LauncherPanelLibrary>();
     std::shared_ptr<LauncherPanelContent> content = std::make_shared<LauncherPanelContent>();
     std::shared_ptr<LauncherPanelDockLauncher> dockLauncher =
         std::make_shared<LauncherPanelDockLauncher>();
