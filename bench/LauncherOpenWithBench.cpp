@@ -1,6 +1,7 @@
 // The Open-with list of a text file on the main thread, over GIO with 40 desktop entries that
-// open text (one of them the default in mimeapps.list, all indexed in mimeinfo.cache as the
-// desktop-file tools leave them), a running application and stored usage.
+// open text (one of them the default in mimeapps.list), a running application and stored usage:
+// once with the entries indexed in mimeinfo.cache as the desktop-file tools leave them, and once
+// (in a second process, since GIO reads its folders once) on a system without those tools.
 
 #include "launcher/commands/LauncherOpenWithCandidates.h"
 #include "platform/desktop/Desktop.h"
@@ -15,6 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -22,11 +26,14 @@ using namespace tarvello;
 namespace fs = std::filesystem;
 
 constexpr int entryCount = 40;
+constexpr const char* withoutCacheFlag = "--without-mimeinfo-cache";
+bool withoutMimeInfoCache = false;
 
 struct OpenWithWorld {
     OpenWithWorld() {
         const auto root = fs::read_symlink("/proc/self/exe").parent_path().parent_path() /
-                          "bench-data" / "open-with";
+                          "bench-data" /
+                          (withoutMimeInfoCache ? "open-with-uncached" : "open-with");
         fs::remove_all(root);
         const auto applications = root / "data" / "applications";
         fs::create_directories(applications);
@@ -38,13 +45,14 @@ struct OpenWithWorld {
         }
         std::ofstream(applications / "mimeapps.list")
             << "[Default Applications]\ntext/plain=editor7.desktop\n";
-        std::ofstream cache(applications / "mimeinfo.cache");
-        cache << "[MIME Cache]\ntext/plain=";
-        for (int index = 0; index < entryCount; ++index) {
-            cache << "editor" << index << ".desktop;";
+        if (!withoutMimeInfoCache) {
+            std::ofstream cache(applications / "mimeinfo.cache");
+            cache << "[MIME Cache]\ntext/plain=";
+            for (int index = 0; index < entryCount; ++index) {
+                cache << "editor" << index << ".desktop;";
+            }
+            cache << "\n";
         }
-        cache << "\n";
-        cache.close();
         std::ofstream(root / "notes.txt") << "text";
         file = root / "notes.txt";
         // GIO reads its folders once: before its first use.
@@ -84,6 +92,7 @@ void BM_OpenWithCandidatesOverGIO(benchmark::State& state) {
         count = launcherOpenWithCandidates(item, {}).size();
     }
     state.counters["candidates"] = static_cast<double>(count);
+    state.SetLabel(withoutMimeInfoCache ? "without mimeinfo.cache" : "with mimeinfo.cache");
 }
 BENCHMARK(BM_OpenWithCandidatesOverGIO)
     ->Unit(benchmark::kMicrosecond)
@@ -91,4 +100,24 @@ BENCHMARK(BM_OpenWithCandidatesOverGIO)
     ->ReportAggregatesOnly(true);
 
 } // namespace
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    std::vector<char*> arguments(argv, argv + argc);
+    std::erase_if(arguments, [](const char* argument) {
+        withoutMimeInfoCache =
+            withoutMimeInfoCache || std::string_view(argument) == withoutCacheFlag;
+        return std::string_view(argument) == withoutCacheFlag;
+    });
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (withoutMimeInfoCache) {
+        return 0;
+    }
+    std::string again = fs::read_symlink("/proc/self/exe").string() + " " + withoutCacheFlag;
+    for (int index = 1; index < argc; ++index) {
+        again += std::string(" '") + argv[index] + "'";
+    }
+    return std::system(again.c_str()) == 0 ? 0 : 1;
+}

@@ -15,8 +15,11 @@ namespace tarvello {
 
 namespace {
 
+// Asked of every catalog item: ASCII case folding gives the same answer without ICU.
 bool hasApplicationExtension(std::string_view path) {
-    return platform::lowercased(platform::pathExtension(path)) == "app";
+    const auto extension = platform::pathExtension(path);
+    return extension.size() == 3 && (extension[0] | 0x20) == 'a' && (extension[1] | 0x20) == 'p' &&
+           (extension[2] | 0x20) == 'p';
 }
 
 // Trimmed; none when nothing is left.

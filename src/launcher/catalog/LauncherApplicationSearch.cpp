@@ -76,6 +76,7 @@ LauncherPreparedApplications::prepare(std::vector<LauncherApplicationItem> items
     CanonicalPathResolver resolver;
     std::unordered_map<std::string, std::uint32_t> lastEntryByPath;
     list->entries_.reserve(list->items_.size());
+    list->nameSummaries_.reserve(list->items_.size());
     for (const auto& item : list->items_) {
         const auto* url = item.target.installedApplicationURL();
         auto path = url ? resolver.canonicalPath(*url) : item.canonicalPath();
@@ -96,6 +97,7 @@ LauncherPreparedApplications::prepare(std::vector<LauncherApplicationItem> items
         });
         list->entries_.back().dockPinned =
             list->dockPinnedPaths_.contains(list->entries_.back().canonicalPath);
+        list->nameSummaries_.push_back(list->entries_.back().name.summary());
     }
     for (auto& entry : list->entries_) {
         entry.metricsEntry = lastEntryByPath.at(entry.canonicalPath);
@@ -122,7 +124,11 @@ LauncherPreparedApplications::combinedUsage(
 
 LauncherApplicationSearch::LauncherApplicationSearch(
     std::shared_ptr<const LauncherPreparedApplications> list)
-    : list_(std::move(list)), usage_(list_->usage()) {}
+    : list_(std::move(list)), usage_(list_->usage()) {
+    matched_.reserve(list_->entries().size());
+}
+
+LauncherApplicationSearch::~LauncherApplicationSearch() = default;
 
 void LauncherApplicationSearch::refreshUsage() {
     if (isDemoModeEnabled()) {
@@ -222,34 +228,33 @@ LauncherApplicationSearch::search(std::string_view query, std::size_t limit) {
     refreshUsage();
     LauncherNameMatcher::PreparedQuery prepared(query);
     const auto& entries = list_->entries();
-    struct Matched {
-        std::uint32_t entry;
-        LauncherNameMatcher::Match match;
+    const auto& summaries = list_->nameSummaries();
+    auto matchOf = [&](std::uint32_t index) {
+        return LauncherNameMatcher::match(prepared, summaries[index], entries[index].name);
     };
-    std::vector<Matched> matched;
     std::array<std::size_t, 5> perTier{};
-    auto consider = [&](std::uint32_t index) {
-        if (auto match = LauncherNameMatcher::match(prepared, entries[index].name)) {
-            matched.push_back({index, *match});
-            ++perTier[static_cast<std::size_t>(match->tier)];
-        }
-    };
+    // The buffers live as long as the search: a keystroke allocates nothing in proportion to
+    // the list, and a narrowing one filters the previous matches where they lie.
     if (previousQuery_ && prepared.narrows(*previousQuery_)) {
-        matched.reserve(previousMatches_.size());
-        for (auto index : previousMatches_) {
-            consider(index);
+        std::size_t kept = 0;
+        for (const auto& previous : matched_) {
+            if (auto match = matchOf(previous.entry)) {
+                matched_[kept++] = {previous.entry, *match};
+                ++perTier[static_cast<std::size_t>(match->tier)];
+            }
         }
+        matched_.resize(kept);
     } else {
-        matched.reserve(entries.size());
+        matched_.clear();
         for (std::uint32_t index = 0; index < entries.size(); ++index) {
-            consider(index);
+            if (auto match = matchOf(index)) {
+                matched_.push_back({index, *match});
+                ++perTier[static_cast<std::size_t>(match->tier)];
+            }
         }
-    }
-    previousMatches_.clear();
-    for (const auto& match : matched) {
-        previousMatches_.push_back(match.entry);
     }
     previousQuery_.emplace(std::move(prepared));
+    const auto& matched = matched_;
 
     // Only the tiers that reach the limit can be shown; the worse ones need no metrics.
     std::size_t cutoff = perTier.size() - 1;
@@ -260,8 +265,8 @@ LauncherApplicationSearch::search(std::string_view query, std::size_t limit) {
             break;
         }
     }
-    std::vector<Candidate> candidates;
-    candidates.reserve(std::min(matched.size(), limit == unlimited ? matched.size() : limit * 4));
+    auto& candidates = candidates_;
+    candidates.clear();
     for (std::uint32_t position = 0; position < matched.size(); ++position) {
         const auto& match = matched[position];
         if (static_cast<std::size_t>(match.match.tier) <= cutoff) {

@@ -44,6 +44,10 @@ public:
 
     const std::vector<LauncherApplicationItem>& items() const { return items_; }
     const std::vector<Entry>& entries() const { return entries_; }
+    // Each entry's name summary, side by side so that a scan of every name stays in cache.
+    const std::vector<LauncherNameMatcher::NameSummary>& nameSummaries() const {
+        return nameSummaries_;
+    }
     const std::string& locale() const { return locale_; }
     bool hasSharedCanonicalPaths() const { return hasSharedCanonicalPaths_; }
     const std::unordered_set<std::string>& dockPinnedPaths() const { return dockPinnedPaths_; }
@@ -57,6 +61,7 @@ private:
 
     std::vector<LauncherApplicationItem> items_;
     std::vector<Entry> entries_;
+    std::vector<LauncherNameMatcher::NameSummary> nameSummaries_;
     std::string locale_;
     bool hasSharedCanonicalPaths_ = false;
     std::unordered_set<std::string> dockPinnedPaths_;
@@ -71,6 +76,7 @@ public:
     static constexpr std::size_t unlimited = std::numeric_limits<std::size_t>::max();
 
     explicit LauncherApplicationSearch(std::shared_ptr<const LauncherPreparedApplications> list);
+    ~LauncherApplicationSearch();
 
     // The best `limit` matches of the query, best first (the order of searchApplications).
     std::vector<const LauncherApplicationItem*> search(std::string_view query,
@@ -84,6 +90,10 @@ public:
 
 private:
     struct Candidate;
+    struct Matched {
+        std::uint32_t entry = 0;
+        LauncherNameMatcher::Match match;
+    };
 
     void refreshUsage();
     // Ranking figures of the matched entries, in their list order.
@@ -94,7 +104,8 @@ private:
     std::shared_ptr<const LauncherPreparedApplications> list_;
     std::shared_ptr<const LauncherPreparedApplications::Usage> usage_;
     std::optional<LauncherNameMatcher::PreparedQuery> previousQuery_;
-    std::vector<std::uint32_t> previousMatches_;
+    std::vector<Matched> matched_; // the last query's matches, in list order
+    std::vector<Candidate> candidates_;
 };
 
 } // namespace tarvello

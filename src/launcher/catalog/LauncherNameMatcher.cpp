@@ -24,23 +24,12 @@ bool isPlainASCII(std::string_view text) {
     });
 }
 
-// The language's casing rules, read once per locale rather than once per name.
-bool turkicCasing(const std::string& locale) {
-    thread_local std::string lastLocale;
-    thread_local bool lastAnswer = false;
-    if (locale != lastLocale) {
-        lastAnswer = platform::usesTurkicCasing(locale);
-        lastLocale = locale;
-    }
-    return lastAnswer;
-}
-
 // Not Turkic, so the dotted and dotless i fold as in most languages.
 const std::string plainLocale = "und";
 
 // The full folding gives the same for ASCII text, but costs a trip through ICU.
 std::string normalisedText(std::string_view text, const std::string& locale) {
-    bool turkic = turkicCasing(locale);
+    bool turkic = platform::usesTurkicCasing(locale);
     if (!isPlainASCII(text) || (turkic && text.find('I') != std::string_view::npos)) {
         return platform::foldedForSearch(text, locale);
     }
@@ -153,7 +142,7 @@ LauncherNameMatcher::Form makeForm(std::string normalised, bool withInitials) {
 std::optional<LauncherNameMatcher::Form> plainForm(std::string_view text, const std::string& locale,
                                                    const LauncherNameMatcher::Form& localeForm,
                                                    bool withInitials) {
-    if (!turkicCasing(locale)) {
+    if (!platform::usesTurkicCasing(locale)) {
         return std::nullopt;
     }
     auto form = makeForm(normalisedText(text, plainLocale), withInitials);
@@ -181,6 +170,56 @@ std::optional<Match> matchForms(const LauncherNameMatcher::Form& query,
         return Match{Tier::subsequence, *value};
     }
     return std::nullopt;
+}
+
+using ByteSet = LauncherNameMatcher::ByteSet;
+
+void addBytes(ByteSet& set, std::string_view text) {
+    for (char byte : text) {
+        auto bit = static_cast<unsigned char>(byte) & 127U;
+        set[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+}
+
+// matchForms for forms whose every byte is a character, without the character bookkeeping.
+std::optional<Match> matchByteForms(const LauncherNameMatcher::Form& query,
+                                    const LauncherNameMatcher::Form& name) {
+    const std::string_view text = name.normalised.text;
+    const std::string_view wanted = query.normalised.text;
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    if (text == wanted) {
+        return Match{Tier::exact, 0};
+    }
+    if (text.starts_with(wanted)) {
+        return Match{Tier::prefix, 0};
+    }
+    const std::string_view compact = query.compact.text;
+    if (compact.size() >= 2 && std::string_view(name.initials.text).starts_with(compact)) {
+        return Match{Tier::wordInitials, 0};
+    }
+    if (text.find(wanted) != std::string_view::npos) {
+        return Match{Tier::substring, 0};
+    }
+    if (compact.empty()) {
+        return std::nullopt;
+    }
+    const std::string_view within = name.compact.text;
+    std::size_t first = within.find(compact.front());
+    if (first == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::size_t last = first;
+    for (std::size_t index = 1; index < compact.size(); ++index) {
+        last = within.find(compact[index], last + 1);
+        if (last == std::string_view::npos) {
+            return std::nullopt;
+        }
+    }
+    double span = std::max(1.0, static_cast<double>(last - first + 1));
+    return Match{Tier::subsequence, 0.3 * (1.0 / static_cast<double>(first + 1)) +
+                                        0.7 * (static_cast<double>(compact.size()) / span)};
 }
 
 bool isBetter(const std::optional<Match>& candidate, const std::optional<Match>& best) {
@@ -280,7 +319,15 @@ LauncherNameMatcher::CharacterText::CharacterText(std::string value) : text(std:
 LauncherNameMatcher::PreparedQuery::PreparedQuery(std::string_view query)
     : locale_(platform::currentLocaleIdentifier()),
       localeForm_(makeForm(normalisedText(query, locale_), false)),
-      plain_(plainForm(query, locale_, localeForm_, false)) {}
+      plain_(plainForm(query, locale_, localeForm_, false)) {
+    addBytes(localeBytes_, localeForm_.compact.text);
+    addBytes(plainBytes_, plain().compact.text);
+    const auto& normalised = localeForm_.normalised.text;
+    bytewise_ = !plain_ && !normalised.empty() && isPlainASCII(normalised);
+    if (bytewise_ && normalised.size() == 1 && localeForm_.compact.text == normalised) {
+        single_ = normalised.front();
+    }
+}
 
 bool LauncherNameMatcher::PreparedQuery::narrows(const PreparedQuery& previous) const {
     if (locale_ != previous.locale_) {
@@ -300,7 +347,9 @@ bool LauncherNameMatcher::PreparedQuery::narrows(const PreparedQuery& previous) 
 LauncherNameMatcher::PreparedName::PreparedName(std::string_view name, const std::string& locale)
     : localeForm_(makeForm(normalisedText(name, locale), true)),
       plain_(plainForm(name, locale, localeForm_, true)) {
-    if (isPlainASCII(name)) {
+    // Only letters the folding leaves beyond ASCII ("ł", "ø", "æ") spell differently in ASCII;
+    // the transliteration is the costliest step of preparing a name.
+    if (isPlainASCII(plain().normalised.text)) {
         return;
     }
     auto latin = makeForm(normalisedText(platform::latinASCII(name), plainLocale), true);
@@ -312,6 +361,24 @@ LauncherNameMatcher::PreparedName::PreparedName(std::string_view name, const std
 LauncherNameMatcher::PreparedName::PreparedName(std::string_view name)
     : PreparedName(name, platform::currentLocaleIdentifier()) {}
 
+LauncherNameMatcher::NameSummary LauncherNameMatcher::PreparedName::summary() const {
+    NameSummary summary;
+    for (const auto* form :
+         {&localeForm_, plain_ ? &*plain_ : nullptr, latin_ ? &*latin_ : nullptr}) {
+        if (form) {
+            addBytes(summary.bytes, form->normalised.text);
+        }
+    }
+    const auto& text = localeForm_.normalised;
+    summary.plain = !plain_ && !latin_ && text.ends.empty() && localeForm_.initials.ends.empty() &&
+                    localeForm_.compact.ends.empty();
+    if (summary.plain && !text.text.empty()) {
+        summary.first = text.text.front();
+        summary.oneByte = text.text.size() == 1;
+    }
+    return summary;
+}
+
 std::optional<LauncherNameMatcher::Match> LauncherNameMatcher::match(std::string_view query,
                                                                      std::string_view name) {
     return match(PreparedQuery(query), name);
@@ -320,6 +387,15 @@ std::optional<LauncherNameMatcher::Match> LauncherNameMatcher::match(std::string
 std::optional<LauncherNameMatcher::Match> LauncherNameMatcher::match(const PreparedQuery& query,
                                                                      std::string_view name) {
     return match(query, PreparedName(name, query.locale()));
+}
+
+std::optional<LauncherNameMatcher::Match>
+LauncherNameMatcher::matchReadingName(const PreparedQuery& query, const NameSummary& summary,
+                                      const PreparedName& name) {
+    if (query.bytewise_ && summary.plain) {
+        return matchByteForms(query.localeForm_, name.localeForm_);
+    }
+    return match(query, name);
 }
 
 std::optional<LauncherNameMatcher::Match> LauncherNameMatcher::match(const PreparedQuery& query,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,6 +56,19 @@ struct LauncherNameMatcher {
         }
     };
 
+    // Which bytes a text holds, bit (byte & 127) for each: exact for ASCII text, and for any
+    // text a superset test that no match can fail.
+    using ByteSet = std::array<std::uint64_t, 2>;
+
+    // What matching can tell of a name without reading its texts, kept apart from them so that
+    // a search over many names reads little memory.
+    struct NameSummary {
+        ByteSet bytes{};      // of every form
+        char first = 0;       // of the only form, when `plain`
+        bool plain = false;   // one form, one byte a character
+        bool oneByte = false; // the only form is a single byte
+    };
+
     // A query normalised once, for matching it against many names.
     class PreparedQuery {
     public:
@@ -72,6 +86,10 @@ struct LauncherNameMatcher {
         std::string locale_;
         Form localeForm_;
         std::optional<Form> plain_; // only when it differs
+        ByteSet localeBytes_{};     // of the compact forms: a match needs them in the name
+        ByteSet plainBytes_{};
+        bool bytewise_ = false; // one form, one byte a character
+        char single_ = 0;       // the query when it is one such character, not white space
     };
 
     // A name normalised once (under the current locale), for matching it against many queries.
@@ -79,6 +97,8 @@ struct LauncherNameMatcher {
     public:
         explicit PreparedName(std::string_view name);
         PreparedName(std::string_view name, const std::string& locale);
+
+        NameSummary summary() const;
 
     private:
         friend struct LauncherNameMatcher;
@@ -94,8 +114,35 @@ struct LauncherNameMatcher {
     static std::optional<Match> match(const PreparedQuery& query, std::string_view name);
     // The name must have been prepared under the query's locale.
     static std::optional<Match> match(const PreparedQuery& query, const PreparedName& name);
+    // The same answer, reading `name` only when its summary cannot settle it. Inline: a search
+    // calls it once per name.
+    static std::optional<Match> match(const PreparedQuery& query, const NameSummary& summary,
+                                      const PreparedName& name) {
+        const auto& wanted = query.localeBytes_;
+        const auto& alternative = query.plainBytes_;
+        const auto& held = summary.bytes;
+        if (((wanted[0] & ~held[0]) | (wanted[1] & ~held[1])) != 0 &&
+            ((alternative[0] & ~held[0]) | (alternative[1] & ~held[1])) != 0) {
+            return std::nullopt;
+        }
+        if (query.single_ == 0 || !summary.plain) {
+            return matchReadingName(query, summary, name);
+        }
+        // One character against one byte-per-character form: where it stands decides the tier.
+        if (summary.first == query.single_) {
+            return Match{summary.oneByte ? Tier::exact : Tier::prefix, 0};
+        }
+        return Match{Tier::substring, 0}; // a byte of the name, and every byte a character
+    }
 
     static std::optional<Tier> tierFromRawValue(int rawValue);
+
+private:
+    static std::optional<Match> matchReadingName(const PreparedQuery& query,
+                                                 const NameSummary& summary,
+                                                 const PreparedName& name);
+
+public:
     static const WordSeparators& wordSeparators();
 
     // Folded case-, diacritic- and width-insensitively under the current locale, lower-cased.

@@ -32,13 +32,23 @@ std::string LauncherIconCache::cacheKey(const std::string& canonicalPath, double
            std::to_string(modificationStamp);
 }
 
-std::int64_t LauncherIconCache::modificationStamp(const std::string& path) {
-    const auto status = platform::fileStatus(path, platform::LinkHandling::follow);
+namespace {
+
+// Resolved paths remembered at most: a few times what the image cache holds.
+constexpr std::size_t resolvedPathLimit = 4 * LauncherIconCache::countLimit;
+
+std::int64_t stampOf(const std::optional<platform::FileStatus>& status) {
     if (!status) {
         return 0;
     }
     return static_cast<std::int64_t>(
         std::trunc(status->modificationDate.secondsSinceReferenceDate));
+}
+
+} // namespace
+
+std::int64_t LauncherIconCache::modificationStamp(const std::string& path) {
+    return stampOf(platform::fileStatus(path, platform::LinkHandling::follow));
 }
 
 std::size_t LauncherIconCache::cost(double side) {
@@ -66,8 +76,11 @@ platform::IconImageRef LauncherIconCache::icon(const std::string& url, double si
 
 LauncherIconCache::Answer LauncherIconCache::iconAnswer(const std::string& url, double side,
                                                         ThumbnailHandler handler) {
-    const auto path = platform::canonicalPath(url);
-    const auto key = cacheKey(path, side, modificationStamp(path));
+    // One status call answers a cached icon: following the links reaches the same file as the
+    // canonical path, so its change second is the key's and its identity vouches for the path.
+    const auto status = platform::fileStatus(url, platform::LinkHandling::follow);
+    const auto path = resolvedPath(url, status);
+    const auto key = cacheKey(path, side, stampOf(status));
     if (auto cached = store_.image(key)) {
         return {std::move(cached), false};
     }
@@ -85,6 +98,28 @@ LauncherIconCache::Answer LauncherIconCache::iconAnswer(const std::string& url, 
         });
     }
     return {std::move(icon), hasHandler};
+}
+
+std::string LauncherIconCache::resolvedPath(const std::string& url,
+                                            const std::optional<platform::FileStatus>& status) {
+    if (!status || !url.starts_with('/')) {
+        return platform::canonicalPath(url);
+    }
+    {
+        std::lock_guard lock(resolvedPathsLock_);
+        const auto found = resolvedPaths_.find(url);
+        if (found != resolvedPaths_.end() && found->second.device == status->device &&
+            found->second.inode == status->inode) {
+            return found->second.canonicalPath;
+        }
+    }
+    auto path = platform::canonicalPath(url);
+    std::lock_guard lock(resolvedPathsLock_);
+    if (resolvedPaths_.size() >= resolvedPathLimit) {
+        resolvedPaths_.clear();
+    }
+    resolvedPaths_.insert_or_assign(url, ResolvedPath{path, status->device, status->inode});
+    return path;
 }
 
 bool LauncherIconCache::registerThumbnailHandler(const std::string& key, ThumbnailHandler handler) {

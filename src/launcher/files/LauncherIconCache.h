@@ -3,6 +3,7 @@
 #include "launcher/files/LauncherIconStore.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/desktop/FileIcons.h"
+#include "platform/fs/FileStatus.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tarvello {
@@ -61,7 +64,16 @@ private:
         bool willCallHandler = false;
     };
 
+    // A path resolved once, good while the same file answers at the unresolved path.
+    struct ResolvedPath {
+        std::string canonicalPath;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+    };
+
     Answer iconAnswer(const std::string& url, double side, ThumbnailHandler handler);
+    std::string resolvedPath(const std::string& url,
+                             const std::optional<platform::FileStatus>& status);
     bool registerThumbnailHandler(const std::string& key, ThumbnailHandler handler);
     std::vector<ThumbnailHandler> takeThumbnailHandlers(const std::string& key);
     void renderThumbnail(const std::string& path, const platform::IconImageRef& fallback,
@@ -73,6 +85,8 @@ private:
     platform::DispatchQueue prewarmQueue_;
     std::mutex stateLock_; // guards inFlightThumbnailHandlers_; held for no other call
     std::map<std::string, std::vector<ThumbnailHandler>> inFlightThumbnailHandlers_;
+    std::mutex resolvedPathsLock_;
+    std::unordered_map<std::string, ResolvedPath> resolvedPaths_;
 };
 
 // The backing scale of the primary display, 2 without one.

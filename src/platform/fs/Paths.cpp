@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <deque>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +66,28 @@ std::optional<std::string> linkTarget(const std::string& path) {
     }
     target.resize(static_cast<std::size_t>(length));
     return target;
+}
+
+// The kernel's own resolution of an existing absolute path: three calls however deep the path,
+// where walking it costs a call per component. None when any part is missing or unreadable.
+std::optional<std::string> kernelResolvedPath(const std::string& path) {
+    detail::countFileSystemCall();
+    const int descriptor = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (descriptor < 0) {
+        return std::nullopt;
+    }
+    std::string resolved(PATH_MAX, '\0');
+    const auto link = "/proc/self/fd/" + std::to_string(descriptor);
+    const ssize_t length = ::readlink(link.c_str(), resolved.data(), resolved.size());
+    ::close(descriptor);
+    // Anything but an absolute path (no /proc, a file deleted meanwhile) is left to the walk.
+    if (length <= 0 || static_cast<std::size_t>(length) >= resolved.size() || resolved[0] != '/' ||
+        std::string_view(resolved.data(), static_cast<std::size_t>(length))
+            .ends_with(" (deleted)")) {
+        return std::nullopt;
+    }
+    resolved.resize(static_cast<std::size_t>(length));
+    return resolved;
 }
 
 } // namespace
@@ -143,7 +166,13 @@ std::string resolvingSymlinksInPath(std::string_view path) {
 }
 
 std::string canonicalPath(std::string_view path) {
-    return standardizedPath(resolvingSymlinksInPath(standardizedPath(absolutePath(path))));
+    auto standardized = standardizedPath(absolutePath(path));
+    if (standardized.starts_with('/')) {
+        if (auto resolved = kernelResolvedPath(standardized)) {
+            return std::move(*resolved);
+        }
+    }
+    return standardizedPath(resolvingSymlinksInPath(standardized));
 }
 
 std::vector<std::string> pathComponents(std::string_view path) {

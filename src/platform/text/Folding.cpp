@@ -73,11 +73,19 @@ icu::UnicodeString foldingCase(icu::UnicodeString text, const std::string& local
 } // namespace
 
 bool usesTurkicCasing(const std::string& locale) {
+    // Asked once per folded text; parsing the identifier costs more than most foldings.
+    thread_local std::string lastLocale;
+    thread_local bool lastAnswer = false;
+    if (locale == lastLocale) {
+        return lastAnswer;
+    }
     std::string language = icutext::locale(locale).getLanguage();
     for (char& byte : language) {
         byte = static_cast<char>(std::tolower(static_cast<unsigned char>(byte)));
     }
-    return language == "tr" || language == "az" || language == "tur" || language == "aze";
+    lastAnswer = language == "tr" || language == "az" || language == "tur" || language == "aze";
+    lastLocale = locale;
+    return lastAnswer;
 }
 
 std::string folding(std::string_view text, FoldingOptions options, const std::string& locale) {
