@@ -29,18 +29,25 @@ LauncherApplicationRankingMetrics
 launcherApplicationMetrics(const LauncherApplicationItem& item,
                            const LauncherApplicationUsageRecord* usage, bool pinned,
                            platform::Date now) {
+    return launcherApplicationMetrics(item.runningStatePriority(), item.addedAt, usage, pinned,
+                                      now);
+}
+
+LauncherApplicationRankingMetrics
+launcherApplicationMetrics(std::int64_t priority, const std::optional<platform::Date>& addedAt,
+                           const LauncherApplicationUsageRecord* usage, bool pinned,
+                           platform::Date now) {
     std::int64_t count = usage ? usage->usageCount : 0;
     std::optional<platform::Date> lastUsed = usage ? usage->lastUsedAt : std::nullopt;
-    std::int64_t priority = item.runningStatePriority();
 
     double frequency =
         count >= 1 ? std::min(32.0 * std::log2(static_cast<double>(count) + 1), 240.0) : 0;
     double dockBonus = (count < 1 && !lastUsed && pinned) ? 24 : 0;
     double recency = decayingBonus(42, 7, lastUsed, now);
-    double novelty = decayingBonus(8, 14, item.addedAt, now);
+    double novelty = decayingBonus(8, 14, addedAt, now);
     double running = runningBonuses[priority];
     double score = dockBonus + (((frequency + recency) + novelty) + running);
-    return LauncherApplicationRankingMetrics{score, count, lastUsed, item.addedAt, priority};
+    return LauncherApplicationRankingMetrics{score, count, lastUsed, addedAt, priority};
 }
 
 platform::Date launcherRankingNow() {

@@ -16,6 +16,11 @@ launcherApplicationMetrics(const LauncherApplicationItem& item,
                            const LauncherApplicationUsageRecord* usage, bool dockPinned,
                            platform::Date now);
 
+// The same from the only two things of the item it reads.
+LauncherApplicationRankingMetrics launcherApplicationMetrics(
+    std::int64_t runningStatePriority, const std::optional<platform::Date>& addedAt,
+    const LauncherApplicationUsageRecord* usage, bool dockPinned, platform::Date now);
+
 // What ranking takes for now: the demo reference date in demo mode, else the clock.
 platform::Date launcherRankingNow();
 

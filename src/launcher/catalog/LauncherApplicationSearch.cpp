@@ -16,7 +16,6 @@ namespace tarvello {
 
 namespace {
 
-using Item = LauncherApplicationItem;
 using Record = LauncherApplicationUsageRecord;
 using Tier = LauncherNameMatcher::Tier;
 
@@ -77,6 +76,7 @@ LauncherPreparedApplications::prepare(std::vector<LauncherApplicationItem> items
     std::unordered_map<std::string, std::uint32_t> lastEntryByPath;
     list->entries_.reserve(list->items_.size());
     list->nameSummaries_.reserve(list->items_.size());
+    list->rankFacts_.reserve(list->items_.size());
     for (const auto& item : list->items_) {
         const auto* url = item.target.installedApplicationURL();
         auto path = url ? resolver.canonicalPath(*url) : item.canonicalPath();
@@ -95,9 +95,13 @@ LauncherPreparedApplications::prepare(std::vector<LauncherApplicationItem> items
             .nameSortKey = platform::localizedCaseInsensitiveSortKey(item.name, list->locale_),
             .usageKeys = std::move(usageKeys),
         });
-        list->entries_.back().dockPinned =
-            list->dockPinnedPaths_.contains(list->entries_.back().canonicalPath);
-        list->nameSummaries_.push_back(list->entries_.back().name.summary());
+        const auto& entry = list->entries_.back();
+        list->nameSummaries_.push_back(entry.name.summary());
+        list->rankFacts_.push_back(
+            {.addedAt = item.addedAt,
+             .runningStatePriority = item.runningStatePriority(),
+             .running = item.shownRunningState().has_value(),
+             .dockPinned = list->dockPinnedPaths_.contains(entry.canonicalPath)});
     }
     for (auto& entry : list->entries_) {
         entry.metricsEntry = lastEntryByPath.at(entry.canonicalPath);
@@ -143,14 +147,13 @@ void LauncherApplicationSearch::refreshUsage() {
 
 void LauncherApplicationSearch::rank(std::vector<Candidate>& candidates,
                                      std::size_t matchedCount) const {
-    const auto& entries = list_->entries();
-    const auto& items = list_->items();
+    const auto& facts = list_->rankFacts();
     bool demo = isDemoModeEnabled();
     auto now = launcherRankingNow();
     auto count = static_cast<std::int64_t>(matchedCount);
     auto reference = demo ? initDemoReferenceDate() : now;
     for (auto& candidate : candidates) {
-        const Item& item = items[candidate.sourceEntry];
+        const auto& source = facts[candidate.sourceEntry];
         std::optional<Record> usage;
         bool pinned = false;
         if (demo) {
@@ -159,11 +162,12 @@ void LauncherApplicationSearch::rank(std::vector<Candidate>& candidates,
                            reference.addingSeconds(-6.0 * 3600.0 * static_cast<double>(position))};
         } else {
             usage = usage_->records[candidate.sourceEntry];
-            pinned = entries[candidate.sourceEntry].dockPinned;
+            pinned = source.dockPinned;
         }
-        auto metrics = launcherApplicationMetrics(item, usage ? &*usage : nullptr, pinned, now);
-        const Item& own = items[candidate.entry];
-        candidate.running = own.shownRunningState().has_value();
+        auto metrics = launcherApplicationMetrics(source.runningStatePriority, source.addedAt,
+                                                  usage ? &*usage : nullptr, pinned, now);
+        const auto& own = facts[candidate.entry];
+        candidate.running = own.running;
         candidate.score = metrics.score;
         candidate.lastUsed = metrics.lastUsedAt ? metrics.lastUsedAt->secondsSinceReferenceDate : 0;
         candidate.usageCount = metrics.usageCount;
@@ -324,7 +328,7 @@ LauncherApplicationRankingMetricsMap LauncherApplicationSearch::rankingMetrics()
                            now.addingSeconds(-6.0 * 3600.0 * static_cast<double>(position))};
         } else {
             usage = usage_->records[index];
-            pinned = entry.dockPinned;
+            pinned = list_->rankFacts()[index].dockPinned;
         }
         metrics.insert_or_assign(entry.canonicalPath, launcherApplicationMetrics(
                                                           list_->items()[index],

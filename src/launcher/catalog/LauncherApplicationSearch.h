@@ -34,9 +34,16 @@ public:
         std::string selectionKey;
         std::string nameSortKey; // byte order = the localized case-insensitive name order
         std::set<std::string> usageKeys;
-        bool dockPinned = false;
         // The last entry with the same canonical path: metrics are kept per path.
         std::uint32_t metricsEntry = 0;
+    };
+
+    // What ranking reads of an item, side by side for the same reason as the name summaries.
+    struct RankFacts {
+        std::optional<platform::Date> addedAt;
+        std::int64_t runningStatePriority = 4;
+        bool running = false; // a running state is shown
+        bool dockPinned = false;
     };
 
     static std::shared_ptr<const LauncherPreparedApplications>
@@ -48,6 +55,7 @@ public:
     const std::vector<LauncherNameMatcher::NameSummary>& nameSummaries() const {
         return nameSummaries_;
     }
+    const std::vector<RankFacts>& rankFacts() const { return rankFacts_; }
     const std::string& locale() const { return locale_; }
     bool hasSharedCanonicalPaths() const { return hasSharedCanonicalPaths_; }
     const std::unordered_set<std::string>& dockPinnedPaths() const { return dockPinnedPaths_; }
@@ -62,6 +70,7 @@ private:
     std::vector<LauncherApplicationItem> items_;
     std::vector<Entry> entries_;
     std::vector<LauncherNameMatcher::NameSummary> nameSummaries_;
+    std::vector<RankFacts> rankFacts_;
     std::string locale_;
     bool hasSharedCanonicalPaths_ = false;
     std::unordered_set<std::string> dockPinnedPaths_;

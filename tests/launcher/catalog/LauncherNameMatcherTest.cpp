@@ -147,6 +147,48 @@ TEST_F(LauncherNameMatcherTest, PreparedNamesMatchAsTheirTexts) {
     }
 }
 
+// A search settles most names from their summary alone: it must answer as the full match does,
+// for one-character queries against one-byte names and under a Turkic locale too.
+TEST_F(LauncherNameMatcherTest, SummarisedMatchesAnswerAsTheFullMatch) {
+    const char* const names[] = {
+        "a",
+        "A",
+        "",
+        " ",
+        "Notes",
+        "Visual Studio Code",
+        "Font  Book",
+        "my-app_beta",
+        "ab",
+        "IINA",
+        "Instagram",
+        "Caf\u00e9",
+        "Stra\u00dfe",
+        "\u00d8resund Tools",
+        "\u0141\u00f3d\u017a",
+        "a\r\nb",
+        "\U0001F1E9\U0001F1EA Notes",
+    };
+    const char* const queries[] = {
+        "",       " ",      "a",    "A",  "n",  "s",  "t",    "o",  "i",          "I",
+        "\u0131", "in",     "vsc",  "ab", "ba", "aa", "  ",   "\n", "\r",         "b",
+        "\u00e9", "\u00f8", "lodz", "st", "ot", "fb", "book", "e",  "\U0001F1E9",
+    };
+    for (const char* locale : {"en_US", "tr_TR"}) {
+        platform::ScopedLocaleOverride pinned{locale};
+        for (const char* name : names) {
+            LauncherNameMatcher::PreparedName prepared(name);
+            const auto summary = prepared.summary();
+            for (const char* query : queries) {
+                LauncherNameMatcher::PreparedQuery typed(query);
+                EXPECT_EQ(LauncherNameMatcher::match(typed, summary, prepared),
+                          LauncherNameMatcher::match(typed, prepared))
+                    << locale << ": '" << query << "' in '" << name << "'";
+            }
+        }
+    }
+}
+
 TEST_F(LauncherNameMatcherTest, AQueryNarrowsThePreviousOneOnlyWhenEveryMatchCarriesOver) {
     using Query = LauncherNameMatcher::PreparedQuery;
     struct Case {

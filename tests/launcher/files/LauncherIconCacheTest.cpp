@@ -119,6 +119,25 @@ TEST_F(LauncherIconCacheTest, ALinkSharesItsTargetsEntryAndAResavedFileRendersAg
     EXPECT_THAT(*events, ElementsAre("resaved:" + report));
 }
 
+// Requests remember how a path resolved; a link turned to another file of the same age must
+// still reach that file, not the first one's cached thumbnail.
+TEST_F(LauncherIconCacheTest, ARetargetedLinkReachesItsNewFile) {
+    const auto first = file("First.pdf");
+    const auto second = file("Second.pdf");
+    const std::string link = folder / "link.pdf";
+    std::filesystem::create_symlink(first, link);
+    cache->icon(link, 60);
+    run();
+    EXPECT_EQ(shown(cache->icon(link, 60)).path, first);
+
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(second, link);
+    cache->icon(link, 60, recorder("retargeted"));
+    run();
+    EXPECT_THAT(*events, ElementsAre("retargeted:" + second));
+    EXPECT_EQ(shown(cache->icon(link, 60)).path, second);
+}
+
 TEST_F(LauncherIconCacheTest, FoldersPackagesAndApplicationsGetTheIconAtOnce) {
     const std::vector<std::string> paths = {folder.makeFolder("Folder"),
                                             folder.makeFolder("Project.xcodeproj"),

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -147,6 +148,31 @@ TEST_F(PathResolutionTest, CanonicalPathStandardisesBeforeResolving) {
     fs::current_path(root_ + "/folder");
     EXPECT_EQ(canonicalPath("sub/../../chain"), root_ + "/folder");
     fs::current_path(previous);
+}
+
+// Existing paths are resolved by the kernel in one go, the rest by walking them: both answer
+// alike, links climbing out, missing tails, dangling links and loops included.
+TEST_F(PathResolutionTest, CanonicalPathAgreesWithTheWalkWhetherOrNotThePathExists) {
+    std::ofstream(root_ + "/folder/sub/file.txt") << "x";
+    fs::create_symlink("sub/file.txt", root_ + "/folder/file-link");
+    const char* const paths[] = {
+        "/absolute-link/sub/file.txt",
+        "/folder/file-link",
+        "/chain/sub/up-two/relative-link",
+        "/folder/sub/up-two/folder/sub",
+        "/absolute-link/not-yet/Game.app",
+        "/folder/file-link/beyond-a-file",
+        "/dangling",
+        "/loop-a/x",
+        "",
+    };
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        const auto full = root_ + path;
+        EXPECT_EQ(canonicalPath(full),
+                  standardizedPath(resolvingSymlinksInPath(standardizedPath(full))));
+    }
+    EXPECT_EQ(canonicalPath(root_ + "/folder/file-link"), root_ + "/folder/sub/file.txt");
 }
 
 } // namespace
