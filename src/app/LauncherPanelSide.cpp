@@ -1,9 +1,14 @@
 #include "app/LauncherPanelSide.h"
 
+#include "app/runtime/LaunchSwitches.h"
 #include "app/shell/TarvelloRunModeCoordinator.h"
 #include "bar/PanelButtons.h"
+#include "launcher/catalog/running/LauncherRunningApplications.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "launcher/panel/views/LauncherPanel.h"
+#include "platform/core/Log.h"
+#include "platform/desktop/Workspace.h"
+#include "platform/linux/LinuxApplicationLaunch.h"
 #include "platform/ui/QtDisplays.h"
 #include "tracking/Application.h"
 #include "tracking/Window.h"
@@ -98,6 +103,45 @@ private:
     std::shared_ptr<ApplicationControl> application_;
 };
 
+// Desktop entries stand in for application bundles: GIO starts them. Demo mode starts nothing.
+class DesktopOpening final : public LauncherPanelOpening {
+public:
+    explicit DesktopOpening(std::shared_ptr<ApplicationControl> application)
+        : application_(std::move(application)) {}
+
+    std::vector<std::int32_t> runningProcesses(const LauncherApplicationItem& item) override {
+        const auto* identity = item.target.runtimeProcessIdentity();
+        const auto running = identity ? runningApplicationForIdentity(*identity) : nullptr;
+        if (!running)
+            return {};
+        return {running->processIdentifier()};
+    }
+    void activateAllWindows(std::int32_t processIdentifier) override {
+        auto& workspace = platform::Workspace::current();
+        if (auto running = workspace.runningApplication(processIdentifier)) {
+            workspace.activateApplication(*running);
+        }
+    }
+    void openApplication(const std::string& url, OpenCompletion completion) override {
+        if (isDemoModeEnabled()) {
+            platform::Log::component("LauncherPanel", "demo: would open " + url);
+            completion(std::nullopt);
+            return;
+        }
+        completion(platform::launchDesktopEntry(url));
+    }
+    bool openURL(const std::string& url) override {
+        return !isDemoModeEnabled() && !platform::openWithDefaultApplication(url);
+    }
+    void beep() override {
+        if (application_)
+            application_->beep();
+    }
+
+private:
+    std::shared_ptr<ApplicationControl> application_;
+};
+
 } // namespace
 
 std::shared_ptr<LauncherPanelWorkspace> makeProgramLauncherPanelWorkspace() {
@@ -111,6 +155,7 @@ void installLauncherPanel(ShellServices& services) {
     if (services.application) {
         panelServices.application = std::make_shared<ShellApplication>(services.application);
     }
+    panelServices.opening = std::make_shared<DesktopOpening>(services.application);
     LauncherPanelController::configureShared(std::move(panelServices), [] {
         return std::make_shared<QtLauncherPanelWindow>(
             [] {

@@ -47,6 +47,10 @@ TEST(LauncherPanelStartTest, TheLaunchSwitchOpensTheGlassPanelAtTheLowerLeft) {
     auto running = runProgram(programPath("tarvello"), runtime.arguments, runtime.environment, 60,
                               picturedLater);
     ASSERT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
+    EXPECT_NE(running.standardOutput.find(
+                  "[LauncherPanel] applied snapshot applications=24, recentItems=12"),
+              std::string::npos)
+        << running.standardOutput;
     QImage screen(QString::fromStdString(picture));
     ASSERT_FALSE(screen.isNull());
     ASSERT_EQ(screen.size(), QSize(1440, 900));

@@ -8,8 +8,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace tarvello {
+
+// Whether the Launcher can open the application at this path: a bundle (".app"), or the desktop
+// entry that stands for one here (".desktop"), in any letter case.
+bool isOpenableApplicationURL(std::string_view url);
 
 // The one owner of the Launcher panel: every way of opening or closing it goes through here.
 // It places the panel, records and gives back the focus the user came from, keeps a locked panel
@@ -62,6 +68,9 @@ public:
     void stopModelObservation();
     void reloadCatalogSnapshot(bool forceRefresh, std::function<void()> completion = {});
     void resolveApplicationRecentItems(const std::optional<LauncherApplicationItem>& item);
+
+    // The one way the Launcher opens an application item.
+    void openApplicationItem(const LauncherApplicationItem& item);
 
     void setDockMenuInteractionActive(bool active) { isDockMenuInteractionActive_ = active; }
     bool isDockMenuInteractionActive() const { return isDockMenuInteractionActive_; }
@@ -116,6 +125,8 @@ private:
     bool focusStillMatchesOrigin(const LauncherPresentationRequest& request) const;
     void releaseScrollBoundary();
     void requestSnapshot(std::int64_t generation);
+    void stepAsideForOpenedApplication();
+    void finishApplicationOpen(const std::string& url, const std::optional<std::string>& error);
     void applyPresentationSnapshot(const LauncherSnapshot& snapshot, std::int64_t generation);
     void applyReloadedSnapshot(const LauncherSnapshot& snapshot, std::int64_t generation,
                                bool forceRefresh, const std::function<void()>& completion);

@@ -1,8 +1,10 @@
+#include "app/runtime/LaunchSwitches.h"
 #include "launcher/files/LauncherApplicationRecentItemsProvider.h"
 #include "launcher/files/LauncherIconCache.h"
 #include "launcher/panel/LauncherPanelContentModel.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
 #include "platform/core/MainThreadCheck.h"
 #include "workspace/core/ModelDidChange.h"
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tarvello {
@@ -168,11 +169,34 @@ private:
     std::shared_ptr<LauncherApplicationRecentItemsResolver> resolver_;
 };
 
+// Opening applications: the running processes of a bundleless item, the workspace's launch and
+// its plain-open fallback, usage and the system beep. The defaults record usage and open
+// nothing; the program and the tests give their own.
+class LauncherPanelOpening {
+public:
+    using OpenCompletion = std::function<void(std::optional<std::string> error)>;
+    virtual ~LauncherPanelOpening() = default;
+    virtual std::vector<std::int32_t> runningProcesses(const LauncherApplicationItem&) {
+        return {};
+    }
+    // Unhides the process and brings all of its windows forward.
+    virtual void activateAllWindows(std::int32_t /*processIdentifier*/) {}
+    virtual void recordLaunch(const LauncherApplicationItem& item);
+    // Launches the application, or activates its running instance; the completion may run on
+    // any thread, with the error text when it failed.
+    virtual void openApplication(const std::string& /*url*/, OpenCompletion completion) {
+        completion("nothing opens applications here");
+    }
+    virtual bool openURL(const std::string& /*url*/) { return false; }
+    virtual void beep() {}
+};
+
 // The Launcher panel's neighbours. Each default does nothing and answers no, for the
 // subsystems that have not arrived.
 struct LauncherPanelServices {
     std::shared_ptr<LauncherPanelCatalog> catalog = std::make_shared<LauncherPanelCatalog>();
     std::shared_ptr<LauncherPanelLibrary> library = std::make_shared<LauncherPanelLibrary>();
+    std::shared_ptr<LauncherPanelOpening> opening = std::make_shared<LauncherPanelOpening>();
     std::shared_ptr<LauncherPanelContent> content = std::make_shared<LauncherPanelContent>();
     std::shared_ptr<LauncherPanelDockLauncher> dockLauncher =
         std::make_shared<LauncherPanelDockLauncher>();

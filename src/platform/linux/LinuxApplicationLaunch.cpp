@@ -1,0 +1,48 @@
+#include "platform/linux/LinuxApplicationLaunch.h"
+
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
+#include <memory>
+
+namespace tarvello::platform {
+namespace {
+
+std::string takeMessage(GError* error) {
+    std::string message = error && error->message ? error->message : "unknown error";
+    if (error)
+        g_error_free(error);
+    return message;
+}
+
+} // namespace
+
+std::optional<std::string> launchDesktopEntry(const std::string& desktopFilePath) {
+    std::unique_ptr<GDesktopAppInfo, decltype(&g_object_unref)> application(
+        g_desktop_app_info_new_from_filename(desktopFilePath.c_str()), &g_object_unref);
+    if (!application)
+        return "not a launchable desktop entry: " + desktopFilePath;
+    GError* error = nullptr;
+    if (!g_app_info_launch(G_APP_INFO(application.get()), nullptr, nullptr, &error)) {
+        return takeMessage(error);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> openWithDefaultApplication(const std::string& pathOrURI) {
+    std::string uri = pathOrURI;
+    if (!pathOrURI.empty() && pathOrURI.front() == '/') {
+        std::unique_ptr<char, decltype(&g_free)> converted(
+            g_filename_to_uri(pathOrURI.c_str(), nullptr, nullptr), &g_free);
+        if (!converted)
+            return "not a file path: " + pathOrURI;
+        uri = converted.get();
+    }
+    GError* error = nullptr;
+    if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
+        return takeMessage(error);
+    }
+    return std::nullopt;
+}
+
+} // namespace tarvello::platform

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tarvello::platform {
+
+// Starts the application of a desktop entry file (GIO launches a new instance; single-instance
+// applications hand over to the running one). The error text when it could not start.
+std::optional<std::string> launchDesktopEntry(const std::string& desktopFilePath);
+
+// Opens a path or URI with its default handler; the error text when that failed.
+std::optional<std::string> openWithDefaultApplication(const std::string& pathOrURI);
+
+} // namespace tarvello::platform
