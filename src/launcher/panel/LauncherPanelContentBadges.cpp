@@ -3,20 +3,30 @@
 
 namespace tarvello {
 
-void LauncherPanelContentModel::refreshForPresentation() {
-    isBadgeModeActive_ = true;
-    if (!services_->areLauncherBadgesVisible()) {
-        services_->setLauncherBadgesVisible(true);
+namespace {
+
+void call(const std::function<void()>& hook) {
+    if (hook)
+        hook();
+}
+
+} // namespace
+
+void LauncherPanelContentModel::setBadgeMode(bool active) {
+    isBadgeModeActive_ = active;
+    // The keyboard re-evaluates its automatic entry only when the shared flag really changes.
+    if (services_->areLauncherBadgesVisible() != active) {
+        services_->setLauncherBadgesVisible(active);
         services_->reevaluateAutomaticEntry();
     }
-    if (hooks_.assignBadgeLetters)
-        hooks_.assignBadgeLetters();
-    if (hooks_.applyGridBadges)
-        hooks_.applyGridBadges();
-    if (hooks_.reloadCommandTable)
-        hooks_.reloadCommandTable();
-    if (hooks_.restoreFirstResponder)
-        hooks_.restoreFirstResponder();
+    call(hooks_.assignBadgeLetters);
+    call(hooks_.applyGridBadges);
+    call(hooks_.reloadCommandTable);
+}
+
+void LauncherPanelContentModel::refreshForPresentation() {
+    setBadgeMode(true);
+    call(hooks_.restoreFirstResponder);
 }
 
 void LauncherPanelContentModel::hideBadges() {
@@ -24,17 +34,7 @@ void LauncherPanelContentModel::hideBadges() {
         sidebarBadgeLabelsByRow.empty()) {
         return;
     }
-    isBadgeModeActive_ = false;
-    if (services_->areLauncherBadgesVisible()) {
-        services_->setLauncherBadgesVisible(false);
-        services_->reevaluateAutomaticEntry();
-    }
-    if (hooks_.assignBadgeLetters)
-        hooks_.assignBadgeLetters();
-    if (hooks_.applyGridBadges)
-        hooks_.applyGridBadges();
-    if (hooks_.reloadCommandTable)
-        hooks_.reloadCommandTable();
+    setBadgeMode(false);
 }
 
 bool LauncherPanelContentModel::activateBadge(std::string_view letter) {
@@ -64,16 +64,11 @@ bool LauncherPanelContentModel::showPage(int index, bool beepOnFailure) {
     selectedEntryKey.reset();
     keyboardFocusArea = LauncherKeyboardFocusArea::grid;
     resetSidebarDrillDown();
-    if (hooks_.assignBadgeLetters)
-        hooks_.assignBadgeLetters();
-    if (hooks_.selectedApplicationMayHaveChanged)
-        hooks_.selectedApplicationMayHaveChanged();
-    if (hooks_.reloadSidebar)
-        hooks_.reloadSidebar();
-    if (hooks_.didChangePage)
-        hooks_.didChangePage();
-    if (hooks_.applyGridBadges)
-        hooks_.applyGridBadges();
+    call(hooks_.assignBadgeLetters);
+    call(hooks_.selectedApplicationMayHaveChanged);
+    call(hooks_.reloadSidebar);
+    call(hooks_.didChangePage);
+    call(hooks_.applyGridBadges);
     return true;
 }
 

@@ -186,6 +186,7 @@ private:
     void applyPendingQuitSelectionAnchor(const std::string& query);
     void clampPageToSelection();
     void resetSidebarDrillDown();
+    void setBadgeMode(bool active);
     void refreshSelection(std::optional<std::string> key, bool clampPage);
     void resetSidebarContent();
     bool firstEntryHoldsSelection() const;

@@ -30,6 +30,12 @@ void Controller::applyPresentationSnapshot(const LauncherSnapshot& snapshot,
                                            std::int64_t generation) {
     if (presentationGeneration_ != generation)
         return;
+    if (isDemoModeEnabled()) {
+        platform::Log::component(
+            "LauncherPanel",
+            "applied snapshot applications=" + std::to_string(snapshot.applications.size()) +
+                ", recentItems=" + std::to_string(snapshot.recentItems.size()));
+    }
     auto* model = services_.content->contentModel();
     if (!model) {
         services_.content->applySnapshot(snapshot);

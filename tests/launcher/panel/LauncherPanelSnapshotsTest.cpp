@@ -1,3 +1,4 @@
+#include "VisibilityPanel.h"
 #include "launcher/panel/LauncherPanelContentModel.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "platform/core/NotificationCenter.h"
@@ -10,17 +11,7 @@
 namespace tarvello {
 namespace {
 
-class Panel final : public LauncherPanelWindow {
-public:
-    bool isVisible() const override { return visible; }
-    bool isKeyWindow() const override { return visible; }
-    void setFrame(const platform::ScreenRect&) override {}
-    void makeKeyAndOrderFront(bool) override { visible = true; }
-    void orderOut() override { visible = false; }
-    void resignFirstResponder() override {}
-    void refreshAppearance() override {}
-    bool visible = false;
-};
+using Panel = testing::VisibilityPanel;
 
 class NoServices final : public LauncherPanelContentServices {
 public:

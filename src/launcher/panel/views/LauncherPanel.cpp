@@ -52,7 +52,9 @@ LauncherPanelMouseMonitor::LauncherPanelMouseMonitor(const QWidget& panel, Handl
 }
 
 LauncherPanelMouseMonitor::~LauncherPanelMouseMonitor() {
-    QCoreApplication::instance()->removeEventFilter(this);
+    // The application object may already be gone when the program quits with the panel shown.
+    if (auto* application = QCoreApplication::instance())
+        application->removeEventFilter(this);
 }
 
 bool LauncherPanelMouseMonitor::eventFilter(QObject* watched, QEvent* event) {
