@@ -96,7 +96,7 @@ LauncherPreparedApplications::prepare(std::vector<LauncherApplicationItem> items
             .usageKeys = std::move(usageKeys),
         });
         const auto& entry = list->entries_.back();
-        list->nameSummaries_.push_back(entry.name.summary());
+        list->nameSummaries_.push_back(entry.name.summary(list->nameTexts_));
         list->rankFacts_.push_back(
             {.addedAt = item.addedAt,
              .runningStatePriority = item.runningStatePriority(),
@@ -233,8 +233,9 @@ LauncherApplicationSearch::search(std::string_view query, std::size_t limit) {
     LauncherNameMatcher::PreparedQuery prepared(query);
     const auto& entries = list_->entries();
     const auto& summaries = list_->nameSummaries();
+    const auto texts = list_->nameTexts();
     auto matchOf = [&](std::uint32_t index) {
-        return LauncherNameMatcher::match(prepared, summaries[index], entries[index].name);
+        return LauncherNameMatcher::match(prepared, summaries[index], texts, entries[index].name);
     };
     std::array<std::size_t, 5> perTier{};
     // The buffers live as long as the search: a keystroke allocates nothing in proportion to

@@ -55,6 +55,8 @@ public:
     const std::vector<LauncherNameMatcher::NameSummary>& nameSummaries() const {
         return nameSummaries_;
     }
+    // The plain names' texts that the summaries point into.
+    std::string_view nameTexts() const { return nameTexts_; }
     const std::vector<RankFacts>& rankFacts() const { return rankFacts_; }
     const std::string& locale() const { return locale_; }
     bool hasSharedCanonicalPaths() const { return hasSharedCanonicalPaths_; }
@@ -70,6 +72,7 @@ private:
     std::vector<LauncherApplicationItem> items_;
     std::vector<Entry> entries_;
     std::vector<LauncherNameMatcher::NameSummary> nameSummaries_;
+    std::string nameTexts_;
     std::vector<RankFacts> rankFacts_;
     std::string locale_;
     bool hasSharedCanonicalPaths_ = false;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace tarvello {
@@ -182,9 +183,14 @@ void addBytes(ByteSet& set, std::string_view text) {
 }
 
 // matchForms for forms whose every byte is a character, without the character bookkeeping.
-std::optional<Match> matchByteForms(const LauncherNameMatcher::Form& query,
-                                    const LauncherNameMatcher::Form& name) {
-    const std::string_view text = name.normalised.text;
+struct ByteTexts {
+    std::string_view normalised;
+    std::string_view compact;
+    std::string_view initials;
+};
+
+std::optional<Match> matchByteForms(const LauncherNameMatcher::Form& query, const ByteTexts& name) {
+    const std::string_view text = name.normalised;
     const std::string_view wanted = query.normalised.text;
     if (text.empty()) {
         return std::nullopt;
@@ -196,7 +202,7 @@ std::optional<Match> matchByteForms(const LauncherNameMatcher::Form& query,
         return Match{Tier::prefix, 0};
     }
     const std::string_view compact = query.compact.text;
-    if (compact.size() >= 2 && std::string_view(name.initials.text).starts_with(compact)) {
+    if (compact.size() >= 2 && name.initials.starts_with(compact)) {
         return Match{Tier::wordInitials, 0};
     }
     if (text.find(wanted) != std::string_view::npos) {
@@ -205,7 +211,7 @@ std::optional<Match> matchByteForms(const LauncherNameMatcher::Form& query,
     if (compact.empty()) {
         return std::nullopt;
     }
-    const std::string_view within = name.compact.text;
+    const std::string_view within = name.compact;
     std::size_t first = within.find(compact.front());
     if (first == std::string_view::npos) {
         return std::nullopt;
@@ -361,7 +367,8 @@ LauncherNameMatcher::PreparedName::PreparedName(std::string_view name, const std
 LauncherNameMatcher::PreparedName::PreparedName(std::string_view name)
     : PreparedName(name, platform::currentLocaleIdentifier()) {}
 
-LauncherNameMatcher::NameSummary LauncherNameMatcher::PreparedName::summary() const {
+LauncherNameMatcher::NameSummary
+LauncherNameMatcher::PreparedName::summary(std::string& texts) const {
     NameSummary summary;
     for (const auto* form :
          {&localeForm_, plain_ ? &*plain_ : nullptr, latin_ ? &*latin_ : nullptr}) {
@@ -369,12 +376,24 @@ LauncherNameMatcher::NameSummary LauncherNameMatcher::PreparedName::summary() co
             addBytes(summary.bytes, form->normalised.text);
         }
     }
-    const auto& text = localeForm_.normalised;
-    summary.plain = !plain_ && !latin_ && text.ends.empty() && localeForm_.initials.ends.empty() &&
-                    localeForm_.compact.ends.empty();
-    if (summary.plain && !text.text.empty()) {
-        summary.first = text.text.front();
-        summary.oneByte = text.text.size() == 1;
+    const auto& [normalised, compact, initials] = localeForm_;
+    constexpr std::size_t longest = std::numeric_limits<std::uint8_t>::max();
+    summary.plain = !plain_ && !latin_ && normalised.ends.empty() && compact.ends.empty() &&
+                    initials.ends.empty() && normalised.text.size() <= longest &&
+                    texts.size() + 3 * longest <= std::numeric_limits<std::uint32_t>::max();
+    if (!summary.plain) {
+        return summary;
+    }
+    summary.textsAt = static_cast<std::uint32_t>(texts.size());
+    summary.normalisedLength = static_cast<std::uint8_t>(normalised.text.size());
+    summary.compactLength = static_cast<std::uint8_t>(compact.text.size());
+    summary.initialsLength = static_cast<std::uint8_t>(initials.text.size());
+    texts += normalised.text;
+    texts += compact.text;
+    texts += initials.text;
+    if (!normalised.text.empty()) {
+        summary.first = normalised.text.front();
+        summary.oneByte = normalised.text.size() == 1;
     }
     return summary;
 }
@@ -391,9 +410,15 @@ std::optional<LauncherNameMatcher::Match> LauncherNameMatcher::match(const Prepa
 
 std::optional<LauncherNameMatcher::Match>
 LauncherNameMatcher::matchReadingName(const PreparedQuery& query, const NameSummary& summary,
-                                      const PreparedName& name) {
+                                      std::string_view texts, const PreparedName& name) {
     if (query.bytewise_ && summary.plain) {
-        return matchByteForms(query.localeForm_, name.localeForm_);
+        const auto at = texts.substr(summary.textsAt);
+        return matchByteForms(
+            query.localeForm_,
+            {.normalised = at.substr(0, summary.normalisedLength),
+             .compact = at.substr(summary.normalisedLength, summary.compactLength),
+             .initials = at.substr(summary.normalisedLength + summary.compactLength,
+                                   summary.initialsLength)});
     }
     return match(query, name);
 }

@@ -60,13 +60,19 @@ struct LauncherNameMatcher {
     // text a superset test that no match can fail.
     using ByteSet = std::array<std::uint64_t, 2>;
 
-    // What matching can tell of a name without reading its texts, kept apart from them so that
-    // a search over many names reads little memory.
+    // What matching needs of a name, apart from the name so that a search over many names reads
+    // little memory: the bytes of every form, and for a `plain` name (one form, one byte a
+    // character, short) its texts, copied one after another into a store shared by the names
+    // of a list.
     struct NameSummary {
-        ByteSet bytes{};      // of every form
-        char first = 0;       // of the only form, when `plain`
-        bool plain = false;   // one form, one byte a character
-        bool oneByte = false; // the only form is a single byte
+        ByteSet bytes{};
+        std::uint32_t textsAt = 0; // normalised, compact, then initials
+        std::uint8_t normalisedLength = 0;
+        std::uint8_t compactLength = 0;
+        std::uint8_t initialsLength = 0;
+        char first = 0; // of the normalised text
+        bool plain = false;
+        bool oneByte = false; // the normalised text is a single byte
     };
 
     // A query normalised once, for matching it against many names.
@@ -98,7 +104,8 @@ struct LauncherNameMatcher {
         explicit PreparedName(std::string_view name);
         PreparedName(std::string_view name, const std::string& locale);
 
-        NameSummary summary() const;
+        // Appends a plain name's texts to `texts`.
+        NameSummary summary(std::string& texts) const;
 
     private:
         friend struct LauncherNameMatcher;
@@ -117,7 +124,7 @@ struct LauncherNameMatcher {
     // The same answer, reading `name` only when its summary cannot settle it. Inline: a search
     // calls it once per name.
     static std::optional<Match> match(const PreparedQuery& query, const NameSummary& summary,
-                                      const PreparedName& name) {
+                                      std::string_view texts, const PreparedName& name) {
         const auto& wanted = query.localeBytes_;
         const auto& alternative = query.plainBytes_;
         const auto& held = summary.bytes;
@@ -126,7 +133,7 @@ struct LauncherNameMatcher {
             return std::nullopt;
         }
         if (query.single_ == 0 || !summary.plain) {
-            return matchReadingName(query, summary, name);
+            return matchReadingName(query, summary, texts, name);
         }
         // One character against one byte-per-character form: where it stands decides the tier.
         if (summary.first == query.single_) {
@@ -139,7 +146,7 @@ struct LauncherNameMatcher {
 
 private:
     static std::optional<Match> matchReadingName(const PreparedQuery& query,
-                                                 const NameSummary& summary,
+                                                 const NameSummary& summary, std::string_view texts,
                                                  const PreparedName& name);
 
 public:

@@ -178,10 +178,11 @@ TEST_F(LauncherNameMatcherTest, SummarisedMatchesAnswerAsTheFullMatch) {
         platform::ScopedLocaleOverride pinned{locale};
         for (const char* name : names) {
             LauncherNameMatcher::PreparedName prepared(name);
-            const auto summary = prepared.summary();
+            std::string texts = "earlier names";
+            const auto summary = prepared.summary(texts);
             for (const char* query : queries) {
                 LauncherNameMatcher::PreparedQuery typed(query);
-                EXPECT_EQ(LauncherNameMatcher::match(typed, summary, prepared),
+                EXPECT_EQ(LauncherNameMatcher::match(typed, summary, texts, prepared),
                           LauncherNameMatcher::match(typed, prepared))
                     << locale << ": '" << query << "' in '" << name << "'";
             }
