@@ -62,6 +62,24 @@ void LauncherPanelContentModel::applySnapshot(std::vector<LauncherApplicationIte
     recomputeVisibleEntries(isLocked, false);
 }
 
+bool LauncherPanelContentModel::selectTab(LauncherContentTab tab) {
+    if (tab == activeTab)
+        return false;
+    activeTab = tab;
+    selectedEntryKey.reset();
+    resetSidebarDrillDown();
+    resetFileSearch();
+    currentPage = 0;
+    keyboardFocusArea = LauncherKeyboardFocusArea::grid;
+    requestApplicationIndexIfNeeded();
+    recomputeVisibleEntries(false, false);
+    if (hooks_.reloadCatalogSnapshot)
+        hooks_.reloadCatalogSnapshot();
+    if (hooks_.restoreFirstResponder)
+        hooks_.restoreFirstResponder();
+    return true;
+}
+
 std::vector<std::string> LauncherPanelContentModel::currentPageItemURLs() const {
     std::vector<std::string> urls;
     for (const auto& entry : entriesOnPage(currentPage)) {

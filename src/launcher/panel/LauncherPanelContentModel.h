@@ -56,6 +56,7 @@ public:
         std::function<void()> applyGridBadges;
         std::function<void()> reloadCommandTable;
         std::function<bool(int row)> activateSidebarRow;
+        std::function<void()> reloadCatalogSnapshot; // the controller's, after a tab switch
     };
 
     explicit LauncherPanelContentModel(std::shared_ptr<LauncherPanelContentServices> services);
@@ -75,6 +76,10 @@ public:
     std::vector<std::string> currentPageItemURLs() const;
     void setMenuCommandTree(std::vector<LauncherAXMenuNode> roots,
                             std::optional<std::string> selectionKey);
+
+    // Switches tabs, keeping the typed query; false when the tab is already shown. The view ends
+    // a running swipe and refreshes its search chrome around it.
+    bool selectTab(LauncherContentTab tab);
 
     // Visible entries.
     static std::string normalizedQuery(std::string_view text);

@@ -199,6 +199,27 @@ TEST_F(LauncherPanelContentModelTest, FilesTabMergesSearchResultsByQuery) {
     EXPECT_FALSE(model.isFileSearchInFlight());
 }
 
+TEST_F(LauncherPanelContentModelTest, TabSwitchKeepsTheQueryAndResetsTheSearch) {
+    present({app("Notes")}, {recent("Notes draft", "/d/draft.txt")});
+    type("notes");
+    model.currentPage = 1;
+    EXPECT_FALSE(model.selectTab(LauncherContentTab::applications));
+    EXPECT_EQ(model.selectedEntryKey, key("Notes")) << "the shown tab changes nothing";
+
+    const int cancelsBefore = services->fileSearchCancels;
+    ASSERT_TRUE(model.selectTab(LauncherContentTab::files));
+    EXPECT_GT(services->fileSearchCancels, cancelsBefore);
+    EXPECT_EQ(model.searchText(), "notes");
+    EXPECT_EQ(titles(), std::vector<std::string>{"Notes draft"});
+    ASSERT_EQ(services->searches.size(), 1u);
+    EXPECT_EQ(model.currentPage, 0);
+
+    ASSERT_TRUE(model.selectTab(LauncherContentTab::applications));
+    EXPECT_FALSE(model.isFileSearchInFlight());
+    services->searches[0].onNameResults({recent("notes late", "/late")});
+    EXPECT_EQ(titles(), std::vector<std::string>{"Notes"}) << "the files search is over";
+}
+
 TEST_F(LauncherPanelContentModelTest, DemoFilesAreFilteredLocally) {
     services->demoMode = true;
     model.activeTab = LauncherContentTab::files;
