@@ -62,6 +62,15 @@ void GlobalKeyEventMonitor::setEventHandlingForTesting(bool enabled, std::uint64
     eventTapLifecycleGeneration_ = generation;
 }
 
+bool GlobalKeyEventMonitor::blocksAutomaticScrollEntry() const {
+    if (elementHintState_.snapshot().isElementSearchActiveFlag || activeBadgeContext() ||
+        isTarvelloDetailPanelKeyboardTargetActive() || isLauncherTemporaryBadgeModeActive.load()) {
+        return true;
+    }
+    return isLauncherTemporaryBadgePressActive.load() &&
+           badgeTriggerKeyboardLayerOrigin() != BadgeTriggerKeyboardLayerOrigin::scroll;
+}
+
 void GlobalKeyEventMonitor::reevaluateAutomaticEntry() {
     KeyboardLayerServices::current().focusTracker->reevaluateAutomaticEntry();
 }

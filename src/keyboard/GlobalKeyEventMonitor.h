@@ -117,6 +117,11 @@ public:
     // Main thread: the modifier-shortcut exclusion for the application (else the frontmost).
     void refreshModifierShortcutExclusion(platform::RunningApplicationPtr application);
 
+    // Any thread: a keyboard layer other than scroll mode holds the keys (element search, a
+    // badge context, the detail panel, the Launcher's temporary badges), so automatic scroll
+    // entry stays off.
+    bool blocksAutomaticScrollEntry() const;
+
     // Layer state shared with the tap thread.
     ElementHintTapState& elementHintState() { return elementHintState_; }
     ScrollModeBarIndicatorHitRegionRegistry& scrollModeBarIndicatorHitRegions() {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "keyboard/AutomaticScrollEntry.h"
 #include "keyboard/DockClickInterception.h"
 #include "keyboard/ElementSearchItem.h"
 #include "keyboard/HintDisplayRange.h"
+#include "keyboard/KeyboardFocusContext.h"
 #include "platform/core/ServiceSlot.h"
 #include "platform/desktop/AXElement.h"
 #include "platform/desktop/Geometry.h"
@@ -38,6 +40,11 @@ struct KeyboardLayerServices {
         virtual void refreshFocusContext() {}
         virtual void refreshAfterCommitOrClick() {}
         virtual void refreshAfterEventTapReenable() {}
+        // Control-I: scroll mode for that application, bringing it forward first.
+        virtual void requestForcedEntry(std::int32_t /*processIdentifier*/) {}
+        // Any thread: the contextual tap saw Control-I or Control-Z addressed to that process.
+        virtual void reportAnnotatedKeyTarget(std::int32_t /*processIdentifier*/,
+                                              std::uint64_t /*lifecycleGeneration*/) {}
     };
 
     // The workspace's bar badges and keyboard selection.
@@ -94,6 +101,8 @@ struct KeyboardLayerServices {
         virtual std::optional<std::uint64_t> hitTestDock(double /*x*/, double /*y*/) {
             return std::nullopt;
         }
+        // Whether anything holds automatic scroll entry back (any thread).
+        virtual bool hasAutomaticScrollBoundaryOwners() { return false; }
         // Adds the tap's hold; true when that made the holders non-empty.
         virtual bool addInterceptedMouseCycleOwner() { return false; }
 
@@ -155,6 +164,24 @@ struct KeyboardLayerServices {
         // A click on the Dock-mode status item: ends scroll mode and keeps automatic entry from
         // starting it again for that window.
         virtual void dismissFromIndicator() {}
+
+        // Automatic entry (with the focus that invited it) or Control-I (forced, none).
+        virtual void activateAutomatically(
+            std::int32_t /*processIdentifier*/, bool /*forced*/,
+            const std::optional<FocusedKeyboardContextAXCandidate>& /*candidate*/) {}
+        virtual void cancelPendingActivation() {}
+        virtual bool isActivating() { return false; }
+        virtual std::optional<PendingScrollEntryTrigger> pendingEntryTrigger() {
+            return std::nullopt;
+        }
+        // The window the user dismissed scroll mode from by hand, by element and by identity.
+        virtual std::optional<platform::AXElement> suppressedAutomaticEntryFocusedWindow() {
+            return std::nullopt;
+        }
+        virtual AutomaticScrollEntryManualDismissalState automaticEntryManualDismissalState() {
+            return {};
+        }
+        virtual void forgetManualDismissal() {}
     };
 
     // Hint mode and search by label (main thread).
@@ -174,6 +201,10 @@ struct KeyboardLayerServices {
         virtual void stepDisplayRange(int /*delta*/) {}
         // The "/" key: search the frontmost application's elements by their text.
         virtual void activateSearchByLabel() {}
+        // The application search by label started from, while it is active.
+        virtual std::optional<std::int32_t> searchByLabelOriginProcessIdentifier() {
+            return std::nullopt;
+        }
     };
 
     // The marker that shows where the selected search result is (none hides it).
@@ -216,6 +247,13 @@ struct KeyboardLayerServices {
         virtual void stop() {}
     };
 
+    // The badge layers as a whole (the bars' badges, the Launcher's, hint mode).
+    class BadgeLayers {
+    public:
+        virtual ~BadgeLayers() = default;
+        virtual void leaveBadgeLayers(bool /*reactivatingOrigin*/) {}
+    };
+
     class Beep {
     public:
         virtual ~Beep() = default;
@@ -233,9 +271,11 @@ struct KeyboardLayerServices {
     std::shared_ptr<AccessibilityInspector> inspector = std::make_shared<AccessibilityInspector>();
     std::shared_ptr<ElementSearchPositionIndicator> elementSearchPositionIndicator =
         std::make_shared<ElementSearchPositionIndicator>();
+    std::shared_ptr<BadgeLayers> badgeLayers = std::make_shared<BadgeLayers>();
     std::shared_ptr<Beep> beep = std::make_shared<Beep>();
 
-    // The installed services; all inactive until the program installs its own.
+    // The installed services: the focus tracker, and the rest inactive until the program
+    // installs its own.
     static KeyboardLayerServices& current() { return serviceSlot().get(); }
     static platform::ServiceSlot<KeyboardLayerServices>& serviceSlot();
 };

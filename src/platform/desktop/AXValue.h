@@ -77,6 +77,20 @@ struct AXAttributeResult {
     }
 };
 
+// A read of several attributes in one call. Each slot holds the attribute's value, or the error
+// the application answered for that attribute alone; the call as a whole may fail too.
+struct AXMultipleAttributeResult {
+    AXError error = AXError::success;
+    std::optional<std::vector<AXAttributeResult>> values;
+
+    bool succeeded() const { return error == AXError::success && values.has_value(); }
+};
+
+struct AXSettableResult {
+    AXError error = AXError::success;
+    bool settable = false;
+};
+
 struct AXElementResult {
     AXError error = AXError::success;
     AXElement element;

@@ -6,6 +6,7 @@
 #include "platform/desktop/AXValue.h"
 
 #include <string_view>
+#include <vector>
 
 namespace tarvello::platform {
 
@@ -25,6 +26,13 @@ public:
     virtual AXElement systemWideElement() = 0;
 
     virtual AXAttributeResult copyAttributeValue(const AXElement& element,
+                                                 std::string_view attribute) = 0;
+    // One request for every attribute, at the cost of one call; options 0, so an attribute that
+    // fails gives an error slot instead of ending the request.
+    virtual AXMultipleAttributeResult
+    copyMultipleAttributeValues(const AXElement& element,
+                                const std::vector<std::string_view>& attributes) = 0;
+    virtual AXSettableResult isAttributeSettable(const AXElement& element,
                                                  std::string_view attribute) = 0;
     virtual AXError setAttributeValue(const AXElement& element, std::string_view attribute,
                                       const AXValue& value) = 0;

@@ -4,6 +4,7 @@
 #include "platform/desktop/RunningApplication.h"
 #include "platform/fs/URL.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,8 @@ inline constexpr const char* sessionDidBecomeActive =
 inline constexpr const char* screenParametersDidChangeNotification =
     "NSApplicationDidChangeScreenParametersNotification";
 
+enum class ApplicationActivationOptions { ignoringOtherApplications, allWindows };
+
 // The running applications of the login session and the workspace's notifications.
 class Workspace {
 public:
@@ -58,6 +61,14 @@ public:
 
     // Where the application with this bundle identifier is installed; none when unknown.
     virtual std::optional<URL> urlForApplication(const std::string& bundleIdentifier) = 0;
+
+    // Asks the application to come to the front; it is active once its did-activate
+    // notification arrives. False when there is no such process.
+    virtual bool activateApplication(int processIdentifier,
+                                     ApplicationActivationOptions options) = 0;
+    // The process of a process serial number; none when no process has it.
+    virtual std::optional<int> processIdentifierForProcessSerialNumber(std::uint32_t high,
+                                                                       std::uint32_t low) = 0;
 
     // Sends a signal to a process; false when there is no such process.
     virtual bool sendSignal(int processIdentifier, int signal) = 0;

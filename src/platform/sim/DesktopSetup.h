@@ -34,6 +34,9 @@ struct ElementSetup {
     std::map<std::string, AXError> attributeErrors{}; // reads of these answer the code
     std::vector<std::string> actions{};
     std::vector<ElementSetup> children{};
+    // Set: the element and its subtree belong to that (running) process, like a view another
+    // process draws inside this window.
+    std::optional<int> processIdentifier{};
 };
 
 struct WindowSetup {

@@ -150,6 +150,66 @@ AXAttributeResult SimulatedAccessibility::copyAttributeValue(const AXElement& el
     return readSimulatedAttribute(*world_, *node, attribute);
 }
 
+AXMultipleAttributeResult SimulatedAccessibility::copyMultipleAttributeValues(
+    const AXElement& element, const std::vector<std::string_view>& attributes) {
+    std::string names;
+    for (auto attribute : attributes) {
+        names += names.empty() ? "" : ",";
+        names += attribute;
+    }
+    if (auto refused = admit(*world_, element, "copyMultipleAttributeValues", names)) {
+        return {*refused, std::nullopt};
+    }
+    std::lock_guard lock(world_->mutex);
+    auto* node = world_->nodeLocked(element.token());
+    if (!node) {
+        return {AXError::invalidElement, std::nullopt};
+    }
+    std::vector<AXAttributeResult> slots;
+    for (auto attribute : attributes) {
+        if (auto code = world_->consumeInjectionLocked(element.token(), SimulatedCall::read,
+                                                       std::string(attribute))) {
+            slots.push_back({axErrorFromCode(*code), std::nullopt});
+        } else {
+            slots.push_back(readSimulatedAttribute(*world_, *node, attribute));
+        }
+    }
+    if (auto it = world_->multipleReadCountAdjustments.find(element.token());
+        it != world_->multipleReadCountAdjustments.end()) {
+        if (it->second < 0) {
+            slots.resize(slots.size() - std::min<std::size_t>(slots.size(), -it->second));
+        } else {
+            slots.resize(slots.size() + it->second, {AXError::noValue, std::nullopt});
+        }
+    }
+    return {AXError::success, std::move(slots)};
+}
+
+AXSettableResult SimulatedAccessibility::isAttributeSettable(const AXElement& element,
+                                                             std::string_view attribute) {
+    if (auto refused = admit(*world_, element, "isAttributeSettable", attribute)) {
+        return {*refused, false};
+    }
+    std::lock_guard lock(world_->mutex);
+    auto* node = world_->nodeLocked(element.token());
+    if (!node) {
+        return {AXError::invalidElement, false};
+    }
+    if (auto code = world_->consumeInjectionLocked(element.token(), SimulatedCall::settable,
+                                                   std::string(attribute))) {
+        return {axErrorFromCode(*code), false};
+    }
+    if (auto it = world_->settableAttributes.find(
+            std::pair<std::uint64_t, std::string>(element.token(), std::string(attribute)));
+        it != world_->settableAttributes.end()) {
+        return {AXError::success, it->second};
+    }
+    bool windowWrite = node->kind == SimulatedWorld::NodeKind::window &&
+                       (attribute == AXAttribute::position || attribute == AXAttribute::size ||
+                        attribute == AXAttribute::minimized || attribute == AXAttribute::main);
+    return {AXError::success, windowWrite};
+}
+
 AXError SimulatedAccessibility::setAttributeValue(const AXElement& element,
                                                   std::string_view attribute,
                                                   const AXValue& value) {

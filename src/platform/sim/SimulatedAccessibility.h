@@ -23,6 +23,11 @@ public:
     AXElement systemWideElement() override;
     AXAttributeResult copyAttributeValue(const AXElement& element,
                                          std::string_view attribute) override;
+    AXMultipleAttributeResult
+    copyMultipleAttributeValues(const AXElement& element,
+                                const std::vector<std::string_view>& attributes) override;
+    AXSettableResult isAttributeSettable(const AXElement& element,
+                                         std::string_view attribute) override;
     AXError setAttributeValue(const AXElement& element, std::string_view attribute,
                               const AXValue& value) override;
     AXError performAction(const AXElement& element, std::string_view action) override;

@@ -80,6 +80,11 @@ AXAttributeResult readApplication(SimulatedWorld& world, const Node& node,
     if (attribute == AXAttribute::mainWindow) {
         return windowElement(world, application->mainWindow);
     }
+    if (attribute == AXAttribute::focusedUIElement) {
+        return application->focusedElement && world.nodeLocked(application->focusedElement)
+                   ? value(world.elementLocked(application->focusedElement))
+                   : noValue();
+    }
     if (attribute == AXAttribute::hidden) {
         return value(state.isHidden);
     }

@@ -414,6 +414,51 @@ void SimulatedDesktop::injectHitTestError(int processIdentifier, AXError code,
                                                                            times};
 }
 
+void SimulatedDesktop::setAttributeSettable(const AXElement& element, const std::string& attribute,
+                                            bool settable) {
+    std::lock_guard lock(world_->mutex);
+    world_->settableAttributes[{tokenOf(element), attribute}] = settable;
+}
+
+void SimulatedDesktop::injectSettableError(const AXElement& element, const std::string& attribute,
+                                           AXError code, std::optional<int> times) {
+    std::lock_guard lock(world_->mutex);
+    world_->injections[{tokenOf(element), SimulatedCall::settable, attribute}] = {axErrorCode(code),
+                                                                                  times};
+}
+
+void SimulatedDesktop::setMultipleAttributeCountMismatch(const AXElement& element, int extraSlots) {
+    std::lock_guard lock(world_->mutex);
+    world_->multipleReadCountAdjustments[tokenOf(element)] = extraSlots;
+}
+
+void SimulatedDesktop::setFocusedElement(int processIdentifier, const AXElement& element) {
+    change([&](SimulatedEffects& effects) {
+        auto* application = world_->applicationLocked(processIdentifier);
+        if (!application) {
+            throw noProcess(processIdentifier);
+        }
+        application->focusedElement = element.isNull() ? 0 : tokenOf(element);
+        world_->notifyLocked(application->focusedElement ? application->focusedElement
+                                                         : application->node,
+                             AXNotification::focusedUIElementChanged, effects);
+    });
+}
+
+void SimulatedDesktop::setActivationDelay(int processIdentifier, std::optional<double> delay) {
+    std::lock_guard lock(world_->mutex);
+    auto* application = world_->applicationLocked(processIdentifier);
+    if (!application) {
+        throw noProcess(processIdentifier);
+    }
+    application->activationDelay = delay;
+}
+
+std::vector<ApplicationActivationCall> SimulatedDesktop::applicationActivationCalls() const {
+    std::lock_guard lock(world_->mutex);
+    return world_->applicationActivationCalls;
+}
+
 void SimulatedDesktop::setWindowNumberAnswer(const AXElement& element, AXError error,
                                              std::uint32_t number) {
     std::lock_guard lock(world_->mutex);

@@ -111,6 +111,23 @@ public:
     void injectHitTestError(int processIdentifier, AXError code,
                             std::optional<int> times = std::nullopt);
     void setWindowNumberAnswer(const AXElement& element, AXError error, std::uint32_t number = 0);
+    // Whether the settability query calls the attribute writable (default: a window's position,
+    // size, minimised and main state only). A settability error is injected with `code`.
+    void setAttributeSettable(const AXElement& element, const std::string& attribute,
+                              bool settable);
+    void injectSettableError(const AXElement& element, const std::string& attribute, AXError code,
+                             std::optional<int> times = std::nullopt);
+    // A multiple-attribute read of the element answers that many slots more (or fewer) than
+    // it asked for.
+    void setMultipleAttributeCountMismatch(const AXElement& element, int extraSlots);
+    // Moves the application's keyboard focus ("AXFocusedUIElement") to the element (null: none)
+    // and posts "AXFocusedUIElementChanged" from it.
+    void setFocusedElement(int processIdentifier, const AXElement& element);
+    // How the application answers a workspace activation request: its activation (with the
+    // did-activate notification) after `delay` seconds on the main queue (0: the next turn),
+    // or never.
+    void setActivationDelay(int processIdentifier, std::optional<double> delay);
+    std::vector<ApplicationActivationCall> applicationActivationCalls() const;
     // Observers of the process answer `code` when they add this notification (for one element
     // only, when given).
     void refuseNotification(int processIdentifier, const std::string& notification, AXError code,

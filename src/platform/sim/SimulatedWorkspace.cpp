@@ -38,6 +38,51 @@ RunningApplicationPtr SimulatedWorkspace::runningApplication(int processIdentifi
     return application ? application->running : nullptr;
 }
 
+bool SimulatedWorkspace::activateApplication(int processIdentifier,
+                                             ApplicationActivationOptions options) {
+    std::optional<double> delay;
+    {
+        std::lock_guard lock(world_->mutex);
+        world_->applicationActivationCalls.push_back({processIdentifier, options});
+        auto* application = world_->applicationLocked(processIdentifier);
+        if (!application) {
+            return false;
+        }
+        delay = application->activationDelay;
+    }
+    if (!delay) {
+        return true;
+    }
+    // The application comes forward on its own time, never within the caller's turn.
+    std::weak_ptr<SimulatedWorld> weak = world_;
+    MainQueue::asyncAfter(*delay, [weak, processIdentifier] {
+        auto world = weak.lock();
+        if (!world) {
+            return;
+        }
+        SimulatedEffects effects;
+        {
+            std::lock_guard lock(world->mutex);
+            if (!world->applicationLocked(processIdentifier)) {
+                return;
+            }
+            world->activateLocked(processIdentifier, effects);
+        }
+        world->flush(std::move(effects));
+    });
+    return true;
+}
+
+std::optional<int> SimulatedWorkspace::processIdentifierForProcessSerialNumber(std::uint32_t high,
+                                                                               std::uint32_t low) {
+    std::lock_guard lock(world_->mutex);
+    auto* application = world_->applicationForSerialNumberLocked({high, low});
+    if (!application) {
+        return std::nullopt;
+    }
+    return application->running->processIdentifier();
+}
+
 bool SimulatedWorkspace::sendSignal(int processIdentifier, int signal) {
     SimulatedEffects effects;
     {

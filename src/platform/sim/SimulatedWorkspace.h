@@ -18,6 +18,9 @@ public:
     RunningApplicationPtr runningApplication(int processIdentifier) override;
     NotificationCenter& notificationCenter() override { return world_->workspaceCenter; }
     ObserverToken observeRunningApplications(std::function<void()> handler) override;
+    bool activateApplication(int processIdentifier, ApplicationActivationOptions options) override;
+    std::optional<int> processIdentifierForProcessSerialNumber(std::uint32_t high,
+                                                               std::uint32_t low) override;
     bool sendSignal(int processIdentifier, int signal) override;
     bool activateApplication(const RunningApplication& application) override;
     // The applications brought forward through `activateApplication`, in order.

@@ -160,6 +160,7 @@ std::uint64_t SimulatedWorld::makeNodeLocked(Node node) {
 
 std::uint64_t SimulatedWorld::makeElementTreeLocked(int processIdentifier, std::uint64_t parent,
                                                     const ElementSetup& setup) {
+    processIdentifier = setup.processIdentifier.value_or(processIdentifier);
     Node node;
     node.processIdentifier = processIdentifier;
     node.kind = NodeKind::element;

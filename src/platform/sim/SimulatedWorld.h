@@ -2,6 +2,7 @@
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/desktop/Workspace.h"
 #include "platform/sim/DesktopSetup.h"
 
 #include <cstdint>
@@ -40,6 +41,11 @@ struct EventRecordPost {
     EventRecord record{};
 };
 
+struct ApplicationActivationCall {
+    int processIdentifier = 0;
+    ApplicationActivationOptions options = ApplicationActivationOptions::ignoringOtherApplications;
+};
+
 struct SentSignal {
     int processIdentifier = 0;
     int signal = 0;
@@ -51,7 +57,7 @@ struct SimulatedInjection {
     std::optional<int> remaining;
 };
 
-enum class SimulatedCall { read, write, action, hitTest, frontProcess, eventRecord };
+enum class SimulatedCall { read, write, action, hitTest, frontProcess, eventRecord, settable };
 
 // How the window server's Space calls answer besides the live state: one set of Spaces for all
 // displays, scripted or failing answers, and a count of the calls by name.
@@ -123,6 +129,10 @@ public:
         std::uint64_t extrasMenuBar = 0;
         AssistiveSwitchScript assistiveSwitches;
         bool assistiveContentRequested = false;
+        std::uint64_t focusedElement = 0; // "AXFocusedUIElement"; 0: none
+        // How a workspace activation request reaches this application: none never arrives,
+        // otherwise after that many seconds on the main queue (0: the next turn).
+        std::optional<double> activationDelay = 0.0;
     };
 
     struct Window {
@@ -180,6 +190,11 @@ public:
 
     std::map<std::tuple<std::uint64_t, SimulatedCall, std::string>, SimulatedInjection> injections;
     std::map<std::uint64_t, AXWindowNumberResult> windowNumberAnswers;
+    // Whether an attribute can be written, as the settability query answers it.
+    std::map<std::pair<std::uint64_t, std::string>, bool, std::less<>> settableAttributes;
+    // Slots a multiple-attribute read of the element answers beyond (or short of) those asked.
+    std::map<std::uint64_t, int> multipleReadCountAdjustments;
+    std::vector<ApplicationActivationCall> applicationActivationCalls;
     std::vector<Refusal> refusals;
     std::vector<std::weak_ptr<SimulatedObserver>> observers;
     // The latest calls in detail, and a count of every call by the kind of thread that made it:

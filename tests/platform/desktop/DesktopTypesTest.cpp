@@ -31,6 +31,13 @@ TEST(DesktopTypesTest, ElementsCompareByIdentityAndKeepTheirOwnTimeout) {
         AXAttributeResult copyAttributeValue(const AXElement&, std::string_view) override {
             return {};
         }
+        AXMultipleAttributeResult
+        copyMultipleAttributeValues(const AXElement&, const std::vector<std::string_view>&) override {
+            return {};
+        }
+        AXSettableResult isAttributeSettable(const AXElement&, std::string_view) override {
+            return {};
+        }
         AXError setAttributeValue(const AXElement&, std::string_view, const AXValue&) override {
             return AXError::success;
         }
