@@ -4,9 +4,11 @@
 #include "keyboard/layers/AXInspectorController.h"
 #include "keyboard/layers/HintAccessibilityWarmer.h"
 #include "keyboard/layers/HintModeController.h"
+#include "keyboard/layers/ScrollModeController.h"
 #include "keyboard/layers/views/AXInspectorPanel.h"
 #include "keyboard/layers/views/ElementSearchPositionIndicator.h"
 #include "keyboard/layers/views/HintOverlay.h"
+#include "keyboard/layers/views/ScrollTargetHighlight.h"
 
 #include <QApplication>
 
@@ -36,6 +38,8 @@ void installProgramKeyboardLayers() {
     services.inspector = inspector;
     services.elementSearchPositionIndicator = std::make_shared<ElementSearchPositionIndicator>();
     services.beep = std::make_shared<ApplicationBeep>();
+    services.scrollMode = ScrollModeController::serviceSlot().shared();
+    services.targetHighlight = std::make_shared<ScrollTargetHighlight>();
 }
 
 std::shared_ptr<HintWarmerControl> makeProgramHintWarmer() {

@@ -136,7 +136,7 @@ public:
     void clearLauncherBadgeContext();
     void clearWorkspaceBadgeContext();
     // Main thread: scroll mode's f key hands over to the bar badges.
-    void exitScrollModeToBadges(std::int32_t processIdentifier);
+    void exitScrollModeToBadges(std::optional<std::int32_t> processIdentifier);
 
     BadgeTriggerKeyboardLayerOrigin badgeTriggerKeyboardLayerOrigin() const;
     void setBadgeTriggerKeyboardLayerOrigin(BadgeTriggerKeyboardLayerOrigin origin);

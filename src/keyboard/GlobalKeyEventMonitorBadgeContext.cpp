@@ -95,7 +95,7 @@ void GlobalKeyEventMonitor::clearWorkspaceBadgeContext() {
     }
 }
 
-void GlobalKeyEventMonitor::exitScrollModeToBadges(std::int32_t processIdentifier) {
+void GlobalKeyEventMonitor::exitScrollModeToBadges(std::optional<std::int32_t> processIdentifier) {
     auto& services = KeyboardLayerServices::current();
     services.scrollMode->deactivate();
     bool wasActive = elementHintState_.withLock(

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "foundation/ScrollModeIndicatorPresentation.h"
 #include "keyboard/AutomaticScrollEntry.h"
 #include "keyboard/DockClickInterception.h"
 #include "keyboard/ElementSearchItem.h"
 #include "keyboard/HintDisplayRange.h"
 #include "keyboard/KeyboardFocusContext.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/ServiceSlot.h"
 #include "platform/desktop/AXElement.h"
 #include "platform/desktop/Geometry.h"
@@ -66,6 +68,15 @@ struct KeyboardLayerServices {
                                           std::function<void(const ElementSearchItem*)>
                                           /*onSelectionChange*/) {}
         virtual void endElementSearchRouting() {}
+        // What every scroll-mode indicator shows; setting it updates the bars' indicators, the
+        // cursor indicator and the Dock-mode indicator.
+        virtual ScrollModeIndicatorPresentation scrollModeIndicatorPresentation() {
+            return ScrollModeIndicatorPresentation::inactive;
+        }
+        virtual void setScrollModeIndicatorPresentation(ScrollModeIndicatorPresentation) {}
+        virtual void hideScrollLegends() {}
+        // The small indicator beside the mouse pointer.
+        virtual void showScrollModeCursorIndicator() {}
     };
 
     // The Launcher panel's badges.
@@ -207,6 +218,31 @@ struct KeyboardLayerServices {
         }
     };
 
+    // Scroll mode's window-command layer and keyboard command guide.
+    class WindowLayer {
+    public:
+        virtual ~WindowLayer() = default;
+        // Finishes what an earlier activation left pending for the application, then calls
+        // `completion` on the main queue with whether nothing was left.
+        virtual void prepareScrollModeActivation(std::int32_t /*processIdentifier*/,
+                                                 std::function<void(bool clean)> completion) {
+            platform::MainQueue::async([completion = std::move(completion)] { completion(true); });
+        }
+        virtual void enterWindowLayer(std::uint16_t /*keyCode*/) {}
+        virtual void closeWindowLayer() {}
+        virtual void toggleCommandGuide() {}
+        virtual void hideCommandGuide() {}
+        virtual bool isCommandGuideVisible() { return false; }
+    };
+
+    // The border that flashes over a newly chosen scroll target (screen coordinates).
+    class TargetHighlight {
+    public:
+        virtual ~TargetHighlight() = default;
+        virtual void show(const platform::ScreenRect& /*frame*/) {}
+        virtual void hide() {}
+    };
+
     // The marker that shows where the selected search result is (none hides it).
     class ElementSearchPositionIndicator {
     public:
@@ -272,6 +308,8 @@ struct KeyboardLayerServices {
     std::shared_ptr<ElementSearchPositionIndicator> elementSearchPositionIndicator =
         std::make_shared<ElementSearchPositionIndicator>();
     std::shared_ptr<BadgeLayers> badgeLayers = std::make_shared<BadgeLayers>();
+    std::shared_ptr<WindowLayer> windowLayer = std::make_shared<WindowLayer>();
+    std::shared_ptr<TargetHighlight> targetHighlight = std::make_shared<TargetHighlight>();
     std::shared_ptr<Beep> beep = std::make_shared<Beep>();
 
     // The installed services: the focus tracker, and the rest inactive until the program

@@ -74,7 +74,27 @@ public:
 
 enum class MouseButton { left, right };
 
-// Posts synthetic events: key events to one process, mouse events before every application.
+enum class ScrollEventUnit : std::uint8_t { pixel = 0, line = 1 };
+
+// A synthetic scroll-wheel event as it is created and posted at the HID level. The integer
+// fields are those of the event: 88 continuous, 99 scroll phase, 123 momentum phase.
+struct ScrollWheelEvent {
+    ScrollEventUnit units = ScrollEventUnit::pixel;
+    std::uint32_t wheelCount = 2;
+    std::int32_t wheel1 = 0; // vertical
+    std::int32_t wheel2 = 0; // horizontal
+    std::int32_t wheel3 = 0;
+    std::int64_t continuous = 0;
+    std::int64_t scrollPhase = 0;
+    std::int64_t momentumPhase = 0;
+    DesktopPoint location;
+    // Of the event source that made it; 10 for events made without one.
+    double pixelsPerLine = 10;
+
+    bool operator==(const ScrollWheelEvent&) const = default;
+};
+
+// Posts synthetic input: key events to one process, mouse and scroll events to the session.
 class EventPoster {
 public:
     virtual ~EventPoster() = default;
@@ -87,6 +107,10 @@ public:
                                                        MouseButton button) = 0;
     // Posts at the HID tap, as if it came from the hardware.
     virtual void postEvent(const InputEvent& event) = 0;
+    // Whether an event source of the system's input state can be made now.
+    virtual bool createEventSource() = 0;
+    // False when the event could not be created; then nothing is posted.
+    virtual bool postScrollWheelEvent(const ScrollWheelEvent& event) = 0;
 
     static EventPoster& current();
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace tarvello::platform {
 
@@ -250,6 +251,64 @@ void SimulatedEventSource::postEvent(const InputEvent& event) {
 void SimulatedEventSource::failMouseEventCreation(std::optional<int> times) {
     std::lock_guard lock(mutex_);
     mouseEventFailures_ = times;
+}
+
+bool SimulatedEventSource::createEventSource() {
+    std::lock_guard lock(mutex_);
+    return !failEventSource_;
+}
+
+bool SimulatedEventSource::postScrollWheelEvent(const ScrollWheelEvent& event) {
+    std::lock_guard lock(mutex_);
+    if (failingScrollEvents_ > 0) {
+        --failingScrollEvents_;
+        return false;
+    }
+    scrollEvents_.push_back(event);
+    return true;
+}
+
+void SimulatedEventSource::failScrollEventCreation(int count) {
+    std::lock_guard lock(mutex_);
+    failingScrollEvents_ = count;
+}
+
+std::vector<ScrollWheelEvent> SimulatedEventSource::postedScrollWheelEvents() const {
+    std::lock_guard lock(mutex_);
+    return scrollEvents_;
+}
+
+namespace {
+
+template <class T>
+void appendLittleEndian(std::string& text, T value) {
+    std::uint64_t bits = 0;
+    static_assert(sizeof(T) <= sizeof(bits));
+    std::memcpy(&bits, &value, sizeof(T));
+    static constexpr char digits[] = "0123456789abcdef";
+    for (std::size_t byte = 0; byte < sizeof(T); ++byte) {
+        auto part = static_cast<unsigned>((bits >> (8 * byte)) & 0xFF);
+        text += digits[part >> 4];
+        text += digits[part & 0xF];
+    }
+}
+
+} // namespace
+
+std::string encodeScrollWheelEvent(const ScrollWheelEvent& event) {
+    std::string text;
+    appendLittleEndian(text, static_cast<std::uint8_t>(event.units));
+    appendLittleEndian(text, event.wheelCount);
+    appendLittleEndian(text, event.wheel1);
+    appendLittleEndian(text, event.wheel2);
+    appendLittleEndian(text, event.wheel3);
+    appendLittleEndian(text, event.continuous);
+    appendLittleEndian(text, event.scrollPhase);
+    appendLittleEndian(text, event.momentumPhase);
+    appendLittleEndian(text, event.location.x);
+    appendLittleEndian(text, event.location.y);
+    appendLittleEndian(text, event.pixelsPerLine);
+    return text;
 }
 
 void SimulatedEventSource::failTapCreation(EventTapLocation location, bool fails) {

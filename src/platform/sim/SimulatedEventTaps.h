@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,8 @@ public:
     std::optional<InputEvent> createMouseEvent(std::uint32_t type, DesktopPoint location,
                                                MouseButton button) override;
     void postEvent(const InputEvent& event) override;
+    bool createEventSource() override;
+    bool postScrollWheelEvent(const ScrollWheelEvent& event) override;
 
     // Sends an event into the stream; its fate arrives when the taps are done with it.
     std::shared_ptr<EventDelivery> deliver(const InputEvent& event);
@@ -80,6 +83,9 @@ public:
     void failEventSourceCreation(bool fails);
     // The next `times` mouse events cannot be made (none: for ever; 0 ends the failure).
     void failMouseEventCreation(std::optional<int> times);
+    // The next `count` scroll-wheel event creations fail.
+    void failScrollEventCreation(int count);
+    std::vector<ScrollWheelEvent> postedScrollWheelEvents() const;
     // Posted key events re-enter the taps.
     void setLoopback(bool loopback);
 
@@ -113,11 +119,18 @@ private:
     bool failSource_[2] = {false, false};
     bool failEventSource_ = false;
     std::optional<int> mouseEventFailures_ = 0;
+    int failingScrollEvents_ = 0;
+    std::vector<ScrollWheelEvent> scrollEvents_;
     bool loopback_ = false;
     std::vector<EnableCall> enableCalls_;
     std::vector<PostedEvent> posted_;
     std::shared_ptr<EventDelivery> lastLoopback_;
 };
+
+// One scroll-wheel event in a fixed byte layout, as hexadecimal text: units (1 byte), wheel count
+// (4), the three deltas (4 each), fields 88, 99 and 123 (8 each), the location's x and y and the
+// source's pixels per line (8 each, IEEE doubles); integers little-endian.
+std::string encodeScrollWheelEvent(const ScrollWheelEvent& event);
 
 // Delivers an event and runs the test scheduler's main queue until the event's fate is known
 // (at most `seconds` of real time; the fate stays pending after that).
