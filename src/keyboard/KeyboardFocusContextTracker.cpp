@@ -149,18 +149,16 @@ void KeyboardFocusContextTracker::observeAndQuery(std::int32_t processIdentifier
 }
 
 void KeyboardFocusContextTracker::observeAndQuery(RunningApplicationPtr application) {
-    if (!application) {
-        application = platform::Workspace::current().frontmostApplication();
-    }
-    if (!application) {
-        resetObservation();
-        return;
-    }
-    auto processIdentifier = application->processIdentifier();
-    observe(processIdentifier, std::move(application), true);
+    observeApplication(std::move(application), true);
 }
 
 void KeyboardFocusContextTracker::observePassively(RunningApplicationPtr application) {
+    observeApplication(std::move(application), false);
+}
+
+// The application given, else the frontmost one; without either nothing stays observed.
+void KeyboardFocusContextTracker::observeApplication(RunningApplicationPtr application,
+                                                     bool queryAfterwards) {
     if (!application) {
         application = platform::Workspace::current().frontmostApplication();
     }
@@ -169,7 +167,7 @@ void KeyboardFocusContextTracker::observePassively(RunningApplicationPtr applica
         return;
     }
     auto processIdentifier = application->processIdentifier();
-    observe(processIdentifier, std::move(application), false);
+    observe(processIdentifier, std::move(application), queryAfterwards);
 }
 
 void KeyboardFocusContextTracker::observe(std::int32_t processIdentifier,
@@ -441,13 +439,7 @@ void KeyboardFocusContextTracker::observeCurrentTarget(bool queryAfterwards) {
         observe(ownProcessIdentifier(), nullptr, queryAfterwards);
         return;
     }
-    auto frontmost = platform::Workspace::current().frontmostApplication();
-    if (!frontmost) {
-        resetObservation();
-        return;
-    }
-    auto processIdentifier = frontmost->processIdentifier();
-    observe(processIdentifier, std::move(frontmost), queryAfterwards);
+    observeApplication(nullptr, queryAfterwards);
 }
 
 // Lifecycle

@@ -133,6 +133,7 @@ private:
                          platform::RunningApplicationPtr application = nullptr);
     void observeAndQuery(platform::RunningApplicationPtr application);
     void observePassively(platform::RunningApplicationPtr application);
+    void observeApplication(platform::RunningApplicationPtr application, bool queryAfterwards);
     void observe(std::int32_t processIdentifier, platform::RunningApplicationPtr application,
                  bool queryAfterwards);
     void observerDidCreate(KeyboardFocusContextAXObserverRegistration registration,
