@@ -229,8 +229,4 @@ private:
     std::uint64_t scrollTargetRefreshGeneration_ = 0;
 };
 
-// The height of the primary display (whose frame starts at the origin, else the first); none
-// without displays.
-std::optional<double> primaryScreenHeight();
-
 } // namespace tarvello

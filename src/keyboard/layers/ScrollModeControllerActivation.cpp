@@ -3,12 +3,12 @@
 #include "foundation/TarvelloSettingsHintModeExclusions.h"
 #include "foundation/TarvelloSettingsKeyboard.h"
 #include "keyboard/GlobalKeyEventMonitor.h"
+#include "keyboard/layers/HintLabels.h"
 #include "keyboard/layers/ScrollAreaScan.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/desktop/Accessibility.h"
-#include "platform/desktop/Displays.h"
 #include "platform/desktop/Workspace.h"
 #include "workspace/core/WindowQuery.h"
 
@@ -52,19 +52,6 @@ void clearScrollModeFlag() {
 }
 
 } // namespace
-
-std::optional<double> primaryScreenHeight() {
-    auto screens = platform::Displays::screens();
-    if (screens.empty()) {
-        return std::nullopt;
-    }
-    for (const auto& screen : screens) {
-        if (screen.frame.x == 0 && screen.frame.y == 0) {
-            return screen.frame.maxY();
-        }
-    }
-    return screens.front().frame.maxY();
-}
 
 platform::ServiceSlot<ScrollModeController>& ScrollModeController::serviceSlot() {
     static platform::ServiceSlot<ScrollModeController> slot(

@@ -1,16 +1,15 @@
 #include "keyboard/layers/ScrollModeController.h"
 
 #include "keyboard/FrameGeometry.h"
+#include "keyboard/layers/HintLabels.h"
 #include "keyboard/layers/ScrollTargetRules.h"
 #include "platform/core/DispatchQueue.h"
-#include "platform/desktop/Displays.h"
 #include "platform/desktop/EventTaps.h"
 #include "platform/desktop/EventTypes.h"
 #include "platform/desktop/Workspace.h"
 #include "workspace/core/WindowQuery.h"
 
 #include <cmath>
-#include <limits>
 
 namespace tarvello {
 
@@ -26,25 +25,6 @@ KeyboardLayerServices& services() {
 bool isFrontmost(std::int32_t processIdentifier) {
     auto frontmost = platform::Workspace::current().frontmostApplication();
     return frontmost && frontmost->processIdentifier() == processIdentifier;
-}
-
-// Every display's frame in accessibility coordinates; unbounded without displays.
-platform::DesktopRect displaysUnion(double primaryScreenMaxY) {
-    auto screens = platform::Displays::screens();
-    if (screens.empty()) {
-        double huge = std::numeric_limits<double>::max() / 4;
-        return {-huge, -huge, 2 * huge, 2 * huge};
-    }
-    auto first = platform::toDesktopSpace(screens.front().frame, primaryScreenMaxY);
-    double minX = first.minX(), minY = first.minY(), maxX = first.maxX(), maxY = first.maxY();
-    for (const auto& screen : screens) {
-        auto frame = platform::toDesktopSpace(screen.frame, primaryScreenMaxY);
-        minX = std::min(minX, frame.minX());
-        minY = std::min(minY, frame.minY());
-        maxX = std::max(maxX, frame.maxX());
-        maxY = std::max(maxY, frame.maxY());
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
 }
 
 // Higher rows first; fields whose tops are within 8 points read left to right.
@@ -65,7 +45,7 @@ void ScrollModeController::showInputHints() {
     }
     auto processIdentifier = *activeProcessIdentifier_;
     auto generation = activateGeneration_;
-    auto clip = displaysUnion(primaryScreenMaxY_);
+    auto clip = screensFrameAX(primaryScreenMaxY_);
     std::weak_ptr<ScrollModeController> weak = weak_from_this();
     performWindowQuery(makeAXQueryQueue(), [weak, processIdentifier, generation, clip] {
         auto fields = ScrollModeFocusProbes::scanInputFields(processIdentifier, clip);

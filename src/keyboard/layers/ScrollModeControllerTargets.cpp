@@ -1,5 +1,6 @@
 #include "keyboard/layers/ScrollModeController.h"
 
+#include "keyboard/layers/HintLabels.h"
 #include "keyboard/layers/ScrollTargetRules.h"
 #include "platform/core/DispatchQueue.h"
 
