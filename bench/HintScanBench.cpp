@@ -47,6 +47,15 @@ public:
                                                    std::string_view attribute) override {
         return timed([&] { return inner_.copyAttributeValue(element, attribute); });
     }
+    platform::AXMultipleAttributeResult
+    copyMultipleAttributeValues(const AXElement& element,
+                                const std::vector<std::string_view>& attributes) override {
+        return timed([&] { return inner_.copyMultipleAttributeValues(element, attributes); });
+    }
+    platform::AXSettableResult isAttributeSettable(const AXElement& element,
+                                                   std::string_view attribute) override {
+        return timed([&] { return inner_.isAttributeSettable(element, attribute); });
+    }
     platform::AXError setAttributeValue(const AXElement& element, std::string_view attribute,
                                         const platform::AXValue& value) override {
         return timed([&] { return inner_.setAttributeValue(element, attribute, value); });
