@@ -9,6 +9,7 @@
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/ui/OwnWindowTracker.h"
 #include "platform/ui/QtDisplays.h"
+#include "platform/ui/QtEventMonitors.h"
 
 #include <algorithm>
 
@@ -19,6 +20,8 @@ using platform::Log;
 ProgramDesktop::ProgramDesktop(Options options, platform::OwnWindowTracker& ownWindows)
     : desktop_(platform::SimulatedDesktop::make()) {
     platform::Desktop::serviceSlot().replace(desktop_);
+    eventMonitors_ = std::make_shared<platform::QtEventMonitors>();
+    platform::EventMonitors::serviceSlot().replace(eventMonitors_);
     // A scenario that describes its own displays stands in for the screens; otherwise the real
     // screens are mirrored and the applications placed on them.
     bool mirrorScreens =
@@ -46,7 +49,10 @@ ProgramDesktop::ProgramDesktop(Options options, platform::OwnWindowTracker& ownW
     ownWindows.mirrorInto(desktop_, platform::ProcessInfo::current().processIdentifier());
 }
 
-ProgramDesktop::~ProgramDesktop() = default;
+ProgramDesktop::~ProgramDesktop() {
+    // The monitors filter the toolkit's events and go before its application does.
+    platform::EventMonitors::serviceSlot().replace(nullptr);
+}
 
 void ProgramDesktop::launchThisProcess() {
     platform::ApplicationSetup self;

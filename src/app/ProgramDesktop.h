@@ -12,6 +12,7 @@ namespace tarvello {
 namespace platform {
 class OwnWindowTracker;
 class QtDisplays;
+class QtEventMonitors;
 class SimulatedDesktop;
 } // namespace platform
 
@@ -44,6 +45,7 @@ private:
     std::shared_ptr<platform::SimulatedDesktop> desktop_;
     std::shared_ptr<DemoDesktop> demo_;
     std::unique_ptr<platform::QtDisplays> displays_;
+    std::shared_ptr<platform::QtEventMonitors> eventMonitors_;
 };
 
 } // namespace tarvello

@@ -6,6 +6,7 @@
 #include "bar/SpaceStackView.h"
 #include "bar/StashButtonStandIn.h"
 #include "bar/TimeDisplayView.h"
+#include "bar/WindowsItemButton.h"
 #include "bar/WindowsView.h"
 #include "foundation/TarvelloPalette.h"
 #include "performance/views/PerformanceDisplayView.h"
@@ -220,6 +221,27 @@ void BarPanel::installHandlers() {
                 bar.services_->showContextMenu(bar, windowID, source);
             }
         });
+    model_->events.performWindowAction = weakly(weak, [](BarPanel& bar, std::uint32_t windowID) {
+        if (bar.windowsView_->actionHandler) {
+            bar.windowsView_->actionHandler(windowID);
+        }
+    });
+    model_->events.showWindowContextMenu = weakly(weak, [](BarPanel& bar, std::uint32_t windowID) {
+        auto* button = bar.windowsView_->itemButton(windowID);
+        if (button && bar.windowsView_->contextMenuHandler) {
+            bar.windowsView_->contextMenuHandler(windowID, *button);
+        }
+    });
+    model_->events.isFeatureItemShown = [weak](BarFeatureItem item) {
+        auto bar = weak.lock();
+        auto* view = bar ? bar->featureItemView(item) : nullptr;
+        return view && view->isEnabled() && !view->isHidden();
+    };
+    model_->events.pressFeatureItem = weakly(weak, [](BarPanel& bar, BarFeatureItem item) {
+        if (item == BarFeatureItem::clock) {
+            bar.timeView_->click();
+        }
+    });
     windowsView_->reorderHandler =
         weakly(weak, [](BarPanel& bar, const std::vector<std::uint32_t>& order) {
             bar.model_->applyUserWindowOrder(order);
@@ -286,12 +308,16 @@ void BarPanel::rebuildSpaceStack() {
     layoutContent();
 }
 
-bool BarPanel::toggleOtherSpaces() {
-    if (model_->expandedSpaceItems.empty() && !model_->isOtherSpacesExpanded) {
-        return false;
+QWidget* BarPanel::featureItemView(BarFeatureItem item) const {
+    switch (item) {
+    case BarFeatureItem::stash:
+        return stashView_;
+    case BarFeatureItem::performance:
+        return performanceView_;
+    case BarFeatureItem::clock:
+        return timeView_;
     }
-    model_->setOtherSpacesExpanded(!model_->isOtherSpacesExpanded);
-    return true;
+    return nullptr;
 }
 
 void BarPanel::updateOtherSpacesToolTip() {

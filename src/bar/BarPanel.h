@@ -108,6 +108,25 @@ public:
     bool activateSelectableItem(const TarvelloSelectableItemID& item) override {
         return model_->activateSelectableItem(item);
     }
+    void presentShortcutBadges(ShortcutBadgeLabelCursors& labels) override {
+        model_->presentShortcutBadges(labels);
+    }
+    void clearShortcutBadges() override { model_->clearShortcutBadges(); }
+    bool activateItemWithBadgeLabel(const std::string& label) override {
+        return model_->activateItemWithBadgeLabel(label);
+    }
+    bool openContextMenuForBadgeLabel(const std::string& label) override {
+        return model_->openContextMenuForBadgeLabel(label);
+    }
+    // Shows or hides the windows of the other Spaces; false when there are none to show.
+    bool toggleOtherSpaces() override { return model_->toggleOtherSpaces(); }
+    // The scroll legend and the element search field arrive with their views.
+    void presentHintPrompt(HintDisplayRange) override {}
+    void hideScrollLegend() override {}
+    void presentElementSearch(std::vector<ElementSearchItem>, ElementSearchCancelHandler,
+                              ElementSearchSelectionHandler) override {}
+    bool isElementSearchShowing() const override { return false; }
+    void endElementSearch() override {}
     bool performMenuKeyEquivalent(platform::VirtualKeyCode keyCode,
                                   platform::ModifierFlags flags) override;
 
@@ -168,8 +187,6 @@ public:
     BezelPanelButton& openSettingsButton() { return *openSettingsButton_; }
     QLabel& permissionMessageField() { return *permissionMessageField_; }
     SpaceStackView& spaceStackView() { return *spaceStackView_; }
-    // Shows or hides the windows of the other Spaces; false when there are none to show.
-    bool toggleOtherSpaces();
     QString spaceDividerToolTip() const;
     const BarLayout& contentLayout() const { return layout_; }
     bool isClosed() const { return isClosed_; }
@@ -190,6 +207,7 @@ private:
     void installStashPressFilter();
     void replaceNextTurnWork(platform::WorkItemPtr& pending, void (*work)(BarPanel&));
     void rebuildSpaceStack();
+    QWidget* featureItemView(BarFeatureItem item) const;
     void updateOtherSpacesToolTip();
     void pressSpaceItem(std::uint32_t windowID, QWidget& button);
     void showHoverTitle(QWidget& source, const std::optional<std::string>& title);

@@ -19,4 +19,7 @@ struct ElementSearchItem {
     std::function<void()> activate;                  // run when the user chooses the item
 };
 
+using ElementSearchCancelHandler = std::function<void(bool)>;
+using ElementSearchSelectionHandler = std::function<void(const std::optional<ElementSearchItem>&)>;
+
 } // namespace tarvello

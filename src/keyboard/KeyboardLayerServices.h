@@ -2,6 +2,7 @@
 
 #include "foundation/ScrollModeIndicatorPresentation.h"
 #include "keyboard/AutomaticScrollEntry.h"
+#include "foundation/DockModeScrollIndicatorResolution.h"
 #include "keyboard/DockClickInterception.h"
 #include "keyboard/ElementSearchItem.h"
 #include "keyboard/HintDisplayRange.h"
@@ -290,6 +291,43 @@ struct KeyboardLayerServices {
         virtual void leaveBadgeLayers(bool /*reactivatingOrigin*/) {}
     };
 
+    // The scroll-mode indicator beside the pointer (main thread; `hide` from any thread).
+    class ScrollModeCursorIndicator {
+    public:
+        virtual ~ScrollModeCursorIndicator() = default;
+        virtual void setPresentation(ScrollModeIndicatorPresentation /*presentation*/) {}
+        virtual void show(platform::ScreenPoint /*pointer*/) {}
+        virtual void hide(platform::ScreenPoint /*pointer*/) {}
+        virtual void redraw() {}
+    };
+
+    // The menu-bar indicator of Dock Launcher Only mode (main thread).
+    class DockModeScrollIndicatorPresenter {
+    public:
+        virtual ~DockModeScrollIndicatorPresenter() = default;
+        virtual void setPresentation(DockModeScrollIndicatorResolution resolution) {
+            resolution_ = resolution;
+        }
+        virtual void updateStatusItem(ScrollModeIndicatorPresentation /*presentation*/) {}
+        DockModeScrollIndicatorResolution resolution() const { return resolution_; }
+
+    private:
+        DockModeScrollIndicatorResolution resolution_;
+    };
+
+    // The panel that shows element search where no bar is (main thread).
+    class ElementSearchPanelController {
+    public:
+        virtual ~ElementSearchPanelController() = default;
+        virtual bool isPresented() const { return false; }
+        // On the display of that identifier, else the main one.
+        virtual void present(std::vector<ElementSearchItem> /*items*/,
+                             std::optional<std::uint32_t> /*displayID*/,
+                             ElementSearchCancelHandler /*onCancel*/,
+                             ElementSearchSelectionHandler /*onSelectionChange*/) {}
+        virtual void dismiss(bool /*cancelled*/) {}
+    };
+
     class Beep {
     public:
         virtual ~Beep() = default;
@@ -311,6 +349,15 @@ struct KeyboardLayerServices {
     std::shared_ptr<WindowLayer> windowLayer = std::make_shared<WindowLayer>();
     std::shared_ptr<TargetHighlight> targetHighlight = std::make_shared<TargetHighlight>();
     std::shared_ptr<Beep> beep = std::make_shared<Beep>();
+    std::shared_ptr<DockModeScrollIndicatorPresenter> dockModeScrollIndicatorPresenter =
+        std::make_shared<DockModeScrollIndicatorPresenter>();
+    // Made on first need by the workspace, which keeps what they make.
+    std::function<std::shared_ptr<ScrollModeCursorIndicator>()> makeScrollModeCursorIndicator = [] {
+        return std::make_shared<ScrollModeCursorIndicator>();
+    };
+    std::function<std::shared_ptr<ElementSearchPanelController>()>
+        makeElementSearchPanelController =
+            [] { return std::make_shared<ElementSearchPanelController>(); };
 
     // The installed services: the focus tracker, and the rest inactive until the program
     // installs its own.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "foundation/ScrollModeIndicatorPresentation.h"
+#include "keyboard/ElementSearchItem.h"
+#include "keyboard/HintDisplayRange.h"
 #include "platform/desktop/KeyCodes.h"
 #include "platform/desktop/ModifierFlags.h"
 #include "platform/desktop/WindowServer.h"
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tarvello {
@@ -61,6 +64,28 @@ public:
     virtual bool selectFirstOrLastItem(int direction) = 0;
     virtual bool moveSelectedWindowItem(int offset) = 0;
     virtual bool activateSelectableItem(const TarvelloSelectableItemID& item) = 0;
+
+    // Shortcut badges: the bar labels its items from the cursors the bars share.
+    virtual void presentShortcutBadges(ShortcutBadgeLabelCursors& labels) = 0;
+    virtual void clearShortcutBadges() = 0;
+    // Activates the item whose badge shows the label; false when none does.
+    virtual bool activateItemWithBadgeLabel(const std::string& label) = 0;
+    // Opens the context menu of the window whose button shows the label; false when none does.
+    virtual bool openContextMenuForBadgeLabel(const std::string& label) = 0;
+    // Shows or hides the windows of the other Spaces; false when there are none to show.
+    virtual bool toggleOtherSpaces() = 0;
+
+    // The scroll legend: hint mode's prompt for a display range, or nothing.
+    virtual void presentHintPrompt(HintDisplayRange displayRange) = 0;
+    virtual void hideScrollLegend() = 0;
+
+    // Element search in the bar's search field.
+    virtual void presentElementSearch(std::vector<ElementSearchItem> items,
+                                      ElementSearchCancelHandler onCancel,
+                                      ElementSearchSelectionHandler onSelectionChange) = 0;
+    virtual bool isElementSearchShowing() const = 0;
+    // Keeps the chosen input source, hides the field and drops its handlers.
+    virtual void endElementSearch() = 0;
 
     // Brings the bar menu's items up to date and lets it handle the key; true when it did.
     virtual bool performMenuKeyEquivalent(platform::VirtualKeyCode keyCode,

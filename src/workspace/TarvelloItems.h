@@ -2,9 +2,11 @@
 
 #include "platform/desktop/ApplicationIcon.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvello {
 
@@ -45,11 +47,11 @@ struct WindowsViewItem {
     bool operator==(const WindowsViewItem&) const = default;
 };
 
-// The keyboard-selected bar item: a Space button (by the window it stands for) or a window
-// button.
 // What moving a bar's keyboard selection came to.
 enum class ItemSelectionStep { moved, atEdge, nothingSelectable };
 
+// The keyboard-selected bar item: a Space button (by the window it stands for) or a window
+// button.
 struct TarvelloSelectableItemID {
     enum class Kind { space, window };
     Kind kind = Kind::window;
@@ -62,6 +64,25 @@ struct TarvelloSelectableItemID {
         return {Kind::window, windowID};
     }
     bool operator==(const TarvelloSelectableItemID&) const = default;
+};
+
+// The trailing items of a bar that take digit badges, in badge order.
+enum class BarFeatureItem { stash, performance, clock };
+
+// The letters "a" to "z" and the digits "1" to "9" then "0" of badge mode.
+const std::vector<std::string>& badgeLetterLabels();
+const std::vector<std::string>& badgeDigitLabels();
+
+// The labels of one badge presentation, shared by every bar in turn so that no label is used
+// twice: letters for Space and window buttons, digits for the trailing items.
+struct ShortcutBadgeLabelCursors {
+    std::size_t nextLetter = 0;
+    std::size_t nextDigit = 0;
+
+    // None once the labels are used up.
+    std::optional<std::string> takeLetter();
+    std::optional<std::string> takeDigit();
+    std::vector<char> remainingLetters() const;
 };
 
 } // namespace tarvello

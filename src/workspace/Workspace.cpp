@@ -88,7 +88,7 @@ void Workspace::start(TarvelloRunMode mode) {
     WorkspaceCore::shared().setHooks(std::make_shared<WorkspaceHooksAdapter>(weak_from_this()));
     runMode = isDemoModeEnabled() ? TarvelloRunMode::bar : mode;
     synchronizeScreens(false);
-    neighbours_->updateDockModeScrollIndicator();
+    updateDockModeScrollIndicator();
     setRunModeMirror();
     startObserving();
     startMissionControlObservation();
@@ -105,9 +105,9 @@ void Workspace::setRunMode(TarvelloRunMode mode) {
     }
     neighbours_->dismissLauncher(false);
     neighbours_->dismissDetailPanel(false);
-    neighbours_->deactivateScrollMode();
-    neighbours_->endElementSearchRouting();
-    neighbours_->hideBadges(false);
+    KeyboardLayerServices::current().scrollMode->deactivate();
+    endElementSearchRouting();
+    hideBadges(false);
     keyboardSelectionDisplayID.reset();
     refreshBarVisibility();
     clearEveryItemSelection();
@@ -115,7 +115,7 @@ void Workspace::setRunMode(TarvelloRunMode mode) {
     contextMenuPresentedTarvelloDisplayIDs.clear();
     dismissAllEdgeReveals();
     runMode = requested;
-    neighbours_->updateDockModeScrollIndicator();
+    updateDockModeScrollIndicator();
     synchronizeScreens(true);
     setRunModeMirror();
     if (runMode == TarvelloRunMode::bar) {
@@ -124,9 +124,9 @@ void Workspace::setRunMode(TarvelloRunMode mode) {
 }
 
 void Workspace::stop() {
-    neighbours_->updateDockModeScrollIndicator();
-    neighbours_->endElementSearchRouting();
-    neighbours_->hideBadges(true);
+    updateDockModeScrollIndicator();
+    endElementSearchRouting();
+    hideBadges(true);
     keyboardSelectionDisplayID.reset();
     refreshBarVisibility();
     clearEveryItemSelection();
@@ -142,15 +142,15 @@ void Workspace::stop() {
     areLauncherBadgesVisible = false;
     isElementSearchRoutingActive = false;
     isScrollModeActionsVisible = false;
-    isScrollModeActionsWindowLayer = false;
+    scrollModeActionsCommandLayer = ScrollModeCommandLayer::scroll;
     scrollModeIndicatorPresentation = ScrollModeIndicatorPresentation::inactive;
     WorkspaceCore::shared().setHooks(nullptr);
 }
 
 void Workspace::setAccessibilityPermission(bool granted) {
     WorkspaceCore::shared().hasAccessibilityPermission = granted;
-    neighbours_->refreshScrollModeCursorIndicator();
-    neighbours_->updateDockModeScrollIndicator();
+    refreshScrollModeCursorIndicator();
+    updateDockModeScrollIndicator();
     startMissionControlObservation();
     for (auto& [id, screen] : screens.storage) {
         if (screen->tarvello && screen->tarvello->isAccessibilityPermissionGranted() != granted) {
@@ -203,6 +203,9 @@ void Workspace::synchronizeScreens(bool forceRebuild) {
     if (!isDisplayTopologySettling()) {
         lastCommittedDisplayIDs = seen;
     }
+    if (areBadgesVisible) {
+        refreshShortcutBadges();
+    }
 }
 
 void Workspace::attach(Screen& screen, const platform::DisplayDescription& display,
@@ -226,7 +229,8 @@ void Workspace::attach(Screen& screen, const platform::DisplayDescription& displ
             bar->setScrollModeIndicatorPresentation(scrollModeIndicatorPresentation);
         }
         if (isScrollModeActionsVisible) {
-            bar->presentScrollLegendActions(isScrollModeActionsWindowLayer);
+            bar->presentScrollLegendActions(scrollModeActionsCommandLayer ==
+                                            ScrollModeCommandLayer::window);
         }
         log("attached tarvello for " + displayText(id));
     }
@@ -340,6 +344,9 @@ void Workspace::requestSpaceSnapshotsForAllScreens() {
     for (auto& [id, screen] : screens.storage) {
         screen->requestSpaceSnapshot();
     }
+    if (areBadgesVisible) {
+        refreshShortcutBadges();
+    }
 }
 
 void Workspace::startObserving() {
@@ -364,12 +371,12 @@ void Workspace::startObserving() {
                                                     handler(&Workspace::handleActiveSpaceChange)));
     observers.push_back(defaults.addObserver(tarvelloModelDidChangeNotification,
                                              handler(&Workspace::handleModelDidChange)));
-    observers.push_back(defaults.addObserver(
-        tarvelloAutomaticScrollEntryEnabledDidChange, [weakSelf](const platform::Notification&) {
-            if (auto self = weakSelf.lock()) {
-                self->neighbours_->updateDockModeScrollIndicator();
-            }
-        }));
+    observers.push_back(defaults.addObserver(tarvelloAutomaticScrollEntryEnabledDidChange,
+                                             [weakSelf](const platform::Notification&) {
+                                                 if (auto self = weakSelf.lock()) {
+                                                     self->updateDockModeScrollIndicator();
+                                                 }
+                                             }));
     for (const char* name :
          {names::willSleep, names::screensDidSleep, names::didWake, names::screensDidWake,
           names::sessionDidResignActive, names::sessionDidBecomeActive}) {
@@ -380,6 +387,7 @@ void Workspace::startObserving() {
                 }
             }));
     }
+    installEdgeRevealMouseMonitors();
     log("started observing workspace state");
 }
 
@@ -414,6 +422,7 @@ void Workspace::stopObserving() {
     core.isDisplayTopologySettling = false;
     isInterfaceAppearanceRefreshDeferred = false;
     observers.clear();
+    removeEdgeRevealMouseMonitors();
     log("stopped observing workspace state");
 }
 
@@ -444,6 +453,9 @@ void Workspace::rebuildBarItems() {
             screen->refreshBarItems(WindowsViewSpaceSwitchTransition::none);
         }
     }
+    if (areBadgesVisible) {
+        refreshShortcutBadges();
+    }
 }
 
 void Workspace::refreshInterfaceAppearance() {
@@ -458,9 +470,17 @@ void Workspace::refreshInterfaceAppearance() {
         presented.push_back(neighbours_->detailPresentedDisplayID(content));
     }
     synchronizeScreens(true);
-    neighbours_->refreshScrollModeCursorIndicator();
-    neighbours_->updateDockModeScrollIndicator();
-    neighbours_->dismissElementSearchPanel();
+    if (scrollModeCursorIndicator) {
+        scrollModeCursorIndicator->redraw();
+    }
+    auto& presenter = *KeyboardLayerServices::current().dockModeScrollIndicatorPresenter;
+    if (presenter.resolution().surface == DockModeScrollIndicatorSurface::menuBar) {
+        presenter.updateStatusItem(presenter.resolution().presentation);
+    }
+    if (elementSearchPanelController && elementSearchPanelController->isPresented()) {
+        elementSearchPanelController->dismiss(false);
+    }
+    elementSearchPanelController.reset();
     neighbours_->rebuildLauncherForAppearanceChange();
     for (std::size_t index = 0; index < presented.size(); ++index) {
         auto display = presented[index];

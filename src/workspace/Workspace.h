@@ -2,13 +2,18 @@
 
 #include "foundation/ScrollModeIndicatorPresentation.h"
 #include "foundation/TarvelloRunMode.h"
+#include "keyboard/ElementSearchItem.h"
+#include "keyboard/KeyboardLayerServices.h"
+#include "keyboard/ScrollModeCommandLayer.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ServiceSlot.h"
 #include "platform/core/WorkItem.h"
 #include "platform/desktop/AXObserver.h"
+#include "platform/desktop/EventMonitors.h"
 #include "platform/desktop/Geometry.h"
 #include "platform/desktop/KeyCodes.h"
 #include "platform/desktop/ModifierFlags.h"
+#include "platform/desktop/RunningApplication.h"
 #include "workspace/DemoBarItems.h"
 #include "workspace/Screens.h"
 #include "workspace/Tarvello.h"
@@ -105,16 +110,24 @@ public:
 
     // State of the keyboard layers and of hidden bars, as the bars show it.
     bool areBadgesVisible = false;
+    // The application frontmost when badge mode began; none when it was this program.
+    std::weak_ptr<platform::RunningApplication> badgeOriginApplication;
     bool areLauncherBadgesVisible = false;
     bool isElementSearchRoutingActive = false;
+    std::shared_ptr<KeyboardLayerServices::ElementSearchPanelController>
+        elementSearchPanelController;
     ScrollModeIndicatorPresentation scrollModeIndicatorPresentation =
         ScrollModeIndicatorPresentation::inactive;
+    // Made on first need and kept.
+    std::shared_ptr<KeyboardLayerServices::ScrollModeCursorIndicator> scrollModeCursorIndicator;
     bool isScrollModeActionsVisible = false;
-    bool isScrollModeActionsWindowLayer = false;
+    ScrollModeCommandLayer scrollModeActionsCommandLayer = ScrollModeCommandLayer::scroll;
     std::optional<std::uint32_t> keyboardSelectionDisplayID;
     std::set<std::uint32_t> hiddenTarvelloDisplayIDs;
     std::set<std::uint32_t> edgeRevealedTarvelloDisplayIDs;
     std::set<std::uint32_t> contextMenuPresentedTarvelloDisplayIDs;
+    platform::EventMonitorHandle localEdgeRevealMouseMonitor;
+    platform::EventMonitorHandle globalEdgeRevealMouseMonitor;
     std::optional<platform::ScreenPoint> latestEdgeRevealMouseLocation;
     bool isEdgeRevealUpdateScheduled = false;
 
@@ -140,6 +153,8 @@ public:
 
     // Edge reveal: a hidden or full-screen bar shows while the pointer rests on the bottom
     // edge of its display. Locations are in screen coordinates, from any thread.
+    void installEdgeRevealMouseMonitors();
+    void removeEdgeRevealMouseMonitors();
     void scheduleEdgeRevealUpdate(platform::ScreenPoint location);
     void updateEdgeReveal(platform::ScreenPoint location);
     void dismissAllEdgeReveals();
@@ -148,6 +163,28 @@ public:
     TarvelloDisplayMode barDisplayMode(const Screen& screen) const;
     void rebuildBarItems();
     void refreshInterfaceAppearance();
+
+    // Badge mode: one-key badges on every bar's items, labels handed out in ascending display
+    // identifier; the letters left over go to hint mode.
+    bool showBadges(platform::RunningApplicationPtr origin = nullptr);
+    void hideBadges(bool reactivateOrigin);
+    std::vector<char> refreshShortcutBadges();
+    bool openContextMenuForBadgeLabel(const std::string& text);
+    void activateBadgeSelection();
+    bool moveBadgeSelection(int direction);
+    bool toggleOtherSpacesFromBadges();
+    bool activateBadgeLabel(const std::string& key);
+
+    // Element search on the bar under the pointer, or on its panel without bars.
+    void beginElementSearchRouting(std::vector<ElementSearchItem> items,
+                                   ElementSearchCancelHandler onCancel,
+                                   ElementSearchSelectionHandler onSelectionChange);
+    void endElementSearchRouting();
+
+    // The scroll-mode indicators in the menu bar and beside the pointer.
+    void updateDockModeScrollIndicator();
+    void refreshScrollModeCursorIndicator();
+    void showScrollModeCursorIndicator();
 
     // Keyboard navigation across the bars.
     ScreenPtr badgeNavigationScreen() const;
@@ -188,6 +225,13 @@ private:
     void order(Tarvello& bar, std::uint32_t displayID);
     void applyDemoItems(Tarvello& bar, std::uint32_t displayID, bool isBuiltIn);
     void clearEveryItemSelection();
+    // The bar item navigation acts on, brought to the front; without a screen navigation ends.
+    std::shared_ptr<Tarvello> navigationBar(const ScreenPtr& screen);
+    void handleEdgeRevealPointer(platform::ScreenPoint location);
+    void presentElementSearchPanel(std::vector<ElementSearchItem> items,
+                                   ElementSearchCancelHandler onCancel,
+                                   ElementSearchSelectionHandler onSelectionChange);
+    void dismissElementSearchPanel();
     bool isElementSearchActive() const;
     void applyBarVisibility(std::uint32_t displayID);
     void edgeRevealBar(const Screen& screen);

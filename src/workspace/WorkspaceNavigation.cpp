@@ -83,17 +83,24 @@ void Workspace::selectionMoved(const Screen& screen) {
     refreshBarVisibility();
 }
 
-bool Workspace::moveKeyboardSelection(int direction) {
-    auto screen = keyboardSelectionScreen();
+std::shared_ptr<Tarvello> Workspace::navigationBar(const ScreenPtr& screen) {
     if (!screen) {
         endKeyboardNavigation();
-        return false;
+        return nullptr;
     }
     auto bar = screen->tarvello;
+    if (bar) {
+        bar->orderFrontRegardless();
+    }
+    return bar;
+}
+
+bool Workspace::moveKeyboardSelection(int direction) {
+    auto screen = keyboardSelectionScreen();
+    auto bar = navigationBar(screen);
     if (!bar) {
         return false;
     }
-    bar->orderFrontRegardless();
     auto step = bar->moveItemSelection(direction, false);
     if (step == ItemSelectionStep::moved) {
         selectionMoved(*screen);
@@ -124,15 +131,10 @@ bool Workspace::moveKeyboardSelection(int direction) {
 
 bool Workspace::moveSelectedWindowItem(int offset) {
     auto screen = keyboardSelectionScreen();
-    if (!screen) {
-        endKeyboardNavigation();
-        return false;
-    }
-    auto bar = screen->tarvello;
+    auto bar = navigationBar(screen);
     if (!bar) {
         return false;
     }
-    bar->orderFrontRegardless();
     if (!bar->moveSelectedWindowItem(offset)) {
         return false;
     }

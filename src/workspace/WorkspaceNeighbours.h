@@ -6,7 +6,8 @@
 namespace tarvello {
 
 // What the workspace asks of subsystems that sit above it or come later: the Launcher panel,
-// the detail panel host, the keyboard layers and the application model. Every call does nothing
+// the detail panel host and the application model (the keyboard layers are reached through
+// their own services). Every call does nothing
 // until its owner implements it; tests record them.
 class WorkspaceNeighbours {
 public:
@@ -30,14 +31,6 @@ public:
     }
     virtual void rebuildDetailPanel(DetailContent /*content*/,
                                     std::optional<std::uint32_t> /*barDisplayID*/) {}
-
-    // Keyboard layers.
-    virtual void deactivateScrollMode() {}
-    virtual void endElementSearchRouting() {}
-    virtual void hideBadges(bool /*reactivateOrigin*/) {}
-    virtual void updateDockModeScrollIndicator() {}
-    virtual void refreshScrollModeCursorIndicator() {}
-    virtual void dismissElementSearchPanel() {}
 
     // Application model.
     virtual void refreshAllWindows() {}

@@ -3,6 +3,7 @@
 #include "keyboard/GlobalKeyEventMonitor.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
+#include "platform/desktop/EventTypes.h"
 
 #include <utility>
 
@@ -90,6 +91,55 @@ bool Workspace::revealHiddenBars() {
         }
     }
     return revealed;
+}
+
+void Workspace::installEdgeRevealMouseMonitors() {
+    if (localEdgeRevealMouseMonitor || globalEdgeRevealMouseMonitor) {
+        return;
+    }
+    using namespace platform::EventType;
+    const auto mask =
+        platform::eventMaskBit(mouseMoved) | platform::eventMaskBit(leftMouseDragged) |
+        platform::eventMaskBit(rightMouseDragged) | platform::eventMaskBit(otherMouseDragged);
+    auto& monitors = platform::EventMonitors::current();
+    std::weak_ptr<Workspace> weakSelf = weak_from_this();
+    localEdgeRevealMouseMonitor =
+        monitors.addLocalMonitor(mask, [weakSelf](const platform::MonitoredEvent& event) {
+            if (auto self = weakSelf.lock()) {
+                self->handleEdgeRevealPointer(event.location);
+            }
+            return std::optional(event);
+        });
+    globalEdgeRevealMouseMonitor =
+        monitors.addGlobalMonitor(mask, [weakSelf](const platform::MonitoredEvent& event) {
+            if (auto self = weakSelf.lock()) {
+                self->handleEdgeRevealPointer(event.location);
+            }
+        });
+}
+
+void Workspace::removeEdgeRevealMouseMonitors() {
+    localEdgeRevealMouseMonitor.reset();
+    globalEdgeRevealMouseMonitor.reset();
+    latestEdgeRevealMouseLocation.reset();
+    isEdgeRevealUpdateScheduled = false;
+}
+
+void Workspace::handleEdgeRevealPointer(platform::ScreenPoint location) {
+    // The global monitor may call from any thread; the indicator is touched on the main one.
+    if (!MainQueue::isMainThread()) {
+        std::weak_ptr<Workspace> weakSelf = weak_from_this();
+        MainQueue::async([weakSelf, location] {
+            if (auto self = weakSelf.lock()) {
+                self->handleEdgeRevealPointer(location);
+            }
+        });
+        return;
+    }
+    if (scrollModeCursorIndicator) {
+        scrollModeCursorIndicator->hide(location);
+    }
+    scheduleEdgeRevealUpdate(location);
 }
 
 void Workspace::scheduleEdgeRevealUpdate(platform::ScreenPoint location) {

@@ -125,7 +125,7 @@ TEST_F(WorkspaceRecoveryTest, AppearanceRequestsWhileSettlingRefreshOnceAtTheCom
     EXPECT_EQ(logged("attached tarvello"), 2u);
     EXPECT_FALSE(workspace->isInterfaceAppearanceRefreshDeferred);
     EXPECT_EQ(neighbours->count("rebuildLauncher"), 1u);
-    EXPECT_EQ(neighbours->count("dismissElementSearchPanel"), 1u);
+    EXPECT_FALSE(workspace->elementSearchPanelController);
     std::vector<std::string> rebuilds;
     for (const auto& call : neighbours->calls) {
         if (call.starts_with("rebuildDetailPanel")) {

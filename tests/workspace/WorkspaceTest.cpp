@@ -82,10 +82,10 @@ TEST_F(WorkspaceTest, RunModeChangesDetachAndAttachOnceEach) {
     EXPECT_TRUE(workspace->contextMenuPresentedTarvelloDisplayIDs.empty());
     EXPECT_TRUE(workspace->edgeRevealedTarvelloDisplayIDs.empty());
     EXPECT_EQ(readRunModeMirror(), 1);
-    for (const char* call : {"dismissLauncher", "dismissDetailPanel", "deactivateScrollMode",
-                             "endElementSearchRouting", "hideBadges"}) {
+    for (const char* call : {"dismissLauncher", "dismissDetailPanel"}) {
         EXPECT_EQ(neighbours->count(call), 1u) << call;
     }
+    EXPECT_EQ(layers.count("scroll.deactivate"), 1u);
     EXPECT_EQ(neighbours->count("scheduleQuickStaleWindowCleanup"), 0u);
 
     env.log().clear();
@@ -143,7 +143,7 @@ TEST_F(WorkspaceTest, AForcedSynchronizationRebuildsEveryBarWithTheWorkspacesSta
     workspace->setAccessibilityPermission(true);
     workspace->scrollModeIndicatorPresentation = ScrollModeIndicatorPresentation::scroll;
     workspace->isScrollModeActionsVisible = true;
-    workspace->isScrollModeActionsWindowLayer = true;
+    workspace->scrollModeActionsCommandLayer = ScrollModeCommandLayer::window;
     workspace->synchronizeScreens(true);
     EXPECT_EQ(logged("attached tarvello"), 2u);
     ASSERT_EQ(bars->made.size(), 4u);

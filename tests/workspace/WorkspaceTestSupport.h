@@ -1,6 +1,8 @@
 #pragma once
 
 #include "bar/model/HeadlessBar.h"
+#include "keyboard/KeyboardLayerServices.h"
+#include "platform/sim/SimulatedEventMonitors.h"
 #include "workspace/BarTestDesktop.h"
 #include "workspace/Workspace.h"
 #include "workspace/WorkspaceNeighbours.h"
@@ -37,12 +39,6 @@ public:
         record(std::string("rebuildDetailPanel ") + names[int(content)] + " " +
                (bar ? std::to_string(*bar) : "none"));
     }
-    void deactivateScrollMode() override { record("deactivateScrollMode"); }
-    void endElementSearchRouting() override { record("endElementSearchRouting"); }
-    void hideBadges(bool reactivate) override {
-        record(reactivate ? "hideBadges reactivating" : "hideBadges");
-    }
-    void dismissElementSearchPanel() override { record("dismissElementSearchPanel"); }
     void refreshAllWindows() override { record("refreshAllWindows"); }
     void scheduleSpaceReconciliation() override { record("scheduleSpaceReconciliation"); }
     void refreshFocusedApplication() override { record("refreshFocusedApplication"); }
@@ -59,6 +55,24 @@ public:
 
 private:
     void record(std::string call) { calls.push_back(std::move(call)); }
+};
+
+// The keyboard layers as the workspace reaches them, recording each call by name.
+class RecordingLayers final {
+public:
+    RecordingLayers();
+
+    std::size_t count(const std::string& call) const {
+        return std::count(calls->begin(), calls->end(), call);
+    }
+    void clear() { calls->clear(); }
+
+    std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
+    // What the next element-search panel and pointer indicator record into.
+    HintDisplayRange hintDisplayRange = HintDisplayRange::standard;
+    bool isSearchPanelPresented = false;
+    std::shared_ptr<KeyboardLayerServices> services = std::make_shared<KeyboardLayerServices>();
+    platform::ScopedServiceOverride<KeyboardLayerServices> installed{services};
 };
 
 // A workspace over two displays of the simulated desktop, with headless bars: display 1 at the
@@ -102,8 +116,13 @@ public:
         env.scheduler().runUntilIdle();
         env.log().clear();
         neighbours->calls.clear();
+        layers.clear();
     }
 
+    std::shared_ptr<platform::SimulatedEventMonitors> monitors =
+        std::make_shared<platform::SimulatedEventMonitors>();
+    platform::ScopedServiceOverride<platform::EventMonitors> installedMonitors{monitors};
+    RecordingLayers layers;
     std::shared_ptr<HeadlessBarFactory> bars = std::make_shared<HeadlessBarFactory>();
     std::shared_ptr<RecordingNeighbours> neighbours = std::make_shared<RecordingNeighbours>();
     std::shared_ptr<Workspace> workspace = std::make_shared<Workspace>(bars, neighbours);

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,25 @@ struct BarModelEvents {
     std::function<bool(std::uint32_t)> pressSpaceButton;
     // What a click on the window's button does.
     std::function<void(std::uint32_t)> performWindowAction;
+    // Opens the context menu of the window's button.
+    std::function<void(std::uint32_t)> showWindowContextMenu;
+    // Whether the trailing item is enabled and shown, and clicking it.
+    std::function<bool(BarFeatureItem)> isFeatureItemShown;
+    std::function<void(BarFeatureItem)> pressFeatureItem;
+    // The badge labels changed; the views place or hide their badges.
+    std::function<void()> layoutShortcutBadges;
+};
+
+// The label each item of a bar shows in badge mode; an item without one is unlabelled.
+struct ShortcutBadgeLabels {
+    // Space buttons by the window each stands for, in the stack's order.
+    std::vector<std::pair<std::uint32_t, std::string>> spaces;
+    // Window buttons in the window list's order.
+    std::vector<std::pair<std::uint32_t, std::string>> windows;
+    std::vector<std::pair<BarFeatureItem, std::string>> features;
+
+    bool empty() const { return spaces.empty() && windows.empty() && features.empty(); }
+    bool operator==(const ShortcutBadgeLabels&) const = default;
 };
 
 // The Qt-free half of a bar: its current Space, its Space items, its window items with the held
@@ -54,6 +74,7 @@ public:
     std::optional<std::uint32_t> ghostAttemptedForSnapshotID;
     platform::WorkItemPtr heldGhostExpirationTimer;
     std::optional<TarvelloSelectableItemID> selectedItemID;
+    ShortcutBadgeLabels shortcutBadgeLabels;
     BarModelEvents events;
 
     void updateCurrentSpaceID(std::optional<std::uint64_t> spaceID);
@@ -78,6 +99,14 @@ public:
     bool activateSelectableItem(const TarvelloSelectableItemID& item);
     void collapseOtherSpaces();
     void setOtherSpacesExpanded(bool expanded);
+    // False when there are no other Spaces' windows to show or hide.
+    bool toggleOtherSpaces();
+
+    // Shortcut badges.
+    void presentShortcutBadges(ShortcutBadgeLabelCursors& labels);
+    void clearShortcutBadges();
+    bool activateItemWithBadgeLabel(const std::string& label);
+    bool openContextMenuForBadgeLabel(const std::string& label);
 
     // Window order.
     std::optional<ReplacementPair>

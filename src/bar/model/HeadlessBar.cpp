@@ -44,7 +44,15 @@ HeadlessBar::HeadlessBar(TarvelloDisplayMode mode, std::optional<std::uint32_t> 
     : model(std::make_shared<BarModel>(mode, windowList)) {
     model->displayID = displayID;
     model->events.orderFront = [this] { ++frontOrderings; };
-    model->events.rebuildSpaceStack = [this] { ++spaceStackRebuilds; };
+    model->events.rebuildSpaceStack = [this] {
+        ++spaceStackRebuilds;
+        spaceButtonWindowIDs.clear();
+        for (const auto& item : model->spaceItems) {
+            if (item.windowID) {
+                spaceButtonWindowIDs.push_back(*item.windowID);
+            }
+        }
+    };
     model->events.pressSpaceButton = [this](std::uint32_t windowID) {
         auto& buttons = spaceButtonWindowIDs;
         if (std::find(buttons.begin(), buttons.end(), windowID) == buttons.end()) {
@@ -56,9 +64,25 @@ HeadlessBar::HeadlessBar(TarvelloDisplayMode mode, std::optional<std::uint32_t> 
     model->events.performWindowAction = [this](std::uint32_t windowID) {
         activations.push_back(TarvelloSelectableItemID::window(windowID));
     };
+    model->events.showWindowContextMenu = [this](std::uint32_t windowID) {
+        contextMenuWindowIDs.push_back(windowID);
+    };
+    model->events.isFeatureItemShown = [this](BarFeatureItem item) {
+        return shownFeatureItems.count(item) > 0;
+    };
+    model->events.pressFeatureItem = [this](BarFeatureItem item) {
+        pressedFeatureItems.push_back(item);
+    };
     windowList.reorderHandler = [this](const std::vector<std::uint32_t>& order) {
         model->applyUserWindowOrder(order);
     };
+}
+
+void HeadlessBar::presentElementSearch(std::vector<ElementSearchItem> items,
+                                       ElementSearchCancelHandler onCancel,
+                                       ElementSearchSelectionHandler onSelectionChange) {
+    elementSearch =
+        ElementSearch{std::move(items), std::move(onCancel), std::move(onSelectionChange)};
 }
 
 void HeadlessBar::attachToScreen(const platform::DisplayDescription& display) {

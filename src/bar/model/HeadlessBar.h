@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace tarvello {
@@ -116,6 +118,32 @@ public:
     bool activateSelectableItem(const TarvelloSelectableItemID& item) override {
         return model->activateSelectableItem(item);
     }
+    void presentShortcutBadges(ShortcutBadgeLabelCursors& labels) override {
+        model->presentShortcutBadges(labels);
+    }
+    void clearShortcutBadges() override { model->clearShortcutBadges(); }
+    bool activateItemWithBadgeLabel(const std::string& label) override {
+        return model->activateItemWithBadgeLabel(label);
+    }
+    bool openContextMenuForBadgeLabel(const std::string& label) override {
+        return model->openContextMenuForBadgeLabel(label);
+    }
+    bool toggleOtherSpaces() override { return model->toggleOtherSpaces(); }
+    void presentHintPrompt(HintDisplayRange displayRange) override {
+        hintPromptRange = displayRange;
+    }
+    void hideScrollLegend() override {
+        hintPromptRange.reset();
+        legendShowsWindowLayer.reset();
+    }
+    void presentElementSearch(std::vector<ElementSearchItem> items,
+                              ElementSearchCancelHandler onCancel,
+                              ElementSearchSelectionHandler onSelectionChange) override;
+    bool isElementSearchShowing() const override { return elementSearch.has_value(); }
+    void endElementSearch() override {
+        elementSearch.reset();
+        ++elementSearchEnds;
+    }
     bool performMenuKeyEquivalent(platform::VirtualKeyCode keyCode,
                                   platform::ModifierFlags flags) override {
         menuKeyEquivalents.emplace_back(keyCode, flags);
@@ -138,6 +166,20 @@ public:
     ScrollModeIndicatorPresentation indicatorPresentation =
         ScrollModeIndicatorPresentation::inactive;
     std::optional<bool> legendShowsWindowLayer;
+    std::optional<HintDisplayRange> hintPromptRange;
+    // The element search the bar shows, with its handlers.
+    struct ElementSearch {
+        std::vector<ElementSearchItem> items;
+        ElementSearchCancelHandler onCancel;
+        ElementSearchSelectionHandler onSelectionChange;
+    };
+    std::optional<ElementSearch> elementSearch;
+    std::size_t elementSearchEnds = 0;
+    // The trailing items shown, what was pressed of them, and the windows whose context menu
+    // opened.
+    std::set<BarFeatureItem> shownFeatureItems;
+    std::vector<BarFeatureItem> pressedFeatureItems;
+    std::vector<std::uint32_t> contextMenuWindowIDs;
 };
 
 // Makes headless bars and keeps every bar it made, in order.

@@ -12,9 +12,13 @@ inline constexpr std::uint32_t rightMouseDown = 3;
 inline constexpr std::uint32_t rightMouseUp = 4;
 inline constexpr std::uint32_t mouseMoved = 5;
 inline constexpr std::uint32_t leftMouseDragged = 6;
+inline constexpr std::uint32_t rightMouseDragged = 7;
 inline constexpr std::uint32_t keyDown = 10;
 inline constexpr std::uint32_t keyUp = 11;
 inline constexpr std::uint32_t flagsChanged = 12;
+inline constexpr std::uint32_t otherMouseDown = 25;
+inline constexpr std::uint32_t otherMouseUp = 26;
+inline constexpr std::uint32_t otherMouseDragged = 27;
 inline constexpr std::uint32_t tapDisabledByTimeout = 0xFFFFFFFE;
 inline constexpr std::uint32_t tapDisabledByUserInput = 0xFFFFFFFF;
 } // namespace EventType

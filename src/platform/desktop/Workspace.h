@@ -41,7 +41,8 @@ inline constexpr const char* sessionDidBecomeActive =
 inline constexpr const char* screenParametersDidChangeNotification =
     "NSApplicationDidChangeScreenParametersNotification";
 
-enum class ApplicationActivationOptions { ignoringOtherApplications, allWindows };
+// `none`: brought forward as it is, without either option.
+enum class ApplicationActivationOptions { ignoringOtherApplications, allWindows, none };
 
 // The running applications of the login session and the workspace's notifications.
 class Workspace {

@@ -81,6 +81,17 @@ ScreenRect QtDisplays::screenRect(const QRect& rect) {
     return toScreenSpace(desktopRect(rect), primaryGeometry().height);
 }
 
+ScreenPoint QtDisplays::screenPoint(const QPointF& toolkit) {
+    return screenPointConverter()(toolkit.x(), toolkit.y());
+}
+
+std::function<ScreenPoint(double, double)> QtDisplays::screenPointConverter() {
+    auto primary = primaryGeometry();
+    return [primary](double x, double y) {
+        return toScreenSpace(DesktopPoint{x - primary.x, y - primary.y}, primary.height);
+    };
+}
+
 QRect QtDisplays::toolkitRect(const DesktopRect& rect) {
     return rounded(platform::toolkitRect(rect, primaryGeometry()));
 }

@@ -4,8 +4,10 @@
 #include "platform/ui/DisplayMirror.h"
 
 #include <QObject>
+#include <QPointF>
 #include <QRect>
 
+#include <functional>
 #include <memory>
 
 class QScreen;
@@ -33,6 +35,9 @@ public:
     static ScreenRect screenRect(const QRect& toolkit);
     static QRect toolkitRect(const DesktopRect& rect);
     static QRect toolkitRect(const ScreenRect& rect);
+    static ScreenPoint screenPoint(const QPointF& toolkit);
+    // The same conversion for a thread that must not ask the toolkit, from the screens now.
+    static std::function<ScreenPoint(double x, double y)> screenPointConverter();
 
 private:
     void watch(QScreen* screen);

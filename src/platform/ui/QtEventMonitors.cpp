@@ -1,0 +1,132 @@
+#include "platform/ui/QtEventMonitors.h"
+
+#include "platform/core/Log.h"
+#include "platform/desktop/EventTypes.h"
+#include "platform/desktop/OwnWindowRegistry.h"
+#include "platform/ui/QtDisplays.h"
+#include "platform/ui/XInputPointerSource.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdint>
+
+namespace tarvello::platform {
+
+namespace {
+
+std::uint32_t buttonEventType(Qt::MouseButton button, bool isPress) {
+    switch (button) {
+    case Qt::LeftButton:
+        return isPress ? EventType::leftMouseDown : EventType::leftMouseUp;
+    case Qt::RightButton:
+        return isPress ? EventType::rightMouseDown : EventType::rightMouseUp;
+    default:
+        return isPress ? EventType::otherMouseDown : EventType::otherMouseUp;
+    }
+}
+
+std::uint32_t moveEventType(Qt::MouseButtons buttons) {
+    if (buttons & Qt::LeftButton) {
+        return EventType::leftMouseDragged;
+    }
+    if (buttons & Qt::RightButton) {
+        return EventType::rightMouseDragged;
+    }
+    return buttons ? EventType::otherMouseDragged : EventType::mouseMoved;
+}
+
+std::optional<std::int64_t> windowNumberOf(const QWindow& window) {
+    for (auto* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() == &window) {
+            auto own = OwnWindowRegistry::shared().window(reinterpret_cast<std::uintptr_t>(widget));
+            return own ? std::optional(own->windowNumber) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+bool isMainThread() {
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+} // namespace
+
+QtEventMonitors::QtEventMonitors() {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+QtEventMonitors::~QtEventMonitors() {
+    pointerSource_.reset();
+}
+
+ScreenPoint QtEventMonitors::mouseLocation() const {
+    return QtDisplays::screenPoint(QCursor::pos());
+}
+
+std::optional<MonitoredEvent>
+QtEventMonitors::monitoredEvent(const QEvent& event, std::optional<std::int64_t> windowNumber) {
+    const auto* mouse = dynamic_cast<const QMouseEvent*>(&event);
+    if (!mouse) {
+        return std::nullopt;
+    }
+    std::uint32_t type;
+    switch (event.type()) {
+    case QEvent::MouseMove:
+        type = moveEventType(mouse->buttons());
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        type = buttonEventType(mouse->button(), true);
+        break;
+    case QEvent::MouseButtonRelease:
+        type = buttonEventType(mouse->button(), false);
+        break;
+    default:
+        return std::nullopt;
+    }
+    return MonitoredEvent{type, windowNumber, QtDisplays::screenPoint(mouse->globalPosition())};
+}
+
+bool QtEventMonitors::eventFilter(QObject* watched, QEvent* event) {
+    // Each pointer event reaches its window first and then its widgets: look at it once.
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (!window || !hasLocalMonitors()) {
+        return false;
+    }
+    auto monitored = monitoredEvent(*event, windowNumberOf(*window));
+    return monitored && !deliverLocal(*monitored);
+}
+
+void QtEventMonitors::globalMonitoringDidChange(bool active) {
+    if (!isMainThread()) {
+        QMetaObject::invokeMethod(this, [this, active] { globalMonitoringDidChange(active); });
+        return;
+    }
+    if (!active) {
+        pointerSource_.reset();
+        return;
+    }
+    if (pointerSource_) {
+        return;
+    }
+    if (QGuiApplication::platformName() == "xcb") {
+        auto* primary = QGuiApplication::primaryScreen();
+        pointerSource_ = XInputPointerSource::start(
+            [this](const MonitoredEvent& event) { deliverGlobal(event); },
+            primary ? primary->devicePixelRatio() : 1, QtDisplays::screenPointConverter());
+    }
+    if (!pointerSource_ && !hasLoggedUnavailableGlobalMonitors_) {
+        hasLoggedUnavailableGlobalMonitors_ = true;
+        Log::line("[EventMonitors] other applications' pointer events are not available on the "
+                  "display server \"" +
+                  QGuiApplication::platformName().toStdString() + "\"");
+    }
+}
+
+} // namespace tarvello::platform
