@@ -1,9 +1,11 @@
 #include "app/ProgramWorkspace.h"
 
 #include "app/LoginManagerBridge.h"
+#include "keyboard/KeyboardLayerServices.h"
 #include "platform/dbus/LogindWatcher.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceKeyboardService.h"
 
 namespace tarvello {
 
@@ -15,6 +17,8 @@ ProgramWorkspace::ProgramWorkspace(std::shared_ptr<BarFactory> bars,
                                              std::move(demoIcons))),
       desktop_(std::move(desktop)) {
     Workspace::serviceSlot().replace(workspace_);
+    KeyboardLayerServices::current().workspace =
+        std::make_shared<WorkspaceKeyboardService>(workspace_);
 }
 
 ProgramWorkspace::~ProgramWorkspace() = default;

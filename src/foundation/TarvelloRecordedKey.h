@@ -15,6 +15,11 @@ struct TarvelloRecordedKey {
 
     bool operator==(const TarvelloRecordedKey&) const = default;
 
+    // The name shown for a key, from its code and what it typed without modifiers: "Return",
+    // "Space", the arrows by name, a printable character upper-cased, else "Key <code>".
+    static std::string makeDisplayName(std::uint16_t keyCode,
+                                       const std::optional<std::string>& characters);
+
     // {"keyCode": number, "displayName": text}; none unless the code is a whole number that
     // fits 16 bits and the name is text.
     nlohmann::json toJSON() const;

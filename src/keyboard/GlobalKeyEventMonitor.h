@@ -3,8 +3,10 @@
 #include "keyboard/AutomaticScrollEntry.h"
 #include "keyboard/ContextualKeyboardHIDEventStateRegistry.h"
 #include "keyboard/ElementHintTapState.h"
+#include "keyboard/ItemNavigation.h"
 #include "keyboard/KeyboardLayerServices.h"
 #include "keyboard/KeyboardTapSettings.h"
+#include "keyboard/ModifierTriggers.h"
 #include "keyboard/ScrollModeBarIndicatorHitRegionRegistry.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
@@ -69,6 +71,8 @@ public:
     static constexpr std::uint64_t hidTapEventMask = 0x1C6E;
     static constexpr std::uint64_t contextualTapEventMask = 0xC46;
     static constexpr const char* tapThreadName = "co.morvane.Tarvello.GlobalKeyEventTap";
+    // A badge-trigger press held this long with the Launcher open shows the Launcher's badges.
+    static constexpr double launcherTemporaryBadgeDelay = 0.2;
 
     static std::shared_ptr<GlobalKeyEventMonitor> make();
     explicit GlobalKeyEventMonitor(Passkey);
@@ -137,6 +141,21 @@ public:
     void clearWorkspaceBadgeContext();
     // Main thread: scroll mode's f key hands over to the bar badges.
     void exitScrollModeToBadges(std::optional<std::int32_t> processIdentifier);
+    // Main thread: takes every badge layer down, the bar badges re-activating their origin
+    // application or not.
+    void leaveBadgeLayers(bool reactivatingOrigin);
+
+    // Main thread: whether a modifier shortcut decided under that routing generation still
+    // applies (the frontmost application neither changed nor excludes the shortcuts).
+    bool isModifierShortcutRoutingCurrent(std::uint64_t routingGeneration);
+    // The trigger presses as the tap thread last left them; read only while no event is routed.
+    const IsolatedModifierPressTracker& badgeTriggerPress() const { return badgeTriggerPress_; }
+    const IsolatedModifierPressTracker& launcherShortcutPress() const {
+        return launcherShortcutPress_;
+    }
+    const LauncherBadgeShortcutRecognizer& launcherBadgeShortcut() const {
+        return launcherBadgeShortcut_;
+    }
 
     BadgeTriggerKeyboardLayerOrigin badgeTriggerKeyboardLayerOrigin() const;
     void setBadgeTriggerKeyboardLayerOrigin(BadgeTriggerKeyboardLayerOrigin origin);
@@ -257,7 +276,71 @@ private:
                                              std::uint64_t routingGeneration);
     void handleModifierFlagsChanged(const platform::InputEvent& event,
                                     std::uint64_t routingGeneration);
-    bool handleScrollModeItemNavigationKey(const platform::InputEvent& event);
+
+    // Modifier triggers (tap thread, apart from the main-thread ends).
+    void handleLauncherTriggerPress(ModifierKeyChange change, EventTimestamp now,
+                                    std::uint64_t routingGeneration);
+    void handleBadgeTriggerPress(ModifierKeyChange change, EventTimestamp now,
+                                 std::uint64_t routingGeneration);
+    bool handleBadgeTriggerRelease(EventTimestamp now, std::uint64_t routingGeneration);
+    void beginLauncherTemporaryBadgePress(std::uint64_t routingGeneration);
+    bool completeLauncherBadgeShortcut(EventTimestamp now, std::uint64_t routingGeneration);
+    bool isRoutingStillCurrentOnTap(std::uint64_t routingGeneration);
+    void breakModifierIsolation(bool isLauncherKey, bool isBadgeKey);
+    void dropModifierPresses();
+    void enterLauncherTemporaryBadgeMode(std::uint64_t token, std::uint64_t routingGeneration);
+    void performLauncherTriggerTap(std::uint64_t routingGeneration);
+    void performLauncherShortcutAction(std::uint64_t routingGeneration, bool showingBadges);
+    void exitScrollModeForLauncherTrigger(std::uint64_t routingGeneration);
+    void performBadgeTriggerTap(std::uint64_t routingGeneration,
+                                BadgeTriggerKeyboardLayerOrigin origin);
+    void showLauncherBadgesFromBadgeTrigger(std::uint64_t routingGeneration);
+    void hideLauncherBadgesFromBadgeTrigger(std::uint64_t routingGeneration);
+    // A Space that reaches the application in the badge layer: 0 hides the bar badges, 1
+    // forgets scroll mode's pending g, 2 leaves scroll mode, 3 nothing.
+    void applyBadgeSpacePassThroughAction(int mode);
+    int spacePassThroughMode(std::uint32_t type, std::uint64_t flags);
+    // Control-I and Control-Z for automatic scroll entry on the contextual tap.
+    std::optional<std::int32_t>
+    targetProcessIdentifier(const platform::InputEvent& event,
+                            ContextualKeyboardLocalTargetState localTarget) const;
+    platform::InputEvent* applyContextualCommandKey(platform::InputEvent& event, bool isControlI,
+                                                    std::optional<std::int32_t> process,
+                                                    std::uint64_t inputSourceGeneration,
+                                                    std::uint64_t generation);
+
+    // The badge layers' and hint mode's keys (tap thread, apart from the main-thread ends).
+    platform::InputEvent* beginBadgeSpaceShortcut(platform::InputEvent& event,
+                                                  std::uint64_t routingGeneration, bool isOwned);
+    bool isLauncherTemporaryBadgeLayerVisible();
+    platform::InputEvent* handleLauncherTemporaryBadgeKey(std::uint32_t type,
+                                                          platform::InputEvent& event,
+                                                          std::uint64_t routingGeneration);
+    void activateLauncherTemporaryBadge(std::uint64_t routingGeneration, const std::string& label);
+    platform::InputEvent* handleHintModeKey(std::uint32_t type, platform::InputEvent& event);
+    std::optional<platform::InputEvent*> handleHintCommandCharacter(char32_t typed);
+    std::optional<char> hintLetter(const platform::InputEvent& event);
+    std::optional<platform::InputEvent*> handleControlBadgeKey(platform::InputEvent& event,
+                                                               std::uint16_t keyCode);
+    // Every key here is the layer's: none reaches the application.
+    platform::InputEvent* handlePlainBadgeKey(std::uint16_t keyCode, std::optional<char32_t> typed);
+    static std::optional<std::string> badgeLabelText(std::optional<char32_t> typed);
+    void activateBadgeLabelOnMain(std::optional<BadgeContext> context, const std::string& label);
+
+    // Item navigation (tap thread, apart from the main-thread ends).
+    bool handleScrollModeItemNavigationKey(const platform::InputEvent& event,
+                                           std::uint64_t routingGeneration);
+    std::optional<platform::InputEvent*>
+    routeItemNavigationCycle(std::uint32_t type, platform::InputEvent& event, bool isRepeat);
+    void endItemNavigationSelectionSession();
+    bool consumeItemNavigationTriggerRelease(std::uint64_t routingGeneration);
+    static bool isItemNavigationAvailable();
+    void postItemNavigation(std::uint64_t routingGeneration, bool fromScrollMode,
+                            TarvelloItemNavigationShortcutAction action);
+    void performItemNavigation(std::uint64_t routingGeneration, bool fromScrollMode,
+                               TarvelloItemNavigationShortcutAction action);
+    void performItemNavigationCommit(std::uint64_t routingGeneration);
+    void clearKeyboardItemSelection();
     platform::InputEvent* handleContextualKeyEvent(std::uint32_t type, platform::InputEvent& event,
                                                    std::uint64_t generation);
 
@@ -334,6 +417,11 @@ private:
 
     // Tap thread only.
     ModifierShortcutRoutingBoundaryState modifierShortcutRoutingBoundaryState_;
+    IsolatedModifierPressTracker badgeTriggerPress_;
+    IsolatedModifierPressTracker launcherShortcutPress_;
+    LauncherBadgeShortcutRecognizer launcherBadgeShortcut_;
+    BadgeTriggerSpaceShortcutState badgeTriggerSpaceShortcutState_;
+    BadgeTriggerItemNavigationPressState badgeTriggerItemNavigationPressState_;
     KeyboardTapSettings tapSettings_;
 };
 

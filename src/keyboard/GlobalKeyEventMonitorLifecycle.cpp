@@ -204,6 +204,11 @@ void GlobalKeyEventMonitor::releaseInterceptedMouseCycle() {
 
 void GlobalKeyEventMonitor::resetPressState() {
     modifierShortcutRoutingBoundaryState_ = {};
+    badgeTriggerPress_.reset();
+    launcherShortcutPress_.reset();
+    launcherBadgeShortcut_.reset();
+    badgeTriggerSpaceShortcutState_ = {};
+    badgeTriggerItemNavigationPressState_ = {};
 }
 
 void GlobalKeyEventMonitor::resetLocalTarget() {

@@ -1,7 +1,9 @@
 #include "keyboard/GlobalKeyEventMonitor.h"
 
+#include "foundation/TarvelloSettingsKeyboard.h"
 #include "foundation/TarvelloSettingsKeys.h"
 #include "keyboard/KeyboardLayerServices.h"
+#include "keyboard/ModifierTriggers.h"
 #include "platform/desktop/EventFlags.h"
 #include "platform/desktop/EventTypes.h"
 #include "platform/desktop/KeyCodes.h"
@@ -20,19 +22,6 @@ namespace {
 
 KeyboardLayerServices& services() {
     return KeyboardLayerServices::current();
-}
-
-bool isModifierKeyCode(std::uint16_t keyCode) {
-    // Every key any modifier choice stands for; Caps Lock and Function are none.
-    static const std::set<std::uint16_t> codes = [] {
-        std::set<std::uint16_t> all;
-        for (auto key : allTarvelloModifierKeys()) {
-            const auto& keys = keyCodes(key);
-            all.insert(keys.begin(), keys.end());
-        }
-        return all;
-    }();
-    return codes.count(keyCode) != 0;
 }
 
 bool isMouseDown(std::uint32_t type) {
@@ -150,6 +139,17 @@ InputEvent* GlobalKeyEventMonitor::routeKeyEvent(std::uint32_t type, InputEvent&
     if (type == EventType::leftMouseDown) {
         scrollModeBarIndicatorHitRegions_.setOwnsLeftMouseCycle(false);
     }
+    if (!badgeTriggerPress_.pressedKeyCodes.empty()) {
+        if (isMouseDown(type)) {
+            badgeTriggerPress_.isPressIsolated = false;
+            if (isLauncherTemporaryBadgePressActive.load() ||
+                isLauncherTemporaryBadgeModeActive.load()) {
+                endLauncherTemporaryBadgeMode(true);
+            }
+        } else if (type == EventType::keyDown) {
+            badgeTriggerPress_.isPressIsolated = false;
+        }
+    }
 
     auto exclusion = modifierShortcutExclusion();
     bool disabling = exclusion.isFrontmostApplicationDisablingModifierShortcuts;
@@ -157,6 +157,13 @@ InputEvent* GlobalKeyEventMonitor::routeKeyEvent(std::uint32_t type, InputEvent&
     auto held = event.flags & EventFlag::shortcutModifiers;
     auto keyCode = static_cast<std::uint16_t>(event.keyCode);
     bool isModifierKey = type == EventType::flagsChanged && isModifierKeyCode(keyCode);
+    // A trigger held since before the frontmost application changed starts nothing.
+    auto isStale = [routingGeneration](const IsolatedModifierPressTracker& press) {
+        return !press.pressedKeyCodes.empty() && press.routingGeneration != routingGeneration;
+    };
+    if (isStale(badgeTriggerPress_) || isStale(launcherShortcutPress_)) {
+        modifierShortcutRoutingBoundaryState_.isAwaitingModifierIdle = true;
+    }
 
     bool suspended = applyAwaitingModifierIdleRule(disabling, held != 0, isModifierKey);
     if (suspended) {
@@ -197,8 +204,22 @@ InputEvent* GlobalKeyEventMonitor::routeKeyEvent(std::uint32_t type, InputEvent&
         }
     }
 
-    // The Space shortcut cycle and the item-navigation cycle of the badge trigger come with
-    // their layers; until then no key is in a cycle.
+    if (keyCode == KeyCode::space && badgeTriggerSpaceShortcutState_.activeCycleDisposition) {
+        reconcileModifierPressesWithFlags(event);
+        using Result = BadgeTriggerSpaceShortcutState::Result;
+        switch (badgeTriggerSpaceShortcutState_.handleSpaceKeyEvent(type, keyCode, isRepeat)) {
+        case Result::owned:
+            return nullptr;
+        case Result::passThrough:
+            applyBadgeSpacePassThroughAction(spacePassThroughMode(type, event.flags));
+            return &event;
+        case Result::notInCycle:
+            break;
+        }
+    }
+    if (auto settled = routeItemNavigationCycle(type, event, isRepeat)) {
+        return *settled;
+    }
 
     if (type == EventType::keyDown) {
         if (!isRepeat) {
@@ -234,7 +255,7 @@ InputEvent* GlobalKeyEventMonitor::routeKeyEvent(std::uint32_t type, InputEvent&
         if (type == EventType::keyUp) {
             return &event;
         }
-        if (handleScrollModeItemNavigationKey(event)) {
+        if (handleScrollModeItemNavigationKey(event, routingGeneration)) {
             return nullptr;
         }
         return handleScrollModeKey(event);
@@ -356,8 +377,14 @@ InputEvent* GlobalKeyEventMonitor::routeScrollModeLayer(std::uint32_t type, Inpu
         return &event;
     }
     if (isMouseDown(type)) {
+        if (launcherBadgeShortcut_.isArmed) {
+            dropModifierPresses();
+        }
         if (isLauncherTemporaryBadgePressActive.load()) {
             endLauncherTemporaryBadgeMode(true);
+        }
+        if (!launcherShortcutPress_.pressedKeyCodes.empty()) {
+            launcherShortcutPress_.isPressIsolated = false;
         }
         bool keepsBadges = elementHintState_.withLock(
             [](auto& fields) { return fields.suppressesBadgeClearOnClickFlag; });
@@ -376,11 +403,20 @@ void GlobalKeyEventMonitor::cancelModifierShortcutSessions() {
     });
     bool hadTemporaryBadge =
         isLauncherTemporaryBadgePressActive.load() || isLauncherTemporaryBadgeModeActive.load();
+    bool hadSelectionSession = badgeTriggerItemNavigationPressState_.hasSelectionSessionStorage;
+    badgeTriggerItemNavigationPressState_.hasSelectionSessionStorage = false;
+    badgeTriggerItemNavigationPressState_.didConsumeTriggerRelease = false;
+    badgeTriggerPress_.reset();
+    launcherShortcutPress_.reset();
+    launcherBadgeShortcut_.reset();
     endLauncherTemporaryBadgeMode(false);
     setBadgeTriggerKeyboardLayerOrigin(BadgeTriggerKeyboardLayerOrigin::none);
     elementHintState_.resetLayerFlags();
     setActiveBadgeContext(std::nullopt, std::nullopt);
-    if (hadLayer || hadTemporaryBadge || hadBadgeContext) {
+    if (hadSelectionSession) {
+        postToMain([](GlobalKeyEventMonitor& monitor) { monitor.clearKeyboardItemSelection(); });
+    }
+    if (hadSelectionSession || hadLayer || hadTemporaryBadge || hadBadgeContext) {
         postToMain([=](GlobalKeyEventMonitor& monitor) {
             monitor.performKeyboardLayerReset(routingGeneration, hadBadgeContext, hadLayer,
                                               hadTemporaryBadge);
@@ -404,8 +440,41 @@ void GlobalKeyEventMonitor::performKeyboardLayerReset(std::uint64_t routingGener
     all.hintMode->deactivateSearchByLabel(false);
 }
 
-void GlobalKeyEventMonitor::reconcileModifierPressesWithFlags(const InputEvent&) {
-    // The modifier press trackers arrive with the trigger layers; nothing is held before them.
+// Catches a modifier release the tap missed.
+void GlobalKeyEventMonitor::reconcileModifierPressesWithFlags(const InputEvent& event) {
+    auto isMissing = [&event](TarvelloModifierKey key) {
+        auto flag = modifierFlag(key);
+        return flag == 0 || (event.flags & flag) == 0;
+    };
+    if (!badgeTriggerPress_.pressedKeyCodes.empty() &&
+        isMissing(TarvelloSettings::badgeTriggerModifierKey())) {
+        badgeTriggerPress_.reset();
+        endItemNavigationSelectionSession();
+        launcherBadgeShortcut_.reset();
+        if (isLauncherTemporaryBadgePressActive.load() ||
+            isLauncherTemporaryBadgeModeActive.load()) {
+            endLauncherTemporaryBadgeMode(true);
+        }
+        setBadgeTriggerKeyboardLayerOrigin(BadgeTriggerKeyboardLayerOrigin::none);
+    }
+    if (!launcherShortcutPress_.pressedKeyCodes.empty() &&
+        isMissing(TarvelloSettings::launcherTriggerModifierKey())) {
+        launcherShortcutPress_.reset();
+        launcherBadgeShortcut_.reset();
+    }
+}
+
+int GlobalKeyEventMonitor::spacePassThroughMode(std::uint32_t type, std::uint64_t flags) {
+    if (type == EventType::keyUp) {
+        return 3;
+    }
+    if (activeBadgeContext() == BadgeContext::workspace && TarvelloSettings::isHintModeEnabled()) {
+        return 0;
+    }
+    if (elementHintState_.isScrollModeActive()) {
+        return (flags & EventFlag::commandModifiers) ? 2 : 1;
+    }
+    return 3;
 }
 
 void GlobalKeyEventMonitor::refreshFocusAfterCommitOrClick(std::uint32_t type,
@@ -448,8 +517,8 @@ GlobalKeyEventMonitor::launcherPanelKeyboardState() {
 }
 
 void GlobalKeyEventMonitor::handOverHintToScrollMode(std::int32_t processIdentifier) {
-    postToMain([processIdentifier](GlobalKeyEventMonitor&) {
-        // Leaving the badge layers without re-activating the origin comes with the badge layer.
+    postToMain([processIdentifier](GlobalKeyEventMonitor& monitor) {
+        monitor.leaveBadgeLayers(false);
         auto frontmost = platform::Workspace::current().frontmostApplication();
         if (frontmost && frontmost->processIdentifier() == processIdentifier) {
             services().scrollMode->activate(processIdentifier);

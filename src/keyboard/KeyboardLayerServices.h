@@ -57,8 +57,25 @@ struct KeyboardLayerServices {
         // True when the badges are shown.
         virtual bool showBadges() { return false; }
         virtual void hideBadges(bool /*reactivatingOrigin*/) {}
+        // Un-hides the bars the user hid; true when one was.
+        virtual bool revealHiddenBars() { return false; }
+        // The display of the focused window, when one is known.
+        virtual std::optional<std::uint32_t> focusedWindowDisplayID() { return std::nullopt; }
         // Clears the keyboard selection of every bar and refreshes their visibility.
         virtual void clearKeyboardSelection() {}
+        // Item navigation across the bars; each answers whether it acted.
+        virtual bool moveKeyboardSelection(int /*direction*/) { return false; }
+        virtual bool moveCurrentWindowItem(int /*direction*/) { return false; }
+        virtual bool activateKeyboardSelection() { return false; }
+        // The badge layer's keys: moving and confirming the badge selection, showing the other
+        // Spaces, a typed label that activates its item or opens its item's menu, and the bar
+        // menu. Each answers whether it acted.
+        virtual bool moveBadgeSelection(int /*direction*/) { return false; }
+        virtual void activateBadgeSelection() {}
+        virtual bool expandKeyboardBarSpaces() { return false; }
+        virtual bool activateBadge(const std::string& /*label*/) { return false; }
+        virtual bool openItemMenuForBadge(const std::string& /*label*/) { return false; }
+        virtual bool popUpBarMenuForBadges() { return false; }
         // Puts every scroll-mode indicator and legend back to inactive.
         virtual void resetScrollModePresentation() {}
         // Clears the scroll-action legend and shows the hint range in every bar's legend.
@@ -85,6 +102,15 @@ struct KeyboardLayerServices {
     public:
         virtual ~LauncherPanel() = default;
         virtual void hideBadges() {}
+        // Opens or closes the panel, preferably on that display.
+        virtual void toggleFromKeyboard(std::optional<std::uint32_t> /*displayID*/) {}
+        // Opens the panel with its badge letters shown.
+        virtual void presentShowingBadges(std::optional<std::uint32_t> /*displayID*/) {}
+        // Redraws the visible panel, which shows its badges while the context is the Launcher's.
+        virtual void refreshVisibleContent() {}
+        // Its badge keys: the entry of a typed label, and the selected entry.
+        virtual bool activateBadge(const std::string& /*label*/) { return false; }
+        virtual void activateSelectedEntry() {}
         struct KeyboardState {
             bool isVisible = false;
             bool isBadgeModeActive = false;
@@ -166,6 +192,9 @@ struct KeyboardLayerServices {
         virtual ~ScrollMode() = default;
         virtual void activate(std::int32_t /*processIdentifier*/) {}
         virtual void deactivate() {}
+        virtual std::optional<std::int32_t> activeProcessIdentifier() { return std::nullopt; }
+        // Leaves scroll mode for hint mode in that application.
+        virtual void handOverToHintMode(std::optional<std::int32_t> /*processIdentifier*/) {}
         virtual void handleKey(std::optional<char32_t> /*character*/, std::uint16_t /*keyCode*/,
                                bool /*isShifted*/, bool /*isRepeat*/) {}
         virtual void forgetPendingDocumentJumpPrefix() {}
@@ -211,6 +240,8 @@ struct KeyboardLayerServices {
         // Mode 0 default action, 1 Command-click, 2 right click, 3 copy text.
         virtual void handleTypedLetter(char /*letter*/, std::uint8_t /*mode*/) {}
         virtual void stepDisplayRange(int /*delta*/) {}
+        // The "." key flipped whether hints stay open: show the range with that state.
+        virtual void presentDisplayRangeStatus() {}
         // The "/" key: search the frontmost application's elements by their text.
         virtual void activateSearchByLabel() {}
         // The application search by label started from, while it is active.

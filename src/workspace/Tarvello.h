@@ -87,6 +87,9 @@ public:
     // Keeps the chosen input source, hides the field and drops its handlers.
     virtual void endElementSearch() = 0;
 
+    // Pops the bar menu up at the centre of the bar; false where the bar cannot show it.
+    virtual bool popUpContextMenu() { return false; }
+
     // Brings the bar menu's items up to date and lets it handle the key; true when it did.
     virtual bool performMenuKeyEquivalent(platform::VirtualKeyCode keyCode,
                                           platform::ModifierFlags flags) = 0;

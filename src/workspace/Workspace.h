@@ -174,6 +174,9 @@ public:
     bool moveBadgeSelection(int direction);
     bool toggleOtherSpacesFromBadges();
     bool activateBadgeLabel(const std::string& key);
+    // The bar menu of the bar holding the keyboard selection (else the first bar), and badge
+    // mode ends; false when badges were not shown or no menu came up.
+    bool popUpBarMenuFromBadges();
 
     // Element search on the bar under the pointer, or on its panel without bars.
     void beginElementSearchRouting(std::vector<ElementSearchItem> items,
@@ -193,6 +196,8 @@ public:
     bool moveKeyboardSelection(int direction);
     bool moveSelectedWindowItem(int offset);
     bool activateKeyboardSelection();
+    // Ends item navigation: no display holds it and no bar a selection.
+    void clearKeyboardSelection();
     // The bar menu's key equivalents for a panel without a menu of its own; Command-Q only
     // where quitting is allowed.
     bool performBarMenuKeyEquivalent(std::optional<std::uint32_t> displayID,
@@ -227,6 +232,7 @@ private:
     void clearEveryItemSelection();
     // The bar item navigation acts on, brought to the front; without a screen navigation ends.
     std::shared_ptr<Tarvello> navigationBar(const ScreenPtr& screen);
+    std::shared_ptr<Tarvello> badgeNavigationBar() const;
     void handleEdgeRevealPointer(platform::ScreenPoint location);
     void presentElementSearchPanel(std::vector<ElementSearchItem> items,
                                    ElementSearchCancelHandler onCancel,
@@ -235,7 +241,6 @@ private:
     bool isElementSearchActive() const;
     void applyBarVisibility(std::uint32_t displayID);
     void edgeRevealBar(const Screen& screen);
-    void endKeyboardNavigation();
     void selectionMoved(const Screen& screen);
     void startObserving();
     void stopObserving();

@@ -144,23 +144,23 @@ void Workspace::activateBadgeSelection() {
     hideBadges(!activated);
 }
 
-bool Workspace::moveBadgeSelection(int direction) {
+// The bar the badge keys act on; none while badges are hidden.
+std::shared_ptr<Tarvello> Workspace::badgeNavigationBar() const {
     if (!areBadgesVisible) {
-        return false;
+        return nullptr;
     }
     auto screen = badgeNavigationScreen();
-    if (!screen || !screen->tarvello) {
-        return false;
-    }
-    return screen->tarvello->moveItemSelection(direction, true) == ItemSelectionStep::moved;
+    return screen ? screen->tarvello : nullptr;
+}
+
+bool Workspace::moveBadgeSelection(int direction) {
+    auto bar = badgeNavigationBar();
+    return bar && bar->moveItemSelection(direction, true) == ItemSelectionStep::moved;
 }
 
 bool Workspace::toggleOtherSpacesFromBadges() {
-    if (!areBadgesVisible) {
-        return false;
-    }
-    auto screen = badgeNavigationScreen();
-    if (!screen || !screen->tarvello || !screen->tarvello->toggleOtherSpaces()) {
+    auto bar = badgeNavigationBar();
+    if (!bar || !bar->toggleOtherSpaces()) {
         return false;
     }
     refreshShortcutBadges();
@@ -177,6 +177,24 @@ bool Workspace::activateBadgeLabel(const std::string& key) {
     }
     hideBadges(true);
     return false;
+}
+
+bool Workspace::popUpBarMenuFromBadges() {
+    if (!areBadgesVisible) {
+        return false;
+    }
+    std::shared_ptr<Tarvello> bar;
+    if (auto screen = keyboardSelectionDisplayID ? screens.storage.find(*keyboardSelectionDisplayID)
+                                                 : screens.storage.end();
+        screen != screens.storage.end()) {
+        bar = screen->second->tarvello;
+    }
+    for (auto it = screens.storage.begin(); !bar && it != screens.storage.end(); ++it) {
+        bar = it->second->tarvello;
+    }
+    bool shown = bar && bar->popUpContextMenu();
+    hideBadges(false);
+    return shown;
 }
 
 } // namespace tarvello

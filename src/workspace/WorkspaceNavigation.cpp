@@ -72,7 +72,7 @@ ScreenPtr Workspace::nextScreenWithSelectableItems(const Screen& from, int direc
     return nullptr;
 }
 
-void Workspace::endKeyboardNavigation() {
+void Workspace::clearKeyboardSelection() {
     keyboardSelectionDisplayID.reset();
     refreshBarVisibility();
     clearEveryItemSelection();
@@ -85,7 +85,7 @@ void Workspace::selectionMoved(const Screen& screen) {
 
 std::shared_ptr<Tarvello> Workspace::navigationBar(const ScreenPtr& screen) {
     if (!screen) {
-        endKeyboardNavigation();
+        clearKeyboardSelection();
         return nullptr;
     }
     auto bar = screen->tarvello;
@@ -150,7 +150,7 @@ bool Workspace::activateKeyboardSelection() {
             activated = bar->activateSelectableItem(*selection);
         }
     }
-    endKeyboardNavigation();
+    clearKeyboardSelection();
     return activated;
 }
 

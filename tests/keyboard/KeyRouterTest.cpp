@@ -129,8 +129,9 @@ TEST_F(KeyRouterTest, ARepeatScrollModeNeverSawEndsIt) {
 TEST_F(KeyRouterTest, ControlIPassesUnlessTheDetailPanelTakesTheKeyboard) {
     enterScrollMode();
     auto controlI = keyDown(KeyCode::i, EventFlag::control);
-    EXPECT_TRUE(send(controlI).reachedApplication());
-    EXPECT_THAT(calls(), IsEmpty());
+    // The router passes it; the contextual tap takes it for the application receiving it.
+    EXPECT_EQ(send(controlI).kind, EventFate::Kind::swallowedByAnnotatedTap);
+    EXPECT_THAT(calls(), ElementsAre("tracker.target 500", "tracker.forcedEntry 500"));
 
     monitor.setTarvelloDetailPanelKeyboardTargetActive(true);
     world.log->take();
@@ -160,8 +161,9 @@ TEST_F(KeyRouterTest, CommitKeysRefreshTheFocus) {
 TEST_F(KeyRouterTest, TakenCommandKeysPassTheHIDRouter) {
     enterScrollMode();
     monitor.addActiveCommandKey(KeyCode::j, monitor.eventTapLifecycleGeneration());
-    EXPECT_TRUE(send(keyRepeat(KeyCode::j)).reachedApplication());
-    EXPECT_TRUE(send(keyUp(KeyCode::j)).reachedApplication());
+    // The contextual tap, whose key it is, swallows them.
+    EXPECT_EQ(send(keyRepeat(KeyCode::j)).kind, EventFate::Kind::swallowedByAnnotatedTap);
+    EXPECT_EQ(send(keyUp(KeyCode::j)).kind, EventFate::Kind::swallowedByAnnotatedTap);
     EXPECT_THAT(calls(), IsEmpty());
 }
 

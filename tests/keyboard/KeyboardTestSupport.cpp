@@ -19,14 +19,60 @@ struct FocusTracker final : KeyboardLayerServices::FocusTracker {
     void refreshFocusContext() override { log->add("tracker.refresh"); }
     void refreshAfterCommitOrClick() override { log->add("tracker.refreshAfterCommitOrClick"); }
     void refreshAfterEventTapReenable() override { log->add("tracker.refreshAfterReenable"); }
+    void reportAnnotatedKeyTarget(std::int32_t process, std::uint64_t) override {
+        log->add("tracker.target " + std::to_string(process));
+    }
+    void requestForcedEntry(std::int32_t process) override {
+        log->add("tracker.forcedEntry " + std::to_string(process));
+    }
     Log log;
 };
 
+using Answers = std::shared_ptr<RecordedAnswers>;
+
 struct Workspace final : KeyboardLayerServices::Workspace {
-    Workspace(Log log, bool shows) : log(std::move(log)), shows(shows) {}
+    Workspace(Log log, Answers answers) : log(std::move(log)), answers(std::move(answers)) {}
     bool showBadges() override {
         log->add("workspace.showBadges");
-        return shows;
+        return answers->showsBadges;
+    }
+    bool revealHiddenBars() override {
+        log->add("workspace.revealHiddenBars");
+        return answers->hasHiddenBars.exchange(false);
+    }
+    std::optional<std::uint32_t> focusedWindowDisplayID() override { return 2; }
+    bool moveKeyboardSelection(int direction) override {
+        log->add("workspace.moveKeyboardSelection " + std::to_string(direction));
+        return true;
+    }
+    bool moveCurrentWindowItem(int direction) override {
+        log->add("workspace.moveCurrentWindowItem " + std::to_string(direction));
+        return true;
+    }
+    bool activateKeyboardSelection() override {
+        log->add("workspace.activateKeyboardSelection");
+        return true;
+    }
+    bool moveBadgeSelection(int direction) override {
+        log->add("workspace.moveBadgeSelection " + std::to_string(direction));
+        return true;
+    }
+    void activateBadgeSelection() override { log->add("workspace.activateBadgeSelection"); }
+    bool expandKeyboardBarSpaces() override {
+        log->add("workspace.expandSpaces");
+        return true;
+    }
+    bool activateBadge(const std::string& label) override {
+        log->add("workspace.activateBadge " + label);
+        return true;
+    }
+    bool openItemMenuForBadge(const std::string& label) override {
+        log->add("workspace.openItemMenu " + label);
+        return true;
+    }
+    bool popUpBarMenuForBadges() override {
+        log->add("workspace.popUpBarMenu");
+        return true;
     }
     void hideBadges(bool reactivatingOrigin) override {
         log->add(std::string("workspace.hideBadges ") +
@@ -37,13 +83,24 @@ struct Workspace final : KeyboardLayerServices::Workspace {
         log->add("workspace.resetScrollModePresentation");
     }
     Log log;
-    bool shows;
+    Answers answers;
 };
 
 struct LauncherPanel final : KeyboardLayerServices::LauncherPanel {
-    explicit LauncherPanel(Log log) : log(std::move(log)) {}
+    LauncherPanel(Log log, Answers answers) : log(std::move(log)), answers(std::move(answers)) {}
     void hideBadges() override { log->add("launcher.hideBadges"); }
+    void toggleFromKeyboard(std::optional<std::uint32_t> display) override {
+        log->add("launcher.toggle " + (display ? std::to_string(*display) : "none"));
+    }
+    void presentShowingBadges(std::optional<std::uint32_t> display) override {
+        log->add("launcher.presentShowingBadges " + (display ? std::to_string(*display) : "none"));
+    }
+    void refreshVisibleContent() override { log->add("launcher.refreshVisibleContent"); }
+    KeyboardState keyboardState() override {
+        return {answers->isLauncherVisible, answers->isLauncherBadgeModeActive};
+    }
     Log log;
+    Answers answers;
 };
 
 struct DockRegistry final : KeyboardLayerServices::DockRegistry {
@@ -91,6 +148,10 @@ struct ScrollMode final : KeyboardLayerServices::ScrollMode {
         log->add("scroll.activate " + std::to_string(process));
     }
     void deactivate() override { log->add("scroll.deactivate"); }
+    std::optional<std::int32_t> activeProcessIdentifier() override { return 500; }
+    void handOverToHintMode(std::optional<std::int32_t> process) override {
+        log->add("scroll.handOverToHintMode " + (process ? std::to_string(*process) : "none"));
+    }
     void handleKey(std::optional<char32_t> character, std::uint16_t keyCode, bool isShifted,
                    bool isRepeat) override {
         log->add("scroll.handleKey " + describe(character) + " " + std::to_string(keyCode) +
@@ -113,6 +174,14 @@ struct HintMode final : KeyboardLayerServices::HintMode {
     explicit HintMode(Log log) : log(std::move(log)) {}
     void deactivate() override { log->add("hint.deactivate"); }
     void deactivateSearchByLabel(bool) override { log->add("search.deactivate"); }
+    void activateSearchByLabel() override { log->add("search.activate"); }
+    void handleTypedLetter(char letter, std::uint8_t mode) override {
+        log->add(std::string("hint.letter ") + letter + " " + std::to_string(mode));
+    }
+    void presentDisplayRangeStatus() override { log->add("hint.rangeStatus"); }
+    void stepDisplayRange(int delta) override {
+        log->add("hint.stepRange " + std::to_string(delta));
+    }
     Log log;
 };
 
@@ -124,11 +193,15 @@ struct Beep final : KeyboardLayerServices::Beep {
 
 } // namespace
 
-KeyboardLayerServices makeRecordingServices(std::shared_ptr<ServiceCallLog> log, bool showsBadges) {
+KeyboardLayerServices makeRecordingServices(std::shared_ptr<ServiceCallLog> log,
+                                            std::shared_ptr<RecordedAnswers> answers) {
+    if (!answers) {
+        answers = std::make_shared<RecordedAnswers>();
+    }
     KeyboardLayerServices services;
     services.focusTracker = std::make_shared<FocusTracker>(log);
-    services.workspace = std::make_shared<Workspace>(log, showsBadges);
-    services.launcherPanel = std::make_shared<LauncherPanel>(log);
+    services.workspace = std::make_shared<Workspace>(log, answers);
+    services.launcherPanel = std::make_shared<LauncherPanel>(log, answers);
     services.dockRegistry = std::make_shared<DockRegistry>(log);
     services.dockInterceptor = std::make_shared<DockInterceptor>(log);
     services.scrollMode = std::make_shared<ScrollMode>(log);

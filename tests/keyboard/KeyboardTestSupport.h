@@ -6,6 +6,7 @@
 #include "platform/sim/SimulatedDesktop.h"
 #include "support/TestEnvironment.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,9 +50,17 @@ private:
     std::vector<std::string> calls_;
 };
 
+// What the recording Launcher panel and workspace answer; any thread.
+struct RecordedAnswers {
+    std::atomic<bool> isLauncherVisible = false;
+    std::atomic<bool> isLauncherBadgeModeActive = false;
+    std::atomic<bool> hasHiddenBars = false;
+    std::atomic<bool> showsBadges = true;
+};
+
 // Layer services that record what they are asked.
 KeyboardLayerServices makeRecordingServices(std::shared_ptr<ServiceCallLog> log,
-                                            bool showsBadges = true);
+                                            std::shared_ptr<RecordedAnswers> answers = nullptr);
 
 // The world of a keyboard test: the test environment, a simulated desktop, recording layer
 // services and a fresh monitor.
@@ -60,8 +69,9 @@ struct KeyboardWorld {
     std::shared_ptr<platform::SimulatedDesktop> sim = platform::SimulatedDesktop::make();
     platform::ScopedDesktop desktop{sim};
     std::shared_ptr<ServiceCallLog> log = std::make_shared<ServiceCallLog>();
+    std::shared_ptr<RecordedAnswers> answers = std::make_shared<RecordedAnswers>();
     ScopedSlot<KeyboardLayerServices> services{
-        std::make_shared<KeyboardLayerServices>(makeRecordingServices(log))};
+        std::make_shared<KeyboardLayerServices>(makeRecordingServices(log, answers))};
     std::shared_ptr<GlobalKeyEventMonitor> monitorInstance = GlobalKeyEventMonitor::make();
     ScopedSlot<GlobalKeyEventMonitor> installedMonitor{monitorInstance};
     GlobalKeyEventMonitor& monitor = *monitorInstance;

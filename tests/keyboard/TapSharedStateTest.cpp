@@ -179,8 +179,7 @@ TEST_F(BadgeContextTest, ScrollModeHandsOverToTheBadges) {
 
 TEST(BadgeContextRefusalTest, BadgesThatDoNotShowLeaveNoContext) {
     KeyboardWorld world;
-    KeyboardLayerServices services = makeRecordingServices(world.log, false);
-    ScopedSlot<KeyboardLayerServices> refusing(std::make_shared<KeyboardLayerServices>(services));
+    world.answers->showsBadges = false;
     world.monitor.setActiveBadgeContext(BadgeContext::launcher, std::nullopt);
     world.monitor.exitScrollModeToBadges(42);
     EXPECT_EQ(world.monitor.activeBadgeContext(), std::nullopt);

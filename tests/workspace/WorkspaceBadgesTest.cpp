@@ -229,4 +229,14 @@ TEST_F(WorkspaceBadgesTest, LeavingBadgeModeClearsEveryBarAndTheWorkspaceContext
     EXPECT_EQ(layers.count("hint.deactivate"), 1u);
 }
 
+TEST_F(WorkspaceBadgesTest, ControlReturnPopsUpTheMenuOfTheSelectedBar) {
+    EXPECT_FALSE(workspace->popUpBarMenuFromBadges()); // no badges shown
+    ASSERT_TRUE(workspace->showBadges());
+    workspace->keyboardSelectionDisplayID = 2;
+    EXPECT_TRUE(workspace->popUpBarMenuFromBadges());
+    EXPECT_EQ(bar(2)->menuPopUps, 1u);
+    EXPECT_EQ(bar(1)->menuPopUps, 0u);
+    EXPECT_FALSE(workspace->areBadgesVisible);
+}
+
 } // namespace

@@ -144,6 +144,10 @@ public:
         elementSearch.reset();
         ++elementSearchEnds;
     }
+    bool popUpContextMenu() override {
+        ++menuPopUps;
+        return true;
+    }
     bool performMenuKeyEquivalent(platform::VirtualKeyCode keyCode,
                                   platform::ModifierFlags flags) override {
         menuKeyEquivalents.emplace_back(keyCode, flags);
@@ -175,6 +179,7 @@ public:
     };
     std::optional<ElementSearch> elementSearch;
     std::size_t elementSearchEnds = 0;
+    std::size_t menuPopUps = 0;
     // The trailing items shown, what was pressed of them, and the windows whose context menu
     // opened.
     std::set<BarFeatureItem> shownFeatureItems;

@@ -32,7 +32,7 @@ public:
     void deactivate() override;
     void handleTypedLetter(char letter, std::uint8_t mode) override;
     void stepDisplayRange(int delta) override;
-    void presentDisplayRangeStatus();
+    void presentDisplayRangeStatus() override;
     // Search by label answers to the same keys.
     void activateSearchByLabel() override;
     void deactivateSearchByLabel(bool reactivatingOrigin) override;

@@ -1,0 +1,241 @@
+#include "EventTapTestSupport.h"
+#include "foundation/TarvelloSettingsKeys.h"
+
+#include <gmock/gmock.h>
+
+using namespace tarvello;
+using namespace tarvello::testing;
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::Not;
+namespace KeyCode = platform::KeyCode;
+namespace EventFlag = platform::EventFlag;
+namespace EventType = platform::EventType;
+using BadgeContext = GlobalKeyEventMonitor::BadgeContext;
+
+namespace {
+
+constexpr std::uint16_t rightCommand = 54;
+constexpr std::uint16_t leftOption = 58;
+constexpr std::uint16_t leftShift = 56;
+
+// Modifier presses at chosen times (seconds of event time) through the running tap.
+class ModifierTriggersTest : public EventTapTest {
+protected:
+    void SetUp() override {
+        world.env.defaults().set(TarvelloSettingsKeys::hintModeEnabled, true);
+        startTap();
+    }
+
+    void modifier(std::uint16_t keyCode, std::uint64_t flags, double at) {
+        auto event = key(EventType::flagsChanged, keyCode, flags);
+        event.timestamp = static_cast<std::uint64_t>(at * 1e9);
+        EXPECT_TRUE(send(event).reachedApplication());
+    }
+    // A press of one modifier key from `down` to `up`, alone.
+    void tap(std::uint16_t keyCode, std::uint64_t flag, double down, double up) {
+        modifier(keyCode, flag, down);
+        modifier(keyCode, 0, up);
+    }
+};
+
+TEST_F(ModifierTriggersTest, TheLauncherTriggerTapsUpToTwoTenthsOfASecond) {
+    struct Case {
+        double held;
+        bool toggles;
+    };
+    for (auto test : {Case{0.15, true}, Case{0.2, true}, Case{0.25, false}}) {
+        tap(rightCommand, EventFlag::command, 10, 10 + test.held);
+        auto made = calls();
+        EXPECT_EQ(std::count(made.begin(), made.end(), "launcher.toggle 2"), test.toggles ? 1 : 0)
+            << test.held;
+    }
+}
+
+TEST_F(ModifierTriggersTest, AnythingJoiningThePressMakesItNoTap) {
+    // Shift.
+    modifier(rightCommand, EventFlag::command, 1);
+    modifier(leftShift, EventFlag::command | EventFlag::shift, 1.02);
+    modifier(leftShift, EventFlag::command, 1.04);
+    modifier(rightCommand, 0, 1.06);
+    // A click.
+    modifier(rightCommand, EventFlag::command, 2);
+    send(mouse(EventType::leftMouseDown, 10, 10));
+    modifier(rightCommand, 0, 2.05);
+    // A key.
+    modifier(rightCommand, EventFlag::command, 3);
+    send(keyDown(KeyCode::j, EventFlag::command));
+    modifier(rightCommand, 0, 3.05);
+    EXPECT_THAT(calls(), Not(Contains("launcher.toggle 2")));
+
+    // Another application comes to the front between the press and the release.
+    modifier(rightCommand, EventFlag::command, 4);
+    platform::ApplicationSetup other;
+    other.processIdentifier = 600;
+    world.sim->launchApplication(other);
+    world.sim->activateApplication(600);
+    world.env.scheduler().runUntilIdle();
+    modifier(rightCommand, 0, 4.05);
+    EXPECT_THAT(calls(), Not(Contains("launcher.toggle 2")));
+}
+
+TEST_F(ModifierTriggersTest, TriggersSharingAKeyLeaveTheLauncherTriggerInert) {
+    world.env.defaults().set(TarvelloSettingsKeys::badgeTriggerModifierKey,
+                             std::string("leftOrRightCommand"));
+    tap(rightCommand, EventFlag::command, 1, 1.1);
+    auto made = calls();
+    EXPECT_THAT(made, Not(Contains("launcher.toggle 2")));
+    EXPECT_THAT(made, Contains("workspace.showBadges")); // the badge trigger still works
+}
+
+TEST_F(ModifierTriggersTest, TheLauncherTriggerEndsScrollModeAtItsPress) {
+    enterScrollMode();
+    modifier(rightCommand, EventFlag::command, 1);
+    EXPECT_THAT(calls(), Contains("scroll.deactivate"));
+}
+
+TEST_F(ModifierTriggersTest, CommandHeldAndOptionTappedOpensTheLauncherWithBadges) {
+    modifier(rightCommand, EventFlag::command, 1);
+    modifier(leftOption, EventFlag::command | EventFlag::option, 1.3);
+    modifier(leftOption, EventFlag::command, 1.45);
+    modifier(rightCommand, 0, 1.5);
+    EXPECT_THAT(calls(),
+                AllOf(Contains("launcher.presentShowingBadges 2"),
+                      Not(Contains("launcher.toggle 2")), Not(Contains("workspace.showBadges"))));
+
+    // Option first: nothing arms, and Option makes no badge tap.
+    modifier(leftOption, EventFlag::option, 2);
+    modifier(rightCommand, EventFlag::command | EventFlag::option, 2.02);
+    modifier(leftOption, EventFlag::command, 2.05);
+    modifier(rightCommand, 0, 2.3);
+    EXPECT_THAT(calls(), AllOf(Not(Contains("launcher.presentShowingBadges 2")),
+                               Not(Contains("workspace.showBadges"))));
+    // Option held 0.3 s: the combination does not complete.
+    modifier(rightCommand, EventFlag::command, 3);
+    modifier(leftOption, EventFlag::command | EventFlag::option, 3.01);
+    modifier(leftOption, EventFlag::command, 3.31);
+    modifier(rightCommand, 0, 3.32);
+    EXPECT_THAT(calls(),
+                AllOf(Not(Contains("launcher.presentShowingBadges 2")),
+                      Not(Contains("launcher.toggle 2")), Not(Contains("workspace.showBadges"))));
+}
+
+TEST_F(ModifierTriggersTest, BadgeTriggerTapsByTheLayerThatWasUp) {
+    tap(leftOption, EventFlag::option, 1, 1.1);
+    EXPECT_THAT(calls(), Contains("workspace.showBadges"));
+    EXPECT_EQ(monitor.activeBadgeContext(), BadgeContext::workspace);
+    tap(leftOption, EventFlag::option, 2, 2.1);
+    EXPECT_THAT(calls(), Contains("workspace.hideBadges quiet"));
+    EXPECT_EQ(monitor.activeBadgeContext(), std::nullopt);
+
+    enterScrollMode();
+    tap(leftOption, EventFlag::option, 3, 3.1);
+    EXPECT_THAT(calls(), Contains("scroll.handOverToHintMode 500"));
+    monitor.elementHintState().withLock(
+        [](auto& fields) { fields.isScrollModeActiveFlag = false; });
+
+    world.answers->hasHiddenBars = true;
+    tap(leftOption, EventFlag::option, 4, 4.1);
+    EXPECT_THAT(calls(), AllOf(Contains("workspace.revealHiddenBars"),
+                               Not(Contains("workspace.showBadges"))));
+
+    world.answers->showsBadges = false;
+    tap(leftOption, EventFlag::option, 5, 5.1);
+    calls();
+    EXPECT_EQ(monitor.activeBadgeContext(), std::nullopt);
+}
+
+TEST_F(ModifierTriggersTest, WithTheLauncherOpenTheBadgeTriggerShowsItsBadges) {
+    world.answers->isLauncherVisible = true;
+    tap(leftOption, EventFlag::option, 1, 1.1);
+    EXPECT_THAT(calls(), Contains("launcher.refreshVisibleContent"));
+    EXPECT_EQ(monitor.activeBadgeContext(), BadgeContext::launcher);
+    // While the Launcher's own badges show, modifiers are its keys, not triggers.
+    tap(leftOption, EventFlag::option, 1.5, 1.6);
+    EXPECT_THAT(calls(), Not(Contains("launcher.hideBadges")));
+    EXPECT_EQ(monitor.activeBadgeContext(), BadgeContext::launcher);
+
+    // Badges the panel shows by itself are hidden by a tap.
+    monitor.setActiveBadgeContext(std::nullopt, std::nullopt);
+    world.answers->isLauncherBadgeModeActive = true;
+    tap(leftOption, EventFlag::option, 2, 2.1);
+    EXPECT_THAT(calls(), Contains("launcher.hideBadges"));
+    EXPECT_EQ(monitor.activeBadgeContext(), std::nullopt);
+    world.answers->isLauncherBadgeModeActive = false;
+
+    // Held 0.5 s: the badges show from 0.2 s until the release, and no tap follows.
+    modifier(leftOption, EventFlag::option, 3);
+    world.env.scheduler().advance(0.19);
+    EXPECT_THAT(calls(), Not(Contains("launcher.refreshVisibleContent")));
+    world.env.scheduler().advance(0.01);
+    EXPECT_THAT(calls(), Contains("launcher.refreshVisibleContent"));
+    EXPECT_TRUE(monitor.isLauncherTemporaryBadgeModeActive);
+    world.env.scheduler().advance(0.3);
+    modifier(leftOption, 0, 3.5);
+    EXPECT_EQ(monitor.activeBadgeContext(), std::nullopt);
+    EXPECT_FALSE(monitor.isLauncherTemporaryBadgeModeActive);
+    EXPECT_THAT(calls(), AllOf(Contains("launcher.hideBadges"),
+                               Not(Contains("launcher.refreshVisibleContent"))));
+
+    // Held 0.15 s: no temporary mode, a tap.
+    modifier(leftOption, EventFlag::option, 4);
+    world.env.scheduler().advance(0.15);
+    modifier(leftOption, 0, 4.15);
+    world.env.scheduler().advance(0.1);
+    EXPECT_THAT(calls(), Contains("launcher.refreshVisibleContent"));
+    EXPECT_FALSE(monitor.isLauncherTemporaryBadgeModeActive);
+    EXPECT_EQ(monitor.activeBadgeContext(), BadgeContext::launcher);
+}
+
+TEST_F(ModifierTriggersTest, TheReleaseWaitsForABusyMainQueueWithoutDeadlock) {
+    world.answers->isLauncherVisible = true;
+    modifier(leftOption, EventFlag::option, 1);
+    auto release = key(EventType::flagsChanged, leftOption, 0);
+    release.timestamp = 1'100'000'000;
+    // Main runs nothing meanwhile: the tap waits for its read of the Launcher panel.
+    auto delivery = events.deliver(release);
+    EXPECT_FALSE(delivery->waitForFate(0.2));
+    EXPECT_EQ(platform::pumpUntilSettled(*delivery, world.env.scheduler(), 10).kind,
+              platform::EventFate::Kind::application);
+    EXPECT_THAT(calls(), Contains("launcher.refreshVisibleContent"));
+}
+
+TEST(LauncherPanelNavigationKeyTest, KeysTheLauncherKeepsWhileItsBadgesShow) {
+    struct Case {
+        const char* name;
+        std::uint16_t keyCode;
+        std::uint64_t flags;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"Command-1", KeyCode::digit1, EventFlag::command, true},
+        {"Command-2", KeyCode::digit2, EventFlag::command, true},
+        {"Command-3", KeyCode::digit3, EventFlag::command, false},
+        {"Shift-Command-[", KeyCode::leftBracket, EventFlag::shift | EventFlag::command, true},
+        {"Control-N", KeyCode::n, EventFlag::control, true},
+        {"Option-Down", 125, EventFlag::option, true},
+        {"Option-Left", 123, EventFlag::option, false},
+        {"Tab", KeyCode::tab, 0, true},
+        {"Shift-Tab", KeyCode::tab, EventFlag::shift, true},
+        {"Control-Tab", KeyCode::tab, EventFlag::control, false},
+        {"Left", 123, 0, true},
+        {"J", KeyCode::j, 0, false},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(isLauncherPanelNavigationKey(test.keyCode, test.flags), test.kept) << test.name;
+    }
+}
+
+TEST(ModifierPressTrackerTest, BothSidesOfAKeyAreOnePress) {
+    IsolatedModifierPressTracker press;
+    auto either = TarvelloModifierKey::leftOrRightCommand;
+    EXPECT_EQ(press.recordKeyChange(55, either), ModifierKeyChange::down);
+    EXPECT_EQ(press.recordKeyChange(54, either), ModifierKeyChange::unchanged);
+    EXPECT_EQ(press.recordKeyChange(55, either), ModifierKeyChange::unchanged);
+    EXPECT_EQ(press.recordKeyChange(54, either), ModifierKeyChange::up);
+    // Keys of a trigger no longer configured are forgotten.
+    EXPECT_EQ(press.recordKeyChange(55, either), ModifierKeyChange::down);
+    EXPECT_EQ(press.recordKeyChange(58, TarvelloModifierKey::leftOption), ModifierKeyChange::down);
+}
+
+} // namespace
