@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/DockModeScrollIndicatorResolution.h"
 #include "foundation/ScrollModeIndicatorPresentation.h"
 #include "keyboard/AutomaticScrollEntry.h"
-#include "foundation/DockModeScrollIndicatorResolution.h"
 #include "keyboard/DockClickInterception.h"
 #include "keyboard/ElementSearchItem.h"
 #include "keyboard/HintDisplayRange.h"
@@ -192,7 +192,7 @@ struct KeyboardLayerServices {
         virtual ~ScrollMode() = default;
         virtual void activate(std::int32_t /*processIdentifier*/) {}
         virtual void deactivate() {}
-        virtual std::optional<std::int32_t> activeProcessIdentifier() { return std::nullopt; }
+        virtual std::optional<std::int32_t> activeProcessIdentifier() const { return std::nullopt; }
         // Leaves scroll mode for hint mode in that application.
         virtual void handOverToHintMode(std::optional<std::int32_t> /*processIdentifier*/) {}
         virtual void handleKey(std::optional<char32_t> /*character*/, std::uint16_t /*keyCode*/,

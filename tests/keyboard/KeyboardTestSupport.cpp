@@ -148,7 +148,7 @@ struct ScrollMode final : KeyboardLayerServices::ScrollMode {
         log->add("scroll.activate " + std::to_string(process));
     }
     void deactivate() override { log->add("scroll.deactivate"); }
-    std::optional<std::int32_t> activeProcessIdentifier() override { return 500; }
+    std::optional<std::int32_t> activeProcessIdentifier() const override { return 500; }
     void handOverToHintMode(std::optional<std::int32_t> process) override {
         log->add("scroll.handOverToHintMode " + (process ? std::to_string(*process) : "none"));
     }

@@ -58,7 +58,7 @@ public:
     void dismissManually(std::uint64_t activationGeneration) override;
     void deactivateFromIndicator(std::uint64_t activationGeneration) override;
     void dismissFromIndicator() override;
-    void handOverToHintMode(std::optional<std::int32_t> returnProcessIdentifier);
+    void handOverToHintMode(std::optional<std::int32_t> returnProcessIdentifier) override;
 
     // Keys, from the event tap by way of the main queue.
     void handleKey(std::optional<char32_t> character, std::uint16_t keyCode, bool isShifted,
@@ -107,7 +107,9 @@ public:
     // State, for the other layers and tests.
     bool isActive() const { return isActive_; }
     std::uint64_t activateGeneration() const { return activateGeneration_; }
-    std::optional<std::int32_t> activeProcessIdentifier() const { return activeProcessIdentifier_; }
+    std::optional<std::int32_t> activeProcessIdentifier() const override {
+        return activeProcessIdentifier_;
+    }
     std::optional<std::uint32_t> activeWindowIdentifier() const { return activeWindowIdentifier_; }
     std::optional<platform::DesktopRect> windowFrame() const { return windowFrameAX_; }
     const std::vector<platform::DesktopRect>& scrollTargets() const { return scrollTargetsAX_; }
