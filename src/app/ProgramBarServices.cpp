@@ -30,7 +30,7 @@ void installProgramDetailPanelHost(const ShellServices& shell) {
         services.beep = [application] { application->beep(); };
         services.activateApplication = [application] { application->activateIgnoringOtherApps(); };
     }
-    services.installMouseMonitors = installLocalDetailPanelMouseMonitor;
+    services.installMouseMonitors = installDetailPanelMouseMonitors;
     TarvelloDetailPanelController::serviceSlot().replace(
         std::make_shared<TarvelloDetailPanelController>(std::move(services)));
 }

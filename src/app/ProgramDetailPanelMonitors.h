@@ -6,10 +6,10 @@
 
 namespace tarvello {
 
-// Mouse downs and ups in the program's own windows, handed to the detail panel's dismissal for
-// as long as the returned token lives. Other applications' clicks arrive with the desktop-wide
-// event monitors.
+// Mouse downs and ups (left and right) in the program's own windows and in other applications,
+// handed to the detail panel's dismissal on the main thread for as long as the returned token
+// lives. Our windows' events go on unchanged.
 std::shared_ptr<void>
-installLocalDetailPanelMouseMonitor(TarvelloDetailPanelController::MouseHandler handler);
+installDetailPanelMouseMonitors(TarvelloDetailPanelController::MouseHandler handler);
 
 } // namespace tarvello

@@ -10,10 +10,9 @@ namespace tarvello::DetailPanelRules {
 namespace {
 
 namespace EventType = platform::EventType;
-constexpr std::uint32_t rightMouseUp = 4;
 
 bool isMouseUp(std::uint32_t type) {
-    return type == EventType::leftMouseUp || type == rightMouseUp;
+    return type == EventType::leftMouseUp || type == EventType::rightMouseUp;
 }
 
 } // namespace
@@ -50,10 +49,10 @@ bool mouseEventCloses(Content content, std::uint32_t eventType, bool isOnPanelOr
     case EventType::rightMouseDown:
         state.pendingStashOutsideMouseDismiss = false;
         return true;
+    case EventType::rightMouseUp:
+        state.pendingStashOutsideMouseDismiss = false;
+        return false;
     default:
-        if (eventType == rightMouseUp) {
-            state.pendingStashOutsideMouseDismiss = false;
-        }
         return false;
     }
 }
