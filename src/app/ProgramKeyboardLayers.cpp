@@ -1,5 +1,6 @@
 #include "app/ProgramKeyboardLayers.h"
 
+#include "keyboard/GlobalKeyEventMonitor.h"
 #include "keyboard/KeyboardLayerServices.h"
 #include "keyboard/layers/AXInspectorController.h"
 #include "keyboard/layers/HintAccessibilityWarmer.h"
@@ -21,6 +22,14 @@ public:
     void beep() override { QApplication::beep(); }
 };
 
+// The badge layers are the key-event monitor's to take down.
+class MonitorBadgeLayers final : public KeyboardLayerServices::BadgeLayers {
+public:
+    void leaveBadgeLayers(bool reactivatingOrigin) override {
+        GlobalKeyEventMonitor::shared().leaveBadgeLayers(reactivatingOrigin);
+    }
+};
+
 class ProgramHintWarmer final : public HintWarmerControl {
 public:
     void start() override { HintAccessibilityWarmer::shared().start(); }
@@ -40,6 +49,7 @@ void installProgramKeyboardLayers() {
     services.beep = std::make_shared<ApplicationBeep>();
     services.scrollMode = ScrollModeController::serviceSlot().shared();
     services.targetHighlight = std::make_shared<ScrollTargetHighlight>();
+    services.badgeLayers = std::make_shared<MonitorBadgeLayers>();
 }
 
 std::shared_ptr<HintWarmerControl> makeProgramHintWarmer() {
