@@ -23,6 +23,20 @@ bool isLaunchSwitchEnabled(std::string_view environmentVariable, std::string_vie
     return false;
 }
 
+std::vector<std::string> runtimeChoosingArguments() {
+    std::vector<std::string> kept;
+    for (const auto& argument : ProcessInfo::current().arguments()) {
+        std::string_view text = argument;
+        if (text == LaunchSwitches::demoMode.argument ||
+            text.starts_with(LaunchSwitches::demoRunTokenArgumentPrefix) ||
+            text.starts_with(LaunchSwitches::demoAppearanceArgumentPrefix) ||
+            text.starts_with(LaunchSwitches::desktopScenarioArgumentPrefix)) {
+            kept.push_back(argument);
+        }
+    }
+    return kept;
+}
+
 std::optional<std::uint32_t> parseDisplayIdentifier(std::string_view text) {
     auto trimmed = platform::trimmingWhitespaceAndNewlines(text);
     std::string_view digits = trimmed;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvello {
 
@@ -67,6 +68,10 @@ std::optional<std::uint32_t> automationDisplayID();
 // The scenario file to load into the simulated desktop: the first argument with the prefix,
 // else the environment; an empty value names none.
 std::optional<std::string> desktopScenarioPath();
+
+// The arguments of this run that choose where and how it runs (demo mode, its run token and
+// appearance, a desktop scenario), for a replacement instance to run the same way.
+std::vector<std::string> runtimeChoosingArguments();
 
 // Trimmed decimal text (optional sign) that fits an unsigned 32-bit value.
 std::optional<std::uint32_t> parseDisplayIdentifier(std::string_view text);

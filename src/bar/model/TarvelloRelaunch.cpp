@@ -34,8 +34,12 @@ bool TarvelloRelaunch::launchReplacementInstance() const {
     auto executable = launcher.currentExecutablePath();
     platform::ProcessLauncher::Result result;
     if (executable) {
-        result = launcher.launchDetached(
-            *executable, {std::string(LaunchSwitches::replaceExistingInstance.argument)});
+        // A demo or scenario run comes back as the same kind of run; one-shot launch actions
+        // are not repeated.
+        auto arguments = runtimeChoosingArguments();
+        arguments.insert(arguments.begin(),
+                         std::string(LaunchSwitches::replaceExistingInstance.argument));
+        result = launcher.launchDetached(*executable, arguments);
     } else {
         result.errorDescription = "the program's executable cannot be found";
     }

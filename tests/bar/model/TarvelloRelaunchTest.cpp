@@ -33,6 +33,19 @@ TEST_F(TarvelloRelaunchTest, StartsThisExecutableToReplaceItThenTerminatesOnTheN
     EXPECT_EQ(beeps, 0);
 }
 
+TEST_F(TarvelloRelaunchTest, ADemoOrScenarioRunComesBackAsTheSameKindOfRun) {
+    launcher->executablePath = "/opt/tarvello";
+    env.process().setArguments(
+        {"tarvello", "--tarvello-demo-mode", "--tarvello-demo-run-token=run-7",
+         "--tarvello-open-performance-on-launch", "--tarvello-desktop-scenario=/tmp/desk.json"});
+    EXPECT_TRUE(relaunch.scheduleRelaunch(0));
+    ASSERT_EQ(launcher->launches.size(), 1u);
+    EXPECT_EQ(launcher->launches[0].arguments,
+              (std::vector<std::string>{"--tarvello-replace-existing-instance",
+                                        "--tarvello-demo-mode", "--tarvello-demo-run-token=run-7",
+                                        "--tarvello-desktop-scenario=/tmp/desk.json"}));
+}
+
 TEST_F(TarvelloRelaunchTest, ADelayedRelaunchTerminatesAfterTheDelay) {
     EXPECT_TRUE(relaunch.scheduleRelaunch(0.8));
     env.scheduler().advance(0.79);
