@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/WindowCapture.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/ui/OwnWindowTracker.h"
@@ -22,6 +23,8 @@ ProgramDesktop::ProgramDesktop(Options options, platform::OwnWindowTracker& ownW
     platform::Desktop::serviceSlot().replace(desktop_);
     eventMonitors_ = std::make_shared<platform::QtEventMonitors>();
     platform::EventMonitors::serviceSlot().replace(eventMonitors_);
+    // Window screenshots capture the simulated desktop's windows.
+    platform::WindowCapture::serviceSlot().replace(desktop_->windowCapture());
     // A scenario that describes its own displays stands in for the screens; otherwise the real
     // screens are mirrored and the applications placed on them.
     bool mirrorScreens =

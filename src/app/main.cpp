@@ -39,6 +39,7 @@
 #include "platform/ui/MainQueueBridge.h"
 #include "platform/ui/OwnWindowTracker.h"
 #include "platform/ui/QtApplicationAppearance.h"
+#include "platform/ui/QtPNGEncoder.h"
 #include "platform/ui/QtPasteboard.h"
 #include "platform/ui/QtProcessLauncher.h"
 #include "platform/ui/QtThumbnailer.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
     Pasteboard::serviceSlot().replace(std::make_shared<QtPasteboard>());
     ProcessLauncher::serviceSlot().replace(std::make_shared<QtProcessLauncher>());
     FileViewer::serviceSlot().replace(std::make_shared<tarvello::ProgramFileViewer>());
+    PNGEncoder::serviceSlot().replace(std::make_shared<QtPNGEncoder>());
     Thumbnailer::serviceSlot().replace(std::make_shared<QtThumbnailer>());
     tarvello::installProgramKeyboardLayers();
     // Linux has no calendar store: the clock reads a simulated one, the scenario's when it has one,

@@ -1,5 +1,7 @@
 #include "tracking/Applications.h"
 
+#include "tracking/ApplicationNotificationStatusMonitor.h"
+
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/ServiceSlot.h"
 #include "platform/desktop/Workspace.h"
@@ -120,6 +122,12 @@ void Applications::loadRunningApplications() {
     }
     refreshFocusedApplication();
     scheduleStaleWindowCleanup();
+}
+
+std::optional<std::string>
+Applications::dockBadgeText(const platform::RunningApplication& application) {
+    return ApplicationNotificationStatusMonitor::shared().badgeTextForRunningApplication(
+        application);
 }
 
 ApplicationPtr Applications::addApplication(const RunningApplicationPtr& running) {

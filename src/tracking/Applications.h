@@ -53,10 +53,11 @@ public:
     std::vector<WindowOrderRecoveryActivityToken> pendingSpaceReconciliationRecoveryActivities;
     platform::WorkItemPtr pendingRunningApplicationReconciliationWorkItem;
 
-    // The Dock's badge text of an application; none until the badge monitor answers it.
+    // The Dock's badge text of an application, as the badge monitor knows it.
     std::function<std::optional<std::string>(const platform::RunningApplication&)>
-        badgeTextForRunningApplication =
-            [](const platform::RunningApplication&) { return std::optional<std::string>(); };
+        badgeTextForRunningApplication = &Applications::dockBadgeText;
+    static std::optional<std::string>
+    dockBadgeText(const platform::RunningApplication& application);
     // Where launches and activations of user applications are recorded for the Launcher.
     struct UsageRecorder {
         std::function<void(const platform::RunningApplication&)> recordApplicationUse;

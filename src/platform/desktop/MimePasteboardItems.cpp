@@ -60,6 +60,20 @@ std::vector<PasteboardItem> uriListItems(std::string_view list) {
 
 } // namespace
 
+std::optional<std::string> mimeTypeForPasteboardType(const std::string& type) {
+    static const std::vector<std::pair<std::string, std::string>> types{
+        {PasteboardTypes::png, "image/png"},
+        {PasteboardTypes::tiff, "image/tiff"},
+        {PasteboardTypes::string, "text/plain;charset=utf-8"},
+        {PasteboardTypes::rtf, "text/rtf"}};
+    for (const auto& [pasteboardType, mimeType] : types) {
+        if (pasteboardType == type) {
+            return mimeType;
+        }
+    }
+    return std::nullopt;
+}
+
 const std::vector<std::string>& pasteboardMimeTypes() {
     static const std::vector<std::string> types{"text/uri-list",   "text/plain;charset=utf-8",
                                                 "text/plain",      "text/rtf",

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Pasteboard.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct MimeRepresentation {
 // a link with its text); plain text, RTF and a TIFF or else PNG image go with the first item,
 // or make one item when there is no URL. Other types are ignored.
 std::vector<PasteboardItem> pasteboardItemsFromMime(const std::vector<MimeRepresentation>& offered);
+
+// The MIME type under which a write of this pasteboard type goes to the toolkit; none for a
+// type it has none for.
+std::optional<std::string> mimeTypeForPasteboardType(const std::string& type);
 
 // The MIME types pasteboardItemsFromMime reads, in the order it prefers them.
 const std::vector<std::string>& pasteboardMimeTypes();

@@ -69,6 +69,11 @@ public:
     // writes (the pasteboard of a drag).
     virtual bool writeString(const std::string& /*text*/) { return false; }
 
+    // Replaces the whole contents with one item of these bytes under `type` ("public.png").
+    // False when the pasteboard refuses: its contents then stay as they were. A drag's
+    // pasteboard refuses every write.
+    virtual bool writeData(const std::string& /*type*/, std::string /*bytes*/) { return false; }
+
     bool isGeneral() const { return name() == generalPasteboardName; }
 
     // The general pasteboard; throws std::logic_error when none is installed.

@@ -475,6 +475,13 @@ void SimulatedDesktop::refuseNotification(int processIdentifier, const std::stri
     world_->refusals.push_back({processIdentifier, notification, token, code});
 }
 
+void SimulatedDesktop::clearNotificationRefusals(int processIdentifier) {
+    std::lock_guard lock(world_->mutex);
+    std::erase_if(world_->refusals, [&](const auto& refusal) {
+        return refusal.processIdentifier == processIdentifier;
+    });
+}
+
 void SimulatedDesktop::postAccessibilityNotification(const AXElement& element,
                                                      const std::string& notification) {
     auto token = tokenOf(element);

@@ -128,10 +128,18 @@ public:
     // or never.
     void setActivationDelay(int processIdentifier, std::optional<double> delay);
     std::vector<ApplicationActivationCall> applicationActivationCalls() const;
+    // Adds an element tree below an element (a list to the Dock's application element, a tile to
+    // a list), posting "AXCreated"; removes one, posting "AXUIElementDestroyed".
+    AXElement addElement(const AXElement& parent, const ElementSetup& setup);
+    void removeElement(const AXElement& element);
+    // Sets (none: removes) a Dock tile's "AXStatusLabel" and posts "AXValueChanged" on it.
+    void setDockTileStatusLabel(const AXElement& tile, std::optional<std::string> label);
     // Observers of the process answer `code` when they add this notification (for one element
     // only, when given).
     void refuseNotification(int processIdentifier, const std::string& notification, AXError code,
                             std::optional<AXElement> element = std::nullopt);
+    // Observers of the process accept every notification again.
+    void clearNotificationRefusals(int processIdentifier);
     void postAccessibilityNotification(const AXElement& element, const std::string& notification);
     std::vector<std::pair<AXElement, std::string>>
     registeredNotifications(int processIdentifier) const;

@@ -32,6 +32,14 @@ void SimulatedPasteboard::write(std::optional<std::vector<PasteboardItem>> items
     ++changeCount_;
 }
 
+bool SimulatedPasteboard::writeData(const std::string& type, std::string bytes) {
+    if (refusesWrites_) {
+        return false;
+    }
+    write(std::vector{PasteboardItem({{type, std::move(bytes)}})});
+    return true;
+}
+
 bool SimulatedPasteboard::writeString(const std::string& text) {
     write(std::vector{PasteboardItem({{PasteboardTypes::string, text}})});
     return true;

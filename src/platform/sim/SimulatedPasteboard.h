@@ -34,6 +34,9 @@ public:
     void write(std::optional<std::vector<PasteboardItem>> items,
                std::map<std::string, PropertyValue> propertyLists = {});
     bool writeString(const std::string& text) override;
+    // This program's write of other data; refused while `setRefusesWrites` holds.
+    bool writeData(const std::string& type, std::string bytes) override;
+    void setRefusesWrites(bool refuses) { refusesWrites_ = refuses; }
     // How often the contents were read; a poll between changes reads none.
     int itemReadCount() const { return itemReads_; }
 
@@ -43,6 +46,7 @@ private:
     std::optional<std::vector<PasteboardItem>> items_ = std::vector<PasteboardItem>{};
     std::map<std::string, PropertyValue> propertyLists_;
     mutable int itemReads_ = 0;
+    bool refusesWrites_ = false;
 };
 
 // Thumbnails of made-up image data: `imageData` writes a marked header with the picture's size,

@@ -95,6 +95,8 @@ bool SimulatedWorkspace::sendSignal(int processIdentifier, int signal) {
         if (signal == SIGTERM || signal == SIGKILL) {
             auto relaunch = application->relaunchSetup;
             relaunch.launchDate = Clock::current().now();
+            // A restarted Dock shows the tiles it had, under new elements.
+            relaunch.elements = world_->elementSetupsLocked(application->node);
             bool isDock = application->running->bundleIdentifier() == dockBundleIdentifier;
             world_->terminateLocked(processIdentifier, effects);
             if (isDock && world_->dock.relaunchesOnTermination) {

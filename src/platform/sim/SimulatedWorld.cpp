@@ -184,6 +184,31 @@ std::uint64_t SimulatedWorld::makeElementTreeLocked(int processIdentifier, std::
     return token;
 }
 
+std::vector<ElementSetup> SimulatedWorld::elementSetupsLocked(std::uint64_t parent) {
+    std::vector<ElementSetup> setups;
+    auto* owner = nodeLocked(parent);
+    if (!owner) {
+        return setups;
+    }
+    for (auto child : owner->children) {
+        const auto* node = nodeLocked(child);
+        if (!node || node->kind != NodeKind::element) {
+            continue;
+        }
+        ElementSetup setup{.role = node->role,
+                           .subrole = node->subrole,
+                           .title = node->title,
+                           .identifier = node->identifier,
+                           .roleDescription = node->roleDescription,
+                           .frame = node->frame,
+                           .attributes = {node->attributes.begin(), node->attributes.end()},
+                           .actions = {node->actions.begin(), node->actions.end()},
+                           .children = elementSetupsLocked(child)};
+        setups.push_back(std::move(setup));
+    }
+    return setups;
+}
+
 void SimulatedWorld::forgetNodeLocked(std::uint64_t token) {
     auto* node = nodeLocked(token);
     if (!node) {

@@ -286,6 +286,18 @@ public:
     // The frontmost on-screen window of any application that holds the point.
     std::optional<std::uint32_t> windowAtLocked(DesktopPoint point) const;
 
+    // Elements added and removed at run time (the Dock's lists and tiles); a removal posts
+    // "AXUIElementDestroyed" for the element and its descendants.
+    std::uint64_t addElementTreeLocked(int processIdentifier, std::uint64_t parent,
+                                       const ElementSetup& setup) {
+        return makeElementTreeLocked(processIdentifier, parent, setup);
+    }
+    void removeElementTreeLocked(std::uint64_t token, SimulatedEffects& effects) {
+        destroyNodeLocked(token, effects);
+    }
+    // The element children of a node as they are now, as a setup would describe them.
+    std::vector<ElementSetup> elementSetupsLocked(std::uint64_t parent);
+
     // Runs the collected effects; the lock must not be held.
     void flush(SimulatedEffects effects);
 

@@ -43,6 +43,18 @@ std::optional<std::vector<PasteboardItem>> QtPasteboard::items() const {
     return pasteboardItemsFromMimeData(*data);
 }
 
+bool QtPasteboard::writeData(const std::string& type, std::string bytes) {
+    auto mimeType = mimeTypeForPasteboardType(type);
+    if (!mimeType) {
+        return false;
+    }
+    auto* data = new QMimeData;
+    data->setData(QString::fromStdString(*mimeType),
+                  QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    return true;
+}
+
 std::optional<std::vector<PasteboardItem>> QtDragPasteboard::items() const {
     return pasteboardItemsFromMimeData(data_);
 }

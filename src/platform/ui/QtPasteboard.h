@@ -24,6 +24,8 @@ public:
         return std::nullopt;
     }
     bool writeString(const std::string& text) override;
+    // Image types go to the clipboard under their MIME type ("image/png").
+    bool writeData(const std::string& type, std::string bytes) override;
 
 private:
     std::int64_t changeCount_ = 1;
