@@ -87,31 +87,27 @@ void Monitor::stop() {
 
 void Monitor::setAccessibilityPermission(bool granted) {
     TARVELLO_CHECK_MAIN_THREAD();
-    if (granted == hasAccessibilityPermission) {
-        return;
-    }
-    hasAccessibilityPermission = granted;
-    if (granted) {
-        markDockObservationUnhealthy("accessibility granted");
-        updateRefreshTimer();
-        scheduleBurstRefresh("accessibility granted", delays(fullBurstDelays));
-    } else {
-        deactivate(true); // without permission no badge can be trusted
-    }
+    // Without permission no badge can be trusted.
+    switchGate(hasAccessibilityPermission, granted, "accessibility granted", true);
 }
 
 void Monitor::setRuntimeActive(bool active) {
     TARVELLO_CHECK_MAIN_THREAD();
-    if (active == isRuntimeActive) {
+    // A pause keeps the last badges.
+    switchGate(isRuntimeActive, active, "runtime active", false);
+}
+
+void Monitor::switchGate(bool& gate, bool open, const std::string& reason, bool clearsOnClose) {
+    if (gate == open) {
         return;
     }
-    isRuntimeActive = active;
-    if (active) {
-        markDockObservationUnhealthy("runtime active");
+    gate = open;
+    if (open) {
+        markDockObservationUnhealthy(reason);
         updateRefreshTimer();
-        scheduleBurstRefresh("runtime active", delays(fullBurstDelays));
+        scheduleBurstRefresh(reason, delays(fullBurstDelays));
     } else {
-        deactivate(false); // a pause keeps the last badges
+        deactivate(clearsOnClose);
     }
 }
 

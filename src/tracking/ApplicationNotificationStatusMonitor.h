@@ -189,6 +189,8 @@ private:
     void applyIncrementalStatusResults(const IncrementalQuery& query,
                                        const DockIncrementalRead& read);
     void fallBackToFullBurst(const std::string& reason);
+    // An opened gate starts over with a full burst; a closed one stops every refresh.
+    void switchGate(bool& gate, bool open, const std::string& reason, bool clearsOnClose);
     void deactivate(bool clearSnapshot);
 };
 
