@@ -373,6 +373,7 @@ void Monitor::performRefresh(const std::string& reason, bool advanceBackoff) {
         return;
     }
     RefreshStart start;
+    start.dockProcessIdentifier = dock->processIdentifier();
     start.observer = ensureDockObserver(*dock);
     start.invalidationGeneration = dockObservationInvalidationGeneration;
     start.snapshotRevision = snapshotRevision;
@@ -380,7 +381,7 @@ void Monitor::performRefresh(const std::string& reason, bool advanceBackoff) {
     start.advanceBackoff = advanceBackoff;
     isRefreshInFlight = true;
     performWindowQuery(makeAXQueryQueue(),
-                       [weak = weakSelf(), start, pid = dock->processIdentifier()] {
+                       [weak = weakSelf(), start, pid = start.dockProcessIdentifier] {
                            auto read = readDockBadgeSnapshot(pid);
                            MainQueue::async([weak, start, read = std::move(read)] {
                                if (auto self = weak.lock()) {
@@ -397,14 +398,12 @@ void Monitor::applyRefreshResult(const RefreshStart& start, const DockBadgeRead&
     }
     bool unchangedObservation =
         start.invalidationGeneration == dockObservationInvalidationGeneration;
+    // Both check that the observer still belongs to the Dock that was read.
     auto coverage =
-        dockObserverProcessIdentifier
-            ? registerDockElementObservations(*dockObserverProcessIdentifier, read.observedElements)
-            : DockCoverage{};
-    if (read.isComplete && unchangedObservation && start.observer.dockApplicationElement &&
-        dockObserverProcessIdentifier) {
-        pruneDockRegistrations(*dockObserverProcessIdentifier,
-                               *start.observer.dockApplicationElement, read.observedElements);
+        registerDockElementObservations(start.dockProcessIdentifier, read.observedElements);
+    if (read.isComplete && unchangedObservation && start.observer.dockApplicationElement) {
+        pruneDockRegistrations(start.dockProcessIdentifier, *start.observer.dockApplicationElement,
+                               read.observedElements);
     }
     bool untrusted = !read.isComplete || !start.observer.isReady || !unchangedObservation;
     bool structureObserved = start.observer.hasStructuralRegistration || coverage.lists;

@@ -157,6 +157,7 @@ public:
 
 private:
     struct RefreshStart {
+        int dockProcessIdentifier = 0;
         std::int64_t invalidationGeneration = 0;
         std::int64_t snapshotRevision = 0;
         DockObserverState observer;
