@@ -98,8 +98,11 @@ void BM_IncrementalPassForOneTile(benchmark::State& state) {
     auto tile = dock.desktop->elementWithIdentifier("App5");
     int label = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         dock.desktop->setDockTileStatusLabel(tile, std::to_string(1 + label++ % 50));
-        dock.scheduler->runUntilIdle(); // the notification and the pass due at once
+        dock.scheduler->runOneTurn(); // the Dock's notification schedules the pass
+        state.ResumeTiming();
+        dock.scheduler->runUntilIdle(); // the pass due at once: read, merge, publish
     }
 }
 BENCHMARK(BM_IncrementalPassForOneTile)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
