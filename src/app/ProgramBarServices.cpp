@@ -6,8 +6,10 @@
 #include "bar/TarvelloWindowContextMenuController.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "platform/desktop/FileViewer.h"
+#include "tracking/ApplicationNotificationStatusMonitor.h"
 #include "tracking/Window.h"
 #include "tracking/WindowActivation.h"
+#include "tracking/WindowScreenshotService.h"
 
 namespace tarvello {
 
@@ -17,11 +19,63 @@ TarvelloDetailPanelController& host() {
     return TarvelloDetailPanelController::shared();
 }
 
+using ScreenshotCompletion = TarvelloWindowContextMenuController::ScreenshotCompletion;
+using ScreenshotResult = TarvelloWindowContextMenuController::ScreenshotResult;
+
+void saveWindowScreenshot(std::uint32_t windowID, std::optional<std::string> applicationName,
+                          std::optional<std::string> title, ScreenshotCompletion completion) {
+    WindowScreenshotService::shared().saveScreenshot(
+        windowID, std::move(applicationName), std::move(title),
+        [completion](std::variant<WindowScreenshotResult, WindowScreenshotError> outcome) {
+            if (auto* saved = std::get_if<WindowScreenshotResult>(&outcome)) {
+                constexpr std::string_view scheme = "file://";
+                std::string path = saved->fileURL;
+                if (path.starts_with(scheme)) {
+                    path.erase(0, scheme.size());
+                }
+                completion(ScreenshotResult{path, ""});
+            } else {
+                completion({std::nullopt,
+                            std::get<WindowScreenshotError>(outcome).localizedDescription()});
+            }
+        });
+}
+
+void copyWindowScreenshot(std::uint32_t windowID, ScreenshotCompletion completion) {
+    WindowScreenshotService::shared().copyScreenshotToPasteboard(
+        windowID, [completion](std::optional<WindowScreenshotError> error) {
+            completion({std::nullopt, error ? error->localizedDescription() : ""});
+        });
+}
+
 WindowFocusActions windowModelActions() {
     return {[](Window& window) { window.focus(); }, activateWindowThroughWindowServer};
 }
 
 } // namespace
+
+namespace {
+
+class DockBadgeMonitor final : public BadgeMonitorControl {
+public:
+    void start() override { monitor().start(); }
+    void stop() override { monitor().stop(); }
+    void setAccessibilityPermission(bool granted) override {
+        monitor().setAccessibilityPermission(granted);
+    }
+    void setRuntimeActive(bool active) override { monitor().setRuntimeActive(active); }
+
+private:
+    static ApplicationNotificationStatusMonitor& monitor() {
+        return ApplicationNotificationStatusMonitor::shared();
+    }
+};
+
+} // namespace
+
+std::shared_ptr<BadgeMonitorControl> makeProgramBadgeMonitor() {
+    return std::make_shared<DockBadgeMonitor>();
+}
 
 void installProgramDetailPanelHost(const ShellServices& shell) {
     TarvelloDetailPanelController::Services services;
@@ -41,6 +95,8 @@ void installProgramWindowContextMenu(const ShellServices& shell) {
     if (auto application = shell.application) {
         services.beep = [application] { application->beep(); };
     }
+    services.saveWindowScreenshot = saveWindowScreenshot;
+    services.copyWindowScreenshot = copyWindowScreenshot;
     services.revealFile = [](const std::string& path) {
         platform::FileViewer::current().activateFileViewerSelecting({path});
     };

@@ -11,6 +11,9 @@ namespace tarvello {
 // Makes the program's detail panel host the shared one.
 void installProgramDetailPanelHost(const ShellServices& shell);
 
+// The shell's handle on the Dock badge monitor the running applications read their badges from.
+std::shared_ptr<BadgeMonitorControl> makeProgramBadgeMonitor();
+
 // Makes the program's window context menu the shared one.
 void installProgramWindowContextMenu(const ShellServices& shell);
 

@@ -66,6 +66,7 @@ makeAppDelegate(const std::shared_ptr<tarvello::ProgramWorkspace>& workspace,
     installLauncherPanel(services);
     services.alerts = std::make_shared<QtAlertPresenter>();
     services.hintWarmer = makeProgramHintWarmer();
+    services.badgeMonitor = makeProgramBadgeMonitor();
     installProgramDetailPanelHost(services);
     services.detailPanel = makeProgramDetailPanel();
     installProgramWindowContextMenu(services);
