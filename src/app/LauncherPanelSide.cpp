@@ -164,6 +164,9 @@ void installLauncherPanel(ShellServices& services) {
             },
             [](const LauncherPanelController::MouseDown& event) {
                 return LauncherPanelController::shared().handleLocalMouseDown(event);
+            },
+            [](platform::ScreenPoint location) {
+                LauncherPanelController::shared().handleGlobalMouseDown(location);
             });
     });
     services.launcherPanel = std::make_shared<ControllerLauncherPanel>();

@@ -1,6 +1,8 @@
 #include "launcher/panel/views/LauncherPanel.h"
 
 #include "foundation/TarvelloPalette.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/desktop/EventTypes.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/QtDisplays.h"
@@ -76,9 +78,11 @@ bool LauncherPanelMouseMonitor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QtLauncherPanelWindow::QtLauncherPanelWindow(std::function<void()> onCancel,
-                                             LauncherPanelMouseMonitor::Handler onMouseDown)
+                                             LauncherPanelMouseMonitor::Handler onMouseDown,
+                                             OtherApplicationHandler onOtherApplicationMouseDown)
     : panel_(std::make_unique<LauncherPanel>(std::move(onCancel))),
-      onMouseDown_(std::move(onMouseDown)) {}
+      onMouseDown_(std::move(onMouseDown)),
+      onOtherApplicationMouseDown_(std::move(onOtherApplicationMouseDown)) {}
 
 bool QtLauncherPanelWindow::isVisible() const {
     return panel_->isVisible();
@@ -96,6 +100,18 @@ void QtLauncherPanelWindow::makeKeyAndOrderFront(bool) {
     if (onMouseDown_ && !monitor_) {
         monitor_ = std::make_unique<LauncherPanelMouseMonitor>(*panel_, onMouseDown_);
     }
+    if (onOtherApplicationMouseDown_ && !otherApplicationsMonitor_) {
+        namespace EventType = platform::EventType;
+        const platform::EventMask mask = platform::eventMaskBit(EventType::leftMouseDown) |
+                                         platform::eventMaskBit(EventType::rightMouseDown);
+        // Other applications' events may arrive on any thread; the controller is the main
+        // thread's.
+        otherApplicationsMonitor_ = platform::EventMonitors::current().addGlobalMonitor(
+            mask, [handler = onOtherApplicationMouseDown_](const platform::MonitoredEvent& event) {
+                platform::MainQueue::async(
+                    [handler, location = event.location] { handler(location); });
+            });
+    }
     panel_->show();
     panel_->raise();
     panel_->activateWindow();
@@ -103,6 +119,7 @@ void QtLauncherPanelWindow::makeKeyAndOrderFront(bool) {
 }
 
 void QtLauncherPanelWindow::orderOut() {
+    otherApplicationsMonitor_.reset();
     if (monitor_) {
         // The monitor's own handler may be what closes the panel: it goes after the event.
         QCoreApplication::instance()->removeEventFilter(monitor_.get());

@@ -2,6 +2,7 @@
 
 #include "launcher/panel/LauncherPanelController.h"
 #include "launcher/panel/LauncherPanelServices.h"
+#include "platform/desktop/EventMonitors.h"
 
 #include <QWidget>
 
@@ -59,11 +60,15 @@ private:
 };
 
 // The panel as the controller drives it: while it shows, clicks in the program's other windows
-// reach `onMouseDown`.
+// reach `onMouseDown`, and other applications' mouse-downs reach `onOtherApplicationMouseDown`
+// on the main thread.
 class QtLauncherPanelWindow final : public LauncherPanelWindow {
 public:
+    using OtherApplicationHandler = std::function<void(platform::ScreenPoint location)>;
+
     explicit QtLauncherPanelWindow(std::function<void()> onCancel,
-                                   LauncherPanelMouseMonitor::Handler onMouseDown = {});
+                                   LauncherPanelMouseMonitor::Handler onMouseDown = {},
+                                   OtherApplicationHandler onOtherApplicationMouseDown = {});
 
     bool isVisible() const override;
     bool isKeyWindow() const override;
@@ -79,6 +84,8 @@ private:
     std::unique_ptr<LauncherPanel> panel_;
     LauncherPanelMouseMonitor::Handler onMouseDown_;
     std::unique_ptr<LauncherPanelMouseMonitor> monitor_;
+    OtherApplicationHandler onOtherApplicationMouseDown_;
+    platform::EventMonitorHandle otherApplicationsMonitor_;
 };
 
 } // namespace tarvello

@@ -1,5 +1,7 @@
 #include "foundation/TarvelloSettings.h"
 #include "launcher/panel/views/LauncherPanel.h"
+#include "platform/desktop/EventTypes.h"
+#include "platform/sim/SimulatedEventMonitors.h"
 #include "platform/ui/OffscreenApplication.h"
 #include "platform/ui/WidgetImage.h"
 #include "support/TestEnvironment.h"
@@ -108,6 +110,35 @@ TEST(LauncherPanelMouseMonitorTest, ClicksInTheProgramsWindowsReachTheHandlerWhi
     press(other, Qt::LeftButton);
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_EQ(other.presses, 2);
+}
+
+TEST(LauncherPanelMouseMonitorTest, OtherApplicationsMouseDownsReachTheMainThreadWhileItShows) {
+    QApplication& application = platform::ensureApplication();
+    (void)application;
+    tarvello::testing::TestEnvironment env;
+    auto monitors = std::make_shared<platform::SimulatedEventMonitors>();
+    platform::ScopedServiceOverride<platform::EventMonitors> installed(monitors);
+    std::vector<platform::ScreenPoint> seen;
+    QtLauncherPanelWindow window([] {}, {},
+                                 [&](platform::ScreenPoint location) { seen.push_back(location); });
+    auto click = [&](std::uint32_t type, platform::ScreenPoint location) {
+        monitors->postGlobalEvent({type, std::nullopt, location},
+                                  platform::SimulatedEventMonitors::DeliveryThread::background);
+        env.scheduler().runUntilIdle();
+    };
+    namespace EventType = platform::EventType;
+    click(EventType::leftMouseDown, {10, 10});
+    EXPECT_TRUE(seen.empty()) << "nothing is watched while the panel is hidden";
+    EXPECT_FALSE(monitors->hasGlobalMonitors());
+
+    window.makeKeyAndOrderFront(false);
+    click(EventType::leftMouseDown, {10, 20});
+    click(EventType::mouseMoved, {11, 21});
+    click(EventType::rightMouseDown, {30, 40});
+    EXPECT_EQ(seen, (std::vector<platform::ScreenPoint>{{10, 20}, {30, 40}}));
+
+    window.orderOut();
+    EXPECT_FALSE(monitors->hasGlobalMonitors()) << "the listening ends with the panel";
 }
 
 } // namespace
