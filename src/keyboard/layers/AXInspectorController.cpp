@@ -6,6 +6,7 @@
 #include "platform/desktop/AXNames.h"
 #include "platform/desktop/AXReads.h"
 #include "platform/desktop/Accessibility.h"
+#include "platform/desktop/EventTypes.h"
 #include "platform/desktop/Workspace.h"
 #include "workspace/core/WindowQuery.h"
 
@@ -72,6 +73,32 @@ void AXInspectorController::start(const std::vector<Target>& targets) {
     targets_ = targets;
     hoveredHintIndex_.reset();
     isActive_ = true;
+    watchPointer();
+}
+
+void AXInspectorController::watchPointer() {
+    if (!pointerMonitors_.empty()) {
+        return;
+    }
+    auto& monitors = platform::EventMonitors::current();
+    const auto mask = platform::eventMaskBit(platform::EventType::mouseMoved);
+    std::weak_ptr<AXInspectorController> weak = weak_from_this();
+    pointerMonitors_.push_back(
+        monitors.addLocalMonitor(mask, [weak](const platform::MonitoredEvent& event) {
+            if (auto self = weak.lock()) {
+                self->handleMouseMoved(event.location);
+            }
+            return std::optional(event);
+        }));
+    // Other applications' moves may come from another thread.
+    pointerMonitors_.push_back(
+        monitors.addGlobalMonitor(mask, [weak](const platform::MonitoredEvent& event) {
+            platform::MainQueue::async([weak, location = event.location] {
+                if (auto self = weak.lock()) {
+                    self->handleMouseMoved(location);
+                }
+            });
+        }));
 }
 
 void AXInspectorController::stop() {
@@ -80,6 +107,7 @@ void AXInspectorController::stop() {
         return;
     }
     isActive_ = false;
+    pointerMonitors_.clear();
     targets_.clear();
     hoveredHintIndex_.reset();
     if (dwellTimer_) {

@@ -3,6 +3,7 @@
 #include "keyboard/KeyboardLayerServices.h"
 #include "platform/core/ServiceSlot.h"
 #include "platform/core/WorkItem.h"
+#include "platform/desktop/EventMonitors.h"
 
 #include <memory>
 #include <optional>
@@ -14,7 +15,8 @@ namespace tarvello {
 
 // The facts of the element under a resting pointer while hint labels are up: after 0.6 s on a
 // label, its element is read off the main thread and shown in a small panel beside the
-// pointer. Main thread; the pointer's moves arrive through `handleMouseMoved`.
+// pointer. Main thread; while it is active the pointer's moves, in this program's windows and
+// over other applications, arrive through `handleMouseMoved`.
 class AXInspectorController final : public KeyboardLayerServices::AccessibilityInspector,
                                     public std::enable_shared_from_this<AXInspectorController> {
 public:
@@ -50,6 +52,7 @@ public:
 
 private:
     void readHoveredElement();
+    void watchPointer();
 
     std::shared_ptr<Panel> panel_;
     bool isActive_ = false;
@@ -58,6 +61,7 @@ private:
     std::optional<std::size_t> hoveredHintIndex_;
     platform::ScreenPoint lastPointer_;
     platform::WorkItemPtr dwellTimer_;
+    std::vector<platform::EventMonitorHandle> pointerMonitors_;
 };
 
 // The panel of `height` 16 pt right of and below the pointer, 8 pt inside the visible frame of

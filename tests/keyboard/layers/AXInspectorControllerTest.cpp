@@ -1,6 +1,8 @@
 #include "HintTestSupport.h"
 
 #include "keyboard/layers/AXInspectorController.h"
+#include "platform/desktop/EventTypes.h"
+#include "platform/sim/SimulatedEventMonitors.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,37 @@ TEST(AXInspectorController, AttributeTextListsWhatTheElementHas) {
     EXPECT_EQ(text("bare"), "Role: AXGroup\nIdentifier: bare");
     EXPECT_EQ(text("rich"), "Role: AXButton\nTitle: Save\nValue: 3\nIdentifier: rich\n"
                             "Enabled: true\nFrame: (12, 30) 100×20\nActions: AXPress");
+}
+
+TEST(AXInspectorController, ThePointerIsWatchedInEveryWindowOnlyWhileActive) {
+    HintWorld world;
+    world.launch({ElementSetup{.role = AXRole::button, .identifier = "a"}});
+    auto monitors = std::make_shared<platform::SimulatedEventMonitors>();
+    platform::ScopedServiceOverride<platform::EventMonitors> installed(monitors);
+    auto inspector = std::make_shared<AXInspectorController>(std::make_shared<RecordingPanel>());
+    auto move = [&](platform::ScreenPoint location, bool ownWindow) {
+        platform::MonitoredEvent event{platform::EventType::mouseMoved, std::nullopt, location};
+        if (ownWindow) {
+            event.windowNumber = 7;
+            monitors->postLocalEvent(event);
+        } else {
+            monitors->postGlobalEvent(event,
+                                      platform::SimulatedEventMonitors::DeliveryThread::background);
+        }
+        world.env.scheduler().runUntilIdle();
+    };
+    EXPECT_FALSE(monitors->hasGlobalMonitors());
+    inspector->start({{ScreenRect{0, 0, 20, 16}, world.sim->elementWithIdentifier("a")}});
+    move({5, 5}, false);
+    EXPECT_EQ(inspector->hoveredHintIndex(), 0u) << "over another application";
+    move({50, 5}, true);
+    EXPECT_EQ(inspector->hoveredHintIndex(), std::nullopt) << "over this program's window";
+    move({5, 5}, true);
+    EXPECT_EQ(inspector->hoveredHintIndex(), 0u);
+
+    inspector->stop();
+    EXPECT_FALSE(monitors->hasGlobalMonitors());
+    EXPECT_FALSE(monitors->hasLocalMonitors());
 }
 
 TEST(AXInspectorController, AReadShowsOnlyAfterTheDwellAndOnlyForTheLabelStillHovered) {
