@@ -7,8 +7,10 @@
 #include "keyboard/layers/HintModeController.h"
 #include "keyboard/layers/ScrollModeController.h"
 #include "keyboard/layers/views/AXInspectorPanel.h"
+#include "keyboard/layers/views/DockModeScrollIndicatorPresenter.h"
 #include "keyboard/layers/views/ElementSearchPositionIndicator.h"
 #include "keyboard/layers/views/HintOverlay.h"
+#include "keyboard/layers/views/ScrollModeCursorIndicator.h"
 #include "keyboard/layers/views/ScrollTargetHighlight.h"
 
 #include <QApplication>
@@ -28,6 +30,37 @@ public:
     void leaveBadgeLayers(bool reactivatingOrigin) override {
         GlobalKeyEventMonitor::shared().leaveBadgeLayers(reactivatingOrigin);
     }
+};
+
+// The badge beside the pointer that the workspace shows while scroll mode is up.
+class CursorIndicator final : public KeyboardLayerServices::ScrollModeCursorIndicator {
+public:
+    void setPresentation(ScrollModeIndicatorPresentation presentation) override {
+        indicator_->setPresentation(presentation);
+    }
+    void show(platform::ScreenPoint pointer) override { indicator_->show(pointer); }
+    void hide(platform::ScreenPoint pointer) override { indicator_->hide(pointer); }
+    void redraw() override { indicator_->redraw(); }
+
+private:
+    std::shared_ptr<tarvello::ScrollModeCursorIndicator> indicator_ =
+        std::make_shared<tarvello::ScrollModeCursorIndicator>();
+};
+
+// The menu-bar item that carries the scroll-mode indicator where no bar does.
+class DockModeIndicator final : public KeyboardLayerServices::DockModeScrollIndicatorPresenter {
+public:
+    void setPresentation(DockModeScrollIndicatorResolution resolution) override {
+        KeyboardLayerServices::DockModeScrollIndicatorPresenter::setPresentation(resolution);
+        presenter_->setPresentation(resolution);
+    }
+    void updateStatusItem(ScrollModeIndicatorPresentation presentation) override {
+        presenter_->updateStatusItem(presentation);
+    }
+
+private:
+    std::shared_ptr<tarvello::DockModeScrollIndicatorPresenter> presenter_ =
+        std::make_shared<tarvello::DockModeScrollIndicatorPresenter>();
 };
 
 class ProgramHintWarmer final : public HintWarmerControl {
@@ -50,6 +83,8 @@ void installProgramKeyboardLayers() {
     services.scrollMode = ScrollModeController::serviceSlot().shared();
     services.targetHighlight = std::make_shared<ScrollTargetHighlight>();
     services.badgeLayers = std::make_shared<MonitorBadgeLayers>();
+    services.makeScrollModeCursorIndicator = [] { return std::make_shared<CursorIndicator>(); };
+    services.dockModeScrollIndicatorPresenter = std::make_shared<DockModeIndicator>();
 }
 
 std::shared_ptr<HintWarmerControl> makeProgramHintWarmer() {
