@@ -8,10 +8,12 @@
 #include "keyboard/layers/ScrollModeController.h"
 #include "keyboard/layers/views/AXInspectorPanel.h"
 #include "keyboard/layers/views/DockModeScrollIndicatorPresenter.h"
+#include "keyboard/layers/views/ElementSearchPanelController.h"
 #include "keyboard/layers/views/ElementSearchPositionIndicator.h"
 #include "keyboard/layers/views/HintOverlay.h"
 #include "keyboard/layers/views/ScrollModeCursorIndicator.h"
 #include "keyboard/layers/views/ScrollTargetHighlight.h"
+#include "platform/desktop/Displays.h"
 
 #include <QApplication>
 
@@ -63,6 +65,36 @@ private:
         std::make_shared<tarvello::DockModeScrollIndicatorPresenter>();
 };
 
+// The floating element search of Dock Launcher Only mode, on the display the workspace picks.
+class ElementSearchPanel final : public KeyboardLayerServices::ElementSearchPanelController {
+public:
+    bool isPresented() const override { return panel_->isPresented(); }
+    void present(std::vector<ElementSearchItem> items, std::optional<std::uint32_t> displayID,
+                 ElementSearchCancelHandler onCancel,
+                 ElementSearchSelectionHandler onSelectionChange) override {
+        panel_->present(std::move(items), visibleFrameOf(displayID), std::move(onCancel),
+                        [onSelectionChange](const ElementSearchItem* item) {
+                            if (onSelectionChange) {
+                                onSelectionChange(item ? std::optional(*item) : std::nullopt);
+                            }
+                        });
+    }
+    void dismiss(bool cancelled) override { panel_->dismiss(cancelled); }
+
+private:
+    static std::optional<platform::ScreenRect> visibleFrameOf(std::optional<std::uint32_t> id) {
+        for (const auto& display : platform::Displays::screens()) {
+            if (id && display.displayID == id) {
+                return display.visibleFrame;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::shared_ptr<tarvello::ElementSearchPanelController> panel_ =
+        std::make_shared<tarvello::ElementSearchPanelController>();
+};
+
 class ProgramHintWarmer final : public HintWarmerControl {
 public:
     void start() override { HintAccessibilityWarmer::shared().start(); }
@@ -85,6 +117,9 @@ void installProgramKeyboardLayers() {
     services.badgeLayers = std::make_shared<MonitorBadgeLayers>();
     services.makeScrollModeCursorIndicator = [] { return std::make_shared<CursorIndicator>(); };
     services.dockModeScrollIndicatorPresenter = std::make_shared<DockModeIndicator>();
+    services.makeElementSearchPanelController = [] {
+        return std::make_shared<ElementSearchPanel>();
+    };
 }
 
 std::shared_ptr<HintWarmerControl> makeProgramHintWarmer() {
