@@ -6,7 +6,9 @@
 #include "launcher/catalog/running/LauncherRunningApplications.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "launcher/panel/views/LauncherPanel.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/linux/LinuxApplicationLaunch.h"
 #include "platform/ui/QtDisplays.h"
@@ -41,6 +43,20 @@ public:
         LauncherPanelController::shared().presentForAutomation(
             displayID, filesTab ? std::optional(LauncherContentTab::files) : std::nullopt, pinned);
     }
+    // Another application's activation ends a Dock focus hand-off, for as long as this lives.
+    void observeApplicationActivations() {
+        activationObserver_ = platform::Workspace::current().notificationCenter().addObserver(
+            platform::WorkspaceNotifications::didActivateApplication, nullptr,
+            platform::DispatchQueue::main(), [](const platform::Notification& notification) {
+                if (auto application = platform::applicationFromNotification(notification)) {
+                    LauncherPanelController::shared().handleApplicationActivation(
+                        application->processIdentifier());
+                }
+            });
+    }
+
+private:
+    platform::ObserverToken activationObserver_;
 };
 
 // The window model of the tracked applications, for giving focus back.
@@ -169,7 +185,9 @@ void installLauncherPanel(ShellServices& services) {
                 LauncherPanelController::shared().handleGlobalMouseDown(location);
             });
     });
-    services.launcherPanel = std::make_shared<ControllerLauncherPanel>();
+    auto panel = std::make_shared<ControllerLauncherPanel>();
+    panel->observeApplicationActivations();
+    services.launcherPanel = panel;
 }
 
 } // namespace tarvello
