@@ -60,7 +60,9 @@ TEST_F(PersistentNettopReaderTest, CountersOfTheLastClosedBlockUntilStopReapsThe
 }
 
 TEST_F(PersistentNettopReaderTest, AChildIgnoringTerminationIsKilledAQuarterSecondLater) {
-    auto nettop = reader("trap '' TERM; " + twoBlocks + "exec sleep 30");
+    // Hangups are ignored too: when the stop reaches the reader between two reads, closing the
+    // terminal would otherwise end the child before the quarter second is up.
+    auto nettop = reader("trap '' TERM HUP; " + twoBlocks + "exec sleep 30");
     auto child = startedChild(*nettop);
     // The block shows the trap is set.
     ASSERT_TRUE(eventually([&] { return !nettop->latestCountersByProcess().empty(); }, "a block"));
