@@ -2,12 +2,12 @@
 
 #include "keyboard/GlobalKeyEventMonitor.h"
 #include "keyboard/KeyboardLayerServices.h"
-#include "keyboard/layers/AXInspectorController.h"
+#include "keyboard/layers/ElementInspectorController.h"
 #include "keyboard/layers/HintAccessibilityWarmer.h"
 #include "keyboard/layers/HintModeController.h"
 #include "keyboard/layers/ScrollModeController.h"
-#include "keyboard/layers/views/AXInspectorPanel.h"
 #include "keyboard/layers/views/DockModeScrollIndicatorPresenter.h"
+#include "keyboard/layers/views/ElementInspectorPanel.h"
 #include "keyboard/layers/views/ElementSearchPanelController.h"
 #include "keyboard/layers/views/ElementSearchPositionIndicator.h"
 #include "keyboard/layers/views/HintOverlay.h"
@@ -107,8 +107,9 @@ void installProgramKeyboardLayers() {
     auto& services = KeyboardLayerServices::current();
     services.hintMode = HintModeController::serviceSlot().shared();
     services.hintOverlay = std::make_shared<HintOverlay>();
-    auto inspector = std::make_shared<AXInspectorController>(std::make_shared<AXInspectorPanel>());
-    AXInspectorController::serviceSlot().replace(inspector);
+    auto inspector =
+        std::make_shared<ElementInspectorController>(std::make_shared<ElementInspectorPanel>());
+    ElementInspectorController::serviceSlot().replace(inspector);
     services.inspector = inspector;
     services.elementSearchPositionIndicator = std::make_shared<ElementSearchPositionIndicator>();
     services.beep = std::make_shared<ApplicationBeep>();

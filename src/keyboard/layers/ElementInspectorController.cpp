@@ -1,4 +1,4 @@
-#include "keyboard/layers/AXInspectorController.h"
+#include "keyboard/layers/ElementInspectorController.h"
 
 #include "keyboard/layers/ElementSearchText.h"
 #include "platform/core/DispatchQueue.h"
@@ -59,13 +59,13 @@ std::string whole(double value) {
 
 } // namespace
 
-platform::ServiceSlot<AXInspectorController>& AXInspectorController::serviceSlot() {
-    static platform::ServiceSlot<AXInspectorController> slot(
-        [] { return std::make_shared<AXInspectorController>(); });
+platform::ServiceSlot<ElementInspectorController>& ElementInspectorController::serviceSlot() {
+    static platform::ServiceSlot<ElementInspectorController> slot(
+        [] { return std::make_shared<ElementInspectorController>(); });
     return slot;
 }
 
-void AXInspectorController::start(const std::vector<Target>& targets) {
+void ElementInspectorController::start(const std::vector<Target>& targets) {
     TARVELLO_CHECK_MAIN_THREAD();
     if (!platform::Accessibility::current().isProcessTrusted()) {
         return;
@@ -76,13 +76,13 @@ void AXInspectorController::start(const std::vector<Target>& targets) {
     watchPointer();
 }
 
-void AXInspectorController::watchPointer() {
+void ElementInspectorController::watchPointer() {
     if (!pointerMonitors_.empty()) {
         return;
     }
     auto& monitors = platform::EventMonitors::current();
     const auto mask = platform::eventMaskBit(platform::EventType::mouseMoved);
-    std::weak_ptr<AXInspectorController> weak = weak_from_this();
+    std::weak_ptr<ElementInspectorController> weak = weak_from_this();
     pointerMonitors_.push_back(
         monitors.addLocalMonitor(mask, [weak](const platform::MonitoredEvent& event) {
             if (auto self = weak.lock()) {
@@ -101,7 +101,7 @@ void AXInspectorController::watchPointer() {
         }));
 }
 
-void AXInspectorController::stop() {
+void ElementInspectorController::stop() {
     TARVELLO_CHECK_MAIN_THREAD();
     if (!isActive_) {
         return;
@@ -117,8 +117,9 @@ void AXInspectorController::stop() {
     panel_->orderOut();
 }
 
-std::optional<std::size_t> AXInspectorController::targetIndexAt(const std::vector<Target>& targets,
-                                                                platform::ScreenPoint point) {
+std::optional<std::size_t>
+ElementInspectorController::targetIndexAt(const std::vector<Target>& targets,
+                                          platform::ScreenPoint point) {
     std::optional<std::size_t> best;
     for (std::size_t index = 0; index < targets.size(); ++index) {
         const auto& frame = targets[index].first;
@@ -133,7 +134,7 @@ std::optional<std::size_t> AXInspectorController::targetIndexAt(const std::vecto
     return best;
 }
 
-void AXInspectorController::handleMouseMoved(platform::ScreenPoint pointer) {
+void ElementInspectorController::handleMouseMoved(platform::ScreenPoint pointer) {
     TARVELLO_CHECK_MAIN_THREAD();
     if (!isActive_) {
         return;
@@ -159,7 +160,7 @@ void AXInspectorController::handleMouseMoved(platform::ScreenPoint pointer) {
     }
 }
 
-void AXInspectorController::readHoveredElement() {
+void ElementInspectorController::readHoveredElement() {
     if (!isActive_ || isQuerying_ || !hoveredHintIndex_ || *hoveredHintIndex_ >= targets_.size()) {
         return;
     }
@@ -181,7 +182,7 @@ void AXInspectorController::readHoveredElement() {
         });
 }
 
-std::string AXInspectorController::attributeText(const platform::AXElement& element) {
+std::string ElementInspectorController::attributeText(const platform::AXElement& element) {
     auto& ax = platform::Accessibility::current();
     ax.setMessagingTimeout(element, inspectorMessagingTimeout);
     std::vector<std::string> lines;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "keyboard/layers/AXInspectorController.h"
+#include "keyboard/layers/ElementInspectorController.h"
 
 #include <QWidget>
 
@@ -12,10 +12,10 @@ namespace tarvello {
 
 // The inspector's floating, click-through panel: the facts in a small monospaced text on a
 // rounded, tinted background beside the pointer. Main thread.
-class AXInspectorPanel final : public AXInspectorController::Panel {
+class ElementInspectorPanel final : public ElementInspectorController::Panel {
 public:
-    AXInspectorPanel();
-    ~AXInspectorPanel() override;
+    ElementInspectorPanel();
+    ~ElementInspectorPanel() override;
 
     void show(const std::string& text, platform::ScreenPoint pointer) override;
     void orderOut() override;

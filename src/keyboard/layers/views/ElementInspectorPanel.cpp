@@ -1,4 +1,4 @@
-#include "keyboard/layers/views/AXInspectorPanel.h"
+#include "keyboard/layers/views/ElementInspectorPanel.h"
 
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
@@ -36,10 +36,10 @@ protected:
 
 } // namespace
 
-AXInspectorPanel::AXInspectorPanel() : panel_(std::make_unique<InspectorBackground>()) {
-    auto flags = HintOverlay::makeOverlayPanel("TarvelloAXInspectorPanel")->windowFlags();
+ElementInspectorPanel::ElementInspectorPanel() : panel_(std::make_unique<InspectorBackground>()) {
+    auto flags = HintOverlay::makeOverlayPanel("TarvelloElementInspectorPanel")->windowFlags();
     panel_->setWindowFlags(flags);
-    panel_->setObjectName("TarvelloAXInspectorPanel");
+    panel_->setObjectName("TarvelloElementInspectorPanel");
     panel_->setAttribute(Qt::WA_TranslucentBackground);
     panel_->setAttribute(Qt::WA_ShowWithoutActivating);
     panel_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -49,9 +49,9 @@ AXInspectorPanel::AXInspectorPanel() : panel_(std::make_unique<InspectorBackgrou
     label_->setFont(platform::qFont(platform::monospacedSystemFont(11)));
 }
 
-AXInspectorPanel::~AXInspectorPanel() = default;
+ElementInspectorPanel::~ElementInspectorPanel() = default;
 
-void AXInspectorPanel::show(const std::string& text, platform::ScreenPoint pointer) {
+void ElementInspectorPanel::show(const std::string& text, platform::ScreenPoint pointer) {
     label_->setText(QString::fromStdString(text));
     QPalette palette = label_->palette();
     palette.setColor(QPalette::WindowText,
@@ -81,7 +81,7 @@ void AXInspectorPanel::show(const std::string& text, platform::ScreenPoint point
     panel_->raise();
 }
 
-void AXInspectorPanel::orderOut() {
+void ElementInspectorPanel::orderOut() {
     panel_->hide();
 }
 

@@ -1,6 +1,6 @@
 #include "HintTestSupport.h"
 
-#include "keyboard/layers/AXInspectorController.h"
+#include "keyboard/layers/ElementInspectorController.h"
 #include "platform/desktop/EventTypes.h"
 #include "platform/sim/SimulatedEventMonitors.h"
 
@@ -14,23 +14,23 @@ using platform::DesktopRect;
 using platform::ElementSetup;
 using platform::ScreenRect;
 
-struct RecordingPanel final : AXInspectorController::Panel {
+struct RecordingPanel final : ElementInspectorController::Panel {
     void show(const std::string& text, platform::ScreenPoint) override { shown.push_back(text); }
     void orderOut() override { ++orderedOut; }
     std::vector<std::string> shown;
     int orderedOut = 0;
 };
 
-TEST(AXInspectorController, TheSmallestLabelUnderThePointerWins) {
-    std::vector<AXInspectorController::Target> targets{{ScreenRect{0, 0, 40, 16}, {}},
-                                                       {ScreenRect{10, 0, 20, 16}, {}},
-                                                       {ScreenRect{12, 0, 20, 16}, {}}};
-    EXPECT_EQ(AXInspectorController::targetIndexAt(targets, {15, 8}), 1u);
-    EXPECT_EQ(AXInspectorController::targetIndexAt(targets, {5, 8}), 0u);
-    EXPECT_EQ(AXInspectorController::targetIndexAt(targets, {50, 8}), std::nullopt);
+TEST(ElementInspectorController, TheSmallestLabelUnderThePointerWins) {
+    std::vector<ElementInspectorController::Target> targets{{ScreenRect{0, 0, 40, 16}, {}},
+                                                            {ScreenRect{10, 0, 20, 16}, {}},
+                                                            {ScreenRect{12, 0, 20, 16}, {}}};
+    EXPECT_EQ(ElementInspectorController::targetIndexAt(targets, {15, 8}), 1u);
+    EXPECT_EQ(ElementInspectorController::targetIndexAt(targets, {5, 8}), 0u);
+    EXPECT_EQ(ElementInspectorController::targetIndexAt(targets, {50, 8}), std::nullopt);
 }
 
-TEST(AXInspectorController, AttributeTextListsWhatTheElementHas) {
+TEST(ElementInspectorController, AttributeTextListsWhatTheElementHas) {
     HintWorld world;
     ElementSetup bare{.role = AXRole::group, .identifier = "bare"};
     ElementSetup rich{.role = AXRole::button,
@@ -42,7 +42,7 @@ TEST(AXInspectorController, AttributeTextListsWhatTheElementHas) {
     world.launch({bare, rich}, {0, 0, 400, 300}, std::string("org.example.app"));
     auto text = [&](const char* identifier) {
         return world.onQueue([&] {
-            return AXInspectorController::attributeText(
+            return ElementInspectorController::attributeText(
                 world.sim->elementWithIdentifier(identifier));
         });
     };
@@ -51,12 +51,13 @@ TEST(AXInspectorController, AttributeTextListsWhatTheElementHas) {
                             "Enabled: true\nFrame: (12, 30) 100×20\nActions: AXPress");
 }
 
-TEST(AXInspectorController, ThePointerIsWatchedInEveryWindowOnlyWhileActive) {
+TEST(ElementInspectorController, ThePointerIsWatchedInEveryWindowOnlyWhileActive) {
     HintWorld world;
     world.launch({ElementSetup{.role = AXRole::button, .identifier = "a"}});
     auto monitors = std::make_shared<platform::SimulatedEventMonitors>();
     platform::ScopedServiceOverride<platform::EventMonitors> installed(monitors);
-    auto inspector = std::make_shared<AXInspectorController>(std::make_shared<RecordingPanel>());
+    auto inspector =
+        std::make_shared<ElementInspectorController>(std::make_shared<RecordingPanel>());
     auto move = [&](platform::ScreenPoint location, bool ownWindow) {
         platform::MonitoredEvent event{platform::EventType::mouseMoved, std::nullopt, location};
         if (ownWindow) {
@@ -82,13 +83,13 @@ TEST(AXInspectorController, ThePointerIsWatchedInEveryWindowOnlyWhileActive) {
     EXPECT_FALSE(monitors->hasLocalMonitors());
 }
 
-TEST(AXInspectorController, AReadShowsOnlyAfterTheDwellAndOnlyForTheLabelStillHovered) {
+TEST(ElementInspectorController, AReadShowsOnlyAfterTheDwellAndOnlyForTheLabelStillHovered) {
     HintWorld world;
     auto process = world.launch({ElementSetup{.role = AXRole::button, .identifier = "a"},
                                  ElementSetup{.role = AXRole::button, .identifier = "b"}});
     world.sim->setAccessibilityLatency(process, 0.1);
     auto panel = std::make_shared<RecordingPanel>();
-    auto inspector = std::make_shared<AXInspectorController>(panel);
+    auto inspector = std::make_shared<ElementInspectorController>(panel);
     inspector->start({{ScreenRect{0, 0, 20, 16}, world.sim->elementWithIdentifier("a")},
                       {ScreenRect{30, 0, 20, 16}, world.sim->elementWithIdentifier("b")}});
 
@@ -117,7 +118,7 @@ TEST(AXInspectorController, AReadShowsOnlyAfterTheDwellAndOnlyForTheLabelStillHo
     EXPECT_EQ(world.sim->accessibilityCallCount(true), 0u);
 }
 
-TEST(AXInspectorController, ThePanelStaysEightPointsInsideTheVisibleFrame) {
+TEST(ElementInspectorController, ThePanelStaysEightPointsInsideTheVisibleFrame) {
     const ScreenRect visible{0, 0, 1920, 1055};
     EXPECT_EQ(inspectorPanelFrame({100, 500}, 80, visible), (ScreenRect{116, 404, 360, 80}));
     EXPECT_EQ(inspectorPanelFrame({1900, 50}, 80, visible), (ScreenRect{1552, 8, 360, 80}));

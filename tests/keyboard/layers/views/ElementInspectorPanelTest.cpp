@@ -1,4 +1,4 @@
-#include "keyboard/layers/views/AXInspectorPanel.h"
+#include "keyboard/layers/views/ElementInspectorPanel.h"
 
 #include "foundation/TarvelloSettings.h"
 #include "platform/sim/SimulatedDesktop.h"
@@ -17,7 +17,7 @@
 namespace tarvello {
 namespace {
 
-TEST(AXInspectorPanel, ShowsTheFactsBesideThePointerInsideTheVisibleFrame) {
+TEST(ElementInspectorPanel, ShowsTheFactsBesideThePointerInsideTheVisibleFrame) {
     QApplication& application = platform::ensureApplication();
     (void)application;
     testing::TestEnvironment env;
@@ -26,7 +26,7 @@ TEST(AXInspectorPanel, ShowsTheFactsBesideThePointerInsideTheVisibleFrame) {
     sim->addDisplay({.id = 1,
                      .bounds = {0, 0, 1920, 1080},
                      .visibleBounds = platform::DesktopRect{0, 25, 1920, 1055}});
-    AXInspectorPanel panel;
+    ElementInspectorPanel panel;
     const std::string text = "Role: AXButton\nTitle: Save\nEnabled: true\nFrame: (12, 30) 100×20\n"
                              "Actions: AXPress\nApp: Notes";
     panel.show(text, {1900, 40});
@@ -46,7 +46,7 @@ TEST(AXInspectorPanel, ShowsTheFactsBesideThePointerInsideTheVisibleFrame) {
         ASSERT_TRUE(platform::writeWidgetPng(
             panel.panel(),
             std::filesystem::path(testing::buildDirectory()) / "views" / "keyboard-layers" /
-                (std::string("ax-inspector-") + name + ".png"),
+                (std::string("element-inspector-") + name + ".png"),
             2, std::string(name) == "dark" ? QColor(40, 44, 52) : QColor(200, 214, 230)));
     }
     panel.orderOut();

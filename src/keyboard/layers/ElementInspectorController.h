@@ -17,8 +17,9 @@ namespace tarvello {
 // label, its element is read off the main thread and shown in a small panel beside the
 // pointer. Main thread; while it is active the pointer's moves, in this program's windows and
 // over other applications, arrive through `handleMouseMoved`.
-class AXInspectorController final : public KeyboardLayerServices::AccessibilityInspector,
-                                    public std::enable_shared_from_this<AXInspectorController> {
+class ElementInspectorController final
+    : public KeyboardLayerServices::AccessibilityInspector,
+      public std::enable_shared_from_this<ElementInspectorController> {
 public:
     using Target = std::pair<platform::ScreenRect, platform::AXElement>;
 
@@ -32,10 +33,10 @@ public:
 
     static constexpr double dwellDelay = 0.6;
 
-    explicit AXInspectorController(std::shared_ptr<Panel> panel = std::make_shared<Panel>())
+    explicit ElementInspectorController(std::shared_ptr<Panel> panel = std::make_shared<Panel>())
         : panel_(std::move(panel)) {}
-    static AXInspectorController& shared() { return serviceSlot().get(); }
-    static platform::ServiceSlot<AXInspectorController>& serviceSlot();
+    static ElementInspectorController& shared() { return serviceSlot().get(); }
+    static platform::ServiceSlot<ElementInspectorController>& serviceSlot();
 
     void start(const std::vector<Target>& targets) override;
     void stop() override;
