@@ -13,6 +13,7 @@
 #include "workspace/core/WindowQuery.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 namespace tarvello {
@@ -25,6 +26,25 @@ namespace WorkspaceNames = platform::WorkspaceNotifications;
 namespace {
 
 constexpr const char* dockBundleIdentifier = "com.apple.dock";
+
+// One observer per name on the main queue, each handing the name to the monitor while it lives.
+std::vector<platform::ObserverToken> observeNames(platform::NotificationCenter& center,
+                                                  std::initializer_list<const char*> names,
+                                                  const void* object,
+                                                  const std::weak_ptr<Monitor>& weak,
+                                                  void (Monitor::*handler)(const std::string&)) {
+    std::vector<platform::ObserverToken> observers;
+    for (const char* name : names) {
+        observers.push_back(
+            center.addObserver(name, object, platform::DispatchQueue::main(),
+                               [weak, handler](const platform::Notification& notification) {
+                                   if (auto self = weak.lock()) {
+                                       ((*self).*handler)(notification.name);
+                                   }
+                               }));
+    }
+    return observers;
+}
 
 void cancelItem(platform::WorkItemPtr& item) {
     if (auto pending = std::exchange(item, nullptr)) {
@@ -169,35 +189,24 @@ void Monitor::installWorkspaceObservers() {
         return;
     }
     auto& workspace = platform::Workspace::current();
-    for (const char* name :
-         {WorkspaceNames::didLaunchApplication, WorkspaceNames::didTerminateApplication,
-          WorkspaceNames::didActivateApplication, WorkspaceNames::didDeactivateApplication,
-          WorkspaceNames::didHideApplication, WorkspaceNames::didUnhideApplication,
-          WorkspaceNames::didWake, WorkspaceNames::screensDidWake}) {
-        workspaceObservers.push_back(workspace.notificationCenter().addObserver(
-            name, static_cast<const void*>(&workspace), platform::DispatchQueue::main(),
-            [weak = weakSelf()](const platform::Notification& notification) {
-                if (auto self = weak.lock()) {
-                    self->handleWorkspaceNotification(notification.name);
-                }
-            }));
-    }
+    workspaceObservers = observeNames(
+        workspace.notificationCenter(),
+        {WorkspaceNames::didLaunchApplication, WorkspaceNames::didTerminateApplication,
+         WorkspaceNames::didActivateApplication, WorkspaceNames::didDeactivateApplication,
+         WorkspaceNames::didHideApplication, WorkspaceNames::didUnhideApplication,
+         WorkspaceNames::didWake, WorkspaceNames::screensDidWake},
+        static_cast<const void*>(&workspace), weakSelf(), &Monitor::handleWorkspaceNotification);
 }
 
 void Monitor::installDefaultCenterObservers() {
     if (!defaultCenterObservers.empty()) {
         return;
     }
-    for (const char* name : {platform::ApplicationNotifications::didBecomeActive,
-                             platform::ApplicationNotifications::didResignActive}) {
-        defaultCenterObservers.push_back(platform::NotificationCenter::defaultCenter().addObserver(
-            name, nullptr, platform::DispatchQueue::main(),
-            [weak = weakSelf()](const platform::Notification& notification) {
-                if (auto self = weak.lock()) {
-                    self->handleApplicationNotification(notification.name);
-                }
-            }));
-    }
+    defaultCenterObservers =
+        observeNames(platform::NotificationCenter::defaultCenter(),
+                     {platform::ApplicationNotifications::didBecomeActive,
+                      platform::ApplicationNotifications::didResignActive},
+                     nullptr, weakSelf(), &Monitor::handleApplicationNotification);
 }
 
 void Monitor::installDistributedObservers() {
