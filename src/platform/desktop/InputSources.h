@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvello::platform {
 
@@ -60,6 +61,12 @@ public:
     virtual std::optional<std::string> currentInputSourceIdentifier() = 0;
     // None when there is no keyboard layout or it carries no key table.
     virtual KeyboardLayoutPtr currentKeyboardLayout() = 0;
+    // The installed sources a text field may switch to; none when they cannot be listed.
+    virtual std::optional<std::vector<std::string>> keyboardInputSourceIdentifiers() {
+        return std::nullopt;
+    }
+    // Switches to an installed source; false when it is not installed or cannot be selected.
+    virtual bool selectKeyboardInputSource(std::string_view /*identifier*/) { return false; }
 
     virtual NotificationCenter& notificationCenter() = 0;
 

@@ -89,6 +89,26 @@ KeyboardLayoutPtr SimulatedInputSources::currentKeyboardLayout() {
     return sources_.find(*selected_)->second;
 }
 
+std::optional<std::vector<std::string>> SimulatedInputSources::keyboardInputSourceIdentifiers() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> identifiers;
+    for (const auto& [identifier, layout] : sources_) {
+        identifiers.push_back(identifier);
+    }
+    return identifiers;
+}
+
+bool SimulatedInputSources::selectKeyboardInputSource(std::string_view identifier) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!sources_.count(identifier)) {
+            return false;
+        }
+    }
+    selectInputSource(std::string(identifier));
+    return true;
+}
+
 void SimulatedInputSources::addInputSource(const InputSourceSetup& setup) {
     KeyboardLayoutPtr layout;
     if (setup.layout) {

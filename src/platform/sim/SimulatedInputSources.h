@@ -30,6 +30,8 @@ public:
 
     std::optional<std::string> currentInputSourceIdentifier() override;
     KeyboardLayoutPtr currentKeyboardLayout() override;
+    std::optional<std::vector<std::string>> keyboardInputSourceIdentifiers() override;
+    bool selectKeyboardInputSource(std::string_view identifier) override;
     NotificationCenter& notificationCenter() override { return *center_; }
 
     // Throws std::invalid_argument for a repeated identifier or an unknown layout name.

@@ -236,6 +236,28 @@ ModifierFlags modifierFlagOfKey(int key) {
     }
 }
 
+// The keys of the desktop's function-key group.
+bool carriesFunctionFlag(VirtualKeyCode code) {
+    switch (code) {
+    case K::home:
+    case K::end:
+    case K::pageUp:
+    case K::pageDown:
+    case K::forwardDelete:
+    case K::help:
+    case K::leftArrow:
+    case K::rightArrow:
+    case K::upArrow:
+    case K::downArrow:
+        return true;
+    default:
+        break;
+    }
+    auto name = keyCodeName(code);
+    return name && name->size() >= 2 && name->size() <= 3 && name->front() == 'F' &&
+           std::isdigit(static_cast<unsigned char>((*name)[1]));
+}
+
 } // namespace
 
 ModifierFlags modifierFlagsFromQt(Qt::KeyboardModifiers modifiers) {
@@ -323,13 +345,54 @@ KeyInput keyInputFromQt(const QKeyEvent& event) {
     auto code =
         event.nativeScanCode() != 0 ? keyCodeForX11KeyCode(event.nativeScanCode()) : std::nullopt;
     input.keyCode = code.value_or(keyCodeForQtKey(event.key()).value_or(0));
+    if (carriesFunctionFlag(input.keyCode)) {
+        input.modifierFlags |= ModifierFlag::function;
+    }
     // Qt's text is what the layout types, but with Ctrl held it is a control character.
     auto text = event.text();
+    input.characters = text.toStdString();
     input.charactersIgnoringModifiers =
         isPrintableText(text)
             ? text.toStdString()
             : charactersForQtKey(event.key(), input.modifierFlags & ModifierFlag::shift);
     return input;
+}
+
+std::optional<TextEditingCommand> textEditingCommandForKey(const KeyInput& key) {
+    using enum TextEditingCommand;
+    const auto modifiers = key.modifierFlags & ModifierFlag::modifierKeysMask;
+    switch (key.keyCode) {
+    case K::returnKey:
+    case K::keypadEnter:
+        return modifiers & ModifierFlag::commandKeysMask ? std::nullopt
+                                                         : std::optional(insertNewline);
+    case K::escape:
+        return modifiers == ModifierFlag::none ? std::optional(cancelOperation) : std::nullopt;
+    case K::home:
+        return modifiers == ModifierFlag::none ? std::optional(moveToBeginningOfLine)
+                                               : std::nullopt;
+    case K::end:
+        return modifiers == ModifierFlag::none ? std::optional(moveToEndOfLine) : std::nullopt;
+    case K::leftArrow:
+    case K::rightArrow: {
+        const bool left = key.keyCode == K::leftArrow;
+        if (modifiers == ModifierFlag::none)
+            return left ? moveLeft : moveRight;
+        if (modifiers == ModifierFlag::command)
+            return left ? moveToBeginningOfLine : moveToEndOfLine;
+        return std::nullopt;
+    }
+    case K::upArrow:
+        return modifiers == ModifierFlag::none ? std::optional(moveUp) : std::nullopt;
+    case K::downArrow:
+        return modifiers == ModifierFlag::none ? std::optional(moveDown) : std::nullopt;
+    case K::p:
+        return modifiers == ModifierFlag::control ? std::optional(moveUp) : std::nullopt;
+    case K::n:
+        return modifiers == ModifierFlag::control ? std::optional(moveDown) : std::nullopt;
+    default:
+        return std::nullopt;
+    }
 }
 
 QKeySequence keySequenceForKeyEquivalent(std::string_view keyEquivalent, ModifierFlags mask) {

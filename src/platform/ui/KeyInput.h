@@ -2,6 +2,7 @@
 
 #include "platform/desktop/KeyCodes.h"
 #include "platform/desktop/ModifierFlags.h"
+#include "platform/desktop/TextEditingCommand.h"
 
 #include <QKeySequence>
 #include <Qt>
@@ -23,10 +24,13 @@ struct KeyInput {
     // type nothing give the desktop's function-key characters (U+F704 for F1, U+F700 for Up).
     std::string charactersIgnoringModifiers;
     bool isRepeat = false;
+    // UTF-8 text the key types with every modifier held; empty when it types nothing.
+    std::string characters = {};
 };
 
 // The one translation of Qt's key events. The Ctrl key stands for Command, the Super key for
-// Control and Alt for Option.
+// Control and Alt for Option; arrows, Home, End, the page keys, forward delete, Help and the
+// function keys carry the Function flag, as the desktop's own events do.
 KeyInput keyInputFromQt(const QKeyEvent& event);
 ModifierFlags modifierFlagsFromQt(Qt::KeyboardModifiers modifiers);
 Qt::KeyboardModifiers qtModifiers(ModifierFlags flags);
@@ -38,6 +42,11 @@ std::optional<VirtualKeyCode> keyCodeForX11KeyCode(quint32 keyCode);
 // The text an ANSI keyboard types for `keyCode` as `charactersIgnoringModifiers` does; empty
 // for modifier keys and keys it does not know.
 std::string charactersForKeyCode(VirtualKeyCode keyCode, bool shift = false);
+
+// The editing command a text field's editor sends for a key, by the desktop's standard key
+// bindings (Home and End also go to the line's ends, as users of this platform expect); none for
+// keys that edit or select text.
+std::optional<TextEditingCommand> textEditingCommandForKey(const KeyInput& key);
 
 // The shortcut Qt shows for a menu key equivalent and modifier mask; empty when Qt has no key
 // for it.

@@ -43,13 +43,15 @@ TEST_F(KeyInputTest, QtEventsBecomeKeyCodesFlagsAndCharacters) {
         {Qt::Key_Return, Qt::NoModifier, "\r", K::returnKey, M::none, "\r"},
         {Qt::Key_Escape, Qt::NoModifier, "\x1b", K::escape, M::none, "\x1b"},
         {Qt::Key_Backspace, Qt::NoModifier, "\x08", K::deleteKey, M::none, "\x7f"},
-        {Qt::Key_F1, Qt::NoModifier, "", K::f1, M::none, "\uF704"},
-        {Qt::Key_F5, Qt::ControlModifier, "", K::f5, M::command, "\uF708"},
-        {Qt::Key_F20, Qt::NoModifier, "", K::f20, M::none, "\uF717"},
-        {Qt::Key_Left, Qt::ControlModifier, "", K::leftArrow, M::command, "\uF702"},
-        {Qt::Key_Up, Qt::NoModifier, "", K::upArrow, M::none, "\uF700"},
-        {Qt::Key_Delete, Qt::NoModifier, "", K::forwardDelete, M::none, "\uF728"},
-        {Qt::Key_PageDown, Qt::NoModifier, "", K::pageDown, M::none, "\uF72D"},
+        // The function-key group carries the Function flag.
+        {Qt::Key_F1, Qt::NoModifier, "", K::f1, M::function, "\uF704"},
+        {Qt::Key_F5, Qt::ControlModifier, "", K::f5, M::command | M::function, "\uF708"},
+        {Qt::Key_F20, Qt::NoModifier, "", K::f20, M::function, "\uF717"},
+        {Qt::Key_Left, Qt::ControlModifier, "", K::leftArrow, M::command | M::function, "\uF702"},
+        {Qt::Key_Up, Qt::NoModifier, "", K::upArrow, M::function, "\uF700"},
+        {Qt::Key_Delete, Qt::NoModifier, "", K::forwardDelete, M::function, "\uF728"},
+        {Qt::Key_PageDown, Qt::NoModifier, "", K::pageDown, M::function, "\uF72D"},
+        {Qt::Key_Home, Qt::MetaModifier, "", K::home, M::control | M::function, "\uF729"},
         {Qt::Key_Control, Qt::ControlModifier, "", K::leftCommand, M::command, ""},
         {Qt::Key_Meta, Qt::MetaModifier, "", K::leftControl, M::control, ""},
         // A letter of another layout types itself; its place is unknown without a hardware code.
@@ -68,6 +70,11 @@ TEST_F(KeyInputTest, QtEventsBecomeKeyCodesFlagsAndCharacters) {
     EXPECT_EQ(keyInputFromQt(release).modifierFlags, M::shift);
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_J, Qt::NoModifier, "j", true);
     EXPECT_TRUE(keyInputFromQt(repeat).isRepeat);
+    // What the key types with its modifiers, beside what it types with Shift alone.
+    QKeyEvent option(QEvent::KeyPress, Qt::Key_B, Qt::AltModifier, "\u222B");
+    EXPECT_EQ(keyInputFromQt(option).characters, "\u222B");
+    EXPECT_EQ(keyInputFromQt(option).charactersIgnoringModifiers, "\u222B");
+    EXPECT_EQ(keyInputFromQt(repeat).characters, "j");
 }
 
 TEST_F(KeyInputTest, HardwareCodesNameThePlaceWhateverTheLayoutTypes) {
@@ -128,6 +135,40 @@ TEST_F(KeyInputTest, CharactersOfKeyCodesAsAnANSIKeyboardTypesThem) {
     EXPECT_EQ(charactersForKeyCode(K::leftShift), "");
     EXPECT_EQ(charactersForKeyCode(K::keypadClear), "");
     EXPECT_EQ(charactersForKeyCode(200), "");
+}
+
+TEST_F(KeyInputTest, EditingKeysBecomeTheEditorsCommands) {
+    using enum TextEditingCommand;
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<TextEditingCommand> command;
+    };
+    const Case cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, insertNewline},
+        {Qt::Key_Enter, Qt::KeypadModifier, insertNewline},
+        {Qt::Key_Return, Qt::ShiftModifier, insertNewline},
+        {Qt::Key_Return, Qt::ControlModifier, std::nullopt},
+        {Qt::Key_Escape, Qt::NoModifier, cancelOperation},
+        {Qt::Key_Left, Qt::NoModifier, moveLeft},
+        {Qt::Key_Right, Qt::NoModifier, moveRight},
+        {Qt::Key_Up, Qt::NoModifier, moveUp},
+        {Qt::Key_Down, Qt::NoModifier, moveDown},
+        {Qt::Key_Left, Qt::ShiftModifier, std::nullopt}, // extends the selection
+        {Qt::Key_Left, Qt::AltModifier, std::nullopt},   // moves by word
+        {Qt::Key_Left, Qt::ControlModifier, moveToBeginningOfLine},
+        {Qt::Key_Right, Qt::ControlModifier, moveToEndOfLine},
+        {Qt::Key_Home, Qt::NoModifier, moveToBeginningOfLine},
+        {Qt::Key_End, Qt::NoModifier, moveToEndOfLine},
+        {Qt::Key_P, Qt::MetaModifier, moveUp},
+        {Qt::Key_N, Qt::MetaModifier, moveDown},
+        {Qt::Key_A, Qt::NoModifier, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
+        EXPECT_EQ(textEditingCommandForKey(keyInputFromQt(event)), c.command)
+            << c.key << " " << c.modifiers.toInt();
+    }
 }
 
 TEST_F(KeyInputTest, KeyEquivalentsShowAsQtShortcuts) {
