@@ -16,6 +16,7 @@
 #include "tracking/Window.h"
 #include "tracking/WindowActivation.h"
 #include "tracking/Windows.h"
+#include "workspace/Workspace.h"
 
 #include <QApplication>
 
@@ -107,6 +108,11 @@ public:
         }
         return frames;
     }
+    bool performBarShortcut(std::optional<std::uint32_t> displayID, std::uint16_t keyCode,
+                            std::uint64_t modifierFlags) override {
+        return Workspace::shared().performBarMenuKeyEquivalent(displayID, keyCode, modifierFlags,
+                                                               true);
+    }
 };
 
 class ShellApplication final : public LauncherPanelApplication {
@@ -114,6 +120,7 @@ public:
     explicit ShellApplication(std::shared_ptr<ApplicationControl> application)
         : application_(std::move(application)) {}
     void activateIgnoringOtherApps() override { application_->activateIgnoringOtherApps(); }
+    void openSettingsWindow() override { TarvelloRunModeCoordinator::shared().openSettings(); }
 
 private:
     std::shared_ptr<ApplicationControl> application_;

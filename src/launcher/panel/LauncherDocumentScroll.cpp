@@ -16,10 +16,12 @@ launcherDocumentScrollOrigin(const platform::ScreenRect& visible,
     const double horizontal = std::max(0.6 * visible.width, 80.0);
     constexpr double line = 44;
 
+    // Up the page is towards minY in a flipped document and towards maxY in one that is not.
+    const double towardsTop = isFlipped ? -1 : 1;
     double x = visible.x;
     double y = visible.y;
     switch (keyCode) {
-    case 115: // Home: the top of the document, whichever way its y axis runs
+    case 115: // Home
         x = minX;
         y = isFlipped ? minY : maxY;
         break;
@@ -27,24 +29,24 @@ launcherDocumentScrollOrigin(const platform::ScreenRect& visible,
         x = minX;
         y = isFlipped ? maxY : minY;
         break;
-    case 116:
-        y -= page;
-        break; // Page Up
-    case 121:
-        y += page;
-        break; // Page Down
-    case 123:
+    case 116: // Page Up
+        y += towardsTop * page;
+        break;
+    case 121: // Page Down
+        y -= towardsTop * page;
+        break;
+    case 123: // Left arrow
         x -= horizontal;
-        break; // Left arrow
-    case 124:
+        break;
+    case 124: // Right arrow
         x += horizontal;
-        break; // Right arrow
-    case 125:
-        y += line;
-        break; // Down arrow
-    case 126:
-        y -= line;
-        break; // Up arrow
+        break;
+    case 125: // Down arrow
+        y -= towardsTop * line;
+        break;
+    case 126: // Up arrow
+        y += towardsTop * line;
+        break;
     default:
         return std::nullopt;
     }

@@ -69,6 +69,16 @@ public:
     void reloadCatalogSnapshot(bool forceRefresh, std::function<void()> completion = {});
     void resolveApplicationRecentItems(const std::optional<LauncherApplicationItem>& item);
 
+    // The panel's own keys and its file-access prompt.
+    bool openSettings();
+    // Offers a key equivalent to the bar of the panel's display; when the bar acts, the panel
+    // closes without giving focus back.
+    bool forwardShortcutToBar(std::uint16_t keyCode, std::uint64_t modifierFlags);
+    // Opens the privacy settings and reloads when the program becomes active again.
+    void openFileAccessSettings();
+    // Probes the default folders not yet authorised, then reloads.
+    void requestFileAccess();
+
     // The one way the Launcher opens an application item.
     void openApplicationItem(const LauncherApplicationItem& item);
 
@@ -142,6 +152,7 @@ private:
                                     std::int64_t presentation, std::int64_t resolution,
                                     const std::string& key);
     void performLockedKeyboardFocusRestoreAttempt(std::int64_t generation);
+    void reloadAfterFileAccessChange();
     void endDockFocusHandoff(std::int64_t generation);
     bool isOwnProcess(std::int32_t processIdentifier) const;
 
@@ -167,6 +178,7 @@ private:
     std::int64_t applicationRecentItemsResolutionGeneration_ = 0;
     platform::WorkItemPtr pendingSnapshotRefreshWorkItem_;
     platform::ObserverToken modelObserver_;
+    platform::ObserverToken fileAccessReturnObserver_;
     std::int64_t lockedKeyboardFocusRestoreGeneration_ = 0;
     std::optional<platform::Date> lockedKeyboardFocusRestoreExpiresAt_;
 };

@@ -14,7 +14,14 @@ using Controller = LauncherPanelController;
 using platform::MainQueue;
 
 void LauncherPanelLibrary::prewarmIcons(const std::vector<std::string>& urls, double side) {
-    LauncherIconCache::shared().prewarmIcons(urls, side);
+    std::function<void()> completion;
+    if (isDemoModeEnabled()) {
+        completion = [count = urls.size()] {
+            platform::Log::component("LauncherPanel",
+                                     "prewarmed icons count=" + std::to_string(count));
+        };
+    }
+    LauncherIconCache::shared().prewarmIcons(urls, side, std::move(completion));
 }
 
 void LauncherPanelLibrary::requestRecentItems(const LauncherApplicationItem& application,

@@ -99,6 +99,12 @@ public:
     virtual void resignBarsKeyboardFocus() {}
     // Asks another application to come forward; false when it refuses or is gone.
     virtual bool activateApplication(std::int32_t /*processIdentifier*/) { return false; }
+    // Offers a key equivalent to the bar of the display (any bar when none); true when the bar
+    // acted on it.
+    virtual bool performBarShortcut(std::optional<std::uint32_t> /*displayID*/,
+                                    std::uint16_t /*keyCode*/, std::uint64_t /*modifierFlags*/) {
+        return false;
+    }
 };
 
 // Whether the window server lists `window` as owned by the process; false when the list cannot
@@ -144,6 +150,7 @@ public:
     virtual std::optional<std::uint32_t> settingsWindowNumberIfFocused() const {
         return currentOwnKeyWindowNumber();
     }
+    virtual void openSettingsWindow() {}
 };
 
 // Where the panel's snapshots come from: the shared catalog.

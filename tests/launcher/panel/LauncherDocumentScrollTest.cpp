@@ -18,12 +18,19 @@ TEST(LauncherDocumentScrollTest, NavigationKeysMoveWithinTheDocument) {
     for (const auto& [key, flipped, x, y] : std::vector<Case>{{115, true, 0, 0},
                                                               {115, false, 0, 1700},
                                                               {119, true, 0, 1700},
+                                                              {119, false, 0, 0},
                                                               {116, true, 0, 230},
-                                                              {121, false, 0, 770},
+                                                              {121, true, 0, 770},
                                                               {124, true, 240, 500},
                                                               {123, true, 0, 500},
                                                               {125, true, 0, 544},
-                                                              {126, true, 0, 456}}) {
+                                                              {126, true, 0, 456},
+                                                              // y runs up: the page moves the
+                                                              // other way, as Home and End do
+                                                              {116, false, 0, 770},
+                                                              {121, false, 0, 230},
+                                                              {125, false, 0, 456},
+                                                              {126, false, 0, 544}}) {
         const auto origin = launcherDocumentScrollOrigin(visible, document, flipped, key);
         ASSERT_TRUE(origin) << key;
         EXPECT_EQ(origin->x, x) << key;

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/desktop/ScrollInput.h"
+
+namespace tarvello {
+
+using LauncherScrollEvent = platform::ScrollInput;
+using LauncherScrollPhase = platform::ScrollPhase;
+using LauncherViewPoint = platform::ViewPoint;
+
+} // namespace tarvello
