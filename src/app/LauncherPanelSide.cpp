@@ -4,8 +4,10 @@
 #include "app/shell/TarvelloRunModeCoordinator.h"
 #include "bar/PanelButtons.h"
 #include "launcher/catalog/running/LauncherRunningApplications.h"
+#include "launcher/panel/LauncherPanelContentServices.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "launcher/panel/views/LauncherPanel.h"
+#include "launcher/panel/views/LauncherPanelContentView.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -165,6 +167,20 @@ private:
     std::shared_ptr<ApplicationControl> application_;
 };
 
+// The content view's way back to the panel controller.
+class ControllerContentDelegate final : public LauncherPanelContentViewDelegate {
+public:
+    void
+    resolveApplicationRecentItems(const std::optional<LauncherApplicationItem>& item) override {
+        LauncherPanelController::shared().resolveApplicationRecentItems(item);
+    }
+    void reloadCatalogSnapshot() override {
+        LauncherPanelController::shared().reloadCatalogSnapshot(false);
+    }
+    // Opening and revealing path-bar folders arrives with the sidebar's file commands.
+    void openFilePathBarComponent(const std::string&, bool) override {}
+};
+
 } // namespace
 
 std::shared_ptr<LauncherPanelWorkspace> makeProgramLauncherPanelWorkspace() {
@@ -179,8 +195,13 @@ void installLauncherPanel(ShellServices& services) {
         panelServices.application = std::make_shared<ShellApplication>(services.application);
     }
     panelServices.opening = std::make_shared<DesktopOpening>(services.application);
-    LauncherPanelController::configureShared(std::move(panelServices), [] {
-        return std::make_shared<QtLauncherPanelWindow>(
+    auto content =
+        std::make_shared<LauncherPanelContentView>(LauncherPanelContentServices::standard());
+    auto contentDelegate = std::make_shared<ControllerContentDelegate>();
+    content->setDelegate(contentDelegate);
+    panelServices.content = content;
+    LauncherPanelController::configureShared(std::move(panelServices), [content, contentDelegate] {
+        auto window = std::make_shared<QtLauncherPanelWindow>(
             [] {
                 auto& controller = LauncherPanelController::shared();
                 controller.dismiss(controller.shouldRestoreOriginFocus());
@@ -191,6 +212,8 @@ void installLauncherPanel(ShellServices& services) {
             [](platform::ScreenPoint location) {
                 LauncherPanelController::shared().handleGlobalMouseDown(location);
             });
+        window->panel().setContentView(content.get());
+        return window;
     });
     auto panel = std::make_shared<ControllerLauncherPanel>();
     panel->observeApplicationActivations();

@@ -18,6 +18,7 @@
 #include "bar/TarvelloWindowContextMenuController.h"
 #include "launcher/catalog/LauncherApplicationLookup.h"
 #include "launcher/catalog/LauncherApplicationUsageProvider.h"
+#include "launcher/panel/LauncherPanelController.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -194,6 +195,7 @@ int main(int argc, char** argv) {
         // Its panel is a window: it goes while the toolkit is still there.
         tarvello::TarvelloDetailPanelController::serviceSlot().replace(nullptr);
         tarvello::TarvelloWindowContextMenuController::serviceSlot().replace(nullptr);
+        tarvello::LauncherPanelController::releaseShared();
     }
     // Its socket, too.
     InstanceMessageChannel::serviceSlot().replace(nullptr);

@@ -115,4 +115,21 @@ const DynamicColor& launcherGlassTintColor() {
     return glassTintColor();
 }
 
+#define TARVELLO_PALETTE_ALIAS(name, entry)                                                        \
+    const DynamicColor& name() {                                                                   \
+        return entry();                                                                            \
+    }
+
+TARVELLO_PALETTE_ALIAS(sharedLabelColor, labelColor)
+TARVELLO_PALETTE_ALIAS(sharedSecondaryLabelColor, secondaryLabelColor)
+TARVELLO_PALETTE_ALIAS(sharedTertiaryLabelColor, tertiaryLabelColor)
+TARVELLO_PALETTE_ALIAS(sharedTranslucentLabelColor, translucentLabelColor)
+TARVELLO_PALETTE_ALIAS(sharedFaintLabelColor, faintLabelColor)
+TARVELLO_PALETTE_ALIAS(sharedAccentFillColor, accentFillColor)
+TARVELLO_PALETTE_ALIAS(sharedAccentColor, accentBorderColor)
+TARVELLO_PALETTE_ALIAS(sharedMutedFillColor, mutedFillColor)
+TARVELLO_PALETTE_ALIAS(sharedDynamicFillColor, dynamicFillColor)
+
+#undef TARVELLO_PALETTE_ALIAS
+
 } // namespace tarvello::TarvelloPalette

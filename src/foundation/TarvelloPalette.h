@@ -66,4 +66,15 @@ const DynamicColor& controlAccentColor();
 const DynamicColor& barGlassTintColor();
 const DynamicColor& launcherGlassTintColor();
 
+// The Launcher's nine shared colours, each the very object of the entry it names.
+const DynamicColor& sharedLabelColor();            // labelColor
+const DynamicColor& sharedSecondaryLabelColor();   // secondaryLabelColor
+const DynamicColor& sharedTertiaryLabelColor();    // tertiaryLabelColor
+const DynamicColor& sharedTranslucentLabelColor(); // translucentLabelColor
+const DynamicColor& sharedFaintLabelColor();       // faintLabelColor
+const DynamicColor& sharedAccentFillColor();       // accentFillColor
+const DynamicColor& sharedAccentColor();           // accentBorderColor
+const DynamicColor& sharedMutedFillColor();        // mutedFillColor
+const DynamicColor& sharedDynamicFillColor();      // dynamicFillColor
+
 } // namespace tarvello::TarvelloPalette

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 using tarvello::testing::prepareDemoRuntime;
 using tarvello::testing::programPath;
@@ -20,7 +22,9 @@ using tarvello::testing::TemporaryFolder;
 
 namespace {
 
-TEST(LauncherPanelStartTest, TheLaunchSwitchOpensTheGlassPanelAtTheLowerLeft) {
+// The screen of a demo run with the Launcher opened by its launch switch, pictured well after
+// the panel came up; the picture is kept under the build folder for a person to look at.
+QImage launcherScreen(const std::string& appearance) {
     TemporaryFolder folder;
     std::ofstream(folder / "screens.json")
         << R"({"screens": [{"name": "Main", "x": 0, "y": 0, "width": 1440, "height": 900,
@@ -29,9 +33,9 @@ TEST(LauncherPanelStartTest, TheLaunchSwitchOpensTheGlassPanelAtTheLowerLeft) {
     runtime.environment["QT_QPA_PLATFORM"] = "offscreen:configfile=" + (folder / "screens.json");
     runtime.environment["TARVELLO_SCREENSHOT_FOLDER"] = folder / "Screenshots";
     runtime.arguments.push_back("--tarvello-open-launcher-on-launch");
+    runtime.arguments.push_back("--tarvello-demo-appearance=" + appearance);
     const std::string presented = "[LauncherPanel] presented for automation shown=true";
     const auto picture = folder / "Screenshots/screen-1.png";
-    // A picture taken well after the panel came up.
     std::optional<std::filesystem::file_time_type> shownAt;
     auto picturedLater = [&](const ProgramResult& soFar) {
         if (!shownAt) {
@@ -44,21 +48,44 @@ TEST(LauncherPanelStartTest, TheLaunchSwitchOpensTheGlassPanelAtTheLowerLeft) {
         auto written = std::filesystem::last_write_time(picture, error);
         return !error && written > *shownAt + std::chrono::seconds(1);
     };
+    // Stopped as a person stops it: the panel and its content go without a fault.
     auto running = runProgram(programPath("tarvello"), runtime.arguments, runtime.environment, 60,
-                              picturedLater);
-    ASSERT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
+                              picturedLater, SIGTERM);
+    EXPECT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
+    EXPECT_EQ(running.exitCode, 0) << running.standardError;
     EXPECT_NE(running.standardOutput.find(
                   "[LauncherPanel] applied snapshot applications=24, recentItems=12"),
               std::string::npos)
         << running.standardOutput;
     QImage screen(QString::fromStdString(picture));
-    ASSERT_FALSE(screen.isNull());
-    ASSERT_EQ(screen.size(), QSize(1440, 900));
-    // The panel stands 6 points in and 48 up from the lower left, 548 x 600.
-    const QColor inside = screen.pixelColor(6 + 274, 900 - 48 - 300);
-    const QColor outside = screen.pixelColor(1000, 300);
-    EXPECT_GT(inside.alpha(), 0);
-    EXPECT_NE(inside, outside) << "the panel's frame is not blank";
+    const auto kept = std::filesystem::path(tarvello::testing::buildDirectory()) / "test-output" /
+                      "e2e" / ("launcher-" + appearance + ".png");
+    std::filesystem::create_directories(kept.parent_path());
+    screen.save(QString::fromStdString(kept.string()));
+    return screen;
+}
+
+TEST(LauncherPanelStartTest, TheLaunchSwitchShowsTheDemoApplicationsInThePanel) {
+    QColor glass[2];
+    int index = 0;
+    for (const std::string appearance : {"light", "dark"}) {
+        const QImage screen = launcherScreen(appearance);
+        ASSERT_EQ(screen.size(), QSize(1440, 900)) << appearance;
+        // The panel stands 6 points in and 48 up from the lower left, 548 x 600; its grid holds
+        // tiles with icons and titles, so it is far from one colour.
+        const QRect panel(6, 900 - 48 - 600, 548, 600);
+        std::set<QRgb> colours;
+        for (int y = panel.top() + 60; y < panel.top() + 540; y += 3) {
+            for (int x = panel.left() + 20; x < panel.left() + 380; x += 3) {
+                colours.insert(screen.pixel(x, y));
+            }
+        }
+        EXPECT_GT(colours.size(), 50u) << appearance << ": the panel area is not uniform";
+        EXPECT_NE(screen.pixelColor(panel.center()), screen.pixelColor(1000, 300)) << appearance;
+        // Between the grid and the sidebar, where only the glass shows.
+        glass[index++] = screen.pixelColor(panel.left() + 386, panel.top() + 300);
+    }
+    EXPECT_GT(glass[0].lightness(), glass[1].lightness()) << "the dark look is darker";
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace tarvello;
 using platform::Appearance;
 using platform::DynamicColor;
@@ -89,6 +88,14 @@ TEST_F(TarvelloPaletteTest, EveryEntryResolvesToItsVariantUnderEachAppearance) {
         {"spacePlaceholderFillColor", P::spacePlaceholderFillColor, grey(0.82, 0.5),
          alpha(label.light, 0.18)},
         {"systemRedColor", P::systemRedColor, {1.0, 0.23, 0.19, 1}, {1.0, 0.23, 0.19, 1}},
+        {"sharedTranslucentLabelColor", P::sharedTranslucentLabelColor, grey(0.75, 0.28),
+         alpha(label.light, 0.16)},
+        {"sharedFaintLabelColor", P::sharedFaintLabelColor, white(0.1), alpha(label.light, 0.1)},
+        {"sharedAccentFillColor", P::sharedAccentFillColor, white(0.12), alpha(accent, 0.18)},
+        {"sharedAccentColor", P::sharedAccentColor, white(0.95), alpha(accent, 0.58)},
+        {"sharedMutedFillColor", P::sharedMutedFillColor, grey(0.58, 0.9), grey(0, 0.18)},
+        {"sharedDynamicFillColor", P::sharedDynamicFillColor, white(0.035),
+         alpha(label.light, 0.045)},
     };
     for (const auto& entry : entries) {
         EXPECT_EQ(TarvelloSettings::resolvedCGColor(entry.accessor(), Appearance::dark), entry.dark)
@@ -103,6 +110,9 @@ TEST_F(TarvelloPaletteTest, AliasesAndRepeatedReadsAreTheSameObject) {
     namespace P = TarvelloPalette;
     EXPECT_EQ(&P::barGlassTintColor(), &P::glassTintColor());
     EXPECT_EQ(&P::launcherGlassTintColor(), &P::glassTintColor());
+    EXPECT_EQ(&P::sharedLabelColor(), &P::labelColor());
+    EXPECT_EQ(&P::sharedSecondaryLabelColor(), &P::secondaryLabelColor());
+    EXPECT_EQ(&P::sharedTertiaryLabelColor(), &P::tertiaryLabelColor());
     EXPECT_EQ(&P::dividerColor(), &P::dividerColor());
     EXPECT_EQ(P::notificationBadgeTextColor().dark, P::notificationBadgeTextColor().light);
 }

@@ -15,6 +15,7 @@
 #include "platform/desktop/Workspace.h"
 
 #include <mutex>
+#include <utility>
 
 namespace tarvello {
 
@@ -88,6 +89,19 @@ void Controller::configureShared(LauncherPanelServices services, PanelFactory ma
     std::lock_guard lock(shared.mutex);
     shared.services = std::move(services);
     shared.makePanel = std::move(makePanel);
+}
+
+void Controller::releaseShared() {
+    std::shared_ptr<Controller> controller;
+    LauncherPanelServices services;
+    PanelFactory makePanel;
+    {
+        auto& shared = sharedController();
+        std::lock_guard lock(shared.mutex);
+        controller = std::move(shared.controller);
+        services = std::exchange(shared.services, {});
+        makePanel = std::exchange(shared.makePanel, {});
+    }
 }
 
 LauncherPanelWindow& Controller::getOrCreatePanel() {

@@ -33,6 +33,9 @@ public:
     // Made on first use with what `configureShared` gave before it.
     static LauncherPanelController& shared();
     static void configureShared(LauncherPanelServices services, PanelFactory makePanel);
+    // Lets the shared controller, its panel and its content go, while the window toolkit that
+    // made them is still there.
+    static void releaseShared();
 
     LauncherPanelWindow& getOrCreatePanel();
     bool hasInstantiatedPanel() const { return panel_ != nullptr; }

@@ -41,7 +41,8 @@ public:
     virtual ~LauncherPanelContent() = default;
     virtual bool isLocked() const { return false; }
     virtual LauncherContentTab activeTab() const { return LauncherContentTab::applications; }
-    virtual void selectTab(LauncherContentTab) {}
+    // False when the tab is already shown.
+    virtual bool selectTab(LauncherContentTab) { return false; }
     virtual void prepareForPresentation() {}
     virtual void resetAfterDismissal() {}
     virtual void restoreFirstResponder() {}

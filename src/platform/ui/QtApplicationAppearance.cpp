@@ -97,8 +97,11 @@ void QtApplicationAppearance::postIfChanged(Appearance before) {
 }
 
 Appearance widgetAppearance(const QWidget& widget) {
-    if (auto own = appearanceFromProperty(widget.window()->property(appearanceProperty))) {
-        return *own;
+    for (const QWidget* view = &widget; view != nullptr;
+         view = view->isWindow() ? nullptr : view->parentWidget()) {
+        if (auto own = appearanceFromProperty(view->property(appearanceProperty))) {
+            return *own;
+        }
     }
     return ApplicationAppearance::current().effectiveAppearance();
 }

@@ -27,7 +27,8 @@ public:
     void setForcedAppearance(std::optional<Appearance> appearance) override;
     std::optional<Appearance> forcedAppearance() const override;
 
-    // The appearance of `window` alone: none lets it follow the application.
+    // The appearance of `window` alone (or of a view and what it holds): none lets it follow
+    // the application, or the window that holds the view.
     static void setWindowAppearance(QWidget& window, std::optional<Appearance> appearance);
 
 protected:
@@ -41,7 +42,8 @@ private:
     Appearance lastSystem_;
 };
 
-// What `widget` draws in: the appearance set on its window, else the application's.
+// What `widget` draws in: the appearance set on it or the nearest view holding it, up to its
+// window, else the application's.
 Appearance widgetAppearance(const QWidget& widget);
 
 // Installs the Qt appearance as the application's; call once the QApplication exists, before

@@ -15,6 +15,9 @@ struct QtIconImage final : IconImage {
     double pointSide;
 };
 
+// The picture of an icon this source made; a null image for none or another source's.
+QImage iconQImage(const IconImageRef& icon);
+
 // File icons from the window toolkit's file icon provider (the icon theme), drawn on the main
 // thread since icons are GUI-only; thumbnails of image files read at the asked size on the
 // calling thread.

@@ -10,7 +10,8 @@ namespace {
 constexpr auto byName = [](const SymbolName& a, const SymbolName& b) { return a.name < b.name; };
 
 // Add new names in their sorted place.
-constexpr std::array<SymbolName, 44> table{{
+constexpr std::array<SymbolName, 47> table{{
+    {"app.fill", 0xe047, "stop"},
     {"arrow.up.and.down", 0xea16, "height"},
     {"arrow.up.arrow.down", 0xe0c3, "import_export"},
     {"arrow.up.forward", 0xf1e1, "north_east"},
@@ -23,6 +24,7 @@ constexpr std::array<SymbolName, 44> table{{
     {"character.cursor.ibeam", 0xe262, "text_fields"},
     {"checkmark.square", 0xe834, "check_box"},
     {"chevron.down", 0xe5cf, "expand_more"},
+    {"chevron.forward", 0xe5cc, "chevron_right"},
     {"chevron.right", 0xe5cc, "chevron_right"},
     {"circle.circle", 0xe837, "radio_button_checked"},
     {"clock.arrow.circlepath", 0xe889, "history"},
@@ -35,6 +37,7 @@ constexpr std::array<SymbolName, 44> table{{
     {"envelope.fill", 0xe158, "mail"},
     {"exclamationmark.triangle.fill", 0xe002, "warning"},
     {"face.smiling", 0xe7f2, "mood"},
+    {"folder.fill", 0xe2c7, "folder"},
     {"gauge.with.dots.needle.67percent", 0xe9e4, "speed"},
     {"internaldrive.fill", 0xe1db, "storage"},
     {"line.3.horizontal", 0xe5d2, "menu"},

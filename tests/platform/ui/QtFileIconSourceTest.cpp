@@ -91,6 +91,26 @@ TEST_F(QtFileIconSourceTest, IconsAndThumbnailsPaintAtTheirSideInPoints) {
     EXPECT_TRUE(sheet.save(QString::fromStdString((output / "icons.png").string())));
 }
 
+TEST_F(QtFileIconSourceTest, ApplicationsShowTheirEntrysIconElseAGenericOne) {
+    QImage red(32, 32, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(folder / "red.png")));
+    std::ofstream(folder / "editor.desktop")
+        << "[Desktop Entry]\nName=Editor\nIcon=" << (folder / "red.png") << "\n";
+    std::ofstream(folder / "plain.desktop") << "[Desktop Action New]\nIcon=" << (folder / "red.png")
+                                            << "\n[Desktop Entry]\nName=Plain\n"
+                                               "Icon=no-such-icon-in-any-theme\n";
+
+    const QImage entry = qt(source.iconForFile(folder / "editor.desktop", 60)).image;
+    EXPECT_EQ(entry.pixelColor(30, 30), QColor(Qt::red));
+    const QImage generic = qt(source.iconForFile("/Applications/Absent.app", 60)).image;
+    EXPECT_EQ(generic.pixelColor(8, 30).alpha(), 255) << "a plate, not an empty picture";
+    EXPECT_NE(generic.pixelColor(30, 30), QColor(Qt::red));
+    EXPECT_EQ(qt(source.iconForFile(folder / "plain.desktop", 60)).image, generic)
+        << "only the entry's own group names its icon";
+    EXPECT_EQ(qt(source.iconForFile("/Applications/Absent.APP", 60)).image, generic);
+}
+
 TEST_F(QtFileIconSourceTest, NoThumbnailForWhatIsNoSafeImage) {
     writeClaimingPng(folder / "bomb.png", 100'000, 100'000);
     ASSERT_EQ(std::filesystem::file_size(folder / "bomb.png"), 1024u);

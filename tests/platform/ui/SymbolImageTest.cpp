@@ -49,6 +49,13 @@ TEST_F(SymbolImageTest, EveryMappedNameHasItsGlyph) {
     }
 }
 
+TEST_F(SymbolImageTest, TheLaunchersSymbolsAreMapped) {
+    for (const char* name : {"app.fill", "chevron.forward", "lock.fill", "lock.open",
+                             "magnifyingglass", "square.grid.2x2.fill", "folder.fill"}) {
+        EXPECT_TRUE(SymbolImage::named(name, 13, FontWeight::semibold)) << name;
+    }
+}
+
 TEST_F(SymbolImageTest, UnknownNamesAndEmptySizesGiveNoImage) {
     EXPECT_FALSE(SymbolImage::named("no.such.symbol"));
     EXPECT_FALSE(SymbolImage::named(""));

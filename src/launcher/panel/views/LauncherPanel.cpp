@@ -24,6 +24,31 @@ LauncherPanel::LauncherPanel(std::function<void()> onCancel)
     setFocusPolicy(Qt::StrongFocus);
 }
 
+LauncherPanel::~LauncherPanel() {
+    if (content_) {
+        content_->setParent(nullptr);
+    }
+}
+
+void LauncherPanel::setContentView(QWidget* content) {
+    if (content_ && content_ != content) {
+        content_->setParent(nullptr);
+    }
+    content_ = content;
+    if (content) {
+        content->setParent(this);
+        content->setGeometry(rect());
+        content->show();
+    }
+}
+
+void LauncherPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (content_) {
+        content_->setGeometry(rect());
+    }
+}
+
 void LauncherPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

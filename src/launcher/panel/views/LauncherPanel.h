@@ -4,6 +4,7 @@
 #include "launcher/panel/LauncherPanelServices.h"
 #include "platform/desktop/EventMonitors.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -24,13 +25,21 @@ public:
     static constexpr double borderWidth = 1;
 
     explicit LauncherPanel(std::function<void()> onCancel);
+    ~LauncherPanel() override;
+
+    // Shows `content` over the whole panel. The panel does not own it: a new panel can take
+    // the same content over.
+    void setContentView(QWidget* content);
+    QWidget* contentView() const { return content_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::function<void()> onCancel_;
+    QPointer<QWidget> content_;
 };
 
 // Mouse-downs in this program's windows while it exists, before their windows see them; the

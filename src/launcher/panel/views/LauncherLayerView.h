@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/core/Appearance.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace tarvello {
+
+// A plain container that paints like a layer: a fill and a border inside its bounds, both
+// rounded by the corner radius. Its owner resolves the colours. Main thread.
+class LauncherLayerView : public QWidget {
+public:
+    explicit LauncherLayerView(QWidget* parent = nullptr);
+
+    const std::optional<platform::RGBAColor>& backgroundColor() const { return background_; }
+    void setBackgroundColor(std::optional<platform::RGBAColor> color);
+    const std::optional<platform::RGBAColor>& borderColor() const { return borderColor_; }
+    void setBorderColor(std::optional<platform::RGBAColor> color);
+    double borderWidth() const { return borderWidth_; }
+    void setBorderWidth(double width);
+    double cornerRadius() const { return cornerRadius_; }
+    void setCornerRadius(double radius);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<platform::RGBAColor> background_;
+    std::optional<platform::RGBAColor> borderColor_;
+    double borderWidth_ = 0;
+    double cornerRadius_ = 0;
+};
+
+} // namespace tarvello

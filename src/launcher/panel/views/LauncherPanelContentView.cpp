@@ -1,0 +1,430 @@
+#include "launcher/panel/views/LauncherPanelContentView.h"
+
+#include "foundation/TarvelloPalette.h"
+#include "launcher/panel/views/LauncherFilePathBarView.h"
+#include "launcher/panel/views/LauncherGridCollectionItem.h"
+#include "launcher/panel/views/LauncherLayerView.h"
+#include "launcher/panel/views/LauncherPageDotButton.h"
+#include "launcher/panel/views/LauncherSearchField.h"
+#include "launcher/panel/views/LauncherSymbolButton.h"
+#include "launcher/panel/views/LauncherTextLabel.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace tarvello {
+
+namespace P = TarvelloPalette;
+
+namespace {
+
+// The grid: 4 columns of 84 × 90 tiles, 8 in from every edge, 6 apart.
+constexpr QRect gridFrame(12, 50, 370, 490);
+constexpr int sidebarWidth = 146;
+constexpr int headerTop = 14;
+constexpr int headerHeight = 28;
+constexpr int searchRowHeight = 28;
+
+std::optional<platform::SymbolImage> symbol(const char* name, double size,
+                                            const char* description) {
+    auto image = platform::SymbolImage::named(name, size, platform::FontWeight::semibold);
+    if (image) {
+        image->setAccessibilityDescription(description);
+    }
+    return image;
+}
+
+} // namespace
+
+LauncherContentTab& LauncherPanelContentView::lastSelectedTab() {
+    static LauncherContentTab tab = LauncherContentTab::applications;
+    return tab;
+}
+
+const std::vector<std::string>& LauncherPanelContentView::launcherBadgeLetters() {
+    static const std::vector<std::string> letters = [] {
+        std::vector<std::string> result;
+        for (char letter : std::string_view("abcdefghijklmnopqrstuvwxyz")) {
+            result.emplace_back(1, letter);
+        }
+        return result;
+    }();
+    return letters;
+}
+
+LauncherPanelContentView::LauncherPanelContentView(
+    std::shared_ptr<LauncherPanelContentServices> services, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)),
+      model_(std::make_unique<LauncherPanelContentModel>(services_)) {
+    setObjectName("LauncherPanelContentView");
+    // The view itself holds the keys while neither the search field nor a preview does.
+    setFocusPolicy(Qt::StrongFocus);
+    model_->activeTab = lastSelectedTab();
+    buildViewHierarchy();
+    installModelHooks();
+    model_->recomputeVisibleEntries(false, false);
+}
+
+LauncherPanelContentView::~LauncherPanelContentView() {
+    // The model outlives nothing of the view: its hooks end here.
+    model_->setHooks({});
+}
+
+void LauncherPanelContentView::installModelHooks() {
+    LauncherPanelContentModel::Hooks hooks;
+    hooks.didApplyEntries = [this] { didApplyEntries(); };
+    hooks.selectedApplicationMayHaveChanged = [this] { notifySelectedApplicationChanged(); };
+    hooks.didChangeSelection = [this] { refreshAfterSelectionChange(); };
+    hooks.didChangePage = [this] {
+        reloadGrid();
+        updatePageDots();
+        updateFilePathBar();
+    };
+    hooks.restoreFirstResponder = [this] { restoreFirstResponder(); };
+    hooks.assignBadgeLetters = [this] { assignBadgeLetters(); };
+    hooks.applyGridBadges = [this] { applyGridBadges(); };
+    hooks.reloadCatalogSnapshot = [this] {
+        if (auto delegate = delegate_.lock()) {
+            delegate->reloadCatalogSnapshot();
+        }
+    };
+    model_->setHooks(std::move(hooks));
+}
+
+void LauncherPanelContentView::buildViewHierarchy() {
+    buildHeader();
+    buildGrid();
+    buildSidebar();
+    buildFooter();
+    buildQuickLookOverlay();
+    resize(contentWidth, 600);
+    layoutSubviews();
+    updateSearchChrome();
+    updateSidebarFocusAppearance();
+    applyQuickLookAppearance();
+    updateLockToggleAppearance();
+}
+
+void LauncherPanelContentView::buildHeader() {
+    tabControl_ = new LauncherTabControl(this);
+    std::vector<LauncherTabControl::Segment> segments;
+    for (auto tab : allLauncherContentTabs) {
+        const bool isApps = tab == LauncherContentTab::applications;
+        const QString name = isApps ? "Apps" : "Files";
+        segments.push_back(
+            {symbol(isApps ? "square.grid.2x2.fill" : "folder.fill", 13, isApps ? "Apps" : "Files"),
+             name + " (⌘" + QString::number(rawValue(tab) + 1) + ", ⌘⇧[ / ])"});
+    }
+    tabControl_->setSegments(std::move(segments));
+    tabControl_->setSelectedSegment(rawValue(model_->activeTab));
+    QPointer<LauncherPanelContentView> view(this);
+    tabControl_->onChange = [view] {
+        if (view) {
+            view->handleTabControlChange();
+        }
+    };
+
+    searchContainerView_ = new LauncherLayerView(this);
+    searchContainerView_->setCornerRadius(9);
+    searchContainerView_->setBorderWidth(1);
+    searchField_ = new LauncherSearchField(searchContainerView_);
+    searchField_->setFont(platform::qFont(platform::systemFont(14, platform::FontWeight::medium)));
+    searchField_->setStyleSheet("background: transparent;");
+    searchField_->onMouseDown = [view] {
+        if (view) {
+            view->model_->hideBadges();
+        }
+    };
+    connect(searchField_, &QLineEdit::textChanged, this, [view] {
+        if (view) {
+            view->handleSearchTextChanged();
+        }
+    });
+    searchField_->installEventFilter(this);
+
+    searchToggleButton_ = new LauncherSymbolButton(this);
+    searchToggleButton_->setSymbol(symbol("magnifyingglass", 13, "Search"));
+    searchToggleButton_->setAccessibleName("Search");
+    connect(searchToggleButton_, &QAbstractButton::clicked, this, [view] {
+        if (view) {
+            view->handleSearchToggle();
+        }
+    });
+}
+
+void LauncherPanelContentView::configureGrid(LauncherGridCollectionView& grid, bool isLive) {
+    grid.registerItem(
+        LauncherGridCollectionItem::identifier,
+        [](LauncherGridCollectionView& parent) { return new LauncherGridCollectionItem(&parent); });
+    grid.registerItem(LauncherGridPlaceholderCollectionItem::identifier,
+                      [](LauncherGridCollectionView& parent) {
+                          return new LauncherGridPlaceholderCollectionItem(&parent);
+                      });
+    grid.setFlowLayout(LauncherGridFlowLayout{});
+    grid.setDataSource(this);
+    if (!isLive) {
+        return;
+    }
+    QPointer<LauncherPanelContentView> view(this);
+    grid.onBackgroundClick = [view] {
+        if (view) {
+            view->model_->clearGridSelection();
+        }
+    };
+    grid.isBackgroundIndex = [view](int index) { return !view || view->isBackgroundIndex(index); };
+}
+
+void LauncherPanelContentView::buildGrid() {
+    collectionView_ = new LauncherGridCollectionView(this);
+    configureGrid(*collectionView_, true);
+    swipeOverlayContainer_ = new QWidget(this);
+    swipeOverlayContainer_->hide();
+    swipeTarget_ = new LauncherGridCollectionView(swipeOverlayContainer_);
+    swipeCurrent_ = new LauncherGridCollectionView(swipeOverlayContainer_);
+    for (auto* grid : {swipeTarget_, swipeCurrent_}) {
+        configureGrid(*grid, false);
+        grid->setGeometry(0, 0, 0, 0);
+    }
+}
+
+void LauncherPanelContentView::buildSidebar() {
+    commandSidebarView_ = new QWidget(this);
+    commandScrollContainerView_ = new LauncherLayerView(commandSidebarView_);
+    commandScrollContainerView_->setCornerRadius(14);
+    commandScrollContainerView_->setBorderWidth(1);
+    commandScrollView_ = new QScrollArea(commandScrollContainerView_);
+    commandScrollView_->setFrameShape(QFrame::NoFrame);
+    commandScrollView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    commandScrollView_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    commandScrollView_->verticalScrollBar()->setSingleStep(32);
+    commandScrollView_->setStyleSheet("QScrollArea { background: transparent; }");
+    commandScrollView_->viewport()->setAutoFillBackground(false);
+    // The command table arrives with the sidebar's rows; until then it is empty.
+    commandTableView_ = new QWidget;
+    commandTableView_->setAutoFillBackground(false);
+    commandScrollView_->setWidget(commandTableView_);
+    commandScrollView_->setWidgetResizable(false);
+}
+
+void LauncherPanelContentView::buildFooter() {
+    paginationDivider_ = new LauncherLayerView(this);
+    filePathBarView_ = new LauncherFilePathBarView(this);
+    QPointer<LauncherPanelContentView> view(this);
+    filePathBarView_->onComponentClick = [view](const std::string& folder, bool isLast) {
+        if (!view) {
+            return;
+        }
+        if (auto delegate = view->delegate_.lock()) {
+            delegate->openFilePathBarComponent(folder, isLast);
+        }
+    };
+    pageDotsStackView_ = new QWidget(this);
+    pageDotsLayout_ = new QHBoxLayout(pageDotsStackView_);
+    pageDotsLayout_->setContentsMargins(0, 0, 0, 0);
+    pageDotsLayout_->setSpacing(8);
+    pageDotsLayout_->setAlignment(Qt::AlignVCenter);
+
+    emptyLabel_ = new LauncherTextLabel(platform::systemFont(13), Qt::AlignHCenter,
+                                        LauncherTextLabel::Truncation::tail, this);
+    emptyLabel_->setText("Nothing to show.");
+    emptyLabel_->hide();
+    emptyAccessButton_ = new QPushButton("Allow Access…", this);
+    emptyAccessButton_->hide();
+
+    lockToggleButton_ = new LauncherSymbolButton(this);
+    connect(lockToggleButton_, &QAbstractButton::clicked, this, [view] {
+        if (view) {
+            view->handleLockToggleButton();
+        }
+    });
+}
+
+void LauncherPanelContentView::buildQuickLookOverlay() {
+    quickLookOverlayView_ = new LauncherLayerView(this);
+    quickLookOverlayView_->setCornerRadius(18);
+    quickLookOverlayView_->hide();
+    quickLookPreviewContainerView_ = new QWidget(quickLookOverlayView_);
+    quickLookHeaderView_ = new LauncherLayerView(quickLookOverlayView_);
+    quickLookBackButton_ = new QPushButton("Back", quickLookHeaderView_);
+    quickLookBackButton_->setShortcut(QKeySequence(Qt::Key_Backspace));
+    quickLookBackButton_->setFocusPolicy(Qt::NoFocus);
+    quickLookTitleLabel_ = new LauncherTextLabel(
+        platform::systemFont(13, platform::FontWeight::semibold), Qt::AlignLeft,
+        LauncherTextLabel::Truncation::middle, quickLookHeaderView_);
+}
+
+void LauncherPanelContentView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutSubviews();
+}
+
+void LauncherPanelContentView::layoutSubviews() {
+    const int right = width() - 12;
+    tabControl_->setGeometry(gridFrame.left() + 18, headerTop, 84, headerHeight);
+    searchToggleButton_->setGeometry(right - 28, headerTop, 28, 28);
+    const int searchLeft = tabControl_->x();
+    searchContainerView_->setGeometry(
+        searchLeft, headerTop, searchToggleButton_->x() - 8 - searchLeft, searchContainerHeight_);
+    searchField_->setGeometry(10, (searchRowHeight - 22) / 2, searchContainerView_->width() - 20,
+                              22);
+
+    collectionView_->setGeometry(gridFrame);
+    swipeOverlayContainer_->setGeometry(gridFrame);
+    commandSidebarView_->setGeometry(gridFrame.right() + 1 + 8, gridFrame.top(), sidebarWidth,
+                                     gridFrame.height());
+    commandScrollContainerView_->setGeometry(commandSidebarView_->rect());
+    commandScrollView_->setGeometry(commandScrollContainerView_->rect().adjusted(4, 4, -4, -4));
+    layoutCommandTable();
+
+    const int gridBottom = gridFrame.bottom() + 1;
+    paginationDivider_->setGeometry(12, gridBottom + 6, right - 12, 1);
+    const QSize dots = pageDotsStackView_->sizeHint().expandedTo(QSize(0, 14));
+    pageDotsStackView_->setGeometry(gridFrame.center().x() + 1 - dots.width() / 2, gridBottom + 8,
+                                    dots.width(), dots.height());
+    lockToggleButton_->setGeometry(right - 24, paginationDivider_->geometry().bottom() + 1 + 2, 24,
+                                   24);
+    filePathBarView_->setGeometry(gridFrame.left() + 8, height() - 10 - 14,
+                                  right - (gridFrame.left() + 8), 14);
+
+    const QSize empty = emptyLabel_->sizeHint();
+    emptyLabel_->setGeometry(gridFrame.center().x() + 1 - empty.width() / 2,
+                             gridFrame.center().y() + 1 - empty.height() / 2, empty.width(),
+                             empty.height());
+    const QSize access = emptyAccessButton_->sizeHint();
+    emptyAccessButton_->setGeometry(gridFrame.center().x() + 1 - access.width() / 2,
+                                    emptyLabel_->geometry().bottom() + 1 + 12, access.width(),
+                                    access.height());
+
+    quickLookOverlayView_->setGeometry(rect().adjusted(10, 10, -10, -10));
+    const QRect overlay = quickLookOverlayView_->rect();
+    quickLookHeaderView_->setGeometry(0, 0, overlay.width(), 40);
+    quickLookPreviewContainerView_->setGeometry(0, 40, overlay.width(), overlay.height() - 40);
+    const QSize back(quickLookBackButton_->sizeHint().width(), 28);
+    quickLookBackButton_->setGeometry(10, (40 - back.height()) / 2, back.width(), back.height());
+    const int titleLeft = quickLookBackButton_->geometry().right() + 1 + 10;
+    const int titleHeight = quickLookTitleLabel_->sizeHint().height();
+    quickLookTitleLabel_->setGeometry(
+        titleLeft, (40 - titleHeight) / 2,
+        std::min(quickLookTitleLabel_->sizeHint().width(), overlay.width() - 10 - titleLeft),
+        titleHeight);
+}
+
+void LauncherPanelContentView::layoutCommandTable() {
+    commandTableColumnWidth_ = std::max(commandScrollView_->viewport()->width(), 1);
+    commandTableView_->resize(commandTableColumnWidth_, commandTableView_->height());
+}
+
+bool LauncherPanelContentView::selectTab(LauncherContentTab tab) {
+    if (tab == model_->activeTab) {
+        return false;
+    }
+    lastSelectedTab() = tab;
+    tabControl_->setSelectedSegment(rawValue(tab));
+    model_->selectTab(tab);
+    updateSearchChrome();
+    return true;
+}
+
+void LauncherPanelContentView::handleTabControlChange() {
+    if (const auto tab = launcherContentTabFromRawValue(tabControl_->selectedSegment())) {
+        selectTab(*tab);
+    }
+}
+
+void LauncherPanelContentView::prepareForPresentation() {
+    {
+        const QSignalBlocker quiet(searchField_);
+        searchField_->clear();
+    }
+    model_->prepareForPresentation();
+    tabControl_->setSelectedSegment(rawValue(model_->activeTab));
+    updateLockToggleAppearance();
+    updateSearchChrome();
+    applyAppearance();
+}
+
+void LauncherPanelContentView::resetAfterDismissal() {
+    {
+        const QSignalBlocker quiet(searchField_);
+        searchField_->clear();
+    }
+    model_->resetAfterDismissal();
+    tabControl_->setSelectedSegment(rawValue(model_->activeTab));
+    updateLockToggleAppearance();
+    swipeOverlayContainer_->hide();
+    emptyLabel_->hide();
+    emptyAccessButton_->hide();
+    updateSearchChrome();
+}
+
+void LauncherPanelContentView::applySnapshot(const LauncherSnapshot& snapshot) {
+    model_->applySnapshot(snapshot.applications, snapshot.recentItems, true);
+}
+
+void LauncherPanelContentView::restoreFirstResponder() {
+    if (model_->isSearchPresented) {
+        focusSearchField();
+        return;
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool LauncherPanelContentView::focusSearchField() {
+    searchField_->setFocus(Qt::OtherFocusReason);
+    return searchField_->hasFocus();
+}
+
+bool LauncherPanelContentView::isSearchFieldFocused() const {
+    return searchField_->hasFocus();
+}
+
+void LauncherPanelContentView::handleSearchToggle() {
+    if (model_->isSearchPresented) {
+        {
+            const QSignalBlocker quiet(searchField_);
+            searchField_->clear();
+        }
+        model_->setSearchText({});
+        model_->isSearchPresented = false;
+        model_->recomputeVisibleEntries(false, false);
+        updateSearchChrome();
+        restoreFirstResponder();
+        return;
+    }
+    model_->hideBadges();
+    model_->isSearchPresented = true;
+    updateSearchChrome();
+    model_->requestApplicationIndexIfNeeded();
+    focusSearchField();
+}
+
+void LauncherPanelContentView::handleSearchTextChanged() {
+    model_->setSearchText(searchField_->text().toStdString());
+    model_->requestApplicationIndexIfNeeded();
+    model_->recomputeVisibleEntries(false, false);
+}
+
+bool LauncherPanelContentView::handleSearchFieldKey(QKeyEvent&) {
+    return false;
+}
+
+bool LauncherPanelContentView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == searchField_ && event->type() == QEvent::KeyPress) {
+        return handleSearchFieldKey(*static_cast<QKeyEvent*>(event));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LauncherPanelContentView::handleLockToggleButton() {
+    model_->isLocked = !model_->isLocked;
+    updateLockToggleAppearance();
+}
+
+} // namespace tarvello

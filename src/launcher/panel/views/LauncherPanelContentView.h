@@ -1,0 +1,213 @@
+#pragma once
+
+#include "launcher/panel/LauncherPanelContentModel.h"
+#include "launcher/panel/LauncherPanelServices.h"
+#include "launcher/panel/views/LauncherGridButton.h"
+#include "launcher/panel/views/LauncherGridCollectionView.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QPushButton;
+class QScrollArea;
+class QHBoxLayout;
+
+namespace tarvello {
+
+class LauncherFilePathBarView;
+class LauncherLayerView;
+class LauncherPageDotButton;
+class LauncherSearchField;
+class LauncherSymbolButton;
+class LauncherTabControl;
+class LauncherTextLabel;
+
+// What the content view asks of the panel controller.
+class LauncherPanelContentViewDelegate {
+public:
+    virtual ~LauncherPanelContentViewDelegate() = default;
+    // The selected application changed: its recent documents are to be resolved again.
+    virtual void
+    resolveApplicationRecentItems(const std::optional<LauncherApplicationItem>& item) = 0;
+    // After a tab switch: a snapshot with what the new tab shows.
+    virtual void reloadCatalogSnapshot() = 0;
+    // A path bar segment: open the folder, or reveal the item of the last segment.
+    virtual void openFilePathBarComponent(const std::string& folderURL, bool reveal) = 0;
+};
+
+// The whole content of the Launcher panel, 548 points wide: the Apps / Files tabs (or the search
+// row), the search toggle, the paged 4 × 5 grid with its section marker, the command sidebar,
+// the divider, page dots, lock toggle and path bar under the grid, the empty state and the
+// Quick Look overlay above everything. It draws the state of its model and turns clicks into
+// the model's operations. Main thread.
+class LauncherPanelContentView final : public QWidget,
+                                       public LauncherPanelContent,
+                                       public LauncherGridCollectionView::DataSource {
+public:
+    static constexpr int contentWidth = 548;
+    static constexpr int slotsPerPage = LauncherPanelContentModel::pageSize;
+
+    explicit LauncherPanelContentView(std::shared_ptr<LauncherPanelContentServices> services,
+                                      QWidget* parent = nullptr);
+    ~LauncherPanelContentView() override;
+
+    void setDelegate(std::weak_ptr<LauncherPanelContentViewDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
+    LauncherPanelContentModel& model() { return *model_; }
+
+    // The tab every new content view starts on: the one last chosen in this process.
+    static LauncherContentTab& lastSelectedTab();
+    // "a" to "z", the order badge letters are handed out in.
+    static const std::vector<std::string>& launcherBadgeLetters();
+    static const platform::DynamicColor& launcherSidebarBorderColor();
+
+    // The panel's content.
+    bool isLocked() const override { return model_->isLocked; }
+    LauncherContentTab activeTab() const override { return model_->activeTab; }
+    bool selectTab(LauncherContentTab tab) override;
+    void prepareForPresentation() override;
+    void resetAfterDismissal() override;
+    void restoreFirstResponder() override;
+    void refreshForPresentation() override { model_->refreshForPresentation(); }
+    void applySnapshot(const LauncherSnapshot& snapshot) override;
+    LauncherPanelContentModel* contentModel() override { return model_.get(); }
+
+    // Appearance, chrome and the marks drawn from the model.
+    void applyAppearance();
+    void updateSearchChrome();
+    void updateSidebarFocusAppearance();
+    void applyQuickLookAppearance();
+    void updateLockToggleAppearance();
+    void updateFilePathBar();
+    void updatePageDots();
+    void rebuildPageDots();
+    // The page the dots mark.
+    int displayedPage() const { return model_->currentPage; }
+    void assignBadgeLetters();
+    void applyGridBadges();
+    void refreshGridSelectionMarks();
+    void refreshGridItemAppearance();
+    void reloadGrid();
+    void notifySelectedApplicationChanged();
+
+    // The pages the two swipe render grids show while a swipe runs; none at rest.
+    std::optional<int> swipeCurrentRenderPage;
+    std::optional<int> swipeTargetRenderPage;
+
+    // The grids' slots: the live grid and an idle render grid show the current page.
+    std::vector<LauncherGridSlot> slotsOnPage(int page) const;
+    std::vector<LauncherGridSlot> slotsForCollectionView(LauncherGridCollectionView& grid);
+    bool isBackgroundIndex(int index) const;
+    void handleGridItemActivation(const LauncherGridEntry& entry,
+                                  const LauncherGridPointerEvent& event);
+    bool handleGridItemDragStart(const LauncherGridEntry& entry);
+
+    // Actions of the controls.
+    void handleTabControlChange();
+    void handleSearchToggle();
+    void handleLockToggleButton();
+    void handlePageDotPressed(const LauncherPageDotButton& dot);
+    // The one place the search field's text changes and editing keys arrive; a key it does not
+    // take goes on to the field.
+    void handleSearchTextChanged();
+    bool handleSearchFieldKey(QKeyEvent& event);
+    bool focusSearchField();
+    bool isSearchFieldFocused() const;
+
+    // The table column follows the sidebar's scroll view, never narrower than one point.
+    void layoutCommandTable();
+    int commandTableColumnWidth() const { return commandTableColumnWidth_; }
+
+    LauncherTabControl& tabControl() { return *tabControl_; }
+    LauncherLayerView& searchContainerView() { return *searchContainerView_; }
+    LauncherSearchField& searchField() { return *searchField_; }
+    LauncherSymbolButton& searchToggleButton() { return *searchToggleButton_; }
+    LauncherGridCollectionView& collectionView() { return *collectionView_; }
+    LauncherGridCollectionView& swipeCurrentRenderCollectionView() { return *swipeCurrent_; }
+    LauncherGridCollectionView& swipeTargetRenderCollectionView() { return *swipeTarget_; }
+    QWidget& swipeOverlayContainer() { return *swipeOverlayContainer_; }
+    QWidget& commandSidebarView() { return *commandSidebarView_; }
+    LauncherLayerView& commandScrollContainerView() { return *commandScrollContainerView_; }
+    QScrollArea& commandScrollView() { return *commandScrollView_; }
+    QWidget& commandTableView() { return *commandTableView_; }
+    LauncherLayerView& paginationDivider() { return *paginationDivider_; }
+    QWidget& pageDotsStackView() { return *pageDotsStackView_; }
+    std::vector<LauncherPageDotButton*> pageDots() const;
+    LauncherFilePathBarView& filePathBarView() { return *filePathBarView_; }
+    LauncherTextLabel& emptyLabel() { return *emptyLabel_; }
+    QPushButton& emptyAccessButton() { return *emptyAccessButton_; }
+    LauncherSymbolButton& lockToggleButton() { return *lockToggleButton_; }
+    LauncherLayerView& quickLookOverlayView() { return *quickLookOverlayView_; }
+    LauncherLayerView& quickLookHeaderView() { return *quickLookHeaderView_; }
+    QWidget& quickLookPreviewContainerView() { return *quickLookPreviewContainerView_; }
+    QPushButton& quickLookBackButton() { return *quickLookBackButton_; }
+    LauncherTextLabel& quickLookTitleLabel() { return *quickLookTitleLabel_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
+    // The data source of all three grids.
+    int numberOfItems(LauncherGridCollectionView& grid) override;
+    LauncherGridCollectionViewItem& itemForIndex(LauncherGridCollectionView& grid,
+                                                 int index) override;
+    // An empty slot is background; a cell past the slots is not.
+    static bool isBackgroundSlot(const std::vector<LauncherGridSlot>& slots, int index);
+
+private:
+    void buildViewHierarchy();
+    void buildHeader();
+    void buildGrid();
+    void buildSidebar();
+    void buildFooter();
+    void buildQuickLookOverlay();
+    void configureGrid(LauncherGridCollectionView& grid, bool isLive);
+    void installModelHooks();
+    void layoutSubviews();
+    void updateSectionMarker(LauncherGridCollectionView& grid, int page);
+    void didApplyEntries();
+    void refreshAfterSelectionChange();
+
+    bool isDemoMode() const { return services_->isDemoMode(); }
+
+    std::shared_ptr<LauncherPanelContentServices> services_;
+    std::unique_ptr<LauncherPanelContentModel> model_;
+    std::weak_ptr<LauncherPanelContentViewDelegate> delegate_;
+    bool isApplyingAppearance_ = false;
+    int commandTableColumnWidth_ = 1;
+
+    LauncherTabControl* tabControl_ = nullptr;
+    LauncherLayerView* searchContainerView_ = nullptr;
+    LauncherSearchField* searchField_ = nullptr;
+    LauncherSymbolButton* searchToggleButton_ = nullptr;
+    int searchContainerHeight_ = 0;
+    LauncherGridCollectionView* collectionView_ = nullptr;
+    LauncherGridCollectionView* swipeCurrent_ = nullptr;
+    LauncherGridCollectionView* swipeTarget_ = nullptr;
+    QWidget* swipeOverlayContainer_ = nullptr;
+    QWidget* commandSidebarView_ = nullptr;
+    LauncherLayerView* commandScrollContainerView_ = nullptr;
+    QScrollArea* commandScrollView_ = nullptr;
+    QWidget* commandTableView_ = nullptr;
+    LauncherLayerView* paginationDivider_ = nullptr;
+    LauncherFilePathBarView* filePathBarView_ = nullptr;
+    QWidget* pageDotsStackView_ = nullptr;
+    QHBoxLayout* pageDotsLayout_ = nullptr;
+    LauncherTextLabel* emptyLabel_ = nullptr;
+    QPushButton* emptyAccessButton_ = nullptr;
+    LauncherSymbolButton* lockToggleButton_ = nullptr;
+    LauncherLayerView* quickLookOverlayView_ = nullptr;
+    LauncherLayerView* quickLookHeaderView_ = nullptr;
+    QWidget* quickLookPreviewContainerView_ = nullptr;
+    QPushButton* quickLookBackButton_ = nullptr;
+    LauncherTextLabel* quickLookTitleLabel_ = nullptr;
+};
+
+} // namespace tarvello

@@ -1,0 +1,145 @@
+#include "foundation/TarvelloPalette.h"
+#include "foundation/TarvelloSettingsInterfaceStyle.h"
+#include "foundation/views/TarvelloNotificationBadgeView.h"
+#include "launcher/panel/views/LauncherFilePathBarView.h"
+#include "launcher/panel/views/LauncherGridCollectionItem.h"
+#include "launcher/panel/views/LauncherLayerView.h"
+#include "launcher/panel/views/LauncherPageDotButton.h"
+#include "launcher/panel/views/LauncherPanelContentView.h"
+#include "launcher/panel/views/LauncherSearchField.h"
+#include "launcher/panel/views/LauncherSymbolButton.h"
+#include "launcher/panel/views/LauncherTextLabel.h"
+#include "platform/ui/QtApplicationAppearance.h"
+
+#include <QEvent>
+
+namespace tarvello {
+
+namespace P = TarvelloPalette;
+
+namespace {
+
+// Both variants of `color` with their alpha replaced.
+platform::DynamicColor withAlpha(const platform::DynamicColor& color, double alpha) {
+    auto adjusted = color;
+    adjusted.light.alpha = alpha;
+    adjusted.dark.alpha = alpha;
+    return adjusted;
+}
+
+std::optional<platform::Appearance> styleAppearance() {
+    switch (TarvelloSettings::interfaceStyle()) {
+    case TarvelloSettings::InterfaceStyle::light:
+        return platform::Appearance::light;
+    case TarvelloSettings::InterfaceStyle::dark:
+        return platform::Appearance::dark;
+    case TarvelloSettings::InterfaceStyle::followSystem:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+const platform::DynamicColor& LauncherPanelContentView::launcherSidebarBorderColor() {
+    static const auto color = withAlpha(P::sharedMutedFillColor(), 0.24);
+    return color;
+}
+
+void LauncherPanelContentView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !isApplyingAppearance_) {
+        applyAppearance();
+    }
+}
+
+void LauncherPanelContentView::applyAppearance() {
+    isApplyingAppearance_ = true;
+    // The user's interface style, not only the system's, decides the look.
+    platform::QtApplicationAppearance::setWindowAppearance(*this, styleAppearance());
+    isApplyingAppearance_ = false;
+    const auto appearance = platform::widgetAppearance(*this);
+    const auto resolve = [appearance](const platform::DynamicColor& color) {
+        return TarvelloSettings::resolvedCGColor(color, appearance);
+    };
+
+    emptyLabel_->setTextColor(P::sharedSecondaryLabelColor());
+    searchContainerView_->setBackgroundColor(resolve(P::sharedFaintLabelColor()));
+    searchContainerView_->setBorderColor(resolve(withAlpha(P::sharedMutedFillColor(), 0.45)));
+    commandScrollContainerView_->setBackgroundColor(resolve(P::sharedDynamicFillColor()));
+    commandScrollContainerView_->setBorderColor(resolve(launcherSidebarBorderColor()));
+    paginationDivider_->setBackgroundColor(resolve(P::sharedTranslucentLabelColor()));
+    for (auto* grid : {collectionView_, swipeCurrent_, swipeTarget_}) {
+        grid->refreshSectionMarkerColor();
+    }
+    applyQuickLookAppearance();
+    refreshGridItemAppearance();
+    for (auto* dot : pageDots()) {
+        dot->refreshHoverFromMouseLocation();
+        dot->updateDot();
+    }
+    filePathBarView_->refreshAppearance();
+    updateSearchChrome();
+    applyGridBadges();
+    updateLockToggleAppearance();
+    update();
+}
+
+void LauncherPanelContentView::refreshGridItemAppearance() {
+    for (auto* cell : collectionView_->visibleItems()) {
+        auto* item = dynamic_cast<LauncherGridCollectionItem*>(cell);
+        if (!item) {
+            continue;
+        }
+        auto& tile = item->launcherButton();
+        tile.titleField().setTextColor(P::sharedLabelColor());
+        tile.subtitleField().setTextColor(P::sharedSecondaryLabelColor());
+        tile.notificationBadgeView().update();
+        // The panel may come up under a resting pointer.
+        tile.refreshHoverFromMouseLocation();
+        tile.refreshAppearance();
+    }
+}
+
+void LauncherPanelContentView::updateSearchChrome() {
+    searchField_->setPlaceholderText(model_->activeTab == LauncherContentTab::files
+                                         ? "Search files and folders"
+                                         : "Search apps");
+    const bool showsSearch = model_->isSearchPresented || !model_->normalizedQuery().empty();
+    tabControl_->setVisible(!showsSearch);
+    searchContainerView_->setVisible(showsSearch);
+    searchContainerHeight_ = showsSearch ? 28 : 0;
+    searchToggleButton_->setContentTint(showsSearch ? P::sharedLabelColor()
+                                                    : P::sharedSecondaryLabelColor());
+    searchToggleButton_->setAlphaValue(showsSearch ? 1.0 : 0.82);
+    layoutSubviews();
+    updateSidebarFocusAppearance();
+}
+
+void LauncherPanelContentView::updateSidebarFocusAppearance() {
+    commandScrollContainerView_->setBorderWidth(1);
+    commandScrollContainerView_->setBorderColor(TarvelloSettings::resolvedCGColor(
+        launcherSidebarBorderColor(), platform::widgetAppearance(*this)));
+}
+
+void LauncherPanelContentView::applyQuickLookAppearance() {
+    quickLookTitleLabel_->setTextColor(P::labelColor());
+}
+
+void LauncherPanelContentView::updateLockToggleAppearance() {
+    const bool locked = model_->isLocked;
+    const char* description = locked ? "Launcher locked open" : "Launcher unlocked";
+    auto image = platform::SymbolImage::named(locked ? "lock.fill" : "lock.open", 12,
+                                              platform::FontWeight::semibold);
+    if (image) {
+        image->setAccessibilityDescription(description);
+    }
+    lockToggleButton_->setSymbol(std::move(image));
+    lockToggleButton_->setAccessibleName(description);
+    lockToggleButton_->setContentTint(locked ? P::controlAccentColor()
+                                             : P::sharedTertiaryLabelColor());
+    lockToggleButton_->setToolTip(locked ? "Launcher stays open after actions — ⌘L to unlock"
+                                         : "Keep launcher open after actions — ⌘L to lock");
+}
+
+} // namespace tarvello

@@ -1,0 +1,288 @@
+#include "launcher/panel/views/LauncherFilePathBarView.h"
+#include "launcher/panel/views/LauncherGridCollectionItem.h"
+#include "launcher/panel/views/LauncherGridEntryBadge.h"
+#include "launcher/panel/views/LauncherLayerView.h"
+#include "launcher/panel/views/LauncherPageDotButton.h"
+#include "launcher/panel/views/LauncherPanelContentView.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+
+namespace tarvello {
+
+namespace {
+
+constexpr int markerRows = 5;
+
+const LauncherGridFlowLayout& markerMetrics() {
+    static const LauncherGridFlowLayout metrics;
+    return metrics;
+}
+
+} // namespace
+
+std::vector<LauncherGridSlot> LauncherPanelContentView::slotsOnPage(int page) const {
+    const auto& gridSlots = model_->visibleGridSlots();
+    const auto start = static_cast<std::size_t>(page) * slotsPerPage;
+    if (page < 0 || start >= gridSlots.size()) {
+        return {};
+    }
+    const auto end = std::min(start + slotsPerPage, gridSlots.size());
+    return {gridSlots.begin() + static_cast<std::ptrdiff_t>(start),
+            gridSlots.begin() + static_cast<std::ptrdiff_t>(end)};
+}
+
+std::vector<LauncherGridSlot>
+LauncherPanelContentView::slotsForCollectionView(LauncherGridCollectionView& grid) {
+    int page = model_->currentPage;
+    if (&grid == swipeCurrent_ && swipeCurrentRenderPage) {
+        page = *swipeCurrentRenderPage;
+    } else if (&grid == swipeTarget_ && swipeTargetRenderPage) {
+        page = *swipeTargetRenderPage;
+    }
+    updateSectionMarker(grid, page);
+    return slotsOnPage(page);
+}
+
+// After the last running application, when it stands on this page.
+void LauncherPanelContentView::updateSectionMarker(LauncherGridCollectionView& grid, int page) {
+    std::optional<int> marker;
+    const auto& layout = model_->applicationGridLayout();
+    if (layout && page >= 0 && layout->lastRunningSlotIndex) {
+        const int perPage = layout->columns * markerRows;
+        if (*layout->lastRunningSlotIndex / perPage == page) {
+            marker = *layout->lastRunningSlotIndex - page * perPage;
+        }
+    }
+    constexpr int columns = LauncherPanelContentModel::runningGroupColumns;
+    if (grid.sectionMarker == marker && grid.markerMetrics == markerMetrics() &&
+        grid.markerColumns == columns) {
+        return;
+    }
+    grid.sectionMarker = marker;
+    grid.markerMetrics = markerMetrics();
+    grid.markerColumns = columns;
+    grid.layoutSectionMarker();
+}
+
+int LauncherPanelContentView::numberOfItems(LauncherGridCollectionView& grid) {
+    return static_cast<int>(slotsForCollectionView(grid).size());
+}
+
+LauncherGridCollectionViewItem&
+LauncherPanelContentView::itemForIndex(LauncherGridCollectionView& grid, int index) {
+    const auto gridSlots = slotsForCollectionView(grid);
+    if (index < 0 || index >= static_cast<int>(gridSlots.size()) ||
+        !gridSlots[static_cast<std::size_t>(index)]) {
+        return *grid.makeItem(LauncherGridPlaceholderCollectionItem::identifier);
+    }
+    const auto& entry = *gridSlots[static_cast<std::size_t>(index)];
+    auto* made = grid.makeItem(LauncherGridCollectionItem::identifier);
+    auto* item = dynamic_cast<LauncherGridCollectionItem*>(made);
+    if (!item) {
+        return *made;
+    }
+    const bool live = &grid == collectionView_;
+    auto& tile = item->launcherButton();
+    tile.configure(entry, live && entry.recentItemValue() != nullptr);
+    item->forwardTileCallbacks();
+    const auto& key = entry.selectionKey();
+    item->selectionKey = key;
+    item->setAllowsPointerHighlighting(live);
+    std::optional<std::string> letter;
+    if (const auto found = model_->gridBadgeLabelsBySelectionKey.find(key);
+        live && found != model_->gridBadgeLabelsBySelectionKey.end()) {
+        letter = found->second;
+    }
+    tile.setKeyboardSelected(live && model_->selectedEntryKey == key);
+    tile.setBadgeText(letter);
+    tile.setNotificationBadgeText(live ? launcherGridEntryNotificationBadgeText(entry)
+                                       : std::nullopt);
+    if (!live) {
+        item->onActivate = nullptr;
+        item->onBeginDrag = nullptr;
+        return *item;
+    }
+    QPointer<LauncherPanelContentView> view(this);
+    item->onActivate = [view](const LauncherGridEntry& activated,
+                              const LauncherGridPointerEvent& event) {
+        if (view) {
+            view->handleGridItemActivation(activated, event);
+        }
+    };
+    item->onBeginDrag = [view](const LauncherGridEntry& dragged, const LauncherGridPointerEvent&,
+                               LauncherGridButton&) {
+        return view && view->handleGridItemDragStart(dragged);
+    };
+    return *item;
+}
+
+bool LauncherPanelContentView::isBackgroundSlot(const std::vector<LauncherGridSlot>& gridSlots,
+                                                int index) {
+    if (index < 0 || index >= static_cast<int>(gridSlots.size())) {
+        return false;
+    }
+    return !gridSlots[static_cast<std::size_t>(index)].has_value();
+}
+
+bool LauncherPanelContentView::isBackgroundIndex(int index) const {
+    return isBackgroundSlot(slotsOnPage(model_->currentPage), index);
+}
+
+void LauncherPanelContentView::handleGridItemActivation(const LauncherGridEntry& entry,
+                                                        const LauncherGridPointerEvent& event) {
+    // A double click opens only what its first click selected.
+    const bool wasSelected = model_->selectedEntryKey == entry.selectionKey();
+    model_->selectEntry(entry, true);
+    if (event.clickCount > 1 && wasSelected) {
+        model_->openEntry(entry);
+    }
+}
+
+bool LauncherPanelContentView::handleGridItemDragStart(const LauncherGridEntry& entry) {
+    if (!entry.recentItemValue()) {
+        return false;
+    }
+    model_->selectEntry(entry, false);
+    return true;
+}
+
+void LauncherPanelContentView::reloadGrid() {
+    collectionView_->reloadData();
+}
+
+void LauncherPanelContentView::didApplyEntries() {
+    updateSearchChrome();
+    reloadGrid();
+    updatePageDots();
+    updateFilePathBar();
+}
+
+void LauncherPanelContentView::refreshAfterSelectionChange() {
+    refreshGridSelectionMarks();
+    updateFilePathBar();
+}
+
+void LauncherPanelContentView::refreshGridSelectionMarks() {
+    for (auto* cell : collectionView_->visibleItems()) {
+        if (auto* item = dynamic_cast<LauncherGridCollectionItem*>(cell)) {
+            item->launcherButton().setKeyboardSelected(item->selectionKey ==
+                                                       model_->selectedEntryKey);
+        }
+    }
+}
+
+void LauncherPanelContentView::assignBadgeLetters() {
+    model_->gridBadgeLabelsBySelectionKey.clear();
+    model_->gridBadgeEntryByCharacter.clear();
+    model_->sidebarBadgeLabelsByRow.clear();
+    model_->sidebarBadgeRowByCharacter.clear();
+    if (!model_->isBadgeModeActive()) {
+        return;
+    }
+    const auto& letters = launcherBadgeLetters();
+    std::size_t next = 0;
+    for (const auto& entry : model_->entriesOnPage(model_->currentPage)) {
+        if (next == letters.size()) {
+            break;
+        }
+        model_->gridBadgeLabelsBySelectionKey[entry.selectionKey()] = letters[next];
+        model_->gridBadgeEntryByCharacter.insert_or_assign(letters[next], entry);
+        ++next;
+    }
+}
+
+void LauncherPanelContentView::applyGridBadges() {
+    for (auto* cell : collectionView_->visibleItems()) {
+        auto* item = dynamic_cast<LauncherGridCollectionItem*>(cell);
+        if (!item || !item->selectionKey) {
+            continue;
+        }
+        const auto found = model_->gridBadgeLabelsBySelectionKey.find(*item->selectionKey);
+        item->launcherButton().setBadgeText(found == model_->gridBadgeLabelsBySelectionKey.end()
+                                                ? std::nullopt
+                                                : std::optional(found->second));
+    }
+}
+
+void LauncherPanelContentView::updateFilePathBar() {
+    const auto item = model_->activeTab == LauncherContentTab::files ? model_->selectedRecentItem()
+                                                                     : std::nullopt;
+    filePathBarView_->setURL(item ? std::optional(item->url) : std::nullopt);
+}
+
+void LauncherPanelContentView::notifySelectedApplicationChanged() {
+    const auto item = model_->selectedApplicationItem();
+    const auto key = item ? std::optional(item->canonicalPath()) : std::nullopt;
+    if (key == model_->lastNotifiedApplicationSelectionKey) {
+        return;
+    }
+    model_->lastNotifiedApplicationSelectionKey = key;
+    if (isDemoMode()) {
+        return;
+    }
+    if (auto delegate = delegate_.lock()) {
+        delegate->resolveApplicationRecentItems(item);
+    }
+}
+
+std::vector<LauncherPageDotButton*> LauncherPanelContentView::pageDots() const {
+    std::vector<LauncherPageDotButton*> dots;
+    for (int index = 0; index < pageDotsLayout_->count(); ++index) {
+        // The stack holds dots only.
+        dots.push_back(
+            static_cast<LauncherPageDotButton*>(pageDotsLayout_->itemAt(index)->widget()));
+    }
+    return dots;
+}
+
+void LauncherPanelContentView::updatePageDots() {
+    paginationDivider_->hide();
+    const int pages = model_->pageCount();
+    pageDotsStackView_->setVisible(pages >= 2);
+    const auto dots = pageDots();
+    if (static_cast<int>(dots.size()) != std::max(pages, 1)) {
+        rebuildPageDots();
+        return;
+    }
+    for (auto* dot : dots) {
+        const bool current = dot->tag() == displayedPage();
+        if (current != dot->isCurrentPage()) {
+            dot->setCurrentPage(current);
+            dot->updateDot();
+        }
+    }
+}
+
+void LauncherPanelContentView::rebuildPageDots() {
+    for (auto* dot : pageDots()) {
+        pageDotsLayout_->removeWidget(dot);
+        delete dot;
+    }
+    const int pages = model_->pageCount();
+    QPointer<LauncherPanelContentView> view(this);
+    for (int page = 0; pages > 1 && page < pages; ++page) {
+        auto* dot = new LauncherPageDotButton;
+        dot->setTag(page);
+        if (page == displayedPage()) {
+            dot->setCurrentPage(true);
+        }
+        dot->setToolTip("Page " + QString::number(page + 1));
+        connect(dot, &QAbstractButton::clicked, this, [view, dot] {
+            if (view) {
+                view->handlePageDotPressed(*dot);
+            }
+        });
+        pageDotsLayout_->addWidget(dot);
+        dot->show(); // counted by the stack's layout at once
+        dot->updateDot();
+    }
+    pageDotsLayout_->activate();
+    layoutSubviews();
+}
+
+void LauncherPanelContentView::handlePageDotPressed(const LauncherPageDotButton& dot) {
+    model_->showPage(dot.tag(), false);
+}
+
+} // namespace tarvello

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/core/Appearance.h"
+#include "platform/ui/Fonts.h"
+
+#include <QWidget>
+
+namespace tarvello {
+
+// One line of text in a dynamic colour, shortened with an ellipsis when it does not fit. Its
+// size hint is the whole text. Main thread.
+class LauncherTextLabel final : public QWidget {
+public:
+    enum class Truncation { tail, middle };
+
+    LauncherTextLabel(platform::FontSpec font, Qt::Alignment alignment, Truncation truncation,
+                      QWidget* parent = nullptr);
+
+    const QString& text() const { return text_; }
+    void setText(const QString& text);
+    const platform::DynamicColor& textColor() const { return color_; }
+    void setTextColor(const platform::DynamicColor& color);
+    const platform::FontSpec& fontSpec() const { return font_; }
+    // The text as drawn in the current width.
+    QString displayedText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    platform::FontSpec font_;
+    Qt::Alignment alignment_;
+    Truncation truncation_;
+    QString text_;
+    platform::DynamicColor color_;
+};
+
+} // namespace tarvello
