@@ -10,6 +10,7 @@
 #include "tracking/Window.h"
 #include "tracking/WindowActivation.h"
 #include "tracking/WindowScreenshotService.h"
+#include "workspace/Workspace.h"
 
 namespace tarvello {
 
@@ -114,7 +115,13 @@ void fillProgramBarServices(BarServices& bar, const ShellServices& shell) {
     if (auto application = shell.application) {
         bar.beep = [application] { application->beep(); };
         bar.terminateApplication = [application] { application->terminate(); };
+        bar.activateApplication = [application] { application->activateIgnoringOtherApps(); };
     }
+    bar.endBadgeMode = [] {
+        if (auto& workspace = Workspace::shared(); workspace.areBadgesVisible) {
+            workspace.hideBadges(false);
+        }
+    };
     if (auto settings = shell.settingsWindow) {
         bar.openSettingsWindow = [settings] { settings->showSettingsWindow(); };
     }

@@ -1,13 +1,16 @@
 #include "bar/BarPanel.h"
 
+#include "bar/BarShortcutBadges.h"
 #include "bar/PanelButtons.h"
 #include "bar/SpaceItemButton.h"
 #include "bar/SpaceItemHoverTitleController.h"
 #include "bar/SpaceStackView.h"
 #include "bar/StashButtonStandIn.h"
+#include "bar/TarvelloScrollModeIndicatorView.h"
 #include "bar/TimeDisplayView.h"
 #include "bar/WindowsItemButton.h"
 #include "bar/WindowsView.h"
+#include "bar/search/TarvelloElementSearchView.h"
 #include "foundation/TarvelloPalette.h"
 #include "performance/views/PerformanceDisplayView.h"
 #include "platform/core/DispatchQueue.h"
@@ -81,6 +84,14 @@ void BarWindow::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
+bool BarWindow::event(QEvent* event) {
+    bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowDeactivate) {
+        bar_.windowDidResignKey();
+    }
+    return handled;
+}
+
 void BarWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     bar_.frameDidChange();
@@ -98,6 +109,11 @@ BarPanel::BarPanel(Token, TarvelloDisplayMode mode, std::shared_ptr<const BarSer
     buildViewHierarchy();
     buildPermissionNotice();
     hoverTitle_ = std::make_unique<SpaceItemHoverTitleController>(2, platform::FontWeight::medium);
+    shortcutBadges_ = std::make_unique<BarShortcutBadges>(*window_);
+    for (QWidget* item : {static_cast<QWidget*>(performanceView_),
+                          static_cast<QWidget*>(stashView_), static_cast<QWidget*>(timeView_)}) {
+        shortcutBadges_->ensureEntry(*item, std::nullopt);
+    }
     model_ = std::make_shared<BarModel>(mode, *windowsView_);
     // A new bar shows the notice only when the permission is missing.
     updatePermissionNotice();
@@ -136,6 +152,7 @@ void BarPanel::buildViewHierarchy() {
     windowsView_ = new WindowsView(root);
     windowsView_->setObjectName("windowsView");
     indicatorSlot_ = new QWidget(root);
+    scrollModeIndicatorView_ = new TarvelloScrollModeIndicatorView(indicatorSlot_);
     performanceView_ = new PerformanceDisplayView(root);
     performanceView_->setObjectName("performanceDisplayView");
     stashView_ = new StashButtonStandIn(root);
@@ -151,6 +168,11 @@ void BarPanel::buildViewHierarchy() {
         line->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     launcherButton_->raise();
+    // Laid over every item, hidden until a keyboard layer shows them.
+    scrollModeLegendView_ = new TarvelloScrollLegendView(root);
+    scrollModeLegendView_->hide();
+    elementSearchView_ = new TarvelloElementSearchView(root);
+    elementSearchView_->hide();
     widths_.clock = timeView_->clockDisplayMode() == TarvelloClockDisplayMode::analog
                         ? BarLayout::analogClockWidth
                         : BarLayout::digitalClockWidth;
@@ -237,11 +259,8 @@ void BarPanel::installHandlers() {
         auto* view = bar ? bar->featureItemView(item) : nullptr;
         return view && view->isEnabled() && !view->isHidden();
     };
-    model_->events.pressFeatureItem = weakly(weak, [](BarPanel& bar, BarFeatureItem item) {
-        if (item == BarFeatureItem::clock) {
-            bar.timeView_->click();
-        }
-    });
+    model_->events.pressFeatureItem =
+        weakly(weak, [](BarPanel& bar, BarFeatureItem item) { bar.pressFeatureItem(item); });
     windowsView_->reorderHandler =
         weakly(weak, [](BarPanel& bar, const std::vector<std::uint32_t>& order) {
             bar.model_->applyUserWindowOrder(order);
@@ -256,6 +275,12 @@ void BarPanel::installHandlers() {
         weakly(weak, [](BarPanel& bar, std::uint32_t windowID) { bar.focusWindowItem(windowID); });
     model_->events.scheduleStashWidthUpdate =
         weakly(weak, [](BarPanel& bar) { bar.scheduleStashWidthUpdate(); });
+    scrollModeIndicatorView_->isCovered = [weak] {
+        auto bar = weak.lock();
+        return bar &&
+               (!bar->scrollModeLegendView_->isHidden() || !bar->elementSearchView_->isHidden());
+    };
+    installBadgeHandlers();
 }
 
 void BarPanel::layoutContent() {
@@ -269,6 +294,13 @@ void BarPanel::layoutContent() {
     performanceView_->setGeometry(toQRect(layout_.performance));
     timeView_->setGeometry(toQRect(layout_.clock));
     timeDividerButton_->setGeometry(toQRect(layout_.timeDivider));
+    auto slot = layout_.indicatorSlot;
+    scrollModeIndicatorView_->setGeometry(
+        toQRect({slot.width / 2 - TarvelloScrollModeIndicatorView::width / 2,
+                 slot.height / 2 - TarvelloScrollModeIndicatorView::height / 2,
+                 TarvelloScrollModeIndicatorView::width, TarvelloScrollModeIndicatorView::height}));
+    scrollModeLegendView_->setGeometry(window_->rect());
+    elementSearchView_->setGeometry(window_->rect());
     auto appearance = platform::widgetAppearance(*window_);
     for (auto [line, strip] : {std::pair{spaceDividerLine_, layout_.spaceDivider},
                                std::pair{timeDividerLine_, layout_.timeDivider}}) {
@@ -306,6 +338,7 @@ void BarPanel::rebuildSpaceStack() {
     widths_.spaceStackLeading = stack.leadingGap;
     spaceDividerButton_->show();
     layoutContent();
+    layoutShortcutBadges();
 }
 
 QWidget* BarPanel::featureItemView(BarFeatureItem item) const {
@@ -346,6 +379,7 @@ void BarPanel::attachToScreen(const platform::DisplayDescription& display) {
     model_->displayID = display.displayID;
     stashView_->displayID = display.displayID;
     applyManagedFrame(barFrame(display));
+    placeShortcutBadgePanel();
     if (services_->dismissDetailOfBar) {
         services_->dismissDetailOfBar(*this, std::nullopt);
     }
@@ -418,11 +452,14 @@ void BarPanel::restoreManagedFrame() {
     }
     ++frameRestores_;
     applyManagedFrame(target);
+    placeShortcutBadgePanel();
 }
 
 void BarPanel::registerIndicator(bool registered) {
-    if (services_->indicatorRegistration) {
-        services_->indicatorRegistration(*this, registered);
+    if (registered) {
+        scrollModeIndicatorView_->registerScreenRect();
+    } else {
+        scrollModeIndicatorView_->unregisterScreenRect();
     }
 }
 
@@ -436,6 +473,8 @@ void BarPanel::orderFrontRegardless() {
     window_->show();
     window_->raise();
     registerIndicator(true);
+    // The badge panel comes and goes with its bar.
+    layoutShortcutBadges();
 }
 
 void BarPanel::orderOut() {
@@ -443,11 +482,13 @@ void BarPanel::orderOut() {
     registerIndicator(false);
     window_->hide();
     registerIndicator(true);
+    layoutShortcutBadges();
 }
 
 void BarPanel::close() {
     TARVELLO_CHECK_MAIN_THREAD();
     registerIndicator(false);
+    hideShortcutBadgePanel();
     hoverTitle_->hide();
     // A panel shown from this bar must not outlive it.
     if (!isClosed_ && services_->dismissDetailOfBar) {

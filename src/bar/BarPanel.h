@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bar/BarServices.h"
+#include "bar/TarvelloScrollLegendView.h"
 #include "bar/model/BarLayout.h"
 #include "bar/model/BarModel.h"
 #include "foundation/ScrollModeIndicatorPresentation.h"
@@ -17,6 +18,7 @@
 
 namespace tarvello {
 
+class BarShortcutBadges;
 class BezelPanelButton;
 class LauncherToggleButton;
 class PassivePanelButton;
@@ -25,6 +27,8 @@ class SecondaryActionPanelButton;
 class SpaceItemHoverTitleController;
 class SpaceStackView;
 class StashButtonStandIn;
+class TarvelloElementSearchView;
+class TarvelloScrollModeIndicatorView;
 class TimeDisplayView;
 class WindowsView;
 
@@ -44,6 +48,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // A right click that no item took opens the bar menu.
     void mousePressEvent(QMouseEvent* event) override;
+    // Losing the keyboard ends a running element search and badge mode.
+    bool event(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -85,10 +91,8 @@ public:
     ScrollModeIndicatorPresentation scrollModeIndicatorPresentation() const override {
         return indicatorPresentation_;
     }
-    void setScrollModeIndicatorPresentation(ScrollModeIndicatorPresentation presentation) override {
-        indicatorPresentation_ = presentation;
-    }
-    void presentScrollLegendActions(bool) override {}
+    void setScrollModeIndicatorPresentation(ScrollModeIndicatorPresentation presentation) override;
+    void presentScrollLegendActions(bool windowLayer) override;
     void clearItemSelection() override { model_->setSelectedItemID(std::nullopt); }
     std::optional<TarvelloSelectableItemID> selectedItemID() const override {
         return model_->selectedItemID;
@@ -108,9 +112,7 @@ public:
     bool activateSelectableItem(const TarvelloSelectableItemID& item) override {
         return model_->activateSelectableItem(item);
     }
-    void presentShortcutBadges(ShortcutBadgeLabelCursors& labels) override {
-        model_->presentShortcutBadges(labels);
-    }
+    void presentShortcutBadges(ShortcutBadgeLabelCursors& labels) override;
     void clearShortcutBadges() override { model_->clearShortcutBadges(); }
     bool activateItemWithBadgeLabel(const std::string& label) override {
         return model_->activateItemWithBadgeLabel(label);
@@ -120,15 +122,30 @@ public:
     }
     // Shows or hides the windows of the other Spaces; false when there are none to show.
     bool toggleOtherSpaces() override { return model_->toggleOtherSpaces(); }
-    // The scroll legend and the element search field arrive with their views.
-    void presentHintPrompt(HintDisplayRange) override {}
-    void hideScrollLegend() override {}
-    void presentElementSearch(std::vector<ElementSearchItem>, ElementSearchCancelHandler,
-                              ElementSearchSelectionHandler) override {}
-    bool isElementSearchShowing() const override { return false; }
-    void endElementSearch() override {}
+    void presentHintPrompt(HintDisplayRange displayRange) override;
+    void hideScrollLegend() override;
+    void presentElementSearch(std::vector<ElementSearchItem> items,
+                              ElementSearchCancelHandler onCancel,
+                              ElementSearchSelectionHandler onSelectionChange) override;
+    bool isElementSearchShowing() const override;
+    void endElementSearch() override;
     bool performMenuKeyEquivalent(platform::VirtualKeyCode keyCode,
                                   platform::ModifierFlags flags) override;
+
+    // The scroll legend over the bar, and where a legend of that size would go (container
+    // coordinates; empty when fewer than 22 points are free between the windows and the Stash).
+    void presentScrollLegend(TarvelloScrollLegendView::Presentation presentation);
+    QRectF scrollLegendFrame(double preferredWidth, double preferredHeight);
+    // Shows the indicator the keyboard layers ask for, when the permission allows it.
+    void updateScrollModeIndicatorVisibility();
+
+    // Shortcut badges: placed over their items in the panel above the bar.
+    void layoutShortcutBadges();
+    void placeShortcutBadgePanel();
+    void hideShortcutBadgePanel();
+    void removeShortcutBadge(QWidget& target);
+    // The bar stopped being the key window: a running element search and badge mode end.
+    void windowDidResignKey();
 
     // Feature items and the Accessibility notice.
     void updateFeatureItemVisibility();
@@ -187,6 +204,10 @@ public:
     BezelPanelButton& openSettingsButton() { return *openSettingsButton_; }
     QLabel& permissionMessageField() { return *permissionMessageField_; }
     SpaceStackView& spaceStackView() { return *spaceStackView_; }
+    BarShortcutBadges& shortcutBadges() { return *shortcutBadges_; }
+    TarvelloScrollLegendView& scrollModeLegendView() { return *scrollModeLegendView_; }
+    TarvelloElementSearchView& elementSearchView() { return *elementSearchView_; }
+    TarvelloScrollModeIndicatorView& scrollModeIndicatorView() { return *scrollModeIndicatorView_; }
     QString spaceDividerToolTip() const;
     const BarLayout& contentLayout() const { return layout_; }
     bool isClosed() const { return isClosed_; }
@@ -215,6 +236,10 @@ private:
     void applyManagedFrame(const platform::ScreenRect& frame);
     void frameDidChange();
     void registerIndicator(bool registered);
+    void installBadgeHandlers();
+    void applyShortcutBadgeLabels();
+    void pressFeatureItem(BarFeatureItem item);
+    void setKeyWindowAllowed(bool allowed);
     std::optional<platform::DisplayDescription> currentDisplay() const;
 
     std::shared_ptr<const BarServices> services_;
@@ -225,6 +250,9 @@ private:
     QWidget* spaceDividerLine_ = nullptr;
     WindowsView* windowsView_ = nullptr;
     QWidget* indicatorSlot_ = nullptr;
+    TarvelloScrollModeIndicatorView* scrollModeIndicatorView_ = nullptr;
+    TarvelloScrollLegendView* scrollModeLegendView_ = nullptr;
+    TarvelloElementSearchView* elementSearchView_ = nullptr;
     StashButtonStandIn* stashView_ = nullptr;
     PerformanceDisplayView* performanceView_ = nullptr;
     TimeDisplayView* timeView_ = nullptr;
@@ -237,6 +265,8 @@ private:
     QWidget* permissionStackView_ = nullptr;
     std::shared_ptr<platform::MenuModel> contextMenu_;
     std::unique_ptr<SpaceItemHoverTitleController> hoverTitle_;
+    // Holds the bar's window by reference: declared after it, so it goes first.
+    std::unique_ptr<BarShortcutBadges> shortcutBadges_;
     // Declared after the window list, so it goes first: the list must outlive it.
     std::shared_ptr<BarModel> model_;
 

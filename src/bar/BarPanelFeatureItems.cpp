@@ -182,7 +182,9 @@ void BarPanel::updateFeatureItemVisibility() {
     }
 
     scheduleStashWidthUpdate();
+    updateScrollModeIndicatorVisibility();
     layoutContent();
+    layoutShortcutBadges();
 }
 
 void BarPanel::dismissDetail(BarServices::DetailContent content) {
@@ -197,6 +199,7 @@ void BarPanel::performanceWidthDidChange(double width) {
     }
     widths_.performance = width;
     layoutContent();
+    layoutShortcutBadges();
 }
 
 void BarPanel::updateStashWidth() {

@@ -14,8 +14,8 @@ namespace tarvello {
 class BarPanel;
 
 // What a bar asks of its neighbours: the Launcher, the detail panel host, the window context
-// menu, the window actions, the settings window, the application, and the event tap's registry
-// of the scroll-mode indicator. Every entry may be left empty, and an empty one does nothing;
+// menu, the window actions, the settings window, the application and the workspace's badge
+// mode. Every entry may be left empty, and an empty one does nothing;
 // the program fills them from its services. Main thread.
 struct BarServices {
     using DetailContent = WorkspaceNeighbours::DetailContent;
@@ -34,8 +34,10 @@ struct BarServices {
     std::function<void()> openSettingsWindow;
     std::function<void()> terminateApplication;
     std::function<void()> beep;
-    // Around each frame and ordering change: false before it, true after it.
-    std::function<void(BarPanel& bar, bool registered)> indicatorRegistration;
+    // Brings the program forward, whichever application is active.
+    std::function<void()> activateApplication;
+    // Ends the workspace's badge mode when it is on.
+    std::function<void()> endBadgeMode;
 };
 
 } // namespace tarvello

@@ -62,6 +62,9 @@ void SpaceStackView::rebuild(const std::vector<TarvelloSpaceItem>& items, bool i
     }
     for (auto& [identifier, unused] : existing) {
         if (unused) {
+            if (buttonRemovedHandler) {
+                buttonRemovedHandler(*unused);
+            }
             unused->hide();
             unused->deleteLater();
         }

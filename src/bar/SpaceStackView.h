@@ -31,6 +31,8 @@ public:
     std::function<void(SpaceItemButton&)> pressHandler;
     std::function<void(SpaceItemButton&, std::optional<std::string>)> hoverTitleHandler;
     std::function<void(SpaceItemButton&)> contextMenuHandler;
+    // A button leaves the stack (its shortcut badge goes with it).
+    std::function<void(SpaceItemButton&)> buttonRemovedHandler;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

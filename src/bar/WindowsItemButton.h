@@ -73,6 +73,11 @@ public:
     TarvelloNotificationBadgeView& notificationBadgeView() { return *notificationBadge_; }
     // The rectangle a shortcut badge anchors to.
     QRectF badgeAnchor() const;
+    // The label of badge mode this button answers to; the bar's badge panel shows it.
+    const std::optional<std::string>& shortcutBadgeText() const { return shortcutBadgeText_; }
+    void setShortcutBadgeText(std::optional<std::string> text) {
+        shortcutBadgeText_ = std::move(text);
+    }
 
     std::function<void(WindowsItemButton&, QMouseEvent&)> interactionHandler;
     std::function<void(WindowsItemButton&)> contextMenuHandler;
@@ -113,6 +118,7 @@ private:
     std::optional<std::string> pendingHoverTitle_;
     platform::WorkItemPtr pendingHoverTitleWorkItem_;
     std::optional<std::string> presentedHoverTitle_;
+    std::optional<std::string> shortcutBadgeText_;
 };
 
 } // namespace tarvello

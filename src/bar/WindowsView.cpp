@@ -141,6 +141,10 @@ WindowsItemButton* WindowsView::makeButton(const WindowsViewItem& item, bool div
 }
 
 void WindowsView::removeButton(WindowsItemButton* button) {
+    setShortcutBadge(*button, std::nullopt);
+    if (shortcutBadgeRemover) {
+        shortcutBadgeRemover(*button);
+    }
     button->resetHoverState();
     button->titleHoverHandler = nullptr;
     button->markRemoved();
@@ -156,6 +160,7 @@ void WindowsView::rebuildItemButtons() {
     for (auto* button : itemButtons()) {
         removeButton(button);
     }
+    shortcutBadgesDidChange();
     for (std::size_t index = 0; index < items_.size(); ++index) {
         makeButton(items_[index], showsRightDivider(index));
     }
@@ -182,6 +187,9 @@ void WindowsView::reuseItemButtons() {
     }
     for (auto index : reuse.unused) {
         removeButton(buttons[index]);
+    }
+    if (!reuse.unused.empty()) {
+        shortcutBadgesDidChange();
     }
     refreshItemButtonStates();
     layoutItemButtons();
@@ -291,6 +299,57 @@ std::vector<WindowsItemButton*> WindowsView::orderedItemButtons() const {
         return std::pair(a->x(), a->windowID()) < std::pair(b->x(), b->windowID());
     });
     return ordered;
+}
+
+void WindowsView::setShortcutBadge(WindowsItemButton& button, std::optional<std::string> label) {
+    if (!label && !button.shortcutBadgeText()) {
+        return;
+    }
+    button.setShortcutBadgeText(label);
+    if (shortcutBadgePresenter) {
+        shortcutBadgePresenter(button, std::move(label), button.badgeAnchor());
+    }
+}
+
+void WindowsView::shortcutBadgesDidChange() {
+    if (shortcutBadgePresentationDidChange) {
+        shortcutBadgePresentationDidChange();
+    }
+}
+
+void WindowsView::presentShortcutBadges(
+    const std::vector<std::pair<std::uint32_t, std::string>>& labels) {
+    auto shown = orderedItemButtons();
+    for (auto* button : itemButtons()) {
+        if (std::find(shown.begin(), shown.end(), button) == shown.end()) {
+            setShortcutBadge(*button, std::nullopt);
+        }
+    }
+    for (auto* button : shown) {
+        auto found = std::find_if(labels.begin(), labels.end(), [&](const auto& label) {
+            return label.first == button->windowID();
+        });
+        std::optional<std::string> label;
+        if (found != labels.end()) {
+            if (auto trimmed = QString::fromStdString(found->second).trimmed();
+                !trimmed.isEmpty()) {
+                label = trimmed.toStdString();
+            }
+        }
+        // The presenter also hears a label that stays: its anchor may have moved.
+        button->setShortcutBadgeText(label);
+        if (shortcutBadgePresenter) {
+            shortcutBadgePresenter(*button, std::move(label), button->badgeAnchor());
+        }
+    }
+    shortcutBadgesDidChange();
+}
+
+void WindowsView::clearShortcutBadges() {
+    for (auto* button : itemButtons()) {
+        setShortcutBadge(*button, std::nullopt);
+    }
+    shortcutBadgesDidChange();
 }
 
 std::optional<std::uint32_t> WindowsView::focusedVisibleWindowID() const {

@@ -5,12 +5,14 @@
 
 #include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QGraphicsOpacityEffect;
@@ -67,6 +69,16 @@ public:
     std::function<void(const std::vector<std::uint32_t>& order)> reorderHandler;
     std::function<void(double width)> contentWidthDidChange;
     std::function<void(QWidget& button, std::optional<std::string> title)> titleHoverHandler;
+    // Shortcut badges, drawn by the bar: a button's label (none clears it) over its anchor, a
+    // button going away, and the end of a change.
+    std::function<void(QWidget& button, std::optional<std::string> label, QRectF anchor)>
+        shortcutBadgePresenter;
+    std::function<void(QWidget& button)> shortcutBadgeRemover;
+    std::function<void()> shortcutBadgePresentationDidChange;
+
+    // The shown buttons take their window's label (none without one), the others lose theirs.
+    void presentShortcutBadges(const std::vector<std::pair<std::uint32_t, std::string>>& labels);
+    void clearShortcutBadges();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -84,6 +96,8 @@ private:
     void reuseItemButtons();
     WindowsItemButton* makeButton(const WindowsViewItem& item, bool divider);
     void removeButton(WindowsItemButton* button);
+    void setShortcutBadge(WindowsItemButton& button, std::optional<std::string> label);
+    void shortcutBadgesDidChange();
     bool showsRightDivider(std::size_t index) const;
     void layoutItemButtons();
     void setButtonFrame(WindowsItemButton& button, const ViewRect& frame);

@@ -62,6 +62,11 @@ const DynamicColor& systemOrangeColor();
 // The desktop's control accent, the same in both appearances.
 const DynamicColor& controlAccentColor();
 
+// The bar's scroll legend (opaque) and its two hairlines; the element search field's ground.
+const DynamicColor& scrollLegendBackgroundColor();
+const DynamicColor& scrollLegendHairlineColor();
+const DynamicColor& elementSearchBackgroundColor();
+
 // The very object of `glassTintColor`, so the bar and the Launcher always share one tint.
 const DynamicColor& barGlassTintColor();
 const DynamicColor& launcherGlassTintColor();

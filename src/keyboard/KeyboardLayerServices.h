@@ -7,6 +7,7 @@
 #include "keyboard/ElementSearchItem.h"
 #include "keyboard/HintDisplayRange.h"
 #include "keyboard/KeyboardFocusContext.h"
+#include "keyboard/ScrollModeCommandLayer.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/ServiceSlot.h"
 #include "platform/desktop/AXElement.h"
@@ -92,6 +93,9 @@ struct KeyboardLayerServices {
             return ScrollModeIndicatorPresentation::inactive;
         }
         virtual void setScrollModeIndicatorPresentation(ScrollModeIndicatorPresentation) {}
+        // Every bar's legend lists the keys of that scroll-mode layer (no bar in Dock Launcher
+        // Only mode); hiding them puts the legends away.
+        virtual void presentScrollLegendActions(ScrollModeCommandLayer /*layer*/) {}
         virtual void hideScrollLegends() {}
         // The small indicator beside the mouse pointer.
         virtual void showScrollModeCursorIndicator() {}

@@ -17,6 +17,16 @@ void ScrollModeBarIndicatorHitRegionRegistry::removeRect(std::int64_t windowNumb
     eventTapRectsByWindowNumber_.erase(windowNumber);
 }
 
+std::optional<platform::DesktopRect>
+ScrollModeBarIndicatorHitRegionRegistry::rect(std::int64_t windowNumber) const {
+    std::lock_guard guard(lock_);
+    auto entry = eventTapRectsByWindowNumber_.find(windowNumber);
+    if (entry == eventTapRectsByWindowNumber_.end()) {
+        return std::nullopt;
+    }
+    return entry->second;
+}
+
 void ScrollModeBarIndicatorHitRegionRegistry::setActiveSessionGeneration(
     std::optional<std::uint64_t> generation) {
     std::lock_guard guard(lock_);

@@ -23,6 +23,8 @@ public:
     // An empty rectangle removes the window's entry.
     void setRect(std::int64_t windowNumber, const platform::DesktopRect& rect);
     void removeRect(std::int64_t windowNumber);
+    // The window's rectangle as the tap would read it now; none without an entry.
+    std::optional<platform::DesktopRect> rect(std::int64_t windowNumber) const;
     void setActiveSessionGeneration(std::optional<std::uint64_t> generation);
 
     // Without a session: no session. A left click inside the window's rectangle is a hit and

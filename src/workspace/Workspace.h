@@ -184,6 +184,14 @@ public:
                                    ElementSearchSelectionHandler onSelectionChange);
     void endElementSearchRouting();
 
+    // The bars' scroll legends: hint mode's display range, the keys of a scroll-mode layer
+    // (nothing in Dock Launcher Only mode, which has no bars), or nothing.
+    void presentHintDisplayRange(HintDisplayRange range);
+    void presentScrollLegendActions(ScrollModeCommandLayer layer);
+    void hideScrollLegends();
+
+    // What every scroll-mode indicator shows, as scroll mode publishes it.
+    void publishScrollModeIndicatorPresentation(ScrollModeIndicatorPresentation presentation);
     // The scroll-mode indicators in the menu bar and beside the pointer.
     void updateDockModeScrollIndicator();
     void refreshScrollModeCursorIndicator();

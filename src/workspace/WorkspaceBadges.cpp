@@ -62,14 +62,7 @@ bool Workspace::showBadges(platform::RunningApplicationPtr origin) {
                 return;
             }
             auto& hint = *layers().hintMode;
-            auto range = hint.restoreDisplayRange(origin);
-            self->isScrollModeActionsVisible = false;
-            self->scrollModeActionsCommandLayer = ScrollModeCommandLayer::scroll;
-            for (const auto& [id, screen] : self->screens.storage) {
-                if (screen->tarvello) {
-                    screen->tarvello->presentHintPrompt(range);
-                }
-            }
+            self->presentHintDisplayRange(hint.restoreDisplayRange(origin));
             hint.activate(letters);
         });
     }

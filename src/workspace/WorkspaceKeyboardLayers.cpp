@@ -108,6 +108,69 @@ void Workspace::endElementSearchRouting() {
     refreshBarVisibility();
 }
 
+void Workspace::presentHintDisplayRange(HintDisplayRange range) {
+    TARVELLO_CHECK_MAIN_THREAD();
+    isScrollModeActionsVisible = false;
+    scrollModeActionsCommandLayer = ScrollModeCommandLayer::scroll;
+    for (const auto& [id, screen] : screens.storage) {
+        if (screen->tarvello) {
+            screen->tarvello->presentHintPrompt(range);
+        }
+    }
+}
+
+void Workspace::presentScrollLegendActions(ScrollModeCommandLayer layer) {
+    TARVELLO_CHECK_MAIN_THREAD();
+    if (runMode == TarvelloRunMode::dockLauncher) {
+        hideScrollLegends();
+        return;
+    }
+    if (isScrollModeActionsVisible && scrollModeActionsCommandLayer == layer) {
+        return;
+    }
+    bool wasVisible = std::exchange(isScrollModeActionsVisible, true);
+    scrollModeActionsCommandLayer = layer;
+    for (const auto& [id, screen] : screens.storage) {
+        if (screen->tarvello) {
+            screen->tarvello->presentScrollLegendActions(layer == ScrollModeCommandLayer::window);
+        }
+    }
+    if (!wasVisible) {
+        refreshBarVisibility();
+    }
+}
+
+void Workspace::hideScrollLegends() {
+    TARVELLO_CHECK_MAIN_THREAD();
+    bool wasVisible = std::exchange(isScrollModeActionsVisible, false);
+    scrollModeActionsCommandLayer = ScrollModeCommandLayer::scroll;
+    for (const auto& [id, screen] : screens.storage) {
+        if (screen->tarvello) {
+            screen->tarvello->hideScrollLegend();
+        }
+    }
+    if (wasVisible) {
+        refreshBarVisibility();
+    }
+}
+
+void Workspace::publishScrollModeIndicatorPresentation(
+    ScrollModeIndicatorPresentation presentation) {
+    TARVELLO_CHECK_MAIN_THREAD();
+    if (scrollModeIndicatorPresentation == presentation) {
+        return;
+    }
+    scrollModeIndicatorPresentation = presentation;
+    for (const auto& [id, screen] : screens.storage) {
+        if (auto bar = screen->tarvello;
+            bar && bar->scrollModeIndicatorPresentation() != presentation) {
+            bar->setScrollModeIndicatorPresentation(presentation);
+        }
+    }
+    refreshScrollModeCursorIndicator();
+    updateDockModeScrollIndicator();
+}
+
 void Workspace::updateDockModeScrollIndicator() {
     bool shown = runMode == TarvelloRunMode::dockLauncher && hasAccessibilityPermission() &&
                  (TarvelloSettings::isAutomaticScrollEntryEnabled() ||

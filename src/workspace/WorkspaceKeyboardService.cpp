@@ -88,6 +88,66 @@ void WorkspaceKeyboardService::resetScrollModePresentation() {
     workspace->refreshBarVisibility();
 }
 
+void WorkspaceKeyboardService::presentHintDisplayRange(HintDisplayRange range) {
+    if (auto workspace = workspace_.lock()) {
+        workspace->presentHintDisplayRange(range);
+    }
+}
+
+void WorkspaceKeyboardService::presentElementSearch(
+    std::vector<ElementSearchItem> items, std::function<void(bool)> onCancel,
+    std::function<void(const ElementSearchItem*)> onSelectionChange) {
+    auto workspace = workspace_.lock();
+    if (!workspace) {
+        return;
+    }
+    ElementSearchSelectionHandler selection;
+    if (onSelectionChange) {
+        selection = [onSelectionChange](const std::optional<ElementSearchItem>& item) {
+            onSelectionChange(item ? &*item : nullptr);
+        };
+    }
+    workspace->beginElementSearchRouting(std::move(items), std::move(onCancel),
+                                         std::move(selection));
+}
+
+void WorkspaceKeyboardService::endElementSearchRouting() {
+    if (auto workspace = workspace_.lock()) {
+        workspace->endElementSearchRouting();
+    }
+}
+
+ScrollModeIndicatorPresentation WorkspaceKeyboardService::scrollModeIndicatorPresentation() {
+    auto workspace = workspace_.lock();
+    return workspace ? workspace->scrollModeIndicatorPresentation
+                     : ScrollModeIndicatorPresentation::inactive;
+}
+
+void WorkspaceKeyboardService::setScrollModeIndicatorPresentation(
+    ScrollModeIndicatorPresentation presentation) {
+    if (auto workspace = workspace_.lock()) {
+        workspace->publishScrollModeIndicatorPresentation(presentation);
+    }
+}
+
+void WorkspaceKeyboardService::presentScrollLegendActions(ScrollModeCommandLayer layer) {
+    if (auto workspace = workspace_.lock()) {
+        workspace->presentScrollLegendActions(layer);
+    }
+}
+
+void WorkspaceKeyboardService::hideScrollLegends() {
+    if (auto workspace = workspace_.lock()) {
+        workspace->hideScrollLegends();
+    }
+}
+
+void WorkspaceKeyboardService::showScrollModeCursorIndicator() {
+    if (auto workspace = workspace_.lock()) {
+        workspace->showScrollModeCursorIndicator();
+    }
+}
+
 bool WorkspaceKeyboardService::revealHiddenBars() {
     auto workspace = workspace_.lock();
     return workspace && workspace->revealHiddenBars();

@@ -28,6 +28,16 @@ public:
     bool openItemMenuForBadge(const std::string& label) override;
     bool popUpBarMenuForBadges() override;
     void resetScrollModePresentation() override;
+    void presentHintDisplayRange(HintDisplayRange range) override;
+    void
+    presentElementSearch(std::vector<ElementSearchItem> items, std::function<void(bool)> onCancel,
+                         std::function<void(const ElementSearchItem*)> onSelectionChange) override;
+    void endElementSearchRouting() override;
+    ScrollModeIndicatorPresentation scrollModeIndicatorPresentation() override;
+    void setScrollModeIndicatorPresentation(ScrollModeIndicatorPresentation presentation) override;
+    void presentScrollLegendActions(ScrollModeCommandLayer layer) override;
+    void hideScrollLegends() override;
+    void showScrollModeCursorIndicator() override;
     bool revealHiddenBars() override;
     std::optional<std::uint32_t> focusedWindowDisplayID() override;
 

@@ -1,6 +1,7 @@
 #include "foundation/TarvelloSettingsKeys.h"
 #include "keyboard/GlobalKeyEventMonitor.h"
 #include "platform/desktop/EventTypes.h"
+#include "workspace/WorkspaceKeyboardService.h"
 #include "workspace/WorkspaceTestSupport.h"
 #include "workspace/core/WorkspaceCore.h"
 
@@ -110,6 +111,42 @@ TEST_F(WorkspaceKeyboardLayersTest, TheMenuBarIndicatorTable) {
     }
     workspace->runMode = TarvelloRunMode::bar;
     WorkspaceCore::shared().hasAccessibilityPermission = true;
+}
+
+TEST_F(WorkspaceKeyboardLayersTest, EveryBarsLegendAndIndicatorFollowTheLayers) {
+    KeyboardLayerServices::current().workspace =
+        std::make_shared<WorkspaceKeyboardService>(workspace);
+    auto& service = *KeyboardLayerServices::current().workspace;
+    service.presentScrollLegendActions(ScrollModeCommandLayer::window);
+    EXPECT_TRUE(workspace->isScrollModeActionsVisible);
+    for (auto id : {1u, 2u}) {
+        EXPECT_EQ(bar(id)->legendShowsWindowLayer, true) << id;
+    }
+    // The same layer again changes nothing; hint mode's range takes the legends over.
+    bar(1)->legendShowsWindowLayer.reset();
+    service.presentScrollLegendActions(ScrollModeCommandLayer::window);
+    EXPECT_FALSE(bar(1)->legendShowsWindowLayer);
+    service.presentHintDisplayRange(HintDisplayRange::wide);
+    EXPECT_FALSE(workspace->isScrollModeActionsVisible);
+    EXPECT_EQ(bar(2)->hintPromptRange, HintDisplayRange::wide);
+
+    service.presentScrollLegendActions(ScrollModeCommandLayer::scroll);
+    service.hideScrollLegends();
+    EXPECT_FALSE(workspace->isScrollModeActionsVisible);
+    EXPECT_FALSE(bar(2)->legendShowsWindowLayer);
+    workspace->setRunMode(TarvelloRunMode::dockLauncher);
+    service.presentScrollLegendActions(ScrollModeCommandLayer::scroll);
+    EXPECT_FALSE(workspace->isScrollModeActionsVisible) << "no bars, no legend";
+    workspace->setRunMode(TarvelloRunMode::bar);
+
+    WorkspaceCore::shared().hasAccessibilityPermission = true;
+    layers.clear();
+    service.setScrollModeIndicatorPresentation(ScrollModeIndicatorPresentation::window);
+    EXPECT_EQ(service.scrollModeIndicatorPresentation(), ScrollModeIndicatorPresentation::window);
+    for (auto id : {1u, 2u}) {
+        EXPECT_EQ(bar(id)->indicatorPresentation, ScrollModeIndicatorPresentation::window) << id;
+    }
+    EXPECT_EQ(layers.count("dock.hidden inactive"), 1u);
 }
 
 TEST_F(WorkspaceKeyboardLayersTest, ThePointerIndicatorIsMadeOnFirstNeedOnly) {

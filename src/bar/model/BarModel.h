@@ -34,6 +34,9 @@ struct BarModelEvents {
     std::function<void(BarFeatureItem)> pressFeatureItem;
     // The badge labels changed; the views place or hide their badges.
     std::function<void()> layoutShortcutBadges;
+    // A Space button or trailing item was pressed by its label: the bar gives the keyboard up
+    // as when it stops being the key window.
+    std::function<void()> resignKey;
 };
 
 // The label each item of a bar shows in badge mode; an item without one is unlabelled.

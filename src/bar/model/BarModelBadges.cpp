@@ -73,6 +73,7 @@ bool BarModel::activateItemWithBadgeLabel(const std::string& label) {
     }
     if (const auto* space = findLabel(shortcutBadgeLabels.spaces, label)) {
         if (events.pressSpaceButton && events.pressSpaceButton(*space)) {
+            fire(events.resignKey);
             return true;
         }
     }
@@ -81,6 +82,7 @@ bool BarModel::activateItemWithBadgeLabel(const std::string& label) {
             if (events.pressFeatureItem) {
                 events.pressFeatureItem(*feature);
             }
+            fire(events.resignKey);
             return true;
         }
     }

@@ -1,5 +1,6 @@
 #include "keyboard/layers/HintLabelLayout.h"
 
+#include "foundation/TarvelloPalette.h"
 #include "keyboard/layers/HintGeometry.h"
 
 #include <algorithm>
@@ -212,6 +213,23 @@ HintControlAppearance HintControlAppearance::forRole(std::string_view role) {
         }
     }
     return {};
+}
+
+platform::DynamicColor hintControlFillColor(HintControlAppearance::Fill fill) {
+    auto fixed = [](int red, int green, int blue) {
+        return platform::DynamicColor::fixed({red / 255.0, green / 255.0, blue / 255.0, 1});
+    };
+    switch (fill) {
+    case HintControlAppearance::Fill::link:
+        return fixed(24, 95, 165);
+    case HintControlAppearance::Fill::textInput:
+        return fixed(15, 110, 86);
+    case HintControlAppearance::Fill::toggle:
+        return fixed(186, 117, 23);
+    case HintControlAppearance::Fill::invertedBadge:
+        break;
+    }
+    return TarvelloPalette::invertedBadgeFillColor();
 }
 
 platform::Size hintLabelSize(double textWidth, bool hasGlyph) {

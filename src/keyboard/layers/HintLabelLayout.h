@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keyboard/HintDisplayRange.h"
+#include "platform/core/Appearance.h"
 #include "platform/desktop/Geometry.h"
 
 #include <cstddef>
@@ -20,6 +21,9 @@ struct HintControlAppearance {
     bool operator==(const HintControlAppearance&) const = default;
     static HintControlAppearance forRole(std::string_view role);
 };
+
+// The fill of labels of that kind; the inverted badge's follows the appearance.
+platform::DynamicColor hintControlFillColor(HintControlAppearance::Fill fill);
 
 inline constexpr double hintLabelHeight = 16;
 inline constexpr double hintLabelFontSize = 11;

@@ -83,10 +83,13 @@ std::optional<std::string> SimulatedInputSources::currentInputSourceIdentifier()
 
 KeyboardLayoutPtr SimulatedInputSources::currentKeyboardLayout() {
     std::lock_guard lock(mutex_);
-    if (!selected_) {
-        return nullptr;
-    }
-    return sources_.find(*selected_)->second;
+    auto found = selected_ ? sources_.find(*selected_) : sources_.end();
+    return found == sources_.end() ? nullptr : found->second;
+}
+
+void SimulatedInputSources::removeInputSource(const std::string& identifier) {
+    std::lock_guard lock(mutex_);
+    sources_.erase(identifier);
 }
 
 std::optional<std::vector<std::string>> SimulatedInputSources::keyboardInputSourceIdentifiers() {

@@ -38,6 +38,8 @@ public:
     void addInputSource(const InputSourceSetup& setup);
     // None selects nothing (no identifier, no layout). Throws for an unknown identifier.
     void selectInputSource(const std::optional<std::string>& identifier);
+    // The user takes the source out of the installed ones; a selected one stays selected.
+    void removeInputSource(const std::string& identifier);
     void apply(const InputSourcesSetup& setup);
 
 private:

@@ -25,17 +25,7 @@ constexpr double dimmedAlpha = 0.35;
 constexpr double pillFontSize = 12;
 
 QColor fillColor(HintControlAppearance::Fill fill) {
-    switch (fill) {
-    case HintControlAppearance::Fill::link:
-        return QColor(24, 95, 165);
-    case HintControlAppearance::Fill::textInput:
-        return QColor(15, 110, 86);
-    case HintControlAppearance::Fill::toggle:
-        return QColor(186, 117, 23);
-    case HintControlAppearance::Fill::invertedBadge:
-        break;
-    }
-    return platform::layerQColor(TarvelloPalette::invertedBadgeFillColor());
+    return platform::layerQColor(hintControlFillColor(fill));
 }
 
 std::string uppercased(std::string text) {

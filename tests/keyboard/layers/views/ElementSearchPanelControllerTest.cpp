@@ -1,5 +1,6 @@
 #include "keyboard/layers/views/ElementSearchPanelController.h"
 
+#include "bar/search/TarvelloElementSearchView.h"
 #include "foundation/TarvelloSettings.h"
 #include "keyboard/GlobalKeyEventMonitor.h"
 #include "platform/sim/SimulatedDesktop.h"
@@ -39,7 +40,7 @@ protected:
     }
     void press(int key) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(&controller->searchView().field(), &event);
+        QApplication::sendEvent(&controller->searchView().searchField(), &event);
     }
     bool searchFlag() {
         return GlobalKeyEventMonitor::shared()
@@ -83,7 +84,6 @@ TEST_F(ElementSearchPanelControllerTest, CancelHandlersRunOnceWithWhyThePanelClo
                                std::pair{TarvelloSettings::InterfaceStyle::dark, "dark"}}) {
         TarvelloSettings::setInterfaceStyle(style);
         TarvelloSettings::applyInterfaceStyle();
-        controller->searchView().applyAppearance();
         ASSERT_TRUE(platform::writeWidgetPng(
             controller->panel(),
             std::filesystem::path(testing::buildDirectory()) / "views" / "keyboard-layers" /
