@@ -92,12 +92,13 @@ TarvelloElementSearchView::TarvelloElementSearchView(QWidget* parent)
     scrollView_->viewport()->setAutoFillBackground(false);
     scrollView_->setAutoFillBackground(false);
     chipsStack_ = new QWidget();
-    chipsStack_->setAutoFillBackground(false);
     auto* row = new QHBoxLayout(chipsStack_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(static_cast<int>(chipSpacing));
     row->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     scrollView_->setWidget(chipsStack_);
+    // The chips lie on the view's own ground.
+    chipsStack_->setAutoFillBackground(false);
 
     emptyLabel_ = new QLabel(QString::fromUtf8(noMatches), this);
     emptyLabel_->setFont(platform::qFont(platform::systemFont(12)));
