@@ -4,8 +4,11 @@
 #include "app/shell/TarvelloRunModeCoordinator.h"
 #include "bar/PanelButtons.h"
 #include "launcher/catalog/running/LauncherRunningApplications.h"
+#include "launcher/panel/LauncherContentInteraction.h"
 #include "launcher/panel/LauncherPanelContentServices.h"
 #include "launcher/panel/LauncherPanelController.h"
+#include "launcher/panel/LauncherPanelControllerKeyTarget.h"
+#include "launcher/panel/views/LauncherContentViewHost.h"
 #include "launcher/panel/views/LauncherPanel.h"
 #include "launcher/panel/views/LauncherPanelContentView.h"
 #include "platform/core/DispatchQueue.h"
@@ -179,6 +182,14 @@ public:
     }
     // Opening and revealing path-bar folders arrives with the sidebar's file commands.
     void openFilePathBarComponent(const std::string&, bool) override {}
+    void openFileAccessSettings() override {
+        LauncherPanelController::shared().openFileAccessSettings();
+    }
+    void requestFileAccess() override { LauncherPanelController::shared().requestFileAccess(); }
+    void dismissForCancel() override {
+        auto& controller = LauncherPanelController::shared();
+        controller.dismiss(controller.shouldRestoreOriginFocus());
+    }
 };
 
 } // namespace
@@ -202,7 +213,12 @@ void installLauncherPanel(ShellServices& services) {
     panelServices.content = content;
     LauncherPanelController::configureShared(std::move(panelServices), [content, contentDelegate] {
         auto window = std::make_shared<QtLauncherPanelWindow>(
-            [] {
+            [content] {
+                // Escape closes a preview first, then the panel.
+                if (content->interaction().isShowingQuickLookPreview()) {
+                    content->interaction().closeQuickLookPreview();
+                    return;
+                }
                 auto& controller = LauncherPanelController::shared();
                 controller.dismiss(controller.shouldRestoreOriginFocus());
             },
@@ -213,6 +229,11 @@ void installLauncherPanel(ShellServices& services) {
                 LauncherPanelController::shared().handleGlobalMouseDown(location);
             });
         window->panel().setContentView(content.get());
+        window->panel().keyDispatcher = [content](const platform::KeyInput& key) {
+            LauncherPanelControllerKeyTarget target(LauncherPanelController::shared());
+            return dispatchLauncherPanelKeyEvent(launcherKeyEvent(key), target,
+                                                 &content->interaction());
+        };
         return window;
     });
     auto panel = std::make_shared<ControllerLauncherPanel>();

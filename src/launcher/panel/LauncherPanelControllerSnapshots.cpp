@@ -49,6 +49,12 @@ void Controller::applyPresentationSnapshot(const LauncherSnapshot& snapshot,
         return;
     }
     model->applySnapshot(snapshot.applications, snapshot.recentItems, true);
+    if (isDemoModeEnabled()) {
+        const bool files = model->activeTab == LauncherContentTab::files;
+        platform::Log::component("LauncherPanel",
+                                 std::string("showing tab=") + (files ? "files" : "applications") +
+                                     " entries=" + std::to_string(model->visibleEntries().size()));
+    }
     services_.library->prewarmIcons(model->currentPageItemURLs(), prewarmedIconSide);
 }
 

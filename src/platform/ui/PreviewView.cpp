@@ -72,6 +72,7 @@ QWidget* makeTextPane(const QString& text, QWidget* parent) {
     editor->setFrameShape(QFrame::NoFrame);
     editor->setFont(qFont(monospacedSystemFont(12)));
     editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     editor->setPlainText(text);
     editor->setObjectName("PreviewText");
     return editor;

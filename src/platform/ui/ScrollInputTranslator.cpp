@@ -1,5 +1,6 @@
 #include "platform/ui/ScrollInputTranslator.h"
 
+#include <QPointingDevice>
 #include <QWheelEvent>
 
 namespace tarvello::platform {
@@ -28,7 +29,11 @@ ScrollPhase phaseOf(Qt::ScrollPhase phase) {
 ScrollInput scrollInputFromQt(const QWheelEvent& event) {
     ScrollInput input;
     const QPoint pixels = event.pixelDelta();
-    input.hasPreciseScrollingDeltas = !pixels.isNull();
+    // Only trackpads report phases; their ends carry no movement.
+    const auto* device = event.pointingDevice();
+    input.hasPreciseScrollingDeltas =
+        !pixels.isNull() || event.phase() != Qt::NoScrollPhase ||
+        (device && device->type() == QInputDevice::DeviceType::TouchPad);
     if (input.hasPreciseScrollingDeltas) {
         input.scrollingDeltaX = pixels.x();
         input.scrollingDeltaY = pixels.y();

@@ -38,6 +38,8 @@ TEST_F(ScrollInputTranslatorTest, WheelNotchesAndTrackpadPointsBecomeDeltas) {
     EXPECT_EQ(fingers.scrollingDeltaY, 3);
     EXPECT_EQ(fingers.phase, ScrollPhase::changed);
     EXPECT_TRUE(fingers.isDirectionInvertedFromDevice);
+    const auto lifted = scrollInputFromQt(wheel({}, {}, Qt::ScrollEnd));
+    EXPECT_TRUE(lifted.hasPreciseScrollingDeltas) << "a gesture's end is a trackpad's too";
 }
 
 TEST_F(ScrollInputTranslatorTest, MomentumIsReportedApartAndEndsAsMomentum) {

@@ -7,6 +7,7 @@
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/QtDisplays.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -63,6 +64,31 @@ void LauncherPanel::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(platform::resolvedQColor(TarvelloPalette::panelBorderColor(), appearance),
                         borderWidth));
     painter.drawPath(glass);
+}
+
+void LauncherPanel::showEvent(QShowEvent* event) {
+    QCoreApplication::instance()->installEventFilter(this);
+    QWidget::showEvent(event);
+}
+
+void LauncherPanel::hideEvent(QHideEvent* event) {
+    if (auto* application = QCoreApplication::instance()) {
+        application->removeEventFilter(this);
+    }
+    QWidget::hideEvent(event);
+}
+
+bool LauncherPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !keyDispatcher || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != this) {
+        return false;
+    }
+    // A key travels up the widgets that ignore it: it is dispatched at its first receiver only.
+    auto* focused = QApplication::focusWidget();
+    if (watched != (focused && focused->window() == this ? focused : static_cast<QObject*>(this))) {
+        return false;
+    }
+    return keyDispatcher(platform::keyInputFromQt(*static_cast<QKeyEvent*>(event)));
 }
 
 void LauncherPanel::keyPressEvent(QKeyEvent* event) {

@@ -3,6 +3,7 @@
 #include "launcher/panel/LauncherPanelController.h"
 #include "launcher/panel/LauncherPanelServices.h"
 #include "platform/desktop/EventMonitors.h"
+#include "platform/ui/KeyInput.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -32,10 +33,17 @@ public:
     void setContentView(QWidget* content);
     QWidget* contentView() const { return content_; }
 
+    // Sees every key down of the panel's window, and every key equivalent, before the focused
+    // view does; true takes the key.
+    std::function<bool(const platform::KeyInput&)> keyDispatcher;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::function<void()> onCancel_;

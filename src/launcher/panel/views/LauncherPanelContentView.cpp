@@ -1,6 +1,8 @@
 #include "launcher/panel/views/LauncherPanelContentView.h"
 
 #include "foundation/TarvelloPalette.h"
+#include "launcher/panel/LauncherContentInteraction.h"
+#include "launcher/panel/views/LauncherContentViewHost.h"
 #include "launcher/panel/views/LauncherFilePathBarView.h"
 #include "launcher/panel/views/LauncherGridCollectionItem.h"
 #include "launcher/panel/views/LauncherLayerView.h"
@@ -67,6 +69,10 @@ LauncherPanelContentView::LauncherPanelContentView(
     // The view itself holds the keys while neither the search field nor a preview does.
     setFocusPolicy(Qt::StrongFocus);
     model_->activeTab = lastSelectedTab();
+    host_ = std::make_unique<LauncherContentViewHost>(*this);
+    interaction_ = std::make_unique<LauncherContentInteraction>(*model_, *host_);
+    host_->setInteraction(*interaction_);
+    interaction_->installSearchInputSourceObserver();
     buildViewHierarchy();
     installModelHooks();
     model_->recomputeVisibleEntries(false, false);
@@ -88,6 +94,9 @@ void LauncherPanelContentView::installModelHooks() {
         updateFilePathBar();
     };
     hooks.restoreFirstResponder = [this] { restoreFirstResponder(); };
+    hooks.closeQuickLookPreview = [this] { interaction_->closeQuickLookPreview(); };
+    // The sidebar's reload ends by checking that the previewed file is still listed.
+    hooks.reloadSidebar = [this] { interaction_->refreshQuickLookPreviewItem(); };
     hooks.assignBadgeLetters = [this] { assignBadgeLetters(); };
     hooks.applyGridBadges = [this] { applyGridBadges(); };
     hooks.reloadCatalogSnapshot = [this] {
@@ -237,6 +246,11 @@ void LauncherPanelContentView::buildFooter() {
     emptyLabel_->hide();
     emptyAccessButton_ = new QPushButton("Allow Access…", this);
     emptyAccessButton_->hide();
+    connect(emptyAccessButton_, &QAbstractButton::clicked, this, [view] {
+        if (view) {
+            view->handleEmptyAccessButton();
+        }
+    });
 
     lockToggleButton_ = new LauncherSymbolButton(this);
     connect(lockToggleButton_, &QAbstractButton::clicked, this, [view] {
@@ -255,6 +269,12 @@ void LauncherPanelContentView::buildQuickLookOverlay() {
     quickLookBackButton_ = new QPushButton("Back", quickLookHeaderView_);
     quickLookBackButton_->setShortcut(QKeySequence(Qt::Key_Backspace));
     quickLookBackButton_->setFocusPolicy(Qt::NoFocus);
+    QPointer<LauncherPanelContentView> view(this);
+    connect(quickLookBackButton_, &QAbstractButton::clicked, this, [view] {
+        if (view) {
+            view->interaction_->closeQuickLookPreview();
+        }
+    });
     quickLookTitleLabel_ = new LauncherTextLabel(
         platform::systemFont(13, platform::FontWeight::semibold), Qt::AlignLeft,
         LauncherTextLabel::Truncation::middle, quickLookHeaderView_);
@@ -322,14 +342,7 @@ void LauncherPanelContentView::layoutCommandTable() {
 }
 
 bool LauncherPanelContentView::selectTab(LauncherContentTab tab) {
-    if (tab == model_->activeTab) {
-        return false;
-    }
-    lastSelectedTab() = tab;
-    tabControl_->setSelectedSegment(rawValue(tab));
-    model_->selectTab(tab);
-    updateSearchChrome();
-    return true;
+    return interaction_->selectTab(tab);
 }
 
 void LauncherPanelContentView::handleTabControlChange() {
@@ -343,10 +356,8 @@ void LauncherPanelContentView::prepareForPresentation() {
         const QSignalBlocker quiet(searchField_);
         searchField_->clear();
     }
-    model_->prepareForPresentation();
+    interaction_->prepareForPresentation();
     tabControl_->setSelectedSegment(rawValue(model_->activeTab));
-    updateLockToggleAppearance();
-    updateSearchChrome();
     applyAppearance();
 }
 
@@ -355,13 +366,10 @@ void LauncherPanelContentView::resetAfterDismissal() {
         const QSignalBlocker quiet(searchField_);
         searchField_->clear();
     }
-    model_->resetAfterDismissal();
+    interaction_->resetAfterDismissal();
     tabControl_->setSelectedSegment(rawValue(model_->activeTab));
-    updateLockToggleAppearance();
-    swipeOverlayContainer_->hide();
     emptyLabel_->hide();
     emptyAccessButton_->hide();
-    updateSearchChrome();
 }
 
 void LauncherPanelContentView::applySnapshot(const LauncherSnapshot& snapshot) {
@@ -369,62 +377,66 @@ void LauncherPanelContentView::applySnapshot(const LauncherSnapshot& snapshot) {
 }
 
 void LauncherPanelContentView::restoreFirstResponder() {
-    if (model_->isSearchPresented) {
-        focusSearchField();
-        return;
-    }
-    setFocus(Qt::OtherFocusReason);
+    interaction_->restoreFirstResponder();
 }
 
 bool LauncherPanelContentView::focusSearchField() {
-    searchField_->setFocus(Qt::OtherFocusReason);
-    return searchField_->hasFocus();
+    return interaction_->focusSearchField();
 }
 
 bool LauncherPanelContentView::isSearchFieldFocused() const {
-    return searchField_->hasFocus();
+    return host_->isSearchFieldFocused();
 }
 
 void LauncherPanelContentView::handleSearchToggle() {
-    if (model_->isSearchPresented) {
-        {
-            const QSignalBlocker quiet(searchField_);
-            searchField_->clear();
-        }
-        model_->setSearchText({});
-        model_->isSearchPresented = false;
-        model_->recomputeVisibleEntries(false, false);
-        updateSearchChrome();
-        restoreFirstResponder();
-        return;
-    }
-    model_->hideBadges();
-    model_->isSearchPresented = true;
-    updateSearchChrome();
-    model_->requestApplicationIndexIfNeeded();
-    focusSearchField();
+    interaction_->handleSearchToggle();
 }
 
 void LauncherPanelContentView::handleSearchTextChanged() {
-    model_->setSearchText(searchField_->text().toStdString());
-    model_->requestApplicationIndexIfNeeded();
-    model_->recomputeVisibleEntries(false, false);
+    interaction_->searchTextDidChange(searchField_->text().toStdString());
 }
 
-bool LauncherPanelContentView::handleSearchFieldKey(QKeyEvent&) {
-    return false;
+bool LauncherPanelContentView::handleSearchFieldKey(QKeyEvent& event) {
+    return host_->handleSearchFieldKey(event);
 }
 
 bool LauncherPanelContentView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == searchField_ && event->type() == QEvent::KeyPress) {
-        return handleSearchFieldKey(*static_cast<QKeyEvent*>(event));
+    if (watched == searchField_) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return handleSearchFieldKey(*static_cast<QKeyEvent*>(event));
+        case QEvent::FocusIn:
+            interaction_->searchDidBeginEditing();
+            break;
+        case QEvent::FocusOut:
+            interaction_->searchDidEndEditing();
+            break;
+        default:
+            break;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void LauncherPanelContentView::handleLockToggleButton() {
-    model_->isLocked = !model_->isLocked;
-    updateLockToggleAppearance();
+    interaction_->toggleLock();
+}
+
+// Acts on the access state at the press, whatever the title said.
+void LauncherPanelContentView::handleEmptyAccessButton() {
+    auto delegate = delegate_.lock();
+    if (!delegate) {
+        return;
+    }
+    if (interaction_->emptyAccessAction() == LauncherEmptyAccessAction::openFileAccessSettings) {
+        delegate->openFileAccessSettings();
+    } else {
+        delegate->requestFileAccess();
+    }
+}
+
+int LauncherPanelContentView::displayedPage() const {
+    return interaction_->displayedPage();
 }
 
 } // namespace tarvello

@@ -18,6 +18,8 @@ class QHBoxLayout;
 
 namespace tarvello {
 
+class LauncherContentInteraction;
+class LauncherContentViewHost;
 class LauncherFilePathBarView;
 class LauncherLayerView;
 class LauncherPageDotButton;
@@ -37,6 +39,11 @@ public:
     virtual void reloadCatalogSnapshot() = 0;
     // A path bar segment: open the folder, or reveal the item of the last segment.
     virtual void openFilePathBarComponent(const std::string& folderURL, bool reveal) = 0;
+    // The empty files tab's access button, by the access state at the press.
+    virtual void openFileAccessSettings() {}
+    virtual void requestFileAccess() {}
+    // Escape with nothing left to close: the panel goes as its cancel operation makes it.
+    virtual void dismissForCancel() {}
 };
 
 // The whole content of the Launcher panel, 548 points wide: the Apps / Files tabs (or the search
@@ -59,6 +66,9 @@ public:
         delegate_ = std::move(delegate);
     }
     LauncherPanelContentModel& model() { return *model_; }
+    // Keys, search, tabs, Quick Look and the paging gestures.
+    LauncherContentInteraction& interaction() { return *interaction_; }
+    LauncherContentViewHost& interactionHost() { return *host_; }
 
     // The tab every new content view starts on: the one last chosen in this process.
     static LauncherContentTab& lastSelectedTab();
@@ -86,8 +96,8 @@ public:
     void updateFilePathBar();
     void updatePageDots();
     void rebuildPageDots();
-    // The page the dots mark.
-    int displayedPage() const { return model_->currentPage; }
+    // The page the dots mark: during a swipe, the one a release would land on.
+    int displayedPage() const;
     void assignBadgeLetters();
     void applyGridBadges();
     void refreshGridSelectionMarks();
@@ -111,6 +121,7 @@ public:
     void handleTabControlChange();
     void handleSearchToggle();
     void handleLockToggleButton();
+    void handleEmptyAccessButton();
     void handlePageDotPressed(const LauncherPageDotButton& dot);
     // The one place the search field's text changes and editing keys arrive; a key it does not
     // take goes on to the field.
@@ -162,6 +173,8 @@ public:
     static bool isBackgroundSlot(const std::vector<LauncherGridSlot>& slots, int index);
 
 private:
+    friend class LauncherContentViewHost;
+
     void buildViewHierarchy();
     void buildHeader();
     void buildGrid();
@@ -180,6 +193,8 @@ private:
     std::shared_ptr<LauncherPanelContentServices> services_;
     std::unique_ptr<LauncherPanelContentModel> model_;
     std::weak_ptr<LauncherPanelContentViewDelegate> delegate_;
+    std::unique_ptr<LauncherContentViewHost> host_;
+    std::unique_ptr<LauncherContentInteraction> interaction_;
     bool isApplyingAppearance_ = false;
     int commandTableColumnWidth_ = 1;
 

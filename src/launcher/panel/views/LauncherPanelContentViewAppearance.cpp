@@ -1,6 +1,8 @@
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "foundation/views/TarvelloNotificationBadgeView.h"
+#include "launcher/panel/LauncherContentInteraction.h"
+#include "launcher/panel/views/LauncherContentViewHost.h"
 #include "launcher/panel/views/LauncherFilePathBarView.h"
 #include "launcher/panel/views/LauncherGridCollectionItem.h"
 #include "launcher/panel/views/LauncherLayerView.h"
@@ -102,18 +104,7 @@ void LauncherPanelContentView::refreshGridItemAppearance() {
 }
 
 void LauncherPanelContentView::updateSearchChrome() {
-    searchField_->setPlaceholderText(model_->activeTab == LauncherContentTab::files
-                                         ? "Search files and folders"
-                                         : "Search apps");
-    const bool showsSearch = model_->isSearchPresented || !model_->normalizedQuery().empty();
-    tabControl_->setVisible(!showsSearch);
-    searchContainerView_->setVisible(showsSearch);
-    searchContainerHeight_ = showsSearch ? 28 : 0;
-    searchToggleButton_->setContentTint(showsSearch ? P::sharedLabelColor()
-                                                    : P::sharedSecondaryLabelColor());
-    searchToggleButton_->setAlphaValue(showsSearch ? 1.0 : 0.82);
-    layoutSubviews();
-    updateSidebarFocusAppearance();
+    interaction_->updateSearchChrome();
 }
 
 void LauncherPanelContentView::updateSidebarFocusAppearance() {
@@ -123,23 +114,11 @@ void LauncherPanelContentView::updateSidebarFocusAppearance() {
 }
 
 void LauncherPanelContentView::applyQuickLookAppearance() {
-    quickLookTitleLabel_->setTextColor(P::labelColor());
+    host_->applyQuickLookAppearance();
 }
 
 void LauncherPanelContentView::updateLockToggleAppearance() {
-    const bool locked = model_->isLocked;
-    const char* description = locked ? "Launcher locked open" : "Launcher unlocked";
-    auto image = platform::SymbolImage::named(locked ? "lock.fill" : "lock.open", 12,
-                                              platform::FontWeight::semibold);
-    if (image) {
-        image->setAccessibilityDescription(description);
-    }
-    lockToggleButton_->setSymbol(std::move(image));
-    lockToggleButton_->setAccessibleName(description);
-    lockToggleButton_->setContentTint(locked ? P::controlAccentColor()
-                                             : P::sharedTertiaryLabelColor());
-    lockToggleButton_->setToolTip(locked ? "Launcher stays open after actions — ⌘L to unlock"
-                                         : "Keep launcher open after actions — ⌘L to lock");
+    interaction_->updateLockToggleAppearance();
 }
 
 } // namespace tarvello

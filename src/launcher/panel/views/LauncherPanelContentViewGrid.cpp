@@ -1,3 +1,4 @@
+#include "launcher/panel/LauncherContentInteraction.h"
 #include "launcher/panel/views/LauncherFilePathBarView.h"
 #include "launcher/panel/views/LauncherGridCollectionItem.h"
 #include "launcher/panel/views/LauncherGridEntryBadge.h"
@@ -156,6 +157,7 @@ void LauncherPanelContentView::didApplyEntries() {
     reloadGrid();
     updatePageDots();
     updateFilePathBar();
+    interaction_->updateEmptyState();
 }
 
 void LauncherPanelContentView::refreshAfterSelectionChange() {
