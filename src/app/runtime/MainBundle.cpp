@@ -21,8 +21,10 @@ std::string executableFolder() {
 
 } // namespace
 
-MainBundle::MainBundle(PropertyDictionary infoDictionary, std::optional<std::string> resourceFolder)
-    : infoDictionary_(std::move(infoDictionary)), resourceFolder_(std::move(resourceFolder)) {
+MainBundle::MainBundle(PropertyDictionary infoDictionary, std::optional<std::string> resourceFolder,
+                       std::optional<std::string> bundlePath)
+    : infoDictionary_(std::move(infoDictionary)), resourceFolder_(std::move(resourceFolder)),
+      bundlePath_(std::move(bundlePath)) {
     auto found = infoDictionary_.find("CFBundleIdentifier");
     if (found != infoDictionary_.end()) {
         if (const auto* identifier = found->second.get<std::string>();
@@ -41,7 +43,7 @@ std::shared_ptr<MainBundle> MainBundle::load(const std::string& folder) {
             }
         }
     }
-    return std::make_shared<MainBundle>(std::move(info), folder + "/Resources");
+    return std::make_shared<MainBundle>(std::move(info), folder + "/Resources", folder);
 }
 
 std::optional<std::string> MainBundle::executablePath() {

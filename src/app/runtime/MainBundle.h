@@ -15,7 +15,8 @@ namespace tarvello {
 class MainBundle final {
 public:
     MainBundle(platform::PropertyDictionary infoDictionary,
-               std::optional<std::string> resourceFolder);
+               std::optional<std::string> resourceFolder,
+               std::optional<std::string> bundlePath = std::nullopt);
 
     // A folder without a readable "Info.plist" gives an empty dictionary.
     static std::shared_ptr<MainBundle> load(const std::string& folder);
@@ -26,6 +27,8 @@ public:
     static platform::ServiceSlot<MainBundle>& serviceSlot();
 
     const platform::PropertyDictionary& infoDictionary() const { return infoDictionary_; }
+    // The bundle's folder: the program's folder on Linux; none for a bundle made in memory.
+    const std::optional<std::string>& bundlePath() const { return bundlePath_; }
     // CFBundleIdentifier when it is a non-empty text.
     const std::optional<std::string>& bundleIdentifier() const { return bundleIdentifier_; }
     // An existing file "<name>.<extension>" among the resources.
@@ -35,6 +38,7 @@ public:
 private:
     platform::PropertyDictionary infoDictionary_;
     std::optional<std::string> resourceFolder_;
+    std::optional<std::string> bundlePath_;
     std::optional<std::string> bundleIdentifier_;
 };
 

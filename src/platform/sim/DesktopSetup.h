@@ -37,6 +37,9 @@ struct ElementSetup {
     // Set: the element and its subtree belong to that (running) process, like a view another
     // process draws inside this window.
     std::optional<int> processIdentifier{};
+    // Set: virtual seconds every accessibility call on this element takes, instead of the
+    // application's latency.
+    std::optional<double> accessibilityLatency{};
 };
 
 struct WindowSetup {

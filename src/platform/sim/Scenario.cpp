@@ -245,7 +245,7 @@ PropertyValue propertyValue(const Json& value, const std::string& path) {
 ElementSetup element(const Json& object, const std::string& path) {
     checkKeys(object, path,
               {"role", "subrole", "title", "identifier", "roleDescription", "frame", "attributes",
-               "attributeErrors", "actions", "children"});
+               "attributeErrors", "actions", "children", "accessibilityLatency"});
     ElementSetup setup;
     if (auto role = optionalText(object, "role", path)) {
         setup.role = *role;
@@ -258,6 +258,9 @@ ElementSetup element(const Json& object, const std::string& path) {
         setup.frame = rect(*frame, member(path, "frame"));
     }
     readAttributes(object, path, setup.attributes, setup.attributeErrors);
+    if (auto* latency = find(object, "accessibilityLatency")) {
+        setup.accessibilityLatency = seconds(*latency, member(path, "accessibilityLatency"), true);
+    }
     if (auto* actions = find(object, "actions")) {
         if (!actions->is_array()) {
             fail(member(path, "actions"), "expected an array of texts");

@@ -97,7 +97,7 @@ std::optional<AXError> SimulatedAccessibility::admit(SimulatedWorld& world,
             return AXError::invalidElement;
         }
         latency = application->unresponsive ? std::numeric_limits<double>::infinity()
-                                            : application->latency;
+                                            : node->latency.value_or(application->latency);
         timeout = element.messagingTimeout() > 0 ? element.messagingTimeout()
                                                  : world.defaultMessagingTimeout;
     }
@@ -362,6 +362,10 @@ AXElementResult SimulatedAccessibility::elementAtPosition(const AXElement& appli
         }
         return {AXError::success,
                 world_->elementLocked(deepestElementAt(*world_, window.node, point))};
+    }
+    // Elements beside the windows, such as the Dock's tiles, answer where no window lies.
+    if (auto hit = deepestElementAt(*world_, node->token, point); hit != node->token) {
+        return {AXError::success, world_->elementLocked(hit)};
     }
     return {AXError::noValue, {}};
 }

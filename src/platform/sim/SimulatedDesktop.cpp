@@ -275,6 +275,17 @@ void SimulatedDesktop::setAccessibilityLatency(int processIdentifier, double sec
     application->latency = seconds;
 }
 
+void SimulatedDesktop::setElementAccessibilityLatency(const AXElement& element,
+                                                      std::optional<double> seconds) {
+    auto token = tokenOf(element);
+    std::lock_guard lock(world_->mutex);
+    auto* node = world_->nodeLocked(token);
+    if (!node) {
+        throw std::invalid_argument("no such element");
+    }
+    node->latency = seconds;
+}
+
 void SimulatedDesktop::failObserverCreation(int processIdentifier, std::optional<AXError> code) {
     std::lock_guard lock(world_->mutex);
     auto* application = world_->applicationLocked(processIdentifier);

@@ -84,6 +84,8 @@ public:
     void setApplicationHidden(int processIdentifier, bool hidden);
     void setUnresponsive(int processIdentifier, bool unresponsive);
     void setAccessibilityLatency(int processIdentifier, double seconds);
+    // Calls on this element take `seconds` of virtual time (none: the application's latency).
+    void setElementAccessibilityLatency(const AXElement& element, std::optional<double> seconds);
     void failObserverCreation(int processIdentifier, std::optional<AXError> code);
 
     // Windows.

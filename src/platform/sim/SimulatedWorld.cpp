@@ -171,6 +171,7 @@ std::uint64_t SimulatedWorld::makeElementTreeLocked(int processIdentifier, std::
     node.identifier = setup.identifier;
     node.roleDescription = setup.roleDescription;
     node.frame = setup.frame;
+    node.latency = setup.accessibilityLatency;
     node.attributes.insert(setup.attributes.begin(), setup.attributes.end());
     node.actions.insert(setup.actions.begin(), setup.actions.end());
     auto token = makeNodeLocked(std::move(node));
@@ -203,7 +204,8 @@ std::vector<ElementSetup> SimulatedWorld::elementSetupsLocked(std::uint64_t pare
                            .frame = node->frame,
                            .attributes = {node->attributes.begin(), node->attributes.end()},
                            .actions = {node->actions.begin(), node->actions.end()},
-                           .children = elementSetupsLocked(child)};
+                           .children = elementSetupsLocked(child),
+                           .accessibilityLatency = node->latency};
         setups.push_back(std::move(setup));
     }
     return setups;

@@ -113,6 +113,7 @@ public:
         std::optional<DesktopRect> frame;
         std::map<std::string, AXValue, std::less<>> attributes;
         std::set<std::string, std::less<>> actions;
+        std::optional<double> latency; // none: the application's
     };
 
     struct Application {

@@ -241,6 +241,9 @@ TEST(ScenarioParseTest, BadScenariosNameThePlaceAndTheProblem) {
          "messagingTimeout: expected a number of seconds above 0 to 3600"},
         {R"({"applications": [{"accessibilityLatency": 3601}]})",
          "applications[0].accessibilityLatency: expected a number of seconds from 0 to 3600"},
+        {R"({"applications": [{"elements": [{"children": [{"accessibilityLatency": -1}]}]}]})",
+         "applications[0].elements[0].children[0].accessibilityLatency: expected a number of "
+         "seconds from 0 to 3600"},
         {R"({"applications": [{"windows": [{"minimumHeight": -1}]}]})",
          "applications[0].windows[0].minimumHeight: expected a height from 0 to 200000"},
         // Displays, Spaces and the windows on them must agree.

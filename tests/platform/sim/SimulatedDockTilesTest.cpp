@@ -95,6 +95,38 @@ TEST_F(SimulatedDockTilesTest, ARestartedDockKeepsItsCurrentTilesUnderANewProces
               "9");
 }
 
+TEST_F(SimulatedDockTilesTest, TilesAnswerHitTestsAndTakeTheirOwnTime) {
+    auto list =
+        sim->addElement(sim->applicationElement(dock),
+                        ElementSetup{.role = "AXList", .frame = DesktopRect{0, 820, 600, 80}});
+    auto tile = sim->addElement(list, ElementSetup{.role = "AXDockItem",
+                                                   .identifier = "chat",
+                                                   .frame = DesktopRect{40, 836, 56, 56}});
+    auto& accessibility = sim->accessibility();
+    EXPECT_EQ(accessibility.elementAtPosition(sim->applicationElement(dock), 60, 850).element,
+              tile);
+    EXPECT_EQ(accessibility.elementAtPosition(sim->applicationElement(dock), 300, 830).element,
+              list);
+    EXPECT_EQ(accessibility.elementAtPosition(sim->applicationElement(dock), 900, 850).error,
+              AXError::noValue);
+
+    sim->setElementAccessibilityLatency(tile, 0.5);
+    const double start = env.scheduler().uptime();
+    EXPECT_TRUE(accessibility.copyAttributeValue(tile, AXAttribute::role).succeeded());
+    EXPECT_DOUBLE_EQ(env.scheduler().uptime() - start, 0.5);
+    accessibility.copyAttributeValue(list, AXAttribute::role);
+    EXPECT_DOUBLE_EQ(env.scheduler().uptime() - start, 0.5) << "the list keeps the Dock's pace";
+    accessibility.setMessagingTimeout(tile, 0.2);
+    EXPECT_EQ(accessibility.copyAttributeValue(tile, AXAttribute::role).error,
+              AXError::cannotComplete);
+
+    sim->workspace().sendSignal(dock, SIGTERM);
+    auto restarted = sim->elementWithIdentifier("chat");
+    const double later = env.scheduler().uptime();
+    accessibility.copyAttributeValue(restarted, AXAttribute::role);
+    EXPECT_DOUBLE_EQ(env.scheduler().uptime() - later, 0.5) << "the restarted tile is as slow";
+}
+
 TEST_F(SimulatedDockTilesTest, RefusalsCanBeLifted) {
     sim->refuseNotification(dock, "AXTitleChanged", AXError::notificationUnsupported);
     auto tile = sim->elementWithIdentifier("mail");
