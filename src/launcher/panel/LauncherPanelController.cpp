@@ -191,6 +191,7 @@ bool Controller::present(const LauncherPresentationRequest& request, bool showin
         }
         return isVisible;
     };
+    cancelPendingKeyboardDockPresentation();
     std::optional<std::uint32_t> displayID;
     const auto frame = frameFor(request, displayID);
     if (!frame) {
@@ -205,6 +206,7 @@ bool Controller::present(const LauncherPresentationRequest& request, bool showin
     originFocusContext_ =
         request.originFocusContext ? request.originFocusContext : captureOriginFocusContext();
     ++dockAnchorRefreshGeneration_; // wraps, never traps
+    invalidateVisiblePanelDockIconResolution();
     activePresentationRequest_ = request;
     const auto generation = ++presentationGeneration_;
     auto& content = *services_.content;
@@ -306,14 +308,17 @@ void Controller::toggleFromKeyboard(std::optional<std::uint32_t> displayID) {
     if (cancelPendingDockActivation()) {
         return;
     }
+    if (hasPendingKeyboardDockPresentation()) {
+        cancelPendingKeyboardDockPresentation(); // the second tap
+        return;
+    }
     if (isPanelVisible()) {
         toggle(request);
         return;
     }
-    // Until the Dock tile can be waited for, the keyboard opens at the screen default.
-    auto atScreen = request;
-    atScreen.originFocusContext = captureOriginFocusContext();
-    present(atScreen, false, false);
+    auto atDock = request;
+    atDock.originFocusContext = captureOriginFocusContext();
+    presentFromKeyboardAtDock(atDock, false, false, true);
 }
 
 void Controller::presentShowingBadges(std::optional<std::uint32_t> displayID) {
@@ -326,8 +331,19 @@ void Controller::presentShowingBadges(std::optional<std::uint32_t> displayID) {
             keyboard.clearLauncherBadgeContext();
             return;
         }
+        if (auto& waiting = keyboardDockPresentationCoordinator_.pendingIntent;
+            waiting && !isPanelVisible()) {
+            waiting->showingBadges = true;
+            return;
+        }
         if (!isPanelVisible()) {
             request.originFocusContext = captureOriginFocusContext();
+            if (!presentFromKeyboardAtDock(request, true, false, true)) {
+                keyboard.clearLauncherBadgeContext();
+            } else if (isPanelVisible()) {
+                keyboard.setLauncherBadgeContext();
+            }
+            return;
         }
     }
     if (isPanelVisible()) {
@@ -349,8 +365,10 @@ bool Controller::presentForAutomation(std::optional<std::uint32_t> displayID,
     if (tab) {
         services_.content->selectTab(*tab);
     }
-    auto shown =
-        present(screenRequest(LauncherPresentationSource::automation, displayID), false, pinned);
+    const auto request = screenRequest(LauncherPresentationSource::automation, displayID);
+    const bool shown = !isDemoModeEnabled() && services_.workspace->isDockLauncherOnly()
+                           ? presentFromKeyboardAtDock(request, false, pinned, false)
+                           : present(request, false, pinned);
     platform::Log::component("LauncherPanel", std::string("presented for automation shown=") +
                                                   (shown ? "true" : "false") +
                                                   ", pinned=" + (pinned ? "true" : "false"));
@@ -367,6 +385,7 @@ void Controller::refreshVisibleContent() {
 
 void Controller::dismiss(bool restoreFocus) {
     TARVELLO_CHECK_MAIN_THREAD();
+    cancelPendingKeyboardDockPresentation();
     if (!isPanelVisible() || isDismissing_) {
         return;
     }
@@ -385,6 +404,7 @@ void Controller::dismiss(bool restoreFocus) {
     dockFocusHandoffDeactivationSuppression_.reset();
     dockFocusHandoffOrigin_.reset();
     ++dockAnchorRefreshGeneration_;
+    invalidateVisiblePanelDockIconResolution();
     isPinnedForAutomationPresentation_ = false;
     isInspectingMenuCommands_ = false;
     services_.content->resetAfterDismissal();
@@ -411,6 +431,7 @@ void Controller::dismiss(bool restoreFocus) {
 
 void Controller::dismissIfVisible() {
     TARVELLO_CHECK_MAIN_THREAD();
+    cancelPendingKeyboardDockPresentation();
     if (hasInstantiatedPanel() && isPanelVisible()) {
         dismiss(shouldRestoreOriginFocus());
     }

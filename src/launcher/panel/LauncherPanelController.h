@@ -1,11 +1,15 @@
 #pragma once
 
+#include "launcher/catalog/LauncherDisplayDescriptor.h"
+#include "launcher/catalog/LauncherKeyboardDockPresentationCoordinator.h"
+#include "launcher/panel/LauncherDockIconResolver.h"
 #include "launcher/panel/LauncherPanelServices.h"
 #include "platform/core/Date.h"
 #include "platform/core/NotificationCenter.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,6 +114,50 @@ public:
     void handleApplicationDidResignActive();
     void setInspectingMenuCommands(bool inspecting) { isInspectingMenuCommands_ = inspecting; }
 
+    // A keyboard presentation in Dock Launcher Only mode waits a moment for the program's Dock
+    // tile, then opens at the Dock's edge, retrying while the displays settle.
+    static constexpr double keyboardDockFirstDeadline = 0.25;
+    static constexpr int keyboardDockAttempts = 16;
+    static constexpr double keyboardDockRetryDelay = 0.15;
+    struct PendingKeyboardDockPresentation {
+        LauncherPresentationRequest request;
+        bool showingBadges = false;
+        bool pinnedForAutomation = false;
+        bool requiresUnchangedFrontmostApplication = false;
+    };
+    // The interceptor's tile while the displays are not settling.
+    std::optional<LauncherDockPanelResolution> currentKeyboardDockResolution() const;
+    // True when a wait started: not in demo mode, outside Dock Launcher Only mode, while the
+    // panel is visible or another wait runs.
+    bool presentAtDockForKeyboard(const LauncherPresentationRequest& request, bool showingBadges,
+                                  bool pinnedForAutomation,
+                                  bool requiresUnchangedFrontmostApplication);
+    void cancelPendingKeyboardDockPresentation();
+    bool hasPendingKeyboardDockPresentation() const {
+        return keyboardDockPresentationCoordinator_.pendingIntent.has_value();
+    }
+
+    // Displays.
+    bool moveToNextDisplay();
+    bool repositionForDisplayChange();
+    void dismissIfDisplayRemoved(std::uint32_t displayID);
+    static std::vector<LauncherDisplayDescriptor>
+    displayDescriptors(const std::map<std::uint32_t, platform::DisplayDescription>& screens);
+    // The Dock-edge placement on the display, without asking the Dock.
+    std::optional<LauncherDockPanelResolution> fallbackDockPanelResolution(std::uint32_t displayID);
+
+    // The window itself: a new one for a new interface style, and the Dock anchor kept current.
+    void rebuildPanelForAppearanceChange();
+    void requestDockAnchorRefresh(std::uint64_t refreshGeneration,
+                                  std::int64_t presentationGeneration,
+                                  const LauncherPresentationRequest& request, bool movesPanel,
+                                  platform::ScreenPoint referencePoint);
+    void applyDockAnchorRefresh(const std::optional<LauncherDockPanelResolution>& resolution,
+                                std::uint64_t refreshGeneration,
+                                std::int64_t presentationGeneration,
+                                const LauncherPresentationRequest& request, bool movesPanel);
+    void invalidateVisiblePanelDockIconResolution() { anchorRefreshResolver_->invalidate(); }
+
     // The focus the user came from.
     std::optional<LauncherOriginFocusContext> captureOriginFocusContext() const;
     void restoreOriginFocus(const LauncherOriginFocusContext& origin);
@@ -156,6 +204,28 @@ private:
                                     const std::string& key);
     void performLockedKeyboardFocusRestoreAttempt(std::int64_t generation);
     void reloadAfterFileAccessChange();
+    // With a usable keyboard resolution at once beside the tile, else after a wait; true when
+    // shown or waiting.
+    bool presentFromKeyboardAtDock(LauncherPresentationRequest request, bool showingBadges,
+                                   bool pinnedForAutomation,
+                                   bool requiresUnchangedFrontmostApplication);
+    void requestKeyboardDockResolution(const LauncherPresentationRequest& request,
+                                       std::uint64_t generation);
+    void handleKeyboardDockResolution(const std::optional<LauncherDockPanelResolution>& resolution,
+                                      std::uint64_t generation);
+    void handleKeyboardDockPresentationDeadline(std::uint64_t generation, int remainingAttempts,
+                                                std::optional<std::uint32_t> displayID);
+    void scheduleKeyboardDockPresentationDeadline(std::uint64_t generation,
+                                                  std::optional<std::uint32_t> displayID,
+                                                  int remainingAttempts, double delay);
+    std::optional<LauncherDockPanelResolution>
+    keyboardDockResolutionForDeadline(std::optional<std::uint32_t> displayID) const;
+    void abandonKeyboardDockPresentation(std::uint64_t generation);
+    // Ends the wait: a new generation, no deadline, no answer in flight.
+    void endKeyboardDockWait();
+    void releaseKeyboardDockScrollBoundary();
+    // The display holding most of the panel's frame.
+    std::optional<std::uint32_t> panelScreenDisplayID() const;
     void endDockFocusHandoff(std::int64_t generation);
     bool isOwnProcess(std::int32_t processIdentifier) const;
 
@@ -184,6 +254,13 @@ private:
     platform::ObserverToken fileAccessReturnObserver_;
     std::int64_t lockedKeyboardFocusRestoreGeneration_ = 0;
     std::optional<platform::Date> lockedKeyboardFocusRestoreExpiresAt_;
+    LauncherKeyboardDockPresentationCoordinator<PendingKeyboardDockPresentation>
+        keyboardDockPresentationCoordinator_;
+    platform::WorkItemPtr keyboardDockPresentationDeadlineWorkItem_;
+    std::shared_ptr<LauncherDockIconResolver> keyboardResolver_ =
+        LauncherDockIconResolver::instance(LauncherDockIconResolver::Client::keyboardPresentation);
+    std::shared_ptr<LauncherDockIconResolver> anchorRefreshResolver_ =
+        LauncherDockIconResolver::instance(LauncherDockIconResolver::Client::panelAnchor);
 };
 
 } // namespace tarvello

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "launcher/catalog/LauncherApplicationRecentItemsResolver.h"
+#include "launcher/catalog/LauncherDockPanelResolution.h"
 #include "launcher/catalog/LauncherSnapshot.h"
 #include "launcher/commands/LauncherContentTab.h"
 #include "launcher/panel/LauncherPresentationRequest.h"
@@ -33,6 +34,10 @@ public:
     virtual void resignFirstResponder() = 0;
     // The interface style's appearance and the glass background painted for it.
     virtual void refreshAppearance() = 0;
+    // The frame last set; none before the first.
+    virtual std::optional<platform::ScreenRect> currentFrame() const { return std::nullopt; }
+    // Closes the window for good: a new one takes its place.
+    virtual void close() {}
 };
 
 // The panel's content. Until the content view arrives it is an empty placeholder.
@@ -73,6 +78,13 @@ public:
     virtual bool removeVisibleLauncherScrollBoundaryOwner() { return false; }
     // The tile the click interceptor resolved for the program's Dock icon, while it knows one.
     virtual std::optional<LauncherDockIconAnchor> currentDockAnchor() const { return std::nullopt; }
+    // Where a keyboard presentation may open at once: the interceptor's tile while it knows one.
+    virtual std::optional<LauncherDockPanelResolution> keyboardPresentationResolution() const {
+        return std::nullopt;
+    }
+    // The hold of a keyboard presentation waiting for the tile, as for the visible Launcher.
+    virtual bool insertKeyboardDockResolutionScrollBoundaryOwner() { return false; }
+    virtual bool removeKeyboardDockResolutionScrollBoundaryOwner() { return false; }
     // Whether, and where (window-server coordinates), a click on the program's Dock tile toggles
     // the visible Launcher.
     virtual void updateVisibleLauncherDockToggle(bool /*isVisible*/,
@@ -93,6 +105,8 @@ class LauncherPanelWorkspace {
 public:
     virtual ~LauncherPanelWorkspace() = default;
     virtual bool isDockLauncherOnly() const { return false; }
+    // Displays are being added, removed or rearranged.
+    virtual bool isDisplayTopologySettling() const { return false; }
     virtual std::optional<platform::ScreenPoint> mouseLocation() const { return std::nullopt; }
     virtual void refreshBarVisibility() {}
     // The screen frames of the bars' visible, enabled Launcher buttons.
