@@ -1,5 +1,6 @@
 #include "app/DemoDesktop.h"
 
+#include "app/ProgramDockTile.h"
 #include "app/runtime/DemoReferenceDate.h"
 #include "platform/desktop/AXNames.h"
 
@@ -102,16 +103,24 @@ std::vector<ElementSetup> windowContent(const DesktopRect& window) {
             control(AXRole::textField, "Note", {x + 220, y + 292, 260, 24}, {})};
 }
 
-ApplicationSetup dock(const std::vector<ApplicationSetup>& running) {
+// The Dock along the bottom of the primary display, centred, with room at its end for the
+// program's own tile.
+ApplicationSetup dock(const std::vector<ApplicationSetup>& running, const DesktopRect& primary) {
     ApplicationSetup setup;
     setup.bundleIdentifier = "com.apple.dock";
     setup.localizedName = "Dock";
     setup.bundlePath = "/System/Library/CoreServices/Dock.app";
     setup.activationPolicy = platform::ActivationPolicy::prohibited;
-    ElementSetup list{.role = platform::AXRole::list};
+    const double width = double(running.size() + 1) * ProgramDockRow::tilePitch;
+    DesktopRect row{primary.midX() - width / 2, primary.maxY() - ProgramDockRow::height, width,
+                    ProgramDockRow::height};
+    ElementSetup list{.role = platform::AXRole::list, .frame = row};
     for (const auto& application : running) {
-        ElementSetup item{.subrole = platform::AXSubrole::applicationDockItem,
-                          .title = application.localizedName};
+        const double x = row.x + double(list.children.size()) * ProgramDockRow::tilePitch;
+        ElementSetup item{.role = "AXDockItem",
+                          .subrole = platform::AXSubrole::applicationDockItem,
+                          .title = application.localizedName,
+                          .frame = ProgramDockRow::tileFrame(x, primary)};
         item.attributes[platform::AXAttribute::url] =
             platform::AXURL{"file://" + application.bundlePath.value_or("") + "/"};
         list.children.push_back(item);
@@ -205,7 +214,8 @@ platform::Scenario DemoDesktop::scenario(const std::vector<DisplayDescription>& 
             control(platform::AXRole::menuBarItem, "Battery", {bounds.maxX() - 100, 0, 28, 24})};
     }
     scenario.applications = running;
-    scenario.applications.push_back(dock(running));
+    scenario.applications.push_back(
+        dock(running, displays.empty() ? DesktopRect{} : displays.front().bounds));
     return scenario;
 }
 

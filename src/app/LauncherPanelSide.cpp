@@ -22,6 +22,7 @@
 #include "tracking/WindowActivation.h"
 #include "tracking/Windows.h"
 #include "workspace/Workspace.h"
+#include "workspace/core/WorkspaceCore.h"
 
 #include <QApplication>
 
@@ -32,8 +33,12 @@ namespace {
 // The shell's view of the panel controller.
 class ControllerLauncherPanel final : public LauncherPanelControl {
 public:
-    bool hasPendingKeyboardDockPresentation() const override { return false; }
-    void cancelPendingKeyboardDockPresentation() override {}
+    bool hasPendingKeyboardDockPresentation() const override {
+        return LauncherPanelController::shared().hasPendingKeyboardDockPresentation();
+    }
+    void cancelPendingKeyboardDockPresentation() override {
+        LauncherPanelController::shared().cancelPendingKeyboardDockPresentation();
+    }
     bool isPanelVisible() const override {
         return LauncherPanelController::shared().isPanelVisible();
     }
@@ -49,6 +54,8 @@ public:
         LauncherPanelController::shared().presentForAutomation(
             displayID, filesTab ? std::optional(LauncherContentTab::files) : std::nullopt, pinned);
     }
+    // The Dock's process, for the checks made off the main thread.
+    void trackDockProcess() { dockProcessTracking_ = LauncherDockIconResolver::trackDockProcess(); }
     // Another application's activation ends a Dock focus hand-off, for as long as this lives.
     void observeApplicationActivations() {
         activationObserver_ = platform::Workspace::current().notificationCenter().addObserver(
@@ -63,6 +70,7 @@ public:
 
 private:
     platform::ObserverToken activationObserver_;
+    platform::ObserverToken dockProcessTracking_;
 };
 
 // The window model of the tracked applications, for giving focus back.
@@ -100,6 +108,9 @@ public:
     bool isDockLauncherOnly() const override {
         return TarvelloRunModeCoordinator::shared().activeRunMode() ==
                TarvelloRunMode::dockLauncher;
+    }
+    bool isDisplayTopologySettling() const override {
+        return WorkspaceCore::shared().isDisplayTopologySettling;
     }
     std::vector<platform::ScreenRect> launcherButtonFrames() const override {
         std::vector<platform::ScreenRect> frames;
@@ -238,6 +249,7 @@ void installLauncherPanel(ShellServices& services) {
     });
     auto panel = std::make_shared<ControllerLauncherPanel>();
     panel->observeApplicationActivations();
+    panel->trackDockProcess();
     services.launcherPanel = panel;
 }
 

@@ -153,10 +153,16 @@ void ProgramWorkspaceNeighbours::dismissLauncher(bool restoreFocus) {
     LauncherPanelController::shared().dismiss(restoreFocus);
 }
 
+void ProgramWorkspaceNeighbours::repositionLauncherForDisplayChange() {
+    LauncherPanelController::shared().repositionForDisplayChange();
+}
+
 void ProgramWorkspaceNeighbours::dismissLauncherIfDisplayRemoved(std::uint32_t displayID) {
-    if (launcherPresentedDisplayID() == displayID) {
-        LauncherPanelController::shared().dismiss(false);
-    }
+    LauncherPanelController::shared().dismissIfDisplayRemoved(displayID);
+}
+
+void ProgramWorkspaceNeighbours::rebuildLauncherForAppearanceChange() {
+    LauncherPanelController::shared().rebuildPanelForAppearanceChange();
 }
 
 std::optional<std::uint32_t> ProgramWorkspaceNeighbours::launcherPresentedDisplayID() {

@@ -25,7 +25,9 @@ void fillProgramBarServices(BarServices& bar, const ShellServices& shell);
 class ProgramWorkspaceNeighbours final : public WorkspaceNeighbours {
 public:
     void dismissLauncher(bool restoreFocus) override;
+    void repositionLauncherForDisplayChange() override;
     void dismissLauncherIfDisplayRemoved(std::uint32_t displayID) override;
+    void rebuildLauncherForAppearanceChange() override;
     std::optional<std::uint32_t> launcherPresentedDisplayID() override;
     void dismissDetailPanel(bool restoreFocus) override;
     std::optional<std::uint32_t> detailPresentedDisplayID(DetailContent content) override;

@@ -1,6 +1,8 @@
 #include "app/ProgramDesktop.h"
 
+#include "app/ProgramDockTile.h"
 #include "app/runtime/LaunchSwitches.h"
+#include "app/runtime/MainBundle.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessInfo.h"
@@ -49,6 +51,10 @@ ProgramDesktop::ProgramDesktop(Options options, platform::OwnWindowTracker& ownW
     }
     launchThisProcess();
     launchDockUnlessRunning();
+    if (const auto& folder = MainBundle::main().bundlePath();
+        folder && addProgramDockTile(*desktop_, *folder)) {
+        Log::component("Desktop", "the program's Dock tile holds " + *folder);
+    }
     ownWindows.mirrorInto(desktop_, platform::ProcessInfo::current().processIdentifier());
 }
 
