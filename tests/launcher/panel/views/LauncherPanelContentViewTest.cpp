@@ -13,6 +13,7 @@
 #include "launcher/panel/views/LauncherSearchField.h"
 #include "launcher/panel/views/LauncherSymbolButton.h"
 #include "launcher/panel/views/LauncherTextLabel.h"
+#include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/WidgetImage.h"
 #include "support/TemporaryFolder.h"
 
@@ -178,6 +179,167 @@ TEST_F(LauncherPanelContentViewTest, TheDemoPanelShowsTwentyTilesTheRunningMarke
         EXPECT_TRUE(view->pageDots()[1]->isCurrentPage());
     }
     EXPECT_TRUE(delegate->resolved.empty()) << "demo mode resolves no recent documents";
+}
+
+class RecordingOpener final : public LauncherPanelContentDelegate {
+public:
+    void openApplicationItem(const LauncherApplicationItem& item) override {
+        opened.push_back(item.name);
+    }
+    void openRecentItem(const LauncherRecentItem& item) override { opened.push_back(item.title); }
+    void performApplicationAction(LauncherItemCommand, const LauncherApplicationItem&) override {}
+    void performFileAction(LauncherItemCommand, const LauncherRecentItem&) override {}
+    std::vector<std::string> opened;
+};
+
+LauncherSnapshot threeApplications() {
+    return {{support::applicationItem("Alpha", true), support::applicationItem("Beta"),
+             support::applicationItem("Gamma")},
+            {}};
+}
+
+TEST_F(LauncherPanelContentViewTest, ClicksSelectAndOnlyTheSecondClickOfADoubleClickOpens) {
+    auto view = makeView();
+    auto opener = std::make_shared<RecordingOpener>();
+    view->model().setDelegate(opener);
+    present(*view, threeApplications());
+    auto cells = tiles(view->collectionView());
+    ASSERT_EQ(cells.size(), 3u);
+    auto& first = cells[0]->launcherButton();
+    auto& second = cells[1]->launcherButton();
+
+    support::click(first, {40, 40});
+    EXPECT_EQ(view->model().selectedEntryKey, cells[0]->selectionKey);
+    EXPECT_TRUE(first.isKeyboardSelected());
+    support::click(first, {40, 40});
+    EXPECT_TRUE(opener->opened.empty()) << "a click on the selected tile only selects";
+
+    support::click(second, {40, 40});
+    support::sendMouse(second, QEvent::MouseButtonDblClick, {40, 40});
+    support::sendMouse(second, QEvent::MouseButtonRelease, {40, 40});
+    EXPECT_EQ(opener->opened, std::vector<std::string>{"Beta"});
+    EXPECT_FALSE(first.isKeyboardSelected());
+    EXPECT_TRUE(second.isKeyboardSelected());
+
+    support::click(view->collectionView(), {94, 50}); // between two tiles
+    EXPECT_FALSE(view->model().selectedEntryKey);
+    EXPECT_FALSE(second.isKeyboardSelected());
+    EXPECT_EQ(delegate->resolved, (std::vector<std::string>{"Alpha", "Beta", "none"}))
+        << "each change of the selected application, once";
+}
+
+TEST_F(LauncherPanelContentViewTest, TheDataSourceGivesPlaceholdersAndPlainRenderTiles) {
+    auto view = makeView();
+    present(*view, threeApplications());
+    auto& live = view->collectionView();
+    EXPECT_TRUE(dynamic_cast<LauncherGridPlaceholderCollectionItem*>(&view->itemForIndex(live, 7)))
+        << "an index past the slots";
+    const std::vector<LauncherGridSlot> gridSlots{
+        LauncherGridEntry::application(support::applicationItem("Alpha")), std::nullopt};
+    EXPECT_FALSE(LauncherPanelContentView::isBackgroundSlot(gridSlots, 0));
+    EXPECT_TRUE(LauncherPanelContentView::isBackgroundSlot(gridSlots, 1));
+    EXPECT_FALSE(LauncherPanelContentView::isBackgroundSlot(gridSlots, 2));
+
+    view->refreshForPresentation(); // badge letters
+    view->model().selectSlot(0);
+    view->swipeCurrentRenderPage = 0;
+    auto& render = view->swipeCurrentRenderCollectionView();
+    render.reloadData();
+    const auto rendered = tiles(render);
+    ASSERT_EQ(rendered.size(), 3u);
+    for (auto* item : rendered) {
+        auto& tile = item->launcherButton();
+        EXPECT_FALSE(tile.isKeyboardSelected());
+        EXPECT_FALSE(tile.badgeText());
+        EXPECT_FALSE(tile.notificationBadgeText());
+        EXPECT_FALSE(tile.allowsPointerHighlighting());
+        EXPECT_FALSE(tile.allowsDragging());
+        EXPECT_FALSE(item->onActivate);
+        EXPECT_FALSE(item->onBeginDrag);
+    }
+    const auto liveTiles = tiles(live);
+    EXPECT_TRUE(liveTiles[0]->launcherButton().isKeyboardSelected());
+    EXPECT_EQ(liveTiles[0]->launcherButton().badgeText(), "a");
+    EXPECT_EQ(liveTiles[2]->launcherButton().badgeText(), "c");
+}
+
+TEST_F(LauncherPanelContentViewTest, ADarkStyleOnALightSystemIsDarkThroughout) {
+    useStyle(Style::dark);
+    auto view = makeView();
+    present(*view, threeApplications());
+    view->model().selectSlot(0);
+    const auto dark = [](const platform::DynamicColor& color) { return color.dark; };
+    EXPECT_EQ(platform::widgetAppearance(*view), platform::Appearance::dark);
+    EXPECT_EQ(view->searchContainerView().backgroundColor(), dark(P::sharedFaintLabelColor()));
+    EXPECT_EQ(view->commandScrollContainerView().backgroundColor(),
+              dark(P::sharedDynamicFillColor()));
+    EXPECT_EQ(view->collectionView().sectionMarkerColor(), dark(P::sharedTranslucentLabelColor()));
+    EXPECT_EQ(tiles(view->collectionView())[0]->launcherButton().layerBackgroundColor(),
+              dark(P::sharedAccentFillColor()));
+
+    useStyle(Style::light);
+    env.appearance().setSystemAppearance(platform::Appearance::dark);
+    view->applyAppearance();
+    EXPECT_EQ(platform::widgetAppearance(*view), platform::Appearance::light)
+        << "the style, not the system, decides";
+    EXPECT_EQ(view->searchContainerView().backgroundColor(), P::sharedFaintLabelColor().light);
+}
+
+TEST_F(LauncherPanelContentViewTest, APointerRestingOnATileAtPresentationShowsItHovered) {
+    auto view = makeView();
+    present(*view, threeApplications());
+    view->show();
+    auto cells = tiles(view->collectionView());
+    QCursor::setPos(cells[1]->mapToGlobal(QPoint(42, 45)));
+    view->prepareForPresentation();
+    EXPECT_TRUE(tiles(view->collectionView())[1]->launcherButton().isHovered());
+    EXPECT_FALSE(tiles(view->collectionView())[0]->launcherButton().isHovered());
+}
+
+TEST_F(LauncherPanelContentViewTest, AViewMadeAfterTheFilesTabWasChosenStartsOnIt) {
+    LauncherPanelContentView::lastSelectedTab() = LauncherContentTab::files;
+    auto view = makeView();
+    EXPECT_EQ(view->activeTab(), LauncherContentTab::files);
+    EXPECT_EQ(view->tabControl().selectedSegment(), 1);
+    EXPECT_EQ(view->searchField().placeholderText(), "Search files and folders");
+    EXPECT_FALSE(view->selectTab(LauncherContentTab::files));
+    EXPECT_EQ(delegate->reloads, 0);
+    EXPECT_TRUE(view->selectTab(LauncherContentTab::applications));
+    EXPECT_EQ(delegate->reloads, 1) << "a snapshot for the new tab";
+    EXPECT_EQ(view->tabControl().selectedSegment(), 0);
+    EXPECT_EQ(view->searchField().placeholderText(), "Search apps");
+    EXPECT_EQ(LauncherPanelContentView::lastSelectedTab(), LauncherContentTab::applications);
+}
+
+TEST_F(LauncherPanelContentViewTest, TheFilesTabShowsThumbnailsAndThePathOfTheSelection) {
+    services->demoMode = true;
+    env.process().setArguments({"tarvello", "--tarvello-demo-mode"});
+    const auto content = demoContent();
+    const auto snapshot = makeDemoApplicationFixtures(content);
+    auto view = makeView();
+    present(*view, snapshot);
+    view->selectTab(LauncherContentTab::files);
+    view->model().applySnapshot(snapshot.applications, snapshot.recentItems, false);
+    env.scheduler().runUntilIdle();
+    const auto cells = tiles(view->collectionView());
+    ASSERT_EQ(cells.size(), 12u);
+    auto& overview = cells[0]->launcherButton();
+    EXPECT_EQ(overview.titleField().text(), "Overview.png");
+    EXPECT_TRUE(overview.allowsDragging());
+    const QImage thumbnail = overview.iconView().image();
+    EXPECT_EQ(thumbnail.pixelColor(thumbnail.width() / 2, thumbnail.height() / 2),
+              QColor(230, 120, 40))
+        << "the picture itself, not a file icon";
+
+    support::click(overview, {40, 40});
+    EXPECT_EQ(view->filePathBarView().displayedPath(), content + "/Overview.png");
+    support::click(*view->filePathBarView().segmentViews().back(), {4, 7});
+    EXPECT_EQ(delegate->components,
+              (std::vector<std::pair<std::string, bool>>{{content + "/Overview.png", true}}));
+    LauncherPanel panel([] {});
+    panel.resize(548, 600);
+    panel.setContentView(view.get());
+    ASSERT_TRUE(platform::writeWidgetPng(panel, outputFile("content-files-light.png"), 2));
 }
 
 } // namespace
