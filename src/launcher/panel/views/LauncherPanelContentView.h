@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -191,6 +192,8 @@ private:
     bool isDemoMode() const { return services_->isDemoMode(); }
 
     std::shared_ptr<LauncherPanelContentServices> services_;
+    // The slots of each grid as its last count asked for them, for the items that follow.
+    std::map<const LauncherGridCollectionView*, std::vector<LauncherGridSlot>> gridSlots_;
     std::unique_ptr<LauncherPanelContentModel> model_;
     std::weak_ptr<LauncherPanelContentViewDelegate> delegate_;
     std::unique_ptr<LauncherContentViewHost> host_;

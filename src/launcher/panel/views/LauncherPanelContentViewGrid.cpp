@@ -67,17 +67,24 @@ void LauncherPanelContentView::updateSectionMarker(LauncherGridCollectionView& g
 }
 
 int LauncherPanelContentView::numberOfItems(LauncherGridCollectionView& grid) {
-    return static_cast<int>(slotsForCollectionView(grid).size());
+    auto& cached = gridSlots_[&grid];
+    cached = slotsForCollectionView(grid);
+    return static_cast<int>(cached.size());
 }
 
 LauncherGridCollectionViewItem&
 LauncherPanelContentView::itemForIndex(LauncherGridCollectionView& grid, int index) {
-    const auto gridSlots = slotsForCollectionView(grid);
+    auto cached = gridSlots_.find(&grid);
+    if (cached == gridSlots_.end()) {
+        cached = gridSlots_.emplace(&grid, slotsForCollectionView(grid)).first;
+    }
+    const auto& gridSlots = cached->second;
     if (index < 0 || index >= static_cast<int>(gridSlots.size()) ||
         !gridSlots[static_cast<std::size_t>(index)]) {
         return *grid.makeItem(LauncherGridPlaceholderCollectionItem::identifier);
     }
-    const auto& entry = *gridSlots[static_cast<std::size_t>(index)];
+    // A copy: configuring the tile may reload this grid's slots.
+    const auto entry = *gridSlots[static_cast<std::size_t>(index)];
     auto* made = grid.makeItem(LauncherGridCollectionItem::identifier);
     auto* item = dynamic_cast<LauncherGridCollectionItem*>(made);
     if (!item) {
