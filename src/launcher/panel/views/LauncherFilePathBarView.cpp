@@ -4,6 +4,7 @@
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "launcher/catalog/LauncherFolderHelpers.h"
 #include "launcher/panel/views/LauncherGridButton.h"
+#include "launcher/panel/views/LauncherLayerView.h"
 #include "launcher/panel/views/LauncherTextLabel.h"
 #include "platform/desktop/FileIcons.h"
 #include "platform/fs/Paths.h"
@@ -16,7 +17,6 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QStorageInfo>
 
@@ -90,14 +90,8 @@ void LauncherFilePathSegmentView::refreshAppearance() {
 }
 
 void LauncherFilePathSegmentView::paintEvent(QPaintEvent*) {
-    if (!background_) {
-        return;
-    }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 4, 4);
-    painter.fillPath(shape, platform::toQColor(*background_));
+    paintLauncherLayer(painter, QRectF(rect()), 4, background_, 0, std::nullopt);
 }
 
 void LauncherFilePathSegmentView::resizeEvent(QResizeEvent* event) {

@@ -7,6 +7,7 @@
 #include "launcher/files/LauncherIconCache.h"
 #include "launcher/panel/LauncherDragSupport.h"
 #include "launcher/panel/views/LauncherBadgeView.h"
+#include "launcher/panel/views/LauncherLayerView.h"
 #include "launcher/panel/views/LauncherTextLabel.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/QtApplicationAppearance.h"
@@ -18,7 +19,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QUrl>
 
@@ -253,20 +253,8 @@ void LauncherGridButton::refreshAppearance() {
 
 void LauncherGridButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds(rect());
-    if (background_) {
-        QPainterPath shape;
-        shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
-        painter.fillPath(shape, platform::toQColor(*background_));
-    }
-    if (borderColor_ && borderWidth_ > 0) {
-        const double inset = borderWidth_ / 2;
-        QPainterPath outline;
-        outline.addRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), cornerRadius - inset,
-                               cornerRadius - inset);
-        painter.strokePath(outline, QPen(platform::toQColor(*borderColor_), borderWidth_));
-    }
+    paintLauncherLayer(painter, QRectF(rect()), cornerRadius, background_, borderWidth_,
+                       borderColor_);
 }
 
 void LauncherGridButton::resizeEvent(QResizeEvent* event) {
@@ -366,6 +354,9 @@ bool LauncherGridButton::beginDrag(const LauncherGridPointerEvent& event) {
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     drag->setPixmap(grab());
+    // The picture stays where the press took hold of the tile.
+    const QPointF grip = press_ ? press_->windowPosition : event.windowPosition;
+    drag->setHotSpot(mapFrom(window(), grip.toPoint()));
     hasActiveDrag_ = true;
     activeDraggingEntry_ = entry;
     // Files are copied, whatever the modifier keys.

@@ -31,23 +31,29 @@ void LauncherLayerView::setCornerRadius(double radius) {
     update();
 }
 
+void paintLauncherLayer(QPainter& painter, const QRectF& bounds, double cornerRadius,
+                        const std::optional<platform::RGBAColor>& background, double borderWidth,
+                        const std::optional<platform::RGBAColor>& borderColor) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (background) {
+        QPainterPath shape;
+        shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
+        painter.fillPath(shape, platform::toQColor(*background));
+    }
+    if (borderColor && borderWidth > 0) {
+        // A layer's border lies inside its bounds.
+        const double inset = borderWidth / 2;
+        const double radius = std::max(cornerRadius - inset, 0.0);
+        QPainterPath outline;
+        outline.addRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), radius, radius);
+        painter.strokePath(outline, QPen(platform::toQColor(*borderColor), borderWidth));
+    }
+}
+
 void LauncherLayerView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds(rect());
-    if (background_) {
-        QPainterPath shape;
-        shape.addRoundedRect(bounds, cornerRadius_, cornerRadius_);
-        painter.fillPath(shape, platform::toQColor(*background_));
-    }
-    if (borderColor_ && borderWidth_ > 0) {
-        // A layer's border lies inside its bounds.
-        const double inset = borderWidth_ / 2;
-        QPainterPath outline;
-        const double radius = std::max(cornerRadius_ - inset, 0.0);
-        outline.addRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), radius, radius);
-        painter.strokePath(outline, QPen(platform::toQColor(*borderColor_), borderWidth_));
-    }
+    paintLauncherLayer(painter, QRectF(rect()), cornerRadius_, background_, borderWidth_,
+                       borderColor_);
 }
 
 } // namespace tarvello

@@ -6,7 +6,15 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace tarvello {
+
+// Fills `bounds` rounded by `cornerRadius` and strokes a border inside them, as a layer draws
+// itself; a missing colour draws nothing.
+void paintLauncherLayer(QPainter& painter, const QRectF& bounds, double cornerRadius,
+                        const std::optional<platform::RGBAColor>& background, double borderWidth,
+                        const std::optional<platform::RGBAColor>& borderColor);
 
 // A plain container that paints like a layer: a fill and a border inside its bounds, both
 // rounded by the corner radius. Its owner resolves the colours. Main thread.
