@@ -1,33 +1,18 @@
 #include "bar/TarvelloShortcutBadgeView.h"
 
-#include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
-#include "foundation/views/BadgeText.h"
-#include "foundation/views/BadgeTextDrawing.h"
+#include "foundation/views/InvertedBadgeDrawing.h"
 #include "platform/core/ApplicationAppearance.h"
 #include "platform/text/Trimming.h"
-#include "platform/ui/AppearancePalettes.h"
 
 #include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
-
-#include <algorithm>
-#include <cctype>
 
 namespace tarvello {
 
 namespace {
 
-constexpr double capsuleInset = 0.5;
 constexpr double textPointSize = 11;
-
-bool hasLetter(const std::string& text) {
-    return std::any_of(text.begin(), text.end(), [](unsigned char c) {
-        // Anything beyond ASCII is a letter of some script rather than a digit.
-        return c >= 0x80 || std::isalpha(c);
-    });
-}
 
 } // namespace
 
@@ -62,28 +47,9 @@ void TarvelloShortcutBadgeView::paintEvent(QPaintEvent*) {
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    platform::performAsCurrentDrawingAppearance(TarvelloSettings::resolvedAppearance(),
-                                                [&] { drawBadge(painter); });
-}
-
-void TarvelloShortcutBadgeView::drawBadge(QPainter& painter) const {
-    QRectF capsule =
-        QRectF(rect()).adjusted(capsuleInset, capsuleInset, -capsuleInset, -capsuleInset);
-    QPainterPath path;
-    path.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-    painter.fillPath(path, platform::layerQColor(TarvelloPalette::invertedBadgeFillColor()));
-    auto shown = normalizedBadgeText(*textStorage_);
-    if (shown.empty() || capsule.width() <= 0 || capsule.height() <= 0) {
-        return;
-    }
-    auto text = makeBadgeAttributedString(shown, makeNotificationBadgeFont(shown, textPointSize),
-                                          TarvelloPalette::invertedBadgeTextColor());
-    // Letters sit best on their ink, digits on their metrics.
-    if (hasLetter(shown)) {
-        drawBadgeTextOpticallyCentered(&painter, text, capsule);
-    } else {
-        drawBadgeTextCentered(&painter, text, capsule);
-    }
+    platform::performAsCurrentDrawingAppearance(TarvelloSettings::resolvedAppearance(), [&] {
+        drawInvertedBadge(painter, QRectF(rect()), *textStorage_, textPointSize);
+    });
 }
 
 void TarvelloShortcutBadgeView::changeEvent(QEvent* event) {

@@ -29,8 +29,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void drawBadge(QPainter& painter) const;
-
     std::optional<std::string> textStorage_;
     std::size_t redrawRequests_ = 0;
 };

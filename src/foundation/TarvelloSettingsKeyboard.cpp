@@ -4,8 +4,10 @@
 #include "foundation/TarvelloSettingsKeys.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/desktop/InputSources.h"
 #include "platform/text/Trimming.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -104,6 +106,28 @@ void setLauncherSearchInputSourceIdentifier(const std::optional<std::string>& id
         UserDefaults::standard().removeObject(Keys::launcherSearchInputSourceIdentifier);
     } else {
         UserDefaults::standard().set(Keys::launcherSearchInputSourceIdentifier, trimmed);
+    }
+}
+
+void applyLauncherSearchInputSource(platform::InputSources& context) {
+    auto stored = launcherSearchInputSourceIdentifier();
+    if (!stored) {
+        return;
+    }
+    if (auto listed = context.keyboardInputSourceIdentifiers();
+        listed && std::find(listed->begin(), listed->end(), *stored) == listed->end()) {
+        // Removed since: forgotten rather than tried at every focus.
+        setLauncherSearchInputSourceIdentifier(std::nullopt);
+        return;
+    }
+    if (context.currentInputSourceIdentifier() != stored) {
+        context.selectKeyboardInputSource(*stored);
+    }
+}
+
+void saveLauncherSearchInputSource(platform::InputSources& context) {
+    if (auto selected = context.currentInputSourceIdentifier(); selected && !selected->empty()) {
+        setLauncherSearchInputSourceIdentifier(selected);
     }
 }
 

@@ -6,6 +6,10 @@
 #include <optional>
 #include <string>
 
+namespace tarvello::platform {
+class InputSources;
+}
+
 // Settings the keyboard input reads, several of them on its event-tap thread.
 namespace tarvello::TarvelloSettings {
 
@@ -31,5 +35,11 @@ bool hintModeStaysOpen();
 std::optional<std::string> launcherSearchInputSourceIdentifier();
 // Stored trimmed; none or blank text removes the choice.
 void setLauncherSearchInputSourceIdentifier(const std::optional<std::string>& identifier);
+// The search fields (the Launcher's, element search's) type with the source last used for
+// searching: selects the stored one in `context` unless it is selected already, and forgets
+// one the context no longer lists.
+void applyLauncherSearchInputSource(platform::InputSources& context);
+// Remembers the source selected in `context`, when it names one.
+void saveLauncherSearchInputSource(platform::InputSources& context);
 
 } // namespace tarvello::TarvelloSettings

@@ -48,6 +48,20 @@ protected:
         add(bar.timeDisplayView(), "clock");
         return shown;
     }
+    // A 1440-point bar with Space buttons and the demo windows, labelled; shown or hidden.
+    std::shared_ptr<BarPanel> labelledDemoBar(std::size_t spaceCount, bool shown = true,
+                                              ScreenRect frame = {0, 0, 1440, 900}) {
+        auto bar = make(frame);
+        bar->applyItems(8001, spaces(spaceCount, 11), {}, demoItems());
+        if (shown) {
+            bar->orderFrontRegardless();
+        } else {
+            bar->orderOut();
+        }
+        ShortcutBadgeLabelCursors labels;
+        bar->presentShortcutBadges(labels);
+        return bar;
+    }
     static std::vector<WindowsViewItem> windows(std::size_t count) {
         std::vector<WindowsViewItem> made;
         for (std::uint32_t id = 1; id <= count; ++id) {
@@ -58,11 +72,7 @@ protected:
 };
 
 TEST_F(ShortcutBadgesTest, ThePanelFloatsJustAboveTheBarAndNeverTakesAClickOrTheKeyboard) {
-    auto bar = make({0, 0, 1440, 900});
-    bar->applyItems(8001, spaces(2, 11), {}, demoItems());
-    bar->orderFrontRegardless();
-    ShortcutBadgeLabelCursors labels;
-    bar->presentShortcutBadges(labels);
+    auto bar = labelledDemoBar(2);
 
     auto* panel = bar->shortcutBadges().panel();
     ASSERT_NE(panel, nullptr);
@@ -156,11 +166,7 @@ TEST_F(ShortcutBadgesTest, TheSameTextAgainDoesNotRepaint) {
 }
 
 TEST_F(ShortcutBadgesTest, AHiddenBarShowsNoBadgeUntilItComesBack) {
-    auto bar = make({0, 0, 1440, 900});
-    bar->applyItems(8001, spaces(1, 11), {}, demoItems());
-    bar->orderOut();
-    ShortcutBadgeLabelCursors labels;
-    bar->presentShortcutBadges(labels);
+    auto bar = labelledDemoBar(1, false);
     auto* panel = bar->shortcutBadges().panel();
     EXPECT_TRUE(!panel || !panel->isVisible());
     auto* badge = bar->shortcutBadges().badge(bar->timeDisplayView());
@@ -248,11 +254,7 @@ TEST_F(ShortcutBadgesTest, DigitsRunOutOnTheFourthBarAndAHiddenStashTakesNone) {
 }
 
 TEST_F(ShortcutBadgesTest, ALabelActivatesWindowsThenSpacesThenTrailingItems) {
-    auto bar = make({0, 0, 1440, 900});
-    bar->applyItems(8001, spaces(1, 11), {}, demoItems());
-    bar->orderFrontRegardless();
-    ShortcutBadgeLabelCursors labels;
-    bar->presentShortcutBadges(labels); // a: Space, b-d: windows, 1-3: trailing items
+    auto bar = labelledDemoBar(1); // a: Space, b-d: windows, 1-3: trailing items
 
     EXPECT_TRUE(bar->activateItemWithBadgeLabel("c"));
     EXPECT_EQ(activated, (std::vector<std::uint32_t>{900002}));
@@ -278,11 +280,7 @@ TEST_F(ShortcutBadgesTest, RendersTheBadgesOverTheDemoBarInBothAppearances) {
     for (auto [style, name] : {std::pair{TarvelloSettings::InterfaceStyle::light, "light"},
                                std::pair{TarvelloSettings::InterfaceStyle::dark, "dark"}}) {
         useStyle(style);
-        auto bar = make({0, 0, 1280, 800});
-        bar->applyItems(8001, spaces(2, 11), {}, demoItems());
-        bar->orderFrontRegardless();
-        ShortcutBadgeLabelCursors labels;
-        bar->presentShortcutBadges(labels);
+        auto bar = labelledDemoBar(2, true, {0, 0, 1280, 800});
         auto* panel = bar->shortcutBadges().panel();
         ASSERT_NE(panel, nullptr);
         // The panel's row above the bar, 2 points apart, as on screen.

@@ -292,30 +292,15 @@ void TarvelloElementSearchView::focusSearchField() {
 }
 
 void TarvelloElementSearchView::selectStoredInputSource() {
-    auto stored = TarvelloSettings::launcherSearchInputSourceIdentifier();
-    auto* sources = inputSources();
-    if (!stored || !sources) {
-        return;
+    if (auto* sources = inputSources()) {
+        TarvelloSettings::applyLauncherSearchInputSource(*sources);
     }
-    // One the user has removed since is forgotten.
-    if (auto enabled = sources->keyboardInputSourceIdentifiers();
-        enabled && std::find(enabled->begin(), enabled->end(), *stored) == enabled->end()) {
-        TarvelloSettings::setLauncherSearchInputSourceIdentifier(std::nullopt);
-        return;
-    }
-    if (sources->currentInputSourceIdentifier() == stored) {
-        return;
-    }
-    sources->selectKeyboardInputSource(*stored);
 }
 
 void TarvelloElementSearchView::saveSelectedInputSource() {
     auto* sources = inputSources();
-    if (!sources || window()->focusWidget() != searchField_) {
-        return;
-    }
-    if (auto selected = sources->currentInputSourceIdentifier(); selected && !selected->empty()) {
-        TarvelloSettings::setLauncherSearchInputSourceIdentifier(selected);
+    if (sources && window()->focusWidget() == searchField_) {
+        TarvelloSettings::saveLauncherSearchInputSource(*sources);
     }
 }
 

@@ -163,13 +163,8 @@ void LauncherContentInteraction::searchDidEndEditing() {
 void LauncherContentInteraction::saveSearchInputSource() {
     if (!host_.isSearchFieldFocused())
         return;
-    auto* context = host_.searchInputContext();
-    if (!context)
-        return;
-    const auto identifier = context->currentInputSourceIdentifier();
-    if (!identifier || identifier->empty())
-        return;
-    TarvelloSettings::setLauncherSearchInputSourceIdentifier(identifier);
+    if (auto* context = host_.searchInputContext())
+        TarvelloSettings::saveLauncherSearchInputSource(*context);
 }
 
 void LauncherContentInteraction::installSearchInputSourceObserver() {
@@ -185,21 +180,8 @@ void LauncherContentInteraction::installSearchInputSourceObserver() {
 }
 
 void LauncherContentInteraction::applySearchInputSource() {
-    const auto stored = TarvelloSettings::launcherSearchInputSourceIdentifier();
-    if (!stored)
-        return;
-    auto* context = host_.searchInputContext();
-    if (!context)
-        return;
-    if (const auto installed = context->keyboardInputSourceIdentifiers();
-        installed && std::find(installed->begin(), installed->end(), *stored) == installed->end()) {
-        // Uninstalled since: forget it rather than try it at every focus.
-        TarvelloSettings::setLauncherSearchInputSourceIdentifier(std::nullopt);
-        return;
-    }
-    if (context->currentInputSourceIdentifier() == stored)
-        return;
-    context->selectKeyboardInputSource(*stored);
+    if (auto* context = host_.searchInputContext())
+        TarvelloSettings::applyLauncherSearchInputSource(*context);
 }
 
 } // namespace tarvello

@@ -1,17 +1,11 @@
 #include "launcher/panel/views/LauncherBadgeView.h"
 
-#include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
-#include "foundation/views/BadgeText.h"
-#include "foundation/views/BadgeTextDrawing.h"
+#include "foundation/views/InvertedBadgeDrawing.h"
 #include "platform/core/ApplicationAppearance.h"
-#include "platform/ui/AppearancePalettes.h"
 
 #include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
-
-#include <algorithm>
 
 namespace tarvello {
 
@@ -29,13 +23,11 @@ void LauncherBadgeView::setText(std::optional<std::string> text) {
 }
 
 QRectF LauncherBadgeView::capsuleRect(const QRectF& bounds) {
-    return bounds.adjusted(0.5, 0.5, -0.5, -0.5);
+    return invertedBadgeCapsule(bounds);
 }
 
 bool LauncherBadgeView::centersOptically(const std::string& normalizedText) {
-    const QString text = QString::fromStdString(normalizedText);
-    return std::any_of(text.begin(), text.end(),
-                       [](QChar character) { return character.isLetter(); });
+    return centersBadgeTextOptically(normalizedText);
 }
 
 void LauncherBadgeView::paintEvent(QPaintEvent*) {
@@ -50,23 +42,7 @@ void LauncherBadgeView::paintEvent(QPaintEvent*) {
 }
 
 void LauncherBadgeView::drawBadge(QPainter& painter) const {
-    const QRectF capsule = capsuleRect(QRectF(rect()));
-    QPainterPath shape;
-    const double radius = capsule.height() / 2;
-    shape.addRoundedRect(capsule, radius, radius);
-    painter.fillPath(shape, platform::layerQColor(TarvelloPalette::invertedBadgeFillColor()));
-    const auto normalized = normalizedBadgeText(*text_);
-    if (normalized.empty() || capsule.width() <= 0 || capsule.height() <= 0) {
-        return;
-    }
-    const auto text =
-        makeBadgeAttributedString(normalized, makeNotificationBadgeFont(normalized, fontSize_),
-                                  TarvelloPalette::invertedBadgeTextColor());
-    if (centersOptically(normalized)) {
-        drawBadgeTextOpticallyCentered(&painter, text, capsule);
-    } else {
-        drawBadgeTextCentered(&painter, text, capsule);
-    }
+    drawInvertedBadge(painter, QRectF(rect()), *text_, fontSize_);
 }
 
 void LauncherBadgeView::changeEvent(QEvent* event) {
