@@ -115,7 +115,6 @@ void fillProgramBarServices(BarServices& bar, const ShellServices& shell) {
     if (auto application = shell.application) {
         bar.beep = [application] { application->beep(); };
         bar.terminateApplication = [application] { application->terminate(); };
-        bar.activateApplication = [application] { application->activateIgnoringOtherApps(); };
     }
     bar.endBadgeMode = [] {
         if (auto& workspace = Workspace::shared(); workspace.areBadgesVisible) {

@@ -111,10 +111,8 @@ void BarPanel::presentElementSearch(std::vector<ElementSearchItem> items,
     if (!wasActive) {
         KeyboardLayerServices::current().focusTracker->reevaluateAutomaticEntry();
     }
-    if (services_->activateApplication) {
-        services_->activateApplication();
-    }
-    // The field takes the keyboard: the bar may become the key window while it shows.
+    // The field takes the keyboard: the bar may become the key window while it shows, and
+    // activating it brings the program forward.
     setKeyWindowAllowed(true);
     orderFrontRegardless();
     window_->activateWindow();

@@ -34,8 +34,6 @@ struct BarServices {
     std::function<void()> openSettingsWindow;
     std::function<void()> terminateApplication;
     std::function<void()> beep;
-    // Brings the program forward, whichever application is active.
-    std::function<void()> activateApplication;
     // Ends the workspace's badge mode when it is on.
     std::function<void()> endBadgeMode;
 };

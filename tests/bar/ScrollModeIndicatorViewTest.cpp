@@ -159,6 +159,7 @@ TEST_F(ScrollModeIndicatorViewTest, TheTapThreadNeverSeesAHiddenOrClosedBarsRect
     std::atomic<int> phase{closed};
     std::atomic<std::int64_t> number{0};
     std::atomic<bool> done{false};
+    std::atomic<std::uint64_t> lastChecked{1}; // the generation the tap last checked
     std::atomic<int> checked{0};
     std::atomic<int> failures{0};
     sim->addDisplay({.id = 2, .bounds = {1920, 0, 1920, 1080}});
@@ -188,13 +189,18 @@ TEST_F(ScrollModeIndicatorViewTest, TheTapThreadNeverSeesAHiddenOrClosedBarsRect
                                               : !rect;
             failures += fine ? 0 : 1;
             ++checked;
+            lastChecked = before;
         }
     });
+    // Each state stays until the tap has read it (or a long while has passed).
     auto change = [&](auto&& work, Phase next) {
         generation.fetch_add(1);
         work();
         phase.store(next);
-        generation.fetch_add(1);
+        auto settled = generation.fetch_add(1) + 1;
+        for (int spin = 0; lastChecked.load() != settled && spin < 1'000'000; ++spin) {
+            std::this_thread::yield();
+        }
     };
 
     std::shared_ptr<BarPanel> bar;
@@ -223,7 +229,7 @@ TEST_F(ScrollModeIndicatorViewTest, TheTapThreadNeverSeesAHiddenOrClosedBarsRect
     done = true;
     tap.join();
     EXPECT_EQ(failures.load(), 0);
-    EXPECT_GT(checked.load(), 0);
+    EXPECT_GE(checked.load(), 4020) << "every state read at least once";
 }
 
 } // namespace
