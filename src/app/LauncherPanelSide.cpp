@@ -1,19 +1,20 @@
 #include "app/LauncherPanelSide.h"
 
+#include "app/ProgramLauncherPanelContentServices.h"
+#include "app/ProgramLauncherPanelKeyboard.h"
 #include "app/runtime/LaunchSwitches.h"
 #include "app/shell/TarvelloRunModeCoordinator.h"
 #include "bar/PanelButtons.h"
-#include "launcher/catalog/running/LauncherRunningApplications.h"
+#include "launcher/commands/LauncherRunningApplicationsForItem.h"
 #include "launcher/panel/LauncherContentInteraction.h"
-#include "launcher/panel/LauncherPanelContentServices.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "launcher/panel/LauncherPanelControllerKeyTarget.h"
 #include "launcher/panel/views/LauncherContentViewHost.h"
 #include "launcher/panel/views/LauncherPanel.h"
 #include "launcher/panel/views/LauncherPanelContentView.h"
-#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
-#include "platform/core/NotificationCenter.h"
+#include "platform/dbus/FileManagerItems.h"
+#include "platform/desktop/EventMonitors.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/linux/LinuxApplicationLaunch.h"
 #include "platform/ui/QtDisplays.h"
@@ -29,6 +30,8 @@
 namespace tarvello {
 
 namespace {
+
+constexpr double fileManagerTimeout = 2;
 
 // The shell's view of the panel controller.
 class ControllerLauncherPanel final : public LauncherPanelControl {
@@ -56,20 +59,8 @@ public:
     }
     // The Dock's process, for the checks made off the main thread.
     void trackDockProcess() { dockProcessTracking_ = LauncherDockIconResolver::trackDockProcess(); }
-    // Another application's activation ends a Dock focus hand-off, for as long as this lives.
-    void observeApplicationActivations() {
-        activationObserver_ = platform::Workspace::current().notificationCenter().addObserver(
-            platform::WorkspaceNotifications::didActivateApplication, nullptr,
-            platform::DispatchQueue::main(), [](const platform::Notification& notification) {
-                if (auto application = platform::applicationFromNotification(notification)) {
-                    LauncherPanelController::shared().handleApplicationActivation(
-                        application->processIdentifier());
-                }
-            });
-    }
 
 private:
-    platform::ObserverToken activationObserver_;
     platform::ObserverToken dockProcessTracking_;
 };
 
@@ -103,7 +94,9 @@ public:
     }
 };
 
-class BarLauncherButtons final : public LauncherPanelWorkspace {
+// The run mode, the pointer, the bars and their Launcher buttons; other applications come
+// forward through the desktop's workspace (the default).
+class ProgramPanelWorkspace final : public LauncherPanelWorkspace {
 public:
     bool isDockLauncherOnly() const override {
         return TarvelloRunModeCoordinator::shared().activeRunMode() ==
@@ -112,6 +105,10 @@ public:
     bool isDisplayTopologySettling() const override {
         return WorkspaceCore::shared().isDisplayTopologySettling;
     }
+    std::optional<platform::ScreenPoint> mouseLocation() const override {
+        return platform::EventMonitors::current().mouseLocation();
+    }
+    void refreshBarVisibility() override { Workspace::shared().refreshBarVisibility(); }
     std::vector<platform::ScreenRect> launcherButtonFrames() const override {
         std::vector<platform::ScreenRect> frames;
         for (auto* window : QApplication::topLevelWidgets()) {
@@ -149,11 +146,10 @@ public:
         : application_(std::move(application)) {}
 
     std::vector<std::int32_t> runningProcesses(const LauncherApplicationItem& item) override {
-        const auto* identity = item.target.runtimeProcessIdentity();
-        const auto running = identity ? runningApplicationForIdentity(*identity) : nullptr;
-        if (!running)
-            return {};
-        return {running->processIdentifier()};
+        std::vector<std::int32_t> processes;
+        for (const auto& running : runningApplicationsForLauncherItem(item))
+            processes.push_back(running->processIdentifier());
+        return processes;
     }
     void activateAllWindows(std::int32_t processIdentifier) override {
         auto& workspace = platform::Workspace::current();
@@ -171,6 +167,18 @@ public:
     }
     bool openURL(const std::string& url) override {
         return !isDemoModeEnabled() && !platform::openWithDefaultApplication(url);
+    }
+    void openURLWithApplication(const std::string& url, const std::string& applicationURL,
+                                OpenCompletion completion) override {
+        if (isDemoModeEnabled()) {
+            completion(std::nullopt);
+            return;
+        }
+        completion(platform::openWithDesktopEntry(url, applicationURL));
+    }
+    bool showFileInformation(const std::string& path) override {
+        auto bus = platform::DBusConnection::open(platform::DBusConnection::Bus::session);
+        return bus && platform::showItemPropertiesInFileManager(*bus, {path}, fileManagerTimeout);
     }
     void beep() override {
         if (application_)
@@ -191,8 +199,9 @@ public:
     void reloadCatalogSnapshot() override {
         LauncherPanelController::shared().reloadCatalogSnapshot(false);
     }
-    // Opening and revealing path-bar folders arrives with the sidebar's file commands.
-    void openFilePathBarComponent(const std::string&, bool) override {}
+    void openFilePathBarComponent(const std::string& folderURL, bool reveal) override {
+        LauncherPanelController::shared().openOrRevealPathBarURL(folderURL, reveal);
+    }
     void openFileAccessSettings() override {
         LauncherPanelController::shared().openFileAccessSettings();
     }
@@ -206,7 +215,7 @@ public:
 } // namespace
 
 std::shared_ptr<LauncherPanelWorkspace> makeProgramLauncherPanelWorkspace() {
-    return std::make_shared<BarLauncherButtons>();
+    return std::make_shared<ProgramPanelWorkspace>();
 }
 
 void installLauncherPanel(ShellServices& services) {
@@ -217,8 +226,9 @@ void installLauncherPanel(ShellServices& services) {
         panelServices.application = std::make_shared<ShellApplication>(services.application);
     }
     panelServices.opening = std::make_shared<DesktopOpening>(services.application);
-    auto content =
-        std::make_shared<LauncherPanelContentView>(LauncherPanelContentServices::standard());
+    panelServices.keyboard = makeProgramLauncherPanelKeyboard();
+    auto content = std::make_shared<LauncherPanelContentView>(
+        makeProgramLauncherPanelContentServices(services.application));
     auto contentDelegate = std::make_shared<ControllerContentDelegate>();
     content->setDelegate(contentDelegate);
     panelServices.content = content;
@@ -248,9 +258,9 @@ void installLauncherPanel(ShellServices& services) {
         return window;
     });
     auto panel = std::make_shared<ControllerLauncherPanel>();
-    panel->observeApplicationActivations();
     panel->trackDockProcess();
     services.launcherPanel = panel;
+    KeyboardLayerServices::current().launcherPanel = makeProgramKeyboardLauncherPanel();
 }
 
 } // namespace tarvello

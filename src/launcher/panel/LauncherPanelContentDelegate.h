@@ -2,7 +2,9 @@
 
 #include "launcher/catalog/LauncherApplicationItem.h"
 #include "launcher/catalog/LauncherRecentItem.h"
-#include "launcher/panel/LauncherItemCommand.h"
+#include "launcher/commands/LauncherSidebarActions.h"
+
+#include <string>
 
 namespace tarvello {
 
@@ -12,11 +14,15 @@ public:
     virtual ~LauncherPanelContentDelegate() = default;
     virtual void openApplicationItem(const LauncherApplicationItem& item) = 0;
     virtual void openRecentItem(const LauncherRecentItem& item) = 0;
-    // Only open, revealInFinder, toggleVisibility and quit reach this.
-    virtual void performApplicationAction(LauncherItemCommand command,
+    virtual void performApplicationAction(LauncherSidebarApplicationAction action,
                                           const LauncherApplicationItem& item) = 0;
-    // Every command but open, toggleVisibility and quit reaches this.
-    virtual void performFileAction(LauncherItemCommand command, const LauncherRecentItem& item) = 0;
+    virtual void performFileAction(LauncherSidebarFileAction action,
+                                   const LauncherRecentItem& item) = 0;
+    // An application offered under "Open with" (its URL), or one whose recent document it is.
+    virtual void openFileWithApplication(const LauncherRecentItem& /*item*/,
+                                         const std::string& /*applicationURL*/) {}
+    // A segment of the file path bar: the shown item itself is revealed, a folder opened.
+    virtual void openOrRevealPathBarURL(const std::string& /*url*/, bool /*reveal*/) {}
 };
 
 } // namespace tarvello

@@ -5,12 +5,6 @@ namespace {
 
 constexpr int columns = 4;
 
-bool isApplicationCommand(LauncherItemCommand command) {
-    using enum LauncherItemCommand;
-    return command == open || command == revealInFinder || command == toggleVisibility ||
-           command == quit;
-}
-
 } // namespace
 
 std::optional<int> LauncherPanelContentModel::selectedSlotIndex() const {
@@ -152,10 +146,9 @@ bool LauncherPanelContentModel::performItemCommand(LauncherItemCommand command,
         return true;
     }
     const auto* application = entry->applicationItem();
-    const bool supported = application ? isApplicationCommand(command)
-                                       : command != LauncherItemCommand::toggleVisibility &&
-                                             command != LauncherItemCommand::quit;
-    if (!supported) {
+    const auto applicationAction = launcherApplicationAction(command);
+    const auto fileAction = launcherFileAction(command);
+    if (application ? !applicationAction : !fileAction) {
         services_->beep();
         return true;
     }
@@ -163,11 +156,11 @@ bool LauncherPanelContentModel::performItemCommand(LauncherItemCommand command,
     if (services_->isDemoMode() || !delegate)
         return true;
     if (application) {
-        delegate->performApplicationAction(command, *application);
+        delegate->performApplicationAction(*applicationAction, *application);
     } else if (command == LauncherItemCommand::open) {
         delegate->openRecentItem(*entry->recentItemValue());
     } else {
-        delegate->performFileAction(command, *entry->recentItemValue());
+        delegate->performFileAction(*fileAction, *entry->recentItemValue());
     }
     return true;
 }

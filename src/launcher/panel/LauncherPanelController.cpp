@@ -3,6 +3,7 @@
 #include "app/runtime/LaunchSwitches.h"
 #include "launcher/catalog/LauncherCatalog.h"
 #include "launcher/catalog/LauncherDockPanelResolution.h"
+#include "launcher/panel/LauncherPanelContentModel.h"
 #include "launcher/panel/LauncherPanelScreens.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
@@ -214,6 +215,9 @@ bool Controller::present(const LauncherPresentationRequest& request, bool showin
         content.activeTab() == LauncherContentTab::files ? std::optional(generation) : std::nullopt;
     panel.setFrame(*frame);
     content.prepareForPresentation();
+    if (auto* model = content.contentModel()) {
+        model->setDelegate(weak_from_this());
+    }
     panel.setFrame(*frame);
     isPinnedForAutomationPresentation_ = pinnedForAutomation;
     appDeactivateObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
@@ -402,7 +406,7 @@ void Controller::dismiss(bool restoreFocus) {
     lockedKeyboardFocusRestoreExpiresAt_.reset();
     ++dockFocusHandoffGeneration_;
     dockFocusHandoffDeactivationSuppression_.reset();
-    dockFocusHandoffOrigin_.reset();
+    removeDockFocusHandoffActivationObserver();
     ++dockAnchorRefreshGeneration_;
     invalidateVisiblePanelDockIconResolution();
     isPinnedForAutomationPresentation_ = false;
@@ -579,6 +583,11 @@ void Controller::restoreOriginFocus(const LauncherOriginFocusContext& origin) {
     }
 }
 
+bool LauncherPanelWorkspace::activateApplication(std::int32_t processIdentifier) {
+    return platform::Workspace::current().activateApplication(
+        processIdentifier, platform::ApplicationActivationOptions::none);
+}
+
 bool Controller::cancelPendingDockActivation() {
     return services_.dockLauncher->isResolutionPending() &&
            services_.dockLauncher->cancelPendingResolutionRestoringOrigin();
@@ -607,10 +616,10 @@ void Controller::beginDockFocusHandoff(const LauncherPresentationRequest& reques
     const auto generation = ++dockFocusHandoffGeneration_;
     dockFocusHandoffDeactivationSuppression_ =
         Suppression{generation, now().addingSeconds(dockFocusHandoffDuration)};
-    dockFocusHandoffOrigin_ = origin;
+    observeDockFocusHandoffActivation(origin);
     services_.application->yieldActivation(origin);
     if (!services_.workspace->activateApplication(origin)) {
-        dockFocusHandoffOrigin_.reset();
+        removeDockFocusHandoffActivationObserver();
         dockFocusHandoffDeactivationSuppression_.reset();
         return;
     }
@@ -621,6 +630,27 @@ void Controller::beginDockFocusHandoff(const LauncherPresentationRequest& reques
     });
 }
 
+void Controller::observeDockFocusHandoffActivation(std::int32_t origin) {
+    removeDockFocusHandoffActivationObserver();
+    dockFocusHandoffOrigin_ = origin;
+    dockFocusHandoffActivationObserver_ =
+        platform::Workspace::current().notificationCenter().addObserver(
+            platform::WorkspaceNotifications::didActivateApplication, nullptr,
+            platform::DispatchQueue::main(),
+            [weak = weak_from_this()](const platform::Notification& notification) {
+                auto self = weak.lock();
+                auto application = platform::applicationFromNotification(notification);
+                if (self && application) {
+                    self->handleApplicationActivation(application->processIdentifier());
+                }
+            });
+}
+
+void Controller::removeDockFocusHandoffActivationObserver() {
+    dockFocusHandoffOrigin_.reset();
+    dockFocusHandoffActivationObserver_.reset();
+}
+
 void Controller::handleApplicationActivation(std::int32_t processIdentifier) {
     if (!dockFocusHandoffOrigin_) {
         return;
@@ -628,7 +658,7 @@ void Controller::handleApplicationActivation(std::int32_t processIdentifier) {
     const bool isCurrent = isPanelVisible() && activePresentationRequest_ &&
                            activePresentationRequest_->source == LauncherPresentationSource::dock;
     const auto origin = *dockFocusHandoffOrigin_;
-    dockFocusHandoffOrigin_.reset(); // the observation ends with the first activation
+    removeDockFocusHandoffActivationObserver(); // the observation ends with the first activation
     if (!isCurrent) {
         return;
     }
@@ -643,7 +673,7 @@ void Controller::handleApplicationActivation(std::int32_t processIdentifier) {
 
 void Controller::endDockFocusHandoff(std::int64_t generation) {
     if (generation == dockFocusHandoffGeneration_) {
-        dockFocusHandoffOrigin_.reset();
+        removeDockFocusHandoffActivationObserver();
         dockFocusHandoffDeactivationSuppression_.reset();
     }
 }

@@ -3,6 +3,7 @@
 #include "launcher/catalog/LauncherDisplayDescriptor.h"
 #include "launcher/catalog/LauncherKeyboardDockPresentationCoordinator.h"
 #include "launcher/panel/LauncherDockIconResolver.h"
+#include "launcher/panel/LauncherPanelContentDelegate.h"
 #include "launcher/panel/LauncherPanelServices.h"
 #include "platform/core/Date.h"
 #include "platform/core/NotificationCenter.h"
@@ -24,7 +25,8 @@ bool isOpenableApplicationURL(std::string_view url);
 // The one owner of the Launcher panel: every way of opening or closing it goes through here.
 // It places the panel, records and gives back the focus the user came from, keeps a locked panel
 // focused, and dismisses on outside clicks and deactivation. Main thread only.
-class LauncherPanelController final : public std::enable_shared_from_this<LauncherPanelController> {
+class LauncherPanelController final : public LauncherPanelContentDelegate,
+                                      public std::enable_shared_from_this<LauncherPanelController> {
 public:
     using PanelFactory = std::function<std::shared_ptr<LauncherPanelWindow>()>;
 
@@ -49,6 +51,8 @@ public:
     }
     std::optional<std::uint32_t> presentedDisplayID() const { return presentedDisplayID_; }
     std::uint64_t dockAnchorRefreshGeneration() const { return dockAnchorRefreshGeneration_; }
+    // The content's state; null while the content is a placeholder.
+    LauncherPanelContentModel* contentModel() const { return services_.content->contentModel(); }
 
     // True when the panel is visible afterwards.
     bool present(const LauncherPresentationRequest& request, bool showingBadges,
@@ -87,7 +91,21 @@ public:
     void requestFileAccess();
 
     // The one way the Launcher opens an application item.
-    void openApplicationItem(const LauncherApplicationItem& item);
+    void openApplicationItem(const LauncherApplicationItem& item) override;
+
+    // What the sidebar and the grid's shortcuts do with one entry. Each first gets the panel out
+    // of the way (`keepOrDismissAfterAction`); what cannot be done beeps and leaves it as it was.
+    void openRecentItem(const LauncherRecentItem& item) override;
+    void performFileAction(LauncherSidebarFileAction action,
+                           const LauncherRecentItem& item) override;
+    void openFileWithApplication(const LauncherRecentItem& item,
+                                 const std::string& applicationURL) override;
+    void openOrRevealPathBarURL(const std::string& url, bool reveal) override;
+    void performApplicationAction(LauncherSidebarApplicationAction action,
+                                  const LauncherApplicationItem& item) override;
+    // A locked panel stays and takes the keyboard back; an unlocked one is dismissed without
+    // giving focus back, unless a launch switch pinned it.
+    void keepOrDismissAfterAction();
 
     void setDockMenuInteractionActive(bool active) { isDockMenuInteractionActive_ = active; }
     bool isDockMenuInteractionActive() const { return isDockMenuInteractionActive_; }
@@ -163,7 +181,7 @@ public:
     void restoreOriginFocus(const LauncherOriginFocusContext& origin);
     bool cancelPendingDockActivation();
     void beginDockFocusHandoff(const LauncherPresentationRequest& request);
-    // Another application became active while a hand-off runs.
+    // An application became active while a hand-off watches (the workspace's notice).
     void handleApplicationActivation(std::int32_t processIdentifier);
     bool consumeDockFocusHandoffDeactivationSuppression();
 
@@ -186,7 +204,6 @@ private:
     bool focusStillMatchesOrigin(const LauncherPresentationRequest& request) const;
     void releaseScrollBoundary();
     void requestSnapshot(std::int64_t generation);
-    void stepAsideForOpenedApplication();
     void finishApplicationOpen(const std::string& url, const std::optional<std::string>& error);
     void applyPresentationSnapshot(const LauncherSnapshot& snapshot, std::int64_t generation);
     void applyReloadedSnapshot(const LauncherSnapshot& snapshot, std::int64_t generation,
@@ -226,7 +243,14 @@ private:
     void releaseKeyboardDockScrollBoundary();
     // The display holding most of the panel's frame.
     std::optional<std::uint32_t> panelScreenDisplayID() const;
+    void openFileInTerminalApplication(const LauncherRecentItem& item, const std::string& path);
+    void openFileInEditorApplication(const LauncherRecentItem& item, const std::string& path);
+    void openURLWithApplication(const std::string& url,
+                                const std::optional<std::string>& applicationURL);
+    void showFileInformation(const std::string& path);
     void endDockFocusHandoff(std::int64_t generation);
+    void observeDockFocusHandoffActivation(std::int32_t origin);
+    void removeDockFocusHandoffActivationObserver();
     bool isOwnProcess(std::int32_t processIdentifier) const;
 
     LauncherPanelServices services_;
@@ -244,6 +268,7 @@ private:
     std::int64_t dockFocusHandoffGeneration_ = 0;
     std::optional<Suppression> dockFocusHandoffDeactivationSuppression_;
     std::optional<std::int32_t> dockFocusHandoffOrigin_;
+    platform::ObserverToken dockFocusHandoffActivationObserver_;
     bool isPinnedForAutomationPresentation_ = false;
     bool isInspectingMenuCommands_ = false;
     std::int64_t presentationGeneration_ = 0;

@@ -33,7 +33,11 @@ void LauncherPanelOpening::recordLaunch(const LauncherApplicationItem& item) {
     TarvelloSettings::recordLauncherApplicationItemLaunch(item);
 }
 
-void Controller::stepAsideForOpenedApplication() {
+void LauncherPanelOpening::recordApplicationLaunch(const std::string& applicationURL) {
+    TarvelloSettings::recordLauncherApplicationLaunch(applicationURL);
+}
+
+void Controller::keepOrDismissAfterAction() {
     if (services_.content->isLocked()) {
         scheduleLockedKeyboardFocusRestore();
     } else if (!isPinnedForAutomationPresentation_) {
@@ -50,7 +54,7 @@ void Controller::openApplicationItem(const LauncherApplicationItem& item) {
             opening.beep();
             return;
         }
-        stepAsideForOpenedApplication();
+        keepOrDismissAfterAction();
         opening.activateAllWindows(processes.front());
         scheduleLockedKeyboardFocusRestore();
         return;
@@ -62,7 +66,7 @@ void Controller::openApplicationItem(const LauncherApplicationItem& item) {
     }
     // Usage counts the user's intent, whatever the launch's outcome.
     opening.recordLaunch(item);
-    stepAsideForOpenedApplication();
+    keepOrDismissAfterAction();
     opening.openApplication(
         *url, [weak = weak_from_this(), url = *url](std::optional<std::string> error) {
             platform::MainQueue::async([weak, url, error = std::move(error)] {

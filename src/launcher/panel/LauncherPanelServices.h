@@ -58,6 +58,8 @@ public:
     virtual LauncherPanelContentModel* contentModel() { return nullptr; }
     // A right click at this point of the panel: true when a row's menu took it.
     virtual bool showSidebarContextMenu(platform::ScreenPoint) { return false; }
+    // The preview of a file or folder over the grid.
+    virtual void showQuickLookPreview(const LauncherRecentItem&) {}
 };
 
 // What the panel asks of the Dock launcher. Until it arrives nothing is pending or held.
@@ -112,8 +114,9 @@ public:
     // The screen frames of the bars' visible, enabled Launcher buttons.
     virtual std::vector<platform::ScreenRect> launcherButtonFrames() const { return {}; }
     virtual void resignBarsKeyboardFocus() {}
-    // Asks another application to come forward; false when it refuses or is gone.
-    virtual bool activateApplication(std::int32_t /*processIdentifier*/) { return false; }
+    // Asks another application to come forward, without options; false when it refuses or is
+    // gone. The default asks the desktop's workspace.
+    virtual bool activateApplication(std::int32_t processIdentifier);
     // Offers a key equivalent to the bar of the display (any bar when none); true when the bar
     // acted on it.
     virtual bool performBarShortcut(std::optional<std::uint32_t> /*displayID*/,
@@ -191,9 +194,10 @@ private:
     std::shared_ptr<LauncherApplicationRecentItemsResolver> resolver_;
 };
 
-// Opening applications: the running processes of a bundleless item, the workspace's launch and
-// its plain-open fallback, usage and the system beep. The defaults record usage and open
-// nothing; the program and the tests give their own.
+// Opening applications and files: the running processes of a bundleless item, the workspace's
+// launch and its plain-open fallback, opening a file with a chosen application, usage and the
+// system beep. The defaults record usage and open nothing; the program and the tests give their
+// own.
 class LauncherPanelOpening {
 public:
     using OpenCompletion = std::function<void(std::optional<std::string> error)>;
@@ -209,12 +213,24 @@ public:
     virtual void openApplication(const std::string& /*url*/, OpenCompletion completion) {
         completion("nothing opens applications here");
     }
+    // A file, folder or link with its default application; false when that failed.
     virtual bool openURL(const std::string& /*url*/) { return false; }
+    // The file with that application, brought forward; the completion as for `openApplication`.
+    virtual void openURLWithApplication(const std::string& /*url*/,
+                                        const std::string& /*applicationURL*/,
+                                        OpenCompletion completion) {
+        completion("nothing opens files here");
+    }
+    // The file manager's information window of the file; false when none could be shown.
+    virtual bool showFileInformation(const std::string& /*path*/) { return false; }
+    // A launch of the application at this URL counts as a use in the Launcher's learning.
+    virtual void recordApplicationLaunch(const std::string& applicationURL);
     virtual void beep() {}
 };
 
 // The Launcher panel's neighbours. Each default does nothing and answers no, for the
-// subsystems that have not arrived.
+// subsystems that have not arrived; the catalog, the library and the workspace's activation
+// requests default to the real ones.
 struct LauncherPanelServices {
     std::shared_ptr<LauncherPanelCatalog> catalog = std::make_shared<LauncherPanelCatalog>();
     std::shared_ptr<LauncherPanelLibrary> library = std::make_shared<LauncherPanelLibrary>();

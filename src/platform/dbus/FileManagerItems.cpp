@@ -5,8 +5,10 @@
 
 namespace tarvello::platform {
 
-bool showItemsInFileManager(const DBusConnection& connection, const std::vector<std::string>& paths,
-                            double timeoutSeconds) {
+namespace {
+
+bool callFileManager(const DBusConnection& connection, const char* method,
+                     const std::vector<std::string>& paths, double timeoutSeconds) {
     if (paths.empty()) {
         return false;
     }
@@ -19,9 +21,21 @@ bool showItemsInFileManager(const DBusConnection& connection, const std::vector<
     DBusMethodCall call{"org.freedesktop.FileManager1",
                         "/org/freedesktop/FileManager1",
                         "org.freedesktop.FileManager1",
-                        "ShowItems",
+                        method,
                         {uris, std::string()}};
     return connection.call(call, timeoutSeconds).succeeded();
+}
+
+} // namespace
+
+bool showItemsInFileManager(const DBusConnection& connection, const std::vector<std::string>& paths,
+                            double timeoutSeconds) {
+    return callFileManager(connection, "ShowItems", paths, timeoutSeconds);
+}
+
+bool showItemPropertiesInFileManager(const DBusConnection& connection,
+                                     const std::vector<std::string>& paths, double timeoutSeconds) {
+    return callFileManager(connection, "ShowItemProperties", paths, timeoutSeconds);
 }
 
 } // namespace tarvello::platform

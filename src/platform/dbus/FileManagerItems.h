@@ -12,4 +12,8 @@ namespace tarvello::platform {
 bool showItemsInFileManager(const DBusConnection& connection, const std::vector<std::string>& paths,
                             double timeoutSeconds);
 
+// Asks it to open the information window of the files; false when no file manager answers.
+bool showItemPropertiesInFileManager(const DBusConnection& connection,
+                                     const std::vector<std::string>& paths, double timeoutSeconds);
+
 } // namespace tarvello::platform

@@ -65,7 +65,8 @@ std::optional<std::string> mimeTypeForPasteboardType(const std::string& type) {
         {PasteboardTypes::png, "image/png"},
         {PasteboardTypes::tiff, "image/tiff"},
         {PasteboardTypes::string, "text/plain;charset=utf-8"},
-        {PasteboardTypes::rtf, "text/rtf"}};
+        {PasteboardTypes::rtf, "text/rtf"},
+        {PasteboardTypes::fileURL, "text/uri-list"}};
     for (const auto& [pasteboardType, mimeType] : types) {
         if (pasteboardType == type) {
             return mimeType;

@@ -64,7 +64,7 @@ public:
     virtual std::optional<URL> urlForApplication(const std::string& bundleIdentifier) = 0;
 
     // Asks the application to come to the front; it is active once its did-activate
-    // notification arrives. False when there is no such process.
+    // notification arrives. False when there is no such process or it refuses.
     virtual bool activateApplication(int processIdentifier,
                                      ApplicationActivationOptions options) = 0;
     // The process of a process serial number; none when no process has it.
@@ -74,8 +74,14 @@ public:
     // Sends a signal to a process; false when there is no such process.
     virtual bool sendSignal(int processIdentifier, int signal) = 0;
 
-    // Brings the application forward (no options); false when it no longer runs.
+    // Brings the application forward (no options); false when it no longer runs or refuses.
     virtual bool activateApplication(const RunningApplication& application) = 0;
+
+    // Hide or show all of the application's windows; false when there is no such process.
+    virtual bool hideApplication(int processIdentifier) = 0;
+    virtual bool unhideApplication(int processIdentifier) = 0;
+    // Asks the application to quit; false when there is no such process or it refuses.
+    virtual bool terminateApplication(int processIdentifier) = 0;
 
     static Workspace& current();
 };

@@ -5,6 +5,9 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tarvello::platform {
 namespace {
 
@@ -13,6 +16,16 @@ std::string takeMessage(GError* error) {
     if (error)
         g_error_free(error);
     return message;
+}
+
+// Runs in the child between fork and exec.
+void enterFolder(gpointer folder) {
+    (void)chdir(static_cast<const char*>(folder));
+}
+
+bool isFolder(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 } // namespace
@@ -24,6 +37,32 @@ std::optional<std::string> launchDesktopEntry(const std::string& desktopFilePath
         return "not a launchable desktop entry: " + desktopFilePath;
     GError* error = nullptr;
     if (!g_app_info_launch(G_APP_INFO(application.get()), nullptr, nullptr, &error)) {
+        return takeMessage(error);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> openWithDesktopEntry(const std::string& path,
+                                                const std::string& desktopFilePath) {
+    std::unique_ptr<GDesktopAppInfo, decltype(&g_object_unref)> application(
+        g_desktop_app_info_new_from_filename(desktopFilePath.c_str()), &g_object_unref);
+    if (!application)
+        return "not a launchable desktop entry: " + desktopFilePath;
+    auto* info = G_APP_INFO(application.get());
+    GError* error = nullptr;
+    if (g_app_info_supports_files(info) || g_app_info_supports_uris(info)) {
+        std::unique_ptr<GFile, decltype(&g_object_unref)> file(g_file_new_for_path(path.c_str()),
+                                                               &g_object_unref);
+        GList files{file.get(), nullptr, nullptr};
+        if (!g_app_info_launch(info, &files, nullptr, &error))
+            return takeMessage(error);
+        return std::nullopt;
+    }
+    // A terminal, say: it opens where it starts.
+    std::string folder = isFolder(path) ? path : path.substr(0, path.find_last_of('/') + 1);
+    if (!g_desktop_app_info_launch_uris_as_manager(application.get(), nullptr, nullptr,
+                                                   G_SPAWN_SEARCH_PATH, enterFolder, folder.data(),
+                                                   nullptr, nullptr, &error)) {
         return takeMessage(error);
     }
     return std::nullopt;

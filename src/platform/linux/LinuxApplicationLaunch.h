@@ -9,6 +9,11 @@ namespace tarvello::platform {
 // applications hand over to the running one). The error text when it could not start.
 std::optional<std::string> launchDesktopEntry(const std::string& desktopFilePath);
 
+// Opens a file or folder with the application of a desktop entry file; an application that takes
+// no files is started in the folder instead. The error text when it could not start.
+std::optional<std::string> openWithDesktopEntry(const std::string& path,
+                                                const std::string& desktopFilePath);
+
 // Opens a path or URI with its default handler; the error text when that failed.
 std::optional<std::string> openWithDefaultApplication(const std::string& pathOrURI);
 

@@ -465,6 +465,24 @@ void SimulatedDesktop::setActivationDelay(int processIdentifier, std::optional<d
     application->activationDelay = delay;
 }
 
+void SimulatedDesktop::setRefusesActivation(int processIdentifier, bool refuses) {
+    std::lock_guard lock(world_->mutex);
+    auto* application = world_->applicationLocked(processIdentifier);
+    if (!application) {
+        throw noProcess(processIdentifier);
+    }
+    application->refusesActivation = refuses;
+}
+
+void SimulatedDesktop::setRefusesTermination(int processIdentifier, bool refuses) {
+    std::lock_guard lock(world_->mutex);
+    auto* application = world_->applicationLocked(processIdentifier);
+    if (!application) {
+        throw noProcess(processIdentifier);
+    }
+    application->refusesTermination = refuses;
+}
+
 std::vector<ApplicationActivationCall> SimulatedDesktop::applicationActivationCalls() const {
     std::lock_guard lock(world_->mutex);
     return world_->applicationActivationCalls;

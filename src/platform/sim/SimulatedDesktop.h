@@ -129,6 +129,11 @@ public:
     // did-activate notification) after `delay` seconds on the main queue (0: the next turn),
     // or never.
     void setActivationDelay(int processIdentifier, std::optional<double> delay);
+    // The application refuses activation requests (the workspace's answer is false) or takes
+    // them again.
+    void setRefusesActivation(int processIdentifier, bool refuses);
+    // The application refuses the workspace's requests to quit, or quits when asked again.
+    void setRefusesTermination(int processIdentifier, bool refuses);
     std::vector<ApplicationActivationCall> applicationActivationCalls() const;
     // Adds an element tree below an element (a list to the Dock's application element, a tile to
     // a list), posting "AXCreated"; removes one, posting "AXUIElementDestroyed".

@@ -45,7 +45,7 @@ bool SimulatedWorkspace::activateApplication(int processIdentifier,
         std::lock_guard lock(world_->mutex);
         world_->applicationActivationCalls.push_back({processIdentifier, options});
         auto* application = world_->applicationLocked(processIdentifier);
-        if (!application) {
+        if (!application || application->refusesActivation) {
             return false;
         }
         delay = application->activationDelay;
@@ -115,10 +115,45 @@ bool SimulatedWorkspace::activateApplication(const RunningApplication& applicati
         const int process = application.processIdentifier();
         world_->activationRequests.push_back(process);
         auto* running = world_->applicationLocked(process);
-        if (!running || running->running.get() != &application) {
+        if (!running || running->running.get() != &application || running->refusesActivation) {
             return false;
         }
         world_->activateLocked(process, effects);
+    }
+    world_->flush(std::move(effects));
+    return true;
+}
+
+bool SimulatedWorkspace::hideApplication(int processIdentifier) {
+    return setHidden(processIdentifier, true);
+}
+
+bool SimulatedWorkspace::unhideApplication(int processIdentifier) {
+    return setHidden(processIdentifier, false);
+}
+
+bool SimulatedWorkspace::setHidden(int processIdentifier, bool hidden) {
+    SimulatedEffects effects;
+    {
+        std::lock_guard lock(world_->mutex);
+        if (!world_->applicationLocked(processIdentifier)) {
+            return false;
+        }
+        world_->setHiddenLocked(processIdentifier, hidden, effects);
+    }
+    world_->flush(std::move(effects));
+    return true;
+}
+
+bool SimulatedWorkspace::terminateApplication(int processIdentifier) {
+    SimulatedEffects effects;
+    {
+        std::lock_guard lock(world_->mutex);
+        auto* application = world_->applicationLocked(processIdentifier);
+        if (!application || application->refusesTermination) {
+            return false;
+        }
+        world_->terminateLocked(processIdentifier, effects);
     }
     world_->flush(std::move(effects));
     return true;

@@ -23,11 +23,16 @@ public:
                                                                std::uint32_t low) override;
     bool sendSignal(int processIdentifier, int signal) override;
     bool activateApplication(const RunningApplication& application) override;
+    bool hideApplication(int processIdentifier) override;
+    bool unhideApplication(int processIdentifier) override;
+    bool terminateApplication(int processIdentifier) override;
     // The applications brought forward through `activateApplication`, in order.
     std::vector<int> activationRequests() const;
     std::optional<URL> urlForApplication(const std::string& bundleIdentifier) override;
 
 private:
+    bool setHidden(int processIdentifier, bool hidden);
+
     std::shared_ptr<SimulatedWorld> world_;
 };
 

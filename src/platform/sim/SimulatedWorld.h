@@ -134,6 +134,10 @@ public:
         // How a workspace activation request reaches this application: none never arrives,
         // otherwise after that many seconds on the main queue (0: the next turn).
         std::optional<double> activationDelay = 0.0;
+        // Answers every activation request no, and stays where it is.
+        bool refusesActivation = false;
+        // Answers a request to quit no and keeps running.
+        bool refusesTermination = false;
     };
 
     struct Window {

@@ -32,12 +32,13 @@ public:
     void openRecentItem(const LauncherRecentItem& item) override {
         calls.push_back("open file " + item.title);
     }
-    void performApplicationAction(LauncherItemCommand command,
+    void performApplicationAction(LauncherSidebarApplicationAction action,
                                   const LauncherApplicationItem& item) override {
-        calls.push_back("app " + std::to_string(static_cast<int>(command)) + " " + item.name);
+        calls.push_back("app " + std::to_string(static_cast<int>(action)) + " " + item.name);
     }
-    void performFileAction(LauncherItemCommand command, const LauncherRecentItem& item) override {
-        calls.push_back("file " + std::to_string(static_cast<int>(command)) + " " + item.title);
+    void performFileAction(LauncherSidebarFileAction action,
+                           const LauncherRecentItem& item) override {
+        calls.push_back("file " + std::to_string(static_cast<int>(action)) + " " + item.title);
     }
     std::vector<std::string> calls;
 };
@@ -160,7 +161,8 @@ TEST_F(LauncherPanelContentKeyboardTest, ItemCommandsGoWhereTheEntryKindAllows) 
     EXPECT_TRUE(model.performItemCommand(open, false));
     EXPECT_EQ(services->beeps, 3);
     EXPECT_EQ(delegate->calls,
-              (std::vector<std::string>{"app 5 App aa", "file 9 Report", "open file Report"}));
+              (std::vector<std::string>{"app 3 App aa", "file 7 Report", "open file Report"}))
+        << "quit and copyPath as the sidebar's actions";
 
     model.isShowingQuickLookPreview = true;
     EXPECT_TRUE(model.performItemCommand(quickLook, false));

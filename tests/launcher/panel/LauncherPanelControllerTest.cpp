@@ -82,11 +82,15 @@ public:
     std::vector<ScreenRect> launcherButtonFrames() const override { return buttons; }
     bool activateApplication(std::int32_t processIdentifier) override {
         activations.push_back(processIdentifier);
+        if (asksDesktop) {
+            return LauncherPanelWorkspace::activateApplication(processIdentifier);
+        }
         return acceptsActivation;
     }
     std::vector<ScreenRect> buttons;
     std::vector<std::int32_t> activations;
     bool acceptsActivation = true;
+    bool asksDesktop = false;
 };
 
 class RecordingWindows final : public LauncherPanelWindows {
@@ -382,6 +386,45 @@ TEST_F(LauncherPanelControllerTest, TheDockHandOff) {
     workspace->acceptsActivation = false;
     controller->present(dockRequest(), false, false);
     EXPECT_FALSE(controller->consumeDockFocusHandoffDeactivationSuppression()) << "refused";
+}
+
+TEST_F(LauncherPanelControllerTest, TheHandOffAsksTheDesktopAndFollowsItsNotices) {
+    workspace->asksDesktop = true;
+    auto other = sim->launchApplication({.bundleIdentifier = "co.example.other"});
+    auto frontmost = [&] { return sim->workspace().frontmostApplication()->processIdentifier(); };
+    sim->activateApplication(other);
+    platform::OwnWindowRegistry::shared().setActive(true);
+
+    controller->present(dockRequest(), false, false);
+    ASSERT_FALSE(sim->applicationActivationCalls().empty());
+    EXPECT_EQ(sim->applicationActivationCalls().back().processIdentifier, origin);
+    EXPECT_EQ(sim->applicationActivationCalls().back().options,
+              platform::ApplicationActivationOptions::none);
+    EXPECT_EQ(frontmost(), other) << "the origin comes forward on its own turn";
+    const auto forward = panel->broughtForward;
+    env.scheduler().advance(0.01);
+    EXPECT_EQ(frontmost(), origin);
+    EXPECT_EQ(panel->broughtForward, forward + 1) << "its activation notice keeps the panel key";
+    controller->handleApplicationDidResignActive();
+    EXPECT_TRUE(panel->visible) << "the suppression outlived the notice";
+    controller->dismiss(false);
+
+    sim->activateApplication(other);
+    sim->setActivationDelay(origin, std::nullopt);
+    controller->present(dockRequest(), false, false);
+    auto third = sim->launchApplication({.bundleIdentifier = "co.example.third"});
+    sim->activateApplication(third);
+    env.scheduler().advance(0.01);
+    EXPECT_FALSE(panel->visible) << "a third application's notice within the second";
+    env.scheduler().runUntilIdle();
+    EXPECT_TRUE(windows->focusedWindows.empty()) << "without focus restore";
+
+    sim->setRefusesActivation(origin, true);
+    controller->present(dockRequest(), false, false);
+    EXPECT_FALSE(controller->consumeDockFocusHandoffDeactivationSuppression()) << "refused";
+    env.scheduler().advance(0.01);
+    EXPECT_TRUE(panel->visible);
+    EXPECT_EQ(frontmost(), third);
 }
 
 TEST_F(LauncherPanelControllerTest, TheFilesTabAsksForRecentItemsAndOldSnapshotsAreDropped) {

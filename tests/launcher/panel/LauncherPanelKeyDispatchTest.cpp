@@ -36,12 +36,13 @@ class RecordingDelegate final : public LauncherPanelContentDelegate {
 public:
     void openApplicationItem(const LauncherApplicationItem&) override {}
     void openRecentItem(const LauncherRecentItem&) override {}
-    void performApplicationAction(LauncherItemCommand command,
+    void performApplicationAction(LauncherSidebarApplicationAction action,
                                   const LauncherApplicationItem& item) override {
-        calls.push_back("app " + std::to_string(static_cast<int>(command)) + " " + item.name);
+        calls.push_back("app " + std::to_string(static_cast<int>(action)) + " " + item.name);
     }
-    void performFileAction(LauncherItemCommand command, const LauncherRecentItem& item) override {
-        calls.push_back("file " + std::to_string(static_cast<int>(command)) + " " + item.title);
+    void performFileAction(LauncherSidebarFileAction action,
+                           const LauncherRecentItem& item) override {
+        calls.push_back("file " + std::to_string(static_cast<int>(action)) + " " + item.title);
     }
     std::vector<std::string> calls;
 };
@@ -92,7 +93,7 @@ TEST_F(LauncherPanelKeyDispatchTest, CommandQGoesToTheBarUnlessAnEntryIsSelected
     world.model.selectSlot(1);
     EXPECT_TRUE(press(K::q, M::command));
     EXPECT_TRUE(panel.calls.empty()) << "a selected application is quit, not offered to the bar";
-    EXPECT_EQ(delegate->calls, std::vector<std::string>{"app 5 App 101"});
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"app 3 App 101"});
 }
 
 TEST_F(LauncherPanelKeyDispatchTest, CopyLeavesEditedTextToTheFieldButCopiesPathsAlways) {
@@ -101,7 +102,7 @@ TEST_F(LauncherPanelKeyDispatchTest, CopyLeavesEditedTextToTheFieldButCopiesPath
     world.host.responder = testing::RecordingContentHost::Responder::searchField;
     EXPECT_FALSE(press(K::c, M::command)) << "the field copies its own text";
     EXPECT_TRUE(press(K::c, M::command | M::option));
-    EXPECT_EQ(delegate->calls, std::vector<std::string>{"file 9 file100"});
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"file 7 file100"});
     panel.visible = false;
     EXPECT_FALSE(press(K::c, M::command | M::option));
 }

@@ -48,6 +48,33 @@ TEST_F(SimulatedProcessStatesTest, AnApplicationFinishesLaunchingLaterWithItsLau
     EXPECT_EQ(notifications, (std::vector<std::string>{"Slow"}));
 }
 
+TEST_F(SimulatedProcessStatesTest, ActivationRequestsAreAcceptedOrRefusedAsScripted) {
+    auto first = sim->launchApplication(ApplicationSetup{.localizedName = "First"});
+    auto second = sim->launchApplication(ApplicationSetup{.localizedName = "Second"});
+    sim->activateApplication(first);
+    auto token = sim->workspace().notificationCenter().addObserver(
+        WorkspaceNotifications::didActivateApplication, [&](const Notification& notification) {
+            notifications.push_back(*applicationFromNotification(notification)->localizedName());
+        });
+    auto& workspace = sim->workspace();
+    EXPECT_TRUE(workspace.activateApplication(second, ApplicationActivationOptions::none));
+    EXPECT_EQ(workspace.frontmostApplication()->processIdentifier(), first) << "not in this turn";
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(workspace.frontmostApplication()->processIdentifier(), second);
+    EXPECT_EQ(notifications, std::vector<std::string>{"Second"});
+
+    sim->setRefusesActivation(first, true);
+    EXPECT_FALSE(workspace.activateApplication(first, ApplicationActivationOptions::none));
+    EXPECT_FALSE(workspace.activateApplication(*workspace.runningApplication(first)));
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(workspace.frontmostApplication()->processIdentifier(), second);
+    EXPECT_EQ(notifications, std::vector<std::string>{"Second"});
+    EXPECT_EQ(sim->applicationActivationCalls().size(), 2u) << "refused requests are recorded";
+    sim->setRefusesActivation(first, false);
+    EXPECT_TRUE(workspace.activateApplication(first, ApplicationActivationOptions::none));
+    EXPECT_FALSE(workspace.activateApplication(99999, ApplicationActivationOptions::none));
+}
+
 TEST_F(SimulatedProcessStatesTest, PolicyChangesAreReportedOffTheMainThreadWithBothValues) {
     auto pid = sim->launchApplication(ApplicationSetup{});
     auto running = sim->workspace().runningApplication(pid);

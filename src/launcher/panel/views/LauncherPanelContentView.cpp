@@ -83,6 +83,10 @@ LauncherPanelContentView::~LauncherPanelContentView() {
     model_->setHooks({});
 }
 
+void LauncherPanelContentView::showQuickLookPreview(const LauncherRecentItem& item) {
+    interaction_->showQuickLookPreview(item);
+}
+
 void LauncherPanelContentView::installModelHooks() {
     LauncherPanelContentModel::Hooks hooks;
     hooks.didApplyEntries = [this] { didApplyEntries(); };

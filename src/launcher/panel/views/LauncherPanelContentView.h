@@ -87,6 +87,7 @@ public:
     void refreshForPresentation() override { model_->refreshForPresentation(); }
     void applySnapshot(const LauncherSnapshot& snapshot) override;
     LauncherPanelContentModel* contentModel() override { return model_.get(); }
+    void showQuickLookPreview(const LauncherRecentItem& item) override;
 
     // Appearance, chrome and the marks drawn from the model.
     void applyAppearance();

@@ -187,8 +187,9 @@ public:
         opened.push_back(item.name);
     }
     void openRecentItem(const LauncherRecentItem& item) override { opened.push_back(item.title); }
-    void performApplicationAction(LauncherItemCommand, const LauncherApplicationItem&) override {}
-    void performFileAction(LauncherItemCommand, const LauncherRecentItem&) override {}
+    void performApplicationAction(LauncherSidebarApplicationAction,
+                                  const LauncherApplicationItem&) override {}
+    void performFileAction(LauncherSidebarFileAction, const LauncherRecentItem&) override {}
     std::vector<std::string> opened;
 };
 

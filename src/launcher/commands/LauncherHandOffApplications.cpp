@@ -1,0 +1,56 @@
+#include "launcher/commands/LauncherHandOffApplications.h"
+
+namespace tarvello {
+namespace {
+
+using Candidate = TarvelloSettings::PreferredApplicationCandidate;
+
+Candidate entry(std::string name, std::string identifier) {
+    return {std::move(name), identifier, {"/usr/share/applications/" + identifier}};
+}
+
+} // namespace
+
+const std::vector<Candidate>& launcherTerminalApplicationCandidates() {
+    static const std::vector<Candidate> candidates{
+        entry("Console", "org.gnome.Console.desktop"),
+        entry("Terminal", "org.gnome.Terminal.desktop"),
+        entry("Ptyxis", "org.gnome.Ptyxis.desktop"),
+        entry("Konsole", "org.kde.konsole.desktop"),
+        entry("Xfce Terminal", "xfce4-terminal.desktop"),
+        entry("Ghostty", "com.mitchellh.ghostty.desktop"),
+        entry("WezTerm", "org.wezfurlong.wezterm.desktop"),
+        entry("kitty", "kitty.desktop"),
+        entry("Alacritty", "Alacritty.desktop"),
+        entry("XTerm", "debian-xterm.desktop"),
+    };
+    return candidates;
+}
+
+const std::vector<Candidate>& launcherEditorApplicationCandidates() {
+    static const std::vector<Candidate> candidates{
+        entry("Visual Studio Code", "code.desktop"),
+        entry("Cursor", "cursor.desktop"),
+        entry("Windsurf", "windsurf.desktop"),
+        entry("Zed", "dev.zed.Zed.desktop"),
+        entry("Sublime Text", "sublime_text.desktop"),
+        entry("Kate", "org.kde.kate.desktop"),
+        entry("Text Editor", "org.gnome.TextEditor.desktop"),
+        entry("gedit", "org.gnome.gedit.desktop"),
+        entry("Mousepad", "org.xfce.mousepad.desktop"),
+    };
+    return candidates;
+}
+
+std::optional<std::string>
+launcherHandOffApplicationPath(std::string_view settingsKey,
+                               const std::vector<Candidate>& candidates) {
+    auto url = TarvelloSettings::applicationURL(settingsKey);
+    if (!url)
+        url = TarvelloSettings::resolveInstalledApplicationURL(candidates);
+    if (!url)
+        return std::nullopt;
+    return url->path();
+}
+
+} // namespace tarvello
