@@ -150,9 +150,10 @@ void LauncherPanelContentView::buildHeader() {
     searchField_ = new LauncherSearchField(searchContainerView_);
     searchField_->setFont(platform::qFont(platform::systemFont(14, platform::FontWeight::medium)));
     searchField_->setStyleSheet("background: transparent;");
+    // A click into the field ends badge mode and the keyboard's badge context with it.
     searchField_->onMouseDown = [view] {
         if (view) {
-            view->model_->hideBadges();
+            view->interaction_->leaveBadgeMode();
         }
     };
     connect(searchField_, &QLineEdit::textChanged, this, [view] {

@@ -264,6 +264,16 @@ TEST_F(LauncherPanelContentViewTest, TheDataSourceGivesPlaceholdersAndPlainRende
     EXPECT_EQ(liveTiles[2]->launcherButton().badgeText(), "c");
 }
 
+TEST_F(LauncherPanelContentViewTest, AClickIntoTheSearchFieldEndsBadgeMode) {
+    auto view = makeView();
+    present(*view, threeApplications());
+    view->refreshForPresentation();
+    ASSERT_EQ(tiles(view->collectionView())[0]->launcherButton().badgeText(), "a");
+    support::click(view->searchField(), {20, 11});
+    EXPECT_FALSE(view->model().isBadgeModeActive());
+    EXPECT_FALSE(tiles(view->collectionView())[0]->launcherButton().badgeText());
+}
+
 TEST_F(LauncherPanelContentViewTest, ADarkStyleOnALightSystemIsDarkThroughout) {
     useStyle(Style::dark);
     auto view = makeView();
