@@ -24,7 +24,7 @@ namespace {
 
 // The screen of a demo run with the Launcher opened by its launch switch, pictured well after
 // the panel came up; the picture is kept under the build folder for a person to look at.
-QImage launcherScreen(const std::string& appearance) {
+QImage launcherScreen(const std::string& appearance, std::string& output) {
     TemporaryFolder folder;
     std::ofstream(folder / "screens.json")
         << R"({"screens": [{"name": "Main", "x": 0, "y": 0, "width": 1440, "height": 900,
@@ -57,6 +57,7 @@ QImage launcherScreen(const std::string& appearance) {
                   "[LauncherPanel] applied snapshot applications=24, recentItems=12"),
               std::string::npos)
         << running.standardOutput;
+    output = running.standardOutput + running.standardError;
     QImage screen(QString::fromStdString(picture));
     const auto kept = std::filesystem::path(tarvello::testing::buildDirectory()) / "test-output" /
                       "e2e" / ("launcher-" + appearance + ".png");
@@ -69,7 +70,8 @@ TEST(LauncherPanelStartTest, TheLaunchSwitchShowsTheDemoApplicationsInThePanel) 
     QColor glass[2];
     int index = 0;
     for (const std::string appearance : {"light", "dark"}) {
-        const QImage screen = launcherScreen(appearance);
+        std::string output;
+        const QImage screen = launcherScreen(appearance, output);
         ASSERT_EQ(screen.size(), QSize(1440, 900)) << appearance;
         // The panel stands 6 points in and 48 up from the lower left, 548 x 600; its grid holds
         // tiles with icons and titles, so it is far from one colour.
@@ -80,7 +82,8 @@ TEST(LauncherPanelStartTest, TheLaunchSwitchShowsTheDemoApplicationsInThePanel) 
                 colours.insert(screen.pixel(x, y));
             }
         }
-        EXPECT_GT(colours.size(), 50u) << appearance << ": the panel area is not uniform";
+        EXPECT_GT(colours.size(), 50u) << appearance << ": the panel area is not uniform\n"
+                                       << output;
         EXPECT_NE(screen.pixelColor(panel.center()), screen.pixelColor(1000, 300)) << appearance;
         // Between the grid and the sidebar, where only the glass shows.
         glass[index++] = screen.pixelColor(panel.left() + 386, panel.top() + 300);

@@ -26,13 +26,14 @@ LauncherPanel::LauncherPanel(std::function<void()> onCancel)
 }
 
 LauncherPanel::~LauncherPanel() {
-    if (content_) {
+    // Unless a newer panel has taken it over already.
+    if (content_ && content_->parentWidget() == this) {
         content_->setParent(nullptr);
     }
 }
 
 void LauncherPanel::setContentView(QWidget* content) {
-    if (content_ && content_ != content) {
+    if (content_ && content_ != content && content_->parentWidget() == this) {
         content_->setParent(nullptr);
     }
     content_ = content;

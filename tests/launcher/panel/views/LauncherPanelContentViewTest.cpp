@@ -4,6 +4,7 @@
 #include "foundation/TarvelloPalette.h"
 #include "foundation/views/TarvelloNotificationBadgeView.h"
 #include "launcher/catalog/LauncherDemoFixtures.h"
+#include "launcher/panel/LauncherPanelController.h"
 #include "launcher/panel/views/LauncherBadgeView.h"
 #include "launcher/panel/views/LauncherFilePathBarView.h"
 #include "launcher/panel/views/LauncherGridCollectionItem.h"
@@ -272,6 +273,40 @@ TEST_F(LauncherPanelContentViewTest, AClickIntoTheSearchFieldEndsBadgeMode) {
     support::click(view->searchField(), {20, 11});
     EXPECT_FALSE(view->model().isBadgeModeActive());
     EXPECT_FALSE(tiles(view->collectionView())[0]->launcherButton().badgeText());
+}
+
+// Snapshots the test hands in itself.
+class SilentCatalog final : public LauncherPanelCatalog {
+public:
+    void requestSnapshot(bool, bool, std::function<void(const LauncherSnapshot&)>) override {}
+};
+
+TEST_F(LauncherPanelContentViewTest, APanelRebuiltForANewStyleShowsTheSameContent) {
+    desktop->addDisplay(platform::DisplaySetup{.id = 1, .bounds = {0, 0, 1440, 900}});
+    auto content = std::shared_ptr<LauncherPanelContentView>(makeView());
+    LauncherPanelServices services;
+    services.catalog = std::make_shared<SilentCatalog>();
+    services.content = content;
+    std::vector<std::weak_ptr<QtLauncherPanelWindow>> windows;
+    auto controller = LauncherPanelController::make(services, [&] {
+        auto window = std::make_shared<QtLauncherPanelWindow>([] {});
+        window->panel().setContentView(content.get());
+        windows.push_back(window);
+        return window;
+    });
+    ASSERT_TRUE(controller->present(LauncherPresentationRequest{}, false, false));
+    content->model().applySnapshot(threeApplications().applications, {}, true);
+    controller->rebuildPanelForAppearanceChange();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_TRUE(windows[0].expired()) << "the old window is gone";
+    auto rebuilt = windows[1].lock();
+    ASSERT_TRUE(rebuilt && rebuilt->isVisible());
+    EXPECT_EQ(content->parentWidget(), &rebuilt->panel()) << "the old panel left it in place";
+    EXPECT_TRUE(content->isVisible());
+    EXPECT_EQ(content->geometry(), QRect(0, 0, 548, 600));
+    rebuilt.reset();
+    controller.reset();
+    EXPECT_EQ(content->parentWidget(), nullptr) << "the last panel lets go of it";
 }
 
 TEST_F(LauncherPanelContentViewTest, ADarkStyleOnALightSystemIsDarkThroughout) {
