@@ -122,7 +122,13 @@ bool BarPanel::performMenuKeyEquivalent(platform::VirtualKeyCode keyCode,
     platform::KeyInput key{
         keyCode, flags,
         platform::charactersForKeyCode(keyCode, flags & platform::ModifierFlag::shift)};
-    return contextMenu_->performKeyEquivalent(key);
+    if (!contextMenu_->performKeyEquivalent(key)) {
+        return false;
+    }
+    if (services_->endBadgeMode) {
+        services_->endBadgeMode();
+    }
+    return true;
 }
 
 void BarPanel::toggleBarVisibility() {

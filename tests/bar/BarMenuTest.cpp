@@ -31,6 +31,7 @@ protected:
             .id = 2, .bounds = {1440, 0, 1920, 1080}, .spaces = {{.id = 11}}});
         services->terminateApplication = [this] { ++terminations; };
         services->beep = [this] { ++beeps; };
+        services->endBadgeMode = [this] { ++badgeModeEnds; };
         workspace->start(TarvelloRunMode::bar);
         env.scheduler().runUntilIdle();
     }
@@ -63,6 +64,7 @@ protected:
     platform::ScopedServiceOverride<tarvello::Workspace> installedWorkspace{workspace};
     int terminations = 0;
     int beeps = 0;
+    int badgeModeEnds = 0;
 };
 
 TEST_F(BarMenuTest, AHiddenBarsMenuOffersShowTheOthersHide) {
@@ -85,6 +87,7 @@ TEST_F(BarMenuTest, AHiddenBarsMenuOffersShowTheOthersHide) {
     EXPECT_TRUE(bar(1).performMenuKeyEquivalent(KeyCode::h, ModifierFlag::command));
     EXPECT_TRUE(workspace->isBarHidden(1));
     EXPECT_FALSE(bar(1).performMenuKeyEquivalent(KeyCode::h, ModifierFlag::option));
+    EXPECT_EQ(badgeModeEnds, 2) << "each performed key equivalent ends badge mode";
 }
 
 TEST_F(BarMenuTest, ARightClickOpensTheMenuAndPinsTheBarWhileOpen) {
