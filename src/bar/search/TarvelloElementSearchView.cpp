@@ -307,13 +307,18 @@ void TarvelloElementSearchView::saveSelectedInputSource() {
 // Drawing and layout.
 
 void TarvelloElementSearchView::paintEvent(QPaintEvent*) {
+    auto appearance = TarvelloSettings::resolvedAppearance();
+    // The style can change without a palette event reaching the view; the field and the label
+    // paint after it, so they still take the new colours.
+    if (appliedAppearance_ != appearance) {
+        resolveColors(appearance);
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath ground;
     ground.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    painter.fillPath(ground,
-                     platform::resolvedQColor(TarvelloPalette::elementSearchBackgroundColor(),
-                                              TarvelloSettings::resolvedAppearance()));
+    painter.fillPath(ground, platform::resolvedQColor(
+                                 TarvelloPalette::elementSearchBackgroundColor(), appearance));
 }
 
 void TarvelloElementSearchView::resizeEvent(QResizeEvent* event) {
@@ -337,7 +342,12 @@ void TarvelloElementSearchView::layoutParts() {
 }
 
 void TarvelloElementSearchView::applyAppearance() {
-    auto appearance = TarvelloSettings::resolvedAppearance();
+    resolveColors(TarvelloSettings::resolvedAppearance());
+    update();
+}
+
+void TarvelloElementSearchView::resolveColors(platform::Appearance appearance) {
+    appliedAppearance_ = appearance;
     auto field = searchField_->palette();
     field.setColor(QPalette::Base, Qt::transparent);
     field.setColor(QPalette::Text,
@@ -349,7 +359,6 @@ void TarvelloElementSearchView::applyAppearance() {
     label.setColor(QPalette::WindowText,
                    platform::resolvedQColor(TarvelloPalette::secondaryTextColor(), appearance));
     emptyLabel_->setPalette(label);
-    update();
 }
 
 void TarvelloElementSearchView::changeEvent(QEvent* event) {

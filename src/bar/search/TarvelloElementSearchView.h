@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keyboard/ElementSearchItem.h"
+#include "platform/core/Appearance.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -90,6 +91,7 @@ protected:
 private:
     void layoutParts();
     void applyAppearance();
+    void resolveColors(platform::Appearance appearance);
     void rebuildChips();
     void updateChipSelection();
     void scrollSelectedChipToVisible();
@@ -106,6 +108,7 @@ private:
     std::vector<ElementSearchChip*> chips_;
     std::size_t selectedIndex_ = 0;
     std::optional<std::size_t> lastNotifiedItemIndex_;
+    std::optional<platform::Appearance> appliedAppearance_;
 };
 
 } // namespace tarvello
