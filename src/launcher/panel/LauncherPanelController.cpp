@@ -514,13 +514,45 @@ bool Controller::handleLocalMouseDown(const MouseDown& event) {
     return true;
 }
 
-void Controller::handleGlobalMouseDown(platform::ScreenPoint mouseLocation) {
+void Controller::handleGlobalMouseDown(const GlobalMouseDown& event) {
     if (services_.content->isLocked() || isPinnedForAutomationPresentation_) {
         return;
     }
-    if (!isOnLauncherToggle(mouseLocation)) {
+    if (!event.isRightButton && event.windowServerEventNumber) {
+        auto& dockLauncher = services_.dockLauncher;
+        const auto resolution = dockLauncher->resolveGlobalMouseEvent(
+            *event.windowServerEventNumber, platform::Clock::current().uptimeNanoseconds(),
+            event.windowServerLocation);
+        using Kind = LauncherGlobalMouseResolution::Kind;
+        if (resolution.kind == Kind::close) {
+            // Another Dock click or a new tap lifecycle since then makes the close stale.
+            if (!services_.content->isLocked() && !isPinnedForAutomationPresentation_ &&
+                isPanelVisible() && dockLauncher->isVisibleCloseCurrent(resolution.closing)) {
+                dismiss(false);
+            }
+            return;
+        }
+        if (resolution.kind == Kind::defer) {
+            scheduleDockPassThroughOutsideDismissalCheck(dockLauncher, resolution.deferral);
+            return;
+        }
+    }
+    if (!isOnLauncherToggle(event.mouseLocation)) {
         dismiss(false);
     }
+}
+
+void scheduleDockPassThroughOutsideDismissalCheck(
+    const std::shared_ptr<LauncherPanelDockLauncher>& dockLauncher,
+    const LauncherDockClickDeferral& deferral) {
+    const auto now = platform::Clock::current().uptimeNanoseconds();
+    const auto wait = deferral.deadlineUptimeNanoseconds > now
+                          ? static_cast<double>(deferral.deadlineUptimeNanoseconds - now) / 1e9
+                          : 0.0;
+    // Not the controller's: the Dock click interceptor decides at the deadline.
+    MainQueue::asyncAfter(wait, [dockLauncher, deferral] {
+        dockLauncher->resolveDeferredOutsideDismissal(deferral);
+    });
 }
 
 void Controller::handleApplicationDidResignActive() {

@@ -126,8 +126,18 @@ public:
     };
     // False when the event is taken and must not reach its window.
     bool handleLocalMouseDown(const MouseDown& event);
-    // Clicks in other applications: only the location counts until the Dock launcher decides.
-    void handleGlobalMouseDown(platform::ScreenPoint mouseLocation);
+    // Clicks in other applications. A left click that carries its window-server event is first
+    // the Dock click registry's to decide; the rest count by where the pointer is.
+    struct GlobalMouseDown {
+        bool isRightButton = false;
+        std::optional<std::int64_t> windowServerEventNumber;
+        platform::DesktopPoint windowServerLocation{};
+        platform::ScreenPoint mouseLocation{};
+    };
+    void handleGlobalMouseDown(const GlobalMouseDown& event);
+    void handleGlobalMouseDown(platform::ScreenPoint mouseLocation) {
+        handleGlobalMouseDown(GlobalMouseDown{.mouseLocation = mouseLocation});
+    }
     bool isOnLauncherToggle(platform::ScreenPoint point) const;
     void handleApplicationDidResignActive();
     void setInspectingMenuCommands(bool inspecting) { isInspectingMenuCommands_ = inspecting; }
@@ -287,5 +297,10 @@ private:
     std::shared_ptr<LauncherDockIconResolver> anchorRefreshResolver_ =
         LauncherDockIconResolver::instance(LauncherDockIconResolver::Client::panelAnchor);
 };
+
+// Waits for the deferral's deadline on the main queue, then hands it back to the Dock launcher.
+void scheduleDockPassThroughOutsideDismissalCheck(
+    const std::shared_ptr<LauncherPanelDockLauncher>& dockLauncher,
+    const LauncherDockClickDeferral& deferral);
 
 } // namespace tarvello

@@ -62,6 +62,28 @@ public:
     virtual void showQuickLookPreview(const LauncherRecentItem&) {}
 };
 
+// Which Dock click a pass-through close belongs to, as the Dock click registry counts them.
+struct LauncherDockClickIdentity {
+    std::uint64_t physicalMouseDownSequence = 0;
+    std::uint64_t eventTapLifecycleGeneration = 0;
+    std::uint64_t visibleLauncherDockToggleGeneration = 0;
+    bool operator==(const LauncherDockClickIdentity&) const = default;
+};
+
+// A Dock click the registry decides only at its deadline (uptime in nanoseconds).
+struct LauncherDockClickDeferral {
+    LauncherDockClickIdentity identity;
+    std::uint64_t deadlineUptimeNanoseconds = 0;
+};
+
+// What the registry makes of another application's left mouse-down.
+struct LauncherGlobalMouseResolution {
+    enum class Kind { unrelated, close, defer };
+    Kind kind = Kind::unrelated;
+    LauncherDockClickIdentity closing{};  // close
+    LauncherDockClickDeferral deferral{}; // defer
+};
+
 // What the panel asks of the Dock launcher. Until it arrives nothing is pending or held.
 class LauncherPanelDockLauncher {
 public:
@@ -91,6 +113,19 @@ public:
     // the visible Launcher.
     virtual void updateVisibleLauncherDockToggle(bool /*isVisible*/,
                                                  std::optional<platform::DesktopRect> /*frame*/) {}
+    // The registry's reading of another application's left mouse-down (its window-server event
+    // number and location, origin at the top left).
+    virtual LauncherGlobalMouseResolution
+    resolveGlobalMouseEvent(std::int64_t /*eventNumber*/, std::uint64_t /*uptimeNanoseconds*/,
+                            platform::DesktopPoint /*location*/) {
+        return {};
+    }
+    // Under the registry's lock: the visible Launcher is still Dock-toggle eligible for a click
+    // of this identity.
+    virtual bool isVisibleCloseCurrent(const LauncherDockClickIdentity&) { return false; }
+    // At a deferral's deadline: the registry's validated close receipt, handed to the click
+    // interceptor, which may dismiss the panel or defer once more.
+    virtual void resolveDeferredOutsideDismissal(const LauncherDockClickDeferral&) {}
 };
 
 // Keyboard input's side: automatic scroll entry and the badge context.

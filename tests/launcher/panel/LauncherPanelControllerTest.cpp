@@ -1,4 +1,5 @@
 #include "launcher/panel/LauncherPanelController.h"
+#include "platform/core/Clock.h"
 #include "platform/desktop/OwnWindowRegistry.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "support/TestEnvironment.h"
@@ -62,6 +63,19 @@ public:
     }
     std::vector<std::pair<bool, std::optional<platform::DesktopRect>>> toggles;
     bool removeVisibleLauncherScrollBoundaryOwner() override { return --owners == 0; }
+    LauncherGlobalMouseResolution resolveGlobalMouseEvent(std::int64_t, std::uint64_t,
+                                                          platform::DesktopPoint) override {
+        return resolution;
+    }
+    bool isVisibleCloseCurrent(const LauncherDockClickIdentity& identity) override {
+        return identity == current;
+    }
+    void resolveDeferredOutsideDismissal(const LauncherDockClickDeferral& deferral) override {
+        deferredChecks.push_back(deferral.identity);
+    }
+    LauncherGlobalMouseResolution resolution;
+    LauncherDockClickIdentity current;
+    std::vector<LauncherDockClickIdentity> deferredChecks;
 
     bool pending = false;
     int cancellations = 0;
@@ -321,6 +335,35 @@ TEST_F(LauncherPanelControllerTest, OutsideClicks) {
     EXPECT_TRUE(controller->present(barRequest(), false, false));
     controller->handleApplicationDidResignActive();
     EXPECT_FALSE(panel->visible) << "the pin ends with its presentation";
+}
+
+TEST_F(LauncherPanelControllerTest, TheDockClickRegistryDecidesOtherApplicationsDockClicks) {
+    using Kind = LauncherGlobalMouseResolution::Kind;
+    const LauncherPanelController::GlobalMouseDown click{.windowServerEventNumber = 9,
+                                                         .mouseLocation = ScreenPoint{900, 500}};
+    controller->present(barRequest(), false, false);
+    dock->resolution = {.kind = Kind::close, .closing = {1, 2, 3}};
+    dock->current = {1, 2, 4};
+    controller->handleGlobalMouseDown(click);
+    EXPECT_TRUE(panel->visible) << "another Dock click happened since: the close is stale";
+    dock->current = {1, 2, 3};
+    controller->handleGlobalMouseDown(click);
+    EXPECT_FALSE(panel->visible);
+
+    controller->present(barRequest(), false, false);
+    const auto now = platform::Clock::current().uptimeNanoseconds();
+    dock->resolution = {.kind = Kind::defer, .deferral = {{5, 6, 7}, now + 250'000'000}};
+    controller->handleGlobalMouseDown(click);
+    env.scheduler().advance(0.24);
+    EXPECT_TRUE(dock->deferredChecks.empty()) << "decided at the deadline";
+    env.scheduler().advance(0.01);
+    EXPECT_EQ(dock->deferredChecks, (std::vector<LauncherDockClickIdentity>{{5, 6, 7}}));
+    EXPECT_TRUE(panel->visible);
+
+    auto right = click;
+    right.isRightButton = true;
+    controller->handleGlobalMouseDown(right);
+    EXPECT_FALSE(panel->visible) << "a right click is judged by where it is";
 }
 
 TEST_F(LauncherPanelControllerTest, ALockedPanelTakesTheKeyboardBackOnSchedule) {
