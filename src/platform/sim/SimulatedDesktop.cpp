@@ -20,6 +20,18 @@ std::invalid_argument noProcess(int processIdentifier) {
     return std::invalid_argument("no process " + std::to_string(processIdentifier));
 }
 
+// Sets one scripted answer of a running application.
+template <class Value>
+void setApplicationValue(SimulatedWorld& world, int processIdentifier,
+                         Value SimulatedWorld::Application::*field, Value value) {
+    std::lock_guard lock(world.mutex);
+    auto* application = world.applicationLocked(processIdentifier);
+    if (!application) {
+        throw noProcess(processIdentifier);
+    }
+    application->*field = std::move(value);
+}
+
 // The frontmost application receives the keys.
 SimulatedEventSource::KeyTarget frontmostKeyTarget(const std::shared_ptr<SimulatedWorld>& world) {
     if (!world) {
@@ -258,21 +270,12 @@ void SimulatedDesktop::setApplicationHidden(int processIdentifier, bool hidden) 
 }
 
 void SimulatedDesktop::setUnresponsive(int processIdentifier, bool unresponsive) {
-    std::lock_guard lock(world_->mutex);
-    auto* application = world_->applicationLocked(processIdentifier);
-    if (!application) {
-        throw noProcess(processIdentifier);
-    }
-    application->unresponsive = unresponsive;
+    setApplicationValue(*world_, processIdentifier, &SimulatedWorld::Application::unresponsive,
+                        unresponsive);
 }
 
 void SimulatedDesktop::setAccessibilityLatency(int processIdentifier, double seconds) {
-    std::lock_guard lock(world_->mutex);
-    auto* application = world_->applicationLocked(processIdentifier);
-    if (!application) {
-        throw noProcess(processIdentifier);
-    }
-    application->latency = seconds;
+    setApplicationValue(*world_, processIdentifier, &SimulatedWorld::Application::latency, seconds);
 }
 
 void SimulatedDesktop::setElementAccessibilityLatency(const AXElement& element,
@@ -287,12 +290,8 @@ void SimulatedDesktop::setElementAccessibilityLatency(const AXElement& element,
 }
 
 void SimulatedDesktop::failObserverCreation(int processIdentifier, std::optional<AXError> code) {
-    std::lock_guard lock(world_->mutex);
-    auto* application = world_->applicationLocked(processIdentifier);
-    if (!application) {
-        throw noProcess(processIdentifier);
-    }
-    application->observerCreationError = code;
+    setApplicationValue(*world_, processIdentifier,
+                        &SimulatedWorld::Application::observerCreationError, code);
 }
 
 std::uint32_t SimulatedDesktop::openWindow(int processIdentifier, const WindowSetup& setup) {
@@ -457,30 +456,18 @@ void SimulatedDesktop::setFocusedElement(int processIdentifier, const AXElement&
 }
 
 void SimulatedDesktop::setActivationDelay(int processIdentifier, std::optional<double> delay) {
-    std::lock_guard lock(world_->mutex);
-    auto* application = world_->applicationLocked(processIdentifier);
-    if (!application) {
-        throw noProcess(processIdentifier);
-    }
-    application->activationDelay = delay;
+    setApplicationValue(*world_, processIdentifier, &SimulatedWorld::Application::activationDelay,
+                        delay);
 }
 
 void SimulatedDesktop::setRefusesActivation(int processIdentifier, bool refuses) {
-    std::lock_guard lock(world_->mutex);
-    auto* application = world_->applicationLocked(processIdentifier);
-    if (!application) {
-        throw noProcess(processIdentifier);
-    }
-    application->refusesActivation = refuses;
+    setApplicationValue(*world_, processIdentifier, &SimulatedWorld::Application::refusesActivation,
+                        refuses);
 }
 
 void SimulatedDesktop::setRefusesTermination(int processIdentifier, bool refuses) {
-    std::lock_guard lock(world_->mutex);
-    auto* application = world_->applicationLocked(processIdentifier);
-    if (!application) {
-        throw noProcess(processIdentifier);
-    }
-    application->refusesTermination = refuses;
+    setApplicationValue(*world_, processIdentifier,
+                        &SimulatedWorld::Application::refusesTermination, refuses);
 }
 
 std::vector<ApplicationActivationCall> SimulatedDesktop::applicationActivationCalls() const {
