@@ -250,6 +250,9 @@ void installLauncherPanel(ShellServices& services) {
                 LauncherPanelController::shared().handleGlobalMouseDown(location);
             });
         window->panel().setContentView(content.get());
+        window->panel().glassView().onEffectiveAppearanceChange = [] {
+            LauncherPanelController::shared().refreshBackgroundAppearance();
+        };
         window->panel().keyDispatcher = [content](const platform::KeyInput& key) {
             LauncherPanelControllerKeyTarget target(LauncherPanelController::shared());
             return dispatchLauncherPanelKeyEvent(launcherKeyEvent(key), target,

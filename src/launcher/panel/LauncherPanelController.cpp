@@ -373,9 +373,12 @@ bool Controller::presentForAutomation(std::optional<std::uint32_t> displayID,
     const bool shown = !isDemoModeEnabled() && services_.workspace->isDockLauncherOnly()
                            ? presentFromKeyboardAtDock(request, false, pinned, false)
                            : present(request, false, pinned);
+    // Where it went; none while it waits for the Dock tile.
+    const auto display = presentedDisplayID_ ? std::to_string(*presentedDisplayID_) : "none";
     platform::Log::component("LauncherPanel", std::string("presented for automation shown=") +
                                                   (shown ? "true" : "false") +
-                                                  ", pinned=" + (pinned ? "true" : "false"));
+                                                  ", pinned=" + (pinned ? "true" : "false") +
+                                                  ", display=" + display);
     return shown;
 }
 

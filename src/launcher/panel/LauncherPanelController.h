@@ -176,6 +176,8 @@ public:
 
     // The window itself: a new one for a new interface style, and the Dock anchor kept current.
     void rebuildPanelForAppearanceChange();
+    // The glass drawn again for the appearance it now shows; once at a time.
+    void refreshBackgroundAppearance();
     void requestDockAnchorRefresh(std::uint64_t refreshGeneration,
                                   std::int64_t presentationGeneration,
                                   const LauncherPresentationRequest& request, bool movesPanel,
@@ -269,6 +271,7 @@ private:
     platform::ObserverToken appDeactivateObserver_;
     std::optional<LauncherOriginFocusContext> originFocusContext_;
     bool isDismissing_ = false;
+    bool isRefreshingBackgroundAppearance_ = false;
     bool ownsScrollBoundary_ = false;
     std::optional<std::uint32_t> presentedDisplayID_;
     std::optional<LauncherPresentationRequest> activePresentationRequest_;

@@ -184,6 +184,15 @@ void Controller::applyDockAnchorRefresh(
     }
 }
 
+void Controller::refreshBackgroundAppearance() {
+    if (!panel_ || isRefreshingBackgroundAppearance_) {
+        return;
+    }
+    isRefreshingBackgroundAppearance_ = true;
+    panel_->refreshAppearance();
+    isRefreshingBackgroundAppearance_ = false;
+}
+
 void Controller::rebuildPanelForAppearanceChange() {
     TARVELLO_CHECK_MAIN_THREAD();
     if (!hasInstantiatedPanel()) {
@@ -197,7 +206,7 @@ void Controller::rebuildPanelForAppearanceChange() {
     }
     panel_->close();
     panel_ = makePanel_();
-    panel_->refreshAppearance();
+    refreshBackgroundAppearance();
     // Badges and an automation pin belong to the presentation the rebuild ended.
     if (wasVisible && present(request, false, false) && request.dockInteractionAnchor) {
         repositionForDisplayChange();

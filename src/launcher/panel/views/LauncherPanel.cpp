@@ -1,24 +1,19 @@
 #include "launcher/panel/views/LauncherPanel.h"
 
-#include "foundation/TarvelloPalette.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/desktop/EventTypes.h"
-#include "platform/ui/AppearancePalettes.h"
-#include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/QtDisplays.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 
 namespace tarvello {
 
 LauncherPanel::LauncherPanel(std::function<void()> onCancel)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      onCancel_(std::move(onCancel)) {
+      onCancel_(std::move(onCancel)), glass_(new LauncherBackgroundGlassView(this)) {
     setObjectName("TarvelloLauncherPanel");
     setWindowTitle("Tarvello Launcher");
     setAttribute(Qt::WA_TranslucentBackground);
@@ -26,45 +21,30 @@ LauncherPanel::LauncherPanel(std::function<void()> onCancel)
 }
 
 LauncherPanel::~LauncherPanel() {
-    // Unless a newer panel has taken it over already.
-    if (content_ && content_->parentWidget() == this) {
+    // A panel made since may hold the content already.
+    if (content_ && isAncestorOf(content_)) {
         content_->setParent(nullptr);
     }
 }
 
 void LauncherPanel::setContentView(QWidget* content) {
-    if (content_ && content_ != content && content_->parentWidget() == this) {
+    if (content_ && content_ != content && isAncestorOf(content_)) {
         content_->setParent(nullptr);
     }
     content_ = content;
     if (content) {
-        content->setParent(this);
-        content->setGeometry(rect());
+        content->setParent(glass_);
+        content->setGeometry(glass_->rect());
         content->show();
     }
 }
 
 void LauncherPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    glass_->setGeometry(rect());
     if (content_) {
-        content_->setGeometry(rect());
+        content_->setGeometry(glass_->rect());
     }
-}
-
-void LauncherPanel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const auto appearance = platform::widgetAppearance(*this);
-    const double inset = borderWidth / 2;
-    QPainterPath glass;
-    glass.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius,
-                         cornerRadius);
-    painter.fillPath(glass, platform::paletteFor(appearance).color(QPalette::Window));
-    painter.fillPath(
-        glass, platform::resolvedQColor(TarvelloPalette::launcherGlassTintColor(), appearance));
-    painter.setPen(QPen(platform::resolvedQColor(TarvelloPalette::panelBorderColor(), appearance),
-                        borderWidth));
-    painter.drawPath(glass);
 }
 
 void LauncherPanel::showEvent(QShowEvent* event) {
@@ -145,6 +125,7 @@ bool QtLauncherPanelWindow::isKeyWindow() const {
 }
 
 void QtLauncherPanelWindow::setFrame(const platform::ScreenRect& frame) {
+    frame_ = frame;
     panel_->setGeometry(platform::QtDisplays::toolkitRect(frame));
 }
 
@@ -187,7 +168,12 @@ void QtLauncherPanelWindow::resignFirstResponder() {
 }
 
 void QtLauncherPanelWindow::refreshAppearance() {
-    panel_->update();
+    panel_->glassView().update();
+}
+
+void QtLauncherPanelWindow::close() {
+    orderOut();
+    panel_->close();
 }
 
 } // namespace tarvello

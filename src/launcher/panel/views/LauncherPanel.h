@@ -2,6 +2,7 @@
 
 #include "launcher/panel/LauncherPanelController.h"
 #include "launcher/panel/LauncherPanelServices.h"
+#include "launcher/panel/views/LauncherBackgroundGlassView.h"
 #include "platform/desktop/EventMonitors.h"
 #include "platform/ui/KeyInput.h"
 
@@ -16,14 +17,13 @@
 namespace tarvello {
 
 // The Launcher's window: frameless, above other windows, translucent, taking keys without ever
-// being a main window. Escape cancels it. The glass is a tint painted in the interface style's
-// appearance, with rounded corners and a thin border.
+// being a main window. Escape cancels it. Its glass background fills it and holds the content.
 class LauncherPanel final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr double cornerRadius = 20;
-    static constexpr double borderWidth = 1;
+    static constexpr double cornerRadius = LauncherBackgroundGlassView::cornerRadius;
+    static constexpr double borderWidth = LauncherBackgroundGlassView::borderWidth;
 
     explicit LauncherPanel(std::function<void()> onCancel);
     ~LauncherPanel() override;
@@ -32,13 +32,13 @@ public:
     // the same content over.
     void setContentView(QWidget* content);
     QWidget* contentView() const { return content_; }
+    LauncherBackgroundGlassView& glassView() { return *glass_; }
 
     // Sees every key down of the panel's window, and every key equivalent, before the focused
     // view does; true takes the key.
     std::function<bool(const platform::KeyInput&)> keyDispatcher;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -47,6 +47,7 @@ protected:
 
 private:
     std::function<void()> onCancel_;
+    LauncherBackgroundGlassView* glass_;
     QPointer<QWidget> content_;
 };
 
@@ -94,6 +95,8 @@ public:
     void orderOut() override;
     void resignFirstResponder() override;
     void refreshAppearance() override;
+    std::optional<platform::ScreenRect> currentFrame() const override { return frame_; }
+    void close() override;
 
     LauncherPanel& panel() { return *panel_; }
 
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<LauncherPanelMouseMonitor> monitor_;
     OtherApplicationHandler onOtherApplicationMouseDown_;
     platform::EventMonitorHandle otherApplicationsMonitor_;
+    std::optional<platform::ScreenRect> frame_;
 };
 
 } // namespace tarvello
