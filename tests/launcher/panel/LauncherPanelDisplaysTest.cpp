@@ -163,8 +163,10 @@ TEST_F(LauncherPanelDisplaysTest, TheAnchorRefresh) {
     EXPECT_EQ(controller->activePresentationRequest()->dockInteractionAnchor, ownTile);
     EXPECT_TRUE(controller->activePresentationRequest()->anchor.isScreenDefault());
 
-    // At its tile already: the answer changes nothing that shows.
-    controller->present(dockClick(ownTile), false, false);
+    // At its tile already: the answer completes the request and changes nothing that shows.
+    auto atTile = dockClick(ownTile);
+    atTile.preferredDisplayID.reset();
+    controller->present(atTile, false, false);
     const auto refreshes = doubles.workspace->barRefreshes;
     const auto placed = doubles.panel().frames.size();
     EXPECT_FALSE(controller->repositionForDisplayChange());
