@@ -8,14 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <regex>
 
-using tarvello::testing::prepareDemoRuntime;
+using tarvello::testing::picturedAfter;
+using tarvello::testing::prepareScreenshotRuntime;
 using tarvello::testing::programPath;
-using tarvello::testing::ProgramResult;
 using tarvello::testing::runProgram;
 using tarvello::testing::TemporaryFolder;
 
@@ -37,28 +34,13 @@ struct LauncherRun {
 // picture at its global position, so only the main screen's picture tells where it is.)
 LauncherRun openLauncher(const std::string& displaySwitch) {
     TemporaryFolder folder;
-    std::ofstream(folder / "screens.json") << twoScreens;
-    auto runtime = prepareDemoRuntime(folder.path());
-    runtime.environment["QT_QPA_PLATFORM"] = "offscreen:configfile=" + (folder / "screens.json");
-    runtime.environment["TARVELLO_SCREENSHOT_FOLDER"] = folder / "Screenshots";
+    auto runtime = prepareScreenshotRuntime(folder.path(), twoScreens);
     runtime.arguments.push_back("--tarvello-open-launcher-on-launch");
     runtime.arguments.push_back(displaySwitch);
-    const std::string presented = "[LauncherPanel] presented for automation shown=true";
     const auto picture = folder / "Screenshots/screen-1.png";
-    std::optional<std::filesystem::file_time_type> shownAt;
-    auto picturedLater = [&](const ProgramResult& soFar) {
-        if (!shownAt) {
-            if (soFar.standardOutput.find(presented) != std::string::npos) {
-                shownAt = std::filesystem::file_time_type::clock::now();
-            }
-            return false;
-        }
-        std::error_code error;
-        auto written = std::filesystem::last_write_time(picture, error);
-        return !error && written > *shownAt + std::chrono::seconds(1);
-    };
-    auto running = runProgram(programPath("tarvello"), runtime.arguments, runtime.environment, 90,
-                              picturedLater);
+    auto running =
+        runProgram(programPath("tarvello"), runtime.arguments, runtime.environment, 90,
+                   picturedAfter("[LauncherPanel] presented for automation shown=true", picture));
     EXPECT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
     return {running.standardOutput, QImage(QString::fromStdString(picture))};
 }

@@ -8,14 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
-using tarvello::testing::prepareDemoRuntime;
+using tarvello::testing::oneMainScreen;
+using tarvello::testing::picturedAfter;
+using tarvello::testing::prepareScreenshotRuntime;
 using tarvello::testing::programPath;
-using tarvello::testing::ProgramResult;
 using tarvello::testing::runProgram;
 using tarvello::testing::TemporaryFolder;
 
@@ -23,28 +22,12 @@ namespace {
 
 TEST(LauncherFilesStartTest, TheFilesSwitchOpensThePanelOnTheDemoFiles) {
     TemporaryFolder folder;
-    std::ofstream(folder / "screens.json")
-        << R"({"screens": [{"name": "Main", "x": 0, "y": 0, "width": 1440, "height": 900,
-                            "logicalDpi": 96, "dpr": 1}]})";
-    auto runtime = prepareDemoRuntime(folder.path());
-    runtime.environment["QT_QPA_PLATFORM"] = "offscreen:configfile=" + (folder / "screens.json");
-    runtime.environment["TARVELLO_SCREENSHOT_FOLDER"] = folder / "Screenshots";
+    auto runtime = prepareScreenshotRuntime(folder.path(), oneMainScreen);
     runtime.arguments.push_back("--tarvello-open-launcher-files-on-launch");
     const std::string prewarmed = "[LauncherPanel] prewarmed icons count=";
     const auto picture = folder / "Screenshots/screen-1.png";
     // A picture taken well after the icons were warm.
-    std::optional<std::filesystem::file_time_type> warmAt;
-    auto picturedLater = [&](const ProgramResult& soFar) {
-        if (!warmAt) {
-            if (soFar.standardOutput.find(prewarmed) != std::string::npos) {
-                warmAt = std::filesystem::file_time_type::clock::now();
-            }
-            return false;
-        }
-        std::error_code error;
-        auto written = std::filesystem::last_write_time(picture, error);
-        return !error && written > *warmAt + std::chrono::seconds(1);
-    };
+    auto picturedLater = picturedAfter(prewarmed, picture);
     auto running = runProgram(programPath("tarvello"), runtime.arguments, runtime.environment, 60,
                               picturedLater);
     ASSERT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;

@@ -8,15 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
-using tarvello::testing::prepareDemoRuntime;
+using tarvello::testing::oneMainScreen;
+using tarvello::testing::picturedAfter;
+using tarvello::testing::prepareScreenshotRuntime;
 using tarvello::testing::programPath;
-using tarvello::testing::ProgramResult;
 using tarvello::testing::runProgram;
 using tarvello::testing::TemporaryFolder;
 
@@ -26,28 +25,12 @@ namespace {
 // the panel came up; the picture is kept under the build folder for a person to look at.
 QImage launcherScreen(const std::string& appearance, std::string& output) {
     TemporaryFolder folder;
-    std::ofstream(folder / "screens.json")
-        << R"({"screens": [{"name": "Main", "x": 0, "y": 0, "width": 1440, "height": 900,
-                            "logicalDpi": 96, "dpr": 1}]})";
-    auto runtime = prepareDemoRuntime(folder.path());
-    runtime.environment["QT_QPA_PLATFORM"] = "offscreen:configfile=" + (folder / "screens.json");
-    runtime.environment["TARVELLO_SCREENSHOT_FOLDER"] = folder / "Screenshots";
+    auto runtime = prepareScreenshotRuntime(folder.path(), oneMainScreen);
     runtime.arguments.push_back("--tarvello-open-launcher-on-launch");
     runtime.arguments.push_back("--tarvello-demo-appearance=" + appearance);
-    const std::string presented = "[LauncherPanel] presented for automation shown=true";
     const auto picture = folder / "Screenshots/screen-1.png";
-    std::optional<std::filesystem::file_time_type> shownAt;
-    auto picturedLater = [&](const ProgramResult& soFar) {
-        if (!shownAt) {
-            if (soFar.standardOutput.find(presented) != std::string::npos) {
-                shownAt = std::filesystem::file_time_type::clock::now();
-            }
-            return false;
-        }
-        std::error_code error;
-        auto written = std::filesystem::last_write_time(picture, error);
-        return !error && written > *shownAt + std::chrono::seconds(1);
-    };
+    auto picturedLater =
+        picturedAfter("[LauncherPanel] presented for automation shown=true", picture);
     // Stopped as a person stops it: the panel and its content go without a fault.
     auto running = runProgram(programPath("tarvello"), runtime.arguments, runtime.environment, 60,
                               picturedLater, SIGTERM);

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <pwd.h>
 #include <sstream>
@@ -98,6 +100,37 @@ inline DemoRuntime prepareDemoRuntime(const std::string& temporary) {
     }
     runtime.arguments = {"--tarvello-demo-mode", "--tarvello-demo-run-token=" + runtime.token};
     return runtime;
+}
+
+// A demo runtime in `folder` on the offscreen toolkit with these screens (its configuration
+// JSON), saving a picture of each screen every few seconds as Screenshots/screen-<n>.png.
+inline DemoRuntime prepareScreenshotRuntime(const std::string& folder, const std::string& screens) {
+    std::ofstream(folder + "/screens.json") << screens;
+    auto runtime = prepareDemoRuntime(folder);
+    runtime.environment["QT_QPA_PLATFORM"] = "offscreen:configfile=" + folder + "/screens.json";
+    runtime.environment["TARVELLO_SCREENSHOT_FOLDER"] = folder + "/Screenshots";
+    return runtime;
+}
+
+inline constexpr const char* oneMainScreen =
+    R"({"screens": [{"name": "Main", "x": 0, "y": 0, "width": 1440, "height": 900,
+                     "logicalDpi": 96, "dpr": 1}]})";
+
+// Holds once the program printed `marker` and then wrote `picture` again more than a second
+// later: the screen as it stands well after what the marker tells.
+inline ProgramReadiness picturedAfter(std::string marker, std::string picture) {
+    auto seenAt = std::make_shared<std::optional<std::filesystem::file_time_type>>();
+    return [=](const ProgramResult& soFar) {
+        if (!*seenAt) {
+            if (soFar.standardOutput.find(marker) != std::string::npos) {
+                *seenAt = std::filesystem::file_time_type::clock::now();
+            }
+            return false;
+        }
+        std::error_code error;
+        auto written = std::filesystem::last_write_time(picture, error);
+        return !error && written > **seenAt + std::chrono::seconds(1);
+    };
 }
 
 } // namespace tarvello::testing

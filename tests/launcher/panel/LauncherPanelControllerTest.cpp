@@ -4,6 +4,8 @@
 #include "platform/sim/SimulatedDesktop.h"
 #include "support/TestEnvironment.h"
 
+#include "PanelControllerDoubles.h"
+
 #include <gtest/gtest.h>
 
 using namespace tarvello;
@@ -80,15 +82,6 @@ public:
     bool pending = false;
     int cancellations = 0;
     int owners = 0;
-};
-
-class RecordingKeyboard final : public LauncherPanelKeyboard {
-public:
-    void disarmAutomaticEntry() override { ++disarms; }
-    void setLauncherBadgeContext() override { hasBadgeContext = true; }
-    void clearLauncherBadgeContext() override { hasBadgeContext = false; }
-    int disarms = 0;
-    bool hasBadgeContext = false;
 };
 
 class RecordingWorkspace final : public LauncherPanelWorkspace {
@@ -189,7 +182,7 @@ protected:
     std::shared_ptr<RecordingPanel> panel = std::make_shared<RecordingPanel>();
     std::shared_ptr<RecordingContent> content = std::make_shared<RecordingContent>();
     std::shared_ptr<RecordingDockLauncher> dock = std::make_shared<RecordingDockLauncher>();
-    std::shared_ptr<RecordingKeyboard> keyboard = std::make_shared<RecordingKeyboard>();
+    std::shared_ptr<KeyboardDouble> keyboard = std::make_shared<KeyboardDouble>();
     std::shared_ptr<RecordingWorkspace> workspace = std::make_shared<RecordingWorkspace>();
     std::shared_ptr<RecordingWindows> windows = std::make_shared<RecordingWindows>();
     std::shared_ptr<RecordingApplication> application = std::make_shared<RecordingApplication>();
