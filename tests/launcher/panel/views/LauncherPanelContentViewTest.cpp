@@ -5,6 +5,7 @@
 #include "foundation/views/TarvelloNotificationBadgeView.h"
 #include "launcher/catalog/LauncherDemoFixtures.h"
 #include "launcher/panel/LauncherPanelController.h"
+#include "launcher/panel/PanelControllerDoubles.h"
 #include "launcher/panel/views/LauncherBadgeView.h"
 #include "launcher/panel/views/LauncherFilePathBarView.h"
 #include "launcher/panel/views/LauncherGridCollectionItem.h"
@@ -275,17 +276,11 @@ TEST_F(LauncherPanelContentViewTest, AClickIntoTheSearchFieldEndsBadgeMode) {
     EXPECT_FALSE(tiles(view->collectionView())[0]->launcherButton().badgeText());
 }
 
-// Snapshots the test hands in itself.
-class SilentCatalog final : public LauncherPanelCatalog {
-public:
-    void requestSnapshot(bool, bool, std::function<void(const LauncherSnapshot&)>) override {}
-};
-
 TEST_F(LauncherPanelContentViewTest, APanelRebuiltForANewStyleShowsTheSameContent) {
     desktop->addDisplay(platform::DisplaySetup{.id = 1, .bounds = {0, 0, 1440, 900}});
     auto content = std::shared_ptr<LauncherPanelContentView>(makeView());
     LauncherPanelServices services;
-    services.catalog = std::make_shared<SilentCatalog>();
+    services.catalog = std::make_shared<tarvello::testing::SilentCatalog>();
     services.content = content;
     std::vector<std::weak_ptr<QtLauncherPanelWindow>> windows;
     auto controller = LauncherPanelController::make(services, [&] {
@@ -301,7 +296,8 @@ TEST_F(LauncherPanelContentViewTest, APanelRebuiltForANewStyleShowsTheSameConten
     EXPECT_TRUE(windows[0].expired()) << "the old window is gone";
     auto rebuilt = windows[1].lock();
     ASSERT_TRUE(rebuilt && rebuilt->isVisible());
-    EXPECT_EQ(content->parentWidget(), &rebuilt->panel()) << "the old panel left it in place";
+    EXPECT_EQ(content->parentWidget(), &rebuilt->panel().glassView())
+        << "the old panel left it in place";
     EXPECT_TRUE(content->isVisible());
     EXPECT_EQ(content->geometry(), QRect(0, 0, 548, 600));
     rebuilt.reset();

@@ -1,24 +1,18 @@
 #include "foundation/TarvelloSettings.h"
-#include "launcher/panel/LauncherPanelController.h"
 #include "launcher/panel/views/LauncherPanel.h"
-#include "platform/sim/SimulatedDesktop.h"
 #include "platform/ui/OffscreenApplication.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/WidgetImage.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
 
-#include "launcher/panel/PanelControllerDoubles.h"
-
 #include <QApplication>
-#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 
 using namespace tarvello;
 using Style = TarvelloSettings::InterfaceStyle;
@@ -30,9 +24,9 @@ void useStyle(Style style) {
     TarvelloSettings::applyInterfaceStyle();
 }
 
-class LauncherPanelRebuildTest : public ::testing::Test {
+class LauncherBackgroundGlassViewTest : public ::testing::Test {
 protected:
-    ~LauncherPanelRebuildTest() override { useStyle(Style::followSystem); }
+    ~LauncherBackgroundGlassViewTest() override { useStyle(Style::followSystem); }
 
     QApplication& application = platform::ensureApplication();
     tarvello::testing::TestEnvironment env;
@@ -41,7 +35,7 @@ protected:
         std::make_shared<platform::QtApplicationAppearance>()};
 };
 
-TEST_F(LauncherPanelRebuildTest, TheGlassTellsOfEveryAppearanceChange) {
+TEST_F(LauncherBackgroundGlassViewTest, TheGlassTellsOfEveryAppearanceChange) {
     QtLauncherPanelWindow window{[] {}};
     window.setFrame({6, 48, 548, 600});
     EXPECT_EQ(window.currentFrame(), (platform::ScreenRect{6, 48, 548, 600}));
@@ -75,44 +69,6 @@ TEST_F(LauncherPanelRebuildTest, TheGlassTellsOfEveryAppearanceChange) {
                                          "test-output" / "launcher" / name,
                                      2));
     }
-}
-
-// The program's panel: the real window around one content view that outlives every window.
-class QtPanelController {
-public:
-    explicit QtPanelController(QWidget& content) {
-        LauncherPanelServices services;
-        services.catalog = std::make_shared<tarvello::testing::SilentCatalog>();
-        controller = LauncherPanelController::make(services, [this, &content] {
-            auto window = std::make_shared<QtLauncherPanelWindow>([] {});
-            window->panel().setContentView(&content);
-            windows.push_back(window);
-            return window;
-        });
-    }
-    std::vector<std::weak_ptr<QtLauncherPanelWindow>> windows;
-    std::shared_ptr<LauncherPanelController> controller;
-};
-
-TEST_F(LauncherPanelRebuildTest, ARebuildMovesTheContentIntoANewVisibleWindow) {
-    auto sim = platform::SimulatedDesktop::make();
-    platform::ScopedDesktop installed(sim);
-    sim->addDisplay(platform::DisplaySetup{.id = 1, .bounds = {0, 0, 1440, 900}});
-    QWidget content;
-    QtPanelController panel(content);
-    ASSERT_TRUE(panel.controller->present({}, false, false));
-    QPointer<LauncherPanel> first = &panel.windows.front().lock()->panel();
-    panel.controller->rebuildPanelForAppearanceChange();
-    ASSERT_EQ(panel.windows.size(), 2u);
-    EXPECT_TRUE(panel.windows.front().expired()) << "the old window is gone";
-    EXPECT_TRUE(first.isNull());
-    auto current = panel.windows.back().lock();
-    ASSERT_TRUE(current);
-    EXPECT_TRUE(current->isVisible());
-    EXPECT_EQ(content.parentWidget(), &current->panel().glassView())
-        << "the old window's end leaves the content where it went";
-    EXPECT_EQ(current->panel().geometry().size(), QSize(548, 600));
-    panel.controller->dismiss(false);
 }
 
 } // namespace
