@@ -6,11 +6,13 @@
 #include "keyboard/layers/HintAccessibilityWarmer.h"
 #include "keyboard/layers/HintModeController.h"
 #include "keyboard/layers/ScrollModeController.h"
+#include "keyboard/layers/WindowCommandController.h"
 #include "keyboard/layers/views/DockModeScrollIndicatorPresenter.h"
 #include "keyboard/layers/views/ElementInspectorPanel.h"
 #include "keyboard/layers/views/ElementSearchPanelController.h"
 #include "keyboard/layers/views/ElementSearchPositionIndicator.h"
 #include "keyboard/layers/views/HintOverlay.h"
+#include "keyboard/layers/views/KeyboardCommandGuideOverlay.h"
 #include "keyboard/layers/views/ScrollModeCursorIndicator.h"
 #include "keyboard/layers/views/ScrollTargetHighlight.h"
 #include "platform/desktop/Displays.h"
@@ -115,6 +117,8 @@ void installProgramKeyboardLayers() {
     services.beep = std::make_shared<ApplicationBeep>();
     services.scrollMode = ScrollModeController::serviceSlot().shared();
     services.targetHighlight = std::make_shared<ScrollTargetHighlight>();
+    services.windowLayer = WindowCommandController::serviceSlot().shared();
+    services.commandGuide = std::make_shared<KeyboardCommandGuideOverlay>();
     services.badgeLayers = std::make_shared<MonitorBadgeLayers>();
     services.makeScrollModeCursorIndicator = [] { return std::make_shared<CursorIndicator>(); };
     services.dockModeScrollIndicatorPresenter = std::make_shared<DockModeIndicator>();

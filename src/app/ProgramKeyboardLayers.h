@@ -6,7 +6,8 @@
 
 namespace tarvello {
 
-// Puts hint mode with its overlay and the system beep into the keyboard layers' services.
+// Puts hint mode, scroll mode and the window-command layer with their overlays and the system
+// beep into the keyboard layers' services.
 // Main thread, once.
 void installProgramKeyboardLayers();
 // The shell's handle on the hint accessibility warmer.

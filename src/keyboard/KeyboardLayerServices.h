@@ -8,6 +8,8 @@
 #include "keyboard/HintDisplayRange.h"
 #include "keyboard/KeyboardFocusContext.h"
 #include "keyboard/ScrollModeCommandLayer.h"
+#include "keyboard/WindowCommand.h"
+#include "keyboard/WindowCommandSessionToken.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/ServiceSlot.h"
 #include "platform/desktop/AXElement.h"
@@ -99,6 +101,8 @@ struct KeyboardLayerServices {
         virtual void hideScrollLegends() {}
         // The small indicator beside the mouse pointer.
         virtual void showScrollModeCursorIndicator() {}
+        // No bar carries a legend: the run mode is Dock Launcher Only.
+        virtual bool isDockLauncherRunMode() { return false; }
     };
 
     // The Launcher panel's badges.
@@ -254,21 +258,65 @@ struct KeyboardLayerServices {
         }
     };
 
-    // Scroll mode's window-command layer and keyboard command guide.
+    // The window-command layer: the accessibility work behind scroll mode's window layer, on a
+    // queue of its own. Entries are called on the main thread and return at once; completions
+    // come on the main queue.
     class WindowLayer {
     public:
         virtual ~WindowLayer() = default;
         // Finishes what an earlier activation left pending for the application, then calls
-        // `completion` on the main queue with whether nothing was left.
+        // `completion` with whether nothing was left.
         virtual void prepareScrollModeActivation(std::int32_t /*processIdentifier*/,
                                                  std::function<void(bool clean)> completion) {
             platform::MainQueue::async([completion = std::move(completion)] { completion(true); });
         }
-        virtual void enterWindowLayer(std::uint16_t /*keyCode*/) {}
-        virtual void closeWindowLayer() {}
-        virtual void toggleCommandGuide() {}
-        virtual void hideCommandGuide() {}
-        virtual bool isCommandGuideVisible() { return false; }
+        // Prepares the layer generation scroll mode has just opened; a request found stale
+        // (closed generation, cancelled token) completes never.
+        virtual void enterWindowLayer(std::int32_t /*processIdentifier*/,
+                                      std::uint64_t /*layerGeneration*/,
+                                      WindowCommandSessionTokenPtr /*token*/,
+                                      bool /*disablesEnhancedInterface*/,
+                                      std::function<void(bool prepared)> completion) {
+            platform::MainQueue::async([completion = std::move(completion)] { completion(true); });
+        }
+        // Undoes what entering changed, after scroll mode closed the generation; `completion`
+        // (may be empty) hears whether the application's state was restored.
+        virtual void leaveWindowLayer(std::uint64_t /*layerGeneration*/,
+                                      WindowCommandSessionTokenPtr /*token*/,
+                                      std::function<void(bool restored)> completion) {
+            if (completion) {
+                platform::MainQueue::async(
+                    [completion = std::move(completion)] { completion(true); });
+            }
+        }
+        virtual void performCommand(WindowCommand /*command*/, std::int32_t /*processIdentifier*/,
+                                    std::uint64_t /*scrollGeneration*/,
+                                    std::uint64_t /*layerGeneration*/,
+                                    WindowCommandSessionTokenPtr /*token*/) {}
+    };
+
+    // What the keyboard command guide labels, in screen coordinates.
+    struct CommandGuideRequest {
+        // The current scroll target; none without a valid one.
+        std::optional<platform::ScreenRect> targetFrame;
+        ScrollModeCommandLayer layer = ScrollModeCommandLayer::scroll;
+        bool isDockLauncherMode = false;
+        // The usable frame of the window's display.
+        platform::ScreenRect placementArea;
+        platform::ScreenRect windowFrame;
+    };
+
+    // The "?" guide: key labels over every display (main thread). Showing while visible
+    // redraws it in place.
+    class CommandGuide {
+    public:
+        virtual ~CommandGuide() = default;
+        virtual void show(const CommandGuideRequest& /*request*/) { visible_ = true; }
+        virtual void hide() { visible_ = false; }
+        virtual bool isVisible() const { return visible_; }
+
+    private:
+        bool visible_ = false;
     };
 
     // The border that flashes over a newly chosen scroll target (screen coordinates).
@@ -382,6 +430,7 @@ struct KeyboardLayerServices {
         std::make_shared<ElementSearchPositionIndicator>();
     std::shared_ptr<BadgeLayers> badgeLayers = std::make_shared<BadgeLayers>();
     std::shared_ptr<WindowLayer> windowLayer = std::make_shared<WindowLayer>();
+    std::shared_ptr<CommandGuide> commandGuide = std::make_shared<CommandGuide>();
     std::shared_ptr<TargetHighlight> targetHighlight = std::make_shared<TargetHighlight>();
     std::shared_ptr<Beep> beep = std::make_shared<Beep>();
     std::shared_ptr<DockModeScrollIndicatorPresenter> dockModeScrollIndicatorPresenter =

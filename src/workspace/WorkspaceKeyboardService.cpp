@@ -159,4 +159,9 @@ std::optional<std::uint32_t> WorkspaceKeyboardService::focusedWindowDisplayID() 
     return window ? window->displayID : std::nullopt;
 }
 
+bool WorkspaceKeyboardService::isDockLauncherRunMode() {
+    auto workspace = workspace_.lock();
+    return workspace && workspace->runMode == TarvelloRunMode::dockLauncher;
+}
+
 } // namespace tarvello

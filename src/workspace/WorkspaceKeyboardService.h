@@ -40,6 +40,7 @@ public:
     void showScrollModeCursorIndicator() override;
     bool revealHiddenBars() override;
     std::optional<std::uint32_t> focusedWindowDisplayID() override;
+    bool isDockLauncherRunMode() override;
 
 private:
     std::weak_ptr<tarvello::Workspace> workspace_;

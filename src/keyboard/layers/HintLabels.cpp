@@ -44,7 +44,11 @@ std::optional<std::string> hintApplicationKey(const platform::RunningApplication
 }
 
 std::optional<double> primaryScreenHeight() {
-    auto screens = platform::Displays::screens();
+    return primaryScreenHeight(platform::Displays::screens());
+}
+
+std::optional<double>
+primaryScreenHeight(const std::vector<platform::DisplayDescription>& screens) {
     if (screens.empty()) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Geometry.h"
 #include "platform/desktop/RunningApplication.h"
+#include "platform/desktop/WindowServer.h"
 
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ std::optional<std::string> hintApplicationKey(const platform::RunningApplication
 // The height that flips between accessibility and screen coordinates: the maxY of the display
 // at the origin, else of the first; none without a display.
 std::optional<double> primaryScreenHeight();
+std::optional<double> primaryScreenHeight(const std::vector<platform::DisplayDescription>& screens);
 // The union of every display's frame in accessibility coordinates; everywhere without one.
 platform::DesktopRect screensFrameAX(double primaryHeight);
 

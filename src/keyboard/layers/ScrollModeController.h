@@ -5,6 +5,7 @@
 #include "keyboard/KeyboardLayerServices.h"
 #include "keyboard/ScrollModeCommandLayer.h"
 #include "keyboard/ScrollModeDocumentNavigationResolver.h"
+#include "keyboard/WindowCommandSessionToken.h"
 #include "keyboard/layers/ScrollModeFocusProbes.h"
 #include "keyboard/layers/ScrollModeScrollAreaSnapshot.h"
 #include "keyboard/layers/ScrollModeTokens.h"
@@ -17,6 +18,7 @@
 #include "workspace/core/BoundedRecencyMap.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -90,6 +92,22 @@ public:
     void startDocumentBoundaryJump(DocumentBoundary direction, platform::DesktopPoint point);
     void cancelDocumentBoundaryJump();
 
+    // The window-command layer: "w" opens it, Escape or "f" leaves it, every other key is a
+    // window command.
+    void enterWindowLayer(std::uint16_t keyCode);
+    void handleWindowLayerKey(const std::optional<std::string>& characters, std::uint16_t keyCode,
+                              bool isShifted, bool isRepeat);
+    // Leaves the layer after a failed preparation.
+    void exitWindowLayer();
+    // Closes the open generation and asks the layer to restore what it changed; `completion`
+    // (may be empty) hears whether it could.
+    void closeWindowLayer(std::function<void(bool restored)> completion = {});
+    // A command that closes, minimises or captures the window ends scroll mode, when it is still
+    // the activation and layer the command was for.
+    void endAfterClosingWindowCommand(std::int32_t processIdentifier,
+                                      std::uint64_t scrollGeneration, std::uint64_t layerGeneration,
+                                      const WindowCommandSessionTokenPtr& token);
+
     // Scroll targets.
     platform::DesktopPoint currentScrollPoint() const;
     std::size_t initialTargetIndex(const platform::DesktopRect& windowFrame);
@@ -98,6 +116,15 @@ public:
     bool cycleTarget(bool forward);
     void flashTargetHighlight();
     void hideTargetHighlight();
+    // A window command moved or resized the window (accessibility coordinates): the targets are
+    // scanned again once the window has settled.
+    void windowFrameDidChange(std::int32_t processIdentifier, std::uint64_t scrollGeneration,
+                              const platform::DesktopRect& frame);
+    void scheduleTargetRefresh(const platform::DesktopRect& expectedFrame);
+
+    // The "?" guide.
+    void toggleCommandGuide();
+    void presentCommandGuide();
 
     // Input hints.
     void showInputHints();
@@ -120,6 +147,16 @@ public:
     bool isScrolling() const { return scrollTimer_ != nullptr; }
     bool isInputSelectionActive() const { return inputSelectionActive_; }
     const ScrollModeCommandLayerState& commandLayerState() const { return commandLayerState_; }
+    const WindowCommandSessionTokenPtr& windowCommandSessionToken() const {
+        return windowCommandSessionToken_;
+    }
+    std::optional<std::uint64_t> windowCommandLayerGeneration() const {
+        return windowCommandLayerGeneration_;
+    }
+    bool isLeavingWindowCommandLayer() const { return isLeavingWindowCommandLayer_; }
+    bool requestsHintAfterWindowLayerRestoration() const {
+        return requestsHintAfterWindowLayerRestoration_;
+    }
     const BoundedRecencyMap<std::string, platform::DesktopRect>& lastSelectedTargetByApp() const {
         return lastSelectedTargetByApp_;
     }
@@ -139,6 +176,7 @@ private:
         std::optional<WebContentFocusOutcome> webContent;
         bool isStale = false;
     };
+    enum class WindowLayerExit { afterFailure, afterEscape, afterHintHandOver };
     struct BurstPlan {
         std::int32_t lineDelta = 0;
         platform::DesktopPoint point;
@@ -163,6 +201,26 @@ private:
     void stopObservingApplicationActivation();
     void publishIndicatorPresentation(ScrollModeIndicatorPresentation presentation);
     void applyPageSteps(const platform::DesktopRect& windowFrame);
+    // Ends scroll mode and shows the bars' badges with that return process.
+    void leaveForHintMode(std::optional<std::int32_t> returnProcessIdentifier);
+
+    // Window layer.
+    void windowLayerPrepared(std::uint64_t scrollGeneration,
+                             const WindowCommandSessionTokenPtr& token,
+                             std::uint64_t layerGeneration, bool prepared);
+    std::function<void(bool)> windowLayerExitCompletion(WindowLayerExit exit);
+    void completeWindowLayerExit(WindowLayerExit exit, bool restored);
+    void presentCommandGuideIfVisible();
+
+    // Target refresh.
+    void refreshTargets(std::int32_t processIdentifier, std::uint64_t refreshGeneration,
+                        int attempt, platform::DesktopRect expectedFrame);
+    void applyTargetRefresh(std::int32_t processIdentifier, std::uint64_t refreshGeneration,
+                            int attempt, platform::DesktopRect expectedFrame,
+                            std::optional<platform::DesktopRect> frame,
+                            std::vector<platform::DesktopRect> targets);
+    void scheduleRefreshAttempt(std::int32_t processIdentifier, std::uint64_t refreshGeneration,
+                                int attempt, platform::DesktopRect expectedFrame, double delay);
 
     // Keys.
     void handleScrollLayerKey(const std::optional<std::string>& characters, std::uint16_t keyCode,
@@ -205,7 +263,11 @@ private:
     std::optional<platform::AXElement> activeFocusedWindow_;
     std::optional<platform::AXElement> suppressedAutomaticEntryFocusedWindow_;
     AutomaticScrollEntryManualDismissalState automaticEntryManualDismissalState_;
-    std::shared_ptr<ScrollModeCancellationToken> windowCommandSessionToken_;
+    WindowCommandSessionTokenPtr windowCommandSessionToken_;
+    std::optional<std::uint64_t> windowCommandLayerGeneration_;
+    bool isLeavingWindowCommandLayer_ = false;
+    bool requestsHintAfterWindowLayerRestoration_ = false;
+    std::optional<std::int32_t> hintReturnProcessIdentifierAfterWindowLayerRestoration_;
     std::optional<std::uint16_t> heldWindowPrefixKeyCode_;
     ScrollModeDocumentNavigationResolver documentNavigationResolver_;
     ScrollModeCommandLayerState commandLayerState_;

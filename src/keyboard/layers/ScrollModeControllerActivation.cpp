@@ -354,7 +354,11 @@ void ScrollModeController::commitActivation(const PendingActivation& activation,
     activeFocusedWindow_ = snapshot.focusedWindowCandidate.focusedWindow;
     currentTargetIndex_ = initialTargetIndex(window);
     commandLayerState_ = {};
-    windowCommandSessionToken_ = std::make_shared<ScrollModeCancellationToken>();
+    windowCommandSessionToken_ = std::make_shared<WindowCommandSessionToken>();
+    windowCommandLayerGeneration_.reset();
+    isLeavingWindowCommandLayer_ = false;
+    requestsHintAfterWindowLayerRestoration_ = false;
+    hintReturnProcessIdentifierAfterWindowLayerRestoration_.reset();
     isActive_ = true;
     monitor().scrollModeBarIndicatorHitRegions().setActiveSessionGeneration(activateGeneration_);
     bool wasSet = monitor().elementHintState().withLock(
@@ -381,10 +385,13 @@ void ScrollModeController::deactivate() {
     cancelPendingActivation();
     ++scrollTargetRefreshGeneration_;
     hideTargetHighlight();
-    services().windowLayer->closeWindowLayer();
+    closeWindowLayer();
     if (auto token = std::exchange(windowCommandSessionToken_, nullptr)) {
         token->cancel();
     }
+    isLeavingWindowCommandLayer_ = false;
+    requestsHintAfterWindowLayerRestoration_ = false;
+    hintReturnProcessIdentifierAfterWindowLayerRestoration_.reset();
     if (!isActive_) {
         return;
     }
@@ -408,7 +415,7 @@ void ScrollModeController::deactivate() {
     if (std::exchange(isInputOverlayShown_, false)) {
         services().hintOverlay->hide();
     }
-    services().windowLayer->hideCommandGuide();
+    services().commandGuide->hide();
     stopObservingApplicationActivation();
     clearScrollModeFlag();
     publishIndicatorPresentation(ScrollModeIndicatorPresentation::inactive);
@@ -448,7 +455,25 @@ void ScrollModeController::handOverToHintMode(std::optional<std::int32_t> return
     if (!TarvelloSettings::isHintModeEnabled() || !isActive_) {
         return;
     }
-    // The window layer's own exit comes with the window-command layer.
+    if (isLeavingWindowCommandLayer_) {
+        requestsHintAfterWindowLayerRestoration_ = true;
+        if (returnProcessIdentifier) {
+            hintReturnProcessIdentifierAfterWindowLayerRestoration_ = returnProcessIdentifier;
+        }
+        return;
+    }
+    if (commandLayerState_.activeLayer == ScrollModeCommandLayer::window) {
+        isLeavingWindowCommandLayer_ = true;
+        requestsHintAfterWindowLayerRestoration_ = true;
+        hintReturnProcessIdentifierAfterWindowLayerRestoration_ = returnProcessIdentifier;
+        commandLayerState_ = {ScrollModeCommandLayer::scroll, false};
+        closeWindowLayer(windowLayerExitCompletion(WindowLayerExit::afterHintHandOver));
+        return;
+    }
+    leaveForHintMode(returnProcessIdentifier);
+}
+
+void ScrollModeController::leaveForHintMode(std::optional<std::int32_t> returnProcessIdentifier) {
     deactivate();
     clearScrollModeFlag();
     if (services().workspace->showBadges()) {

@@ -71,11 +71,20 @@ void ScrollModeController::handleKey(std::optional<std::string> characters, std:
     if (!isActive_) {
         return;
     }
+    if (isLeavingWindowCommandLayer_) {
+        // Keys wait for the window layer's restore; "f" only asks for hint mode after it.
+        if (TarvelloSettings::isHintModeEnabled() && characters && lowercased(*characters) == "f" &&
+            !isShifted) {
+            requestsHintAfterWindowLayerRestoration_ = true;
+        }
+        return;
+    }
     if (isRepeat && heldWindowPrefixKeyCode_ == keyCode) {
         return;
     }
     if (commandLayerState_.activeLayer == ScrollModeCommandLayer::window) {
-        return; // the window layer's keys come with the window-command layer
+        handleWindowLayerKey(characters, keyCode, isShifted, isRepeat);
+        return;
     }
     handleScrollLayerKey(characters, keyCode, isShifted, isRepeat);
 }
@@ -220,10 +229,10 @@ void ScrollModeController::handleCharacterKey(const std::string& key, std::uint1
         return showInputHints();
     }
     if (key == "?") {
-        return services().windowLayer->toggleCommandGuide();
+        return toggleCommandGuide();
     }
     if (key == "w" && !isShifted && !isRepeat) {
-        return services().windowLayer->enterWindowLayer(keyCode);
+        return enterWindowLayer(keyCode);
     }
     deactivate();
 }

@@ -42,6 +42,14 @@ struct ElementSetup {
     std::optional<double> accessibilityLatency{};
 };
 
+// How an application answers writes of its window's size: it takes them, keeps its size, or
+// grants a share of each asked change (an application that snaps to a grid or a text size).
+struct WindowResizePolicy {
+    enum class Kind { accept, refuse, grantPart };
+    Kind kind = Kind::accept;
+    double grantedShare = 1; // grantPart: the share of the change taken, 0 to 1
+};
+
 struct WindowSetup {
     std::uint32_t number = 0; // 0 takes the next free number
     std::optional<std::string> title{};
@@ -57,6 +65,12 @@ struct WindowSetup {
     // Size writes never make the window shorter than this, as a window with a minimum size
     // answers.
     std::optional<double> minimumHeight{};
+    std::optional<double> minimumWidth{};
+    WindowResizePolicy resizes{};
+    // The title bar's buttons ("AXCloseButton", "AXZoomButton"): pressing one closes the window,
+    // or fills its display's visible area and back.
+    bool hasCloseButton = true;
+    bool hasZoomButton = true;
     // False: the element exists but "AXWindows" does not list it yet.
     bool listedByAccessibility = true;
     std::string subrole = AXSubrole::standardWindow;
@@ -74,6 +88,8 @@ struct WindowSetup {
 struct AssistiveSwitchScript {
     bool acceptsManualAccessibility = false;
     bool acceptsEnhancedUserInterface = false;
+    // What "AXEnhancedUserInterface" reads now; accepted writes change it. None: no value.
+    std::optional<bool> enhancedUserInterface{};
     // Added to the focused window (else its first window) `contentDelay` seconds after the
     // first accepted write.
     std::optional<ElementSetup> exposedContent{};

@@ -294,11 +294,50 @@ std::vector<ElementSetup> elements(const Json& object, const char* key, const st
     return result;
 }
 
+std::optional<double> minimumLength(const Json& object, const char* key, const std::string& path) {
+    auto* minimum = find(object, key);
+    if (!minimum) {
+        return std::nullopt;
+    }
+    auto minimumPath = member(path, key);
+    auto length = number(*minimum, minimumPath);
+    if (!(length >= 0 && length <= 200'000)) {
+        fail(minimumPath, "expected a length from 0 to 200000");
+    }
+    return length;
+}
+
+// "accept", "refuse", or {"grantedShare": 0.5}.
+WindowResizePolicy resizePolicy(const Json& value, const std::string& path) {
+    if (value.is_string()) {
+        auto name = value.get<std::string>();
+        if (name == "accept") {
+            return {};
+        }
+        if (name == "refuse") {
+            return {WindowResizePolicy::Kind::refuse};
+        }
+    } else if (value.is_object()) {
+        checkKeys(value, path, {"grantedShare"});
+        if (auto* share = find(value, "grantedShare")) {
+            auto sharePath = member(path, "grantedShare");
+            auto granted = number(*share, sharePath);
+            if (!(granted >= 0 && granted <= 1)) {
+                fail(sharePath, "expected a share from 0 to 1");
+            }
+            return {WindowResizePolicy::Kind::grantPart, granted};
+        }
+    }
+    fail(path, "expected \"accept\", \"refuse\" or {\"grantedShare\": share}");
+}
+
 WindowSetup window(const Json& object, const std::string& path) {
-    checkKeys(object, path,
-              {"number", "title", "frame", "layer", "spaces", "minimized", "accessible", "subrole",
-               "roleDescription", "identifier", "attributes", "attributeErrors", "children",
-               "parentWindow", "listedByAccessibility", "minimumHeight"});
+    checkKeys(
+        object, path,
+        {"number",        "title",           "frame",    "layer",           "spaces",
+         "minimized",     "accessible",      "subrole",  "roleDescription", "identifier",
+         "attributes",    "attributeErrors", "children", "parentWindow",    "listedByAccessibility",
+         "minimumHeight", "minimumWidth",    "resizes",  "closeButton",     "zoomButton"});
     WindowSetup setup;
     if (auto* number = find(object, "number")) {
         setup.number =
@@ -342,12 +381,16 @@ WindowSetup window(const Json& object, const std::string& path) {
     setup.identifier = optionalText(object, "identifier", path);
     readAttributes(object, path, setup.attributes, setup.attributeErrors);
     setup.children = elements(object, "children", path);
-    if (auto* minimum = find(object, "minimumHeight")) {
-        auto minimumPath = member(path, "minimumHeight");
-        setup.minimumHeight = number(*minimum, minimumPath);
-        if (!(*setup.minimumHeight >= 0 && *setup.minimumHeight <= 200'000)) {
-            fail(minimumPath, "expected a height from 0 to 200000");
-        }
+    setup.minimumHeight = minimumLength(object, "minimumHeight", path);
+    setup.minimumWidth = minimumLength(object, "minimumWidth", path);
+    if (auto* resizes = find(object, "resizes")) {
+        setup.resizes = resizePolicy(*resizes, member(path, "resizes"));
+    }
+    if (auto* close = find(object, "closeButton")) {
+        setup.hasCloseButton = boolean(*close, member(path, "closeButton"));
+    }
+    if (auto* zoom = find(object, "zoomButton")) {
+        setup.hasZoomButton = boolean(*zoom, member(path, "zoomButton"));
     }
     if (auto* parent = find(object, "parentWindow")) {
         setup.parentWindow =
@@ -384,7 +427,8 @@ AssistiveSwitchScript assistiveSwitches(const Json& object, const std::string& p
         fail(path, "expected an object");
     }
     checkKeys(object, path,
-              {"manualAccessibility", "enhancedUserInterface", "content", "contentDelay"});
+              {"manualAccessibility", "enhancedUserInterface", "enhancedUserInterfaceValue",
+               "content", "contentDelay"});
     AssistiveSwitchScript script;
     if (auto* manual = find(object, "manualAccessibility")) {
         script.acceptsManualAccessibility = boolean(*manual, member(path, "manualAccessibility"));
@@ -392,6 +436,10 @@ AssistiveSwitchScript assistiveSwitches(const Json& object, const std::string& p
     if (auto* enhanced = find(object, "enhancedUserInterface")) {
         script.acceptsEnhancedUserInterface =
             boolean(*enhanced, member(path, "enhancedUserInterface"));
+    }
+    if (auto* current = find(object, "enhancedUserInterfaceValue")) {
+        script.enhancedUserInterface =
+            boolean(*current, member(path, "enhancedUserInterfaceValue"));
     }
     if (auto* content = find(object, "content")) {
         script.exposedContent = element(*content, member(path, "content"));

@@ -55,9 +55,10 @@ AXError writeWindowAttribute(SimulatedWorld& world, const Node& node, std::strin
         if (!size) {
             return AXError::illegalArgument;
         }
-        auto height = std::max(size->height, window->minimumHeight.value_or(size->height));
+        auto granted = world.grantedSizeLocked(*window, *size);
         world.moveWindowLocked(
-            number, DesktopRect{window->bounds.x, window->bounds.y, size->width, height}, effects);
+            number, DesktopRect{window->bounds.x, window->bounds.y, granted.width, granted.height},
+            effects);
         return AXError::success;
     }
     if (attribute == AXAttribute::main) {
@@ -71,6 +72,19 @@ AXError writeWindowAttribute(SimulatedWorld& world, const Node& node, std::strin
         return AXError::success;
     }
     return AXError::attributeUnsupported;
+}
+
+// A title-bar button: close ends the window, zoom fills its display and back.
+void pressWindowButtonLocked(SimulatedWorld& world, const Node& button, SimulatedEffects& effects) {
+    auto number = world.enclosingWindowLocked(button.token);
+    if (!number) {
+        return;
+    }
+    if (button.windowButton == SimulatedWorld::WindowButton::close) {
+        world.closeWindowLocked(*number, effects);
+    } else {
+        world.zoomWindowLocked(*number, effects);
+    }
 }
 
 } // namespace
@@ -262,6 +276,10 @@ AXError SimulatedAccessibility::performAction(const AXElement& element, std::str
         }
         if (node->kind == SimulatedWorld::NodeKind::window && action == AXAction::raise) {
             world_->raiseWindowLocked(node->windowNumber, effects);
+            result = AXError::success;
+        } else if (node->windowButton != SimulatedWorld::WindowButton::none &&
+                   action == AXAction::press) {
+            pressWindowButtonLocked(*world_, *node, effects);
             result = AXError::success;
         } else if (node->actions.count(action)) {
             result = AXError::success;

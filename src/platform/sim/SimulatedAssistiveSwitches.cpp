@@ -7,15 +7,28 @@ namespace tarvello::platform {
 AXError SimulatedWorld::writeAssistiveSwitchLocked(Application& application,
                                                    std::string_view attribute,
                                                    const AXValue& value) {
-    const auto& script = application.assistiveSwitches;
-    const bool accepts = attribute == AXAttribute::manualAccessibility
-                             ? script.acceptsManualAccessibility
-                             : script.acceptsEnhancedUserInterface;
+    auto& script = application.assistiveSwitches;
+    const bool isEnhanced = attribute == AXAttribute::enhancedUserInterface;
+    const bool accepts =
+        isEnhanced ? script.acceptsEnhancedUserInterface : script.acceptsManualAccessibility;
     if (!accepts) {
         return AXError::attributeUnsupported;
     }
     if (!value.is<bool>()) {
         return AXError::illegalArgument;
+    }
+    if (isEnhanced) {
+        const bool on = *value.get<bool>();
+        if (auto& answers = application.enhancedUserInterfaceAnswers[on]; !answers.empty()) {
+            auto answer = answers.front();
+            answers.pop_front();
+            if (answer != AXError::success) {
+                return answer;
+            }
+        } else if (auto lasting = application.enhancedUserInterfaceLastingAnswers[on]) {
+            return *lasting;
+        }
+        script.enhancedUserInterface = on;
     }
     if (!script.exposedContent || application.assistiveContentRequested || !*value.get<bool>()) {
         return AXError::success;

@@ -98,6 +98,10 @@ AXAttributeResult readApplication(SimulatedWorld& world, const Node& node,
     if (attribute == AXAttribute::parent) {
         return noValue();
     }
+    if (attribute == AXAttribute::enhancedUserInterface &&
+        application->assistiveSwitches.enhancedUserInterface) {
+        return value(*application->assistiveSwitches.enhancedUserInterface);
+    }
     return unsupported();
 }
 
@@ -140,6 +144,13 @@ AXAttributeResult readWindow(SimulatedWorld& world, const Node& node, std::strin
     }
     if (attribute == AXAttribute::children) {
         return value(elements(world, node.children));
+    }
+    if (attribute == AXAttribute::closeButton || attribute == AXAttribute::zoomButton) {
+        auto button =
+            world.windowButtonLocked(window->number, attribute == AXAttribute::closeButton
+                                                         ? SimulatedWorld::WindowButton::close
+                                                         : SimulatedWorld::WindowButton::zoom);
+        return button ? value(world.elementLocked(button)) : noValue();
     }
     if (attribute == AXAttribute::parent) {
         auto* parent = window->parentWindow ? world.windowLocked(*window->parentWindow) : nullptr;

@@ -470,6 +470,33 @@ void SimulatedDesktop::setRefusesTermination(int processIdentifier, bool refuses
                         &SimulatedWorld::Application::refusesTermination, refuses);
 }
 
+std::optional<DesktopRect> SimulatedDesktop::windowBounds(std::uint32_t number) const {
+    std::lock_guard lock(world_->mutex);
+    auto* window = world_->windowLocked(number);
+    return window ? std::optional(window->bounds) : std::nullopt;
+}
+
+std::optional<bool> SimulatedDesktop::enhancedUserInterface(int processIdentifier) const {
+    std::lock_guard lock(world_->mutex);
+    auto* application = world_->applicationLocked(processIdentifier);
+    if (!application) {
+        throw noProcess(processIdentifier);
+    }
+    return application->assistiveSwitches.enhancedUserInterface;
+}
+
+void SimulatedDesktop::scriptEnhancedUserInterfaceWrites(int processIdentifier, bool value,
+                                                         std::vector<AXError> answers,
+                                                         std::optional<AXError> afterwards) {
+    std::lock_guard lock(world_->mutex);
+    auto* application = world_->applicationLocked(processIdentifier);
+    if (!application) {
+        throw noProcess(processIdentifier);
+    }
+    application->enhancedUserInterfaceAnswers[value] = {answers.begin(), answers.end()};
+    application->enhancedUserInterfaceLastingAnswers[value] = afterwards;
+}
+
 std::vector<ApplicationActivationCall> SimulatedDesktop::applicationActivationCalls() const {
     std::lock_guard lock(world_->mutex);
     return world_->applicationActivationCalls;

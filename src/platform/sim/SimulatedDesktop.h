@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/FileViewer.h"
 #include "platform/sim/DesktopSetup.h"
 #include "platform/sim/Scenario.h"
 #include "platform/sim/SimulatedAccessibility.h"
@@ -54,6 +55,9 @@ public:
 
     // Screen capture of this desktop's windows; a test installs it as the `WindowCapture`.
     const std::shared_ptr<SimulatedWindowCapture>& windowCapture() const { return windowCapture_; }
+    // The file manager: records what it was asked to show; a test installs it as the
+    // `FileViewer`.
+    const std::shared_ptr<RecordingFileViewer>& fileViewer() const { return fileViewer_; }
 
     // Keyboard input sources: add, select, or select none.
     SimulatedInputSources& simulatedInputSources() { return inputSources_; }
@@ -96,6 +100,8 @@ public:
     void setWindowMinimized(std::uint32_t number, bool minimized);
     void focusWindow(std::uint32_t number);
     void setWindowSpaces(std::uint32_t number, std::vector<std::uint64_t> spaces);
+    // The window's bounds as the desktop holds them; none once it is closed.
+    std::optional<DesktopRect> windowBounds(std::uint32_t number) const;
     // Puts these windows in front, in this order; the others keep theirs behind them.
     void setWindowOrder(const std::vector<std::uint32_t>& frontToBack);
 
@@ -135,6 +141,14 @@ public:
     // The application refuses the workspace's requests to quit, or quits when asked again.
     void setRefusesTermination(int processIdentifier, bool refuses);
     std::vector<ApplicationActivationCall> applicationActivationCalls() const;
+    // How the application answers writes of "AXEnhancedUserInterface" with `value` (it must
+    // accept the switch, `AssistiveSwitchScript`): these answers one write each, then
+    // `afterwards` for every later one (none: accepted). A success answer is an accepted write.
+    // What the application's "AXEnhancedUserInterface" holds now (none: no value).
+    std::optional<bool> enhancedUserInterface(int processIdentifier) const;
+    void scriptEnhancedUserInterfaceWrites(int processIdentifier, bool value,
+                                           std::vector<AXError> answers,
+                                           std::optional<AXError> afterwards = std::nullopt);
     // Adds an element tree below an element (a list to the Dock's application element, a tile to
     // a list), posting "AXCreated"; removes one, posting "AXUIElementDestroyed".
     AXElement addElement(const AXElement& parent, const ElementSetup& setup);
@@ -253,6 +267,7 @@ private:
     SimulatedInputSources inputSources_;
     SimulatedEventSource events_;
     std::shared_ptr<SimulatedWindowCapture> windowCapture_;
+    std::shared_ptr<RecordingFileViewer> fileViewer_ = std::make_shared<RecordingFileViewer>();
 };
 
 } // namespace tarvello::platform

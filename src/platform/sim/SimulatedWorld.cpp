@@ -232,6 +232,9 @@ void SimulatedWorld::destroyNodeLocked(std::uint64_t token, SimulatedEffects& ef
     for (auto child : std::vector<std::uint64_t>(node->children)) {
         destroyNodeLocked(child, effects);
     }
+    for (auto detached : std::vector<std::uint64_t>(nodeLocked(token)->detachedChildren)) {
+        destroyNodeLocked(detached, effects);
+    }
     // Delivered while the element still has its ancestors, so observers of the application see it.
     notifyLocked(token, AXNotification::uiElementDestroyed, effects);
     forgetNodeLocked(token);
@@ -475,6 +478,10 @@ std::uint32_t SimulatedWorld::openWindowLocked(int processIdentifier, const Wind
     window.minimized = setup.minimized;
     window.parentWindow = setup.parentWindow;
     window.minimumHeight = setup.minimumHeight;
+    window.minimumWidth = setup.minimumWidth;
+    window.resizes = setup.resizes;
+    window.hasCloseButton = setup.hasCloseButton;
+    window.hasZoomButton = setup.hasZoomButton;
     window.listedByAccessibility = setup.listedByAccessibility;
     if (window.spaces.empty() && !window.onAllSpaces) {
         if (auto space = spaceUnderLocked(setup.frame)) {

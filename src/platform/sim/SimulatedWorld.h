@@ -97,6 +97,7 @@ inline constexpr const char* runningApplicationListDidChange = "runningApplicati
 class SimulatedWorld final : public std::enable_shared_from_this<SimulatedWorld> {
 public:
     enum class NodeKind { application, window, element };
+    enum class WindowButton { none, close, zoom };
 
     struct Node {
         std::uint64_t token = 0;
@@ -114,6 +115,10 @@ public:
         std::map<std::string, AXValue, std::less<>> attributes;
         std::set<std::string, std::less<>> actions;
         std::optional<double> latency; // none: the application's
+        // A title-bar button of a window (its parent), made when first read.
+        WindowButton windowButton = WindowButton::none;
+        // Elements that go with the node but are not among its "AXChildren".
+        std::vector<std::uint64_t> detachedChildren;
     };
 
     struct Application {
@@ -130,6 +135,10 @@ public:
         std::uint64_t extrasMenuBar = 0;
         AssistiveSwitchScript assistiveSwitches;
         bool assistiveContentRequested = false;
+        // Answers to writes of "AXEnhancedUserInterface" by the value written: scripted ones
+        // first, then the lasting one (none: accepted).
+        std::map<bool, std::deque<AXError>> enhancedUserInterfaceAnswers;
+        std::map<bool, std::optional<AXError>> enhancedUserInterfaceLastingAnswers;
         std::uint64_t focusedElement = 0; // "AXFocusedUIElement"; 0: none
         // How a workspace activation request reaches this application: none never arrives,
         // otherwise after that many seconds on the main queue (0: the next turn).
@@ -154,6 +163,14 @@ public:
         std::optional<WindowServerError> ownerError;
         std::optional<std::uint32_t> parentWindow;
         std::optional<double> minimumHeight;
+        std::optional<double> minimumWidth;
+        WindowResizePolicy resizes;
+        bool hasCloseButton = true;
+        bool hasZoomButton = true;
+        std::uint64_t closeButton = 0; // nodes, once read
+        std::uint64_t zoomButton = 0;
+        // Where a zoomed window goes back to.
+        std::optional<DesktopRect> unzoomedBounds;
         // Whether the application's "AXWindows" and the window server's lists hold the window.
         bool listedByAccessibility = true;
         bool listedByWindowServer = true;
@@ -285,6 +302,12 @@ public:
     // accepted one schedules the application's scripted content.
     AXError writeAssistiveSwitchLocked(Application& application, std::string_view attribute,
                                        const AXValue& value);
+    // The size a window ends up with when its application is asked for `requested`.
+    Size grantedSizeLocked(const Window& window, Size requested) const;
+    // The node of a window's title-bar button, made on first use; 0 when it has none.
+    std::uint64_t windowButtonLocked(std::uint32_t number, WindowButton button);
+    // Fills the visible area of the window's display, or goes back from it.
+    void zoomWindowLocked(std::uint32_t number, SimulatedEffects& effects);
     // Adds an element tree under a window or application node (for content that appears late).
     std::uint64_t addElementTreeLocked(int processIdentifier, std::uint64_t parent,
                                        const ElementSetup& setup, SimulatedEffects& effects);

@@ -37,4 +37,12 @@ bool isNonspacingMark(char32_t character) {
     return isInCategories(character, U_GC_MN_MASK);
 }
 
+std::optional<double> numericValue(char32_t character) {
+    double value = u_getNumericValue(static_cast<UChar32>(character));
+    if (value == U_NO_NUMERIC_VALUE) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 } // namespace tarvello::platform

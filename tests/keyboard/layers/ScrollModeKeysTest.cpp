@@ -100,7 +100,9 @@ TEST(ScrollModeKeysTest, KeysThatEndOrKeepScrollMode) {
         EXPECT_EQ(world.controller.isActive(), row.staysActive);
         EXPECT_TRUE(events(world).empty());
         if (row.name == "w") {
-            EXPECT_EQ(world.neighbours->calls, std::vector<std::string>{"window.enter 13"});
+            EXPECT_EQ(
+                world.neighbours->calls,
+                (std::vector<std::string>{"window.enter 600 1", "workspace.presentation window"}));
         }
         if (row.name == "s with one target" || row.name == "b") {
             EXPECT_TRUE(world.neighbours->calls.empty());

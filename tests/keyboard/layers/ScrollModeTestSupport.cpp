@@ -33,6 +33,11 @@ struct Workspace final : KeyboardLayerServices::Workspace {
                                   : "window"));
     }
     void hideScrollLegends() override { log->calls.push_back("workspace.hideScrollLegends"); }
+    void presentScrollLegendActions(ScrollModeCommandLayer layer) override {
+        log->calls.push_back(std::string("workspace.legends ") +
+                             (layer == ScrollModeCommandLayer::window ? "window" : "scroll"));
+    }
+    bool isDockLauncherRunMode() override { return log->dockLauncherMode; }
     void showScrollModeCursorIndicator() override { log->calls.push_back("workspace.cursor"); }
     Log log;
 };
@@ -75,10 +80,13 @@ struct WindowLayer final : KeyboardLayerServices::WindowLayer {
         }
         platform::MainQueue::async([completion = std::move(completion)] { completion(true); });
     }
-    void enterWindowLayer(std::uint16_t keyCode) override {
-        log->calls.push_back("window.enter " + std::to_string(keyCode));
+    void enterWindowLayer(std::int32_t processIdentifier, std::uint64_t generation,
+                          WindowCommandSessionTokenPtr, bool,
+                          std::function<void(bool)> completion) override {
+        log->calls.push_back("window.enter " + std::to_string(processIdentifier) + " " +
+                             std::to_string(generation));
+        platform::MainQueue::async([completion = std::move(completion)] { completion(true); });
     }
-    void toggleCommandGuide() override { log->calls.push_back("window.guide"); }
     Log log;
 };
 
@@ -112,7 +120,8 @@ KeyboardLayerServices makeScrollServices(std::shared_ptr<ScrollNeighbours> neigh
 }
 
 ScrollWorld::ScrollWorld(std::vector<platform::ElementSetup> windowChildren,
-                         platform::DesktopRect windowFrame) {
+                         platform::DesktopRect windowFrame,
+                         std::function<void(platform::ApplicationSetup&)> customise) {
     KeyboardLayerServices::current().scrollMode = controllerInstance;
     sim->addDisplay({.id = 1, .bounds = {0, 0, 1440, 900}});
     platform::ApplicationSetup editorSetup;
@@ -126,6 +135,9 @@ ScrollWorld::ScrollWorld(std::vector<platform::ElementSetup> windowChildren,
     setup.active = true;
     setup.windows = {
         {.number = window, .frame = windowFrame, .children = std::move(windowChildren)}};
+    if (customise) {
+        customise(setup);
+    }
     sim->launchApplication(setup);
     sim->setFocusedElement(reader, sim->windowElement(window));
     platform::UserDefaults::standard().set(TarvelloSettingsKeys::hintModeEnabled, true);

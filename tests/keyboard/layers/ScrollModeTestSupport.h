@@ -21,6 +21,7 @@ struct ScrollNeighbours {
     bool showsBadges = true;
     ScrollModeIndicatorPresentation presentation = ScrollModeIndicatorPresentation::inactive;
     bool dockOwners = false;
+    bool dockLauncherMode = false;
     // Preparations answer at once (on the next turn) unless held here.
     bool holdsPreparations = false;
     std::vector<std::function<void(bool)>> heldPreparations;
@@ -68,8 +69,10 @@ struct ScrollWorld {
     ScrollModeController& controller = *controllerInstance;
     GlobalKeyEventMonitor& monitor = *monitorInstance;
 
+    // `customise` changes the reader before it launches.
     explicit ScrollWorld(std::vector<platform::ElementSetup> windowChildren = {},
-                         platform::DesktopRect windowFrame = {100, 100, 800, 600});
+                         platform::DesktopRect windowFrame = {100, 100, 800, 600},
+                         std::function<void(platform::ApplicationSetup&)> customise = {});
     ~ScrollWorld();
 
     void settle() { env.scheduler().runUntilIdle(); }
