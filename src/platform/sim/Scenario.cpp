@@ -294,7 +294,8 @@ std::vector<ElementSetup> elements(const Json& object, const char* key, const st
     return result;
 }
 
-std::optional<double> minimumLength(const Json& object, const char* key, const std::string& path) {
+std::optional<double> minimumLength(const Json& object, const char* key, const char* noun,
+                                    const std::string& path) {
     auto* minimum = find(object, key);
     if (!minimum) {
         return std::nullopt;
@@ -302,7 +303,7 @@ std::optional<double> minimumLength(const Json& object, const char* key, const s
     auto minimumPath = member(path, key);
     auto length = number(*minimum, minimumPath);
     if (!(length >= 0 && length <= 200'000)) {
-        fail(minimumPath, "expected a length from 0 to 200000");
+        fail(minimumPath, std::string("expected a ") + noun + " from 0 to 200000");
     }
     return length;
 }
@@ -381,8 +382,8 @@ WindowSetup window(const Json& object, const std::string& path) {
     setup.identifier = optionalText(object, "identifier", path);
     readAttributes(object, path, setup.attributes, setup.attributeErrors);
     setup.children = elements(object, "children", path);
-    setup.minimumHeight = minimumLength(object, "minimumHeight", path);
-    setup.minimumWidth = minimumLength(object, "minimumWidth", path);
+    setup.minimumHeight = minimumLength(object, "minimumHeight", "height", path);
+    setup.minimumWidth = minimumLength(object, "minimumWidth", "width", path);
     if (auto* resizes = find(object, "resizes")) {
         setup.resizes = resizePolicy(*resizes, member(path, "resizes"));
     }
