@@ -5,6 +5,7 @@
 #include "keyboard/layers/WindowCommandKeys.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/KeyCodes.h"
+#include "platform/text/Folding.h"
 
 namespace tarvello {
 
@@ -12,15 +13,6 @@ namespace {
 
 KeyboardLayerServices& services() {
     return KeyboardLayerServices::current();
-}
-
-std::string lowercased(std::string text) {
-    for (auto& character : text) {
-        if (character >= 'A' && character <= 'Z') {
-            character = static_cast<char>(character - 'A' + 'a');
-        }
-    }
-    return text;
 }
 
 } // namespace
@@ -144,7 +136,7 @@ void ScrollModeController::handleWindowLayerKey(const std::optional<std::string>
         return;
     }
     if (characters) {
-        auto key = lowercased(*characters);
+        auto key = platform::lowercased(*characters);
         if (key == "f" && !isShifted) {
             handOverToHintMode(std::nullopt);
             return;

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/KeyCodes.h"
 #include "platform/text/CharacterClasses.h"
+#include "platform/text/Folding.h"
 #include "platform/text/UTF8.h"
 
 #include <array>
@@ -69,15 +70,6 @@ std::optional<int> digitOf(const std::optional<std::string>& character, std::uin
     return static_cast<int>(*value);
 }
 
-std::string lowercasedASCII(std::string text) {
-    for (auto& character : text) {
-        if (character >= 'A' && character <= 'Z') {
-            character = static_cast<char>(character - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
 WindowCommand commandOfCharacter(const std::string& key, bool shift) {
     if (shift) {
         static const std::map<std::string, WindowCommand> shifted = {{"f", C::zoom},
@@ -118,7 +110,7 @@ WindowCommand windowCommandForKey(const std::optional<std::string>& character,
     if (!character) {
         return C::none;
     }
-    return commandOfCharacter(lowercasedASCII(*character), shift);
+    return commandOfCharacter(platform::lowercased(*character), shift);
 }
 
 WindowPlacement windowPlacementIndexForCommand(std::uint8_t command) {

@@ -53,6 +53,15 @@ struct Layer {
     std::uint64_t leftAt = 0;
 };
 
+// Entered with the attribute switched off, then left while the application refuses it on.
+void leaveRefusingTheRestore(WindowLayerWorld& world, Layer& layer) {
+    layer.enter();
+    world.settle();
+    world.sim().scriptEnhancedUserInterfaceWrites(reader, true, {}, AXError::failure);
+    layer.leave();
+    world.settle();
+}
+
 std::optional<bool> prepareActivation(WindowLayerWorld& world) {
     std::optional<bool> clean;
     world.commands->prepareScrollModeActivation(reader, [&](bool answer) { clean = answer; });
@@ -134,11 +143,7 @@ TEST(WindowCommandLeaseTest, ARefusedRestoreIsRetriedAndBlocksTheApplication) {
     WindowLayerWorld world(enhanced());
     auto& scheduler = world.world.env.scheduler();
     Layer layer(world);
-    layer.enter();
-    world.settle();
-    world.sim().scriptEnhancedUserInterfaceWrites(reader, true, {}, AXError::failure);
-    layer.leave();
-    world.settle();
+    leaveRefusingTheRestore(world, layer);
     EXPECT_EQ(layer.left, std::vector<bool>{false});
     EXPECT_EQ(world.beeps(), 1);
     auto switchOnAttempts = [&] {
@@ -175,11 +180,7 @@ TEST(WindowCommandLeaseTest, ARefusedRestoreIsRetriedAndBlocksTheApplication) {
 TEST(WindowCommandLeaseTest, AQuitApplicationLeavesNoPendingRestore) {
     WindowLayerWorld world(enhanced());
     Layer layer(world);
-    layer.enter();
-    world.settle();
-    world.sim().scriptEnhancedUserInterfaceWrites(reader, true, {}, AXError::failure);
-    layer.leave();
-    world.settle();
+    leaveRefusingTheRestore(world, layer);
     ASSERT_TRUE(world.commands->recoveryStore().containsLease(reader));
     world.sim().quitApplication(reader);
     world.world.env.scheduler().advance(0.15);
