@@ -2,6 +2,7 @@
 #include "platform/sim/SimulatedWorld.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tarvello::platform {
 
