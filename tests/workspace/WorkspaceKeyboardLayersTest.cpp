@@ -134,7 +134,9 @@ TEST_F(WorkspaceKeyboardLayersTest, EveryBarsLegendAndIndicatorFollowTheLayers) 
     service.hideScrollLegends();
     EXPECT_FALSE(workspace->isScrollModeActionsVisible);
     EXPECT_FALSE(bar(2)->legendShowsWindowLayer);
+    EXPECT_FALSE(service.isDockLauncherRunMode());
     workspace->setRunMode(TarvelloRunMode::dockLauncher);
+    EXPECT_TRUE(service.isDockLauncherRunMode()) << "the command guide then lists the keys";
     service.presentScrollLegendActions(ScrollModeCommandLayer::scroll);
     EXPECT_FALSE(workspace->isScrollModeActionsVisible) << "no bars, no legend";
     workspace->setRunMode(TarvelloRunMode::bar);
