@@ -130,7 +130,7 @@ public:
     // the Dock click registry's to decide; the rest count by where the pointer is.
     struct GlobalMouseDown {
         bool isRightButton = false;
-        std::optional<std::int64_t> windowServerEventNumber;
+        std::optional<std::int64_t> windowServerEventNumber{};
         platform::DesktopPoint windowServerLocation{};
         platform::ScreenPoint mouseLocation{};
     };
