@@ -72,7 +72,7 @@ struct LauncherDockClickIdentity {
 
 // A Dock click the registry decides only at its deadline (uptime in nanoseconds).
 struct LauncherDockClickDeferral {
-    LauncherDockClickIdentity identity;
+    LauncherDockClickIdentity identity{};
     std::uint64_t deadlineUptimeNanoseconds = 0;
 };
 
