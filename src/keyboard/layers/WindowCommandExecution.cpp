@@ -220,13 +220,7 @@ void WindowCommandController::captureAndRevealScreenshot(const AXElement& window
     }
     auto name = localizedNameOf(processIdentifier);
     platform::MainQueue::async([number = *number, name] {
-        std::weak_ptr<WindowScreenshotService> service =
-            WindowScreenshotService::serviceSlot().shared();
-        auto held = service.lock();
-        if (!held) {
-            return;
-        }
-        held->saveScreenshot(
+        WindowScreenshotService::shared().saveScreenshot(
             number, name, std::nullopt,
             [](std::variant<WindowScreenshotResult, WindowScreenshotError> outcome) {
                 auto* saved = std::get_if<WindowScreenshotResult>(&outcome);
@@ -286,7 +280,8 @@ std::optional<DesktopRect> WindowCommandController::applyFrameCommand(WindowComm
         }
         target = *moved;
     } else {
-        target = computeWindowCommandFrame(placement, *current, usable, margins ? 7.0 : 0.0);
+        target = computeWindowCommandFrame(placement, *current, usable,
+                                           margins ? WindowPlacementGeometry::tileGap : 0);
     }
     if (placement >= 20 && placement < noWindowPlacement) {
         writeWindowFrame(window, {current->x, current->y, target.width, target.height}, h);

@@ -87,10 +87,6 @@ bool tiledWindowMarginsEnabled() {
     return readTiledWindowMarginsEnabled();
 }
 
-double windowTileGap() {
-    return tiledWindowMarginsEnabled() ? G::tileGap : 0;
-}
-
 ScreenRect usableFrame(const DisplayDescription& display, bool tiledWindowMargins) {
     auto usable = display.visibleFrame;
     double floor = display.frame.minY() + G::barBand;

@@ -26,8 +26,6 @@ inline constexpr double displayOrderTolerance = 1;
 
 // Whether tiled windows keep margins, as the window manager's preference said at first use.
 bool tiledWindowMarginsEnabled();
-// 7 with margins, else 0.
-double windowTileGap();
 
 // The display's visible frame above the bar band, inset by the margin when margins are on.
 platform::ScreenRect usableFrame(const platform::DisplayDescription& display,
