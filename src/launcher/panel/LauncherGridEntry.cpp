@@ -13,6 +13,12 @@ LauncherGridEntry LauncherGridEntry::application(LauncherApplicationItem item) {
     return {Payload(std::in_place_index<0>, std::move(item)), std::move(key)};
 }
 
+LauncherGridEntry LauncherGridEntry::application(LauncherApplicationItem item,
+                                                 std::string_view canonicalPath) {
+    auto key = "app:" + std::string(canonicalPath);
+    return {Payload(std::in_place_index<0>, std::move(item)), std::move(key)};
+}
+
 LauncherGridEntry LauncherGridEntry::recentItem(LauncherRecentItem item) {
     auto key = "file:" + platform::standardizedPath(item.url);
     return {Payload(std::in_place_index<1>, std::move(item)), std::move(key)};

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace tarvello {
@@ -14,6 +15,9 @@ namespace tarvello {
 class LauncherGridEntry {
 public:
     static LauncherGridEntry application(LauncherApplicationItem item);
+    // With the item's canonical path already known, so nothing touches the file system.
+    static LauncherGridEntry application(LauncherApplicationItem item,
+                                         std::string_view canonicalPath);
     static LauncherGridEntry recentItem(LauncherRecentItem item);
 
     const LauncherApplicationItem* applicationItem() const { return std::get_if<0>(&payload_); }

@@ -53,12 +53,10 @@ void LauncherPanelContentModel::recomputeVisibleEntries(bool preserveOrder,
     if (activeTab == LauncherContentTab::files) {
         entries = updateFileEntries(query);
     } else {
-        const auto items =
-            query.empty() ? LauncherApplicationIndex::rankedApplications(snapshot_.applications)
-                          : matchingApplications(query);
-        entries.reserve(items.size());
-        for (const auto& item : items)
-            entries.push_back(LauncherGridEntry::application(item));
+        entries = query.empty()
+                      ? applicationSearchCache_.ranked(snapshot_.applications)
+                      : applicationSearchCache_.matching(query, snapshot_.applications,
+                                                         allApplications_, applicationSearchLimit);
     }
     visibleEntries_ = std::move(entries);
     keepLockedEntryOrder(previousEntries, previousKey, previousPage);

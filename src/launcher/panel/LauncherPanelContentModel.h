@@ -4,6 +4,7 @@
 #include "launcher/catalog/LauncherSnapshot.h"
 #include "launcher/commands/LauncherAXMenu.h"
 #include "launcher/commands/LauncherContentTab.h"
+#include "launcher/panel/LauncherApplicationSearchCache.h"
 #include "launcher/panel/LauncherGridEntry.h"
 #include "launcher/panel/LauncherItemCommand.h"
 #include "launcher/panel/LauncherPanelContentDelegate.h"
@@ -220,6 +221,8 @@ private:
     std::optional<std::string> fileSearchInFlightQuery_;
 
     std::vector<LauncherApplicationItem> allApplications_;
+    // Prepared once per list of applications: a keystroke only searches.
+    LauncherApplicationSearchCache applicationSearchCache_;
     bool isApplicationIndexInFlight_ = false;
     bool hasRequestedApplicationIndex_ = false;
 

@@ -373,15 +373,11 @@ std::optional<TextEditingCommand> textEditingCommandForKey(const KeyInput& key) 
                                                : std::nullopt;
     case K::end:
         return modifiers == ModifierFlag::none ? std::optional(moveToEndOfLine) : std::nullopt;
+    // Command-arrows stay the editor's own (by word here): the panel's keys turn pages on them.
     case K::leftArrow:
-    case K::rightArrow: {
-        const bool left = key.keyCode == K::leftArrow;
-        if (modifiers == ModifierFlag::none)
-            return left ? moveLeft : moveRight;
-        if (modifiers == ModifierFlag::command)
-            return left ? moveToBeginningOfLine : moveToEndOfLine;
-        return std::nullopt;
-    }
+        return modifiers == ModifierFlag::none ? std::optional(moveLeft) : std::nullopt;
+    case K::rightArrow:
+        return modifiers == ModifierFlag::none ? std::optional(moveRight) : std::nullopt;
     case K::upArrow:
         return modifiers == ModifierFlag::none ? std::optional(moveUp) : std::nullopt;
     case K::downArrow:

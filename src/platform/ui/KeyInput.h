@@ -44,8 +44,8 @@ std::optional<VirtualKeyCode> keyCodeForX11KeyCode(quint32 keyCode);
 std::string charactersForKeyCode(VirtualKeyCode keyCode, bool shift = false);
 
 // The editing command a text field's editor sends for a key, by the desktop's standard key
-// bindings (Home and End also go to the line's ends, as users of this platform expect); none for
-// keys that edit or select text.
+// bindings, with Home and End going to the line's ends and Command-arrows left to the editor,
+// as on this platform; none for keys that edit or select text.
 std::optional<TextEditingCommand> textEditingCommandForKey(const KeyInput& key);
 
 // The shortcut Qt shows for a menu key equivalent and modifier mask; empty when Qt has no key

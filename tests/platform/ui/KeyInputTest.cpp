@@ -156,8 +156,8 @@ TEST_F(KeyInputTest, EditingKeysBecomeTheEditorsCommands) {
         {Qt::Key_Down, Qt::NoModifier, moveDown},
         {Qt::Key_Left, Qt::ShiftModifier, std::nullopt}, // extends the selection
         {Qt::Key_Left, Qt::AltModifier, std::nullopt},   // moves by word
-        {Qt::Key_Left, Qt::ControlModifier, moveToBeginningOfLine},
-        {Qt::Key_Right, Qt::ControlModifier, moveToEndOfLine},
+        {Qt::Key_Left, Qt::ControlModifier, std::nullopt},
+        {Qt::Key_Right, Qt::ControlModifier, std::nullopt},
         {Qt::Key_Home, Qt::NoModifier, moveToBeginningOfLine},
         {Qt::Key_End, Qt::NoModifier, moveToEndOfLine},
         {Qt::Key_P, Qt::MetaModifier, moveUp},

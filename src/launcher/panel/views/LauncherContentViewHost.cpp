@@ -159,6 +159,9 @@ void LauncherContentViewHost::setSearchFieldText(const std::string& text) {
 }
 
 void LauncherContentViewHost::applySearchChrome(const LauncherSearchChrome& chrome) {
+    if (appliedChrome_ == chrome)
+        return;
+    appliedChrome_ = chrome;
     view_.searchField().setPlaceholderText(QString::fromStdString(chrome.placeholder));
     view_.tabControl().setVisible(!chrome.isSearchRowShown);
     view_.searchContainerView().setVisible(chrome.isSearchRowShown);
@@ -192,6 +195,9 @@ void LauncherContentViewHost::updateLockToggleAppearance(
 }
 
 void LauncherContentViewHost::applyEmptyState(const LauncherEmptyState& state) {
+    if (appliedEmptyState_ == state)
+        return;
+    appliedEmptyState_ = state;
     auto& label = view_.emptyLabel();
     auto& button = view_.emptyAccessButton();
     if (state.labelText)

@@ -104,6 +104,9 @@ private:
     const QKeyEvent* monitoredKey_ = nullptr;
     const QWheelEvent* currentWheel_ = nullptr;
     bool wheelPassedOn_ = false;
+    // What was applied last: a keystroke that changes neither lays nothing out again.
+    std::optional<LauncherSearchChrome> appliedChrome_;
+    std::optional<LauncherEmptyState> appliedEmptyState_;
     platform::ScrollInputTranslator scrollTranslator_;
 };
 

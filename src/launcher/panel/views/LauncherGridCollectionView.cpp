@@ -97,8 +97,8 @@ LauncherGridCollectionView::makeItem(const std::string& identifier) {
 }
 
 void LauncherGridCollectionView::reloadData() {
-    for (auto* item : shown_) {
-        item->hide();
+    const auto previous = std::move(shown_);
+    for (auto* item : previous) {
         reusable_[item->reuseIdentifier()].push_back(item);
     }
     shown_.clear();
@@ -107,6 +107,12 @@ void LauncherGridCollectionView::reloadData() {
         shown_.push_back(&dataSource_->itemForIndex(*this, index));
     }
     layoutItems();
+    // Cells shown again stay shown: hiding and showing every cell costs a keystroke dearly.
+    for (auto* item : previous) {
+        if (std::find(shown_.begin(), shown_.end(), item) == shown_.end()) {
+            item->hide();
+        }
+    }
     for (auto* item : shown_) {
         item->show();
     }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/AppearancePalettes.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -12,22 +13,34 @@ namespace tarvello {
 LauncherLayerView::LauncherLayerView(QWidget* parent) : QWidget(parent) {}
 
 void LauncherLayerView::setBackgroundColor(std::optional<platform::RGBAColor> color) {
+    if (background_ == color)
+        return;
     background_ = color;
+    picture_ = {};
     update();
 }
 
 void LauncherLayerView::setBorderColor(std::optional<platform::RGBAColor> color) {
+    if (borderColor_ == color)
+        return;
     borderColor_ = color;
+    picture_ = {};
     update();
 }
 
 void LauncherLayerView::setBorderWidth(double width) {
+    if (borderWidth_ == width)
+        return;
     borderWidth_ = width;
+    picture_ = {};
     update();
 }
 
 void LauncherLayerView::setCornerRadius(double radius) {
+    if (cornerRadius_ == radius)
+        return;
     cornerRadius_ = radius;
+    picture_ = {};
     update();
 }
 
@@ -52,8 +65,19 @@ void paintLauncherLayer(QPainter& painter, const QRectF& bounds, double cornerRa
 
 void LauncherLayerView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintLauncherLayer(painter, QRectF(rect()), cornerRadius_, background_, borderWidth_,
-                       borderColor_);
+    // Rendered into a picture, the painter draws to the picture, not to the screen.
+    const auto* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const qreal scale = (target ? target : painter.device())->devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * scale).toSize();
+    if (picture_.size() != pixels || picture_.devicePixelRatio() != scale) {
+        picture_ = QPixmap(pixels);
+        picture_.setDevicePixelRatio(scale);
+        picture_.fill(Qt::transparent);
+        QPainter layer(&picture_);
+        paintLauncherLayer(layer, QRectF(rect()), cornerRadius_, background_, borderWidth_,
+                           borderColor_);
+    }
+    painter.drawPixmap(0, 0, picture_);
 }
 
 } // namespace tarvello

@@ -2,6 +2,7 @@
 
 #include "platform/core/Appearance.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -39,6 +40,8 @@ private:
     std::optional<platform::RGBAColor> borderColor_;
     double borderWidth_ = 0;
     double cornerRadius_ = 0;
+    // The layer as last painted: antialiased outlines cost a keystroke's repaint dearly.
+    QPixmap picture_;
 };
 
 } // namespace tarvello

@@ -373,8 +373,6 @@ void LauncherPanelContentView::resetAfterDismissal() {
     }
     interaction_->resetAfterDismissal();
     tabControl_->setSelectedSegment(rawValue(model_->activeTab));
-    emptyLabel_->hide();
-    emptyAccessButton_->hide();
 }
 
 void LauncherPanelContentView::applySnapshot(const LauncherSnapshot& snapshot) {

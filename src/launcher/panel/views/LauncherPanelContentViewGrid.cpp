@@ -250,7 +250,8 @@ void LauncherPanelContentView::updatePageDots() {
     const int pages = model_->pageCount();
     pageDotsStackView_->setVisible(pages >= 2);
     const auto dots = pageDots();
-    if (static_cast<int>(dots.size()) != std::max(pages, 1)) {
+    // One page has no dots.
+    if (static_cast<int>(dots.size()) != (pages > 1 ? pages : 0)) {
         rebuildPageDots();
         return;
     }
@@ -263,19 +264,22 @@ void LauncherPanelContentView::updatePageDots() {
     }
 }
 
+// Dots are added or taken away, never all made again: clearing a query over thousands of
+// applications brings back a hundred pages at a keystroke.
 void LauncherPanelContentView::rebuildPageDots() {
-    for (auto* dot : pageDots()) {
+    const int pages = model_->pageCount();
+    const int wanted = pages > 1 ? pages : 0;
+    auto dots = pageDots();
+    while (static_cast<int>(dots.size()) > wanted) {
+        auto* dot = dots.back();
+        dots.pop_back();
         pageDotsLayout_->removeWidget(dot);
         delete dot;
     }
-    const int pages = model_->pageCount();
     QPointer<LauncherPanelContentView> view(this);
-    for (int page = 0; pages > 1 && page < pages; ++page) {
+    for (int page = static_cast<int>(dots.size()); page < wanted; ++page) {
         auto* dot = new LauncherPageDotButton;
         dot->setTag(page);
-        if (page == displayedPage()) {
-            dot->setCurrentPage(true);
-        }
         dot->setToolTip("Page " + QString::number(page + 1));
         connect(dot, &QAbstractButton::clicked, this, [view, dot] {
             if (view) {
@@ -284,6 +288,13 @@ void LauncherPanelContentView::rebuildPageDots() {
         });
         pageDotsLayout_->addWidget(dot);
         dot->show(); // counted by the stack's layout at once
+        dots.push_back(dot);
+    }
+    for (auto* dot : dots) {
+        const bool current = dot->tag() == displayedPage();
+        if (current != dot->isCurrentPage()) {
+            dot->setCurrentPage(current);
+        }
         dot->updateDot();
     }
     pageDotsLayout_->activate();
