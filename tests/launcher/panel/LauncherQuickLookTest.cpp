@@ -164,6 +164,14 @@ TEST_F(LauncherQuickLookTest, TheApplicationsTabStepsThroughTheSidebarsRecentFil
     EXPECT_EQ(content.quickLookPreviewItem()->title, "file101");
     EXPECT_TRUE(content.stepQuickLookPreview(+1));
     EXPECT_EQ(world.host.beeps, 1);
+
+    // A sidebar reload without the previewed file closes the preview and leaves the grid.
+    world.model.selectSlot(2);
+    const auto selected = world.model.selectedEntryKey;
+    world.host.sidebarRows = {std::nullopt, recentFile(0)};
+    content.refreshQuickLookPreviewItem();
+    EXPECT_FALSE(content.isShowingQuickLookPreview());
+    EXPECT_EQ(world.model.selectedEntryKey, selected);
 }
 
 } // namespace
