@@ -8,10 +8,7 @@
 #include "launcher/panel/views/LauncherPanel.h"
 #include "launcher/panel/views/LauncherPanelContentView.h"
 #include "launcher/panel/views/LauncherSearchField.h"
-#include "platform/sim/SimulatedDesktop.h"
-#include "platform/ui/OffscreenApplication.h"
-#include "platform/ui/QtFileIconSource.h"
-#include "support/TestEnvironment.h"
+#include "launcher/panel/views/LauncherViewTestSupport.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -27,23 +24,6 @@
 namespace {
 
 using namespace tarvello;
-
-class QuietServices final : public LauncherPanelContentServices {
-public:
-    bool searchFiles(const std::string&, FileDelivery, FileDelivery) override { return false; }
-    void cancelFileSearch() override {}
-    void refreshApplicationIndex(LauncherApplicationIndex::Completion) override {}
-    void cancelApplicationIndexCompletions() override {}
-    bool isDemoMode() const override { return false; }
-};
-
-class VisiblePanel final : public LauncherPanelKeyTarget {
-public:
-    bool isPanelVisible() const override { return true; }
-    bool moveToNextDisplay() override { return false; }
-    bool openSettings() override { return false; }
-    bool forwardShortcutToBar(const LauncherKeyEvent&) override { return false; }
-};
 
 // Names made of syllables, as varied as an installed system's.
 std::vector<LauncherApplicationItem> applications(int count) {
@@ -69,17 +49,13 @@ struct Key {
 };
 
 void BM_SearchKeystrokeToRepaintedGrid(benchmark::State& state) {
-    platform::ensureApplication();
-    tarvello::testing::TestEnvironment env;
+    tarvello::testing::LauncherViewFixture fixture;
     // As in the program, whose environment names its home.
-    env.process().setEnvironmentValue("HOME", "/nonexistent/home");
-    platform::ScopedDesktop desktop{platform::SimulatedDesktop::make()};
-    platform::ScopedServiceOverride<platform::FileIconSource> icons{
-        std::make_shared<platform::QtFileIconSource>()};
+    fixture.env.process().setEnvironmentValue("HOME", "/nonexistent/home");
 
     LauncherPanelContentView::lastSelectedTab() = LauncherContentTab::applications;
-    LauncherPanelContentView view(std::make_shared<QuietServices>());
-    VisiblePanel target;
+    LauncherPanelContentView view(std::make_shared<tarvello::testing::QuietContentServices>());
+    tarvello::testing::AlwaysVisiblePanel target;
     LauncherPanel panel{[] {}};
     panel.setContentView(&view);
     panel.keyDispatcher = [&](const platform::KeyInput& key) {

@@ -26,10 +26,9 @@ TEST(LauncherFilesStartTest, TheFilesSwitchOpensThePanelOnTheDemoFiles) {
     runtime.arguments.push_back("--tarvello-open-launcher-files-on-launch");
     const std::string prewarmed = "[LauncherPanel] prewarmed icons count=";
     const auto picture = folder / "Screenshots/screen-1.png";
-    // A picture taken well after the icons were warm.
-    auto picturedLater = picturedAfter(prewarmed, picture);
+    // Pictured well after the icons of the page were warm.
     auto running = runProgram(programPath("tarvello"), runtime.arguments, runtime.environment, 60,
-                              picturedLater);
+                              picturedAfter(prewarmed, picture));
     ASSERT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
     const auto& output = running.standardOutput;
     EXPECT_NE(output.find("[LauncherPanel] presented for automation shown=true"), std::string::npos)
@@ -40,17 +39,21 @@ TEST(LauncherFilesStartTest, TheFilesSwitchOpensThePanelOnTheDemoFiles) {
     EXPECT_NE(output.find(prewarmed + "12"), std::string::npos) << output;
 
     QImage screen(QString::fromStdString(picture));
-    ASSERT_FALSE(screen.isNull());
     ASSERT_EQ(screen.size(), QSize(1440, 900));
-    // The panel's 548 x 600 points stand 6 in and 48 up from the lower left.
+    const auto kept = std::filesystem::path(tarvello::testing::buildDirectory()) / "test-output" /
+                      "e2e" / "launcher-files.png";
+    std::filesystem::create_directories(kept.parent_path());
+    screen.save(QString::fromStdString(kept.string()));
+    // The panel's 548 x 600 points stand 6 in and 48 up from the lower left; its grid holds
+    // thumbnails and folder icons with titles.
     const QRect panel(6, 900 - 48 - 600, 548, 600);
     std::set<QRgb> colours;
-    for (int y = panel.top() + 40; y < panel.bottom() - 40; y += 7) {
-        for (int x = panel.left() + 20; x < panel.right() - 20; x += 7) {
+    for (int y = panel.top() + 60; y < panel.top() + 540; y += 3) {
+        for (int x = panel.left() + 20; x < panel.left() + 380; x += 3) {
             colours.insert(screen.pixel(x, y));
         }
     }
-    EXPECT_GT(colours.size(), 20u) << "the panel area shows tiles, not one flat colour";
+    EXPECT_GT(colours.size(), 50u) << "the panel area is not uniform";
 }
 
 } // namespace

@@ -42,15 +42,6 @@ public:
     std::vector<std::string> calls;
 };
 
-// The panel's own keys: a panel that is always visible, on one display.
-class VisiblePanel final : public LauncherPanelKeyTarget {
-public:
-    bool isPanelVisible() const override { return true; }
-    bool moveToNextDisplay() override { return false; }
-    bool openSettings() override { return false; }
-    bool forwardShortcutToBar(const LauncherKeyEvent&) override { return false; }
-};
-
 class LauncherContentViewHostTest : public ::testing::Test, protected support::LauncherViewFixture {
 protected:
     LauncherContentViewHostTest() {
@@ -96,7 +87,7 @@ protected:
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     std::unique_ptr<LauncherPanelContentView> view =
         std::make_unique<LauncherPanelContentView>(services);
-    VisiblePanel target;
+    support::AlwaysVisiblePanel target;
     LauncherPanel panel{[] {}};
 };
 

@@ -4,6 +4,7 @@
 #include "launcher/catalog/LauncherApplicationItem.h"
 #include "launcher/catalog/LauncherRecentItem.h"
 #include "launcher/panel/LauncherPanelContentServices.h"
+#include "launcher/panel/LauncherPanelKeyDispatch.h"
 #include "platform/core/ServiceSlot.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/ui/OffscreenApplication.h"
@@ -66,6 +67,15 @@ public:
     bool isDemoMode() const override { return demoMode; }
 
     bool demoMode = false;
+};
+
+// The panel's own keys as a shown panel on one display answers them.
+class AlwaysVisiblePanel final : public LauncherPanelKeyTarget {
+public:
+    bool isPanelVisible() const override { return true; }
+    bool moveToNextDisplay() override { return false; }
+    bool openSettings() override { return false; }
+    bool forwardShortcutToBar(const LauncherKeyEvent&) override { return false; }
 };
 
 inline LauncherApplicationItem applicationItem(const std::string& name, bool running = false) {
