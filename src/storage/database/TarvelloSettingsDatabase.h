@@ -17,7 +17,9 @@
 #include "storage/database/SettingsDatabaseOpenOutcome.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -145,6 +147,11 @@ public:
                             const std::vector<TarvelloLauncherMenuCommandUsageRecord>& commands);
     void decayUsageCountsNow(platform::Date now);
 
+    // Called on `queue()` after the decay, a reset or an import changed the stored usage
+    // behind the writers' backs, so that usage kept in memory is read again. One observer; a
+    // later one replaces it.
+    void setLearningDataChangeObserver(std::function<void()> observer);
+
     // Fault injection for tests: every SQL text passes through the hook before SQLite sees it.
     void setStatementTextHook(SettingsDatabaseConnection::StatementTextHook hook) {
         connection_.setStatementTextHook(std::move(hook));
@@ -199,6 +206,7 @@ private:
 
     void recordApplicationEvent(std::string_view selectionKey, platform::Date date,
                                 bool countsAsLaunch);
+    void learningDataDidChange();
 
     platform::URL databaseURL_;
     std::shared_ptr<FileManager> fileManager_;
@@ -208,6 +216,8 @@ private:
     SettingsDatabaseApplicationUsage applicationUsage_{connection_};
     SettingsDatabaseMenuCommandUsage menuCommandUsage_{connection_};
     bool didPrepare_ = false;
+    std::mutex learningDataChangeObserverMutex_;
+    std::function<void()> learningDataChangeObserver_;
     ProtectedLauncherLearningDataState protectedLauncherLearningDataState_ =
         ProtectedLauncherLearningDataState::unchecked();
 };

@@ -109,6 +109,7 @@ bool TarvelloSettingsDatabase::resetProtectedLearningDataBeforeWrite(std::string
         auto deletion = deleteLearningRowsForMissingKey(reason);
         if (deletion.succeeded && connection_.execute("COMMIT")) {
             protectedLauncherLearningDataState_ = State::ready();
+            learningDataDidChange();
             return true;
         }
         connection_.execute("ROLLBACK");

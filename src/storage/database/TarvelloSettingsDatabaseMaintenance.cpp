@@ -39,7 +39,9 @@ void TarvelloSettingsDatabase::decayUsageCountsNow(Date now) {
     if (stamp && *stamp <= seconds && seconds - *stamp < usageDecayInterval) {
         return;
     }
-    connection_.performWriteTransaction([&] { return applyUsageDecay(seconds); });
+    if (committed(connection_.performWriteTransaction([&] { return applyUsageDecay(seconds); }))) {
+        learningDataDidChange();
+    }
 }
 
 bool TarvelloSettingsDatabase::applyUsageDecay(double now) {
@@ -59,6 +61,7 @@ void TarvelloSettingsDatabase::resetLearningData() {
             // No row is sealed under an invalid item any more; without this the next write could
             // never create a key.
             discardInvalidLocalDataKey();
+            learningDataDidChange();
         }
     });
 }
@@ -111,7 +114,24 @@ bool TarvelloSettingsDatabase::importLearningData(
         return false;
     }
     setProtectedLauncherLearningDataState(ProtectedLauncherLearningDataState::ready());
+    learningDataDidChange();
     return true;
+}
+
+void TarvelloSettingsDatabase::setLearningDataChangeObserver(std::function<void()> observer) {
+    std::lock_guard lock(learningDataChangeObserverMutex_);
+    learningDataChangeObserver_ = std::move(observer);
+}
+
+void TarvelloSettingsDatabase::learningDataDidChange() {
+    std::function<void()> observer;
+    {
+        std::lock_guard lock(learningDataChangeObserverMutex_);
+        observer = learningDataChangeObserver_;
+    }
+    if (observer) {
+        observer();
+    }
 }
 
 bool TarvelloSettingsDatabase::replaceLearningRows(

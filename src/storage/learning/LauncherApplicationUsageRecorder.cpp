@@ -187,6 +187,7 @@ LauncherApplicationUsageRecorder::learnedUsage() {
         generation = learnedUsageGeneration_;
     }
     auto database = settingsDatabase();
+    observeLearningDataChanges(database);
     auto rows = database->queue().sync([&] { return database->loadApplicationUsageRecords({}); });
     auto table = std::make_shared<LauncherApplicationUsageTable>();
     table->reserve(rows.size());
@@ -200,6 +201,22 @@ LauncherApplicationUsageRecorder::learnedUsage() {
         loadedUsageGeneration_ = generation;
     }
     return loadedUsage_;
+}
+
+// The decay, a reset and an import change the rows without passing through here.
+void LauncherApplicationUsageRecorder::observeLearningDataChanges(
+    const std::shared_ptr<TarvelloSettingsDatabase>& database) {
+    std::lock_guard lock(learnedUsageMutex_);
+    if (observedDatabase_.lock() == database) {
+        return;
+    }
+    observedDatabase_ = database;
+    std::weak_ptr<LauncherApplicationUsageRecorder> weak = weak_from_this();
+    database->setLearningDataChangeObserver([weak] {
+        if (auto recorder = weak.lock()) {
+            recorder->learnedUsageChanged();
+        }
+    });
 }
 
 void LauncherApplicationUsageRecorder::learnedUsageChanged() {

@@ -64,7 +64,8 @@ public:
     // Every stored usage row by its key, read once and kept until usage changes; a change read
     // again on `learnedUsageQueue()` right after it, so that readers find it in memory.
     std::shared_ptr<const LauncherApplicationUsageTable> learnedUsage();
-    // After anything else changed the stored usage (an import, a reset, the decay).
+    // After anything else changed the stored usage. The settings database reports its decay,
+    // resets and imports here by itself once usage has been read from it.
     void learnedUsageChanged();
     const platform::DispatchQueue& learnedUsageQueue() const { return learnedUsageQueue_; }
 
@@ -110,6 +111,7 @@ private:
     void record(std::optional<ApplicationKeys> keys, Write kind);
     std::set<std::string> currentKeys(const std::vector<LauncherApplicationItem>& items) const;
     void prune(const std::set<std::string>& keys, bool force);
+    void observeLearningDataChanges(const std::shared_ptr<TarvelloSettingsDatabase>& database);
 
     DatabaseSource database_;
     platform::DispatchQueue usageRecordsQueue_;
@@ -118,6 +120,7 @@ private:
     std::uint64_t learnedUsageGeneration_ = 0;
     std::uint64_t loadedUsageGeneration_ = 0;
     std::shared_ptr<const LauncherApplicationUsageTable> loadedUsage_;
+    std::weak_ptr<TarvelloSettingsDatabase> observedDatabase_;
     platform::DispatchQueue dockSelectionKeysQueue_;
     platform::DispatchQueue quickLookAccessQueue_;
     std::optional<LauncherApplicationUsageWrite> lastWrite_;

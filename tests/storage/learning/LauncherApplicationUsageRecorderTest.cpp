@@ -173,6 +173,21 @@ TEST_F(LauncherApplicationUsageRecorderTest, LearnedUsageIsReadOnceAndAgainAfter
     EXPECT_FALSE(provider.learnedUsage()->contains("/Apps/A.app"));
 }
 
+// The settings store's own changes reach the table in memory without passing the recorder.
+TEST_F(LauncherApplicationUsageRecorderTest, TheDecayAndAResetReachTheUsageInMemory) {
+    insertUsageRow("/Apps/A.app", "8", "100");
+    SettingsDatabaseApplicationUsageProvider provider;
+    EXPECT_EQ(provider.learnedUsage()->at("/Apps/A.app").usageCount, 8);
+
+    database->decayUsageCountsIfDue(at(800000000));
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(provider.learnedUsage()->at("/Apps/A.app").usageCount, 6);
+
+    database->resetLearningData();
+    env.scheduler().runUntilIdle();
+    EXPECT_TRUE(provider.learnedUsage()->empty());
+}
+
 TEST_F(LauncherApplicationUsageRecorderTest, UsageKeysTakeTheItemsOwnBundleIdentifier) {
     auto declare = [](const std::string& bundle, const std::string& identifier) {
         std::filesystem::create_directories(bundle + "/Contents");
