@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -18,26 +19,6 @@ namespace {
 
 using Record = LauncherApplicationUsageRecord;
 using Tier = LauncherNameMatcher::Tier;
-
-std::optional<Record> combinedUsage(const std::set<std::string>& keys,
-                                    const LauncherApplicationUsageTable& table) {
-    Record combined;
-    for (const auto& key : keys) {
-        auto row = table.find(key);
-        if (row == table.end()) {
-            continue;
-        }
-        combined.usageCount += std::max<std::int64_t>(row->second.usageCount, 0);
-        if (row->second.lastUsedAt &&
-            (!combined.lastUsedAt || *combined.lastUsedAt < *row->second.lastUsedAt)) {
-            combined.lastUsedAt = row->second.lastUsedAt;
-        }
-    }
-    if (combined.usageCount >= 1 || combined.lastUsedAt) {
-        return combined;
-    }
-    return std::nullopt;
-}
 
 template <class T>
 int descending(T lhs, T rhs) {
@@ -62,70 +43,6 @@ struct LauncherApplicationSearch::Candidate {
     double added = launcherDistantPastSeconds;
 };
 
-std::shared_ptr<const LauncherPreparedApplications>
-LauncherPreparedApplications::prepare(std::vector<LauncherApplicationItem> items) {
-    std::shared_ptr<LauncherPreparedApplications> list(new LauncherPreparedApplications);
-    list->items_ = std::move(items);
-    list->locale_ = platform::currentLocaleIdentifier();
-    bool demo = isDemoModeEnabled();
-    auto provider = LauncherApplicationUsageProvider::currentPointer();
-    if (!demo) {
-        list->dockPinnedPaths_ = provider->dockPinnedApplicationSelectionKeys();
-    }
-    CanonicalPathResolver resolver;
-    std::unordered_map<std::string, std::uint32_t> lastEntryByPath;
-    list->entries_.reserve(list->items_.size());
-    list->nameSummaries_.reserve(list->items_.size());
-    list->rankFacts_.reserve(list->items_.size());
-    for (const auto& item : list->items_) {
-        const auto* url = item.target.installedApplicationURL();
-        auto path = url ? resolver.canonicalPath(*url) : item.canonicalPath();
-        std::set<std::string> usageKeys;
-        if (url && !demo) {
-            usageKeys = provider->usageKeys(item, path);
-        }
-        auto index = static_cast<std::uint32_t>(list->entries_.size());
-        auto [previous, inserted] = lastEntryByPath.insert_or_assign(path, index);
-        list->hasSharedCanonicalPaths_ = list->hasSharedCanonicalPaths_ || !inserted;
-        auto selectionKey = item.selectionKey(path);
-        list->entries_.push_back(Entry{
-            .name = LauncherNameMatcher::PreparedName(item.name, list->locale_),
-            .canonicalPath = std::move(path),
-            .selectionKey = std::move(selectionKey),
-            .nameSortKey = platform::localizedCaseInsensitiveSortKey(item.name, list->locale_),
-            .usageKeys = std::move(usageKeys),
-        });
-        const auto& entry = list->entries_.back();
-        list->nameSummaries_.push_back(entry.name.summary(list->nameTexts_));
-        list->rankFacts_.push_back(
-            {.addedAt = item.addedAt,
-             .runningStatePriority = item.runningStatePriority(),
-             .running = item.shownRunningState().has_value(),
-             .dockPinned = list->dockPinnedPaths_.contains(entry.canonicalPath)});
-    }
-    for (auto& entry : list->entries_) {
-        entry.metricsEntry = lastEntryByPath.at(entry.canonicalPath);
-    }
-    list->usage_ = list->combinedUsage(demo ? nullptr : provider->learnedUsage());
-    return list;
-}
-
-std::shared_ptr<const LauncherPreparedApplications::Usage>
-LauncherPreparedApplications::combinedUsage(
-    std::shared_ptr<const LauncherApplicationUsageTable> table) const {
-    auto usage = std::make_shared<Usage>();
-    usage->records.resize(entries_.size());
-    if (table) {
-        for (std::size_t index = 0; index < entries_.size(); ++index) {
-            if (!entries_[index].usageKeys.empty()) {
-                usage->records[index] = tarvello::combinedUsage(entries_[index].usageKeys, *table);
-            }
-        }
-    }
-    usage->source = std::move(table);
-    return usage;
-}
-
 LauncherApplicationSearch::LauncherApplicationSearch(
     std::shared_ptr<const LauncherPreparedApplications> list)
     : list_(std::move(list)), usage_(list_->usage()) {
@@ -145,7 +62,7 @@ void LauncherApplicationSearch::refreshUsage() {
     }
 }
 
-void LauncherApplicationSearch::rank(std::vector<Candidate>& candidates,
+void LauncherApplicationSearch::rank(std::span<Candidate> candidates,
                                      std::size_t matchedCount) const {
     const auto& facts = list_->rankFacts();
     bool demo = isDemoModeEnabled();
@@ -180,43 +97,50 @@ void LauncherApplicationSearch::rank(std::vector<Candidate>& candidates,
     }
 }
 
+bool LauncherApplicationSearch::isBefore(const Candidate& lhs, const Candidate& rhs) const {
+    if (lhs.match.tier != rhs.match.tier) {
+        return lhs.match.tier < rhs.match.tier;
+    }
+    if (lhs.match.compactness != rhs.match.compactness) {
+        return lhs.match.compactness > rhs.match.compactness;
+    }
+    if (lhs.running != rhs.running) {
+        return lhs.running;
+    }
+    int order = 0;
+    if (lhs.running) {
+        order = descending(lhs.lastUsed, rhs.lastUsed);
+    } else {
+        (order = descending(lhs.score, rhs.score)) ||
+            (order = descending(lhs.lastUsed, rhs.lastUsed)) ||
+            (order = descending(lhs.usageCount, rhs.usageCount)) ||
+            (order = -descending(lhs.runningStatePriority, rhs.runningStatePriority)) ||
+            (order = descending(lhs.added, rhs.added));
+    }
+    if (order != 0) {
+        return order < 0;
+    }
+    const auto& a = list_->entries()[lhs.entry];
+    const auto& b = list_->entries()[rhs.entry];
+    if (int names = a.nameSortKey.compare(b.nameSortKey); names != 0) {
+        return names < 0;
+    }
+    if (int keys = a.selectionKey.compare(b.selectionKey); keys != 0) {
+        return keys < 0;
+    }
+    return lhs.position < rhs.position; // as a stable sort leaves them
+}
+
 std::vector<const LauncherApplicationItem*>
-LauncherApplicationSearch::best(std::vector<Candidate>& candidates, std::size_t limit) const {
-    const auto& entries = list_->entries();
-    auto before = [&](const Candidate& lhs, const Candidate& rhs) {
-        if (lhs.match.tier != rhs.match.tier) {
-            return lhs.match.tier < rhs.match.tier;
-        }
-        if (lhs.match.compactness != rhs.match.compactness) {
-            return lhs.match.compactness > rhs.match.compactness;
-        }
-        if (lhs.running != rhs.running) {
-            return lhs.running;
-        }
-        int order = 0;
-        if (lhs.running) {
-            order = descending(lhs.lastUsed, rhs.lastUsed);
-        } else {
-            (order = descending(lhs.score, rhs.score)) ||
-                (order = descending(lhs.lastUsed, rhs.lastUsed)) ||
-                (order = descending(lhs.usageCount, rhs.usageCount)) ||
-                (order = -descending(lhs.runningStatePriority, rhs.runningStatePriority)) ||
-                (order = descending(lhs.added, rhs.added));
-        }
-        if (order != 0) {
-            return order < 0;
-        }
-        const auto& a = entries[lhs.entry];
-        const auto& b = entries[rhs.entry];
-        if (int names = a.nameSortKey.compare(b.nameSortKey); names != 0) {
-            return names < 0;
-        }
-        if (int keys = a.selectionKey.compare(b.selectionKey); keys != 0) {
-            return keys < 0;
-        }
-        return lhs.position < rhs.position; // as a stable sort leaves them
-    };
+LauncherApplicationSearch::best(std::vector<Candidate>& candidates, std::size_t limit,
+                                std::size_t matchedCount) const {
+    auto before = [this](const Candidate& lhs, const Candidate& rhs) { return isBefore(lhs, rhs); };
     auto kept = std::min(limit, candidates.size());
+    if (kept < candidates.size() && !isDemoModeEnabled()) {
+        keepContenders(candidates, kept, matchedCount);
+    } else {
+        rank(candidates, matchedCount);
+    }
     std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(kept),
                       candidates.end(), before);
     std::vector<const LauncherApplicationItem*> result;
@@ -225,6 +149,43 @@ LauncherApplicationSearch::best(std::vector<Candidate>& candidates, std::size_t 
         result.push_back(&list_->items()[candidates[index].entry]);
     }
     return result;
+}
+
+// Keeps, ranked, only the candidates that may be among the best `kept`: those of the static
+// order by their rank, those with learned usage by their metrics, the best `kept` of each.
+void LauncherApplicationSearch::keepContenders(std::vector<Candidate>& candidates, std::size_t kept,
+                                               std::size_t matchedCount) const {
+    const auto& facts = list_->rankFacts();
+    const auto& records = usage_->records;
+    auto ordersStatically = [&](const Candidate& candidate) {
+        return facts[candidate.entry].hasStaticRank && !records[candidate.entry];
+    };
+    auto staticBefore = [&](const Candidate& lhs, const Candidate& rhs) {
+        if (lhs.match.tier != rhs.match.tier) {
+            return lhs.match.tier < rhs.match.tier;
+        }
+        if (lhs.match.compactness != rhs.match.compactness) {
+            return lhs.match.compactness > rhs.match.compactness;
+        }
+        return facts[lhs.entry].staticRank < facts[rhs.entry].staticRank;
+    };
+    auto before = [this](const Candidate& lhs, const Candidate& rhs) { return isBefore(lhs, rhs); };
+    auto first = candidates.begin();
+    auto middle = std::partition(first, candidates.end(), ordersStatically);
+    auto staticEnd = middle;
+    if (static_cast<std::size_t>(middle - first) > kept) {
+        staticEnd = first + static_cast<std::ptrdiff_t>(kept);
+        std::nth_element(first, staticEnd, middle, staticBefore);
+    }
+    rank({&*middle, static_cast<std::size_t>(candidates.end() - middle)}, matchedCount);
+    auto dynamicEnd = candidates.end();
+    if (static_cast<std::size_t>(candidates.end() - middle) > kept) {
+        dynamicEnd = middle + static_cast<std::ptrdiff_t>(kept);
+        std::nth_element(middle, dynamicEnd, candidates.end(), before);
+    }
+    auto end = std::move(middle, dynamicEnd, staticEnd);
+    candidates.erase(end, candidates.end());
+    rank({candidates.data(), static_cast<std::size_t>(staticEnd - first)}, matchedCount);
 }
 
 std::vector<const LauncherApplicationItem*>
@@ -294,8 +255,7 @@ LauncherApplicationSearch::search(std::string_view query, std::size_t limit) {
             candidate.sourcePosition = source;
         }
     }
-    rank(candidates, matched.size());
-    return best(candidates, limit);
+    return best(candidates, limit, matched.size());
 }
 
 std::vector<const LauncherApplicationItem*> LauncherApplicationSearch::ranked() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -44,6 +45,11 @@ public:
         std::int64_t runningStatePriority = 4;
         bool running = false; // a running state is shown
         bool dockPinned = false;
+        // Without learned usage an item's place among the others does not change with the time:
+        // its score then grows with its added date alone. Not for items sharing a canonical path
+        // (their metrics depend on which of them match) or with a date that is not finite.
+        bool hasStaticRank = false;
+        std::uint32_t staticRank = 0;
     };
 
     static std::shared_ptr<const LauncherPreparedApplications>
@@ -108,10 +114,13 @@ private:
     };
 
     void refreshUsage();
-    // Ranking figures of the matched entries, in their list order.
-    void rank(std::vector<Candidate>& candidates, std::size_t matchedCount) const;
-    std::vector<const LauncherApplicationItem*> best(std::vector<Candidate>& candidates,
-                                                     std::size_t limit) const;
+    // Ranking figures of matched entries.
+    void rank(std::span<Candidate> candidates, std::size_t matchedCount) const;
+    bool isBefore(const Candidate& lhs, const Candidate& rhs) const;
+    std::vector<const LauncherApplicationItem*>
+    best(std::vector<Candidate>& candidates, std::size_t limit, std::size_t matchedCount) const;
+    void keepContenders(std::vector<Candidate>& candidates, std::size_t kept,
+                        std::size_t matchedCount) const;
 
     std::shared_ptr<const LauncherPreparedApplications> list_;
     std::shared_ptr<const LauncherPreparedApplications::Usage> usage_;

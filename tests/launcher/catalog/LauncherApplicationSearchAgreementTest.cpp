@@ -1,0 +1,273 @@
+// The prepared search against the plain ranking it stands for: match every item, take the
+// metrics of the matches, sort them stably by tier, compactness and rank. Lists, usage, pins,
+// clocks and queries are drawn from a fixed seed, so a failure repeats.
+#include "CatalogTestSupport.h"
+
+#include "launcher/catalog/LauncherApplicationIndex.h"
+#include "launcher/catalog/LauncherApplicationScore.h"
+#include "launcher/catalog/LauncherApplicationSearch.h"
+#include "launcher/catalog/LauncherNameMatcher.h"
+#include "platform/core/Clock.h"
+#include "platform/text/CurrentLocale.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+using namespace tarvello;
+using namespace tarvello::testing;
+using platform::Date;
+
+namespace {
+
+constexpr double day = 86400;
+const Date now{800000000};
+
+const char* const words[] = {
+    "Safari",
+    "Studio",
+    "Code",
+    "Notes",
+    "Sync",
+    "Visual",
+    "Terminal",
+    "Tools",
+    "Cloud",
+    "Mail",
+    "la",
+    "A",
+    "s",
+    "Sa",
+    "IINA",
+    "Ink",
+    "\u0141\u00f3d\u017a",
+    "Stra\u00dfe",
+    "\u00c6r\u00f8",
+    "\u00d8resund",
+    "Caf\u00e9",
+    "\u00dcber",
+    "\u65e5\u672c\u8a9e",
+    "\u0395\u03bb\u03bb\u03ac\u03b4\u03b1",
+    "42",
+    "Sa\u0301fari",
+    "\U0001F1E9\U0001F1EA",
+};
+const char* const separators[] = {" ", " ", " ", "-", "_", ".", "  ", " & ", ":"};
+const char* const typedQueries[] = {
+    "s",  "sa", "saf", "st", "stu",    "vs",   "vsc", "c",      "cl",      "lodz", "lo",
+    "t",  "te", "x",   "a",  "ae",     "o",    "in",  "ii",     "\u0131n", "4",    "s s",
+    " s", "s ", "n-",  "SA", "Safari", "code", "tls", "\u00e9", "\u65e5",
+};
+
+struct Generator {
+    std::mt19937 random;
+
+    explicit Generator(unsigned seed) : random(seed) {}
+
+    std::size_t below(std::size_t bound) {
+        return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
+    }
+    bool chance(int percent) { return below(100) < static_cast<std::size_t>(percent); }
+
+    std::string name() {
+        std::string text = chance(5) ? " " : "";
+        auto count = 1 + below(3);
+        for (std::size_t index = 0; index < count; ++index) {
+            if (index > 0) {
+                text += separators[below(std::size(separators))];
+            }
+            text += words[below(std::size(words))];
+        }
+        if (chance(20)) {
+            std::transform(text.begin(), text.end(), text.begin(), [](char byte) {
+                return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+            });
+        }
+        return text;
+    }
+
+    std::optional<Date> date(const std::vector<std::optional<Date>>& earlier) {
+        switch (below(6)) {
+        case 0:
+            return std::nullopt;
+        case 1:
+            return earlier.empty() ? std::nullopt : earlier[below(earlier.size())];
+        case 2:
+            return now.addingSeconds(static_cast<double>(below(40)) * day); // ahead
+        case 3:
+            return now.addingSeconds(-static_cast<double>(below(20000)) * day); // long ago
+        default:
+            return now.addingSeconds(-static_cast<double>(below(60 * 24)) * 3600);
+        }
+    }
+
+    // A typed query: a prefix of a listed name or of a fixed query, at most six characters.
+    std::string query(const std::vector<LauncherApplicationItem>& items) {
+        std::string source = chance(60) && !items.empty()
+                                 ? items[below(items.size())].name
+                                 : typedQueries[below(std::size(typedQueries))];
+        return source.substr(0, std::min<std::size_t>(source.size(), 1 + below(6)));
+    }
+};
+
+std::vector<std::string> names(const std::vector<const LauncherApplicationItem*>& items) {
+    std::vector<std::string> result;
+    for (const auto* item : items) {
+        result.push_back(item->name + " @" + item->canonicalPath());
+    }
+    return result;
+}
+
+// Matching, metrics of the matches and a stable sort, as the search is defined.
+std::vector<std::string>
+plainRanking(const std::string& query, const std::vector<LauncherApplicationItem>& items,
+             const std::vector<LauncherNameMatcher::PreparedName>& prepared,
+             const FakeLauncherApplicationUsageProvider& provider, std::size_t limit) {
+    std::vector<std::pair<LauncherNameMatcher::Match, const LauncherApplicationItem*>> matched;
+    LauncherApplicationRankingMetricsMap metrics;
+    LauncherNameMatcher::PreparedQuery preparedQuery(query);
+    auto clock = platform::Clock::current().now();
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const auto& item = items[index];
+        auto match = LauncherNameMatcher::match(preparedQuery, prepared[index]);
+        if (!match) {
+            continue;
+        }
+        matched.emplace_back(*match, &item);
+        auto path = item.canonicalPath();
+        std::optional<LauncherApplicationUsageRecord> usage;
+        if (auto found = provider.usage.find(path); found != provider.usage.end()) {
+            auto count = std::max<std::int64_t>(found->second.usageCount, 0);
+            if (count >= 1 || found->second.lastUsedAt) {
+                usage = LauncherApplicationUsageRecord{count, found->second.lastUsedAt};
+            }
+        }
+        metrics.insert_or_assign(path,
+                                 launcherApplicationMetrics(item, usage ? &*usage : nullptr,
+                                                            provider.pinned.contains(path), clock));
+    }
+    std::stable_sort(matched.begin(), matched.end(), [&](const auto& lhs, const auto& rhs) {
+        if (lhs.first.tier != rhs.first.tier) {
+            return lhs.first.tier < rhs.first.tier;
+        }
+        if (lhs.first.compactness != rhs.first.compactness) {
+            return lhs.first.compactness > rhs.first.compactness;
+        }
+        return LauncherApplicationIndex::isRankedBefore(*lhs.second, *rhs.second, metrics);
+    });
+    std::vector<const LauncherApplicationItem*> result;
+    for (std::size_t index = 0; index < std::min(limit, matched.size()); ++index) {
+        result.push_back(matched[index].second);
+    }
+    return names(result);
+}
+
+std::vector<LauncherNameMatcher::PreparedName>
+preparedNames(const std::vector<LauncherApplicationItem>& items) {
+    std::vector<LauncherNameMatcher::PreparedName> prepared;
+    for (const auto& item : items) {
+        prepared.emplace_back(item.name);
+    }
+    return prepared;
+}
+
+class LauncherApplicationSearchAgreementTest : public ::testing::Test {
+protected:
+    TestEnvironment env;
+    ScopedUsageProvider provider;
+
+    LauncherApplicationSearchAgreementTest() { env.scheduler().setWallClock(now); }
+
+    // Items with shared paths, running states, added dates, usage and Dock pins.
+    std::vector<LauncherApplicationItem> makeItems(Generator& generate, std::size_t count) {
+        std::vector<LauncherApplicationItem> items;
+        std::vector<std::optional<Date>> dates;
+        provider->usage.clear();
+        provider->pinned.clear();
+        for (std::size_t index = 0; index < count; ++index) {
+            std::string path = "/Applications/App" + std::to_string(index) + ".app";
+            if (index > 0 && generate.chance(4)) {
+                path = *items[generate.below(items.size())].installedApplicationURL();
+            }
+            auto item =
+                installedItem(generate.name(), path, "com.example.app" + std::to_string(index));
+            item.addedAt = generate.date(dates);
+            dates.push_back(item.addedAt);
+            if (generate.chance(8)) {
+                item.runningState = static_cast<RunningState>(generate.below(4));
+                item.showsInDockWhileRunning = generate.chance(70);
+                item.hasLauncherWindowWhileRunning = generate.chance(20);
+            }
+            if (generate.chance(20)) {
+                auto count = static_cast<std::int64_t>(generate.below(12)) - 1;
+                provider->usage[path] = {generate.chance(10) ? 200 : count, generate.date(dates)};
+            }
+            if (generate.chance(6)) {
+                provider->pinned.insert(path);
+            }
+            items.push_back(std::move(item));
+        }
+        return items;
+    }
+
+    // Types queries into one search while the clock moves on (and once back), comparing every
+    // keystroke with the plain ranking.
+    void typeAndCompare(Generator& generate, const std::vector<LauncherApplicationItem>& items,
+                        int queries) {
+        LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
+        auto prepared = preparedNames(items);
+        for (int typed = 0; typed < queries; ++typed) {
+            auto query = generate.query(items);
+            std::string prefix;
+            for (char byte : query) {
+                prefix += byte;
+                if (generate.chance(20)) {
+                    auto seconds = static_cast<double>(generate.below(3 * 86400));
+                    env.scheduler().setWallClock(
+                        now.addingSeconds(generate.chance(10) ? -seconds : seconds));
+                }
+                std::size_t limits[] = {40, 3, LauncherApplicationSearch::unlimited};
+                auto limit = limits[generate.below(std::size(limits))];
+                ASSERT_EQ(names(search.search(prefix, limit)),
+                          plainRanking(prefix, items, prepared, *provider, limit))
+                    << "query '" << prefix << "', limit " << limit;
+            }
+        }
+    }
+};
+
+TEST_F(LauncherApplicationSearchAgreementTest, TypedQueriesRankAsThePlainRanking) {
+    Generator generate(2024);
+    for (const char* locale : {"en_US", "tr_TR"}) {
+        platform::ScopedLocaleOverride pinned{locale};
+        for (std::size_t count : {0u, 1u, 7u, 60u, 400u}) {
+            SCOPED_TRACE(std::string(locale) + ", " + std::to_string(count) + " items");
+            auto items = makeItems(generate, count);
+            typeAndCompare(generate, items, count < 100 ? 40 : 25);
+        }
+    }
+}
+
+// Most names never used: the order of the unused ones must hold whatever the clock says.
+TEST_F(LauncherApplicationSearchAgreementTest, UnusedApplicationsKeepTheirOrderAsTimePasses) {
+    Generator generate(77);
+    platform::ScopedLocaleOverride pinned{"en_US"};
+    auto items = makeItems(generate, 300);
+    provider->usage.clear();
+    for (double days : {0.0, 0.5, 3.0, 30.0, 400.0, -2.0}) {
+        SCOPED_TRACE(days);
+        env.scheduler().setWallClock(now.addingSeconds(days * day));
+        LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
+        auto prepared = preparedNames(items);
+        env.scheduler().setWallClock(now.addingSeconds(days * day + 7 * day));
+        for (const char* query : {"s", "a", "sa", "o", "t"}) {
+            ASSERT_EQ(names(search.search(query, 40)),
+                      plainRanking(query, items, prepared, *provider, 40))
+                << query;
+        }
+    }
+}
+
+} // namespace
