@@ -25,6 +25,21 @@ bool isPlainASCII(std::string_view text) {
     });
 }
 
+// Each scalar of valid UTF-8 text with its bytes.
+template <class Visit>
+void forEachScalar(std::string_view text, Visit visit) {
+    for (std::size_t offset = 0; offset < text.size();) {
+        auto lead = static_cast<unsigned char>(text[offset]);
+        std::size_t length = lead < 0x80 ? 1 : (lead < 0xE0 ? 2 : (lead < 0xF0 ? 3 : 4));
+        char32_t scalar = length == 1 ? lead : (lead & (0x7F >> length));
+        for (std::size_t index = 1; index < length; ++index) {
+            scalar = (scalar << 6) | (static_cast<unsigned char>(text[offset + index]) & 0x3F);
+        }
+        visit(scalar, text.substr(offset, length));
+        offset += length;
+    }
+}
+
 // Not Turkic, so the dotted and dotless i fold as in most languages.
 const std::string plainLocale = "und";
 
@@ -265,13 +280,13 @@ std::string LauncherNameMatcher::removingWhitespace(std::string_view text) {
                      [](char byte) { return !platform::isWhitespaceOrNewline(char32_t(byte)); });
         return kept;
     }
-    std::u32string kept;
-    for (char32_t character : platform::decodeUTF8(text)) {
+    std::string kept;
+    forEachScalar(platform::validUTF8(text), [&](char32_t character, std::string_view bytes) {
         if (!platform::isWhitespaceOrNewline(character)) {
-            kept.push_back(character);
+            kept += bytes;
         }
-    }
-    return platform::encodeUTF8(kept);
+    });
+    return kept;
 }
 
 std::string LauncherNameMatcher::wordInitials(std::string_view normalisedName) {
@@ -288,21 +303,23 @@ std::string LauncherNameMatcher::wordInitials(std::string_view normalisedName) {
         }
         return initials;
     }
-    std::u32string word;
+    const auto text = platform::validUTF8(normalisedName);
+    std::size_t wordStart = 0;
+    std::size_t wordEnd = 0;
     auto takeInitial = [&] {
-        if (!word.empty()) {
-            auto text = platform::encodeUTF8(word);
-            initials += platform::prefixGraphemes(text, 1);
-            word.clear();
+        if (wordEnd > wordStart) {
+            initials += platform::prefixGraphemes(
+                std::string_view(text).substr(wordStart, wordEnd - wordStart), 1);
         }
     };
-    for (char32_t character : platform::decodeUTF8(normalisedName)) {
+    forEachScalar(text, [&](char32_t character, std::string_view bytes) {
+        auto end = static_cast<std::size_t>(bytes.data() + bytes.size() - text.data());
         if (separators.contains(character)) {
             takeInitial();
-        } else {
-            word.push_back(character);
+            wordStart = end;
         }
-    }
+        wordEnd = end;
+    });
     takeInitial();
     return initials;
 }

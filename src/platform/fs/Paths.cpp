@@ -90,11 +90,31 @@ std::optional<std::string> kernelResolvedPath(const std::string& path) {
     return resolved;
 }
 
+// No empty, "." or ".." name and no trailing slash: standardizing changes nothing.
+bool isStandardized(std::string_view path) {
+    if (path == "/") {
+        return true;
+    }
+    std::size_t start = path.front() == '/' ? 1 : 0;
+    while (start <= path.size()) {
+        auto end = std::min(path.find('/', start), path.size());
+        auto name = path.substr(start, end - start);
+        if (name.empty() || name == "." || name == "..") {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string standardizedPath(std::string_view path) {
     if (path.empty()) {
         return {};
+    }
+    if (isStandardized(path)) {
+        return std::string(path);
     }
     bool absolute = path.front() == '/';
     std::vector<std::string> names;

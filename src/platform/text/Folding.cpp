@@ -5,7 +5,9 @@
 
 #include <unicode/normalizer2.h>
 
+#include <array>
 #include <cctype>
+#include <optional>
 #include <unicode/uchar.h>
 
 namespace tarvello::platform {
@@ -73,19 +75,26 @@ icu::UnicodeString foldingCase(icu::UnicodeString text, const std::string& local
 } // namespace
 
 bool usesTurkicCasing(const std::string& locale) {
-    // Asked once per folded text; parsing the identifier costs more than most foldings.
-    thread_local std::string lastLocale;
-    thread_local bool lastAnswer = false;
-    if (locale == lastLocale) {
-        return lastAnswer;
+    // Asked once per folded text; parsing the identifier costs more than most foldings. Two
+    // answers are kept, as callers alternate between a locale and the root.
+    struct Answer {
+        std::string locale;
+        bool turkic = false;
+    };
+    thread_local std::array<std::optional<Answer>, 2> answers;
+    for (const auto& answer : answers) {
+        if (answer && answer->locale == locale) {
+            return answer->turkic;
+        }
     }
     std::string language = icutext::locale(locale).getLanguage();
     for (char& byte : language) {
         byte = static_cast<char>(std::tolower(static_cast<unsigned char>(byte)));
     }
-    lastAnswer = language == "tr" || language == "az" || language == "tur" || language == "aze";
-    lastLocale = locale;
-    return lastAnswer;
+    bool turkic = language == "tr" || language == "az" || language == "tur" || language == "aze";
+    answers[1] = std::move(answers[0]);
+    answers[0] = Answer{locale, turkic};
+    return turkic;
 }
 
 std::string folding(std::string_view text, FoldingOptions options, const std::string& locale) {

@@ -1,9 +1,13 @@
 #include "platform/text/Graphemes.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <unicode/brkiter.h>
+#include <unicode/uchar.h>
 #include <unicode/utext.h>
+#include <unicode/utf8.h>
 
 namespace tarvello::platform {
 
@@ -56,9 +60,38 @@ struct UTextCloser {
 
 } // namespace
 
+// Ends of the code points of valid UTF-8 text in which no two code points join: every one of
+// them has the grapheme break property Other, so each is a cluster of its own. None otherwise.
+std::optional<std::vector<std::size_t>> ownClusterEnds(std::string_view text) {
+    std::vector<std::size_t> ends;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    auto length = static_cast<int32_t>(text.size());
+    for (int32_t offset = 0; offset < length;) {
+        UChar32 character = 0;
+        U8_NEXT(bytes, offset, length, character);
+        if (character < 0 ||
+            u_getIntPropertyValue(character, UCHAR_GRAPHEME_CLUSTER_BREAK) != U_GCB_OTHER) {
+            return std::nullopt;
+        }
+        ends.push_back(static_cast<std::size_t>(offset));
+    }
+    return ends;
+}
+
 void forEachGrapheme(std::string_view text,
                      const std::function<bool(std::string_view cluster)>& visit) {
     if (text.empty()) {
+        return;
+    }
+    // Most names need no break iterator, which costs far more than looking up each character.
+    if (auto ends = ownClusterEnds(text)) {
+        std::size_t start = 0;
+        for (auto end : *ends) {
+            if (!visit(text.substr(start, end - start))) {
+                return;
+            }
+            start = end;
+        }
         return;
     }
     UErrorCode status = U_ZERO_ERROR;

@@ -27,6 +27,9 @@ TEST(PathsTest, StandardizedPathIsLexical) {
         {"a/..", "."},
         {"", ""},
         {"/no/such/place/../x", "/no/such/x"},
+        {"/a/.b/..c/", "/a/.b/..c"},
+        {"/Applications/App 1.app", "/Applications/App 1.app"},
+        {"a/b", "a/b"},
     };
     for (auto [path, expected] : cases) {
         EXPECT_EQ(standardizedPath(path), expected) << path;

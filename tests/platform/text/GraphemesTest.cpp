@@ -19,6 +19,8 @@ TEST(GraphemesTest, CountsUserPerceivedCharacters) {
         {"\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7", 2},   // two flags
         {"\U0001F44D\U0001F3FD", 1},                       // emoji with skin tone
         {"\u1100\u1161\u11A8", 1},                         // Hangul jamo syllable
+        {"\u0141\u00f3d\u017a \u65e5\u672c", 7},           // letters that never join
+        {"a\u200Db", 2},                                   // a joiner stays with "a"
         {"a\xff"
          "b",
          3}, // ill-formed byte counts alone
