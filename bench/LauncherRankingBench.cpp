@@ -155,9 +155,11 @@ Catalog& catalog(std::size_t count, int otherPercent) {
     return *entry;
 }
 
-// Each typed query from its first character to its last, 40 results shown.
-std::vector<double> typeQueries(const std::shared_ptr<const LauncherPreparedApplications>& list) {
-    std::vector<double> milliseconds;
+// Each typed query from its first character to its last, 40 results shown; the time of every
+// keystroke, by its place in the query (0 for the first character).
+std::vector<std::vector<double>>
+typeQueries(const std::shared_ptr<const LauncherPreparedApplications>& list) {
+    std::vector<std::vector<double>> milliseconds(6);
     for (const char* query : typedQueries) {
         LauncherApplicationSearch search(list);
         std::string typed;
@@ -165,7 +167,7 @@ std::vector<double> typeQueries(const std::shared_ptr<const LauncherPreparedAppl
             typed += *character;
             auto started = Clock::now();
             auto shown = search.search(typed, 40);
-            milliseconds.push_back(
+            milliseconds[typed.size() - 1].push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - started).count());
             benchmark::DoNotOptimize(shown);
         }
@@ -173,17 +175,31 @@ std::vector<double> typeQueries(const std::shared_ptr<const LauncherPreparedAppl
     return milliseconds;
 }
 
+std::vector<double> joined(const std::vector<std::vector<double>>& byPlace) {
+    std::vector<double> all;
+    for (const auto& place : byPlace) {
+        all.insert(all.end(), place.begin(), place.end());
+    }
+    return all;
+}
+
 void BM_keystroke(benchmark::State& state) {
     auto& applications =
         catalog(static_cast<std::size_t>(state.range(0)), static_cast<int>(state.range(1)));
     auto list = LauncherPreparedApplications::prepare(applications.items);
-    std::vector<double> samples;
+    std::vector<std::vector<double>> byPlace(6);
     for (auto _ : state) {
         auto typed = typeQueries(list);
-        samples.insert(samples.end(), typed.begin(), typed.end());
+        for (std::size_t place = 0; place < byPlace.size(); ++place) {
+            byPlace[place].insert(byPlace[place].end(), typed[place].begin(), typed[place].end());
+        }
     }
+    auto samples = joined(byPlace);
     state.counters["median_ms"] = median(samples);
     state.counters["p99_ms"] = percentile99(samples);
+    for (std::size_t place = 0; place < byPlace.size(); ++place) {
+        state.counters["char" + std::to_string(place + 1) + "_ms"] = median(byPlace[place]);
+    }
 }
 BENCHMARK(BM_keystroke)
     ->ArgsProduct({{2000, 20000, 100000}, {2, 37}})
@@ -200,7 +216,7 @@ void BM_prepare(benchmark::State& state) {
 }
 BENCHMARK(BM_prepare)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// The first character of a query looks at every name; later ones at the previous matches.
+// The first character of a query reads the matches prepared for it.
 void BM_firstKeystroke(benchmark::State& state) {
     auto list = LauncherPreparedApplications::prepare(
         catalog(static_cast<std::size_t>(state.range(0)), 37).items);
@@ -251,7 +267,7 @@ void BM_fzfKeystroke(benchmark::State& state) {
             }
         }
     }
-    auto ours = typeQueries(LauncherPreparedApplications::prepare(applications.items));
+    auto ours = joined(typeQueries(LauncherPreparedApplications::prepare(applications.items)));
     state.counters["fzf_median_ms"] = median(fzf);
     state.counters["ours_median_ms"] = median(ours);
     state.counters["fzf_over_ours"] = median(fzf) / median(ours);

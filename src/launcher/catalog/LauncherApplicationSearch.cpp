@@ -1,15 +1,11 @@
 #include "launcher/catalog/LauncherApplicationSearch.h"
 
-#include "app/runtime/DemoReferenceDate.h"
 #include "app/runtime/LaunchSwitches.h"
-#include "launcher/catalog/CanonicalPathResolver.h"
-#include "launcher/catalog/LauncherApplicationScore.h"
-#include "platform/text/CurrentLocale.h"
-#include "platform/text/StringComparison.h"
+#include "launcher/catalog/LauncherApplicationSearchCandidate.h"
 
 #include <algorithm>
 #include <array>
-#include <span>
+#include <bit>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -18,35 +14,29 @@ namespace tarvello {
 namespace {
 
 using Record = LauncherApplicationUsageRecord;
-using Tier = LauncherNameMatcher::Tier;
+using ByteSet = LauncherNameMatcher::ByteSet;
 
-template <class T>
-int descending(T lhs, T rhs) {
-    return lhs == rhs ? 0 : (lhs > rhs ? -1 : 1);
+// The entries holding every byte of `bytes`, a bit per entry, into `words`.
+void markEntriesHolding(const LauncherPreparedApplications& list, const ByteSet& bytes,
+                        std::vector<std::uint64_t>& words) {
+    for (unsigned word = 0; word < bytes.size(); ++word) {
+        for (auto bits = bytes[word]; bits != 0; bits &= bits - 1) {
+            const auto& holding =
+                list.entriesHoldingByte(word * 64 + static_cast<unsigned>(std::countr_zero(bits)));
+            for (std::size_t index = 0; index < words.size(); ++index) {
+                words[index] &= holding[index];
+            }
+        }
+    }
 }
 
 } // namespace
-
-// A matched entry with the figures its place in the order depends on.
-struct LauncherApplicationSearch::Candidate {
-    std::uint32_t entry = 0;
-    std::uint32_t position = 0; // among all matches, in list order
-    LauncherNameMatcher::Match match;
-    // The match whose metrics this one takes: itself unless a later match shares its path.
-    std::uint32_t sourceEntry = 0;
-    std::uint32_t sourcePosition = 0;
-    bool running = false;
-    double score = 0;
-    double lastUsed = 0;
-    std::int64_t usageCount = 0;
-    std::int64_t runningStatePriority = 4;
-    double added = launcherDistantPastSeconds;
-};
 
 LauncherApplicationSearch::LauncherApplicationSearch(
     std::shared_ptr<const LauncherPreparedApplications> list)
     : list_(std::move(list)), usage_(list_->usage()) {
     matched_.reserve(list_->entries().size());
+    marks_.resize(list_->entries().size());
 }
 
 LauncherApplicationSearch::~LauncherApplicationSearch() = default;
@@ -62,166 +52,153 @@ void LauncherApplicationSearch::refreshUsage() {
     }
 }
 
-void LauncherApplicationSearch::rank(std::span<Candidate> candidates,
-                                     std::size_t matchedCount) const {
-    const auto& facts = list_->rankFacts();
-    bool demo = isDemoModeEnabled();
-    auto now = launcherRankingNow();
-    auto count = static_cast<std::int64_t>(matchedCount);
-    auto reference = demo ? initDemoReferenceDate() : now;
-    for (auto& candidate : candidates) {
-        const auto& source = facts[candidate.sourceEntry];
-        std::optional<Record> usage;
-        bool pinned = false;
-        if (demo) {
-            auto position = static_cast<std::int64_t>(candidate.sourcePosition);
-            usage = Record{std::max<std::int64_t>(count - position, 1),
-                           reference.addingSeconds(-6.0 * 3600.0 * static_cast<double>(position))};
-        } else {
-            usage = usage_->records[candidate.sourceEntry];
-            pinned = source.dockPinned;
-        }
-        auto metrics = launcherApplicationMetrics(source.runningStatePriority, source.addedAt,
-                                                  usage ? &*usage : nullptr, pinned, now);
-        const auto& own = facts[candidate.entry];
-        candidate.running = own.running;
-        candidate.score = metrics.score;
-        candidate.lastUsed = metrics.lastUsedAt ? metrics.lastUsedAt->secondsSinceReferenceDate : 0;
-        candidate.usageCount = metrics.usageCount;
-        candidate.runningStatePriority = metrics.runningStatePriority;
-        if (metrics.addedAt) {
-            candidate.added = metrics.addedAt->secondsSinceReferenceDate;
-        } else if (own.addedAt) {
-            candidate.added = own.addedAt->secondsSinceReferenceDate;
-        }
-    }
-}
-
-bool LauncherApplicationSearch::isBefore(const Candidate& lhs, const Candidate& rhs) const {
-    if (lhs.match.tier != rhs.match.tier) {
-        return lhs.match.tier < rhs.match.tier;
-    }
-    if (lhs.match.compactness != rhs.match.compactness) {
-        return lhs.match.compactness > rhs.match.compactness;
-    }
-    if (lhs.running != rhs.running) {
-        return lhs.running;
-    }
-    int order = 0;
-    if (lhs.running) {
-        order = descending(lhs.lastUsed, rhs.lastUsed);
-    } else {
-        (order = descending(lhs.score, rhs.score)) ||
-            (order = descending(lhs.lastUsed, rhs.lastUsed)) ||
-            (order = descending(lhs.usageCount, rhs.usageCount)) ||
-            (order = -descending(lhs.runningStatePriority, rhs.runningStatePriority)) ||
-            (order = descending(lhs.added, rhs.added));
-    }
-    if (order != 0) {
-        return order < 0;
-    }
-    const auto& a = list_->entries()[lhs.entry];
-    const auto& b = list_->entries()[rhs.entry];
-    if (int names = a.nameSortKey.compare(b.nameSortKey); names != 0) {
-        return names < 0;
-    }
-    if (int keys = a.selectionKey.compare(b.selectionKey); keys != 0) {
-        return keys < 0;
-    }
-    return lhs.position < rhs.position; // as a stable sort leaves them
-}
-
-std::vector<const LauncherApplicationItem*>
-LauncherApplicationSearch::best(std::vector<Candidate>& candidates, std::size_t limit,
-                                std::size_t matchedCount) const {
-    auto before = [this](const Candidate& lhs, const Candidate& rhs) { return isBefore(lhs, rhs); };
-    auto kept = std::min(limit, candidates.size());
-    if (kept < candidates.size() && !isDemoModeEnabled()) {
-        keepContenders(candidates, kept, matchedCount);
-    } else {
-        rank(candidates, matchedCount);
-    }
-    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(kept),
-                      candidates.end(), before);
-    std::vector<const LauncherApplicationItem*> result;
-    result.reserve(kept);
-    for (std::size_t index = 0; index < kept; ++index) {
-        result.push_back(&list_->items()[candidates[index].entry]);
-    }
-    return result;
-}
-
-// Keeps, ranked, only the candidates that may be among the best `kept`: those of the static
-// order by their rank, those with learned usage by their metrics, the best `kept` of each.
-void LauncherApplicationSearch::keepContenders(std::vector<Candidate>& candidates, std::size_t kept,
-                                               std::size_t matchedCount) const {
-    const auto& facts = list_->rankFacts();
-    const auto& records = usage_->records;
-    auto ordersStatically = [&](const Candidate& candidate) {
-        return facts[candidate.entry].hasStaticRank && !records[candidate.entry];
-    };
-    auto staticBefore = [&](const Candidate& lhs, const Candidate& rhs) {
-        if (lhs.match.tier != rhs.match.tier) {
-            return lhs.match.tier < rhs.match.tier;
-        }
-        if (lhs.match.compactness != rhs.match.compactness) {
-            return lhs.match.compactness > rhs.match.compactness;
-        }
-        return facts[lhs.entry].staticRank < facts[rhs.entry].staticRank;
-    };
-    auto before = [this](const Candidate& lhs, const Candidate& rhs) { return isBefore(lhs, rhs); };
-    auto first = candidates.begin();
-    auto middle = std::partition(first, candidates.end(), ordersStatically);
-    auto staticEnd = middle;
-    if (static_cast<std::size_t>(middle - first) > kept) {
-        staticEnd = first + static_cast<std::ptrdiff_t>(kept);
-        std::nth_element(first, staticEnd, middle, staticBefore);
-    }
-    rank({&*middle, static_cast<std::size_t>(candidates.end() - middle)}, matchedCount);
-    auto dynamicEnd = candidates.end();
-    if (static_cast<std::size_t>(candidates.end() - middle) > kept) {
-        dynamicEnd = middle + static_cast<std::ptrdiff_t>(kept);
-        std::nth_element(middle, dynamicEnd, candidates.end(), before);
-    }
-    auto end = std::move(middle, dynamicEnd, staticEnd);
-    candidates.erase(end, candidates.end());
-    rank({candidates.data(), static_cast<std::size_t>(staticEnd - first)}, matchedCount);
+std::optional<LauncherNameMatcher::Match>
+LauncherApplicationSearch::matchOf(const PreparedQuery& query, std::uint32_t entry) const {
+    return LauncherNameMatcher::match(query, list_->nameSummaries()[entry], list_->nameTexts(),
+                                      list_->entries()[entry].name);
 }
 
 std::vector<const LauncherApplicationItem*>
 LauncherApplicationSearch::search(std::string_view query, std::size_t limit) {
     refreshUsage();
-    LauncherNameMatcher::PreparedQuery prepared(query);
-    const auto& entries = list_->entries();
-    const auto& summaries = list_->nameSummaries();
-    const auto texts = list_->nameTexts();
-    auto matchOf = [&](std::uint32_t index) {
-        return LauncherNameMatcher::match(prepared, summaries[index], texts, entries[index].name);
-    };
-    std::array<std::size_t, 5> perTier{};
-    // The buffers live as long as the search: a keystroke allocates nothing in proportion to
-    // the list, and a narrowing one filters the previous matches where they lie.
-    if (previousQuery_ && prepared.narrows(*previousQuery_)) {
+    PreparedQuery prepared(query);
+    // Demo usage depends on where each match stands among all of them: those are all ranked.
+    if (!isDemoModeEnabled() && prepared.locale() == list_->locale()) {
+        if (const auto* matches = list_->characterMatches(prepared.singleCharacter())) {
+            auto result = searchOneCharacter(prepared, *matches, limit);
+            previousQuery_.emplace(std::move(prepared));
+            hasMatches_ = matches->leadingEntries.size() >= limit;
+            hasLeadingMatchesOnly_ = true;
+            if (hasMatches_) {
+                matched_.clear();
+                for (auto entry : matches->leadingEntries) {
+                    matched_.push_back({entry, {}});
+                }
+            }
+            return result;
+        }
+    }
+    matchNames(prepared, limit);
+    auto result = rankMatches(prepared, limit);
+    previousQuery_.emplace(std::move(prepared));
+    hasMatches_ = true;
+    return result;
+}
+
+// The match of `entry` with the entry whose metrics it takes: the last match sharing its path.
+LauncherApplicationSearch::Candidate
+LauncherApplicationSearch::candidate(std::uint32_t entry, LauncherNameMatcher::Match match,
+                                     const PreparedQuery& query) const {
+    auto source = entry;
+    for (auto next = list_->entries()[entry].nextSharingPath;
+         next != LauncherPreparedApplications::none;
+         next = list_->entries()[next].nextSharingPath) {
+        if (matchOf(query, next)) {
+            source = next;
+        }
+    }
+    return {.entry = entry,
+            .position = entry,
+            .match = match,
+            .sourceEntry = source,
+            .sourcePosition = source};
+}
+
+// Every match of the better tiers, then of the tier that fills the limit only what may be
+// shown: the first in the static order, those with usage by their bound, and the irregular.
+std::vector<const LauncherApplicationItem*> LauncherApplicationSearch::searchOneCharacter(
+    const PreparedQuery& query, const LauncherPreparedApplications::CharacterMatches& matches,
+    std::size_t limit) {
+    const auto& entries = matches.entries;
+    const auto& starts = matches.tierStarts;
+    std::size_t cutoff = 0;
+    while (cutoff < 4 && starts[cutoff + 1] < limit) {
+        ++cutoff;
+    }
+    auto& candidates = candidates_;
+    candidates.clear();
+    std::size_t end = cutoff == 4 ? starts[5] : starts[cutoff];
+    for (std::size_t index = 0; index < end; ++index) {
+        candidates.push_back(candidate(entries[index], *matchOf(query, entries[index]), query));
+    }
+    if (cutoff < 4) {
+        auto tier = static_cast<Tier>(cutoff);
+        auto wanted = limit - candidates.size();
+        for (std::size_t index = starts[cutoff], taken = 0;
+             index < starts[cutoff + 1] && taken < wanted; ++index) {
+            if (ordersStatically(entries[index])) {
+                candidates.push_back(candidate(entries[index], {tier, 0}, query));
+                ++taken;
+            }
+        }
+        for (auto index = matches.irregularTierStarts[cutoff];
+             index < matches.irregularTierStarts[cutoff + 1]; ++index) {
+            auto entry = matches.irregularEntries[index];
+            if (!ordersStatically(entry)) {
+                candidates.push_back(candidate(entry, {tier, 0}, query));
+            }
+        }
+        rank(candidates, 0);
+        addBoundedContenders(candidates, wanted, [&](std::uint32_t entry) {
+            auto match = matchOf(query, entry);
+            return match && match->tier == tier ? match : std::nullopt;
+        });
+    } else {
+        rank(candidates, 0);
+    }
+    return best(candidates, limit);
+}
+
+// Looks among the previous matches when the query narrows them, else among the names holding
+// every byte the query needs.
+void LauncherApplicationSearch::matchNames(const PreparedQuery& query, std::size_t limit) {
+    if (hasMatches_ && previousQuery_ && query.narrows(*previousQuery_)) {
         std::size_t kept = 0;
         for (const auto& previous : matched_) {
-            if (auto match = matchOf(previous.entry)) {
+            auto match = matchOf(query, previous.entry);
+            if (match && (!hasLeadingMatchesOnly_ || match->tier <= Tier::prefix)) {
                 matched_[kept++] = {previous.entry, *match};
-                ++perTier[static_cast<std::size_t>(match->tier)];
             }
         }
         matched_.resize(kept);
-    } else {
-        matched_.clear();
-        for (std::uint32_t index = 0; index < entries.size(); ++index) {
-            if (auto match = matchOf(index)) {
-                matched_.push_back({index, *match});
-                ++perTier[static_cast<std::size_t>(match->tier)];
+        if (!hasLeadingMatchesOnly_ || kept >= limit) {
+            return;
+        }
+    }
+    hasLeadingMatchesOnly_ = false;
+    auto count = list_->entries().size();
+    std::vector<std::uint64_t> pool((count + 63) / 64, ~std::uint64_t{0});
+    markEntriesHolding(*list_, query.localeBytes(), pool);
+    if (query.plainBytes() != query.localeBytes()) {
+        std::vector<std::uint64_t> plain((count + 63) / 64, ~std::uint64_t{0});
+        markEntriesHolding(*list_, query.plainBytes(), plain);
+        for (std::size_t index = 0; index < pool.size(); ++index) {
+            pool[index] |= plain[index];
+        }
+    }
+    matched_.clear();
+    for (std::size_t word = 0; word < pool.size(); ++word) {
+        for (auto bits = pool[word]; bits != 0; bits &= bits - 1) {
+            auto entry = static_cast<std::uint32_t>(word * 64) +
+                         static_cast<std::uint32_t>(std::countr_zero(bits));
+            if (entry >= count) {
+                break;
+            }
+            if (auto match = matchOf(query, entry)) {
+                matched_.push_back({entry, *match});
             }
         }
     }
-    previousQuery_.emplace(std::move(prepared));
-    const auto& matched = matched_;
+}
 
+std::vector<const LauncherApplicationItem*>
+LauncherApplicationSearch::rankMatches(const PreparedQuery& query, std::size_t limit) {
+    const auto& entries = list_->entries();
+    const auto& matched = matched_;
+    std::array<std::size_t, 5> perTier{};
+    for (const auto& match : matched) {
+        ++perTier[static_cast<std::size_t>(match.match.tier)];
+    }
     // Only the tiers that reach the limit can be shown; the worse ones need no metrics.
     std::size_t cutoff = perTier.size() - 1;
     for (std::size_t tier = 0, reached = 0; tier < perTier.size(); ++tier) {
@@ -243,7 +220,11 @@ LauncherApplicationSearch::search(std::string_view query, std::size_t limit) {
                                   .sourcePosition = position});
         }
     }
-    if (list_->hasSharedCanonicalPaths()) {
+    if (list_->hasSharedCanonicalPaths() && hasLeadingMatchesOnly_) {
+        for (auto& candidate : candidates) {
+            candidate = this->candidate(candidate.entry, candidate.match, query);
+        }
+    } else if (list_->hasSharedCanonicalPaths()) {
         // Items sharing a canonical path share the metrics of the last of them that matched.
         std::unordered_map<std::uint32_t, std::uint32_t> lastByPath;
         for (std::uint32_t position = 0; position < matched.size(); ++position) {
@@ -255,7 +236,20 @@ LauncherApplicationSearch::search(std::string_view query, std::size_t limit) {
             candidate.sourcePosition = source;
         }
     }
-    return best(candidates, limit, matched.size());
+    bool demo = isDemoModeEnabled();
+    if (limit < candidates.size() && !demo) {
+        keepContenders(candidates, limit, matched.size());
+    } else {
+        rank(candidates, matched.size());
+    }
+    auto result = best(candidates, limit);
+    // Typing on, only the exact and prefix matches can fill the limit again.
+    if (cutoff <= static_cast<std::size_t>(Tier::prefix) && !demo) {
+        std::erase_if(matched_,
+                      [](const Matched& match) { return match.match.tier > Tier::prefix; });
+        hasLeadingMatchesOnly_ = true;
+    }
+    return result;
 }
 
 std::vector<const LauncherApplicationItem*> LauncherApplicationSearch::ranked() {

@@ -84,6 +84,12 @@ struct LauncherNameMatcher {
         // Every name this query matches also matches `previous` (prepared under the same
         // locale), so a search may look among the previous matches only.
         bool narrows(const PreparedQuery& previous) const;
+        // The query when it is one character, not white space, that folds to itself; else 0.
+        char singleCharacter() const { return single_; }
+        // A name matches only if it holds every byte of one of these (its folding's and the
+        // plain folding's), as `NameSummary::bytes` counts them.
+        const ByteSet& localeBytes() const { return localeBytes_; }
+        const ByteSet& plainBytes() const { return plainBytes_; }
 
     private:
         friend struct LauncherNameMatcher;

@@ -1,4 +1,4 @@
-#include "launcher/catalog/LauncherApplicationSearch.h"
+#include "launcher/catalog/LauncherPreparedApplications.h"
 
 #include "app/runtime/LaunchSwitches.h"
 #include "launcher/catalog/CanonicalPathResolver.h"
@@ -7,6 +7,7 @@
 #include "platform/text/StringComparison.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numeric>
 #include <unordered_map>
@@ -45,8 +46,9 @@ struct PathEntries {
 // Running items first, by name; then the pinned ones and then the others, each latest added
 // first. Without usage a score is the Dock bonus plus the novelty, and the novelty only grows
 // with the added date and never reaches the Dock bonus, so this is the ranking at any time.
-void assignStaticRanks(const std::vector<LauncherPreparedApplications::Entry>& entries,
-                       std::vector<LauncherPreparedApplications::RankFacts>& facts) {
+std::vector<std::uint32_t>
+assignStaticRanks(const std::vector<LauncherPreparedApplications::Entry>& entries,
+                  std::vector<LauncherPreparedApplications::RankFacts>& facts) {
     auto group = [&](std::uint32_t index) {
         return facts[index].running ? 0 : (facts[index].dockPinned ? 1 : 2);
     };
@@ -76,9 +78,100 @@ void assignStaticRanks(const std::vector<LauncherPreparedApplications::Entry>& e
     for (std::uint32_t rank = 0; rank < order.size(); ++rank) {
         facts[order[rank]].staticRank = rank;
     }
+    return order;
+}
+
+using ByteSet = LauncherNameMatcher::ByteSet;
+
+template <class Visit>
+void forEachBit(const ByteSet& set, Visit visit) {
+    for (unsigned word = 0; word < set.size(); ++word) {
+        for (auto bits = set[word]; bits != 0; bits &= bits - 1) {
+            visit(word * 64 + static_cast<unsigned>(std::countr_zero(bits)));
+        }
+    }
+}
+
+using CharacterMatches = LauncherPreparedApplications::CharacterMatches;
+
+// Appends per-tier lists one after another, noting where each tier starts.
+void flatten(const std::array<std::vector<std::uint32_t>, 5>& tiers,
+             std::vector<std::uint32_t>& entries, std::array<std::uint32_t, 6>& starts) {
+    for (std::size_t tier = 0; tier < tiers.size(); ++tier) {
+        starts[tier] = static_cast<std::uint32_t>(entries.size());
+        entries.insert(entries.end(), tiers[tier].begin(), tiers[tier].end());
+    }
+    starts[tiers.size()] = static_cast<std::uint32_t>(entries.size());
 }
 
 } // namespace
+
+// A first keystroke is one character: its matches are found here once, tier by tier in the
+// static order, so that the keystroke reads only the best of them.
+void LauncherPreparedApplications::prepareCharacterMatches(
+    const std::vector<std::uint32_t>& staticOrder) {
+    std::array<std::optional<LauncherNameMatcher::PreparedQuery>, 128> queries;
+    for (int byte = '!'; byte <= '~'; ++byte) {
+        LauncherNameMatcher::PreparedQuery query(std::string(1, static_cast<char>(byte)));
+        if (query.singleCharacter() == byte) {
+            queries[static_cast<std::size_t>(byte)].emplace(std::move(query));
+        }
+    }
+    using Tiers = std::array<std::vector<std::uint32_t>, 5>;
+    std::array<Tiers, 128> matches;
+    std::array<Tiers, 128> irregular;
+    for (auto entry : staticOrder) {
+        const auto& facts = rankFacts_[entry];
+        forEachBit(nameSummaries_[entry].bytes, [&](unsigned bit) {
+            if (!queries[bit]) {
+                return;
+            }
+            auto match = LauncherNameMatcher::match(*queries[bit], nameSummaries_[entry],
+                                                    nameTexts_, entries_[entry].name);
+            if (match) {
+                auto tier = static_cast<std::size_t>(match->tier);
+                matches[bit][tier].push_back(entry);
+                if (!facts.hasStaticRank || facts.running) {
+                    irregular[bit][tier].push_back(entry);
+                }
+            }
+        });
+    }
+    for (std::size_t bit = 0; bit < queries.size(); ++bit) {
+        if (queries[bit]) {
+            auto& prepared = characterMatches_[bit].emplace();
+            flatten(matches[bit], prepared.entries, prepared.tierStarts);
+            flatten(irregular[bit], prepared.irregularEntries, prepared.irregularTierStarts);
+            auto& leading = prepared.leadingEntries;
+            leading.assign(prepared.entries.begin(),
+                           prepared.entries.begin() + prepared.tierStarts[2]);
+            std::sort(leading.begin(), leading.end());
+        }
+    }
+}
+
+void LauncherPreparedApplications::prepareByteSets() {
+    auto words = (entries_.size() + 63) / 64;
+    for (std::size_t entry = 0; entry < entries_.size(); ++entry) {
+        forEachBit(nameSummaries_[entry].bytes, [&](unsigned bit) {
+            auto& set = entriesHoldingByte_[bit];
+            set.resize(words);
+            set[entry / 64] |= std::uint64_t{1} << (entry % 64);
+        });
+    }
+    for (auto& set : entriesHoldingByte_) {
+        set.resize(words);
+    }
+}
+
+const LauncherPreparedApplications::CharacterMatches*
+LauncherPreparedApplications::characterMatches(char character) const {
+    auto byte = static_cast<unsigned char>(character);
+    return byte < characterMatches_.size() && characterMatches_[byte] ? &*characterMatches_[byte]
+                                                                      : nullptr;
+}
+
+namespace {} // namespace
 
 std::shared_ptr<const LauncherPreparedApplications>
 LauncherPreparedApplications::prepare(std::vector<LauncherApplicationItem> items) {
@@ -104,10 +197,11 @@ LauncherPreparedApplications::prepare(std::vector<LauncherApplicationItem> items
         }
         auto index = static_cast<std::uint32_t>(list->entries_.size());
         auto& sharing = entriesByPath[path];
-        sharing.last = index;
-        if (++sharing.count > 1) {
+        if (sharing.count++ > 0) {
+            list->entries_[sharing.last].nextSharingPath = index;
             list->hasSharedCanonicalPaths_ = true;
         }
+        sharing.last = index;
         auto selectionKey = item.selectionKey(path);
         list->entries_.push_back(Entry{
             .name = LauncherNameMatcher::PreparedName(item.name, list->locale_),
@@ -132,7 +226,9 @@ LauncherPreparedApplications::prepare(std::vector<LauncherApplicationItem> items
         list->rankFacts_[index].hasStaticRank =
             sharing.count == 1 && (!added || std::isfinite(added->secondsSinceReferenceDate));
     }
-    assignStaticRanks(list->entries_, list->rankFacts_);
+    auto staticOrder = assignStaticRanks(list->entries_, list->rankFacts_);
+    list->prepareCharacterMatches(staticOrder);
+    list->prepareByteSets();
     list->usage_ = list->combinedUsage(demo ? nullptr : provider->learnedUsage());
     return list;
 }
@@ -150,6 +246,27 @@ LauncherPreparedApplications::combinedUsage(
         }
     }
     usage->source = std::move(table);
+    // Recency and novelty only fall as time passes, so a score now bounds every later one.
+    usage->boundsTakenAt = launcherRankingNow();
+    std::vector<std::pair<double, std::uint32_t>> bounded;
+    for (std::uint32_t index = 0; index < entries_.size(); ++index) {
+        const auto& facts = rankFacts_[index];
+        const auto& record = usage->records[index];
+        if (record && facts.hasStaticRank && !facts.running) {
+            auto metrics =
+                launcherApplicationMetrics(facts.runningStatePriority, facts.addedAt, &*record,
+                                           facts.dockPinned, usage->boundsTakenAt);
+            bounded.emplace_back(metrics.score, index);
+        }
+    }
+    std::sort(bounded.begin(), bounded.end(),
+              [](const auto& lhs, const auto& rhs) { return lhs.first > rhs.first; });
+    usage->boundedEntries.reserve(bounded.size());
+    usage->bounds.reserve(bounded.size());
+    for (const auto& [bound, index] : bounded) {
+        usage->bounds.push_back(bound);
+        usage->boundedEntries.push_back(index);
+    }
     return usage;
 }
 

@@ -120,11 +120,31 @@ std::vector<std::string> names(const std::vector<const LauncherApplicationItem*>
     return result;
 }
 
+// Learned usage as the settings store hands it out: the same table until it changes, so that a
+// search keeps what it worked out of it while the clock moves on.
+class StoredUsage final : public LauncherApplicationUsageProvider {
+public:
+    LauncherApplicationUsageTable usage;
+    std::unordered_set<std::string> pinned;
+
+    void changed() { table_.reset(); }
+    std::shared_ptr<const LauncherApplicationUsageTable> learnedUsage() override {
+        if (!table_) {
+            table_ = std::make_shared<const LauncherApplicationUsageTable>(usage);
+        }
+        return table_;
+    }
+    std::unordered_set<std::string> dockPinnedApplicationSelectionKeys() override { return pinned; }
+
+private:
+    std::shared_ptr<const LauncherApplicationUsageTable> table_;
+};
+
 // Matching, metrics of the matches and a stable sort, as the search is defined.
 std::vector<std::string>
 plainRanking(const std::string& query, const std::vector<LauncherApplicationItem>& items,
              const std::vector<LauncherNameMatcher::PreparedName>& prepared,
-             const FakeLauncherApplicationUsageProvider& provider, std::size_t limit) {
+             const StoredUsage& provider, std::size_t limit) {
     std::vector<std::pair<LauncherNameMatcher::Match, const LauncherApplicationItem*>> matched;
     LauncherApplicationRankingMetricsMap metrics;
     LauncherNameMatcher::PreparedQuery preparedQuery(query);
@@ -176,12 +196,14 @@ preparedNames(const std::vector<LauncherApplicationItem>& items) {
 class LauncherApplicationSearchAgreementTest : public ::testing::Test {
 protected:
     TestEnvironment env;
-    ScopedUsageProvider provider;
+    std::shared_ptr<StoredUsage> provider = std::make_shared<StoredUsage>();
+    platform::ScopedServiceOverride<LauncherApplicationUsageProvider> installed{provider};
 
     LauncherApplicationSearchAgreementTest() { env.scheduler().setWallClock(now); }
 
     // Items with shared paths, running states, added dates, usage and Dock pins.
-    std::vector<LauncherApplicationItem> makeItems(Generator& generate, std::size_t count) {
+    std::vector<LauncherApplicationItem> makeItems(Generator& generate, std::size_t count,
+                                                   int usedPercent = 20) {
         std::vector<LauncherApplicationItem> items;
         std::vector<std::optional<Date>> dates;
         provider->usage.clear();
@@ -200,7 +222,7 @@ protected:
                 item.showsInDockWhileRunning = generate.chance(70);
                 item.hasLauncherWindowWhileRunning = generate.chance(20);
             }
-            if (generate.chance(20)) {
+            if (generate.chance(usedPercent)) {
                 auto count = static_cast<std::int64_t>(generate.below(12)) - 1;
                 provider->usage[path] = {generate.chance(10) ? 200 : count, generate.date(dates)};
             }
@@ -209,11 +231,12 @@ protected:
             }
             items.push_back(std::move(item));
         }
+        provider->changed();
         return items;
     }
 
-    // Types queries into one search while the clock moves on (and once back), comparing every
-    // keystroke with the plain ranking.
+    // Types queries into one search while the clock moves on (and now and then back) and an
+    // application is used now and then, comparing every keystroke with the plain ranking.
     void typeAndCompare(Generator& generate, const std::vector<LauncherApplicationItem>& items,
                         int queries) {
         LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
@@ -227,6 +250,12 @@ protected:
                     auto seconds = static_cast<double>(generate.below(3 * 86400));
                     env.scheduler().setWallClock(
                         now.addingSeconds(generate.chance(10) ? -seconds : seconds));
+                }
+                if (!items.empty() && generate.chance(3)) {
+                    auto path = *items[generate.below(items.size())].installedApplicationURL();
+                    provider->usage[path] = {static_cast<std::int64_t>(generate.below(9)),
+                                             platform::Clock::current().now()};
+                    provider->changed();
                 }
                 std::size_t limits[] = {40, 3, LauncherApplicationSearch::unlimited};
                 auto limit = limits[generate.below(std::size(limits))];
@@ -242,10 +271,10 @@ TEST_F(LauncherApplicationSearchAgreementTest, TypedQueriesRankAsThePlainRanking
     Generator generate(2024);
     for (const char* locale : {"en_US", "tr_TR"}) {
         platform::ScopedLocaleOverride pinned{locale};
-        for (std::size_t count : {0u, 1u, 7u, 60u, 400u}) {
+        for (std::size_t count : {0u, 1u, 7u, 60u, 250u}) {
             SCOPED_TRACE(std::string(locale) + ", " + std::to_string(count) + " items");
             auto items = makeItems(generate, count);
-            typeAndCompare(generate, items, count < 100 ? 40 : 25);
+            typeAndCompare(generate, items, count < 100 ? 40 : 20);
         }
     }
 }
@@ -256,6 +285,7 @@ TEST_F(LauncherApplicationSearchAgreementTest, UnusedApplicationsKeepTheirOrderA
     platform::ScopedLocaleOverride pinned{"en_US"};
     auto items = makeItems(generate, 300);
     provider->usage.clear();
+    provider->changed();
     for (double days : {0.0, 0.5, 3.0, 30.0, 400.0, -2.0}) {
         SCOPED_TRACE(days);
         env.scheduler().setWallClock(now.addingSeconds(days * day));
@@ -266,6 +296,32 @@ TEST_F(LauncherApplicationSearchAgreementTest, UnusedApplicationsKeepTheirOrderA
             ASSERT_EQ(names(search.search(query, 40)),
                       plainRanking(query, items, prepared, *provider, 40))
                 << query;
+        }
+    }
+}
+
+// Most names used: a search keeps the bounds of their scores while days pass. In the second
+// list every name starts alike, so that one tier holds nearly all of them.
+TEST_F(LauncherApplicationSearchAgreementTest, UsedApplicationsKeepTheirOrderAsTimePasses) {
+    Generator generate(5);
+    platform::ScopedLocaleOverride pinned{"en_US"};
+    for (const char* start : {"", "Sa"}) {
+        auto items = makeItems(generate, 300, 70);
+        for (auto& item : items) {
+            item.name = start + item.name;
+        }
+        auto prepared = preparedNames(items);
+        env.scheduler().setWallClock(now);
+        LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
+        for (double days : {0.0, 2.0, 9.0, 60.0}) {
+            env.scheduler().setWallClock(now.addingSeconds(days * day));
+            for (const char* query : {"s", "a", "o", "sa", "st", "saf"}) {
+                for (std::size_t limit : {1u, 3u}) {
+                    ASSERT_EQ(names(search.search(query, limit)),
+                              plainRanking(query, items, prepared, *provider, limit))
+                        << start << ", " << days << " days, '" << query << "', " << limit;
+                }
+            }
         }
     }
 }

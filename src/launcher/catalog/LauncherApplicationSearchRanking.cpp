@@ -1,0 +1,212 @@
+#include "app/runtime/DemoReferenceDate.h"
+#include "app/runtime/LaunchSwitches.h"
+#include "launcher/catalog/LauncherApplicationSearchCandidate.h"
+
+#include <algorithm>
+
+namespace tarvello {
+
+namespace {
+
+using Record = LauncherApplicationUsageRecord;
+
+template <class T>
+int descending(T lhs, T rhs) {
+    return lhs == rhs ? 0 : (lhs > rhs ? -1 : 1);
+}
+
+// Far above the rounding of any score, far below any difference between two of them.
+constexpr double boundMargin = 1e-9;
+
+} // namespace
+
+void LauncherApplicationSearch::rank(std::span<Candidate> candidates,
+                                     std::size_t matchedCount) const {
+    const auto& facts = list_->rankFacts();
+    bool demo = isDemoModeEnabled();
+    auto now = launcherRankingNow();
+    auto count = static_cast<std::int64_t>(matchedCount);
+    auto reference = demo ? initDemoReferenceDate() : now;
+    for (auto& candidate : candidates) {
+        const auto& source = facts[candidate.sourceEntry];
+        std::optional<Record> usage;
+        bool pinned = false;
+        if (demo) {
+            auto position = static_cast<std::int64_t>(candidate.sourcePosition);
+            usage = Record{std::max<std::int64_t>(count - position, 1),
+                           reference.addingSeconds(-6.0 * 3600.0 * static_cast<double>(position))};
+        } else {
+            usage = usage_->records[candidate.sourceEntry];
+            pinned = source.dockPinned;
+        }
+        auto metrics = launcherApplicationMetrics(source.runningStatePriority, source.addedAt,
+                                                  usage ? &*usage : nullptr, pinned, now);
+        const auto& own = facts[candidate.entry];
+        candidate.running = own.running;
+        candidate.score = metrics.score;
+        candidate.lastUsed = metrics.lastUsedAt ? metrics.lastUsedAt->secondsSinceReferenceDate : 0;
+        candidate.usageCount = metrics.usageCount;
+        candidate.runningStatePriority = metrics.runningStatePriority;
+        candidate.added = launcherDistantPastSeconds;
+        if (metrics.addedAt) {
+            candidate.added = metrics.addedAt->secondsSinceReferenceDate;
+        } else if (own.addedAt) {
+            candidate.added = own.addedAt->secondsSinceReferenceDate;
+        }
+    }
+}
+
+bool LauncherApplicationSearch::isBefore(const Candidate& lhs, const Candidate& rhs) const {
+    if (lhs.match.tier != rhs.match.tier) {
+        return lhs.match.tier < rhs.match.tier;
+    }
+    if (lhs.match.compactness != rhs.match.compactness) {
+        return lhs.match.compactness > rhs.match.compactness;
+    }
+    if (lhs.running != rhs.running) {
+        return lhs.running;
+    }
+    int order = 0;
+    if (lhs.running) {
+        order = descending(lhs.lastUsed, rhs.lastUsed);
+    } else {
+        (order = descending(lhs.score, rhs.score)) ||
+            (order = descending(lhs.lastUsed, rhs.lastUsed)) ||
+            (order = descending(lhs.usageCount, rhs.usageCount)) ||
+            (order = -descending(lhs.runningStatePriority, rhs.runningStatePriority)) ||
+            (order = descending(lhs.added, rhs.added));
+    }
+    if (order != 0) {
+        return order < 0;
+    }
+    const auto& a = list_->entries()[lhs.entry];
+    const auto& b = list_->entries()[rhs.entry];
+    if (int names = a.nameSortKey.compare(b.nameSortKey); names != 0) {
+        return names < 0;
+    }
+    if (int keys = a.selectionKey.compare(b.selectionKey); keys != 0) {
+        return keys < 0;
+    }
+    return lhs.position < rhs.position; // as a stable sort leaves them
+}
+
+// Without usage an entry with a static rank is placed by that rank alone.
+bool LauncherApplicationSearch::ordersStatically(std::uint32_t entry) const {
+    return list_->rankFacts()[entry].hasStaticRank && !usage_->records[entry];
+}
+
+bool LauncherApplicationSearch::isBounded(std::uint32_t entry) const {
+    const auto& facts = list_->rankFacts()[entry];
+    return facts.hasStaticRank && !facts.running && usage_->records[entry];
+}
+
+// Candidates must be ranked.
+std::vector<const LauncherApplicationItem*>
+LauncherApplicationSearch::best(std::vector<Candidate>& candidates, std::size_t limit) const {
+    auto kept = std::min(limit, candidates.size());
+    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(kept),
+                      candidates.end(), [this](const Candidate& lhs, const Candidate& rhs) {
+                          return isBefore(lhs, rhs);
+                      });
+    std::vector<const LauncherApplicationItem*> result;
+    result.reserve(kept);
+    for (std::size_t index = 0; index < kept; ++index) {
+        result.push_back(&list_->items()[candidates[index].entry]);
+    }
+    return result;
+}
+
+// Keeps, ranked, only the candidates that may be among the best `kept`: by the static order
+// those without usage, by their bound those with usage, and every other one.
+void LauncherApplicationSearch::keepContenders(std::vector<Candidate>& candidates, std::size_t kept,
+                                               std::size_t matchedCount) {
+    const auto& facts = list_->rankFacts();
+    auto staticBefore = [&](const Candidate& lhs, const Candidate& rhs) {
+        if (lhs.match.tier != rhs.match.tier) {
+            return lhs.match.tier < rhs.match.tier;
+        }
+        if (lhs.match.compactness != rhs.match.compactness) {
+            return lhs.match.compactness > rhs.match.compactness;
+        }
+        return facts[lhs.entry].staticRank < facts[rhs.entry].staticRank;
+    };
+    auto first = candidates.begin();
+    auto middle = std::partition(first, candidates.end(), [&](const Candidate& candidate) {
+        return ordersStatically(candidate.entry);
+    });
+    if (static_cast<std::size_t>(middle - first) > kept) {
+        std::nth_element(first, first + static_cast<std::ptrdiff_t>(kept), middle, staticBefore);
+        middle = std::move(middle, candidates.end(), first + static_cast<std::ptrdiff_t>(kept));
+        candidates.erase(middle, candidates.end());
+    }
+    // Those with usage in the last tier shown, when it has no compactness, go by their bounds.
+    auto worst = std::max_element(candidates.begin(), candidates.end(), staticBefore);
+    auto tier = worst->match.tier;
+    auto bounded = [&](const Candidate& candidate) {
+        return candidate.match.tier == tier && tier != Tier::subsequence &&
+               isBounded(candidate.entry);
+    };
+    auto boundedCount =
+        static_cast<std::size_t>(std::count_if(candidates.begin(), candidates.end(), bounded));
+    // Worth it when they are many and not too few of all those with usage: the walk down the
+    // bounds then meets enough of them early.
+    if (boundedCount > kept && boundedCount * 8 > usage_->boundedEntries.size()) {
+        ++mark_;
+        for (const auto& candidate : candidates) {
+            if (bounded(candidate)) {
+                marks_[candidate.entry] = mark_;
+            }
+        }
+        std::erase_if(candidates, bounded);
+        rank(candidates, matchedCount);
+        addBoundedContenders(candidates, kept, [&](std::uint32_t entry) {
+            return marks_[entry] == mark_ ? std::optional(LauncherNameMatcher::Match{tier, 0})
+                                          : std::nullopt;
+        });
+        return;
+    }
+    rank(candidates, matchedCount);
+}
+
+void LauncherApplicationSearch::addBoundedContenders(std::vector<Candidate>& candidates,
+                                                     std::size_t wanted,
+                                                     const Acceptance& accepts) const {
+    if (wanted == 0) {
+        return;
+    }
+    const auto& entries = usage_->boundedEntries;
+    const auto& bounds = usage_->bounds;
+    // The bounds hold from the time they were taken on; a clock set back voids them.
+    bool boundsHold = launcherRankingNow() >= usage_->boundsTakenAt;
+    auto worse = [this](const Candidate& lhs, const Candidate& rhs) { return isBefore(lhs, rhs); };
+    std::vector<Candidate> kept; // a heap, the worst kept on top
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (boundsHold && kept.size() == wanted &&
+            bounds[index] + boundMargin < kept.front().score) {
+            break;
+        }
+        auto match = accepts(entries[index]);
+        if (!match) {
+            continue;
+        }
+        Candidate candidate{.entry = entries[index],
+                            .position = entries[index],
+                            .match = *match,
+                            .sourceEntry = entries[index],
+                            .sourcePosition = entries[index]};
+        rank({&candidate, 1}, 0);
+        if (kept.size() == wanted) {
+            if (!isBefore(candidate, kept.front())) {
+                continue;
+            }
+            std::pop_heap(kept.begin(), kept.end(), worse);
+            kept.back() = candidate;
+        } else {
+            kept.push_back(candidate);
+        }
+        std::push_heap(kept.begin(), kept.end(), worse);
+    }
+    candidates.insert(candidates.end(), kept.begin(), kept.end());
+}
+
+} // namespace tarvello

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "launcher/catalog/LauncherApplicationItem.h"
+#include "launcher/catalog/LauncherApplicationUsageProvider.h"
+#include "launcher/catalog/LauncherNameMatcher.h"
+#include "platform/core/Date.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace tarvello {
+
+// Everything a keystroke needs of a list of applications, worked out once: folded names, keys,
+// name order, learned usage and Dock pins. Immutable once made; make it off the main thread,
+// since it reads the file system (canonical paths, bundles) and the learned usage.
+class LauncherPreparedApplications final {
+public:
+    static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+
+    // Learned usage of each entry, combined over its usage keys, and the table it came from.
+    struct Usage {
+        std::shared_ptr<const LauncherApplicationUsageTable> source;
+        std::vector<std::optional<LauncherApplicationUsageRecord>> records; // by entry
+        // The entries with usage that have a static rank and are not running, by the most they
+        // can score from `boundsTakenAt` on (scores only fall as time passes), highest first.
+        std::vector<std::uint32_t> boundedEntries;
+        std::vector<double> bounds;
+        platform::Date boundsTakenAt;
+    };
+
+    // The entries a query of one character matches, tier by tier, each tier in static order;
+    // apart, those of each tier without a static rank or running, whose place needs metrics;
+    // and the exact and prefix matches in list order, for the keystroke after.
+    struct CharacterMatches {
+        std::vector<std::uint32_t> entries;
+        std::vector<std::uint32_t> leadingEntries;
+        std::array<std::uint32_t, 6> tierStarts; // set by the preparation
+        std::vector<std::uint32_t> irregularEntries;
+        std::array<std::uint32_t, 6> irregularTierStarts;
+    };
+
+    struct Entry {
+        LauncherNameMatcher::PreparedName name;
+        std::string canonicalPath;
+        std::string selectionKey;
+        std::string nameSortKey; // byte order = the localized case-insensitive name order
+        std::set<std::string> usageKeys;
+        // The last entry with the same canonical path: metrics are kept per path.
+        std::uint32_t metricsEntry = 0;
+        std::uint32_t nextSharingPath = none; // the next entry with the same canonical path
+    };
+
+    // What ranking reads of an item, side by side for the same reason as the name summaries.
+    struct RankFacts {
+        std::optional<platform::Date> addedAt;
+        std::int64_t runningStatePriority = 4;
+        bool running = false; // a running state is shown
+        bool dockPinned = false;
+        // Without learned usage an item's place among the others does not change with the time:
+        // its score then grows with its added date alone. Not for items sharing a canonical path
+        // (their metrics depend on which of them match) or with a date that is not finite.
+        bool hasStaticRank = false;
+        std::uint32_t staticRank = 0;
+    };
+
+    static std::shared_ptr<const LauncherPreparedApplications>
+    prepare(std::vector<LauncherApplicationItem> items);
+
+    const std::vector<LauncherApplicationItem>& items() const { return items_; }
+    const std::vector<Entry>& entries() const { return entries_; }
+    // Each entry's name summary, side by side so that a scan of every name stays in cache.
+    const std::vector<LauncherNameMatcher::NameSummary>& nameSummaries() const {
+        return nameSummaries_;
+    }
+    // The plain names' texts that the summaries point into.
+    std::string_view nameTexts() const { return nameTexts_; }
+    const std::vector<RankFacts>& rankFacts() const { return rankFacts_; }
+    const std::string& locale() const { return locale_; }
+    bool hasSharedCanonicalPaths() const { return hasSharedCanonicalPaths_; }
+    const std::unordered_set<std::string>& dockPinnedPaths() const { return dockPinnedPaths_; }
+    const std::shared_ptr<const Usage>& usage() const { return usage_; }
+    // Prepared for every query of one character under the list's locale; none for others.
+    const CharacterMatches* characterMatches(char character) const;
+    // Which entries hold a byte in their folded names (bit `byte & 127`), a bit per entry.
+    const std::vector<std::uint64_t>& entriesHoldingByte(unsigned bit) const {
+        return entriesHoldingByte_[bit];
+    }
+    // The usage of every entry from another table of learned usage.
+    std::shared_ptr<const Usage>
+    combinedUsage(std::shared_ptr<const LauncherApplicationUsageTable> table) const;
+
+private:
+    LauncherPreparedApplications() = default;
+    void prepareCharacterMatches(const std::vector<std::uint32_t>& staticOrder);
+    void prepareByteSets();
+
+    std::vector<LauncherApplicationItem> items_;
+    std::vector<Entry> entries_;
+    std::vector<LauncherNameMatcher::NameSummary> nameSummaries_;
+    std::string nameTexts_;
+    std::vector<RankFacts> rankFacts_;
+    std::string locale_;
+    bool hasSharedCanonicalPaths_ = false;
+    std::unordered_set<std::string> dockPinnedPaths_;
+    std::shared_ptr<const Usage> usage_;
+    std::array<std::optional<CharacterMatches>, 128> characterMatches_;
+    std::array<std::vector<std::uint64_t>, 128> entriesHoldingByte_;
+};
+
+} // namespace tarvello
