@@ -12,8 +12,7 @@ public:
         : controller_(controller) {}
 
     bool isPanelVisible() const override { return controller_.isPanelVisible(); }
-    // Display moves arrive with the panel's placement across displays.
-    bool moveToNextDisplay() override { return false; }
+    bool moveToNextDisplay() override { return controller_.moveToNextDisplay(); }
     bool openSettings() override { return controller_.openSettings(); }
     bool forwardShortcutToBar(const LauncherKeyEvent& event) override {
         return controller_.forwardShortcutToBar(event.keyCode, event.modifierFlags);
