@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -48,28 +49,58 @@ struct Key {
     const char* text;
 };
 
-void BM_SearchKeystrokeToRepaintedGrid(benchmark::State& state) {
+// The panel of the program, shown offscreen, with its key dispatch.
+struct ShownPanel {
     tarvello::testing::LauncherViewFixture fixture;
-    // As in the program, whose environment names its home.
-    fixture.env.process().setEnvironmentValue("HOME", "/nonexistent/home");
-
-    LauncherPanelContentView::lastSelectedTab() = LauncherContentTab::applications;
-    LauncherPanelContentView view(std::make_shared<tarvello::testing::QuietContentServices>());
+    LauncherPanelContentView view{std::make_shared<tarvello::testing::QuietContentServices>()};
     tarvello::testing::AlwaysVisiblePanel target;
     LauncherPanel panel{[] {}};
-    panel.setContentView(&view);
-    panel.keyDispatcher = [&](const platform::KeyInput& key) {
-        return dispatchLauncherPanelKeyEvent(launcherKeyEvent(key), target, &view.interaction());
-    };
-    panel.resize(548, 600);
-    panel.show();
-    panel.activateWindow();
-    QApplication::processEvents();
-    view.prepareForPresentation();
-    view.model().applySnapshot(applications(static_cast<int>(state.range(0))), {}, false);
-    view.interaction().openSearch();
-    auto& field = view.searchField();
-    auto& grid = view.collectionView();
+
+    ShownPanel() {
+        // As in the program, whose environment names its home.
+        fixture.env.process().setEnvironmentValue("HOME", "/nonexistent/home");
+        LauncherPanelContentView::lastSelectedTab() = LauncherContentTab::applications;
+        panel.setContentView(&view);
+        panel.keyDispatcher = [this](const platform::KeyInput& key) {
+            return dispatchLauncherPanelKeyEvent(launcherKeyEvent(key), target,
+                                                 &view.interaction());
+        };
+        panel.resize(548, 600);
+        panel.show();
+        panel.activateWindow();
+        QApplication::processEvents();
+        view.prepareForPresentation();
+    }
+    ~ShownPanel() { panel.setContentView(nullptr); }
+
+    // The applications arrive and whatever they start in the background finishes.
+    void apply(std::vector<LauncherApplicationItem> items) {
+        view.model().applySnapshot(std::move(items), {}, false);
+        fixture.env.scheduler().runUntilIdle();
+    }
+    void send(const Key& key) {
+        QKeyEvent press(QEvent::KeyPress, key.key, Qt::NoModifier, key.text);
+        QApplication::sendEvent(&view.searchField(), &press);
+    }
+    // One keystroke, from the key event to the repainted grid, in milliseconds.
+    double time(const Key& key) {
+        const auto start = std::chrono::steady_clock::now();
+        send(key);
+        view.collectionView().repaint();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    }
+};
+
+double median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+void BM_SearchKeystrokeToRepaintedGrid(benchmark::State& state) {
+    ShownPanel shown;
+    shown.apply(applications(static_cast<int>(state.range(0))));
+    shown.view.interaction().openSearch();
 
     // Queries typed and deleted again: every press is one keystroke.
     const std::vector<Key> script{{Qt::Key_S, "s"},
@@ -86,34 +117,79 @@ void BM_SearchKeystrokeToRepaintedGrid(benchmark::State& state) {
                                   {Qt::Key_Backspace, "\x08"},
                                   {Qt::Key_Backspace, "\x08"},
                                   {Qt::Key_Backspace, "\x08"}};
-    const auto send = [&field](const Key& key) {
-        QKeyEvent press(QEvent::KeyPress, key.key, Qt::NoModifier, key.text);
-        QApplication::sendEvent(&field, &press);
-    };
-    // The lists are prepared when the applications arrive, not at a keystroke.
     for (const auto& key : script)
-        send(key);
+        shown.send(key);
     std::size_t next = 0;
     std::vector<double> keystrokes;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        send(script[next++ % script.size()]);
-        grid.repaint();
-        keystrokes.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
+    for (auto _ : state)
+        keystrokes.push_back(shown.time(script[next++ % script.size()]));
     // The median keystroke, beside Google Benchmark's mean: clearing the query (every
     // application again) costs more than narrowing it.
-    std::nth_element(keystrokes.begin(), keystrokes.begin() + keystrokes.size() / 2,
-                     keystrokes.end());
-    state.counters["median_ms"] = keystrokes[keystrokes.size() / 2];
-    panel.setContentView(nullptr);
+    state.counters["median_ms"] = median(keystrokes);
 }
 BENCHMARK(BM_SearchKeystrokeToRepaintedGrid)
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// The first keystroke after the applications changed (one of them started running), with
+// the search field open: what a catalog change leaves for the keystroke to do.
+void BM_FirstKeystrokeAfterChangedApplications(benchmark::State& state) {
+    ShownPanel shown;
+    auto items = applications(static_cast<int>(state.range(0)));
+    auto changed = items;
+    changed.front().runningState = LauncherApplicationItem::RunningState::noWindows;
+    changed.front().showsInDockWhileRunning = true;
+    shown.apply(items);
+    shown.view.interaction().openSearch();
+    std::size_t next = 0;
+    std::vector<double> keystrokes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.apply(next++ % 2 == 0 ? changed : items);
+        state.ResumeTiming();
+        keystrokes.push_back(shown.time({Qt::Key_S, "s"}));
+        state.PauseTiming();
+        shown.send({Qt::Key_Backspace, "\x08"});
+        state.ResumeTiming();
+    }
+    state.counters["median_ms"] = median(keystrokes);
+}
+BENCHMARK(BM_FirstKeystrokeAfterChangedApplications)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// What a change of the applications costs the main thread (its CPU time, so the work of the
+// background queues is left out) until the grid shows them, with the search field empty.
+void BM_ChangedApplicationsOnTheMainThread(benchmark::State& state) {
+    ShownPanel shown;
+    auto items = applications(static_cast<int>(state.range(0)));
+    auto changed = items;
+    changed.front().runningState = LauncherApplicationItem::RunningState::noWindows;
+    changed.front().showsInDockWhileRunning = true;
+    shown.apply(items);
+    const auto mainThreadMilliseconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    };
+    std::size_t next = 0;
+    std::vector<double> changes;
+    for (auto _ : state) {
+        const auto start = mainThreadMilliseconds();
+        shown.apply(next++ % 2 == 0 ? changed : items);
+        shown.view.collectionView().repaint();
+        changes.push_back(mainThreadMilliseconds() - start);
+    }
+    state.counters["median_ms"] = median(changes);
+}
+BENCHMARK(BM_ChangedApplicationsOnTheMainThread)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 } // namespace
