@@ -2,8 +2,11 @@
 
 #include "platform/core/Date.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <set>
+#include <string>
 
 namespace tarvello {
 
@@ -14,5 +17,29 @@ struct LauncherApplicationUsageRecord {
 
     bool operator==(const LauncherApplicationUsageRecord&) const = default;
 };
+
+// One application's usage over the rows of its keys: the counts added (a negative one as none)
+// and the latest use; none when nothing was learned. `rows` maps a key to a row with
+// `usageCount` and `lastUsedAt`, as the settings store loads them or ranking keeps them.
+template <class Rows>
+std::optional<LauncherApplicationUsageRecord>
+combinedLauncherApplicationUsage(const std::set<std::string>& keys, const Rows& rows) {
+    LauncherApplicationUsageRecord combined;
+    for (const auto& key : keys) {
+        auto row = rows.find(key);
+        if (row == rows.end()) {
+            continue;
+        }
+        combined.usageCount += std::max<std::int64_t>(row->second.usageCount, 0);
+        if (row->second.lastUsedAt &&
+            (!combined.lastUsedAt || *combined.lastUsedAt < *row->second.lastUsedAt)) {
+            combined.lastUsedAt = row->second.lastUsedAt;
+        }
+    }
+    if (combined.usageCount >= 1 || combined.lastUsedAt) {
+        return combined;
+    }
+    return std::nullopt;
+}
 
 } // namespace tarvello

@@ -16,28 +16,6 @@ namespace tarvello {
 
 namespace {
 
-using Record = LauncherApplicationUsageRecord;
-
-std::optional<Record> combinedUsage(const std::set<std::string>& keys,
-                                    const LauncherApplicationUsageTable& table) {
-    Record combined;
-    for (const auto& key : keys) {
-        auto row = table.find(key);
-        if (row == table.end()) {
-            continue;
-        }
-        combined.usageCount += std::max<std::int64_t>(row->second.usageCount, 0);
-        if (row->second.lastUsedAt &&
-            (!combined.lastUsedAt || *combined.lastUsedAt < *row->second.lastUsedAt)) {
-            combined.lastUsedAt = row->second.lastUsedAt;
-        }
-    }
-    if (combined.usageCount >= 1 || combined.lastUsedAt) {
-        return combined;
-    }
-    return std::nullopt;
-}
-
 struct PathEntries {
     std::uint32_t last = 0;
     std::uint32_t count = 0;
@@ -171,8 +149,6 @@ LauncherPreparedApplications::characterMatches(char character) const {
                                                                       : nullptr;
 }
 
-namespace {} // namespace
-
 std::shared_ptr<const LauncherPreparedApplications>
 LauncherPreparedApplications::prepare(std::vector<LauncherApplicationItem> items) {
     std::shared_ptr<LauncherPreparedApplications> list(new LauncherPreparedApplications);
@@ -241,7 +217,8 @@ LauncherPreparedApplications::combinedUsage(
     if (table) {
         for (std::size_t index = 0; index < entries_.size(); ++index) {
             if (!entries_[index].usageKeys.empty()) {
-                usage->records[index] = tarvello::combinedUsage(entries_[index].usageKeys, *table);
+                usage->records[index] =
+                    combinedLauncherApplicationUsage(entries_[index].usageKeys, *table);
             }
         }
     }

@@ -279,20 +279,8 @@ LauncherApplicationUsageRecorder::launcherApplicationUsageForSelectionKeys(
         database->queue().sync([&] { return database->loadApplicationUsageRecords(wanted); });
     LauncherApplicationUsageTable usage;
     for (const auto& [path, pathKeys] : keys) {
-        LauncherApplicationUsageRecord combined;
-        for (const auto& key : pathKeys) {
-            auto row = rows.find(key);
-            if (row == rows.end()) {
-                continue;
-            }
-            combined.usageCount += std::max<std::int64_t>(row->second.usageCount, 0);
-            if (row->second.lastUsedAt &&
-                (!combined.lastUsedAt || *combined.lastUsedAt < *row->second.lastUsedAt)) {
-                combined.lastUsedAt = row->second.lastUsedAt;
-            }
-        }
-        if (combined.usageCount >= 1 || combined.lastUsedAt) {
-            usage.emplace(path, combined);
+        if (auto combined = combinedLauncherApplicationUsage(pathKeys, rows)) {
+            usage.emplace(path, *combined);
         }
     }
     return usage;
