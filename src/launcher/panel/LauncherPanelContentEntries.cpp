@@ -1,4 +1,3 @@
-#include "launcher/catalog/LauncherApplicationIndex.h"
 #include "launcher/catalog/LauncherFileSearchRanking.h"
 #include "launcher/panel/LauncherPanelContentModel.h"
 #include "platform/fs/Paths.h"
@@ -6,6 +5,7 @@
 #include "platform/text/Trimming.h"
 
 #include <unordered_set>
+#include <utility>
 
 namespace tarvello {
 namespace {
@@ -40,6 +40,10 @@ std::string LauncherPanelContentModel::normalizedQuery(std::string_view text) {
 
 void LauncherPanelContentModel::recomputeVisibleEntries(bool preserveOrder,
                                                         bool forceFirstSelection) {
+    // Whatever waited for prepared lists is shown now: they are prepared here if need be.
+    const auto awaited = std::exchange(awaitedEntries_, std::nullopt);
+    if (awaited && awaited->endsLoading)
+        isLoading_ = false;
     const auto query = normalizedQuery();
     std::vector<LauncherGridEntry> previousEntries;
     std::optional<std::string> previousKey;
@@ -61,20 +65,38 @@ void LauncherPanelContentModel::recomputeVisibleEntries(bool preserveOrder,
     visibleEntries_ = std::move(entries);
     keepLockedEntryOrder(previousEntries, previousKey, previousPage);
     applyVisibleEntries(query, forceFirstSelection);
+    if (awaited) {
+        for (auto& work : std::exchange(afterAwaitedEntries_, {}))
+            work();
+    }
 }
 
-std::vector<LauncherApplicationItem>
-LauncherPanelContentModel::matchingApplications(const std::string& query) const {
-    auto candidates = snapshot_.applications;
-    if (!allApplications_.empty()) {
-        // The catalog's item wins over the index's for one selection key.
-        candidates.insert(candidates.end(), allApplications_.begin(), allApplications_.end());
-        candidates = LauncherApplicationIndex::uniqueItemsByIdentity(candidates);
+void LauncherPanelContentModel::awaitApplicationLists(AwaitedEntries awaited) {
+    const bool searching = !normalizedQuery().empty();
+    applicationSearchCache_.prepare(snapshot_.applications, allApplications_, searching);
+    if (awaitedEntries_) {
+        awaited.endsLoading |= awaitedEntries_->endsLoading;
+        awaited.followsFirstEntry |= awaitedEntries_->followsFirstEntry;
     }
-    auto matches = LauncherApplicationIndex::searchApplications(query, candidates);
-    if (matches.size() > applicationSearchLimit)
-        matches.resize(applicationSearchLimit);
-    return matches;
+    awaitedEntries_ = awaited;
+    if (activeTab != LauncherContentTab::applications ||
+        applicationSearchCache_.isPrepared(snapshot_.applications, allApplications_, searching)) {
+        applyAwaitedEntries();
+    }
+}
+
+void LauncherPanelContentModel::applicationListsPrepared() {
+    if (awaitedEntries_ &&
+        applicationSearchCache_.isPrepared(snapshot_.applications, allApplications_,
+                                           !normalizedQuery().empty())) {
+        applyAwaitedEntries();
+    }
+}
+
+void LauncherPanelContentModel::applyAwaitedEntries() {
+    const bool follows = awaitedEntries_->followsFirstEntry && !normalizedQuery().empty() &&
+                         (!selectedEntryKey || firstEntryHoldsSelection());
+    recomputeVisibleEntries(isLocked, follows);
 }
 
 std::vector<LauncherRecentItem>
@@ -216,12 +238,11 @@ void LauncherPanelContentModel::requestApplicationIndexIfNeeded() {
 void LauncherPanelContentModel::applyApplicationIndexRefresh(
     const std::vector<LauncherApplicationItem>& items, bool isFinal) {
     isApplicationIndexInFlight_ = !isFinal;
-    const auto query = normalizedQuery();
-    const bool follows = !query.empty() && (!selectedEntryKey || firstEntryHoldsSelection());
     allApplications_ = items;
-    if (activeTab == LauncherContentTab::applications && !query.empty()) {
-        recomputeVisibleEntries(isLocked, follows);
-    }
+    if (activeTab == LauncherContentTab::applications && !normalizedQuery().empty())
+        awaitApplicationLists({.followsFirstEntry = true});
+    else
+        applicationSearchCache_.prepare(snapshot_.applications, allApplications_, true);
 }
 
 bool LauncherPanelContentModel::firstEntryHoldsSelection() const {

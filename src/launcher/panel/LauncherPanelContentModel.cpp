@@ -19,6 +19,8 @@ void LauncherPanelContentModel::prepareForPresentation() {
     isLocked = false;
     pendingQuitAnchor_.reset();
     resetSidebarContent();
+    awaitedEntries_.reset();
+    afterAwaitedEntries_.clear();
     recomputeVisibleEntries(false, false);
 }
 
@@ -40,6 +42,8 @@ void LauncherPanelContentModel::resetAfterDismissal() {
     isLoading_ = false;
     isLocked = false;
     pendingQuitAnchor_.reset();
+    awaitedEntries_.reset();
+    afterAwaitedEntries_.clear();
     resetSidebarContent();
     if (hooks_.reloadSidebar)
         hooks_.reloadSidebar();
@@ -58,8 +62,14 @@ void LauncherPanelContentModel::applySnapshot(std::vector<LauncherApplicationIte
         return;
     }
     snapshot_ = LauncherSnapshot{std::move(applications), std::move(recentItems)};
-    isLoading_ = false;
-    recomputeVisibleEntries(isLocked, false);
+    awaitApplicationLists({.endsLoading = true});
+}
+
+void LauncherPanelContentModel::afterSnapshotEntries(std::function<void()> work) {
+    if (awaitedEntries_)
+        afterAwaitedEntries_.push_back(std::move(work));
+    else
+        work();
 }
 
 bool LauncherPanelContentModel::selectTab(LauncherContentTab tab) {

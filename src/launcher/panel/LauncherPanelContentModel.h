@@ -72,8 +72,13 @@ public:
     // Presentation cycle.
     void prepareForPresentation();
     void resetAfterDismissal();
+    // New applications are shown once their lists are prepared off the main thread; the
+    // entries shown stay until then (a search in between prepares them at once).
     void applySnapshot(std::vector<LauncherApplicationItem> applications,
                        std::vector<LauncherRecentItem> recentItems, bool keepCurrentRecentItems);
+    // Runs `work` once the entries of the snapshot just applied are shown: now, or when its
+    // applications are prepared. Dropped by a dismissal or a new presentation.
+    void afterSnapshotEntries(std::function<void()> work);
     std::vector<std::string> currentPageItemURLs() const;
     void setMenuCommandTree(std::vector<LauncherAXMenuNode> roots,
                             std::optional<std::string> selectionKey);
@@ -86,7 +91,6 @@ public:
     static std::string normalizedQuery(std::string_view text);
     std::string normalizedQuery() const { return normalizedQuery(searchText_); }
     void recomputeVisibleEntries(bool preserveOrder, bool forceFirstSelection);
-    std::vector<LauncherApplicationItem> matchingApplications(const std::string& query) const;
     void resetFileSearch();
     void applyFileNameSearchResults(std::vector<LauncherRecentItem> results,
                                     const std::string& tag);
@@ -186,6 +190,14 @@ private:
     std::vector<LauncherGridEntry> mergedFileEntries(const std::string& query) const;
     void keepLockedEntryOrder(const std::vector<LauncherGridEntry>& previousEntries,
                               const std::optional<std::string>& previousKey, int previousPage);
+    // Entries waiting for the application lists being prepared.
+    struct AwaitedEntries {
+        bool endsLoading = false;       // a snapshot's: its entries end the loading
+        bool followsFirstEntry = false; // an index refresh's: a selection on the first follows
+    };
+    void awaitApplicationLists(AwaitedEntries awaited);
+    void applicationListsPrepared();
+    void applyAwaitedEntries();
     void rebuildGridSlots(const std::string& query);
     void applyVisibleEntries(const std::string& query, bool forceFirstSelection);
     void updatePrimarySelection(const std::string& query, bool force);
@@ -221,8 +233,10 @@ private:
     std::optional<std::string> fileSearchInFlightQuery_;
 
     std::vector<LauncherApplicationItem> allApplications_;
-    // Prepared once per list of applications: a keystroke only searches.
-    LauncherApplicationSearchCache applicationSearchCache_;
+    // Prepared once per list of applications, off the main thread: a keystroke only searches.
+    LauncherApplicationSearchCache applicationSearchCache_{[this] { applicationListsPrepared(); }};
+    std::optional<AwaitedEntries> awaitedEntries_;
+    std::vector<std::function<void()>> afterAwaitedEntries_;
     bool isApplicationIndexInFlight_ = false;
     bool hasRequestedApplicationIndex_ = false;
 

@@ -218,6 +218,8 @@ private:
     void requestSnapshot(std::int64_t generation);
     void finishApplicationOpen(const std::string& url, const std::optional<std::string>& error);
     void applyPresentationSnapshot(const LauncherSnapshot& snapshot, std::int64_t generation);
+    // The entries of the presentation's snapshot are shown: their icons are warmed.
+    void didShowPresentationSnapshot(std::int64_t generation);
     void applyReloadedSnapshot(const LauncherSnapshot& snapshot, std::int64_t generation,
                                bool forceRefresh, const std::function<void()>& completion);
     // The model of a visible panel whose answer is still current; null otherwise.

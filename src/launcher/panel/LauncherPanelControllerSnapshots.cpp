@@ -49,6 +49,16 @@ void Controller::applyPresentationSnapshot(const LauncherSnapshot& snapshot,
         return;
     }
     model->applySnapshot(snapshot.applications, snapshot.recentItems, true);
+    model->afterSnapshotEntries([weak = weak_from_this(), generation] {
+        if (auto self = weak.lock())
+            self->didShowPresentationSnapshot(generation);
+    });
+}
+
+void Controller::didShowPresentationSnapshot(std::int64_t generation) {
+    auto* model = services_.content->contentModel();
+    if (!model || presentationGeneration_ != generation)
+        return;
     if (isDemoModeEnabled()) {
         const bool files = model->activeTab == LauncherContentTab::files;
         platform::Log::component("LauncherPanel",

@@ -37,6 +37,7 @@ void ContentWorld::present(int applications, int files) {
         recent.push_back(recentFile(index));
     interaction.prepareForPresentation();
     model.applySnapshot(std::move(apps), std::move(recent), false);
+    env.scheduler().runUntilIdle(); // the applications are prepared off the main thread
 }
 
 LauncherKeyEvent key(platform::VirtualKeyCode code, platform::ModifierFlags flags,

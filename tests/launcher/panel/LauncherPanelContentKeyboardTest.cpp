@@ -71,6 +71,7 @@ protected:
             apps.push_back(app(index));
         model.prepareForPresentation();
         model.applySnapshot(apps, {}, true);
+        env.scheduler().runUntilIdle(); // the applications are prepared off the main thread
     }
     void showFile() {
         model.activeTab = LauncherContentTab::files;

@@ -1,5 +1,7 @@
 #include "launcher/panel/LauncherPanelContentModel.h"
+#include "PreparationCounter.h"
 #include "launcher/catalog/LauncherDemoFixtures.h"
+#include "launcher/panel/LauncherApplicationSearchCache.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +79,17 @@ protected:
     void present(std::vector<LauncherApplicationItem> apps,
                  std::vector<LauncherRecentItem> recents = {}) {
         model.prepareForPresentation();
-        model.applySnapshot(std::move(apps), std::move(recents), true);
+        apply(std::move(apps), std::move(recents), true);
+    }
+    // A snapshot, shown once its applications are prepared off the main thread.
+    void apply(std::vector<LauncherApplicationItem> apps, std::vector<LauncherRecentItem> recents,
+               bool keepRecents) {
+        model.applySnapshot(std::move(apps), std::move(recents), keepRecents);
+        env.scheduler().runUntilIdle();
+    }
+    void answerIndex(std::vector<LauncherApplicationItem> items, bool isFinal) {
+        services->indexRequests.at(0)(items, isFinal);
+        env.scheduler().runUntilIdle();
     }
     void type(const std::string& text) {
         model.setSearchText(text);
@@ -146,17 +158,76 @@ TEST_F(LauncherPanelContentModelTest, IndexResultsMoveOnlyASelectionOnTheFirstEn
     EXPECT_TRUE(model.isApplicationIndexInFlight());
 
     // On the first entry: follows the new first entry.
-    services->indexRequests[0]({app("Ma")}, false);
+    answerIndex({app("Ma")}, false);
     EXPECT_EQ(model.selectedEntryKey, key("Ma"));
     // Elsewhere: stays.
     model.selectedEntryKey = key("Maps");
-    services->indexRequests[0]({app("Ma"), app("Mac")}, true);
+    answerIndex({app("Ma"), app("Mac")}, true);
     EXPECT_EQ(model.selectedEntryKey, key("Maps"));
     EXPECT_FALSE(model.isApplicationIndexInFlight());
 
     type("");
     model.requestApplicationIndexIfNeeded();
     EXPECT_EQ(services->indexCancels, 1);
+}
+
+using Names = std::vector<std::string>;
+
+TEST_F(LauncherPanelContentModelTest, NewApplicationsShowOncePreparedAndKeystrokesPrepareNothing) {
+    testing::ScopedPreparationCounter counter;
+    present({app("Mail"), app("Maps")});
+    model.prepareForPresentation();
+    bool shown = false;
+    model.applySnapshot({app("Mail"), app("Maps"), app("Music")}, {}, true);
+    model.afterSnapshotEntries([&] { shown = true; });
+    EXPECT_EQ(titles(), (Names{"Mail", "Maps"})) << "the entries shown stay meanwhile";
+    EXPECT_TRUE(model.isLoading());
+    EXPECT_FALSE(shown);
+
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(titles(), (Names{"Mail", "Maps", "Music"}));
+    EXPECT_FALSE(model.isLoading());
+    EXPECT_TRUE(shown);
+    type("m");
+    type("mu");
+    EXPECT_EQ(titles(), Names{"Music"});
+    EXPECT_EQ(counter->offMainThread, 2);
+    EXPECT_EQ(counter->onMainThread, 0) << "neither the arrival nor a keystroke prepared here";
+}
+
+TEST_F(LauncherPanelContentModelTest, AKeystrokeBeforeThePreparationSearchesTheNewApplications) {
+    testing::ScopedPreparationCounter counter;
+    present({app("Mail"), app("Maps")});
+    env.scheduler().hold(LauncherApplicationSearchCache::preparationQueue());
+    model.applySnapshot({app("Mail"), app("Maps"), app("Music")}, {}, true);
+    type("mu");
+    EXPECT_EQ(titles(), Names{"Music"});
+    EXPECT_EQ(counter->onMainThread, 1);
+
+    // The preparation's arrival changes nothing: its list was taken.
+    env.scheduler().release(LauncherApplicationSearchCache::preparationQueue());
+    const int before = applied;
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(applied, before);
+    EXPECT_EQ(counter->offMainThread, 1);
+}
+
+TEST_F(LauncherPanelContentModelTest, IndexResultsShowOncePreparedAndAnOutdatedAnswerIsDropped) {
+    testing::ScopedPreparationCounter counter;
+    present({app("Mail"), app("Maps")});
+    type("ma");
+    model.requestApplicationIndexIfNeeded();
+    env.scheduler().hold(LauncherApplicationSearchCache::preparationQueue());
+    services->indexRequests.at(0)({app("Mango")}, false);
+    services->indexRequests.at(0)({app("Mango"), app("Macro")}, true);
+    EXPECT_EQ(titles(), (Names{"Mail", "Maps"})) << "until the index's items are prepared";
+
+    env.scheduler().release(LauncherApplicationSearchCache::preparationQueue());
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(titles(), (Names{"Macro", "Mail", "Mango", "Maps"}));
+    EXPECT_EQ(model.selectedEntryKey, key("Macro")) << "the selection on the first entry follows";
+    EXPECT_EQ(counter->offMainThread, 2) << "the snapshot's list and the last answer's";
+    EXPECT_EQ(counter->onMainThread, 0);
 }
 
 TEST_F(LauncherPanelContentModelTest, FilesTabMergesSearchResultsByQuery) {
@@ -249,14 +320,14 @@ TEST_F(LauncherPanelContentModelTest, SnapshotsAppliedOnlyWhenTheyChange) {
     present({app("Mail")}, {recent("a", "/a")});
     model.selectedEntryKey = key("Mail");
     const int before = applied;
-    model.applySnapshot({app("Mail")}, {recent("a", "/a")}, false);
+    apply({app("Mail")}, {recent("a", "/a")}, false);
     EXPECT_EQ(applied, before);
 
     // Unlocked, shown recents are kept; locked, they are replaced.
-    model.applySnapshot({app("Mail")}, {recent("b", "/b")}, true);
+    apply({app("Mail")}, {recent("b", "/b")}, true);
     EXPECT_EQ(model.snapshot().recentItems, std::vector<LauncherRecentItem>{recent("a", "/a")});
     model.isLocked = true;
-    model.applySnapshot({app("Mail")}, {recent("b", "/b")}, true);
+    apply({app("Mail")}, {recent("b", "/b")}, true);
     EXPECT_EQ(model.snapshot().recentItems, std::vector<LauncherRecentItem>{recent("b", "/b")});
     EXPECT_EQ(model.selectedEntryKey, key("Mail"));
 }
@@ -269,7 +340,7 @@ TEST_F(LauncherPanelContentModelTest, LockedPanelKeepsShownOrderAndPage) {
     const auto shown = titles();
     auto more = apps;
     more.insert(more.begin(), app("Aardvark"));
-    model.applySnapshot(more, {}, false);
+    apply(more, {}, false);
     auto expected = shown;
     expected.push_back("Aardvark");
     EXPECT_EQ(titles(), expected);
@@ -284,12 +355,11 @@ TEST_F(LauncherPanelContentModelTest, QuitAnchorWaitsForTheQuitThenSelectsTheSlo
     ASSERT_TRUE(model.pendingQuitAnchor());
     EXPECT_EQ(model.pendingQuitAnchor()->slotIndex, 1);
 
-    model.applySnapshot({app("Alpha", true), app("Beta", true), app("Gamma", true, false)}, {},
-                        false);
+    apply({app("Alpha", true), app("Beta", true), app("Gamma", true, false)}, {}, false);
     EXPECT_EQ(model.selectedEntryKey, key("Beta")) << "still running";
     ASSERT_TRUE(model.pendingQuitAnchor());
 
-    model.applySnapshot({app("Alpha", true), app("Beta"), app("Gamma", true)}, {}, false);
+    apply({app("Alpha", true), app("Beta"), app("Gamma", true)}, {}, false);
     EXPECT_EQ(model.selectedEntryKey, key("Gamma"));
     EXPECT_FALSE(model.pendingQuitAnchor());
 }
@@ -300,7 +370,7 @@ TEST_F(LauncherPanelContentModelTest, QuitAnchorExpiresAfterFiveSeconds) {
     model.selectedEntryKey = key("Beta");
     model.rememberQuitSelectionAnchor(app("Beta", true));
     env.scheduler().advance(5.01);
-    model.applySnapshot({app("Alpha", true), app("Beta")}, {}, false);
+    apply({app("Alpha", true), app("Beta")}, {}, false);
     EXPECT_FALSE(model.pendingQuitAnchor());
     EXPECT_EQ(model.selectedEntryKey, key("Beta"));
 }

@@ -84,11 +84,16 @@ protected:
         services.library = library;
         controller = LauncherPanelController::make(services, [this] { return panel; });
     }
-    void present(LauncherSnapshot snapshot = {{app("Mail"), app("Maps")}, {report}}) {
+    // The catalog answers the presentation; its applications are prepared off the main thread
+    // unless `prepared` is false.
+    void present(LauncherSnapshot snapshot = {{app("Mail"), app("Maps")}, {report}},
+                 bool prepared = true) {
         LauncherPresentationRequest request;
         request.preferredDisplayID = 1;
         ASSERT_TRUE(controller->present(request, false, false));
         catalog->requests.back().completion(snapshot);
+        if (prepared)
+            env.scheduler().runUntilIdle();
     }
     void postModelChange() {
         platform::NotificationCenter::defaultCenter().post(tarvelloModelDidChangeNotification);
@@ -110,7 +115,9 @@ protected:
 };
 
 TEST_F(LauncherPanelSnapshotsTest, FirstSnapshotFillsTheGridAndPrewarmsItsPage) {
-    present();
+    present({{app("Mail"), app("Maps")}, {report}}, false);
+    EXPECT_TRUE(library->prewarmed.empty()) << "the page's icons wait for its entries";
+    env.scheduler().runUntilIdle();
     EXPECT_EQ(model().visibleEntries().size(), 2u);
     ASSERT_EQ(library->prewarmed.size(), 1u);
     EXPECT_EQ(library->prewarmed[0].size(), 2u);

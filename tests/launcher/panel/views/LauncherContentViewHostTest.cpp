@@ -67,6 +67,7 @@ protected:
         view->selectTab(LauncherContentTab::applications);
         view->prepareForPresentation();
         view->model().applySnapshot(apps, {}, false);
+        env.scheduler().runUntilIdle(); // the applications are prepared off the main thread
         view->restoreFirstResponder();
     }
     void showFiles(std::vector<LauncherRecentItem> files) {
