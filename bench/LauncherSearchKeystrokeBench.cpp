@@ -92,6 +92,24 @@ struct ShownPanel {
     }
 };
 
+// The same applications, one of them started running every other time: a catalog change.
+class ChangingApplications {
+public:
+    explicit ChangingApplications(int count) : items_(applications(count)), changed_(items_) {
+        changed_.front().runningState = LauncherApplicationItem::RunningState::noWindows;
+        changed_.front().showsInDockWhileRunning = true;
+    }
+    const std::vector<LauncherApplicationItem>& first() const { return items_; }
+    const std::vector<LauncherApplicationItem>& next() {
+        return ++changes_ % 2 == 1 ? changed_ : items_;
+    }
+
+private:
+    std::vector<LauncherApplicationItem> items_;
+    std::vector<LauncherApplicationItem> changed_;
+    std::size_t changes_ = 0;
+};
+
 double median(std::vector<double> values) {
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
     return values[values.size() / 2];
@@ -137,17 +155,13 @@ BENCHMARK(BM_SearchKeystrokeToRepaintedGrid)
 // the search field open: what a catalog change leaves for the keystroke to do.
 void BM_FirstKeystrokeAfterChangedApplications(benchmark::State& state) {
     ShownPanel shown;
-    auto items = applications(static_cast<int>(state.range(0)));
-    auto changed = items;
-    changed.front().runningState = LauncherApplicationItem::RunningState::noWindows;
-    changed.front().showsInDockWhileRunning = true;
-    shown.apply(items);
+    ChangingApplications catalog(static_cast<int>(state.range(0)));
+    shown.apply(catalog.first());
     shown.view.interaction().openSearch();
-    std::size_t next = 0;
     std::vector<double> keystrokes;
     for (auto _ : state) {
         state.PauseTiming();
-        shown.apply(next++ % 2 == 0 ? changed : items);
+        shown.apply(catalog.next());
         state.ResumeTiming();
         keystrokes.push_back(shown.time({Qt::Key_S, "s"}));
         state.PauseTiming();
@@ -166,21 +180,17 @@ BENCHMARK(BM_FirstKeystrokeAfterChangedApplications)
 // background queues is left out) until the grid shows them, with the search field empty.
 void BM_ChangedApplicationsOnTheMainThread(benchmark::State& state) {
     ShownPanel shown;
-    auto items = applications(static_cast<int>(state.range(0)));
-    auto changed = items;
-    changed.front().runningState = LauncherApplicationItem::RunningState::noWindows;
-    changed.front().showsInDockWhileRunning = true;
-    shown.apply(items);
+    ChangingApplications catalog(static_cast<int>(state.range(0)));
+    shown.apply(catalog.first());
     const auto mainThreadMilliseconds = [] {
         timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
         return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
     };
-    std::size_t next = 0;
     std::vector<double> changes;
     for (auto _ : state) {
         const auto start = mainThreadMilliseconds();
-        shown.apply(next++ % 2 == 0 ? changed : items);
+        shown.apply(catalog.next());
         shown.view.collectionView().repaint();
         changes.push_back(mainThreadMilliseconds() - start);
     }
