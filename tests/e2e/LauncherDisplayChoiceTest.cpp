@@ -29,27 +29,32 @@ struct LauncherRun {
     QImage main;
 };
 
+// Whether the panel stands 6 points in and 48 up from the main screen's lower left corner.
+bool showsPanel(const QImage& screen) {
+    if (screen.size() != QSize(1440, 900)) {
+        return false;
+    }
+    const QColor inside = screen.pixelColor(6 + 274, screen.height() - 48 - 300);
+    const QColor outside = screen.pixelColor(screen.width() - 100, 300);
+    return inside.alpha() > 0 && inside != outside;
+}
+
 // Opens the Launcher on launch with this display switch and keeps the main screen's picture
-// taken well after it came up. (The offscreen toolkit draws every window into each screen's
-// picture at its global position, so only the main screen's picture tells where it is.)
-LauncherRun openLauncher(const std::string& displaySwitch) {
+// taken well after it came up, once it `shows` that when given. (The offscreen toolkit draws
+// every window into each screen's picture at its global position, so only the main screen's
+// picture tells where it is.)
+LauncherRun openLauncher(const std::string& displaySwitch,
+                         tarvello::testing::PictureCheck shows = {}) {
     TemporaryFolder folder;
     auto runtime = prepareScreenshotRuntime(folder.path(), twoScreens);
     runtime.arguments.push_back("--tarvello-open-launcher-on-launch");
     runtime.arguments.push_back(displaySwitch);
     const auto picture = folder / "Screenshots/screen-1.png";
-    auto running =
-        runProgram(programPath("tarvello"), runtime.arguments, runtime.environment, 90,
-                   picturedAfter("[LauncherPanel] presented for automation shown=true", picture));
+    auto running = runProgram(
+        programPath("tarvello"), runtime.arguments, runtime.environment, 90,
+        picturedAfter("[LauncherPanel] presented for automation shown=true", picture, shows));
     EXPECT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
     return {running.standardOutput, QImage(QString::fromStdString(picture))};
-}
-
-// Whether the panel stands 6 points in and 48 up from the screen's lower left corner.
-bool showsPanel(const QImage& screen) {
-    const QColor inside = screen.pixelColor(6 + 274, screen.height() - 48 - 300);
-    const QColor outside = screen.pixelColor(screen.width() - 100, 300);
-    return inside.alpha() > 0 && inside != outside;
 }
 
 // The number the launch log gives the screen of this name.
@@ -60,7 +65,7 @@ std::string screenNumber(const std::string& log, const std::string& name) {
 }
 
 TEST(LauncherDisplayChoiceTest, TheAutomationDisplayPicksAScreenAndAnUnknownOneTheMainScreen) {
-    auto unknown = openLauncher("--tarvello-automation-display-id=1");
+    auto unknown = openLauncher("--tarvello-automation-display-id=1", showsPanel);
     const auto main = screenNumber(unknown.log, "Main");
     const auto side = screenNumber(unknown.log, "Side");
     ASSERT_FALSE(main.empty() || side.empty()) << unknown.log;

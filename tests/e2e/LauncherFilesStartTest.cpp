@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 
+using tarvello::testing::launcherGridColourCount;
 using tarvello::testing::oneMainScreen;
 using tarvello::testing::picturedAfter;
 using tarvello::testing::prepareScreenshotRuntime;
@@ -28,7 +28,9 @@ TEST(LauncherFilesStartTest, TheFilesSwitchOpensThePanelOnTheDemoFiles) {
     const auto picture = folder / "Screenshots/screen-1.png";
     // Pictured well after the icons of the page were warm.
     auto running = runProgram(programPath("tarvello"), runtime.arguments, runtime.environment, 60,
-                              picturedAfter(prewarmed, picture));
+                              picturedAfter(prewarmed, picture, [](const QImage& screen) {
+                                  return launcherGridColourCount(screen) > 50;
+                              }));
     ASSERT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
     const auto& output = running.standardOutput;
     EXPECT_NE(output.find("[LauncherPanel] presented for automation shown=true"), std::string::npos)
@@ -44,16 +46,8 @@ TEST(LauncherFilesStartTest, TheFilesSwitchOpensThePanelOnTheDemoFiles) {
                       "e2e" / "launcher-files.png";
     std::filesystem::create_directories(kept.parent_path());
     screen.save(QString::fromStdString(kept.string()));
-    // The panel's 548 x 600 points stand 6 in and 48 up from the lower left; its grid holds
-    // thumbnails and folder icons with titles.
-    const QRect panel(6, 900 - 48 - 600, 548, 600);
-    std::set<QRgb> colours;
-    for (int y = panel.top() + 60; y < panel.top() + 540; y += 3) {
-        for (int x = panel.left() + 20; x < panel.left() + 380; x += 3) {
-            colours.insert(screen.pixel(x, y));
-        }
-    }
-    EXPECT_GT(colours.size(), 50u) << "the panel area is not uniform";
+    // Its grid holds thumbnails and folder icons with titles.
+    EXPECT_GT(launcherGridColourCount(screen), 50u) << "the panel area is not uniform";
 }
 
 } // namespace

@@ -10,8 +10,8 @@
 
 #include <csignal>
 #include <filesystem>
-#include <set>
 
+using tarvello::testing::launcherGridColourCount;
 using tarvello::testing::oneMainScreen;
 using tarvello::testing::picturedAfter;
 using tarvello::testing::prepareScreenshotRuntime;
@@ -30,7 +30,8 @@ QImage launcherScreen(const std::string& appearance, std::string& output) {
     runtime.arguments.push_back("--tarvello-demo-appearance=" + appearance);
     const auto picture = folder / "Screenshots/screen-1.png";
     auto picturedLater =
-        picturedAfter("[LauncherPanel] presented for automation shown=true", picture);
+        picturedAfter("[LauncherPanel] presented for automation shown=true", picture,
+                      [](const QImage& screen) { return launcherGridColourCount(screen) > 50; });
     // Stopped as a person stops it: the panel and its content go without a fault.
     auto running = runProgram(programPath("tarvello"), runtime.arguments, runtime.environment, 60,
                               picturedLater, SIGTERM);
@@ -56,17 +57,11 @@ TEST(LauncherPanelStartTest, TheLaunchSwitchShowsTheDemoApplicationsInThePanel) 
         std::string output;
         const QImage screen = launcherScreen(appearance, output);
         ASSERT_EQ(screen.size(), QSize(1440, 900)) << appearance;
-        // The panel stands 6 points in and 48 up from the lower left, 548 x 600; its grid holds
-        // tiles with icons and titles, so it is far from one colour.
+        // Its grid holds tiles with icons and titles, so it is far from one colour.
+        EXPECT_GT(launcherGridColourCount(screen), 50u)
+            << appearance << ": the panel area is not uniform\n"
+            << output;
         const QRect panel(6, 900 - 48 - 600, 548, 600);
-        std::set<QRgb> colours;
-        for (int y = panel.top() + 60; y < panel.top() + 540; y += 3) {
-            for (int x = panel.left() + 20; x < panel.left() + 380; x += 3) {
-                colours.insert(screen.pixel(x, y));
-            }
-        }
-        EXPECT_GT(colours.size(), 50u) << appearance << ": the panel area is not uniform\n"
-                                       << output;
         EXPECT_NE(screen.pixelColor(panel.center()), screen.pixelColor(1000, 300)) << appearance;
         // Between the grid and the sidebar, where only the glass shows.
         glass[index++] = screen.pixelColor(panel.left() + 386, panel.top() + 300);

@@ -3,16 +3,20 @@
 #include "support/ProgramRun.h"
 #include "support/TestPaths.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <pwd.h>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -116,21 +120,64 @@ inline constexpr const char* oneMainScreen =
     R"({"screens": [{"name": "Main", "x": 0, "y": 0, "width": 1440, "height": 900,
                      "logicalDpi": 96, "dpr": 1}]})";
 
-// Holds once the program printed `marker` and then wrote `picture` again more than a second
-// later: the screen as it stands well after what the marker tells.
-inline ProgramReadiness picturedAfter(std::string marker, std::string picture) {
-    auto seenAt = std::make_shared<std::optional<std::filesystem::file_time_type>>();
+// What a picture of the screen must show before a test takes it.
+using PictureCheck = std::function<bool(const QImage&)>;
+
+// Holds once the program printed `marker` and then wrote `picture` showing the screen as it
+// stands well after what the marker tells. A picture is written when its capture ends, and on a
+// loaded machine a capture begun before the program had drawn what the marker tells can end more
+// than a second after it. So with `shows`, a picture written more than a second after the marker
+// is taken only once it shows that, else the next one is awaited; without, the second picture
+// written after the marker is taken: it was begun after the first was written, when the program
+// had long had its turn to draw.
+inline ProgramReadiness picturedAfter(std::string marker, std::string picture,
+                                      PictureCheck shows = {}) {
+    using Time = std::filesystem::file_time_type;
+    struct Progress {
+        std::optional<Time> markerSeenAt;
+        std::optional<Time> lastWritten;
+        int picturesSinceMarker = 0;
+    };
+    auto progress = std::make_shared<Progress>();
     return [=](const ProgramResult& soFar) {
-        if (!*seenAt) {
+        auto& seen = *progress;
+        if (!seen.markerSeenAt) {
             if (soFar.standardOutput.find(marker) != std::string::npos) {
-                *seenAt = std::filesystem::file_time_type::clock::now();
+                seen.markerSeenAt = Time::clock::now();
             }
             return false;
         }
         std::error_code error;
         auto written = std::filesystem::last_write_time(picture, error);
-        return !error && written > **seenAt + std::chrono::seconds(1);
+        if (error || written <= *seen.markerSeenAt || written == seen.lastWritten) {
+            return false;
+        }
+        seen.lastWritten = written;
+        ++seen.picturesSinceMarker;
+        if (!shows) {
+            return seen.picturesSinceMarker >= 2;
+        }
+        QImage image;
+        return written > *seen.markerSeenAt + std::chrono::seconds(1) &&
+               image.load(QString::fromStdString(picture)) && shows(image);
     };
+}
+
+// The demo Launcher panel stands 6 points in and 48 up from the lower left of a 1440 x 900
+// screen, 548 x 600. The colours its grid area holds: tiles with icons and titles give many, an
+// empty or missing panel one or a few.
+inline std::size_t launcherGridColourCount(const QImage& screen) {
+    if (screen.size() != QSize(1440, 900)) {
+        return 0;
+    }
+    const QRect panel(6, 900 - 48 - 600, 548, 600);
+    std::set<QRgb> colours;
+    for (int y = panel.top() + 60; y < panel.top() + 540; y += 3) {
+        for (int x = panel.left() + 20; x < panel.left() + 380; x += 3) {
+            colours.insert(screen.pixel(x, y));
+        }
+    }
+    return colours.size();
 }
 
 } // namespace tarvello::testing
