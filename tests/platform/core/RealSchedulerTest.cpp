@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -115,10 +114,11 @@ TEST_F(RealSchedulerTest, SyncOnSerialQueueReturnsItsValue) {
     EXPECT_EQ(seen, 10);
 }
 
-// The performance sampler's kind of timer, with a handler that costs real time: each tick is
-// armed from the last deadline, so the period stays the interval instead of growing by the cost.
-// A busy machine can make any one tick late, but only drift makes every late tick later still.
-TEST_F(RealSchedulerTest, RepeatingTicksKeepToTheirDeadlinesWhateverTheHandlerCosts) {
+// The performance sampler's kind of timer on real threads, with a handler that costs real time.
+// A busy machine makes ticks late by any amount, so only what load cannot change is asserted
+// here: every tick comes, in order and never before its deadline. That the cost does not make
+// the ticks drift is shown in virtual time (TestSchedulerTest).
+TEST_F(RealSchedulerTest, RepeatingTicksComeInOrderAndNeverBeforeTheirDeadlines) {
     constexpr double interval = 0.03;
     constexpr auto handlerCost = 25ms;
     constexpr std::size_t ticks = 8;
@@ -140,16 +140,13 @@ TEST_F(RealSchedulerTest, RepeatingTicksKeepToTheirDeadlinesWhateverTheHandlerCo
     queue.sync([] {}); // a tick under way ends before the test does
 
     std::lock_guard lock(mutex);
-    std::vector<double> lateness;
     for (std::size_t tick = 0; tick < ticks; ++tick) {
         auto deadline = start + nanosecondsFromSeconds(interval * (tick + 1.0));
         EXPECT_GE(fired[tick], deadline) << "tick " << tick << " came early";
-        lateness.push_back(static_cast<double>(fired[tick] - deadline) / 1e9);
+        if (tick > 0) {
+            EXPECT_GT(fired[tick], fired[tick - 1]) << "tick " << tick;
+        }
     }
-    // Drifting by the handler's cost would make tick 5 at least 150 ms late, and each later one
-    // later still; keeping to the deadlines leaves at least one of the last three near its own.
-    double leastLateOfTheLastThree = *std::min_element(lateness.end() - 3, lateness.end());
-    EXPECT_LT(leastLateOfTheLastThree, 0.1);
 }
 
 TEST_F(RealSchedulerTest, DelayedWorkWaitsWithinItsLeewayToShareAWakeUp) {
@@ -166,13 +163,18 @@ TEST_F(RealSchedulerTest, DelayedWorkWaitsWithinItsLeewayToShareAWakeUp) {
             fired->after[name] = Clock::now() - start;
         };
     };
+    // The strict work is armed first, and the main queue's from inside its loop, so a test
+    // thread held off the processor between two calls cannot let the lenient work fall due
+    // alone: what is asserted is the sharing, not how fast the machine is.
     DispatchQueue timers("co.morvane.Tarvello.timers", DispatchQueue::Kind::concurrent);
-    timers.asyncAfter(0.02, note("lenient"), 2.0);
     timers.asyncAfter(0.08, note("strict"), 0);
-    MainQueue::asyncAfter(0.02, note("lenient on main"), 2.0);
-    MainQueue::asyncAfter(0.08, [&, note] {
-        note("strict on main")();
-        scheduler->quitMainLoop();
+    timers.asyncAfter(0.02, note("lenient"), 2.0);
+    MainQueue::async([&, note] {
+        MainQueue::asyncAfter(0.08, [&, note] {
+            note("strict on main")();
+            scheduler->quitMainLoop();
+        });
+        MainQueue::asyncAfter(0.02, note("lenient on main"), 2.0);
     });
     MainQueue::asyncAfter(20, [&] {
         ADD_FAILURE() << "the main queue's timers never fired";

@@ -210,6 +210,36 @@ TEST_F(TestSchedulerTest, RepeatingTimerFiresAtItsIntervalUntilDropped) {
     EXPECT_EQ(fired, 3);
 }
 
+// Each tick is armed from the last deadline, so a handler's cost does not push the later ticks
+// back; a tick that comes when the next is already due is the only late one.
+TEST_F(TestSchedulerTest, RepeatingTicksKeepToTheirDeadlinesWhateverTheHandlerCosts) {
+    struct Case {
+        double cost;
+        std::vector<double> expected; // seconds after the start
+    };
+    const Case cases[] = {
+        {0.025, {0.03, 0.06, 0.09, 0.12, 0.15, 0.18}},
+        {0.04, {0.03, 0.07, 0.11, 0.15, 0.19}},
+    };
+    for (const auto& c : cases) {
+        DispatchQueue queue("co.morvane.Tarvello.ticks");
+        const auto start = scheduler.uptimeNanoseconds();
+        std::vector<double> fired;
+        auto timer = RepeatingTimer::schedule(queue, 0.03, 0.03, 0, [&, cost = c.cost] {
+            fired.push_back(static_cast<double>(scheduler.uptimeNanoseconds() - start) / 1e9);
+            Scheduler::current().sleep(cost);
+        });
+        scheduler.advance(c.expected.back() + 0.001);
+        timer->cancel();
+        scheduler.runUntilIdle();
+        ASSERT_EQ(fired.size(), c.expected.size()) << "cost " << c.cost;
+        for (std::size_t tick = 0; tick < fired.size(); ++tick) {
+            EXPECT_NEAR(fired[tick], c.expected[tick], 1e-6)
+                << "cost " << c.cost << ", tick " << tick;
+        }
+    }
+}
+
 TEST_F(TestSchedulerTest, WeakOwnerGoneMakesDeferredWorkANoOp) {
     auto owner = std::make_shared<int>(7);
     std::weak_ptr<int> weak = owner;

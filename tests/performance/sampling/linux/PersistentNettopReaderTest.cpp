@@ -3,11 +3,13 @@
 #include "platform/core/RealScheduler.h"
 #include "platform/linux/PseudoTerminal.h"
 #include "support/RealWaits.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 
 namespace tarvello {
 namespace {
@@ -36,7 +38,17 @@ protected:
         return platform::waitForChild(child, /*blocking=*/false) == platform::ChildWait::gone;
     }
 
+    // A child that must still run when the test first looks at it waits at this gate before it
+    // does what ends its session; the test opens the gate once it has seen the child.
+    std::string untilGateOpens() const {
+        return "while [ ! -e '" + gate + "' ]; do sleep 0.02; done; ";
+    }
+    void openGate() const { std::ofstream{gate}; }
+    void closeGate() const { std::filesystem::remove(gate); }
+
     platform::ScopedScheduler scheduler{std::make_shared<platform::RealScheduler>()};
+    testing::TemporaryFolder folder;
+    std::string gate = folder / "gate";
 };
 
 const std::string twoBlocks = "printf ',bytes_in,bytes_out\\nsafari.42,100,200\\nmail.7,5,6\\n"
@@ -76,28 +88,33 @@ TEST_F(PersistentNettopReaderTest, AChildIgnoringTerminationIsKilledAQuarterSeco
 }
 
 TEST_F(PersistentNettopReaderTest, AChildThatEndsRestartsOnlyAtTheNextRequest) {
-    auto nettop = reader(twoBlocks + "exit 0");
+    auto nettop = reader(twoBlocks + untilGateOpens() + "exit 0");
     auto first = startedChild(*nettop);
+    openGate();
     ASSERT_TRUE(eventually([&] { return !nettop->childProcessIdentifier(); }, "the session end"));
     EXPECT_TRUE(reaped(first));
     EXPECT_EQ(nettop->latestCountersByProcess(), Table{}) << "counters go with the session";
+    closeGate();
     auto second = startedChild(*nettop);
     EXPECT_NE(second, 0);
+    EXPECT_NE(second, first);
     nettop->stop();
 }
 
 TEST_F(PersistentNettopReaderTest, ALineLongerThanTheBufferEndsTheSession) {
-    auto nettop = reader("head -c 262145 /dev/zero | tr '\\0' a; exec sleep 30");
+    auto nettop = reader(untilGateOpens() + "head -c 262145 /dev/zero | tr '\\0' a; exec sleep 30");
     auto child = startedChild(*nettop);
+    openGate();
     ASSERT_TRUE(eventually([&] { return !nettop->childProcessIdentifier(); }, "the session end"));
     EXPECT_TRUE(reaped(child));
 }
 
 TEST_F(PersistentNettopReaderTest, TheLastHoldReleasedOnTheReaderQueueDoesNotWait) {
-    auto nettop = reader("sleep 0.2");
+    auto nettop = reader(untilGateOpens() + "exit 0");
     auto child = startedChild(*nettop);
     std::weak_ptr<PersistentNettopReader> weak = nettop;
     nettop.reset(); // the read loop holds it now
+    openGate();
     ASSERT_TRUE(eventually([&] { return weak.expired(); }, "the reader's end on its queue"));
     EXPECT_TRUE(reaped(child));
 }
