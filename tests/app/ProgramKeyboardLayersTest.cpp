@@ -21,7 +21,9 @@ TEST(ProgramKeyboardLayersTest, ElementSearchWithoutABarShowsInTheProgramsPanel)
     installProgramKeyboardLayers();
 
     auto search = KeyboardLayerServices::current().makeElementSearchPanelController();
-    ElementSearchItem save{.title = "Save", .role = "AXButton"};
+    ElementSearchItem save;
+    save.title = "Save";
+    save.role = "AXButton";
     search->present(
         {save}, 1u, [](bool) {}, [](const std::optional<ElementSearchItem>&) {});
     EXPECT_TRUE(search->isPresented());

@@ -11,11 +11,11 @@ using namespace tarvello::platform;
 
 namespace {
 
+#ifndef NDEBUG
 void mainThreadOnly() {
     TARVELLO_CHECK_MAIN_THREAD();
 }
 
-#ifndef NDEBUG
 TEST(MainThreadCheckDeathTest, TheMainQueuePassesAndEveryOtherThreadStops) {
     tarvello::testing::TestEnvironment env;
     mainThreadOnly();
