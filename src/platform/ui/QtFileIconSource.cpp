@@ -1,8 +1,8 @@
 #include "platform/ui/QtFileIconSource.h"
 
 #include "platform/core/DispatchQueue.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/ImageThumbnail.h"
-#include "platform/ui/SymbolImage.h"
 
 #include <QApplication>
 #include <QFile>
@@ -15,6 +15,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <cstdint>
 
 namespace tarvello::platform {
 
@@ -76,8 +77,25 @@ bool hasSuffix(const QString& path, const char* suffix) {
     return path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
 }
 
-// A plate with the applications symbol, for an application that has no icon to show.
-QImage genericApplicationImage(double side, double scale) {
+// The application's name as a file names it: "Font Book" for ".../Font Book.app".
+QString applicationName(const QString& path) {
+    QString name = QFileInfo(path).fileName();
+    const auto dot = name.lastIndexOf('.');
+    return dot > 0 ? name.left(dot) : name;
+}
+
+// A hue of its own for each name, the same in every run (QHash is seeded per process).
+int hueOfName(const QString& name) {
+    std::uint32_t hash = 2166136261u;
+    for (const char byte : name.toUtf8()) {
+        hash = (hash ^ static_cast<unsigned char>(byte)) * 16777619u;
+    }
+    return static_cast<int>(hash % 360);
+}
+
+// A plate with the application's initial, tinted by its name, for an application that has no
+// icon to show: a page of such applications still tells them apart.
+QImage genericApplicationImage(const QString& path, double side, double scale) {
     const int pixels = std::max(1, static_cast<int>(std::ceil(side * scale)));
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -86,13 +104,20 @@ QImage genericApplicationImage(double side, double scale) {
     painter.setRenderHint(QPainter::Antialiasing);
     const double inset = side * 0.08;
     const QRectF plate(inset, inset, side - 2 * inset, side - 2 * inset);
+    const QString name = applicationName(path);
+    const int hue = hueOfName(name);
     painter.setPen(QPen(QColor(0, 0, 0, 40), std::max(side / 60, 0.5)));
-    painter.setBrush(QColor(246, 247, 250));
+    painter.setBrush(QColor::fromHsv(hue, 70, 245));
     painter.drawRoundedRect(plate, side * 0.2, side * 0.2);
-    if (auto symbol = SymbolImage::named("square.grid.2x2.fill", side)) {
-        const double margin = side * 0.24;
-        symbol->draw(painter, plate.adjusted(margin, margin, -margin, -margin),
-                     QColor(96, 102, 114));
+    const auto codePoints = name.trimmed().toUcs4();
+    if (!codePoints.isEmpty()) {
+        const QString initial =
+            QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), 1)
+                .toUpper();
+        painter.setFont(qFont(systemFont(side * 0.4, FontWeight::semibold),
+                              std::max(1, static_cast<int>(std::lround(side * 0.4)))));
+        painter.setPen(QColor::fromHsv(hue, 170, 120));
+        painter.drawText(plate, Qt::AlignCenter, initial);
     }
     return image;
 }
@@ -125,7 +150,7 @@ IconImageRef drawIcon(const std::string& path, double side) {
         image = fileIcon(file).pixmap(QSize(pixels, pixels)).toImage();
     }
     if (image.isNull() && isApplication) {
-        image = genericApplicationImage(side, scale);
+        image = genericApplicationImage(file, side, scale);
     }
     if (image.isNull()) {
         image = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);

@@ -106,9 +106,13 @@ TEST_F(QtFileIconSourceTest, ApplicationsShowTheirEntrysIconElseAGenericOne) {
     const QImage generic = qt(source.iconForFile("/Applications/Absent.app", 60)).image;
     EXPECT_EQ(generic.pixelColor(8, 30).alpha(), 255) << "a plate, not an empty picture";
     EXPECT_NE(generic.pixelColor(30, 30), QColor(Qt::red));
-    EXPECT_EQ(qt(source.iconForFile(folder / "plain.desktop", 60)).image, generic)
+    const QImage plain = qt(source.iconForFile(folder / "plain.desktop", 60)).image;
+    EXPECT_EQ(plain.pixelColor(8, 30).alpha(), 255);
+    EXPECT_NE(plain.pixelColor(30, 30), QColor(Qt::red))
         << "only the entry's own group names its icon";
+    // One name keeps its plate, and another name gets another one.
     EXPECT_EQ(qt(source.iconForFile("/Applications/Absent.APP", 60)).image, generic);
+    EXPECT_NE(qt(source.iconForFile("/Applications/Other.app", 60)).image, generic);
 }
 
 TEST_F(QtFileIconSourceTest, NoThumbnailForWhatIsNoSafeImage) {
