@@ -574,7 +574,14 @@ void Controller::handleApplicationDidResignActive() {
         }
         return;
     }
+    logDemoDismissal("the program resigned active");
     dismiss(false);
+}
+
+void Controller::logDemoDismissal(const std::string& reason) const {
+    if (isDemoModeEnabled() && isPanelVisible()) {
+        platform::Log::component("LauncherPanel", "dismissing: " + reason);
+    }
 }
 
 // ---- Origin focus and the Dock hand-off ----

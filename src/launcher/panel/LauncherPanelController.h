@@ -204,6 +204,8 @@ public:
     LauncherPanelController(Passkey, LauncherPanelServices services, PanelFactory makePanel);
 
 private:
+    // Demo runs say why the panel went, for the pictures that miss it.
+    void logDemoDismissal(const std::string& reason) const;
     struct Suppression {
         std::int64_t generation = 0;
         platform::Date expiresAt;

@@ -130,6 +130,7 @@ void Controller::dismissIfDisplayRemoved(std::uint32_t displayID) {
     }
     const auto shownOn = presentedDisplayID_ ? presentedDisplayID_ : panelScreenDisplayID();
     if (shownOn == displayID) {
+        logDemoDismissal("its display was removed");
         dismiss(false);
     }
 }
