@@ -73,8 +73,10 @@ PerformanceProcessListView::PerformanceProcessListView(const QString& title,
     applyPerformanceCardAppearance(*this);
     buildHeader(title, accessory);
 
+    // A plain child, painting nothing of its own: a parentless widget made translucent stays a
+    // window's kind of translucent after it moves into the scroll view, and in a translucent
+    // panel its rows then show over nothing.
     rowStack_ = new QWidget;
-    rowStack_->setAttribute(Qt::WA_TranslucentBackground);
     rowLayout_ = new QVBoxLayout(rowStack_);
     rowLayout_->setContentsMargins(0, 0, 0, 0);
     rowLayout_->setSpacing(3);

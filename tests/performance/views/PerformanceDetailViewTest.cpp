@@ -11,6 +11,8 @@
 #include "platform/ui/KeyInput.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QToolButton>
 
 using namespace tarvello;
@@ -145,6 +147,34 @@ TEST_F(PerformanceDetailViewTest, PagesUpdateInPlaceAndResetKeepsOnlyTheTab) {
     }
     view.selectTab(Tab::thermal);
     EXPECT_FALSE(dynamic_cast<PerformanceProcessListView*>(view.currentPage()->view));
+}
+
+// The panel is a translucent window: what the screen shows of it is the window's own pixels,
+// not a rendering of the view, so its picture is taken from the screen.
+TEST_F(PerformanceDetailViewTest, TheProcessRowsShowInATranslucentPanel) {
+    QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    panel.setAttribute(Qt::WA_TranslucentBackground);
+    panel.setGeometry(100, 100, 448, 574);
+    auto* view = new PerformanceDetailView(demo, QSize(448, 574));
+    view->setParent(&panel);
+    panel.show();
+    view->selectTab(Tab::cpu);
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+    auto* list = dynamic_cast<PerformanceProcessListView*>(view->currentPage()->view);
+    ASSERT_TRUE(list && !list->rows().empty());
+
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    auto seen = [&](QWidget& widget, QPoint at) {
+        return screen.pixelColor(widget.mapTo(&panel, at) + QPoint(100, 100));
+    };
+    auto& row = *list->rows().front();
+    const QColor rowFill = seen(row, QPoint(row.width() / 2, 2));
+    const QColor belowRows = seen(*list, QPoint(list->width() / 2, list->height() - 20));
+    for (const auto& colour : {rowFill, belowRows}) {
+        EXPECT_GT(colour.lightness(), 128)
+            << colour.name().toStdString() << ": the list shows over nothing";
+    }
 }
 
 TEST_F(PerformanceDetailViewTest, ControllerObservesOnlyWhileShownWithTheTabsOptions) {

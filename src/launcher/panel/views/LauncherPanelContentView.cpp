@@ -222,8 +222,9 @@ void LauncherPanelContentView::buildSidebar() {
     commandScrollView_->viewport()->setAutoFillBackground(false);
     // The command table arrives with the sidebar's rows; until then it is empty.
     commandTableView_ = new QWidget;
-    commandTableView_->setAutoFillBackground(false);
     commandScrollView_->setWidget(commandTableView_);
+    // After `setWidget`, which makes its widget fill its background.
+    commandTableView_->setAutoFillBackground(false);
     commandScrollView_->setWidgetResizable(false);
 }
 
