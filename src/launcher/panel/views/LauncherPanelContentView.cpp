@@ -149,7 +149,6 @@ void LauncherPanelContentView::buildHeader() {
     searchContainerView_->setBorderWidth(1);
     searchField_ = new LauncherSearchField(searchContainerView_);
     searchField_->setFont(platform::qFont(platform::systemFont(14, platform::FontWeight::medium)));
-    searchField_->setStyleSheet("background: transparent;");
     // A click into the field ends badge mode and the keyboard's badge context with it.
     searchField_->onMouseDown = [view] {
         if (view) {

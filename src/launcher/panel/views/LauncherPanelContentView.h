@@ -4,6 +4,7 @@
 #include "launcher/panel/LauncherPanelServices.h"
 #include "launcher/panel/views/LauncherGridButton.h"
 #include "launcher/panel/views/LauncherGridCollectionView.h"
+#include "platform/core/Appearance.h"
 
 #include <QWidget>
 
@@ -104,6 +105,7 @@ public:
     void applyGridBadges();
     void refreshGridSelectionMarks();
     void refreshGridItemAppearance();
+    void applySearchFieldAppearance(platform::Appearance appearance);
     void reloadGrid();
     void notifySelectedApplicationChanged();
 

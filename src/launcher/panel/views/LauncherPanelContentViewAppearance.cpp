@@ -11,6 +11,7 @@
 #include "launcher/panel/views/LauncherSearchField.h"
 #include "launcher/panel/views/LauncherSymbolButton.h"
 #include "launcher/panel/views/LauncherTextLabel.h"
+#include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/QtApplicationAppearance.h"
 
 #include <QEvent>
@@ -66,6 +67,7 @@ void LauncherPanelContentView::applyAppearance() {
     };
 
     emptyLabel_->setTextColor(P::sharedSecondaryLabelColor());
+    applySearchFieldAppearance(appearance);
     searchContainerView_->setBackgroundColor(resolve(P::sharedFaintLabelColor()));
     searchContainerView_->setBorderColor(resolve(withAlpha(P::sharedMutedFillColor(), 0.45)));
     commandScrollContainerView_->setBackgroundColor(resolve(P::sharedDynamicFillColor()));
@@ -85,6 +87,19 @@ void LauncherPanelContentView::applyAppearance() {
     applyGridBadges();
     updateLockToggleAppearance();
     update();
+}
+
+// The field draws on the search container's ground, in the label colours of the panel's look.
+void LauncherPanelContentView::applySearchFieldAppearance(platform::Appearance appearance) {
+    const auto resolve = [appearance](const platform::DynamicColor& color) {
+        return TarvelloSettings::resolvedCGColor(color, appearance);
+    };
+    QPalette palette = searchField_->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, platform::toQColor(resolve(P::sharedLabelColor())));
+    palette.setColor(QPalette::PlaceholderText,
+                     platform::toQColor(resolve(P::sharedTertiaryLabelColor())));
+    searchField_->setPalette(palette);
 }
 
 void LauncherPanelContentView::refreshGridItemAppearance() {

@@ -1,4 +1,5 @@
 #include "launcher/panel/views/LauncherPanelContentView.h"
+#include "platform/ui/AppearancePalettes.h"
 
 #include "LauncherViewTestSupport.h"
 #include "foundation/TarvelloPalette.h"
@@ -318,6 +319,9 @@ TEST_F(LauncherPanelContentViewTest, ADarkStyleOnALightSystemIsDarkThroughout) {
     EXPECT_EQ(view->collectionView().sectionMarkerColor(), dark(P::sharedTranslucentLabelColor()));
     EXPECT_EQ(tiles(view->collectionView())[0]->launcherButton().layerBackgroundColor(),
               dark(P::sharedAccentFillColor()));
+    const auto typed = [&] { return view->searchField().palette().color(QPalette::Text); };
+    EXPECT_EQ(typed(), platform::toQColor(dark(P::sharedLabelColor())))
+        << "light on the dark field";
 
     useStyle(Style::light);
     env.appearance().setSystemAppearance(platform::Appearance::dark);
@@ -325,6 +329,7 @@ TEST_F(LauncherPanelContentViewTest, ADarkStyleOnALightSystemIsDarkThroughout) {
     EXPECT_EQ(platform::widgetAppearance(*view), platform::Appearance::light)
         << "the style, not the system, decides";
     EXPECT_EQ(view->searchContainerView().backgroundColor(), P::sharedFaintLabelColor().light);
+    EXPECT_EQ(typed(), platform::toQColor(P::sharedLabelColor().light));
 }
 
 TEST_F(LauncherPanelContentViewTest, APointerRestingOnATileAtPresentationShowsItHovered) {
