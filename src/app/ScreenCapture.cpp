@@ -2,11 +2,41 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <QSaveFile>
 #include <QScreen>
+#include <QWindow>
 
 namespace tarvello {
+
+namespace {
+
+// The offscreen toolkit composes a screen's picture from its windows but leaves what none of
+// them covers as it found the memory; there the picture is made black, as on a real display.
+QImage screenPicture(QScreen& screen) {
+    QImage picture = screen.grabWindow(0).toImage();
+    if (picture.isNull() || QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        return picture;
+    }
+    const QRect bounds = screen.geometry();
+    QRegion uncovered(bounds);
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() && window->isExposed() && window->type() != Qt::Desktop) {
+            uncovered -= window->geometry();
+        }
+    }
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& rect : uncovered.translated(-bounds.topLeft())) {
+        painter.fillRect(rect, Qt::black);
+    }
+    return picture;
+}
+
+} // namespace
 
 ScreenCapture::ScreenCapture(QString folder, int intervalMilliseconds, QObject* parent)
     : QObject(parent), folder_(std::move(folder)) {
@@ -22,7 +52,7 @@ int ScreenCapture::captureNow() {
     int written = 0;
     const auto screens = QGuiApplication::screens();
     for (int index = 0; index < screens.size(); ++index) {
-        QPixmap picture = screens[index]->grabWindow(0);
+        const QImage picture = screenPicture(*screens[index]);
         if (picture.isNull()) {
             continue;
         }

@@ -1,0 +1,58 @@
+#include "app/ScreenCapture.h"
+
+#include "platform/ui/OffscreenApplication.h"
+#include "support/TemporaryFolder.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace tarvello {
+namespace {
+
+class Filled final : public QWidget {
+public:
+    explicit Filled(QColor colour) : colour_(colour) {
+        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
+
+private:
+    QColor colour_;
+};
+
+TEST(ScreenCaptureTest, AScreenPictureShowsTheWindowsOverBlack) {
+    platform::ensureApplication();
+    testing::TemporaryFolder folder;
+    Filled window(QColor(200, 30, 40));
+    window.setGeometry(100, 120, 200, 80);
+    window.show();
+    Filled glass(QColor(255, 255, 255, 128));
+    glass.setAttribute(Qt::WA_TranslucentBackground);
+    glass.setGeometry(400, 120, 100, 80);
+    glass.show();
+    QGuiApplication::processEvents();
+
+    ScreenCapture capture(QString::fromStdString(folder.path()), 60'000);
+    ASSERT_GE(capture.captureNow(), 1);
+    const QImage picture(QString::fromStdString(folder / "screen-1.png"));
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    ASSERT_EQ(picture.size(), screen);
+    EXPECT_EQ(picture.pixelColor(150, 150), QColor(200, 30, 40));
+    EXPECT_EQ(picture.pixelColor(450, 150), QColor(128, 128, 128))
+        << "a translucent window over black";
+    for (const QPoint uncovered : {QPoint(0, 0), QPoint(screen.width() - 1, screen.height() - 1),
+                                   QPoint(150, 119), QPoint(99, 150)}) {
+        EXPECT_EQ(picture.pixelColor(uncovered), QColor(Qt::black))
+            << uncovered.x() << "," << uncovered.y();
+    }
+}
+
+} // namespace
+} // namespace tarvello
