@@ -1,10 +1,8 @@
 #include "launcher/panel/LauncherDragSupport.h"
 
-#include "foundation/LauncherFileExtensions.h"
+#include "launcher/commands/LauncherFileActions.h"
 #include "platform/core/PropertyList.h"
-#include "platform/fs/Paths.h"
 #include "platform/fs/URL.h"
-#include "platform/text/Folding.h"
 
 namespace tarvello {
 
@@ -44,13 +42,9 @@ launcherGridDragPasteboardItem(const LauncherGridEntry& entry) {
     if (!recent) {
         return std::nullopt;
     }
+    // The file actions' rule: what they would not act on is not dragged either.
     const auto file = fileURL(recent->url);
-    if (!file) {
-        return std::nullopt;
-    }
-    const auto extension = platform::lowercased(platform::pathExtension(file->path()));
-    if (makeLauncherExcludedFileExtensionSet().contains(extension) &&
-        !makeLauncherProjectBundleExtensionSet().contains(extension)) {
+    if (!file || !isLauncherActionableFileURL(file->path())) {
         return std::nullopt;
     }
     platform::PasteboardItem item;
