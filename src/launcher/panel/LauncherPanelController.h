@@ -172,7 +172,8 @@ public:
     static std::vector<LauncherDisplayDescriptor>
     displayDescriptors(const std::map<std::uint32_t, platform::DisplayDescription>& screens);
     // The Dock-edge placement on the display, without asking the Dock.
-    std::optional<LauncherDockPanelResolution> fallbackDockPanelResolution(std::uint32_t displayID);
+    static std::optional<LauncherDockPanelResolution>
+    fallbackDockPanelResolution(std::optional<std::uint32_t> displayID);
 
     // The window itself: a new one for a new interface style, and the Dock anchor kept current.
     void rebuildPanelForAppearanceChange();
@@ -253,7 +254,6 @@ private:
                                                   int remainingAttempts, double delay);
     std::optional<LauncherDockPanelResolution>
     keyboardDockResolutionForDeadline(std::optional<std::uint32_t> displayID) const;
-    void abandonKeyboardDockPresentation(std::uint64_t generation);
     // Ends the wait: a new generation, no deadline, no answer in flight.
     void endKeyboardDockWait();
     void releaseKeyboardDockScrollBoundary();

@@ -35,7 +35,7 @@ std::vector<LauncherDisplayDescriptor> Controller::displayDescriptors(
 }
 
 std::optional<LauncherDockPanelResolution>
-Controller::fallbackDockPanelResolution(std::uint32_t displayID) {
+Controller::fallbackDockPanelResolution(std::optional<std::uint32_t> displayID) {
     TARVELLO_CHECK_MAIN_THREAD();
     return LauncherDockIconResolver::panelResolution(
         std::nullopt, LauncherDockIconResolver::makeSnapshot(std::nullopt, displayID));

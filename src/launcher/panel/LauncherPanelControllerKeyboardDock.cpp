@@ -124,7 +124,7 @@ void Controller::handleKeyboardDockPresentationDeadline(std::uint64_t generation
         scheduleKeyboardDockPresentationDeadline(generation, displayID, remainingAttempts - 1,
                                                  keyboardDockRetryDelay);
     } else {
-        abandonKeyboardDockPresentation(generation);
+        cancelPendingKeyboardDockPresentation();
     }
 }
 
@@ -150,21 +150,7 @@ Controller::keyboardDockResolutionForDeadline(std::optional<std::uint32_t> displ
     if (auto tile = services_.dockLauncher->keyboardPresentationResolution()) {
         return tile;
     }
-    return LauncherDockIconResolver::panelResolution(
-        std::nullopt, LauncherDockIconResolver::makeSnapshot(std::nullopt, displayID));
-}
-
-void Controller::abandonKeyboardDockPresentation(std::uint64_t generation) {
-    if (keyboardDockPresentationCoordinator_.generation != generation ||
-        !hasPendingKeyboardDockPresentation()) {
-        return;
-    }
-    const bool showedBadges = keyboardDockPresentationCoordinator_.pendingIntent->showingBadges;
-    endKeyboardDockWait();
-    releaseKeyboardDockScrollBoundary();
-    if (showedBadges) {
-        services_.keyboard->clearLauncherBadgeContext();
-    }
+    return fallbackDockPanelResolution(displayID);
 }
 
 void Controller::cancelPendingKeyboardDockPresentation() {
