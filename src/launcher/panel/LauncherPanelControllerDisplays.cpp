@@ -92,9 +92,7 @@ bool Controller::repositionForDisplayChange() {
     if (const auto& tile = request.anchor.dockIcon) {
         if (tile->displayID != *target) {
             if (auto fallback = fallbackDockPanelResolution(*target)) {
-                request.preferredDisplayID = fallback->anchor.displayID;
-                request.anchor = LauncherPresentationAnchor::atDockIcon(fallback->anchor);
-                request.dockInteractionAnchor = fallback->anchor;
+                request = request.atDockTile(fallback->anchor);
             }
         }
     } else {
@@ -168,8 +166,7 @@ void Controller::applyDockAnchorRefresh(
         updateVisibleDockToggleInteractionFrame(updated, true);
         return;
     }
-    updated.preferredDisplayID = tile.displayID;
-    updated.anchor = LauncherPresentationAnchor::atDockIcon(tile);
+    updated = request.atDockTile(tile);
     auto screen = launcherScreenForPresentationRequest(updated, platform::Displays::screens(),
                                                        services_.workspace->mouseLocation());
     if (!screen) {

@@ -12,14 +12,6 @@ using Controller = LauncherPanelController;
 
 namespace {
 
-LauncherPresentationRequest atDockTile(LauncherPresentationRequest request,
-                                       const LauncherDockIconAnchor& tile) {
-    request.preferredDisplayID = tile.displayID;
-    request.anchor = LauncherPresentationAnchor::atDockIcon(tile);
-    request.dockInteractionAnchor = tile;
-    return request;
-}
-
 bool isStillFrontmost(const LauncherOriginFocusContext& origin) {
     auto frontmost = platform::Workspace::current().frontmostApplication();
     return frontmost && frontmost->processIdentifier() == origin.processIdentifier;
@@ -39,8 +31,7 @@ bool Controller::presentFromKeyboardAtDock(LauncherPresentationRequest request, 
                                            bool requiresUnchangedFrontmostApplication) {
     if (auto resolution = currentKeyboardDockResolution();
         resolution && !resolution->anchor.isFallback) {
-        return present(atDockTile(std::move(request), resolution->anchor), showingBadges,
-                       pinnedForAutomation);
+        return present(request.atDockTile(resolution->anchor), showingBadges, pinnedForAutomation);
     }
     return presentAtDockForKeyboard(request, showingBadges, pinnedForAutomation,
                                     requiresUnchangedFrontmostApplication);
@@ -94,7 +85,7 @@ void Controller::handleKeyboardDockResolution(
     }
     bool shown = false;
     if (!refused) {
-        shown = present(atDockTile(intent.request, resolution->anchor), intent.showingBadges,
+        shown = present(intent.request.atDockTile(resolution->anchor), intent.showingBadges,
                         intent.pinnedForAutomation);
     }
     if (intent.showingBadges) {

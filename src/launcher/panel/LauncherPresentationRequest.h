@@ -45,6 +45,15 @@ struct LauncherPresentationRequest {
     // Shown without activating the program or handing activation back to the origin.
     bool bypassesDockActivationHandoff = false;
 
+    // The same request beside `tile`, whose clicks then toggle the panel.
+    LauncherPresentationRequest atDockTile(const LauncherDockIconAnchor& tile) const {
+        auto request = *this;
+        request.preferredDisplayID = tile.displayID;
+        request.anchor = LauncherPresentationAnchor::atDockIcon(tile);
+        request.dockInteractionAnchor = tile;
+        return request;
+    }
+
     bool operator==(const LauncherPresentationRequest&) const = default;
 };
 
