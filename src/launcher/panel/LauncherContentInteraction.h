@@ -46,7 +46,8 @@ public:
     void handleTabControlChange(int segment);
     void updateSearchChrome();
     void handleSearchToggle();
-    void openSearch();
+    // True when the search field took the keyboard.
+    bool openSearch();
     void beginSearchWithKeyEvent(const LauncherKeyEvent& event);
     void closeSearch();
     bool focusSearchField();

@@ -64,21 +64,17 @@ void LauncherContentInteraction::handleSearchToggle() {
     }
 }
 
-void LauncherContentInteraction::openSearch() {
+bool LauncherContentInteraction::openSearch() {
     leaveBadgeMode();
     model_.isSearchPresented = true;
     updateSearchChrome();
     model_.requestApplicationIndexIfNeeded();
-    focusSearchField();
+    return focusSearchField();
 }
 
 void LauncherContentInteraction::beginSearchWithKeyEvent(const LauncherKeyEvent& event) {
-    leaveBadgeMode();
-    model_.isSearchPresented = true;
-    updateSearchChrome();
-    model_.requestApplicationIndexIfNeeded();
     // A window that refuses the field drops the key.
-    if (focusSearchField())
+    if (openSearch())
         host_.deliverKeyToSearchField(event);
 }
 
