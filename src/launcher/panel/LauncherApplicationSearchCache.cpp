@@ -120,12 +120,8 @@ Readiness readiness(const LauncherPreparedApplications* prepared) {
 
 } // namespace
 
-const LauncherPreparedApplications* LauncherApplicationSearchCache::preparedOf(const List& list) {
-    return list.search ? &list.search->list() : list.preparation->finishedList();
-}
-
 bool LauncherApplicationSearchCache::isReady(const List& list) {
-    return readiness(preparedOf(list)) == Readiness::current;
+    return readiness(list.preparation->finishedList()) == Readiness::current;
 }
 
 LauncherApplicationSearchCache::List& LauncherApplicationSearchCache::ask(std::optional<List>& slot,
@@ -133,7 +129,7 @@ LauncherApplicationSearchCache::List& LauncherApplicationSearchCache::ask(std::o
                                                                           const Items& index) {
     const auto reusable = [&](const std::optional<List>& list) {
         return holds(list, catalog, index) &&
-               readiness(preparedOf(*list)) != Readiness::otherLocale;
+               readiness(list->preparation->finishedList()) != Readiness::otherLocale;
     };
     if (reusable(slot))
         return *slot;

@@ -61,8 +61,6 @@ private:
     };
 
     static bool holds(const std::optional<List>& list, const Items& catalog, const Items& index);
-    // The list's prepared applications once prepared, else null.
-    static const LauncherPreparedApplications* preparedOf(const List& list);
     // Prepared under the current locale.
     static bool isReady(const List& list);
     std::optional<List>& listFor(bool searching) { return searching ? searchedList_ : rankedList_; }
