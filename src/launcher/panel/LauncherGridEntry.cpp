@@ -9,8 +9,8 @@
 namespace tarvello {
 
 LauncherGridEntry LauncherGridEntry::application(LauncherApplicationItem item) {
-    auto key = "app:" + item.canonicalPath();
-    return {Payload(std::in_place_index<0>, std::move(item)), std::move(key)};
+    const auto canonicalPath = item.canonicalPath();
+    return application(std::move(item), canonicalPath);
 }
 
 LauncherGridEntry LauncherGridEntry::application(LauncherApplicationItem item,
