@@ -3,8 +3,8 @@
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "keyboard/GlobalKeyEventMonitor.h"
 #include "keyboard/KeyboardLayerServices.h"
+#include "keyboard/layers/HintLabels.h"
 #include "keyboard/layers/views/ScrollModeBadgeDrawing.h"
-#include "platform/desktop/Displays.h"
 #include "platform/desktop/OwnWindowRegistry.h"
 #include "platform/ui/QtDisplays.h"
 
@@ -75,18 +75,11 @@ bool TarvelloScrollModeIndicatorView::performPress() {
 }
 
 std::optional<double> TarvelloScrollModeIndicatorView::primaryScreenMaxY() {
-    std::vector<platform::DisplayDescription> screens;
     try {
-        screens = platform::Displays::screens();
+        return primaryScreenHeight();
     } catch (const std::logic_error&) {
         return std::nullopt; // no desktop installed: no screen
     }
-    for (const auto& screen : screens) {
-        if (screen.frame.x == 0 && screen.frame.y == 0) {
-            return screen.frame.maxY();
-        }
-    }
-    return screens.empty() ? std::nullopt : std::optional(screens.front().frame.maxY());
 }
 
 ScrollModeIndicatorPlacement TarvelloScrollModeIndicatorView::placement() const {
