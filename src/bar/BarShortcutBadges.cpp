@@ -164,20 +164,18 @@ void BarShortcutBadges::placePanel(const platform::ScreenRect& barFrame) {
 }
 
 void BarShortcutBadges::attachPanel() {
-    if (panel_->parentWindow() != &bar_) {
+    if (!isPanelAttached()) {
         panel_->setParentWindow(&bar_);
     }
-    isPanelAttached_ = true;
 }
 
 void BarShortcutBadges::hidePanel() {
     if (!panel_) {
         return;
     }
-    if (isPanelAttached_ || panel_->parentWindow() == &bar_) {
+    if (isPanelAttached()) {
         panel_->setParentWindow(nullptr);
     }
-    isPanelAttached_ = false;
     panel_->hide();
 }
 

@@ -59,7 +59,7 @@ public:
     TarvelloShortcutBadgeView* badge(const QWidget& target) const;
     TarvelloShortcutBadgePanel* panel() const { return panel_.get(); }
     TarvelloShortcutBadgeOverlayView& overlayView() const { return *overlay_; }
-    bool isPanelAttached() const { return isPanelAttached_; }
+    bool isPanelAttached() const { return panel_ && panel_->parentWindow() == &bar_; }
     std::size_t entryCount() const { return entries_.size(); }
 
 private:
@@ -79,7 +79,6 @@ private:
     // Until the panel exists the overlay has no parent; then the panel owns it.
     QPointer<TarvelloShortcutBadgeOverlayView> overlay_;
     std::unique_ptr<TarvelloShortcutBadgePanel> panel_;
-    bool isPanelAttached_ = false;
     std::map<const QWidget*, Entry> entries_;
 };
 
