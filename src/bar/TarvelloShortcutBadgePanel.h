@@ -14,8 +14,7 @@ public:
 };
 
 // A frameless panel above every window that never becomes active or takes the keyboard and
-// lets clicks through: the bars float their key badges in one, the keyboard layers' overlays
-// use it too. Main thread.
+// lets clicks through: the bars float their key badges in one. Main thread.
 class TarvelloShortcutBadgePanel final : public QWidget {
     Q_OBJECT
 
