@@ -10,13 +10,11 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace tarvello {
 
@@ -45,11 +43,15 @@ QString elided(const QString& text, double width) {
 } // namespace
 
 ElementSearchChip::ElementSearchChip(QWidget* parent)
-    : QWidget(parent), accentColor_(TarvelloPalette::invertedBadgeFillColor()) {
-    setAttribute(Qt::WA_TranslucentBackground);
+    : PassivePanelButton(parent), accentColor_(TarvelloPalette::invertedBadgeFillColor()) {
     setAutoFillBackground(false);
     setFixedHeight(static_cast<int>(chipHeight));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (onClick) {
+            onClick();
+        }
+    });
 }
 
 void ElementSearchChip::configure(const std::string& text, const std::string& role) {
@@ -119,26 +121,11 @@ void ElementSearchChip::paintEvent(QPaintEvent*) {
     });
 }
 
-void ElementSearchChip::mousePressEvent(QMouseEvent* event) {
-    trackingClick_ = true;
-    event->accept();
-}
-
-void ElementSearchChip::mouseReleaseEvent(QMouseEvent* event) {
-    event->accept();
-    if (!std::exchange(trackingClick_, false)) {
-        return;
-    }
-    if (rect().contains(event->position().toPoint()) && onClick) {
-        onClick();
-    }
-}
-
 void ElementSearchChip::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
         update();
     }
-    QWidget::changeEvent(event);
+    PassivePanelButton::changeEvent(event);
 }
 
 } // namespace tarvello

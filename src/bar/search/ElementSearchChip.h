@@ -1,9 +1,9 @@
 #pragma once
 
+#include "foundation/views/PassivePanelButton.h"
 #include "platform/core/Appearance.h"
 
 #include <QColor>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -13,7 +13,7 @@ namespace tarvello {
 
 // One result of element search: the role's glyph and the element's text on a rounded chip,
 // inverted while selected. A press and a release inside it make a click. Main thread.
-class ElementSearchChip final : public QWidget {
+class ElementSearchChip final : public PassivePanelButton {
     Q_OBJECT
 
 public:
@@ -48,15 +48,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     std::string text_;
     std::optional<std::string> symbolName_;
     platform::DynamicColor accentColor_;
-    bool trackingClick_ = false;
     bool isSelected_ = false;
 };
 
