@@ -73,15 +73,13 @@ void BarShortcutBadges::present(QWidget& target, const std::optional<std::string
 }
 
 void BarShortcutBadges::clear(QWidget& target) {
-    if (auto found = entries_.find(&target); found != entries_.end()) {
-        clearEntry(found->second);
+    auto found = entries_.find(&target);
+    if (found == entries_.end()) {
+        return;
     }
-}
-
-void BarShortcutBadges::clearEntry(Entry& entry) {
-    entry.anchor.reset();
-    if (entry.label && entry.label->textStorage()) {
-        entry.label->setBadgeText(std::nullopt);
+    found->second.anchor.reset();
+    if (auto& label = found->second.label) {
+        label->setBadgeText(std::nullopt);
     }
 }
 

@@ -70,7 +70,6 @@ private:
     };
 
     Entry& entry(QWidget& target);
-    void clearEntry(Entry& entry);
     TarvelloShortcutBadgePanel& makePanel(const platform::ScreenRect& barFrame);
     void attachPanel();
     void placeBadge(Entry& entry);
