@@ -261,8 +261,11 @@ private:
     std::optional<std::uint32_t> panelScreenDisplayID() const;
     void openFileInTerminalApplication(const LauncherRecentItem& item, const std::string& path);
     void openFileInEditorApplication(const LauncherRecentItem& item, const std::string& path);
+    // Counts a use of the application and hands it the file; `whenRefused` runs when it could
+    // not take it (a beep when empty).
     void openURLWithApplication(const std::string& url,
-                                const std::optional<std::string>& applicationURL);
+                                const std::optional<std::string>& applicationURL,
+                                std::function<void()> whenRefused = {});
     void showFileInformation(const std::string& path);
     void endDockFocusHandoff(std::int64_t generation);
     void observeDockFocusHandoffActivation(std::int32_t origin);

@@ -32,7 +32,8 @@ void Controller::openFileInEditorApplication(const LauncherRecentItem& item,
 }
 
 void Controller::openURLWithApplication(const std::string& url,
-                                        const std::optional<std::string>& applicationURL) {
+                                        const std::optional<std::string>& applicationURL,
+                                        std::function<void()> whenRefused) {
     auto& opening = *services_.opening;
     if (!applicationURL) {
         opening.beep();
@@ -41,13 +42,18 @@ void Controller::openURLWithApplication(const std::string& url,
     opening.recordApplicationLaunch(*applicationURL);
     keepOrDismissAfterAction();
     opening.openURLWithApplication(
-        url, *applicationURL, [weak = weak_from_this()](std::optional<std::string> error) {
-            platform::MainQueue::async([weak, failed = error.has_value()] {
+        url, *applicationURL,
+        [weak = weak_from_this(),
+         whenRefused = std::move(whenRefused)](std::optional<std::string> error) {
+            platform::MainQueue::async([weak, whenRefused, failed = error.has_value()] {
                 auto self = weak.lock();
                 if (!self)
                     return;
-                if (failed)
+                if (failed && whenRefused) {
+                    whenRefused();
+                } else if (failed) {
                     self->services_.opening->beep();
+                }
                 self->scheduleLockedKeyboardFocusRestore();
             });
         });

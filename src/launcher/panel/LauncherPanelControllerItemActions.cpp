@@ -3,7 +3,6 @@
 #include "launcher/commands/LauncherRunningApplicationsForItem.h"
 #include "launcher/panel/LauncherPanelContentModel.h"
 #include "launcher/panel/LauncherPanelController.h"
-#include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/Pasteboard.h"
 #include "platform/desktop/Workspace.h"
@@ -80,29 +79,15 @@ void Controller::performFileAction(LauncherSidebarFileAction action,
 void Controller::openFileWithApplication(const LauncherRecentItem& item,
                                          const std::string& applicationURL) {
     TARVELLO_CHECK_MAIN_THREAD();
-    auto& opening = *services_.opening;
     const auto path = launcherActionableFilePath(item.url);
     if (!path || !isOpenableApplicationURL(applicationURL)) {
-        opening.beep();
+        services_.opening->beep();
         return;
     }
     TarvelloSettings::forgetQuickLookAccess(item.url);
-    opening.recordApplicationLaunch(applicationURL);
     markLauncherCatalogFilesStale();
-    keepOrDismissAfterAction();
-    opening.openURLWithApplication(
-        *path, applicationURL,
-        [weak = weak_from_this(), path = *path](std::optional<std::string> error) {
-            platform::MainQueue::async([weak, path, failed = error.has_value()] {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                // The application could not take it: the file is at least shown.
-                if (failed)
-                    revealInFileViewer(path);
-                self->scheduleLockedKeyboardFocusRestore();
-            });
-        });
+    // The application could not take it: the file is at least shown.
+    openURLWithApplication(*path, applicationURL, [path = *path] { revealInFileViewer(path); });
 }
 
 void Controller::openOrRevealPathBarURL(const std::string& url, bool reveal) {
