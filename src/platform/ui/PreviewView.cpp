@@ -148,18 +148,18 @@ std::unique_ptr<PreviewView> PreviewView::make(const std::string& path, Options 
     std::error_code error;
     if (failsForTesting || !std::filesystem::exists(path, error))
         return nullptr;
-    const auto type = QMimeDatabase().mimeTypeForFile(QString::fromStdString(path));
     QWidget* pane = nullptr;
     Kind kind = Kind::placeholder;
     auto view = std::unique_ptr<PreviewView>(new PreviewView(path, kind, parent));
     if (!options.isFolder) {
-        if (type.inherits(QStringLiteral("application/pdf"))) {
+        const auto type = contentType(path);
+        if (type == PreviewContentType::pdf) {
             pane = makePdfPane(path, view.get());
             kind = Kind::pdf;
         } else if (auto image = readImageThumbnail(QString::fromStdString(path), imageLimit)) {
             pane = new ImagePane(std::move(*image), view.get());
             kind = Kind::image;
-        } else if (options.treatAsText || isText(type)) {
+        } else if (options.treatAsText || type == PreviewContentType::text) {
             if (auto text = readText(path)) {
                 pane = makeTextPane(*text, view.get());
                 kind = Kind::text;
