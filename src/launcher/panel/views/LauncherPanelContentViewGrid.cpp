@@ -1,4 +1,5 @@
 #include "launcher/panel/LauncherContentInteraction.h"
+#include "launcher/panel/views/LauncherContentViewHost.h"
 #include "launcher/panel/views/LauncherFilePathBarView.h"
 #include "launcher/panel/views/LauncherGridCollectionItem.h"
 #include "launcher/panel/views/LauncherGridEntryBadge.h"
@@ -255,13 +256,7 @@ void LauncherPanelContentView::updatePageDots() {
         rebuildPageDots();
         return;
     }
-    for (auto* dot : dots) {
-        const bool current = dot->tag() == displayedPage();
-        if (current != dot->isCurrentPage()) {
-            dot->setCurrentPage(current);
-            dot->updateDot();
-        }
-    }
+    host_->markPageDots(displayedPage());
 }
 
 // Dots are added or taken away, never all made again: clearing a query over thousands of
