@@ -19,6 +19,17 @@ namespace {
 constexpr std::array styles{InterfaceStyle::followSystem, InterfaceStyle::light,
                             InterfaceStyle::dark};
 
+// The forced appearance when the toolkit can draw in it.
+std::optional<Appearance> providedAppearance(InterfaceStyle style) {
+    auto forced = forcedAppearance(style);
+    if (forced && ApplicationAppearance::current().canProvide(*forced)) {
+        return forced;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<Appearance> forcedAppearance(InterfaceStyle style) {
     switch (style) {
     case InterfaceStyle::light:
@@ -30,17 +41,6 @@ std::optional<Appearance> forcedAppearance(InterfaceStyle style) {
     }
     return std::nullopt;
 }
-
-// The forced appearance when the toolkit can draw in it.
-std::optional<Appearance> providedAppearance(InterfaceStyle style) {
-    auto forced = forcedAppearance(style);
-    if (forced && ApplicationAppearance::current().canProvide(*forced)) {
-        return forced;
-    }
-    return std::nullopt;
-}
-
-} // namespace
 
 std::span<const InterfaceStyle> allInterfaceStyles() {
     return styles;

@@ -18,6 +18,9 @@ std::string_view rawValue(InterfaceStyle style);
 // Exact and case-sensitive.
 std::optional<InterfaceStyle> interfaceStyleFromRawValue(std::string_view raw);
 
+// The appearance `style` forces on the windows; none for following the system.
+std::optional<platform::Appearance> forcedAppearance(InterfaceStyle style);
+
 // The demo appearance in demo mode, else the stored style (anything unknown follows the system).
 InterfaceStyle interfaceStyle();
 // Always writes, posts nothing (the caller applies the style); nothing in demo mode.

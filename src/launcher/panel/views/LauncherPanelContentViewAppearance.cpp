@@ -30,18 +30,6 @@ platform::DynamicColor withAlpha(const platform::DynamicColor& color, double alp
     return adjusted;
 }
 
-std::optional<platform::Appearance> styleAppearance() {
-    switch (TarvelloSettings::interfaceStyle()) {
-    case TarvelloSettings::InterfaceStyle::light:
-        return platform::Appearance::light;
-    case TarvelloSettings::InterfaceStyle::dark:
-        return platform::Appearance::dark;
-    case TarvelloSettings::InterfaceStyle::followSystem:
-        break;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 const platform::DynamicColor& LauncherPanelContentView::launcherSidebarBorderColor() {
@@ -59,7 +47,8 @@ void LauncherPanelContentView::changeEvent(QEvent* event) {
 void LauncherPanelContentView::applyAppearance() {
     isApplyingAppearance_ = true;
     // The user's interface style, not only the system's, decides the look.
-    platform::QtApplicationAppearance::setWindowAppearance(*this, styleAppearance());
+    platform::QtApplicationAppearance::setWindowAppearance(
+        *this, TarvelloSettings::forcedAppearance(TarvelloSettings::interfaceStyle()));
     isApplyingAppearance_ = false;
     const auto appearance = platform::widgetAppearance(*this);
     const auto resolve = [appearance](const platform::DynamicColor& color) {
