@@ -392,12 +392,16 @@ void LauncherGridButton::showEvent(QShowEvent* event) {
 void LauncherGridButton::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
-        titleField_->setTextColor(P::sharedLabelColor());
-        subtitleField_->setTextColor(P::sharedSecondaryLabelColor());
-        notificationBadgeView_->update();
-        refreshHoverFromMouseLocation();
-        refreshAppearance();
+        refreshForAppearanceChange();
     }
+}
+
+void LauncherGridButton::refreshForAppearanceChange() {
+    titleField_->setTextColor(P::sharedLabelColor());
+    subtitleField_->setTextColor(P::sharedSecondaryLabelColor());
+    notificationBadgeView_->update();
+    refreshHoverFromMouseLocation();
+    refreshAppearance();
 }
 
 } // namespace tarvello

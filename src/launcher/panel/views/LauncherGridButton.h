@@ -97,6 +97,8 @@ public:
     bool hasActiveDrag() const { return hasActiveDrag_; }
     void refreshHoverFromMouseLocation();
     void refreshAppearance();
+    // Labels, badge, pointer state and layer again, as after a change of appearance.
+    void refreshForAppearanceChange();
     // The colours the tile's layer has now.
     const std::optional<platform::RGBAColor>& layerBackgroundColor() const { return background_; }
     double layerBorderWidth() const { return borderWidth_; }

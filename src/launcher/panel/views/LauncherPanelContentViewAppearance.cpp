@@ -1,6 +1,5 @@
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
-#include "foundation/views/TarvelloNotificationBadgeView.h"
 #include "launcher/panel/LauncherContentInteraction.h"
 #include "launcher/panel/views/LauncherContentViewHost.h"
 #include "launcher/panel/views/LauncherFilePathBarView.h"
@@ -97,13 +96,8 @@ void LauncherPanelContentView::refreshGridItemAppearance() {
         if (!item) {
             continue;
         }
-        auto& tile = item->launcherButton();
-        tile.titleField().setTextColor(P::sharedLabelColor());
-        tile.subtitleField().setTextColor(P::sharedSecondaryLabelColor());
-        tile.notificationBadgeView().update();
         // The panel may come up under a resting pointer.
-        tile.refreshHoverFromMouseLocation();
-        tile.refreshAppearance();
+        item->launcherButton().refreshForAppearanceChange();
     }
 }
 
