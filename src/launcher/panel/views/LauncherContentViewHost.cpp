@@ -30,8 +30,6 @@ namespace tarvello {
 
 namespace P = TarvelloPalette;
 
-LauncherKeyEvent launcherKeyEvent(const platform::KeyInput& input);
-
 namespace {
 
 LauncherKeyEvent keyEventOf(const QKeyEvent& event) {
