@@ -12,36 +12,29 @@ namespace tarvello {
 
 LauncherLayerView::LauncherLayerView(QWidget* parent) : QWidget(parent) {}
 
-void LauncherLayerView::setBackgroundColor(std::optional<platform::RGBAColor> color) {
-    if (background_ == color)
+template <typename Value>
+void LauncherLayerView::change(Value& property, Value value) {
+    if (property == value)
         return;
-    background_ = color;
+    property = std::move(value);
     picture_ = {};
     update();
+}
+
+void LauncherLayerView::setBackgroundColor(std::optional<platform::RGBAColor> color) {
+    change(background_, color);
 }
 
 void LauncherLayerView::setBorderColor(std::optional<platform::RGBAColor> color) {
-    if (borderColor_ == color)
-        return;
-    borderColor_ = color;
-    picture_ = {};
-    update();
+    change(borderColor_, color);
 }
 
 void LauncherLayerView::setBorderWidth(double width) {
-    if (borderWidth_ == width)
-        return;
-    borderWidth_ = width;
-    picture_ = {};
-    update();
+    change(borderWidth_, width);
 }
 
 void LauncherLayerView::setCornerRadius(double radius) {
-    if (cornerRadius_ == radius)
-        return;
-    cornerRadius_ = radius;
-    picture_ = {};
-    update();
+    change(cornerRadius_, radius);
 }
 
 void paintLauncherLayer(QPainter& painter, const QRectF& bounds, double cornerRadius,

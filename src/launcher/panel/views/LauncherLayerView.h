@@ -36,6 +36,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Sets a property the picture is drawn from; a new value draws it again.
+    template <typename Value>
+    void change(Value& property, Value value);
+
     std::optional<platform::RGBAColor> background_;
     std::optional<platform::RGBAColor> borderColor_;
     double borderWidth_ = 0;
