@@ -34,11 +34,6 @@ struct Column {
 
 } // namespace
 
-bool framesMatch(const DesktopRect& a, const DesktopRect& b, double tolerance) {
-    return std::abs(a.minX() - b.minX()) < tolerance && std::abs(a.minY() - b.minY()) < tolerance &&
-           std::abs(a.width - b.width) < tolerance && std::abs(a.height - b.height) < tolerance;
-}
-
 bool areNearEqual(const DesktopRect& a, const DesktopRect& b) {
     return framesMatch(a, b, nearEqualTolerance);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Geometry.h"
 
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -11,7 +12,12 @@
 namespace tarvello {
 
 // Each of minX, minY, width and height differs by less than `tolerance`.
-bool framesMatch(const platform::DesktopRect& a, const platform::DesktopRect& b, double tolerance);
+template <class Space>
+bool framesMatch(const platform::BasicRect<Space>& a, const platform::BasicRect<Space>& b,
+                 double tolerance) {
+    return std::abs(a.minX() - b.minX()) < tolerance && std::abs(a.minY() - b.minY()) < tolerance &&
+           std::abs(a.width - b.width) < tolerance && std::abs(a.height - b.height) < tolerance;
+}
 bool areNearEqual(const platform::DesktopRect& a, const platform::DesktopRect& b);
 
 // Columns left to right, top to bottom within a column.

@@ -85,15 +85,4 @@ private:
     std::map<std::uint32_t, RestoreMemory> restoreMemory_;
 };
 
-// The frame of a window in screen space, from its accessibility position and size; none
-// unless both read as geometry. `primaryHeight` flips between the two spaces.
-std::optional<platform::ScreenRect> readWindowFrame(const platform::AXElement& window,
-                                                    double primaryHeight);
-// Position, size, then position again (an application may clamp the first move to its old
-// size); the answers are not looked at.
-void writeWindowFrame(const platform::AXElement& window, const platform::ScreenRect& frame,
-                      double primaryHeight);
-// Each of minX, minY, width and height differs by less than 10 points.
-bool framesNearlyEqual(const platform::ScreenRect& a, const platform::ScreenRect& b);
-
 } // namespace tarvello

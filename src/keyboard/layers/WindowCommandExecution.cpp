@@ -2,6 +2,7 @@
 #include "foundation/TarvelloSettingsKeyboard.h"
 #include "keyboard/layers/HintLabels.h"
 #include "keyboard/layers/ScrollModeController.h"
+#include "keyboard/layers/ScrollTargetRules.h"
 #include "keyboard/layers/WindowCommandController.h"
 #include "keyboard/layers/WindowCommandKeys.h"
 #include "keyboard/layers/WindowPlacementGeometry.h"
@@ -57,19 +58,28 @@ std::optional<std::uint32_t> windowNumberOf(const AXElement& window) {
     return answer.windowNumber;
 }
 
-platform::DesktopPoint accessibilityPosition(const ScreenRect& frame, double primaryHeight) {
-    return {frame.x, primaryHeight - frame.maxY()};
-}
-
 void setPosition(const AXElement& window, const ScreenRect& frame, double primaryHeight) {
     accessibility().setAttributeValue(
         window, platform::AXAttribute::position,
-        platform::AXValue(accessibilityPosition(frame, primaryHeight)));
+        platform::AXValue(platform::toDesktopSpace(frame, primaryHeight).origin()));
 }
 
-// What a frame command reports to scroll mode: its result in accessibility space.
-DesktopRect toAccessibilitySpace(const ScreenRect& frame, double primaryHeight) {
-    return platform::toDesktopSpace(frame, primaryHeight);
+// The frame of a window in screen space; none unless position and size both read as geometry.
+std::optional<ScreenRect> readWindowFrame(const AXElement& window, double primaryHeight) {
+    auto frame = platform::copyFrame(accessibility(), window);
+    if (!frame) {
+        return std::nullopt;
+    }
+    return platform::toScreenSpace(*frame, primaryHeight);
+}
+
+// Position, size, then position again (an application may clamp the first move to its old
+// size); the answers are not looked at.
+void writeWindowFrame(const AXElement& window, const ScreenRect& frame, double primaryHeight) {
+    setPosition(window, frame, primaryHeight);
+    accessibility().setAttributeValue(window, platform::AXAttribute::size,
+                                      platform::AXValue(frame.size()));
+    setPosition(window, frame, primaryHeight);
 }
 
 // The dimensions a size-first command changes: the width of the left and right edge moves,
@@ -107,27 +117,6 @@ bool revealInFileViewer(const std::string& fileURL) {
 }
 
 } // namespace
-
-std::optional<ScreenRect> readWindowFrame(const AXElement& window, double primaryHeight) {
-    auto frame = platform::copyFrame(accessibility(), window);
-    if (!frame) {
-        return std::nullopt;
-    }
-    return platform::toScreenSpace(*frame, primaryHeight);
-}
-
-void writeWindowFrame(const AXElement& window, const ScreenRect& frame, double primaryHeight) {
-    setPosition(window, frame, primaryHeight);
-    accessibility().setAttributeValue(window, platform::AXAttribute::size,
-                                      platform::AXValue(frame.size()));
-    setPosition(window, frame, primaryHeight);
-}
-
-bool framesNearlyEqual(const ScreenRect& a, const ScreenRect& b) {
-    auto near = [](double x, double y) { return std::abs(x - y) < nearlyEqualTolerance; };
-    return near(a.minX(), b.minX()) && near(a.minY(), b.minY()) && near(a.width, b.width) &&
-           near(a.height, b.height);
-}
 
 std::optional<WindowCommandController::RestoreMemory>
 WindowCommandController::restoreMemory(std::uint32_t windowNumber) const {
@@ -250,7 +239,7 @@ void WindowCommandController::restorePreviousFrame(const AXElement& window,
     auto applied = readWindowFrame(window, *height).value_or(saved);
     restoreMemory_[*number] = {*current, applied};
     reportFrameToScrollMode(request.processIdentifier, request.scrollGeneration,
-                            toAccessibilitySpace(applied, *height));
+                            platform::toDesktopSpace(applied, *height));
 }
 
 std::optional<DesktopRect> WindowCommandController::applyFrameCommand(WindowCommand command,
@@ -287,12 +276,12 @@ std::optional<DesktopRect> WindowCommandController::applyFrameCommand(WindowComm
         writeWindowFrame(window, {current->x, current->y, target.width, target.height}, h);
         auto readBack = readWindowFrame(window, h);
         if (!readBack) {
-            return toAccessibilitySpace(target, h);
+            return platform::toDesktopSpace(target, h);
         }
         if (!sizeChanged(placement, *current, *readBack)) {
             // The application kept its size: put the window back where it was.
             writeWindowFrame(window, *current, h);
-            return toAccessibilitySpace(readWindowFrame(window, h).value_or(*current), h);
+            return platform::toDesktopSpace(readWindowFrame(window, h).value_or(*current), h);
         }
         ScreenRect next =
             placement >= 22
@@ -302,7 +291,7 @@ std::optional<DesktopRect> WindowCommandController::applyFrameCommand(WindowComm
                                             readBack->height},
                                            usable);
         setPosition(window, next, h);
-        return toAccessibilitySpace(readWindowFrame(window, h).value_or(next), h);
+        return platform::toDesktopSpace(readWindowFrame(window, h).value_or(next), h);
     }
     writeWindowFrame(window, target, h);
     // What the application accepted, not what was asked: scroll events must land on the window.
@@ -311,7 +300,7 @@ std::optional<DesktopRect> WindowCommandController::applyFrameCommand(WindowComm
     if (!isNudge) {
         rememberFrameForRestore(window, *current, applied);
     }
-    return toAccessibilitySpace(applied, h);
+    return platform::toDesktopSpace(applied, h);
 }
 
 void WindowCommandController::rememberFrameForRestore(const AXElement& window,
@@ -327,7 +316,7 @@ void WindowCommandController::rememberFrameForRestore(const AXElement& window,
     auto saved = previous;
     if (auto found = restoreMemory_.find(*number);
         found != restoreMemory_.end() &&
-        framesNearlyEqual(found->second.lastAppliedFrame, previous)) {
+        framesMatch(found->second.lastAppliedFrame, previous, nearlyEqualTolerance)) {
         saved = found->second.savedFrame;
     }
     restoreMemory_[*number] = {saved, applied};
