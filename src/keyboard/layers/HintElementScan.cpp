@@ -242,11 +242,7 @@ std::vector<HintElement> scanApplicationElements(int processIdentifier, HintDisp
         }
     }
 
-    auto window =
-        platform::copyElementAttribute(ax, application, platform::AXAttribute::focusedWindow);
-    if (!window) {
-        window = platform::copyElementAttribute(ax, application, platform::AXAttribute::mainWindow);
-    }
+    auto window = platform::copyFocusedOrMainWindow(ax, application);
     if (!window) {
         return {};
     }
@@ -269,11 +265,7 @@ std::optional<ScreenRect> focusedWindowFrame(int processIdentifier, double prima
                                              const DesktopRect& screensFrame) {
     auto& ax = accessibility();
     auto application = bounded(ax.applicationElement(processIdentifier));
-    auto window =
-        platform::copyElementAttribute(ax, application, platform::AXAttribute::focusedWindow);
-    if (!window) {
-        window = platform::copyElementAttribute(ax, application, platform::AXAttribute::mainWindow);
-    }
+    auto window = platform::copyFocusedOrMainWindow(ax, application);
     if (!window) {
         return std::nullopt;
     }

@@ -6,7 +6,6 @@
 #include "keyboard/layers/WindowPlacementGeometry.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
-#include "platform/desktop/AXNames.h"
 #include "platform/desktop/AXReads.h"
 #include "platform/desktop/Accessibility.h"
 #include "platform/desktop/Displays.h"
@@ -36,12 +35,7 @@ RefreshScan scanWindowForRefresh(std::int32_t processIdentifier) {
     auto& accessibility = platform::Accessibility::current();
     auto application = accessibility.applicationElement(processIdentifier);
     accessibility.setMessagingTimeout(application, refreshMessagingTimeout);
-    auto window = platform::copyElementAttribute(accessibility, application,
-                                                 platform::AXAttribute::focusedWindow);
-    if (!window) {
-        window = platform::copyElementAttribute(accessibility, application,
-                                                platform::AXAttribute::mainWindow);
-    }
+    auto window = platform::copyFocusedOrMainWindow(accessibility, application);
     RefreshScan scan;
     scan.frame = window ? platform::copyFrame(accessibility, *window) : std::nullopt;
     if (scan.frame) {

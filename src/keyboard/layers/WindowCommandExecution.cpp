@@ -41,15 +41,6 @@ void beepOnMain() {
     platform::MainQueue::async([] { KeyboardLayerServices::current().beep->beep(); });
 }
 
-std::optional<AXElement> targetWindow(const AXElement& application) {
-    if (auto window = platform::copyElementAttribute(accessibility(), application,
-                                                     platform::AXAttribute::focusedWindow)) {
-        return window;
-    }
-    return platform::copyElementAttribute(accessibility(), application,
-                                          platform::AXAttribute::mainWindow);
-}
-
 std::optional<std::uint32_t> windowNumberOf(const AXElement& window) {
     auto answer = accessibility().windowNumber(window);
     if (answer.error != platform::AXError::success || answer.windowNumber == 0) {
@@ -152,7 +143,7 @@ void WindowCommandController::executeCommand(const Command& request) {
     }
     auto application = accessibility().applicationElement(request.processIdentifier);
     accessibility().setMessagingTimeout(application, messagingTimeout);
-    auto window = targetWindow(application);
+    auto window = platform::copyFocusedOrMainWindow(accessibility(), application);
     if (!window) {
         beepOnMain();
         return;

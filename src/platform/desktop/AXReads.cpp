@@ -34,6 +34,15 @@ AXElementList copyElementsAttribute(Accessibility& accessibility, const AXElemen
     return {};
 }
 
+std::optional<AXElement> copyFocusedOrMainWindow(Accessibility& accessibility,
+                                                 const AXElement& application) {
+    if (auto window =
+            copyElementAttribute(accessibility, application, AXAttribute::focusedWindow)) {
+        return window;
+    }
+    return copyElementAttribute(accessibility, application, AXAttribute::mainWindow);
+}
+
 std::optional<DesktopRect> copyFrame(Accessibility& accessibility, const AXElement& element) {
     auto position = accessibility.copyAttributeValue(element, AXAttribute::position);
     auto* origin = position.get<DesktopPoint>();

@@ -21,6 +21,9 @@ std::optional<AXElement> copyElementAttribute(Accessibility& accessibility,
 // Empty when unreadable or not a list of elements.
 AXElementList copyElementsAttribute(Accessibility& accessibility, const AXElement& element,
                                     std::string_view attribute);
+// An application's "AXFocusedWindow", else its "AXMainWindow".
+std::optional<AXElement> copyFocusedOrMainWindow(Accessibility& accessibility,
+                                                 const AXElement& application);
 // "AXPosition" and "AXSize", both required, in global top-left coordinates.
 std::optional<DesktopRect> copyFrame(Accessibility& accessibility, const AXElement& element);
 // Empty on error.
