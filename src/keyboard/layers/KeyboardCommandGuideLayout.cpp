@@ -66,10 +66,6 @@ void append(std::vector<GuidePill>& pills, std::vector<GuidePill> more) {
                  std::make_move_iterator(more.end()));
 }
 
-bool intersects(const ScreenRect& a, const ScreenRect& b) {
-    return a.intersectionArea(b) > 0;
-}
-
 } // namespace
 
 TileGlyphRegion tileGlyphRegion(TileGlyph glyph) {
@@ -253,19 +249,12 @@ std::vector<GuidePill> displayMovePills(const ScreenRect& v,
         return {};
     }
     auto sorted = sortedScreensLeftToRight(displays);
-    auto holds = [&](auto test) {
-        return std::find_if(sorted.begin(), sorted.end(),
-                            [&](const platform::DisplayDescription& d) { return test(d.frame); });
-    };
-    auto found = holds([&](const ScreenRect& frame) { return frame.contains(v.center()); });
-    if (found == sorted.end()) {
-        found = holds([&](const ScreenRect& frame) { return intersects(frame, v); });
-    }
-    if (found == sorted.end()) {
+    auto found = displayHoldingFrame(v, sorted);
+    if (!found) {
         return {};
     }
     auto n = sorted.size();
-    auto current = static_cast<std::size_t>(found - sorted.begin());
+    auto current = *found;
     auto next = (current + 1) % n;
     auto previous = (current + n - 1) % n;
     auto onDisplay = [&](const char* text, std::size_t index) {

@@ -73,10 +73,6 @@ ScreenRect moved(const ScreenRect& c, double dx, double dy) {
     return {c.x + dx, c.y + dy, c.width, c.height};
 }
 
-bool intersects(const ScreenRect& a, const ScreenRect& b) {
-    return a.intersectionArea(b) > 0;
-}
-
 bool isSameScreen(const DisplayDescription& a, const DisplayDescription& b) {
     return a.displayID == b.displayID && a.frame == b.frame;
 }
@@ -105,17 +101,25 @@ ScreenRect usableFrame(const DisplayDescription& display) {
     return usableFrame(display, tiledWindowMarginsEnabled());
 }
 
-std::optional<std::size_t> screenForWindowFrame(const ScreenRect& frame,
-                                                const std::vector<DisplayDescription>& screens) {
-    for (std::size_t index = 0; index < screens.size(); ++index) {
-        if (screens[index].frame.contains(frame.center())) {
+std::optional<std::size_t> displayHoldingFrame(const ScreenRect& frame,
+                                               const std::vector<DisplayDescription>& displays) {
+    for (std::size_t index = 0; index < displays.size(); ++index) {
+        if (displays[index].frame.contains(frame.center())) {
             return index;
         }
     }
-    for (std::size_t index = 0; index < screens.size(); ++index) {
-        if (intersects(screens[index].frame, frame)) {
+    for (std::size_t index = 0; index < displays.size(); ++index) {
+        if (displays[index].frame.intersectionArea(frame) > 0) {
             return index;
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> screenForWindowFrame(const ScreenRect& frame,
+                                                const std::vector<DisplayDescription>& screens) {
+    if (auto held = displayHoldingFrame(frame, screens)) {
+        return held;
     }
     if (screens.empty()) {
         return std::nullopt;

@@ -32,8 +32,10 @@ platform::ScreenRect usableFrame(const platform::DisplayDescription& display,
                                  bool tiledWindowMargins);
 platform::ScreenRect usableFrame(const platform::DisplayDescription& display);
 
-// The display whose frame holds the window's centre, else the first it meets, else the first;
-// none only without displays.
+// The display whose frame holds the frame's centre, else the first it meets; none otherwise.
+std::optional<std::size_t> displayHoldingFrame(const platform::ScreenRect& frame,
+                                               const std::vector<platform::DisplayDescription>&);
+// The display holding the window, else the first; none only without displays.
 std::optional<std::size_t> screenForWindowFrame(const platform::ScreenRect& frame,
                                                 const std::vector<platform::DisplayDescription>&);
 
