@@ -20,16 +20,22 @@ std::invalid_argument noProcess(int processIdentifier) {
     return std::invalid_argument("no process " + std::to_string(processIdentifier));
 }
 
+// Under the world's lock; throws when the process does not run.
+SimulatedWorld::Application& runningApplicationLocked(SimulatedWorld& world,
+                                                      int processIdentifier) {
+    auto* application = world.applicationLocked(processIdentifier);
+    if (!application) {
+        throw noProcess(processIdentifier);
+    }
+    return *application;
+}
+
 // Sets one scripted answer of a running application.
 template <class Value>
 void setApplicationValue(SimulatedWorld& world, int processIdentifier,
                          Value SimulatedWorld::Application::*field, Value value) {
     std::lock_guard lock(world.mutex);
-    auto* application = world.applicationLocked(processIdentifier);
-    if (!application) {
-        throw noProcess(processIdentifier);
-    }
-    application->*field = std::move(value);
+    runningApplicationLocked(world, processIdentifier).*field = std::move(value);
 }
 
 // The frontmost application receives the keys.
@@ -356,11 +362,8 @@ void SimulatedDesktop::setWindowOrder(const std::vector<std::uint32_t>& frontToB
 
 AXElement SimulatedDesktop::applicationElement(int processIdentifier) const {
     std::lock_guard lock(world_->mutex);
-    auto* application = world_->applicationLocked(processIdentifier);
-    if (!application) {
-        throw noProcess(processIdentifier);
-    }
-    return world_->elementLocked(application->node);
+    auto& application = runningApplicationLocked(*world_, processIdentifier);
+    return world_->elementLocked(application.node);
 }
 
 AXElement SimulatedDesktop::windowElement(std::uint32_t number) const {
@@ -416,12 +419,8 @@ void SimulatedDesktop::injectActionError(const AXElement& element, const std::st
 void SimulatedDesktop::injectHitTestError(int processIdentifier, AXError code,
                                           std::optional<int> times) {
     std::lock_guard lock(world_->mutex);
-    auto* application = world_->applicationLocked(processIdentifier);
-    if (!application) {
-        throw noProcess(processIdentifier);
-    }
-    world_->injections[{application->node, SimulatedCall::hitTest, ""}] = {axErrorCode(code),
-                                                                           times};
+    auto& application = runningApplicationLocked(*world_, processIdentifier);
+    world_->injections[{application.node, SimulatedCall::hitTest, ""}] = {axErrorCode(code), times};
 }
 
 void SimulatedDesktop::setAttributeSettable(const AXElement& element, const std::string& attribute,
@@ -444,13 +443,10 @@ void SimulatedDesktop::setMultipleAttributeCountMismatch(const AXElement& elemen
 
 void SimulatedDesktop::setFocusedElement(int processIdentifier, const AXElement& element) {
     change([&](SimulatedEffects& effects) {
-        auto* application = world_->applicationLocked(processIdentifier);
-        if (!application) {
-            throw noProcess(processIdentifier);
-        }
-        application->focusedElement = element.isNull() ? 0 : tokenOf(element);
-        world_->notifyLocked(application->focusedElement ? application->focusedElement
-                                                         : application->node,
+        auto& application = runningApplicationLocked(*world_, processIdentifier);
+        application.focusedElement = element.isNull() ? 0 : tokenOf(element);
+        world_->notifyLocked(application.focusedElement ? application.focusedElement
+                                                        : application.node,
                              AXNotification::focusedUIElementChanged, effects);
     });
 }
@@ -478,23 +474,17 @@ std::optional<DesktopRect> SimulatedDesktop::windowBounds(std::uint32_t number) 
 
 std::optional<bool> SimulatedDesktop::enhancedUserInterface(int processIdentifier) const {
     std::lock_guard lock(world_->mutex);
-    auto* application = world_->applicationLocked(processIdentifier);
-    if (!application) {
-        throw noProcess(processIdentifier);
-    }
-    return application->assistiveSwitches.enhancedUserInterface;
+    auto& application = runningApplicationLocked(*world_, processIdentifier);
+    return application.assistiveSwitches.enhancedUserInterface;
 }
 
 void SimulatedDesktop::scriptEnhancedUserInterfaceWrites(int processIdentifier, bool value,
                                                          std::vector<AXError> answers,
                                                          std::optional<AXError> afterwards) {
     std::lock_guard lock(world_->mutex);
-    auto* application = world_->applicationLocked(processIdentifier);
-    if (!application) {
-        throw noProcess(processIdentifier);
-    }
-    application->enhancedUserInterfaceAnswers[value] = {answers.begin(), answers.end()};
-    application->enhancedUserInterfaceLastingAnswers[value] = afterwards;
+    auto& application = runningApplicationLocked(*world_, processIdentifier);
+    application.enhancedUserInterfaceAnswers[value] = {answers.begin(), answers.end()};
+    application.enhancedUserInterfaceLastingAnswers[value] = afterwards;
 }
 
 std::vector<ApplicationActivationCall> SimulatedDesktop::applicationActivationCalls() const {

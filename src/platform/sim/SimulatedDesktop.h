@@ -141,11 +141,11 @@ public:
     // The application refuses the workspace's requests to quit, or quits when asked again.
     void setRefusesTermination(int processIdentifier, bool refuses);
     std::vector<ApplicationActivationCall> applicationActivationCalls() const;
+    // What the application's "AXEnhancedUserInterface" holds now (none: no value).
+    std::optional<bool> enhancedUserInterface(int processIdentifier) const;
     // How the application answers writes of "AXEnhancedUserInterface" with `value` (it must
     // accept the switch, `AssistiveSwitchScript`): these answers one write each, then
     // `afterwards` for every later one (none: accepted). A success answer is an accepted write.
-    // What the application's "AXEnhancedUserInterface" holds now (none: no value).
-    std::optional<bool> enhancedUserInterface(int processIdentifier) const;
     void scriptEnhancedUserInterfaceWrites(int processIdentifier, bool value,
                                            std::vector<AXError> answers,
                                            std::optional<AXError> afterwards = std::nullopt);
