@@ -99,13 +99,8 @@ SimulatedWindowCapture::pictureLocked(std::uint32_t number,
         return std::nullopt;
     }
     const auto& bounds = window->bounds;
-    double scale = world_->displays.empty() ? 1 : world_->displays.front().setup.backingScaleFactor;
-    for (const auto& display : world_->displays) {
-        if (display.setup.bounds.contains(bounds.center())) {
-            scale = display.setup.backingScaleFactor;
-            break;
-        }
-    }
+    const auto* display = world_->displayUnderLocked(bounds);
+    double scale = display ? display->setup.backingScaleFactor : 1;
     double width = std::round(bounds.width * scale);
     double height = std::round(bounds.height * scale);
     if (!(width >= 1 && height >= 1 && width <= maximumPixelExtent &&

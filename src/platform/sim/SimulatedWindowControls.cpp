@@ -64,16 +64,9 @@ void SimulatedWorld::zoomWindowLocked(std::uint32_t number, SimulatedEffects& ef
         moveWindowLocked(number, *unzoomed, effects);
         return;
     }
-    if (displays.empty()) {
+    const auto* display = displayUnderLocked(window->bounds);
+    if (!display) {
         return;
-    }
-    DesktopPoint centre = window->bounds.center();
-    const auto* display = &displays.front();
-    for (const auto& candidate : displays) {
-        if (candidate.setup.bounds.contains(centre)) {
-            display = &candidate;
-            break;
-        }
     }
     window->unzoomedBounds = window->bounds;
     moveWindowLocked(number, display->setup.visibleBounds.value_or(display->setup.bounds), effects);

@@ -265,14 +265,18 @@ void SimulatedWorld::bringToFrontLocked(std::uint32_t number) {
     windowOrder.insert(windowOrder.begin(), number);
 }
 
-std::uint64_t SimulatedWorld::spaceUnderLocked(const DesktopRect& bounds) const {
-    DesktopPoint centre{bounds.midX(), bounds.midY()};
+const SimulatedWorld::Display* SimulatedWorld::displayUnderLocked(const DesktopRect& bounds) const {
     for (const auto& display : displays) {
-        if (display.setup.bounds.contains(centre)) {
-            return display.currentSpace;
+        if (display.setup.bounds.contains(bounds.center())) {
+            return &display;
         }
     }
-    return displays.empty() ? 0 : displays.front().currentSpace;
+    return displays.empty() ? nullptr : &displays.front();
+}
+
+std::uint64_t SimulatedWorld::spaceUnderLocked(const DesktopRect& bounds) const {
+    const auto* display = displayUnderLocked(bounds);
+    return display ? display->currentSpace : 0;
 }
 
 // Checked before anything changes, so a launch that does not fit leaves the world as it was.

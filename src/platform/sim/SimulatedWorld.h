@@ -261,6 +261,8 @@ public:
     Application* applicationForSerialNumberLocked(const ProcessSerialNumber& serialNumber);
     Window* windowLocked(std::uint32_t number);
     Display* displayLocked(std::uint32_t id);
+    // The display holding the centre of `bounds`, else the first; none without displays.
+    const Display* displayUnderLocked(const DesktopRect& bounds) const;
     AXElement elementLocked(std::uint64_t token) const;
     std::optional<std::uint32_t> enclosingWindowLocked(std::uint64_t token);
     bool isOnScreenLocked(const Window& window) const;
