@@ -1,11 +1,12 @@
 #include "platform/linux/LinuxApplicationLaunch.h"
 
+#include "platform/fs/FileStatus.h"
+
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 #include <memory>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarvello::platform {
@@ -21,11 +22,6 @@ std::string takeMessage(GError* error) {
 // Runs in the child between fork and exec.
 void enterFolder(gpointer folder) {
     (void)chdir(static_cast<const char*>(folder));
-}
-
-bool isFolder(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 } // namespace
@@ -59,7 +55,7 @@ std::optional<std::string> openWithDesktopEntry(const std::string& path,
         return std::nullopt;
     }
     // A terminal, say: it opens where it starts.
-    std::string folder = isFolder(path) ? path : path.substr(0, path.find_last_of('/') + 1);
+    std::string folder = isDirectory(path) ? path : path.substr(0, path.find_last_of('/') + 1);
     if (!g_desktop_app_info_launch_uris_as_manager(application.get(), nullptr, nullptr,
                                                    G_SPAWN_SEARCH_PATH, enterFolder, folder.data(),
                                                    nullptr, nullptr, &error)) {
