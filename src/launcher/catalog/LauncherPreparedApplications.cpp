@@ -11,6 +11,7 @@
 #include <cmath>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace tarvello {
 
@@ -156,8 +157,9 @@ LauncherPreparedApplications::prepare(std::vector<LauncherApplicationItem> items
     list->locale_ = platform::currentLocaleIdentifier();
     bool demo = isDemoModeEnabled();
     auto provider = LauncherApplicationUsageProvider::currentPointer();
+    std::unordered_set<std::string> dockPinnedPaths;
     if (!demo) {
-        list->dockPinnedPaths_ = provider->dockPinnedApplicationSelectionKeys();
+        dockPinnedPaths = provider->dockPinnedApplicationSelectionKeys();
     }
     CanonicalPathResolver resolver;
     std::unordered_map<std::string, PathEntries> entriesByPath;
@@ -188,11 +190,10 @@ LauncherPreparedApplications::prepare(std::vector<LauncherApplicationItem> items
         });
         const auto& entry = list->entries_.back();
         list->nameSummaries_.push_back(entry.name.summary(list->nameTexts_));
-        list->rankFacts_.push_back(
-            {.addedAt = item.addedAt,
-             .runningStatePriority = item.runningStatePriority(),
-             .running = item.shownRunningState().has_value(),
-             .dockPinned = list->dockPinnedPaths_.contains(entry.canonicalPath)});
+        list->rankFacts_.push_back({.addedAt = item.addedAt,
+                                    .runningStatePriority = item.runningStatePriority(),
+                                    .running = item.shownRunningState().has_value(),
+                                    .dockPinned = dockPinnedPaths.contains(entry.canonicalPath)});
     }
     for (std::size_t index = 0; index < list->entries_.size(); ++index) {
         auto& entry = list->entries_[index];

@@ -13,7 +13,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace tarvello {
@@ -85,7 +84,6 @@ public:
     const std::vector<RankFacts>& rankFacts() const { return rankFacts_; }
     const std::string& locale() const { return locale_; }
     bool hasSharedCanonicalPaths() const { return hasSharedCanonicalPaths_; }
-    const std::unordered_set<std::string>& dockPinnedPaths() const { return dockPinnedPaths_; }
     const std::shared_ptr<const Usage>& usage() const { return usage_; }
     // Prepared for every query of one character under the list's locale; none for others.
     const CharacterMatches* characterMatches(char character) const;
@@ -109,7 +107,6 @@ private:
     std::vector<RankFacts> rankFacts_;
     std::string locale_;
     bool hasSharedCanonicalPaths_ = false;
-    std::unordered_set<std::string> dockPinnedPaths_;
     std::shared_ptr<const Usage> usage_;
     std::array<std::optional<CharacterMatches>, 128> characterMatches_;
     std::array<std::vector<std::uint64_t>, 128> entriesHoldingByte_;
