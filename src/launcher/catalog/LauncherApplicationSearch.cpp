@@ -2,6 +2,7 @@
 
 #include "app/runtime/LaunchSwitches.h"
 #include "launcher/catalog/LauncherApplicationSearchCandidate.h"
+#include "launcher/catalog/LauncherDemoFixtures.h"
 
 #include <algorithm>
 #include <array>
@@ -278,9 +279,7 @@ LauncherApplicationRankingMetricsMap LauncherApplicationSearch::rankingMetrics()
         std::optional<Record> usage;
         bool pinned = false;
         if (demo) {
-            auto position = static_cast<std::int64_t>(index);
-            usage = Record{std::max<std::int64_t>(count - position, 1),
-                           now.addingSeconds(-6.0 * 3600.0 * static_cast<double>(position))};
+            usage = demoLauncherUsageRecord(static_cast<std::int64_t>(index), count, now);
         } else {
             usage = usage_->records[index];
             pinned = list_->rankFacts()[index].dockPinned;

@@ -1,6 +1,7 @@
 #include "app/runtime/DemoReferenceDate.h"
 #include "app/runtime/LaunchSwitches.h"
 #include "launcher/catalog/LauncherApplicationSearchCandidate.h"
+#include "launcher/catalog/LauncherDemoFixtures.h"
 
 #include <algorithm>
 
@@ -32,9 +33,7 @@ void LauncherApplicationSearch::rank(std::span<Candidate> candidates,
         std::optional<Record> usage;
         bool pinned = false;
         if (demo) {
-            auto position = static_cast<std::int64_t>(candidate.sourcePosition);
-            usage = Record{std::max<std::int64_t>(count - position, 1),
-                           reference.addingSeconds(-6.0 * 3600.0 * static_cast<double>(position))};
+            usage = demoLauncherUsageRecord(candidate.sourcePosition, count, reference);
         } else {
             usage = usage_->records[candidate.sourceEntry];
             pinned = source.dockPinned;

@@ -1,7 +1,7 @@
 #include "launcher/catalog/LauncherDemoFixtures.h"
 
-#include "launcher/catalog/ApplicationBundleIdentifier.h"
 #include "app/runtime/DemoReferenceDate.h"
+#include "launcher/catalog/ApplicationBundleIdentifier.h"
 
 #include <algorithm>
 
@@ -119,6 +119,12 @@ LauncherSnapshot makeDemoApplicationFixtures(const std::optional<std::string>& d
     return snapshot;
 }
 
+LauncherApplicationUsageRecord demoLauncherUsageRecord(std::int64_t position, std::int64_t count,
+                                                       platform::Date reference) {
+    return {.usageCount = std::max<std::int64_t>(count - position, 1),
+            .lastUsedAt = reference.addingSeconds(-6.0 * 3600.0 * static_cast<double>(position))};
+}
+
 LauncherApplicationUsageTable
 makeDemoLauncherUsageRecords(const std::vector<LauncherApplicationItem>& items) {
     auto reference = initDemoReferenceDate();
@@ -127,11 +133,7 @@ makeDemoLauncherUsageRecords(const std::vector<LauncherApplicationItem>& items) 
     for (std::int64_t position = 0; position < count; ++position) {
         const auto& item = items[static_cast<std::size_t>(position)];
         records.insert_or_assign(item.canonicalPath(),
-                                 LauncherApplicationUsageRecord{
-                                     .usageCount = std::max<std::int64_t>(count - position, 1),
-                                     .lastUsedAt = reference.addingSeconds(
-                                         -6.0 * 3600.0 * static_cast<double>(position)),
-                                 });
+                                 demoLauncherUsageRecord(position, count, reference));
     }
     return records;
 }

@@ -4,6 +4,7 @@
 #include "launcher/catalog/LauncherApplicationUsageProvider.h"
 #include "launcher/catalog/LauncherSnapshot.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +17,12 @@ namespace tarvello {
 LauncherSnapshot makeDemoApplicationFixtures(const std::optional<std::string>& demoContentFolder);
 
 // Usage that stands in for learned usage in demo mode: the item at position p of n items gets
-// n - p uses (at least 1), the last one p * 6 hours before the demo reference date. Keyed by
-// canonical path; a later item with the same key replaces the earlier record.
+// n - p uses (at least 1), the last one p * 6 hours before `reference`.
+LauncherApplicationUsageRecord demoLauncherUsageRecord(std::int64_t position, std::int64_t count,
+                                                       platform::Date reference);
+
+// The demo usage of every item, against the demo reference date. Keyed by canonical path; a
+// later item with the same key replaces the earlier record.
 LauncherApplicationUsageTable
 makeDemoLauncherUsageRecords(const std::vector<LauncherApplicationItem>& items);
 
