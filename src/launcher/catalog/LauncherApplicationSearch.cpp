@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -20,15 +19,12 @@ using ByteSet = LauncherNameMatcher::ByteSet;
 // The entries holding every byte of `bytes`, a bit per entry, into `words`.
 void markEntriesHolding(const LauncherPreparedApplications& list, const ByteSet& bytes,
                         std::vector<std::uint64_t>& words) {
-    for (unsigned word = 0; word < bytes.size(); ++word) {
-        for (auto bits = bytes[word]; bits != 0; bits &= bits - 1) {
-            const auto& holding =
-                list.entriesHoldingByte(word * 64 + static_cast<unsigned>(std::countr_zero(bits)));
-            for (std::size_t index = 0; index < words.size(); ++index) {
-                words[index] &= holding[index];
-            }
+    forEachSetBit(bytes, [&](std::size_t byte) {
+        const auto& holding = list.entriesHoldingByte(static_cast<unsigned>(byte));
+        for (std::size_t index = 0; index < words.size(); ++index) {
+            words[index] &= holding[index];
         }
-    }
+    });
 }
 
 } // namespace
@@ -178,18 +174,14 @@ void LauncherApplicationSearch::matchNames(const PreparedQuery& query, std::size
         }
     }
     matched_.clear();
-    for (std::size_t word = 0; word < pool.size(); ++word) {
-        for (auto bits = pool[word]; bits != 0; bits &= bits - 1) {
-            auto entry = static_cast<std::uint32_t>(word * 64) +
-                         static_cast<std::uint32_t>(std::countr_zero(bits));
-            if (entry >= count) {
-                break;
-            }
+    forEachSetBit(pool, [&](std::size_t index) {
+        auto entry = static_cast<std::uint32_t>(index);
+        if (index < count) {
             if (auto match = matchOf(query, entry)) {
                 matched_.push_back({entry, *match});
             }
         }
-    }
+    });
 }
 
 std::vector<const LauncherApplicationItem*>

@@ -7,7 +7,6 @@
 #include "platform/text/StringComparison.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <numeric>
 #include <unordered_map>
@@ -60,17 +59,6 @@ assignStaticRanks(const std::vector<LauncherPreparedApplications::Entry>& entrie
     return order;
 }
 
-using ByteSet = LauncherNameMatcher::ByteSet;
-
-template <class Visit>
-void forEachBit(const ByteSet& set, Visit visit) {
-    for (unsigned word = 0; word < set.size(); ++word) {
-        for (auto bits = set[word]; bits != 0; bits &= bits - 1) {
-            visit(word * 64 + static_cast<unsigned>(std::countr_zero(bits)));
-        }
-    }
-}
-
 using CharacterMatches = LauncherPreparedApplications::CharacterMatches;
 
 // Appends per-tier lists one after another, noting where each tier starts.
@@ -101,7 +89,7 @@ void LauncherPreparedApplications::prepareCharacterMatches(
     std::array<Tiers, 128> irregular;
     for (auto entry : staticOrder) {
         const auto& facts = rankFacts_[entry];
-        forEachBit(nameSummaries_[entry].bytes, [&](unsigned bit) {
+        forEachSetBit(nameSummaries_[entry].bytes, [&](std::size_t bit) {
             if (!queries[bit]) {
                 return;
             }
@@ -132,7 +120,7 @@ void LauncherPreparedApplications::prepareCharacterMatches(
 void LauncherPreparedApplications::prepareByteSets() {
     auto words = (entries_.size() + 63) / 64;
     for (std::size_t entry = 0; entry < entries_.size(); ++entry) {
-        forEachBit(nameSummaries_[entry].bytes, [&](unsigned bit) {
+        forEachSetBit(nameSummaries_[entry].bytes, [&](std::size_t bit) {
             auto& set = entriesHoldingByte_[bit];
             set.resize(words);
             set[entry / 64] |= std::uint64_t{1} << (entry % 64);

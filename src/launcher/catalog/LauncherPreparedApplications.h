@@ -6,6 +6,8 @@
 #include "platform/core/Date.h"
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -16,6 +18,16 @@
 #include <vector>
 
 namespace tarvello {
+
+// Calls `visit` with the number of each set bit of `words` (64 a word), lowest first.
+template <class Words, class Visit>
+void forEachSetBit(const Words& words, Visit visit) {
+    for (std::size_t word = 0; word < std::size(words); ++word) {
+        for (auto bits = words[word]; bits != 0; bits &= bits - 1) {
+            visit(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+        }
+    }
+}
 
 // Everything a keystroke needs of a list of applications, worked out once: folded names, keys,
 // name order, learned usage and Dock pins. Immutable once made; make it off the main thread,
