@@ -58,8 +58,6 @@ struct UTextCloser {
     void operator()(UText* text) const { utext_close(text); }
 };
 
-} // namespace
-
 // Ends of the code points of valid UTF-8 text in which no two code points join: every one of
 // them has the grapheme break property Other, so each is a cluster of its own. None otherwise.
 std::optional<std::vector<std::size_t>> ownClusterEnds(std::string_view text) {
@@ -77,6 +75,8 @@ std::optional<std::vector<std::size_t>> ownClusterEnds(std::string_view text) {
     }
     return ends;
 }
+
+} // namespace
 
 void forEachGrapheme(std::string_view text,
                      const std::function<bool(std::string_view cluster)>& visit) {
