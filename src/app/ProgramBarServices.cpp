@@ -1,5 +1,6 @@
 #include "app/ProgramBarServices.h"
 
+#include "app/ProgramContextMenuSources.h"
 #include "app/ProgramDetailPanelMonitors.h"
 #include "bar/BarPanel.h"
 #include "bar/TarvelloDetailPanelController.h"
@@ -107,6 +108,27 @@ void installProgramWindowContextMenu(const ShellServices& shell) {
                             AlertPresenter::Presentation::modal);
         };
     }
+    auto sources = std::make_shared<ProgramContextMenuSources>();
+    ContextMenuSources::serviceSlot().replace(sources);
+    auto beep = services.beep;
+    services.performApplicationAction = [sources, beep](LauncherSidebarApplicationAction action,
+                                                        const std::string& applicationKey) {
+        if (auto item = sources->applicationItem(applicationKey)) {
+            LauncherPanelController::shared().performApplicationAction(action, *item);
+        } else if (beep) {
+            beep();
+        }
+    };
+    services.openRecentItem = [sources, beep](const LauncherRecentItem& recent,
+                                              const std::string& applicationKey) {
+        auto item = sources->applicationItem(applicationKey);
+        auto url = item ? item->installedApplicationURL() : std::nullopt;
+        if (url) {
+            LauncherPanelController::shared().openFileWithApplication(recent, *url);
+        } else if (beep) {
+            beep();
+        }
+    };
     TarvelloWindowContextMenuController::serviceSlot().replace(
         std::make_shared<TarvelloWindowContextMenuController>(std::move(services)));
 }

@@ -2,6 +2,7 @@
 
 #include "launcher/catalog/LauncherRecentItem.h"
 #include "launcher/commands/LauncherAXMenu.h"
+#include "launcher/commands/LauncherSidebarRow.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/ServiceSlot.h"
 
@@ -15,36 +16,8 @@
 
 namespace tarvello {
 
-// The rows of the Launcher's sidebar that the application menu shows, as the Launcher gives
-// them for a selected application.
-struct ContextMenuWindowRow {
-    std::uint32_t windowID = 0;
-    std::string title;
-    std::string subtitle;
-    std::optional<std::string> systemImageName;
-};
-
-struct ContextMenuRecentFileRow {
-    LauncherRecentItem item;
-    std::string title;
-    bool isEnabled = true;
-};
-
-struct ContextMenuActionRow {
-    enum class Action { open, revealInFinder, toggleVisibility, quit };
-    Action action = Action::open;
-    std::string title;
-    std::string shortcutText;
-    std::string systemImageName;
-    bool isEnabled = true;
-};
-
-struct ContextMenuRows {
-    std::vector<ContextMenuWindowRow> windows;
-    std::vector<std::vector<ContextMenuRecentFileRow>> recentFiles;
-    std::vector<LauncherAXMenuCommandItem> recommendedCommands;
-    std::vector<ContextMenuActionRow> actions;
-};
+// The Launcher sidebar's rows of a selected application, as the application menu shows them.
+using ContextMenuRows = std::vector<LauncherSidebarRow>;
 
 struct ContextMenuMenuTree {
     std::vector<LauncherAXMenuNode> roots;

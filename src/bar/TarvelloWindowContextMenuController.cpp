@@ -3,6 +3,7 @@
 #include "app/runtime/LaunchSwitches.h"
 #include "bar/model/ContextMenuPlacement.h"
 #include "foundation/ApplicationBundlePath.h"
+#include "launcher/catalog/LauncherDemoFixtures.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/WindowServer.h"
@@ -35,6 +36,16 @@ std::optional<std::string> trimmedNonEmpty(const std::optional<std::string>& tex
     return trimmed.empty() ? std::nullopt : std::optional(trimmed);
 }
 
+// The demo catalog's application of a fixture window's title; empty when there is none.
+std::string demoApplicationKey(const std::string& title) {
+    for (const auto& application : makeDemoApplicationFixtures(std::nullopt).applications) {
+        if (application.name == title) {
+            return application.canonicalPath();
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 TarvelloWindowContextMenuController::TarvelloWindowContextMenuController(Services services)
@@ -65,7 +76,7 @@ void TarvelloWindowContextMenuController::presentMenu(std::uint32_t windowID, QW
     auto window = Windows::lookupWindow(windowID);
     if (!window && demoTitle && isDemoModeEnabled()) {
         ++presentationGeneration_;
-        popUpContextMenu(makeApplicationMenu(windowID, *demoTitle), source);
+        gatherApplicationMenu(windowID, *demoTitle, demoApplicationKey(*demoTitle), source);
         return;
     }
     if (!window) {
@@ -250,14 +261,18 @@ std::shared_ptr<platform::MenuModel> TarvelloWindowContextMenuController::makeAp
     menu->title = name;
 
     std::vector<platform::MenuItem> windows;
-    for (const auto& row : rows.windows) {
-        auto item =
-            actionItem(row.title, row.systemImageName ? row.systemImageName->c_str() : nullptr,
-                       Action{Action::FocusWindow{row.windowID}});
-        auto shown = Windows::lookupWindow(row.windowID);
+    for (const auto& row : rows) {
+        const auto* shownWindow = row.as<LauncherSidebarWindowItem>();
+        if (!shownWindow) {
+            continue;
+        }
+        const auto& symbol = shownWindow->systemImageName;
+        auto item = actionItem(shownWindow->title, symbol ? symbol->c_str() : nullptr,
+                               Action{Action::FocusWindow{shownWindow->windowID}});
+        auto shown = Windows::lookupWindow(shownWindow->windowID);
         item.state =
             shown && shown->isFocused ? platform::MenuItemState::on : platform::MenuItemState::off;
-        item.toolTip = row.subtitle;
+        item.toolTip = shownWindow->subtitle;
         windows.push_back(std::move(item));
     }
     appendMenuItemGroup(std::move(windows), *menu);
@@ -269,8 +284,12 @@ std::shared_ptr<platform::MenuModel> TarvelloWindowContextMenuController::makeAp
     }
     auto unique = uniqueShortcutSignatures(rootPointers, resolved);
     std::vector<platform::MenuItem> commands;
-    for (const auto& recommended : rows.recommendedCommands) {
-        auto item = commandItem(recommended, resolved, nullptr);
+    for (const auto& row : rows) {
+        const auto* recommended = row.as<LauncherSidebarRow::RecommendedCommand>();
+        if (!recommended) {
+            continue;
+        }
+        auto item = commandItem(recommended->command, resolved, nullptr);
         if (auto star = platform::SymbolImage::named("star.fill")) {
             item.image = *star;
         }
@@ -300,15 +319,16 @@ std::shared_ptr<platform::MenuModel> TarvelloWindowContextMenuController::makeAp
     appendMenuItemGroup(windowActionItems(window.get(), windowID, true), *menu);
 
     std::vector<platform::MenuItem> actions;
-    for (const auto& row : rows.actions) {
-        using Kind = ContextMenuActionRow::Action;
-        if (row.action != Kind::toggleVisibility && row.action != Kind::quit) {
+    for (const auto& row : rows) {
+        using Kind = LauncherSidebarApplicationAction;
+        const auto* action = row.as<LauncherSidebarActionItem>();
+        if (!action || (action->action != Kind::toggleVisibility && action->action != Kind::quit)) {
             continue;
         }
-        auto item = actionItem(row.title, row.systemImageName.c_str(),
-                               Action{Action::ApplicationAction{row.action, applicationKey}});
-        item.isEnabled = row.isEnabled;
-        item.toolTip = row.shortcutText;
+        auto item = actionItem(action->title, action->systemImageName.c_str(),
+                               Action{Action::ApplicationAction{action->action, applicationKey}});
+        item.isEnabled = action->isEnabled;
+        item.toolTip = action->shortcutText;
         actions.push_back(std::move(item));
     }
     for (auto& item : forceQuitItems(window.get())) {
@@ -322,10 +342,12 @@ std::vector<platform::MenuItem>
 TarvelloWindowContextMenuController::recentFileItems(const ContextMenuRows& rows,
                                                      const std::string& applicationKey) {
     std::vector<platform::MenuItem> items;
-    for (const auto& files : rows.recentFiles) {
-        if (files.empty()) {
+    for (const auto& row : rows) {
+        const auto* recentFiles = row.as<LauncherSidebarRow::ApplicationRecentFiles>();
+        if (!recentFiles || recentFiles->items.empty()) {
             continue;
         }
+        const auto& files = recentFiles->items;
         platform::MenuItem recent;
         recent.title = "Recent Files";
         if (auto image = platform::SymbolImage::named("clock.arrow.circlepath")) {

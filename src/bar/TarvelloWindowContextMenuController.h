@@ -55,7 +55,7 @@ struct TarvelloWindowContextMenuAction {
         ResolvedAXMenuCommand resolved;
     };
     struct ApplicationAction {
-        ContextMenuActionRow::Action action;
+        LauncherSidebarApplicationAction action;
         std::string applicationKey;
     };
     struct OpenRecentItem {
@@ -102,7 +102,7 @@ public:
         // quitting an application, opening a recent file with it.
         std::function<void(const LauncherAXMenuCommandItem&, const ResolvedAXMenuCommand&)>
             performMenuCommand;
-        std::function<void(ContextMenuActionRow::Action, const std::string& applicationKey)>
+        std::function<void(LauncherSidebarApplicationAction, const std::string& applicationKey)>
             performApplicationAction;
         std::function<void(const LauncherRecentItem&, const std::string& applicationKey)>
             openRecentItem;

@@ -61,6 +61,8 @@ const DynamicColor& systemRedColor();
 const DynamicColor& systemOrangeColor();
 // The desktop's control accent, the same in both appearances.
 const DynamicColor& controlAccentColor();
+// The desktop's mint at alpha 0.92: the Launcher's mark of the frontmost window.
+const DynamicColor& frontmostWindowMintColor();
 
 // The bar's scroll legend (opaque) and its two hairlines; the element search field's ground.
 const DynamicColor& scrollLegendBackgroundColor();

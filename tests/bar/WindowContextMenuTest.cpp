@@ -252,10 +252,23 @@ TEST_F(WindowContextMenuTest, ADemoWindowShowsItsApplicationMenu) {
     EXPECT_EQ(beeps, 1);
     env.process().setArguments({"tarvello", "--tarvello-demo-mode"});
     controller->presentMenu(900002, *button, "Calculator");
+    env.scheduler().runUntilIdle();
     ASSERT_NE(menus->open(), nullptr);
     EXPECT_EQ(menus->open()->menu->title, "Calculator");
 
-    auto menu = controller->makeApplicationMenu(21, "Editor");
+    using Action = LauncherSidebarApplicationAction;
+    ContextMenuRows rows{LauncherSidebarRow::window(
+                             {21, "Notes", "Frontmost window", "record.circle.fill", std::nullopt}),
+                         LauncherSidebarRow::applicationRecentFiles(
+                             {{{"Plan.txt", "/home/me/Plan.txt"}, "Plan.txt", "", true}}),
+                         LauncherSidebarRow::applicationAction(
+                             {Action::toggleVisibility, "Hide", "⌘H", "eye.slash.fill", true}),
+                         LauncherSidebarRow::applicationAction(
+                             {Action::quit, "Quit", "⌘Q", "xmark.circle.fill", true})};
+    auto menu = controller->makeApplicationMenu(21, "Editor", "/Applications/Editor.app", rows);
+    EXPECT_EQ(titles(*menu), (std::vector<std::string>{"Notes", "-", "Recent Files", "-", "Menu",
+                                                       "-", "Minimize Window", "Zoom Window",
+                                                       "Close Window", "-", "Hide", "Quit"}));
     for (auto appearance : {platform::Appearance::light, platform::Appearance::dark}) {
         env.appearance().setForcedAppearance(appearance);
         auto shown = platform::QtMenuPresenter::makeMenu(*menu, nullptr);
@@ -296,11 +309,11 @@ public:
     ContextMenuRows buildRows(const std::string&, const std::vector<LauncherAXMenuNode>&,
                               const RecentItems& recentItems) override {
         ContextMenuRows rows = baseRows;
-        std::vector<ContextMenuRecentFileRow> files;
+        std::vector<LauncherSidebarApplicationRecentItem> files;
         for (const auto& item : recentItems) {
-            files.push_back({item, item.title, true});
+            files.push_back({item, item.title, "", true});
         }
-        rows.recentFiles.push_back(files);
+        rows.push_back(LauncherSidebarRow::applicationRecentFiles(files));
         return rows;
     }
 
@@ -327,10 +340,12 @@ protected:
         sources->tree.roots = {file};
         sources->tree.commands = {
             {*save.command, {0, 0}, 501, LauncherMenuShortcutPresentation{"⌘S", "s", 8}}};
-        sources->baseRows.windows = {{21, "Notes", "Editor", "macwindow"}};
-        sources->baseRows.actions = {
-            {ContextMenuActionRow::Action::open, "Open", "", "arrow.up.forward", true},
-            {ContextMenuActionRow::Action::quit, "Quit", "⌘Q", "xmark.circle", true}};
+        using Action = LauncherSidebarApplicationAction;
+        sources->baseRows = {LauncherSidebarRow::window({21, "Notes", "Editor", "macwindow"}),
+                             LauncherSidebarRow::applicationAction(
+                                 {Action::open, "Open", "", "arrow.up.forward", true}),
+                             LauncherSidebarRow::applicationAction(
+                                 {Action::quit, "Quit", "⌘Q", "xmark.circle", true})};
     }
     static LauncherRecentItem
     recent(std::string title, LauncherRecentItem::Kind kind = LauncherRecentItem::Kind::file) {

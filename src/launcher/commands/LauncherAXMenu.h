@@ -50,6 +50,9 @@ struct LauncherAXMenuNode {
     std::string menuPathDescription;
     std::vector<LauncherAXMenuNode> children;
     std::optional<LauncherAXMenuCommandItem> command;
+
+    // Compares level by level too, so any depth is safe.
+    bool operator==(const LauncherAXMenuNode& other) const;
 };
 
 // A harvested command with where it stands in the menu bar and the process it belongs to.
