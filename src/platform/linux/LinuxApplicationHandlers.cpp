@@ -49,6 +49,25 @@ bool declaresType(GAppInfo* application, const std::string& mimeType) {
     return false;
 }
 
+// Whether some folder of desktop entries has no mimeinfo.cache. GIO then leaves that folder's
+// entries out of its type lists as soon as another folder has a cache (the desktop-file tools
+// keep one in /usr/share/applications, none in the user's own folder). Read once, as GIO reads
+// its folders once.
+bool someApplicationFolderLacksMIMECache() {
+    static const bool lacks = [] {
+        std::vector<std::string> folders{g_get_user_data_dir()};
+        for (const gchar* const* folder = g_get_system_data_dirs(); *folder; ++folder) {
+            folders.emplace_back(*folder);
+        }
+        return std::any_of(folders.begin(), folders.end(), [](const std::string& folder) {
+            const auto applications = folder + "/applications";
+            return g_file_test(applications.c_str(), G_FILE_TEST_IS_DIR) &&
+                   !g_file_test((applications + "/mimeinfo.cache").c_str(), G_FILE_TEST_EXISTS);
+        });
+    }();
+    return lacks;
+}
+
 std::vector<std::string> applicationsForMIMEType(const std::optional<std::string>& mimeType) {
     if (!mimeType) {
         return {};
@@ -58,11 +77,12 @@ std::vector<std::string> applicationsForMIMEType(const std::optional<std::string
     for (GList* node = list.get(); node != nullptr; node = node->next) {
         appendOnce(files, desktopFileOf(static_cast<GAppInfo*>(node->data)));
     }
-    if (!files.empty()) {
+    if (!files.empty() && !someApplicationFolderLacksMIMECache()) {
         return files;
     }
     // GIO maps types to applications through the folders' mimeinfo.cache, which a system
-    // without the desktop-file tools lacks: then every entry's own MimeType= list is read.
+    // without the desktop-file tools lacks, and so may a folder of its own: then every entry's
+    // own MimeType= list is read.
     const GObjectPtr<GAppInfo> preferred(g_app_info_get_default_for_type(mimeType->c_str(), FALSE));
     if (preferred) {
         appendOnce(files, desktopFileOf(preferred.get()));
