@@ -29,11 +29,11 @@ function(tarvello_library folder)
   set_property(GLOBAL APPEND PROPERTY TARVELLO_LIBRARIES ${name})
 endfunction()
 
-# tarvello_tests(<folder under tests> [LIBS targets...] [RESOURCE_LOCK names...])
+# tarvello_tests(<folder under tests> [LIBS targets...] [RESOURCE_LOCK names...] [LABELS names...])
 # Builds every .cpp of the folder into one GoogleTest program, linked to the folder's library.
 # Each suite of the program is one ctest entry (see tarvello_register_suites).
 function(tarvello_tests folder)
-  cmake_parse_arguments(ARG "" "" "LIBS;RESOURCE_LOCK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;RESOURCE_LOCK;LABELS" ${ARGN})
   string(REPLACE "/" "_" base "tarvello_${folder}")
   set(name "${base}_tests")
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
@@ -47,8 +47,32 @@ function(tarvello_tests folder)
   endif()
   target_link_libraries(${name} PRIVATE ${libs} tarvello_testsupport GTest::gmock_main)
   tarvello_use_precompiled_header(${name} test)
-  tarvello_register_suites(${name} "${folder}" RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  tarvello_register_suites(${name} "${folder}" RESOURCE_LOCK ${ARG_RESOURCE_LOCK}
+                           LABELS ${ARG_LABELS})
 endfunction()
+
+# ---- What a test sees of the machine ----
+# Every entry runs with the user's folders, the machine's configuration folders, the session
+# bus and the display taken away and with the fonts of tests/fonts.conf alone, so that a user's
+# mimeapps.list, recently-used.xbel, icons or fonts and a desktop's bus never join a test. The
+# machine's data folders (/usr/share: the MIME database, icon themes) stay; a test that needs
+# desktop entries brings its own (support/FixtureDesktopEntries.h). See docs/test-environment.md.
+set(tarvello_test_home "${CMAKE_BINARY_DIR}/test-home")
+foreach(sub config config-dirs data cache runtime)
+  file(MAKE_DIRECTORY "${tarvello_test_home}/${sub}")
+endforeach()
+file(CHMOD "${tarvello_test_home}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(tarvello_test_environment
+    "QT_QPA_PLATFORM=offscreen"
+    "XDG_CONFIG_HOME=${tarvello_test_home}/config"
+    "XDG_CONFIG_DIRS=${tarvello_test_home}/config-dirs"
+    "XDG_DATA_HOME=${tarvello_test_home}/data"
+    "XDG_CACHE_HOME=${tarvello_test_home}/cache"
+    "XDG_RUNTIME_DIR=${tarvello_test_home}/runtime"
+    "FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/tests/fonts.conf")
+set(tarvello_test_environment_removed
+    "DBUS_SESSION_BUS_ADDRESS=unset:" "DISPLAY=unset:" "WAYLAND_DISPLAY=unset:")
+# ---- end of what a test sees ----
 
 # ---- One ctest entry per GoogleTest suite ----
 # A process per test case spends most of its time starting (Qt, ICU, OpenSSL, sanitizers); a
@@ -57,16 +81,21 @@ endfunction()
 # listed right after linking; ctest reads that list through the directory's include file.
 # RESOURCE_LOCK names keep the program's suites from running beside others holding the same lock.
 function(tarvello_register_suites target folder)
-  cmake_parse_arguments(ARG "" "" "RESOURCE_LOCK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "RESOURCE_LOCK;LABELS" ${ARGN})
   set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND "${CMAKE_COMMAND}" "-DTEST_EXECUTABLE=$<TARGET_FILE:${target}>"
             "-DSUITES_FILE=${suites_file}" -P "${CMAKE_SOURCE_DIR}/cmake/TarvelloTestSuites.cmake"
     VERBATIM)
   set(properties "WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]")
-  string(APPEND properties " ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 600")
+  string(APPEND properties " ENVIRONMENT [==[${tarvello_test_environment}]==]")
+  string(APPEND properties " ENVIRONMENT_MODIFICATION [==[${tarvello_test_environment_removed}]==]")
+  string(APPEND properties " TIMEOUT 600")
   if(ARG_RESOURCE_LOCK)
     string(APPEND properties " RESOURCE_LOCK [==[${ARG_RESOURCE_LOCK}]==]")
+  endif()
+  if(ARG_LABELS)
+    string(APPEND properties " LABELS [==[${ARG_LABELS}]==]")
   endif()
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT "\

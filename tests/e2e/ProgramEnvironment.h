@@ -33,10 +33,12 @@ inline std::optional<std::string> passwordDatabaseHome() {
 }
 
 // What the program needs to start headless, with HOME at the real login home so that the
-// runtime guard accepts a normal launch whatever HOME the test runner has.
+// runtime guard accepts a normal launch whatever HOME the test runner has, and the tests' own
+// fonts.
 inline std::map<std::string, std::string> offscreenEnvironment() {
     std::map<std::string, std::string> environment{{"QT_QPA_PLATFORM", "offscreen"}};
-    for (const char* name : {"PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    for (const char* name :
+         {"PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "FONTCONFIG_FILE"}) {
         if (const char* value = std::getenv(name)) {
             environment[name] = value;
         }

@@ -48,10 +48,9 @@ protected:
 TEST_F(LauncherHandlersOverGIOTest, TheDefaultLeadsAndAFolderOffersNoFileManager) {
     const auto notes = temporary / "notes.txt";
     std::ofstream(notes) << "text";
-    const auto forText = urls(launcherOpenWithCandidates({.title = "notes.txt", .url = notes}, {}));
-    ASSERT_FALSE(forText.empty());
-    EXPECT_EQ(forText.front(), desktopFile("fixture-viewer.desktop"));
-    EXPECT_THAT(forText, Contains(desktopFile("fixture-editor.desktop")));
+    EXPECT_EQ(urls(launcherOpenWithCandidates({.title = "notes.txt", .url = notes}, {})),
+              (std::vector<std::string>{desktopFile("fixture-viewer.desktop"),
+                                        desktopFile("fixture-editor.desktop")}));
 
     const auto forFolder =
         urls(launcherOpenWithCandidates({.title = "Work",

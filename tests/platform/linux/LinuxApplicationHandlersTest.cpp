@@ -3,7 +3,7 @@
 #include "platform/fs/URL.h"
 #include "support/FixtureDesktopEntries.h"
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,9 +11,6 @@
 
 namespace tarvello::platform {
 namespace {
-
-using ::testing::Contains;
-using ::testing::Not;
 
 // Desktop entries and a mimeapps.list in XDG folders of their own. GIO reads these folders once
 // per process, and each test suite runs in a process of its own.
@@ -32,21 +29,23 @@ protected:
     LinuxApplicationHandlers handlers;
 };
 
+// The default leads; the user's own editor counts though only the shared folder has a type
+// cache; and nothing of the machine's joins.
 TEST_F(LinuxApplicationHandlersTest, HandlersOfFilesFoldersAndTypes) {
     const auto notes = *folder / "notes.txt";
     std::ofstream(notes) << "text";
-    EXPECT_THAT(handlers.applicationURLsToOpenURL(notes),
-                Contains(desktopFile("fixture-editor.desktop")));
-    EXPECT_EQ(handlers.applicationURLToOpenURL(notes), desktopFile("fixture-viewer.desktop"));
-    EXPECT_THAT(handlers.applicationURLsToOpenURL(notes),
-                Not(Contains(desktopFile("fixture-files.desktop"))));
+    const auto viewer = desktopFile("fixture-viewer.desktop");
+    EXPECT_EQ(handlers.applicationURLsToOpenURL(notes),
+              (std::vector<std::string>{viewer, desktopFile("fixture-editor.desktop")}));
+    EXPECT_EQ(handlers.applicationURLToOpenURL(notes), viewer);
 
     EXPECT_EQ(handlers.applicationURLToOpenURL(folder->path()),
               desktopFile("fixture-files.desktop"));
     EXPECT_EQ(handlers.applicationURLToOpenContentType("public.folder"),
               desktopFile("fixture-files.desktop"));
-    EXPECT_THAT(handlers.applicationURLsToOpenContentType("public.png"),
-                Contains(desktopFile("fixture-viewer.desktop")));
+    EXPECT_EQ(handlers.applicationURLsToOpenContentType("public.png"),
+              std::vector<std::string>{viewer});
+    EXPECT_EQ(handlers.applicationURLToOpenContentType("public.png"), viewer);
     EXPECT_TRUE(handlers.applicationURLsToOpenContentType("dyn.ext.00").empty());
 
     EXPECT_EQ(handlers.applicationURLsWithBundleIdentifier("fixture-editor.desktop"),
@@ -57,7 +56,8 @@ TEST_F(LinuxApplicationHandlersTest, HandlersOfFilesFoldersAndTypes) {
 TEST_F(LinuxApplicationHandlersTest, LinksGoToTheirSchemesHandlerAndFileURLsToTheFilesOwn) {
     const auto browser = desktopFile("fixture-browser.desktop");
     EXPECT_EQ(handlers.applicationURLToOpenURL("https://example.org/page"), browser);
-    EXPECT_THAT(handlers.applicationURLsToOpenURL("HTTPS://example.org/page"), Contains(browser));
+    EXPECT_EQ(handlers.applicationURLsToOpenURL("HTTPS://example.org/page"),
+              std::vector<std::string>{browser});
     EXPECT_TRUE(handlers.applicationURLsToOpenURL("nobody-handles://example.org").empty());
     EXPECT_FALSE(handlers.applicationURLToOpenURL("nobody-handles://example.org"));
 
