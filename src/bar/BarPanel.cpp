@@ -390,7 +390,7 @@ void BarPanel::applyManagedFrame(const platform::ScreenRect& frame) {
     isApplyingManagedFrame_ = true;
     registerIndicator(false);
     managedFrame_ = frame;
-    window_->setGeometry(platform::QtDisplays::toolkitRect(frame));
+    platform::QtDisplays::place(*window_, platform::QtDisplays::toolkitRect(frame));
     layoutContent();
     registerIndicator(true);
     isApplyingManagedFrame_ = false;
@@ -399,8 +399,8 @@ void BarPanel::applyManagedFrame(const platform::ScreenRect& frame) {
 void BarPanel::frameDidChange() {
     // Qt delivers a hidden window's own frame change when it shows: only a frame other than
     // the managed one is someone else's move.
-    if (isApplyingManagedFrame_ ||
-        window_->geometry() == platform::QtDisplays::toolkitRect(managedFrame_)) {
+    if (isApplyingManagedFrame_ || platform::QtDisplays::geometryOf(*window_) ==
+                                       platform::QtDisplays::toolkitRect(managedFrame_)) {
         return;
     }
     scheduleFrameRestore();
@@ -447,7 +447,7 @@ void BarPanel::restoreManagedFrame() {
     }
     auto target = barFrame(*display);
     if (target == managedFrame_ &&
-        window_->geometry() == platform::QtDisplays::toolkitRect(target)) {
+        platform::QtDisplays::geometryOf(*window_) == platform::QtDisplays::toolkitRect(target)) {
         return;
     }
     ++frameRestores_;

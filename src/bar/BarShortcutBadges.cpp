@@ -144,7 +144,7 @@ void BarShortcutBadges::placeBadge(Entry& entry) {
 
 TarvelloShortcutBadgePanel& BarShortcutBadges::makePanel(const platform::ScreenRect& barFrame) {
     panel_ = std::make_unique<TarvelloShortcutBadgePanel>();
-    panel_->setGeometry(platform::QtDisplays::toolkitRect(panelFrame(barFrame)));
+    platform::QtDisplays::place(*panel_, platform::QtDisplays::toolkitRect(panelFrame(barFrame)));
     overlay_->setParent(panel_.get());
     overlay_->show();
     return *panel_;
@@ -155,8 +155,8 @@ void BarShortcutBadges::placePanel(const platform::ScreenRect& barFrame) {
         return;
     }
     auto target = platform::QtDisplays::toolkitRect(panelFrame(barFrame));
-    if (panel_->geometry() != target) {
-        panel_->setGeometry(target);
+    if (platform::QtDisplays::geometryOf(*panel_) != target) {
+        platform::QtDisplays::place(*panel_, target);
     }
     overlay_->setGeometry(0, 0, target.width(), target.height());
 }

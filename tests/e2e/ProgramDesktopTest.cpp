@@ -3,6 +3,7 @@
 #include "support/TestPaths.h"
 
 #include "ProgramEnvironment.h"
+#include "XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,13 @@
 
 using tarvello::testing::normalRuntimeEnvironment;
 using tarvello::testing::offscreenEnvironment;
+using tarvello::testing::picturedAfter;
 using tarvello::testing::prepareDemoRuntime;
 using tarvello::testing::programPath;
 using tarvello::testing::ProgramResult;
 using tarvello::testing::runProgram;
 using tarvello::testing::TemporaryFolder;
+using tarvello::testing::XvfbServer;
 
 namespace {
 
@@ -56,6 +59,53 @@ TEST(ProgramDesktopTest, EveryScreenTheDesktopMirrorsIsNamedAndGetsABar) {
     EXPECT_NE(log.find(studioLine), std::string::npos) << log;
     EXPECT_NE(log.find(panelLine), std::string::npos) << log;
     EXPECT_EQ(occurrences(log, attached), 2u) << log;
+}
+
+// The bottom 42 rows hold one light or dark bar colour across most of the width, on a black
+// screen.
+bool showsABar(const QImage& screen) {
+    int barRows = 0;
+    for (int y = screen.height() - 40; y < screen.height() - 2; y += 4) {
+        int covered = 0;
+        int samples = 0;
+        for (int x = 2; x < screen.width(); x += 16, ++samples) {
+            covered += qGray(screen.pixel(x, y)) > 16;
+        }
+        barRows += covered * 10 >= samples * 7;
+    }
+    return barRows >= 8 && qGray(screen.pixel(screen.width() / 2, screen.height() / 2)) <= 16;
+}
+
+// One X server with two screens: both are called "screen" by one maker and model, and each
+// counts from its own origin.
+TEST(ProgramDesktopTest, TwoAlikeScreensOfOneXServerEachGetABar) {
+    XvfbServer server({"1920x1080x24", "1440x900x24"});
+    ASSERT_TRUE(server.display()) << "Xvfb did not start";
+    TemporaryFolder folder;
+    auto runtime = prepareDemoRuntime(folder.path());
+    runtime.environment["QT_QPA_PLATFORM"] = "xcb";
+    runtime.environment["DISPLAY"] = *server.display();
+    runtime.environment["TARVELLO_SCREENSHOT_FOLDER"] = folder / "Screenshots";
+
+    const std::string attached = "[Workspace] attached tarvello for displayID=";
+    auto first = picturedAfter(attached, folder / "Screenshots/screen-1.png", showsABar);
+    auto second = picturedAfter(attached, folder / "Screenshots/screen-2.png", showsABar);
+    bool firstShown = false;
+    bool secondShown = false;
+    auto running = runProgram(
+        programPath("tarvello"), runtime.arguments, runtime.environment, 180,
+        [&](const ProgramResult& soFar) {
+            firstShown = firstShown || first(soFar);
+            secondShown = secondShown || second(soFar);
+            return occurrences(soFar.standardOutput, attached) >= 2 && firstShown && secondShown;
+        },
+        SIGTERM);
+    EXPECT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
+    EXPECT_EQ(running.exitCode, 0) << running.standardError;
+    EXPECT_EQ(occurrences(running.standardOutput, attached), 2u) << running.standardOutput;
+    EXPECT_NE(running.standardOutput.find("\"screen\": 1440x900 at (1920, 0), scale 1\n"),
+              std::string::npos)
+        << running.standardOutput;
 }
 
 TEST(ProgramDesktopTest, AScenarioFileThatDoesNotLoadEndsTheProgramWithItsReason) {

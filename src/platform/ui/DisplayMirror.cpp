@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <set>
+#include <map>
+#include <stdexcept>
 
 namespace tarvello::platform {
 
@@ -30,6 +31,19 @@ std::string describe(const ScreenDescription& screen, std::uint32_t id, bool pri
                   screen.geometry.x, screen.geometry.y, screen.devicePixelRatio,
                   primary ? ", primary" : "");
     return text;
+}
+
+std::size_t primaryIndex(const std::vector<ScreenDescription>& screens) {
+    auto primary = std::find_if(screens.begin(), screens.end(),
+                                [](const ScreenDescription& screen) { return screen.isPrimary; });
+    return primary == screens.end() ? 0 : std::size_t(primary - screens.begin());
+}
+
+ToolkitRect united(const ToolkitRect& one, const ToolkitRect& other) {
+    auto left = std::min(one.x, other.x);
+    auto top = std::min(one.y, other.y);
+    return {left, top, std::max(one.x + one.width, other.x + other.width) - left,
+            std::max(one.y + one.height, other.y + other.height) - top};
 }
 
 } // namespace
@@ -73,6 +87,56 @@ std::string DisplayMirror::uuidFor(const std::string& identity) {
     return uuid.uuidString();
 }
 
+void DisplayMirror::arrangeVirtualDesktops(std::vector<ScreenDescription>& screens) {
+    if (screens.empty()) {
+        return;
+    }
+    std::vector<int> order;
+    std::map<int, ToolkitRect> extents;
+    for (const auto& screen : screens) {
+        auto [extent, isNew] = extents.emplace(screen.virtualDesktop, screen.geometry);
+        if (isNew) {
+            order.push_back(screen.virtualDesktop);
+        } else {
+            extent->second = united(extent->second, screen.geometry);
+        }
+    }
+    auto primaryDesktop = screens[primaryIndex(screens)].virtualDesktop;
+    auto placed = extents[primaryDesktop];
+    std::map<int, std::pair<double, double>> shifts{{primaryDesktop, {0, 0}}};
+    for (auto desktop : order) {
+        if (desktop == primaryDesktop) {
+            continue;
+        }
+        auto extent = extents[desktop];
+        auto dx = placed.x + placed.width - extent.x;
+        auto dy = extents[primaryDesktop].y - extent.y;
+        shifts[desktop] = {dx, dy};
+        placed = united(placed, {extent.x + dx, extent.y + dy, extent.width, extent.height});
+    }
+    for (auto& screen : screens) {
+        auto [dx, dy] = shifts[screen.virtualDesktop];
+        for (auto* rect : {&screen.geometry, &screen.availableGeometry}) {
+            rect->x += dx;
+            rect->y += dy;
+        }
+    }
+}
+
+std::vector<std::string>
+DisplayMirror::identitiesOf(const std::vector<ScreenDescription>& screens) {
+    std::vector<std::string> identities;
+    std::map<std::string, int> seen;
+    for (const auto& screen : screens) {
+        auto identity = identityOf(screen);
+        if (int repeat = ++seen[identity]; repeat > 1) {
+            identity += "\n#" + std::to_string(repeat);
+        }
+        identities.push_back(std::move(identity));
+    }
+    return identities;
+}
+
 std::uint32_t DisplayMirror::assignID(const std::string& identity) {
     if (auto known = ids_.find(identity); known != ids_.end()) {
         return known->second;
@@ -91,16 +155,23 @@ std::uint32_t DisplayMirror::assignID(const std::string& identity) {
     return id;
 }
 
-std::optional<std::uint32_t> DisplayMirror::displayID(const ScreenDescription& screen) const {
-    auto known = ids_.find(identityOf(screen));
-    return known == ids_.end() ? std::nullopt : std::optional(known->second);
+std::optional<std::uint32_t> DisplayMirror::displayID(const std::vector<ScreenDescription>& screens,
+                                                      std::size_t index) const {
+    if (index >= screens.size()) {
+        return std::nullopt;
+    }
+    auto known = ids_.find(identitiesOf(screens)[index]);
+    if (known == ids_.end() || !shown_.count(known->second)) {
+        return std::nullopt;
+    }
+    return known->second;
 }
 
-DisplaySetup DisplayMirror::setupFor(const ScreenDescription& screen, std::uint32_t id,
-                                     const ToolkitRect& primary) const {
+DisplaySetup DisplayMirror::setupFor(const ScreenDescription& screen, const std::string& identity,
+                                     std::uint32_t id, const ToolkitRect& primary) const {
     DisplaySetup setup;
     setup.id = id;
-    setup.uuid = uuidFor(identityOf(screen));
+    setup.uuid = uuidFor(identity);
     setup.bounds = desktopRect(screen.geometry, primary);
     setup.visibleBounds = desktopRect(screen.availableGeometry, primary);
     setup.isBuiltIn = isBuiltIn(screen);
@@ -108,37 +179,51 @@ DisplaySetup DisplayMirror::setupFor(const ScreenDescription& screen, std::uint3
     return setup;
 }
 
+bool DisplayMirror::add(DisplaySetup setup, const std::string& description) {
+    if (spaces_) {
+        setup.spaces = spaces_(setup.id, setup.isBuiltIn);
+    }
+    try {
+        desktop_->addDisplay(setup);
+    } catch (const std::invalid_argument& refusal) {
+        Log::component("Desktop", "display left out " + description + ": " + refusal.what());
+        return false;
+    }
+    Log::component("Desktop", "mirrored display " + description);
+    return true;
+}
+
 void DisplayMirror::update(const std::vector<ScreenDescription>& screens) {
     if (screens.empty()) {
         return; // a machine between screens keeps its last ones until one comes back
     }
-    auto primary = std::find_if(screens.begin(), screens.end(),
-                                [](const ScreenDescription& screen) { return screen.isPrimary; });
-    if (primary == screens.end()) {
-        primary = screens.begin();
-    }
+    auto primary = screens.begin() + std::ptrdiff_t(primaryIndex(screens));
+    auto identities = identitiesOf(screens);
     std::map<std::uint32_t, DisplaySetup> wanted;
-    std::uint32_t primaryID = 0;
-    for (const auto& screen : screens) {
-        auto id = assignID(identityOf(screen));
-        auto setup = setupFor(screen, id, primary->geometry);
+    std::optional<std::uint32_t> primaryID;
+    for (std::size_t index = 0; index < screens.size(); ++index) {
+        const auto& screen = screens[index];
+        auto id = assignID(identities[index]);
+        auto setup = setupFor(screen, identities[index], id, primary->geometry);
         bool isPrimary = &screen == &*primary;
-        primaryID = isPrimary ? id : primaryID;
         auto shown = shown_.find(id);
         if (shown == shown_.end()) {
-            if (spaces_) {
-                setup.spaces = spaces_(id, setup.isBuiltIn);
+            if (!add(setup, describe(screen, id, isPrimary))) {
+                continue;
             }
-            desktop_->addDisplay(setup);
-            Log::component("Desktop", "mirrored display " + describe(screen, id, isPrimary));
         } else if (shown->second.bounds != setup.bounds ||
                    shown->second.visibleBounds != setup.visibleBounds) {
             desktop_->moveDisplay(id, setup.bounds, setup.visibleBounds);
             Log::component("Desktop", "display changed " + describe(screen, id, isPrimary));
         }
+        if (isPrimary || !primaryID) {
+            primaryID = id;
+        }
         wanted.emplace(id, setup);
     }
-    desktop_->setPrimaryDisplay(primaryID);
+    if (primaryID) {
+        desktop_->setPrimaryDisplay(*primaryID);
+    }
     // Removed last, so their windows have somewhere to go.
     for (const auto& [id, setup] : shown_) {
         if (!wanted.count(id)) {

@@ -35,11 +35,16 @@ struct ScreenDescription {
     ToolkitRect availableGeometry;
     double devicePixelRatio = 1;
     bool isPrimary = false;
+    // Screens of different virtual desktops (the separate screens of one X server) each count
+    // from their own origin.
+    int virtualDesktop = 0;
 };
 
 // Keeps the simulated desktop's displays equal to the real screens. A screen's display
 // identifier and UUID come from what identifies the screen (name, maker, model, serial number),
-// so they stay the same from one run to the next.
+// so they stay the same from one run to the next; screens that nothing tells apart (alike
+// monitors without serials, the screens of one virtual machine or X server) are numbered by
+// their place among the toolkit's screens.
 class DisplayMirror final {
 public:
     // The Spaces a newly mirrored display starts with; empty: one user Space.
@@ -50,19 +55,28 @@ public:
 
     // Adds, moves and removes displays until the desktop holds exactly these screens, the
     // primary one first, and logs each change. The first screen counts as primary when none is.
+    // A screen the desktop refuses is logged and left out.
     void update(const std::vector<ScreenDescription>& screens);
 
-    std::optional<std::uint32_t> displayID(const ScreenDescription& screen) const;
+    // The display of `screens[index]`, once an update has mirrored it.
+    std::optional<std::uint32_t> displayID(const std::vector<ScreenDescription>& screens,
+                                           std::size_t index) const;
 
     // Built-in panels are named after their connector on Linux.
     static bool isBuiltIn(const ScreenDescription& screen);
     static std::string identityOf(const ScreenDescription& screen);
+    // Moves the screens of every virtual desktop but the primary screen's to stand right of
+    // those before them, tops aligned, so that no two screens overlap.
+    static void arrangeVirtualDesktops(std::vector<ScreenDescription>& screens);
+    // One identity per screen: the second of two alike screens gets "#2" added, the third "#3".
+    static std::vector<std::string> identitiesOf(const std::vector<ScreenDescription>& screens);
     static std::string uuidFor(const std::string& identity);
 
 private:
     std::uint32_t assignID(const std::string& identity);
-    DisplaySetup setupFor(const ScreenDescription& screen, std::uint32_t id,
-                          const ToolkitRect& primary) const;
+    DisplaySetup setupFor(const ScreenDescription& screen, const std::string& identity,
+                          std::uint32_t id, const ToolkitRect& primary) const;
+    bool add(DisplaySetup setup, const std::string& description);
 
     std::shared_ptr<SimulatedDesktop> desktop_;
     SpacesForDisplay spaces_;

@@ -118,7 +118,7 @@ void OwnWindowTracker::mirrorInto(std::shared_ptr<SimulatedDesktop> desktop,
 std::int64_t OwnWindowTracker::mirroredWindowNumber(QWidget* window) {
     auto stored = window->property(windowNumberProperty);
     auto number = stored.isValid() ? static_cast<std::uint32_t>(stored.toLongLong()) : 0u;
-    auto frame = QtDisplays::desktopRect(window->frameGeometry());
+    auto frame = QtDisplays::desktopRect(QtDisplays::frameGeometryOf(*window));
     auto title = window->windowTitle().toStdString();
     try {
         bool open = number && mirrored_.count(number);

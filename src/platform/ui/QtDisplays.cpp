@@ -1,9 +1,15 @@
 #include "platform/ui/QtDisplays.h"
 
+#include "platform/desktop/Displays.h"
+
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace tarvello::platform {
 
@@ -16,6 +22,18 @@ ToolkitRect toolkit(const QRect& rect) {
 ToolkitRect primaryGeometry() {
     auto* primary = QGuiApplication::primaryScreen();
     return primary ? toolkit(primary->geometry()) : ToolkitRect{};
+}
+
+// Both desktop spaces flip about the desktop's primary display, which in a scenario run is not
+// the toolkit's primary screen; the screen stands in while no desktop is installed.
+double primaryDisplayHeight() {
+    try {
+        if (auto displays = Displays::screens(); !displays.empty()) {
+            return displays.front().bounds.maxY();
+        }
+    } catch (const std::logic_error&) {
+    }
+    return primaryGeometry().height;
 }
 
 QRect rounded(const ToolkitRect& rect) {
@@ -61,16 +79,64 @@ ScreenDescription QtDisplays::describe(const QScreen& screen) {
     return description;
 }
 
-void QtDisplays::update() {
-    std::vector<ScreenDescription> screens;
-    for (auto* screen : QGuiApplication::screens()) {
-        screens.push_back(describe(*screen));
+std::vector<ScreenDescription> QtDisplays::describeAll() {
+    auto screens = QGuiApplication::screens();
+    std::vector<ScreenDescription> descriptions;
+    for (auto* screen : screens) {
+        descriptions.push_back(describe(*screen));
+        auto siblings = screen->virtualSiblings();
+        auto first = std::find_if(screens.begin(), screens.end(),
+                                  [&](QScreen* other) { return siblings.contains(other); });
+        descriptions.back().virtualDesktop = int(first - screens.begin());
     }
-    mirror_.update(screens);
+    DisplayMirror::arrangeVirtualDesktops(descriptions);
+    return descriptions;
+}
+
+QPoint QtDisplays::arrangedOffset(const QScreen* screen) {
+    auto screens = QGuiApplication::screens();
+    auto index = screens.indexOf(screen);
+    if (index < 0) {
+        return {};
+    }
+    return rounded(describeAll()[std::size_t(index)].geometry).topLeft() -
+           screen->geometry().topLeft();
+}
+
+void QtDisplays::place(QWidget& window, const QRect& rect) {
+    auto screens = QGuiApplication::screens();
+    auto arranged = describeAll();
+    for (qsizetype index = 0; index < screens.size(); ++index) {
+        auto* screen = screens[index];
+        auto geometry = rounded(arranged[std::size_t(index)].geometry);
+        if (!geometry.contains(rect.center())) {
+            continue;
+        }
+        if (!window.screen() || !window.screen()->virtualSiblings().contains(screen)) {
+            window.setScreen(screen);
+        }
+        window.setGeometry(rect.translated(screen->geometry().topLeft() - geometry.topLeft()));
+        return;
+    }
+    window.setGeometry(rect);
+}
+
+QRect QtDisplays::geometryOf(const QWidget& window) {
+    return window.geometry().translated(arrangedOffset(window.screen()));
+}
+
+QRect QtDisplays::frameGeometryOf(const QWidget& window) {
+    return window.frameGeometry().translated(arrangedOffset(window.screen()));
+}
+
+void QtDisplays::update() {
+    mirror_.update(describeAll());
 }
 
 std::optional<std::uint32_t> QtDisplays::displayID(const QScreen* screen) const {
-    return screen ? mirror_.displayID(describe(*screen)) : std::nullopt;
+    auto screens = QGuiApplication::screens();
+    auto index = screens.indexOf(screen);
+    return index < 0 ? std::nullopt : mirror_.displayID(describeAll(), std::size_t(index));
 }
 
 DesktopRect QtDisplays::desktopRect(const QRect& rect) {
@@ -78,7 +144,7 @@ DesktopRect QtDisplays::desktopRect(const QRect& rect) {
 }
 
 ScreenRect QtDisplays::screenRect(const QRect& rect) {
-    return toScreenSpace(desktopRect(rect), primaryGeometry().height);
+    return toScreenSpace(desktopRect(rect), primaryDisplayHeight());
 }
 
 ScreenPoint QtDisplays::screenPoint(const QPointF& toolkit) {
@@ -87,8 +153,9 @@ ScreenPoint QtDisplays::screenPoint(const QPointF& toolkit) {
 
 std::function<ScreenPoint(double, double)> QtDisplays::screenPointConverter() {
     auto primary = primaryGeometry();
-    return [primary](double x, double y) {
-        return toScreenSpace(DesktopPoint{x - primary.x, y - primary.y}, primary.height);
+    auto height = primaryDisplayHeight();
+    return [primary, height](double x, double y) {
+        return toScreenSpace(DesktopPoint{x - primary.x, y - primary.y}, height);
     };
 }
 
@@ -97,7 +164,7 @@ QRect QtDisplays::toolkitRect(const DesktopRect& rect) {
 }
 
 QRect QtDisplays::toolkitRect(const ScreenRect& rect) {
-    return toolkitRect(toDesktopSpace(rect, primaryGeometry().height));
+    return toolkitRect(toDesktopSpace(rect, primaryDisplayHeight()));
 }
 
 } // namespace tarvello::platform

@@ -9,8 +9,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QScreen;
+class QWidget;
 
 namespace tarvello::platform {
 
@@ -29,6 +32,14 @@ public:
     std::optional<std::uint32_t> displayID(const QScreen* screen) const;
 
     static ScreenDescription describe(const QScreen& screen);
+    static std::vector<ScreenDescription> describeAll();
+
+    // The screens of separate virtual desktops (X screens) each count from their own origin;
+    // the desktop sees them side by side, and the toolkit's global coordinates here are those
+    // of that arrangement. A window is put on its screen and read back through these.
+    static void place(QWidget& window, const QRect& rect);
+    static QRect geometryOf(const QWidget& window);
+    static QRect frameGeometryOf(const QWidget& window);
 
     // The one way between the toolkit's global coordinates and the desktop's two spaces.
     static DesktopRect desktopRect(const QRect& toolkit);
@@ -41,6 +52,7 @@ public:
 
 private:
     void watch(QScreen* screen);
+    static QPoint arrangedOffset(const QScreen* screen);
 
     DisplayMirror mirror_;
 };
