@@ -19,10 +19,11 @@
 namespace tarvello {
 
 // The window-server check of one process's windows: the ids it no longer knows, in the order
-// they were asked.
+// they were asked, and those it gave no answer about (neither kept nor counted as a miss).
 struct InvalidApplicationWindowIDsResult {
     int processIdentifier = 0;
     std::vector<std::uint32_t> invalidWindowIDs;
+    std::vector<std::uint32_t> unansweredWindowIDs{};
     bool operator==(const InvalidApplicationWindowIDsResult&) const = default;
 };
 

@@ -33,10 +33,14 @@ void cancel(platform::WorkItemPtr& item) {
 InvalidApplicationWindowIDsResult
 findInvalidWindowIDs(int processIdentifier, const std::vector<std::uint32_t>& windowIDs) {
     auto& windowServer = platform::WindowServer::current();
-    InvalidApplicationWindowIDsResult result{processIdentifier, {}};
+    InvalidApplicationWindowIDsResult result{processIdentifier, {}, {}};
     for (auto id : windowIDs) {
+        // A failed call says nothing about the window: only a definite "no such window" is a
+        // miss, or an outage across two cleanups would drop every live window.
         auto answer = windowServer.copyWindowList(platform::WindowListQuery::singleWindow(id));
-        if (!answer || answer->empty()) {
+        if (!answer) {
+            result.unansweredWindowIDs.push_back(id);
+        } else if (answer->empty()) {
             result.invalidWindowIDs.push_back(id);
         }
     }
@@ -109,9 +113,16 @@ void Applications::applyInvalidWindowIDs(
         }
         std::set<std::uint32_t> invalid(result.invalidWindowIDs.begin(),
                                         result.invalidWindowIDs.end());
+        std::set<std::uint32_t> unanswered(result.unansweredWindowIDs.begin(),
+                                           result.unansweredWindowIDs.end());
         for (auto id : asked->second) {
             auto held = stored->window(id);
             if (!held) {
+                continue;
+            }
+            if (unanswered.count(id)) {
+                // Still suspect from an earlier miss: look again once the server answers.
+                suspect = suspect || held->consecutiveWindowServerMisses > 0;
                 continue;
             }
             if (!invalid.count(id)) {

@@ -55,6 +55,31 @@ TEST_F(ApplicationsReconciliationTest, AWindowListedAgainHasItsMissesCleared) {
     EXPECT_EQ(application->window(12)->lastWindowServerMissAt, std::nullopt);
 }
 
+TEST_F(ApplicationsReconciliationTest, AWindowServerOutageAcrossTwoCleanupsDropsNoWindow) {
+    auto application = editor();
+    sim->setWindowForgottenBySingleWindowQuery(12, true);
+    applications->runStaleWindowCleanup();
+    env.scheduler().runUntilIdle();
+    ASSERT_EQ(application->window(12)->consecutiveWindowServerMisses, 1);
+
+    // Two cleanups seconds apart with no answer: nothing is counted, nothing removed, and the
+    // suspect keeps the cleanup going.
+    sim->setWindowListFails(true);
+    env.scheduler().advance(3.0);
+    env.scheduler().advance(3.0);
+    ASSERT_TRUE(application->window(11));
+    ASSERT_TRUE(application->window(12));
+    EXPECT_EQ(application->window(11)->consecutiveWindowServerMisses, 0);
+    EXPECT_EQ(application->window(12)->consecutiveWindowServerMisses, 1);
+    EXPECT_TRUE(applications->pendingStaleWindowCleanupWorkItem);
+
+    // Once the server answers again, the definite second miss removes only the forgotten one.
+    sim->setWindowListFails(false);
+    env.scheduler().advance(3.0);
+    EXPECT_FALSE(application->window(12));
+    EXPECT_TRUE(application->window(11));
+}
+
 TEST_F(ApplicationsReconciliationTest, ACleanupOvertakenOrHeldBackChangesNothing) {
     auto application = editor();
     sim->setWindowForgottenBySingleWindowQuery(12, true);
