@@ -12,6 +12,7 @@
 #include "platform/fs/StandardFolders.h"
 #include "platform/fs/URL.h"
 #include "platform/text/DateFormatter.h"
+#include "platform/text/Graphemes.h"
 #include "platform/text/Trimming.h"
 #include "platform/text/UTF8.h"
 
@@ -31,6 +32,9 @@ using Case = WindowScreenshotError::Case;
 namespace {
 
 constexpr int maximumNamePartLength = 80;
+// A file name holds 255 bytes; room stays for the largest clash number and the extension.
+constexpr std::size_t maximumFileNameBytes = 255;
+constexpr std::size_t reservedSuffixBytes = std::string_view(" 18446744073709551615.png").size();
 constexpr std::size_t maximumTelemetryCodeLength = 64;
 constexpr const char* fileNamePrefix = "Tarvello Screenshot - ";
 constexpr const char* timeStampPattern = "yyyy-MM-dd HH.mm.ss";
@@ -302,14 +306,49 @@ std::string screenshotNamePart(const std::optional<std::string>& text, std::stri
     return safe.empty() ? std::string(fallback) : safe;
 }
 
+namespace {
+
+// Cuts both parts on character boundaries so that together they take at most `bytes` bytes.
+void fitNamePartsInBytes(std::string& application, std::string& title, std::size_t bytes) {
+    if (application.size() + title.size() <= bytes) {
+        return;
+    }
+    // The shorter part keeps its length while it fits in half; the longer one takes the rest.
+    auto half = bytes / 2;
+    std::size_t applicationBytes = half;
+    if (application.size() <= half) {
+        applicationBytes = application.size();
+    } else if (title.size() <= bytes - half) {
+        applicationBytes = bytes - title.size();
+    }
+    auto cut = [](std::string& part, std::size_t budget) {
+        part = platform::trimmingWhitespaceAndNewlines(
+            std::string(platform::prefixGraphemesWithinBytes(part, budget)));
+    };
+    cut(application, applicationBytes);
+    cut(title, bytes - applicationBytes);
+}
+
+} // namespace
+
 std::string screenshotBaseName(const std::optional<std::string>& applicationName,
                                const std::optional<std::string>& windowTitle,
                                std::string_view timeStamp) {
-    auto name = fileNamePrefix + screenshotNamePart(applicationName, "Window");
-    if (auto title = screenshotNamePart(windowTitle, ""); !title.empty()) {
-        name += " - " + title;
+    auto application = screenshotNamePart(applicationName, "Window");
+    auto title = screenshotNamePart(windowTitle, "");
+    constexpr std::string_view separator = " - ";
+    auto fixed = std::string_view(fileNamePrefix).size() + separator.size() + timeStamp.size() +
+                 (title.empty() ? 0 : separator.size());
+    auto limit = maximumFileNameBytes - reservedSuffixBytes;
+    fitNamePartsInBytes(application, title, limit > fixed ? limit - fixed : 0);
+    if (application.empty()) {
+        application = "Window";
     }
-    return name + " - " + std::string(timeStamp);
+    auto name = fileNamePrefix + application;
+    if (!title.empty()) {
+        name += std::string(separator) + title;
+    }
+    return name + std::string(separator) + std::string(timeStamp);
 }
 
 } // namespace tarvello

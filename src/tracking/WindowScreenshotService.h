@@ -66,7 +66,8 @@ std::string screenshotFolder();
 // One part of a file name: cleaned, at most 80 characters, characters unsafe in file names made
 // spaces; the fallback when nothing is left.
 std::string screenshotNamePart(const std::optional<std::string>& text, std::string_view fallback);
-// "Tarvello Screenshot - Safari - Docs  A B - 2026-03-02 14.03.09", without the extension.
+// "Tarvello Screenshot - Safari - Docs  A B - 2026-03-02 14.03.09", without the extension;
+// with a clash number and the extension it still fits a file name's 255 bytes.
 std::string screenshotBaseName(const std::optional<std::string>& applicationName,
                                const std::optional<std::string>& windowTitle,
                                std::string_view timeStamp);

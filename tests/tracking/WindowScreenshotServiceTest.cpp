@@ -129,6 +129,45 @@ TEST(WindowScreenshotNameTest, NamePartsAreCleanedCutAndMadeSafe) {
     }
 }
 
+std::string repeated(std::string_view text, int count) {
+    std::string result;
+    for (int index = 0; index < count; ++index) {
+        result += text;
+    }
+    return result;
+}
+
+TEST(WindowScreenshotNameTest, LongNonLatinNamesAreCutOnCharactersToFitAFileName) {
+    // 80 CJK characters take 240 bytes, far past a file name's 255 with everything else.
+    const std::string wide = repeated("\u6587", 80);
+    const std::string accented = repeated("e\u0301", 80);
+    struct Case {
+        const char* name;
+        std::string application;
+        std::string title;
+        std::string expected;
+    } cases[] = {
+        {"short application, long title", "Editor", wide,
+         "Tarvello Screenshot - Editor - " + repeated("\u6587", 59) + " - " + stamp},
+        {"both long share the room", wide, wide,
+         "Tarvello Screenshot - " + repeated("\u6587", 30) + " - " + repeated("\u6587", 30) +
+             " - " + stamp},
+        {"an accent stays with its letter", "Editor", accented,
+         "Tarvello Screenshot - Editor - " + repeated("e\u0301", 59) + " - " + stamp},
+    };
+    for (const auto& test : cases) {
+        auto name = screenshotBaseName(test.application, test.title, stamp);
+        EXPECT_EQ(name, test.expected) << test.name;
+        EXPECT_LE((name + " 18446744073709551615.png").size(), 255u) << test.name;
+    }
+}
+
+TEST_F(WindowScreenshotServiceTest, SavesAWindowWhoseTitleIsLongInBytes) {
+    auto path = savedPath(save(repeated("\u6587", 80), repeated("\u6587", 80)));
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_LE(fs::path(path).filename().string().size(), 255u);
+}
+
 TEST_F(WindowScreenshotServiceTest, SavesOnTheDesktopWithTheNextFreeNumber) {
     auto first = savedPath(save());
     EXPECT_EQ(first, (home / "Desktop" /

@@ -35,9 +35,22 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The target's name with a unique suffix; a long name is shortened (on a code point) so the
+// temporary one still fits a file name's 255 bytes.
 std::string temporaryName(const std::string& path) {
+    constexpr std::size_t maximumNameBytes = 255;
     static thread_local std::mt19937_64 generator{std::random_device{}()};
-    return path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(generator());
+    auto suffix = ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(generator());
+    auto slash = path.rfind('/');
+    auto nameStart = slash == std::string::npos ? 0 : slash + 1;
+    auto end = path.size();
+    if (end - nameStart + suffix.size() > maximumNameBytes) {
+        end = nameStart + maximumNameBytes - suffix.size();
+        while (end > nameStart && (static_cast<unsigned char>(path[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+    }
+    return path.substr(0, end) + suffix;
 }
 
 // A file system that cannot rename without replacing still links without replacing.

@@ -146,4 +146,19 @@ std::string_view prefixGraphemes(std::string_view text, std::size_t count) {
     return text.substr(0, length);
 }
 
+std::string_view prefixGraphemesWithinBytes(std::string_view text, std::size_t bytes) {
+    if (text.size() <= bytes) {
+        return text;
+    }
+    std::size_t length = 0;
+    forEachGrapheme(text, [&](std::string_view cluster) {
+        if (length + cluster.size() > bytes) {
+            return false;
+        }
+        length += cluster.size();
+        return true;
+    });
+    return text.substr(0, length);
+}
+
 } // namespace tarvello::platform

@@ -13,6 +13,8 @@ std::vector<std::string_view> graphemeClusters(std::string_view text);
 std::size_t graphemeCount(std::string_view text);
 // The first `count` characters (the whole text when it has fewer).
 std::string_view prefixGraphemes(std::string_view text, std::size_t count);
+// The longest run of whole characters from the start that takes at most `bytes` bytes.
+std::string_view prefixGraphemesWithinBytes(std::string_view text, std::size_t bytes);
 // Calls `visit` with each character in order until it returns false.
 void forEachGrapheme(std::string_view text,
                      const std::function<bool(std::string_view cluster)>& visit);

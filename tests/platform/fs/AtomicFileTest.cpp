@@ -31,6 +31,20 @@ TEST_F(AtomicFileTest, WritesReplacesAndLeavesNoTemporaryFiles) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
+TEST_F(AtomicFileTest, ANameOfTheLongestLengthIsWritten) {
+    // 84 three-byte characters and "abc": 255 bytes, no room left for a temporary suffix.
+    std::string name = "abc";
+    for (int index = 0; index < 84; ++index) {
+        name += "\u6587";
+    }
+    ASSERT_EQ(name.size(), 255u);
+    auto path = (folder / name).string();
+    ASSERT_TRUE(writeNewFileAtomically(path, "new", 0644));
+    ASSERT_TRUE(writeFileAtomically(path, "replaced"));
+    EXPECT_EQ(readFile(path), "replaced");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
 TEST_F(AtomicFileTest, FailureLeavesTheTargetAlone) {
     auto path = (folder / "kept").string();
     ASSERT_TRUE(writeFileAtomically(path, "original"));

@@ -38,6 +38,12 @@ TEST(GraphemesTest, CutsAndIteratesOnClusterBoundaries) {
     EXPECT_EQ(prefixGraphemes(text, 1), "e\u0301");
     EXPECT_EQ(prefixGraphemes(text, 3), "e\u0301t\U0001F1E9\U0001F1EA");
     EXPECT_EQ(prefixGraphemes(text, 99), text);
+    // "e\u0301" takes 3 bytes, the flag 8: a byte budget never splits either.
+    EXPECT_EQ(prefixGraphemesWithinBytes(text, 2), "");
+    EXPECT_EQ(prefixGraphemesWithinBytes(text, 3), "e\u0301");
+    EXPECT_EQ(prefixGraphemesWithinBytes(text, 11), "e\u0301t");
+    EXPECT_EQ(prefixGraphemesWithinBytes(text, 12), "e\u0301t\U0001F1E9\U0001F1EA");
+    EXPECT_EQ(prefixGraphemesWithinBytes(text, text.size()), text);
 
     std::vector<std::string_view> firstTwo;
     forEachGrapheme(text, [&](std::string_view cluster) {
