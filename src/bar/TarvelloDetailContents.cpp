@@ -1,6 +1,10 @@
 #include "bar/TarvelloDetailContents.h"
 
 #include "bar/BarPanel.h"
+#include "clock/ClockDetailCalendarCells.h"
+#include "clock/ClockDetailLoadingSnapshot.h"
+#include "clock/views/ClockDetailHeroCardView.h"
+#include "clock/views/ClockDetailPlanCardView.h"
 #include "foundation/TarvelloPalette.h"
 #include "performance/views/PerformanceDetailView.h"
 #include "performance/views/PerformanceDetailViewController.h"
@@ -66,6 +70,17 @@ private:
     QLabel* note_ = nullptr;
 };
 
+// The Day tab's two cards on the first snapshot, until the clock's own detail view arrives.
+void addClockCards(QWidget& page) {
+    auto calendar = platform::GregorianCalendar::current();
+    auto day = calendar.startOfDay(clockDetailCurrentDate());
+    auto snapshot = makeClockDetailFirstSnapshot(day);
+    auto* hero = new ClockDetailHeroCardView(calendar, snapshot, day, {}, &page);
+    hero->setGeometry(16, 56, panelWidth - 32, 108);
+    auto* plan = new ClockDetailPlanCardView(calendar, snapshot, day, {}, &page);
+    plan->setGeometry(16, 56 + 108 + 8, panelWidth - 32, panelHeight - 56 - 108 - 8 - 16);
+}
+
 } // namespace
 
 PerformanceDetailContent::PerformanceDetailContent()
@@ -112,8 +127,10 @@ QWidget& StandInDetailContent::view() {
         bool isClock = kind_ == Kind::clock;
         view_ = std::make_unique<StandInDetailView>(
             isClock ? "Calendar" : "Stash",
-            isClock ? "Events and reminders arrive with the calendar detail."
-                    : "Dropped files, the clipboard history and notes arrive with the Stash.");
+            isClock ? "" : "Dropped files, the clipboard history and notes arrive with the Stash.");
+        if (isClock) {
+            addClockCards(*view_);
+        }
         lockButton_ = new QToolButton(view_.get());
         lockButton_->setGeometry(panelWidth - 20 - 22, 19, 22, 22);
     }

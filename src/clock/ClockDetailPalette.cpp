@@ -8,15 +8,6 @@ using platform::RGBAColor;
 
 namespace {
 
-// The base resolved for the appearance, with its alpha replaced.
-DynamicColor alphaAdjusted(const DynamicColor& base, double alpha) {
-    auto light = base.light;
-    auto dark = base.dark;
-    light.alpha = alpha;
-    dark.alpha = alpha;
-    return {light, dark};
-}
-
 constexpr RGBAColor grey(double white) {
     return {white, white, white, 1};
 }
@@ -29,9 +20,12 @@ constexpr RGBAColor grey(double white) {
         return color;                                                                              \
     }
 
-CLOCK_PALETTE_ENTRY(chromeStroke, alphaAdjusted(TarvelloPalette::translucentLabelColor(), 0.85))
-CLOCK_PALETTE_ENTRY(cardStroke, alphaAdjusted(TarvelloPalette::mutedFillColor(), 0.18))
-CLOCK_PALETTE_ENTRY(controlBorder, alphaAdjusted(TarvelloPalette::mutedFillColor(), 0.12))
+CLOCK_PALETTE_ENTRY(chromeStroke,
+                    platform::withAlphaComponent(TarvelloPalette::translucentLabelColor(), 0.85))
+CLOCK_PALETTE_ENTRY(cardStroke,
+                    platform::withAlphaComponent(TarvelloPalette::mutedFillColor(), 0.18))
+CLOCK_PALETTE_ENTRY(controlBorder,
+                    platform::withAlphaComponent(TarvelloPalette::mutedFillColor(), 0.12))
 CLOCK_PALETTE_ENTRY(accent, DynamicColor::fixed({0.95, 0.68, 0.30, 1}))
 CLOCK_PALETTE_ENTRY(eventAccent, DynamicColor::fixed({0.43, 0.62, 0.98, 1}))
 CLOCK_PALETTE_ENTRY(reminderAccent, DynamicColor::fixed({0.47, 0.79, 0.55, 1}))

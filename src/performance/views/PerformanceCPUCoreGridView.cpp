@@ -1,8 +1,8 @@
 #include "performance/views/PerformanceCPUCoreGridView.h"
 
+#include "foundation/views/LineMetrics.h"
 #include "performance/views/PerformanceCoreGridGeometry.h"
 #include "performance/views/PerformancePalette.h"
-#include "performance/views/PerformanceTextMetrics.h"
 #include "platform/core/ApplicationAppearance.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/QtApplicationAppearance.h"
@@ -66,14 +66,14 @@ void PerformanceCPUCoreGridView::drawPlaceholder(QPainter& painter) const {
     auto font = platform::systemFont(10);
     platform::TextLine text({QStringLiteral("Waiting for core samples"), font,
                              Palette::performanceTertiaryLabelColor()});
-    auto metrics = performanceLineMetrics(font);
+    auto metrics = lineMetrics(font);
     text.draw(painter, QPointF((width() - text.typographicWidth()) / 2,
                                (height() - metrics.height()) / 2 + metrics.ascent));
 }
 
 void PerformanceCPUCoreGridView::drawBarRow(QPainter& painter) const {
     auto labelFont = platform::monospacedDigitSystemFont(8, platform::FontWeight::medium);
-    auto labelMetrics = performanceLineMetrics(labelFont);
+    auto labelMetrics = lineMetrics(labelFont);
     auto track =
         platform::layerQColor(withAlphaComponent(Palette::performanceFaintFillColor(), trackAlpha));
     auto bars = Geometry::barRow(coreUsagePercents, QRectF(0, 0, width(), height()));

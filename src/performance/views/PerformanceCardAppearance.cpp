@@ -24,13 +24,6 @@ void applyColors(PerformanceInsetRoundedView& view, const platform::DynamicColor
 
 } // namespace
 
-platform::RGBAColor blendedColor(const platform::RGBAColor& from, double fraction,
-                                 const platform::RGBAColor& to) {
-    auto mix = [&](double a, double b) { return a * (1 - fraction) + b * fraction; };
-    return {mix(from.red, to.red), mix(from.green, to.green), mix(from.blue, to.blue),
-            mix(from.alpha, to.alpha)};
-}
-
 void applyPerformanceCardAppearance(PerformanceInsetRoundedView& view) {
     applyColors(view, Palette::performanceCardFillColor(), Palette::performanceMutedFillColor());
 }

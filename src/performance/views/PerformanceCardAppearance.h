@@ -16,8 +16,6 @@ void applyPerformanceRowAppearance(PerformanceInsetRoundedView& view);
 void applyPerformanceAccentCardAppearance(PerformanceInsetRoundedView& view,
                                           const platform::DynamicColor& accent);
 
-// `from` moved `fraction` of the way toward `to`, every component (alpha too) alike.
-platform::RGBAColor blendedColor(const platform::RGBAColor& from, double fraction,
-                                 const platform::RGBAColor& to);
+using platform::blendedColor;
 
 } // namespace tarvello

@@ -3,12 +3,12 @@
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "foundation/TarvelloSettingsPerformanceBar.h"
+#include "foundation/views/LineMetrics.h"
+#include "foundation/views/SymbolView.h"
+#include "foundation/views/TarvelloLabel.h"
 #include "performance/sampling/PerformanceMonitor.h"
 #include "performance/views/PerformanceInsetRoundedView.h"
-#include "performance/views/PerformanceLabel.h"
 #include "performance/views/PerformanceMonitorForwarder.h"
-#include "performance/views/PerformanceSymbolView.h"
-#include "performance/views/PerformanceTextMetrics.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/SymbolImage.h"
@@ -26,9 +26,9 @@ namespace {
 constexpr double highlightCornerRadius = 8;
 constexpr double alertSymbolPointSize = 12;
 
-PerformanceLabel* makeLabel(platform::FontWeight weight, QWidget* parent) {
-    auto* label = makePerformanceLabel({}, platform::monospacedSystemFont(10, weight),
-                                       TarvelloPalette::primaryTextColor(), parent);
+TarvelloLabel* makeLabel(platform::FontWeight weight, QWidget* parent) {
+    auto* label = makeTarvelloLabel({}, platform::monospacedSystemFont(10, weight),
+                                    TarvelloPalette::primaryTextColor(), parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
@@ -52,7 +52,7 @@ PerformanceDisplayView::PerformanceDisplayView(QWidget* parent) : PassivePanelBu
     for (auto& label : metricLabels_) {
         label = makeLabel(platform::FontWeight::medium, this);
     }
-    alertIconView_ = new PerformanceSymbolView(this);
+    alertIconView_ = new SymbolView(this);
     alertIconView_->hide();
     alertLabel_ = makeLabel(platform::FontWeight::semibold, this);
     alertLabel_->hide();
@@ -222,8 +222,8 @@ PerformanceDisplayView::DisplayLayout PerformanceDisplayView::displayLayout() co
         input.alertKind = activeAlerts_.front().kind;
     }
     if (!alertLabel_->text().isEmpty()) {
-        input.alertTextSize = QSizeF(alertLabel_->textWidth(),
-                                     performanceLineMetrics(alertLabel_->fontSpec()).height());
+        input.alertTextSize =
+            QSizeF(alertLabel_->textWidth(), lineMetrics(alertLabel_->fontSpec()).height());
     }
     return Presentation::makeDisplayLayout(input);
 }

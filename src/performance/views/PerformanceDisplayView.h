@@ -17,8 +17,8 @@ namespace tarvello {
 class PerformanceInsetRoundedView;
 class PerformanceMonitor;
 class PerformanceMonitorObserving;
-class PerformanceLabel;
-class PerformanceSymbolView;
+class TarvelloLabel;
+class SymbolView;
 
 // The performance item of a bar: two or four live metrics in one or two monospaced columns, or
 // the most severe alert in their place. A click runs the bar's action; a right click opens the
@@ -54,9 +54,9 @@ public:
     const PerformanceAlertEvaluator& alertEvaluator() const { return alertEvaluator_; }
     bool isObservingPerformance() const { return observer_ != nullptr; }
     bool isHovered() const { return isHovered_; }
-    PerformanceLabel& metricLabel(int slot) const { return *metricLabels_.at(slot); }
-    PerformanceSymbolView& alertIconView() const { return *alertIconView_; }
-    PerformanceLabel& alertLabel() const { return *alertLabel_; }
+    TarvelloLabel& metricLabel(int slot) const { return *metricLabels_.at(slot); }
+    SymbolView& alertIconView() const { return *alertIconView_; }
+    TarvelloLabel& alertLabel() const { return *alertLabel_; }
     PerformanceInsetRoundedView& highlightView() const { return *highlightView_; }
     DisplayLayout displayLayout() const;
 
@@ -81,9 +81,9 @@ private:
     void setHovered(bool hovered);
 
     PerformanceInsetRoundedView* highlightView_ = nullptr;
-    std::array<PerformanceLabel*, 4> metricLabels_{};
-    PerformanceSymbolView* alertIconView_ = nullptr;
-    PerformanceLabel* alertLabel_ = nullptr;
+    std::array<TarvelloLabel*, 4> metricLabels_{};
+    SymbolView* alertIconView_ = nullptr;
+    TarvelloLabel* alertLabel_ = nullptr;
     PerformanceAlertEvaluator alertEvaluator_;
     PerformanceBarConfiguration configuration_;
     std::optional<PerformanceSnapshot> latestSnapshot_;

@@ -1,8 +1,8 @@
 #include "performance/views/PerformanceGraphCardView.h"
 
+#include "foundation/views/TarvelloLabel.h"
 #include "performance/views/PerformanceCardAppearance.h"
 #include "performance/views/PerformanceGraphView.h"
-#include "performance/views/PerformanceLabel.h"
 #include "performance/views/PerformancePalette.h"
 
 #include <QBoxLayout>
@@ -21,8 +21,8 @@ constexpr double annotationTop = 2;
 constexpr double annotationLeadingRoom = 8;
 constexpr int requiredPriority = 1000;
 
-PerformanceLabel* makeValueLabel(const QString& text, const platform::DynamicColor& color) {
-    auto* label = makePerformanceLabel(
+TarvelloLabel* makeValueLabel(const QString& text, const platform::DynamicColor& color) {
+    auto* label = makeTarvelloLabel(
         text, platform::monospacedDigitSystemFont(11, FontWeight::semibold), color);
     label->setHorizontalHugging(requiredPriority);
     label->setHorizontalCompressionResistance(requiredPriority);
@@ -44,14 +44,14 @@ PerformanceGraphCardView::PerformanceGraphCardView(const QString& title,
                                                    QWidget* leadingAccessoryView, bool showsTitle,
                                                    QWidget* parent)
     : PerformanceInsetRoundedView(parent),
-      titleLabel_(makePerformanceLabel({}, platform::systemFont(11, FontWeight::semibold),
-                                       Palette::performanceLabelColor())),
+      titleLabel_(makeTarvelloLabel({}, platform::systemFont(11, FontWeight::semibold),
+                                    Palette::performanceLabelColor())),
       valueLabel_(makeValueLabel(QStringLiteral("--"), primaryColor)),
       secondaryValueLabel_(makeValueLabel({}, secondaryColor)),
       tertiaryValueLabel_(makeValueLabel({}, tertiaryColor)),
       annotationLabel_(
-          makePerformanceLabel({}, platform::monospacedDigitSystemFont(10, FontWeight::medium),
-                               Palette::performanceTertiaryLabelColor())),
+          makeTarvelloLabel({}, platform::monospacedDigitSystemFont(10, FontWeight::medium),
+                            Palette::performanceTertiaryLabelColor())),
       graphView_(new PerformanceGraphView(primaryColor, secondaryColor, tertiaryColor)),
       leadingAccessoryView_(leadingAccessoryView), showsTitle_(showsTitle),
       header_(new QHBoxLayout) {

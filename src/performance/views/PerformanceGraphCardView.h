@@ -11,7 +11,7 @@ class QHBoxLayout;
 namespace tarvello {
 
 class PerformanceGraphView;
-class PerformanceLabel;
+class TarvelloLabel;
 
 // One history graph on a performance page: a header of an optional accessory, the title and up
 // to three values in their series' colours at the right, the graph below, and an annotation in
@@ -29,11 +29,11 @@ public:
                              QWidget* leadingAccessoryView = nullptr, bool showsTitle = true,
                              QWidget* parent = nullptr);
 
-    PerformanceLabel& titleLabel() const { return *titleLabel_; }
-    PerformanceLabel& valueLabel() const { return *valueLabel_; }
-    PerformanceLabel& secondaryValueLabel() const { return *secondaryValueLabel_; }
-    PerformanceLabel& tertiaryValueLabel() const { return *tertiaryValueLabel_; }
-    PerformanceLabel& annotationLabel() const { return *annotationLabel_; }
+    TarvelloLabel& titleLabel() const { return *titleLabel_; }
+    TarvelloLabel& valueLabel() const { return *valueLabel_; }
+    TarvelloLabel& secondaryValueLabel() const { return *secondaryValueLabel_; }
+    TarvelloLabel& tertiaryValueLabel() const { return *tertiaryValueLabel_; }
+    TarvelloLabel& annotationLabel() const { return *annotationLabel_; }
     PerformanceGraphView& graphView() const { return *graphView_; }
     QWidget* leadingAccessoryView() const { return leadingAccessoryView_; }
     bool showsTitle() const { return showsTitle_; }
@@ -48,11 +48,11 @@ protected:
 private:
     void placeAnnotation();
 
-    PerformanceLabel* titleLabel_;
-    PerformanceLabel* valueLabel_;
-    PerformanceLabel* secondaryValueLabel_;
-    PerformanceLabel* tertiaryValueLabel_;
-    PerformanceLabel* annotationLabel_;
+    TarvelloLabel* titleLabel_;
+    TarvelloLabel* valueLabel_;
+    TarvelloLabel* secondaryValueLabel_;
+    TarvelloLabel* tertiaryValueLabel_;
+    TarvelloLabel* annotationLabel_;
     PerformanceGraphView* graphView_;
     QWidget* leadingAccessoryView_;
     bool showsTitle_;

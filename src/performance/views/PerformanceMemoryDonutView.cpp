@@ -1,8 +1,8 @@
 #include "performance/views/PerformanceMemoryDonutView.h"
 
+#include "foundation/views/LineMetrics.h"
 #include "performance/views/PerformanceDonutGeometry.h"
 #include "performance/views/PerformancePalette.h"
-#include "performance/views/PerformanceTextMetrics.h"
 #include "platform/core/ApplicationAppearance.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/QtApplicationAppearance.h"
@@ -55,7 +55,7 @@ void PerformanceMemoryDonutView::paintEvent(QPaintEvent*) {
     }
     auto color = withAlphaComponent(PerformancePalette::performanceLabelColor(), centerTextAlpha);
     platform::TextLine text({centerText, centerFont(), color});
-    auto metrics = performanceLineMetrics(centerFont());
+    auto metrics = lineMetrics(centerFont());
     QPointF origin(bounds.center().x() - text.typographicWidth() / 2,
                    bounds.center().y() - metrics.height() / 2 + metrics.ascent);
     platform::performAsCurrentDrawingAppearance(appearance, [&] { text.draw(painter, origin); });

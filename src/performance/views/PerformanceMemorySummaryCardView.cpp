@@ -1,7 +1,7 @@
 #include "performance/views/PerformanceMemorySummaryCardView.h"
 
+#include "foundation/views/TarvelloLabel.h"
 #include "performance/views/PerformanceCardAppearance.h"
-#include "performance/views/PerformanceLabel.h"
 #include "performance/views/PerformanceLegendSwatchView.h"
 #include "performance/views/PerformanceMemoryDonutView.h"
 #include "performance/views/PerformancePalette.h"
@@ -30,9 +30,9 @@ QWidget* makePerformanceLegendRow(const PerformanceBreakdownItem& item, QWidget*
     auto* swatch = new PerformanceLegendSwatchView(item.color);
     swatch->setFixedSize(swatchSide, swatchSide);
     auto title = QString::fromStdString(item.title + " " + formatBreakdownPercent(item.fraction));
-    auto* titleLabel = makePerformanceLabel(title, platform::systemFont(9, FontWeight::semibold),
-                                            Palette::performanceSecondaryLabelColor());
-    auto* valueLabel = makePerformanceLabel(
+    auto* titleLabel = makeTarvelloLabel(title, platform::systemFont(9, FontWeight::semibold),
+                                         Palette::performanceSecondaryLabelColor());
+    auto* valueLabel = makeTarvelloLabel(
         QString::fromStdString(item.value),
         platform::monospacedDigitSystemFont(9.5, FontWeight::semibold), item.color);
     valueLabel->setAlignment(Qt::AlignRight);
@@ -55,14 +55,14 @@ PerformanceMemorySummaryCardView::PerformanceMemorySummaryCardView(
     const QString& value, const QString& detail, const std::vector<PerformanceBreakdownItem>& items,
     QWidget* parent)
     : PerformanceInsetRoundedView(parent),
-      titleLabel_(makePerformanceLabel(QStringLiteral("Memory"),
-                                       platform::systemFont(10, FontWeight::semibold),
-                                       Palette::performanceBlueColor())),
-      valueLabel_(makePerformanceLabel(
-          QStringLiteral("--"), platform::monospacedDigitSystemFont(18, FontWeight::semibold),
-          Palette::performanceLabelColor())),
-      detailLabel_(makePerformanceLabel(QStringLiteral("Waiting"), platform::systemFont(10),
-                                        Palette::performanceTertiaryLabelColor())),
+      titleLabel_(makeTarvelloLabel(QStringLiteral("Memory"),
+                                    platform::systemFont(10, FontWeight::semibold),
+                                    Palette::performanceBlueColor())),
+      valueLabel_(makeTarvelloLabel(QStringLiteral("--"),
+                                    platform::monospacedDigitSystemFont(18, FontWeight::semibold),
+                                    Palette::performanceLabelColor())),
+      detailLabel_(makeTarvelloLabel(QStringLiteral("Waiting"), platform::systemFont(10),
+                                     Palette::performanceTertiaryLabelColor())),
       donutView_(new PerformanceMemoryDonutView), legendStack_(new QWidget) {
     setCornerRadius(14);
     setStrokeInset(1);

@@ -10,7 +10,7 @@
 
 namespace tarvello {
 
-class PerformanceLabel;
+class TarvelloLabel;
 class PerformanceMemoryDonutView;
 
 // The memory summary: value and detail, the donut of the breakdown (its centre shows the value)
@@ -29,9 +29,9 @@ public:
     void apply(const QString& value, const QString& detail,
                const std::vector<PerformanceBreakdownItem>& items);
 
-    PerformanceLabel& titleLabel() const { return *titleLabel_; }
-    PerformanceLabel& valueLabel() const { return *valueLabel_; }
-    PerformanceLabel& detailLabel() const { return *detailLabel_; }
+    TarvelloLabel& titleLabel() const { return *titleLabel_; }
+    TarvelloLabel& valueLabel() const { return *valueLabel_; }
+    TarvelloLabel& detailLabel() const { return *detailLabel_; }
     PerformanceMemoryDonutView& donutView() const { return *donutView_; }
     QWidget& legendStack() const { return *legendStack_; }
     // The legend's rows, top to bottom.
@@ -40,9 +40,9 @@ public:
     void refreshAppearance() override;
 
 private:
-    PerformanceLabel* titleLabel_;
-    PerformanceLabel* valueLabel_;
-    PerformanceLabel* detailLabel_;
+    TarvelloLabel* titleLabel_;
+    TarvelloLabel* valueLabel_;
+    TarvelloLabel* detailLabel_;
     PerformanceMemoryDonutView* donutView_;
     QWidget* legendStack_;
 };

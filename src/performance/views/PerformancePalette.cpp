@@ -12,14 +12,6 @@ DynamicColor accent(double red, double green, double blue) {
 
 } // namespace
 
-DynamicColor withAlphaComponent(const DynamicColor& color, double alpha) {
-    auto light = color.light;
-    auto dark = color.dark;
-    light.alpha = alpha;
-    dark.alpha = alpha;
-    return {light, dark};
-}
-
 // Local statics give the one-time, thread-safe creation and the stable object identity.
 #define PERFORMANCE_PALETTE_ENTRY(name, ...)                                                       \
     const DynamicColor& name() {                                                                   \

@@ -32,7 +32,6 @@ const DynamicColor& performanceCyanColor();
 const DynamicColor& performanceCopperColor();
 const DynamicColor& performanceRedColor();
 
-// `color` with its alpha replaced in both appearances.
-DynamicColor withAlphaComponent(const DynamicColor& color, double alpha);
+using platform::withAlphaComponent;
 
 } // namespace tarvello::PerformancePalette

@@ -1,12 +1,12 @@
 #include "performance/views/PerformanceProcessListView.h"
 
+#include "foundation/views/LineMetrics.h"
+#include "foundation/views/TarvelloLabel.h"
 #include "performance/sampling/PerformanceSnapshot.h"
 #include "performance/views/PerformanceCardAppearance.h"
-#include "performance/views/PerformanceLabel.h"
 #include "performance/views/PerformancePalette.h"
 #include "performance/views/PerformanceProcessRowTexts.h"
 #include "performance/views/PerformanceProcessRowView.h"
-#include "performance/views/PerformanceTextMetrics.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -34,15 +34,15 @@ constexpr double processIdentifierWidth = 64;
 constexpr double kindWidth = 44;
 constexpr double secondaryWidth = 72;
 
-PerformanceLabel* makeHeading(const QString& text, Qt::Alignment alignment, QWidget* parent) {
-    auto* label = makePerformanceLabel(text, platform::systemFont(10, FontWeight::semibold),
-                                       Palette::performanceSecondaryLabelColor(), parent);
+TarvelloLabel* makeHeading(const QString& text, Qt::Alignment alignment, QWidget* parent) {
+    auto* label = makeTarvelloLabel(text, platform::systemFont(10, FontWeight::semibold),
+                                    Palette::performanceSecondaryLabelColor(), parent);
     label->setAlignment(alignment | Qt::AlignVCenter);
     return label;
 }
 
-double lineHeight(const PerformanceLabel& label) {
-    return std::ceil(performanceLineMetrics(label.fontSpec()).height());
+double lineHeight(const TarvelloLabel& label) {
+    return std::ceil(lineMetrics(label.fontSpec()).height());
 }
 
 void setFrame(QWidget& widget, double x, double y, double width, double height) {
@@ -52,8 +52,8 @@ void setFrame(QWidget& widget, double x, double y, double width, double height) 
 QWidget* makeEmptyRow(const QString& text, QWidget* parent) {
     auto* row = new QWidget(parent);
     row->setFixedHeight(PerformanceProcessListView::emptyRowHeight);
-    auto* label = makePerformanceLabel(text, platform::systemFont(12),
-                                       Palette::performanceTertiaryLabelColor(), row);
+    auto* label = makeTarvelloLabel(text, platform::systemFont(12),
+                                    Palette::performanceTertiaryLabelColor(), row);
     label->setAlignment(Qt::AlignCenter);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -100,8 +100,8 @@ PerformanceProcessListView::PerformanceProcessListView(const QString& title,
 void PerformanceProcessListView::buildHeader(const QString& title, QWidget* accessory) {
     auto look = processStyleLook(metricStyle_);
     headerView_ = new QWidget(this);
-    titleLabel_ = makePerformanceLabel(title, platform::systemFont(12, FontWeight::semibold),
-                                       Palette::performanceLabelColor(), headerView_);
+    titleLabel_ = makeTarvelloLabel(title, platform::systemFont(12, FontWeight::semibold),
+                                    Palette::performanceLabelColor(), headerView_);
     titleLabel_->setToolTip(title);
     headings_ = {
         makeHeading("PID", Qt::AlignRight, headerView_),

@@ -15,7 +15,7 @@ class QVBoxLayout;
 
 namespace tarvello {
 
-class PerformanceLabel;
+class TarvelloLabel;
 struct PerformanceProcessSnapshot;
 
 // The card that ends the CPU, GPU, Memory, Disk and Network pages: a title, column headings and
@@ -46,9 +46,9 @@ public:
     QScrollArea& scrollView() const { return *scrollView_; }
     QWidget& rowStack() const { return *rowStack_; }
     QWidget& headerView() const { return *headerView_; }
-    PerformanceLabel& titleLabel() const { return *titleLabel_; }
+    TarvelloLabel& titleLabel() const { return *titleLabel_; }
     // "PID", "Type", then the two value headings; "Name" last when there is an accessory.
-    const std::vector<PerformanceLabel*>& headings() const { return headings_; }
+    const std::vector<TarvelloLabel*>& headings() const { return headings_; }
     std::vector<QWidget*> rows() const;
 
 protected:
@@ -66,10 +66,10 @@ private:
     QWidget* rowStack_ = nullptr;
     QVBoxLayout* rowLayout_ = nullptr;
     QWidget* headerView_ = nullptr;
-    PerformanceLabel* titleLabel_ = nullptr;
-    PerformanceLabel* nameHeading_ = nullptr;
+    TarvelloLabel* titleLabel_ = nullptr;
+    TarvelloLabel* nameHeading_ = nullptr;
     QWidget* accessory_ = nullptr;
-    std::vector<PerformanceLabel*> headings_;
+    std::vector<TarvelloLabel*> headings_;
     PerformanceProcessMetricStyle metricStyle_;
     QString emptyText_;
     QPointF storedScrollOrigin_;

@@ -1,12 +1,12 @@
 #include "performance/views/PerformanceProcessRowView.h"
 
+#include "foundation/views/LineMetrics.h"
+#include "foundation/views/TarvelloLabel.h"
 #include "performance/sampling/PerformanceSnapshot.h"
 #include "performance/views/PerformanceCardAppearance.h"
-#include "performance/views/PerformanceLabel.h"
 #include "performance/views/PerformancePalette.h"
 #include "performance/views/PerformanceProcessIconCache.h"
 #include "performance/views/PerformanceProcessRowTexts.h"
-#include "performance/views/PerformanceTextMetrics.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -45,18 +45,18 @@ private:
     QIcon icon_;
 };
 
-PerformanceLabel* makeColumnLabel(const std::string& text, platform::FontSpec font,
-                                  const platform::DynamicColor& color, QWidget* parent) {
-    auto* label = makePerformanceLabel(QString::fromStdString(text), font, color, parent);
+TarvelloLabel* makeColumnLabel(const std::string& text, platform::FontSpec font,
+                               const platform::DynamicColor& color, QWidget* parent) {
+    auto* label = makeTarvelloLabel(QString::fromStdString(text), font, color, parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setHorizontalCompressionResistance(PerformanceLabel::requiredPriority);
+    label->setHorizontalCompressionResistance(TarvelloLabel::requiredPriority);
     return label;
 }
 
-std::vector<PerformanceLabel*> makeProcessValueColumn(const PerformanceProcessColumnTexts& texts,
-                                                      const platform::DynamicColor& color,
-                                                      QWidget* parent) {
-    std::vector<PerformanceLabel*> column{makeColumnLabel(
+std::vector<TarvelloLabel*> makeProcessValueColumn(const PerformanceProcessColumnTexts& texts,
+                                                   const platform::DynamicColor& color,
+                                                   QWidget* parent) {
+    std::vector<TarvelloLabel*> column{makeColumnLabel(
         texts.main, platform::monospacedDigitSystemFont(11, FontWeight::semibold), color, parent)};
     if (!texts.secondLine.empty()) {
         column.push_back(makeColumnLabel(texts.secondLine, platform::monospacedDigitSystemFont(9),
@@ -65,8 +65,8 @@ std::vector<PerformanceLabel*> makeProcessValueColumn(const PerformanceProcessCo
     return column;
 }
 
-double lineHeight(const PerformanceLabel& label) {
-    return std::ceil(performanceLineMetrics(label.fontSpec()).height());
+double lineHeight(const TarvelloLabel& label) {
+    return std::ceil(lineMetrics(label.fontSpec()).height());
 }
 
 // Centres `widget` vertically in a row of `height`, at x with width.
@@ -75,7 +75,7 @@ void place(QWidget& widget, double x, double width, double height, double ownHei
         QRectF(x, (height - ownHeight) / 2, std::max(width, 0.0), ownHeight).toRect());
 }
 
-void placeColumn(const std::vector<PerformanceLabel*>& column, double x, double width,
+void placeColumn(const std::vector<TarvelloLabel*>& column, double x, double width,
                  double rowHeight) {
     double total = 0;
     for (auto* label : column) {
@@ -105,16 +105,16 @@ void PerformanceProcessRowView::configure(const PerformanceProcessSnapshot& proc
 
     iconView_ =
         new ProcessIconView(PerformanceProcessIconCache::shared().icon(process, iconSize), this);
-    nameLabel_ = makePerformanceLabel(QString::fromStdString(process.name),
-                                      platform::systemFont(11, FontWeight::medium),
-                                      Palette::performanceLabelColor(), this);
+    nameLabel_ = makeTarvelloLabel(QString::fromStdString(process.name),
+                                   platform::systemFont(11, FontWeight::medium),
+                                   Palette::performanceLabelColor(), this);
     processIdentifierLabel_ = makeColumnLabel(std::to_string(process.processIdentifier),
                                               platform::monospacedDigitSystemFont(10),
                                               Palette::performanceTertiaryLabelColor(), this);
-    kindLabel_ = makePerformanceLabel(QString::fromUtf8(processKindText(process.kind).data()),
-                                      platform::systemFont(10, FontWeight::medium),
-                                      Palette::performanceSecondaryLabelColor(), this);
-    kindLabel_->setHorizontalCompressionResistance(PerformanceLabel::requiredPriority);
+    kindLabel_ = makeTarvelloLabel(QString::fromUtf8(processKindText(process.kind).data()),
+                                   platform::systemFont(10, FontWeight::medium),
+                                   Palette::performanceSecondaryLabelColor(), this);
+    kindLabel_->setHorizontalCompressionResistance(TarvelloLabel::requiredPriority);
     primaryColumn_ =
         makeProcessValueColumn(processPrimaryColumnTexts(process, style), look.primaryColor, this);
     secondaryColumn_ = makeProcessValueColumn(processSecondaryColumnTexts(process, style),

@@ -10,7 +10,7 @@
 
 namespace tarvello {
 
-class PerformanceLabel;
+class TarvelloLabel;
 struct PerformanceProcessSnapshot;
 
 // One process of a list: icon, name, process identifier, kind and the style's two value
@@ -27,12 +27,12 @@ public:
     void configure(const PerformanceProcessSnapshot& process, PerformanceProcessMetricStyle style);
     void refreshAppearance() override;
 
-    PerformanceLabel* nameLabel() const { return nameLabel_; }
-    PerformanceLabel* processIdentifierLabel() const { return processIdentifierLabel_; }
-    PerformanceLabel* kindLabel() const { return kindLabel_; }
+    TarvelloLabel* nameLabel() const { return nameLabel_; }
+    TarvelloLabel* processIdentifierLabel() const { return processIdentifierLabel_; }
+    TarvelloLabel* kindLabel() const { return kindLabel_; }
     // Main text first, then the second line when there is one.
-    const std::vector<PerformanceLabel*>& primaryColumn() const { return primaryColumn_; }
-    const std::vector<PerformanceLabel*>& secondaryColumn() const { return secondaryColumn_; }
+    const std::vector<TarvelloLabel*>& primaryColumn() const { return primaryColumn_; }
+    const std::vector<TarvelloLabel*>& secondaryColumn() const { return secondaryColumn_; }
     QWidget* iconView() const { return iconView_; }
 
 protected:
@@ -40,11 +40,11 @@ protected:
 
 private:
     QWidget* iconView_ = nullptr;
-    PerformanceLabel* nameLabel_ = nullptr;
-    PerformanceLabel* processIdentifierLabel_ = nullptr;
-    PerformanceLabel* kindLabel_ = nullptr;
-    std::vector<PerformanceLabel*> primaryColumn_;
-    std::vector<PerformanceLabel*> secondaryColumn_;
+    TarvelloLabel* nameLabel_ = nullptr;
+    TarvelloLabel* processIdentifierLabel_ = nullptr;
+    TarvelloLabel* kindLabel_ = nullptr;
+    std::vector<TarvelloLabel*> primaryColumn_;
+    std::vector<TarvelloLabel*> secondaryColumn_;
     double primaryColumnWidth_ = 56;
 };
 

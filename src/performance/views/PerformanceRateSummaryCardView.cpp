@@ -1,7 +1,7 @@
 #include "performance/views/PerformanceRateSummaryCardView.h"
 
+#include "foundation/views/TarvelloLabel.h"
 #include "performance/views/PerformanceCardAppearance.h"
-#include "performance/views/PerformanceLabel.h"
 #include "performance/views/PerformancePalette.h"
 
 #include <QBoxLayout>
@@ -17,23 +17,23 @@ using platform::FontWeight;
 
 constexpr int requiredPriority = 1000;
 
-PerformanceLabel* makeSymbolLabel(const PerformanceRateSummaryCardView::Row& row, double fontSize) {
-    auto* label = makePerformanceLabel(row.symbol, platform::systemFont(fontSize, FontWeight::bold),
-                                       row.color);
+TarvelloLabel* makeSymbolLabel(const PerformanceRateSummaryCardView::Row& row, double fontSize) {
+    auto* label =
+        makeTarvelloLabel(row.symbol, platform::systemFont(fontSize, FontWeight::bold), row.color);
     label->setHorizontalCompressionResistance(requiredPriority);
     return label;
 }
 
-PerformanceLabel* makeValueLabel() {
-    auto* label = makePerformanceLabel(
-        QStringLiteral("--"), platform::monospacedDigitSystemFont(10.2, FontWeight::semibold),
-        Palette::performanceLabelColor());
-    label->setLineBreak(PerformanceLabel::LineBreak::clip);
+TarvelloLabel* makeValueLabel() {
+    auto* label = makeTarvelloLabel(QStringLiteral("--"),
+                                    platform::monospacedDigitSystemFont(10.2, FontWeight::semibold),
+                                    Palette::performanceLabelColor());
+    label->setLineBreak(TarvelloLabel::LineBreak::clip);
     label->setHorizontalCompressionResistance(requiredPriority);
     return label;
 }
 
-QHBoxLayout* makeRow(PerformanceLabel* symbol, PerformanceLabel* value, double symbolWidth,
+QHBoxLayout* makeRow(TarvelloLabel* symbol, TarvelloLabel* value, double symbolWidth,
                      double spacing) {
     symbol->setFixedWidth(static_cast<int>(std::lround(symbolWidth)));
     auto* row = new QHBoxLayout;
@@ -51,8 +51,8 @@ PerformanceRateSummaryCardView::PerformanceRateSummaryCardView(const Look& look,
       upperValueLabel_(makeValueLabel()),
       lowerSymbolLabel_(makeSymbolLabel(look.lower, look.symbolFontSize)),
       lowerValueLabel_(makeValueLabel()),
-      titleLabel_(makePerformanceLabel(look.title, platform::systemFont(10, FontWeight::semibold),
-                                       look.accent)),
+      titleLabel_(makeTarvelloLabel(look.title, platform::systemFont(10, FontWeight::semibold),
+                                    look.accent)),
       accent_(look.accent) {
     setCornerRadius(14);
     setStrokeInset(1);

@@ -7,7 +7,7 @@
 
 namespace tarvello {
 
-class PerformanceLabel;
+class TarvelloLabel;
 
 // A summary card of two rates, one row each under the title: a symbol in its colour and the
 // value. The network and disk cards are its two looks.
@@ -30,20 +30,20 @@ public:
         Row lower;
     };
 
-    PerformanceLabel& titleLabel() const { return *titleLabel_; }
+    TarvelloLabel& titleLabel() const { return *titleLabel_; }
 
     void refreshAppearance() override;
 
 protected:
     PerformanceRateSummaryCardView(const Look& look, QWidget* parent);
 
-    PerformanceLabel* upperSymbolLabel_;
-    PerformanceLabel* upperValueLabel_;
-    PerformanceLabel* lowerSymbolLabel_;
-    PerformanceLabel* lowerValueLabel_;
+    TarvelloLabel* upperSymbolLabel_;
+    TarvelloLabel* upperValueLabel_;
+    TarvelloLabel* lowerSymbolLabel_;
+    TarvelloLabel* lowerValueLabel_;
 
 private:
-    PerformanceLabel* titleLabel_;
+    TarvelloLabel* titleLabel_;
     platform::DynamicColor accent_;
 };
 
@@ -54,10 +54,10 @@ class PerformanceNetworkSummaryCardView final : public PerformanceRateSummaryCar
 public:
     explicit PerformanceNetworkSummaryCardView(QWidget* parent = nullptr);
 
-    PerformanceLabel& uploadSymbolLabel() const { return *upperSymbolLabel_; }
-    PerformanceLabel& uploadValueLabel() const { return *upperValueLabel_; }
-    PerformanceLabel& downloadSymbolLabel() const { return *lowerSymbolLabel_; }
-    PerformanceLabel& downloadValueLabel() const { return *lowerValueLabel_; }
+    TarvelloLabel& uploadSymbolLabel() const { return *upperSymbolLabel_; }
+    TarvelloLabel& uploadValueLabel() const { return *upperValueLabel_; }
+    TarvelloLabel& downloadSymbolLabel() const { return *lowerSymbolLabel_; }
+    TarvelloLabel& downloadValueLabel() const { return *lowerValueLabel_; }
 };
 
 // Read above write; the pages write the two rates, "--" without a snapshot.
@@ -67,10 +67,10 @@ class PerformanceDiskSummaryCardView final : public PerformanceRateSummaryCardVi
 public:
     explicit PerformanceDiskSummaryCardView(QWidget* parent = nullptr);
 
-    PerformanceLabel& readSymbolLabel() const { return *upperSymbolLabel_; }
-    PerformanceLabel& readValueLabel() const { return *upperValueLabel_; }
-    PerformanceLabel& writeSymbolLabel() const { return *lowerSymbolLabel_; }
-    PerformanceLabel& writeValueLabel() const { return *lowerValueLabel_; }
+    TarvelloLabel& readSymbolLabel() const { return *upperSymbolLabel_; }
+    TarvelloLabel& readValueLabel() const { return *upperValueLabel_; }
+    TarvelloLabel& writeSymbolLabel() const { return *lowerSymbolLabel_; }
+    TarvelloLabel& writeValueLabel() const { return *lowerValueLabel_; }
 };
 
 } // namespace tarvello

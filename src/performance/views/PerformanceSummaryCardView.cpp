@@ -1,9 +1,9 @@
 #include "performance/views/PerformanceSummaryCardView.h"
 
+#include "foundation/views/TarvelloLabel.h"
 #include "performance/views/PerformanceCPUCoreGridView.h"
 #include "performance/views/PerformanceCardAppearance.h"
 #include "performance/views/PerformanceCoreGridGeometry.h"
-#include "performance/views/PerformanceLabel.h"
 #include "performance/views/PerformancePalette.h"
 #include "performance/views/PerformanceStackLayout.h"
 
@@ -30,14 +30,14 @@ PerformanceSummaryCardView::PerformanceSummaryCardView(const QString& title,
                                                        platform::DynamicColor accentColor,
                                                        double valueFontSize, QWidget* parent)
     : PerformanceInsetRoundedView(parent),
-      titleLabel_(makePerformanceLabel({}, platform::systemFont(10, FontWeight::semibold),
-                                       Palette::performanceSecondaryLabelColor())),
-      valueLabel_(makePerformanceLabel(
+      titleLabel_(makeTarvelloLabel({}, platform::systemFont(10, FontWeight::semibold),
+                                    Palette::performanceSecondaryLabelColor())),
+      valueLabel_(makeTarvelloLabel(
           QStringLiteral("--"),
           platform::monospacedDigitSystemFont(valueFontSize, FontWeight::semibold),
           Palette::performanceLabelColor())),
-      detailLabel_(makePerformanceLabel(QStringLiteral("--"), platform::systemFont(10),
-                                        Palette::performanceTertiaryLabelColor())),
+      detailLabel_(makeTarvelloLabel(QStringLiteral("--"), platform::systemFont(10),
+                                     Palette::performanceTertiaryLabelColor())),
       coreGridView_(new PerformanceCPUCoreGridView), accentColor_(accentColor) {
     setCornerRadius(14);
     setStrokeInset(1);

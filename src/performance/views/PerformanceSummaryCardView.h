@@ -12,7 +12,7 @@
 namespace tarvello {
 
 class PerformanceCPUCoreGridView;
-class PerformanceLabel;
+class TarvelloLabel;
 
 // A summary card: its title in the accent colour, a large value, a detail line and, on the
 // CPU card, the core grid at its right. The pages write the value and detail texts.
@@ -25,9 +25,9 @@ public:
     PerformanceSummaryCardView(const QString& title, platform::DynamicColor accentColor,
                                double valueFontSize, QWidget* parent = nullptr);
 
-    PerformanceLabel& titleLabel() const { return *titleLabel_; }
-    PerformanceLabel& valueLabel() const { return *valueLabel_; }
-    PerformanceLabel& detailLabel() const { return *detailLabel_; }
+    TarvelloLabel& titleLabel() const { return *titleLabel_; }
+    TarvelloLabel& valueLabel() const { return *valueLabel_; }
+    TarvelloLabel& detailLabel() const { return *detailLabel_; }
     PerformanceCPUCoreGridView& coreGridView() const { return *coreGridView_; }
     const platform::DynamicColor& accentColor() const { return accentColor_; }
 
@@ -40,9 +40,9 @@ public:
     void refreshAppearance() override;
 
 private:
-    PerformanceLabel* titleLabel_;
-    PerformanceLabel* valueLabel_;
-    PerformanceLabel* detailLabel_;
+    TarvelloLabel* titleLabel_;
+    TarvelloLabel* valueLabel_;
+    TarvelloLabel* detailLabel_;
     PerformanceCPUCoreGridView* coreGridView_;
     platform::DynamicColor accentColor_;
 };

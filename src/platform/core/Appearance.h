@@ -28,4 +28,20 @@ struct DynamicColor {
     bool operator==(const DynamicColor&) const = default;
 };
 
+// `color` with its alpha replaced in both appearances.
+inline DynamicColor withAlphaComponent(const DynamicColor& color, double alpha) {
+    auto light = color.light;
+    auto dark = color.dark;
+    light.alpha = alpha;
+    dark.alpha = alpha;
+    return {light, dark};
+}
+
+// `from` moved `fraction` of the way toward `to`, every component (alpha too) alike.
+inline RGBAColor blendedColor(const RGBAColor& from, double fraction, const RGBAColor& to) {
+    auto mix = [&](double a, double b) { return a * (1 - fraction) + b * fraction; };
+    return {mix(from.red, to.red), mix(from.green, to.green), mix(from.blue, to.blue),
+            mix(from.alpha, to.alpha)};
+}
+
 } // namespace tarvello::platform

@@ -2,9 +2,9 @@
 #include "PerformanceMonitorFixture.h"
 #include "PerformanceViewsTesting.h"
 #include "foundation/TarvelloSettingsPerformanceBar.h"
+#include "foundation/views/SymbolView.h"
+#include "foundation/views/TarvelloLabel.h"
 #include "performance/views/PerformanceInsetRoundedView.h"
-#include "performance/views/PerformanceLabel.h"
-#include "performance/views/PerformanceSymbolView.h"
 #include "platform/ui/SyntheticInput.h"
 
 #include <QEnterEvent>

@@ -1,10 +1,10 @@
 #include "performance/views/PerformanceGraphCardView.h"
 #include "PerformanceViewsTesting.h"
+#include "foundation/views/TarvelloLabel.h"
 #include "performance/sampling/PerformanceDemoFixtures.h"
 #include "performance/sampling/PerformanceFormatting.h"
 #include "performance/views/PerformanceAppearanceRefreshable.h"
 #include "performance/views/PerformanceGraphView.h"
-#include "performance/views/PerformanceLabel.h"
 #include "performance/views/PerformancePalette.h"
 
 using namespace tarvello;

@@ -29,7 +29,7 @@ TEST_F(PerformanceInsetRoundedViewTest, TheOutlineRunsInsideTheEdge) {
         {0, 1, 1, QRectF(1.5, 1.5, 97, 37), 0},
     };
     for (const auto& c : cases) {
-        auto stroke = performanceInsetStroke(QRectF(0, 0, 100, 40), c.radius, c.inset, c.width);
+        auto stroke = insetStroke(QRectF(0, 0, 100, 40), c.radius, c.inset, c.width);
         EXPECT_EQ(stroke.rect, c.rect) << c.radius;
         EXPECT_EQ(stroke.radius, c.strokeRadius) << c.radius;
     }

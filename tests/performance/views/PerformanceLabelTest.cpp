@@ -1,4 +1,4 @@
-#include "performance/views/PerformanceLabel.h"
+#include "foundation/views/TarvelloLabel.h"
 
 #include "PerformanceViewsTesting.h"
 #include "performance/views/PerformancePalette.h"
@@ -12,16 +12,16 @@ namespace {
 
 class PerformanceLabelTest : public tarvello::testing::PerformanceViewsTest {
 protected:
-    static PerformanceLabel* label(const QString& text) {
-        return makePerformanceLabel(text, platform::systemFont(11, platform::FontWeight::semibold),
-                                    PerformancePalette::performanceLabelColor());
+    static TarvelloLabel* label(const QString& text) {
+        return makeTarvelloLabel(text, platform::systemFont(11, platform::FontWeight::semibold),
+                                 PerformancePalette::performanceLabelColor());
     }
 };
 
 TEST_F(PerformanceLabelTest, OneLineSizedToItsTextThatGivesWayFirst) {
-    std::unique_ptr<PerformanceLabel> text(label("CPU Usage"));
+    std::unique_ptr<TarvelloLabel> text(label("CPU Usage"));
     EXPECT_EQ(text->text(), "CPU Usage");
-    EXPECT_EQ(text->lineBreak(), PerformanceLabel::LineBreak::truncateTail);
+    EXPECT_EQ(text->lineBreak(), TarvelloLabel::LineBreak::truncateTail);
     EXPECT_EQ(text->horizontalCompressionResistance(), 250);
     EXPECT_EQ(text->sizeHint().width(), std::ceil(text->textWidth()));
     EXPECT_GT(text->sizeHint().height(), 11);
@@ -48,7 +48,7 @@ TEST_F(PerformanceLabelTest, OneLineSizedToItsTextThatGivesWayFirst) {
 }
 
 TEST_F(PerformanceLabelTest, TooNarrowCutsAtTheTailOrClips) {
-    std::unique_ptr<PerformanceLabel> text(label("Efficiency cores"));
+    std::unique_ptr<TarvelloLabel> text(label("Efficiency cores"));
     text->resize(text->sizeHint());
     EXPECT_EQ(text->displayedText(), "Efficiency cores");
     text->resize(static_cast<int>(text->textWidth() / 2), text->height());
@@ -59,7 +59,7 @@ TEST_F(PerformanceLabelTest, TooNarrowCutsAtTheTailOrClips) {
     text->resize(1, text->height());
     EXPECT_EQ(text->displayedText(), QString(QChar(0x2026)));
 
-    text->setLineBreak(PerformanceLabel::LineBreak::clip);
+    text->setLineBreak(TarvelloLabel::LineBreak::clip);
     EXPECT_EQ(text->displayedText(), "Efficiency cores");
 }
 

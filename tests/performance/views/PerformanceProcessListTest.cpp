@@ -1,6 +1,6 @@
 #include "PerformanceViewsTesting.h"
+#include "foundation/views/TarvelloLabel.h"
 #include "performance/sampling/PerformanceSnapshot.h"
-#include "performance/views/PerformanceLabel.h"
 #include "performance/views/PerformanceProcessIconCache.h"
 #include "performance/views/PerformanceProcessListView.h"
 #include "performance/views/PerformanceProcessRowTexts.h"
@@ -140,11 +140,11 @@ TEST_F(PerformanceProcessListTest, EmptyListShowsItsTextAndANewOne) {
     list.applyRows({});
     ASSERT_EQ(list.rows().size(), 1u);
     EXPECT_EQ(list.rows()[0]->height(), 36);
-    auto* label = list.rows()[0]->findChild<PerformanceLabel*>();
+    auto* label = list.rows()[0]->findChild<TarvelloLabel*>();
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), "No GPU activity");
     list.applyRows({}, QString("Waiting"));
-    EXPECT_EQ(list.rows()[0]->findChild<PerformanceLabel*>()->text(), "Waiting");
+    EXPECT_EQ(list.rows()[0]->findChild<TarvelloLabel*>()->text(), "Waiting");
     EXPECT_EQ(list.emptyText(), "Waiting");
 }
 

@@ -1,9 +1,9 @@
 #include "PerformanceViewsTesting.h"
+#include "foundation/views/TarvelloLabel.h"
 #include "performance/sampling/PerformanceDemoFixtures.h"
 #include "performance/sampling/PerformanceFormatting.h"
 #include "performance/views/PerformanceCPUCoreGridView.h"
 #include "performance/views/PerformanceCardAppearance.h"
-#include "performance/views/PerformanceLabel.h"
 #include "performance/views/PerformanceLegendSwatchView.h"
 #include "performance/views/PerformanceMemoryDonutView.h"
 #include "performance/views/PerformanceMemorySummaryCardView.h"
@@ -88,7 +88,7 @@ TEST_F(PerformanceSummaryCardsTest, RateCardsListUploadAboveDownloadAndReadAbove
     EXPECT_EQ(network.uploadSymbolLabel().textColor(), Palette::performanceVioletColor());
     EXPECT_EQ(network.downloadSymbolLabel().text(), "\u2193");
     EXPECT_EQ(network.downloadValueLabel().text(), "--");
-    EXPECT_EQ(network.uploadValueLabel().lineBreak(), PerformanceLabel::LineBreak::clip);
+    EXPECT_EQ(network.uploadValueLabel().lineBreak(), TarvelloLabel::LineBreak::clip);
     network.uploadValueLabel().setText(
         QString::fromStdString(formatPerformanceByteRate(snapshot.sentBytesPerSecond)));
     network.downloadValueLabel().setText(
@@ -150,7 +150,7 @@ TEST_F(PerformanceSummaryCardsTest, TheMemoryCardReplacesItsLegendAndEchoesItsVa
         EXPECT_EQ(rows[i]->y(), rows[i - 1]->y() + 13);
         EXPECT_EQ(rows[i]->height(), 11);
     }
-    auto labels = rows[0]->findChildren<PerformanceLabel*>();
+    auto labels = rows[0]->findChildren<TarvelloLabel*>();
     ASSERT_EQ(labels.size(), 2);
     EXPECT_EQ(labels[0]->text().toStdString(), "App " + formatBreakdownPercent(items[0].fraction));
     EXPECT_EQ(labels[1]->text().toStdString(), items[0].value);

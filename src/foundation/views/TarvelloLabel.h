@@ -9,11 +9,11 @@
 
 namespace tarvello {
 
-// The one-line label of the performance views: one font, one colour (resolved under the
+// The one-line label of the detail views: one font, one colour (resolved under the
 // label's appearance when drawn), cut at the tail with an ellipsis or clipped when it does not
 // fit. Its size hint is the text's own size; how willingly it gives up width or takes more
 // follows the two priorities, as the views' layouts expect.
-class PerformanceLabel final : public QWidget {
+class TarvelloLabel final : public QWidget {
     Q_OBJECT
 
 public:
@@ -23,8 +23,8 @@ public:
     // (hugging) the label.
     static constexpr int requiredPriority = 750;
 
-    PerformanceLabel(const QString& text, platform::FontSpec font, platform::DynamicColor color,
-                     QWidget* parent = nullptr);
+    TarvelloLabel(const QString& text, platform::FontSpec font, platform::DynamicColor color,
+                  QWidget* parent = nullptr);
 
     const QString& text() const { return line_.attributedText().text; }
     void setText(const QString& text);
@@ -65,9 +65,9 @@ private:
     int hugging_ = 250;
 };
 
-// The performance views' label: one line, cut at the tail, horizontal compression resistance
+// The detail views' label: one line, cut at the tail, horizontal compression resistance
 // 250. Callers set alignment and other priorities afterwards.
-PerformanceLabel* makePerformanceLabel(const QString& text, platform::FontSpec font,
-                                       platform::DynamicColor color, QWidget* parent = nullptr);
+TarvelloLabel* makeTarvelloLabel(const QString& text, platform::FontSpec font,
+                                 platform::DynamicColor color, QWidget* parent = nullptr);
 
 } // namespace tarvello

@@ -1,4 +1,4 @@
-#include "performance/views/PerformanceSymbolView.h"
+#include "foundation/views/SymbolView.h"
 
 #include "platform/ui/AppearancePalettes.h"
 
@@ -6,21 +6,21 @@
 
 namespace tarvello {
 
-PerformanceSymbolView::PerformanceSymbolView(QWidget* parent) : QWidget(parent) {
+SymbolView::SymbolView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void PerformanceSymbolView::setSymbol(std::optional<platform::SymbolImage> symbol) {
+void SymbolView::setSymbol(std::optional<platform::SymbolImage> symbol) {
     symbol_ = std::move(symbol);
     update();
 }
 
-void PerformanceSymbolView::setTint(platform::RGBAColor tint) {
+void SymbolView::setTint(platform::RGBAColor tint) {
     tint_ = tint;
     update();
 }
 
-void PerformanceSymbolView::paintEvent(QPaintEvent*) {
+void SymbolView::paintEvent(QPaintEvent*) {
     if (!symbol_) {
         return;
     }

@@ -1,4 +1,4 @@
-#include "performance/views/PerformanceTextMetrics.h"
+#include "foundation/views/LineMetrics.h"
 
 #include <QRawFont>
 
@@ -14,9 +14,9 @@ constexpr int measuringPixelSize = 512;
 
 } // namespace
 
-PerformanceLineMetrics performanceLineMetrics(const platform::FontSpec& font) {
+LineMetrics lineMetrics(const platform::FontSpec& font) {
     // Views ask for the same few fonts over and over; the main thread alone asks.
-    static std::vector<std::pair<platform::FontSpec, PerformanceLineMetrics>> known;
+    static std::vector<std::pair<platform::FontSpec, LineMetrics>> known;
     for (const auto& [knownFont, metrics] : known) {
         if (knownFont == font) {
             return metrics;
@@ -24,7 +24,7 @@ PerformanceLineMetrics performanceLineMetrics(const platform::FontSpec& font) {
     }
     auto raw = QRawFont::fromFont(platform::qFont(font, measuringPixelSize));
     auto factor = font.pointSize / measuringPixelSize;
-    PerformanceLineMetrics metrics{raw.ascent() * factor, raw.descent() * factor};
+    LineMetrics metrics{raw.ascent() * factor, raw.descent() * factor};
     known.emplace_back(font, metrics);
     return metrics;
 }

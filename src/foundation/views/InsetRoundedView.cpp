@@ -1,4 +1,4 @@
-#include "performance/views/PerformanceInsetRoundedView.h"
+#include "foundation/views/InsetRoundedView.h"
 
 #include "platform/ui/AppearancePalettes.h"
 
@@ -9,42 +9,42 @@
 
 namespace tarvello {
 
-PerformanceInsetStroke performanceInsetStroke(const QRectF& bounds, double cornerRadius,
-                                              double strokeInset, double strokeWidth) {
+InsetStroke insetStroke(const QRectF& bounds, double cornerRadius, double strokeInset,
+                        double strokeWidth) {
     auto inset = strokeInset + strokeWidth / 2;
     return {bounds.adjusted(inset, inset, -inset, -inset), std::max(cornerRadius - inset, 0.0)};
 }
 
-PerformanceInsetRoundedView::PerformanceInsetRoundedView(QWidget* parent) : QWidget(parent) {
+InsetRoundedView::InsetRoundedView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void PerformanceInsetRoundedView::setFillColor(std::optional<platform::RGBAColor> color) {
+void InsetRoundedView::setFillColor(std::optional<platform::RGBAColor> color) {
     fillColor_ = color;
     update();
 }
 
-void PerformanceInsetRoundedView::setStrokeColor(std::optional<platform::RGBAColor> color) {
+void InsetRoundedView::setStrokeColor(std::optional<platform::RGBAColor> color) {
     strokeColor_ = color;
     update();
 }
 
-void PerformanceInsetRoundedView::setCornerRadius(double radius) {
+void InsetRoundedView::setCornerRadius(double radius) {
     cornerRadius_ = radius;
     update();
 }
 
-void PerformanceInsetRoundedView::setStrokeInset(double inset) {
+void InsetRoundedView::setStrokeInset(double inset) {
     strokeInset_ = inset;
     update();
 }
 
-void PerformanceInsetRoundedView::setStrokeWidth(double width) {
+void InsetRoundedView::setStrokeWidth(double width) {
     strokeWidth_ = width;
     update();
 }
 
-void PerformanceInsetRoundedView::paintEvent(QPaintEvent*) {
+void InsetRoundedView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QRectF bounds(rect());
@@ -54,7 +54,7 @@ void PerformanceInsetRoundedView::paintEvent(QPaintEvent*) {
         painter.fillPath(fill, platform::toQColor(*fillColor_));
     }
     if (strokeColor_ && strokeWidth_ > 0) {
-        auto stroke = performanceInsetStroke(bounds, cornerRadius_, strokeInset_, strokeWidth_);
+        auto stroke = insetStroke(bounds, cornerRadius_, strokeInset_, strokeWidth_);
         QPainterPath path;
         path.addRoundedRect(stroke.rect, stroke.radius, stroke.radius);
         painter.strokePath(path, QPen(platform::toQColor(*strokeColor_), strokeWidth_));

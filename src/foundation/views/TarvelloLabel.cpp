@@ -1,6 +1,6 @@
-#include "performance/views/PerformanceLabel.h"
+#include "foundation/views/TarvelloLabel.h"
 
-#include "performance/views/PerformanceTextMetrics.h"
+#include "foundation/views/LineMetrics.h"
 #include "platform/core/ApplicationAppearance.h"
 #include "platform/ui/QtApplicationAppearance.h"
 
@@ -28,20 +28,20 @@ std::vector<qsizetype> cutPositions(const QString& text) {
 
 } // namespace
 
-PerformanceLabel::PerformanceLabel(const QString& text, platform::FontSpec font,
-                                   platform::DynamicColor color, QWidget* parent)
+TarvelloLabel::TarvelloLabel(const QString& text, platform::FontSpec font,
+                             platform::DynamicColor color, QWidget* parent)
     : QWidget(parent), line_({text, font, color}) {
     setAttribute(Qt::WA_TranslucentBackground);
     applySizePolicy();
 }
 
-void PerformanceLabel::setAttributedText(platform::AttributedText text) {
+void TarvelloLabel::setAttributedText(platform::AttributedText text) {
     line_ = platform::TextLine(std::move(text));
     updateGeometry();
     update();
 }
 
-void PerformanceLabel::setText(const QString& text) {
+void TarvelloLabel::setText(const QString& text) {
     if (text == this->text()) {
         return;
     }
@@ -50,40 +50,40 @@ void PerformanceLabel::setText(const QString& text) {
     setAttributedText(std::move(attributed));
 }
 
-void PerformanceLabel::setFontSpec(platform::FontSpec font) {
+void TarvelloLabel::setFontSpec(platform::FontSpec font) {
     auto attributed = line_.attributedText();
     attributed.font = font;
     setAttributedText(std::move(attributed));
 }
 
-void PerformanceLabel::setTextColor(platform::DynamicColor color) {
+void TarvelloLabel::setTextColor(platform::DynamicColor color) {
     auto attributed = line_.attributedText();
     attributed.color = color;
     line_ = platform::TextLine(std::move(attributed));
     update();
 }
 
-void PerformanceLabel::setAlignment(Qt::Alignment alignment) {
+void TarvelloLabel::setAlignment(Qt::Alignment alignment) {
     alignment_ = alignment;
     update();
 }
 
-void PerformanceLabel::setLineBreak(LineBreak lineBreak) {
+void TarvelloLabel::setLineBreak(LineBreak lineBreak) {
     lineBreak_ = lineBreak;
     update();
 }
 
-void PerformanceLabel::setHorizontalCompressionResistance(int priority) {
+void TarvelloLabel::setHorizontalCompressionResistance(int priority) {
     compressionResistance_ = priority;
     applySizePolicy();
 }
 
-void PerformanceLabel::setHorizontalHugging(int priority) {
+void TarvelloLabel::setHorizontalHugging(int priority) {
     hugging_ = priority;
     applySizePolicy();
 }
 
-void PerformanceLabel::applySizePolicy() {
+void TarvelloLabel::applySizePolicy() {
     auto shrinks = compressionResistance_ < requiredPriority;
     auto grows = hugging_ < requiredPriority;
     auto horizontal = shrinks && grows ? QSizePolicy::Preferred
@@ -94,12 +94,12 @@ void PerformanceLabel::applySizePolicy() {
     updateGeometry();
 }
 
-QSize PerformanceLabel::sizeHint() const {
+QSize TarvelloLabel::sizeHint() const {
     return QSize(static_cast<int>(std::ceil(textWidth())),
-                 static_cast<int>(std::ceil(performanceLineMetrics(fontSpec()).height())));
+                 static_cast<int>(std::ceil(lineMetrics(fontSpec()).height())));
 }
 
-QSize PerformanceLabel::minimumSizeHint() const {
+QSize TarvelloLabel::minimumSizeHint() const {
     auto hint = sizeHint();
     if (compressionResistance_ < requiredPriority) {
         hint.setWidth(0);
@@ -107,7 +107,7 @@ QSize PerformanceLabel::minimumSizeHint() const {
     return hint;
 }
 
-QString PerformanceLabel::displayedText() const {
+QString TarvelloLabel::displayedText() const {
     if (lineBreak_ == LineBreak::clip || textWidth() <= width()) {
         return text();
     }
@@ -134,12 +134,12 @@ QString PerformanceLabel::displayedText() const {
     return kept == 0 ? ellipsis : text().left(kept).trimmed() + ellipsis;
 }
 
-void PerformanceLabel::paintEvent(QPaintEvent*) {
+void TarvelloLabel::paintEvent(QPaintEvent*) {
     auto shown = displayedText();
     auto attributed = line_.attributedText();
     attributed.text = shown;
     platform::TextLine line(attributed);
-    auto metrics = performanceLineMetrics(fontSpec());
+    auto metrics = lineMetrics(fontSpec());
     double x = 0;
     if (alignment_ & Qt::AlignRight) {
         x = width() - line.typographicWidth();
@@ -154,7 +154,7 @@ void PerformanceLabel::paintEvent(QPaintEvent*) {
                                                 [&] { line.draw(painter, QPointF(x, baseline)); });
 }
 
-void PerformanceLabel::changeEvent(QEvent* event) {
+void TarvelloLabel::changeEvent(QEvent* event) {
     // A new palette is how a window's appearance reaches its views.
     if (event->type() == QEvent::PaletteChange) {
         update();
@@ -162,10 +162,10 @@ void PerformanceLabel::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-PerformanceLabel* makePerformanceLabel(const QString& text, platform::FontSpec font,
-                                       platform::DynamicColor color, QWidget* parent) {
-    auto* label = new PerformanceLabel(text, font, color, parent);
-    label->setLineBreak(PerformanceLabel::LineBreak::truncateTail);
+TarvelloLabel* makeTarvelloLabel(const QString& text, platform::FontSpec font,
+                                 platform::DynamicColor color, QWidget* parent) {
+    auto* label = new TarvelloLabel(text, font, color, parent);
+    label->setLineBreak(TarvelloLabel::LineBreak::truncateTail);
     label->setHorizontalCompressionResistance(250);
     return label;
 }

@@ -10,11 +10,11 @@
 namespace tarvello {
 
 // A symbol drawn in one tint, scaled proportionally up or down to the view; empty without one.
-class PerformanceSymbolView final : public QWidget {
+class SymbolView final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PerformanceSymbolView(QWidget* parent = nullptr);
+    explicit SymbolView(QWidget* parent = nullptr);
 
     const std::optional<platform::SymbolImage>& symbol() const { return symbol_; }
     void setSymbol(std::optional<platform::SymbolImage> symbol);

@@ -5,13 +5,13 @@
 namespace tarvello {
 
 // The vertical measures of a font's line, in points.
-struct PerformanceLineMetrics {
+struct LineMetrics {
     double ascent = 0;
     double descent = 0;
 
     double height() const { return ascent + descent; }
 };
 
-PerformanceLineMetrics performanceLineMetrics(const platform::FontSpec& font);
+LineMetrics lineMetrics(const platform::FontSpec& font);
 
 } // namespace tarvello
