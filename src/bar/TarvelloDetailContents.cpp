@@ -1,21 +1,26 @@
 #include "bar/TarvelloDetailContents.h"
 
 #include "bar/BarPanel.h"
-#include "clock/ClockDetailCalendarCells.h"
-#include "clock/ClockDetailLoadingSnapshot.h"
-#include "clock/views/ClockDetailHeroCardView.h"
-#include "clock/views/ClockDetailPlanCardView.h"
+#include "bar/TarvelloDetailPanelController.h"
+#include "clock/ClockDetailLog.h"
+#include "clock/views/ClockDetailViewController.h"
 #include "foundation/TarvelloPalette.h"
 #include "performance/views/PerformanceDetailView.h"
 #include "performance/views/PerformanceDetailViewController.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/KeyInput.h"
 #include "platform/ui/QtApplicationAppearance.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QToolButton>
+
+#include <type_traits>
+#include <variant>
 
 namespace tarvello {
 
@@ -70,17 +75,6 @@ private:
     QLabel* note_ = nullptr;
 };
 
-// The Day tab's two cards on the first snapshot, until the clock's own detail view arrives.
-void addClockCards(QWidget& page) {
-    auto calendar = platform::GregorianCalendar::current();
-    auto day = calendar.startOfDay(clockDetailCurrentDate());
-    auto snapshot = makeClockDetailFirstSnapshot(day);
-    auto* hero = new ClockDetailHeroCardView(calendar, snapshot, day, {}, &page);
-    hero->setGeometry(16, 56, panelWidth - 32, 108);
-    auto* plan = new ClockDetailPlanCardView(calendar, snapshot, day, {}, &page);
-    plan->setGeometry(16, 56 + 108 + 8, panelWidth - 32, panelHeight - 56 - 108 - 8 - 16);
-}
-
 } // namespace
 
 PerformanceDetailContent::PerformanceDetailContent()
@@ -118,6 +112,102 @@ void PerformanceDetailContent::selectTab(PerformanceDetailTab tab) {
     controller_->detailView().selectTab(tab);
 }
 
+namespace {
+
+std::string describe(const ClockDetailLaunchTarget& target) {
+    return std::visit(
+        [](const auto& value) -> std::string {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, ClockDetailLaunchTarget::CalendarDate>) {
+                return "calendar date";
+            } else if constexpr (std::is_same_v<T, ClockDetailLaunchTarget::CalendarEvent>) {
+                return "calendar event";
+            } else if constexpr (std::is_same_v<T, ClockDetailLaunchTarget::Reminder>) {
+                return "reminder";
+            } else if constexpr (std::is_same_v<T, ClockDetailLaunchTarget::Calendar>) {
+                return "Calendar";
+            } else if constexpr (std::is_same_v<T, ClockDetailLaunchTarget::Clock>) {
+                return "Clock";
+            } else {
+                return "Reminders";
+            }
+        },
+        target.value);
+}
+
+// A warning alert: window-modal over the panel when it shows, else application-modal.
+void presentClockAlert(const ClockDetailAlert& alert, QWidget* window,
+                       std::function<void(std::size_t)> response) {
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QString::fromStdString(alert.messageText),
+                        QString::fromStdString(alert.messageText), QMessageBox::NoButton, window);
+    box->setInformativeText(QString::fromStdString(alert.informativeText));
+    std::vector<QAbstractButton*> buttons;
+    for (const auto& title : alert.buttons) {
+        buttons.push_back(box->addButton(QString::fromStdString(title), QMessageBox::AcceptRole));
+    }
+    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::buttonClicked, box,
+                     [buttons, response](QAbstractButton* clicked) {
+                         for (std::size_t index = 0; index < buttons.size(); ++index) {
+                             if (buttons[index] == clicked && response) {
+                                 response(index);
+                             }
+                         }
+                     });
+    box->open();
+}
+
+} // namespace
+
+ClockDetailContent::ClockDetailContent(std::function<void()> beep)
+    : controller_(ClockDetailViewController::make(
+          {[] {
+               return std::unique_ptr<QAbstractButton>(
+                   TarvelloDetailPanelController::makeLockIndicatorButton());
+           },
+           std::move(beep), presentClockAlert,
+           // The hand-offs and privacy panes arrive with the clock's hand-off unit.
+           [](const ClockDetailLaunchTarget& target) {
+               logClockDetail("hand-off: " + describe(target));
+           },
+           [](const std::string& pane) { logClockDetail("hand-off: privacy pane " + pane); }})) {}
+
+ClockDetailContent::~ClockDetailContent() {
+    controller_->endPresentation();
+}
+
+QWidget& ClockDetailContent::view() {
+    return controller_->rootView();
+}
+
+void ClockDetailContent::willShow(BarPanel&) {
+    controller_->beginPresentation();
+}
+
+void ClockDetailContent::willHide() {
+    controller_->endPresentation();
+}
+
+bool ClockDetailContent::handleKeyEquivalent(const platform::KeyInput& key) {
+    auto* view = controller_->detailView();
+    return view && view->handleKeyEquivalent(
+                       {key.keyCode, key.modifierFlags, key.charactersIgnoringModifiers});
+}
+
+QAbstractButton& ClockDetailContent::lockToggleButton() {
+    return controller_->lockToggleButton();
+}
+
+void ClockDetailContent::restoreKeyboardFocus() {
+    controller_->restoreKeyboardFocus();
+}
+
+bool ClockDetailContent::handleCancelOperation() {
+    return controller_->handleCancelOperation();
+}
+
 StandInDetailContent::StandInDetailContent(Kind kind) : kind_(kind) {}
 
 StandInDetailContent::~StandInDetailContent() = default;
@@ -128,9 +218,6 @@ QWidget& StandInDetailContent::view() {
         view_ = std::make_unique<StandInDetailView>(
             isClock ? "Calendar" : "Stash",
             isClock ? "" : "Dropped files, the clipboard history and notes arrive with the Stash.");
-        if (isClock) {
-            addClockCards(*view_);
-        }
         lockButton_ = new QToolButton(view_.get());
         lockButton_->setGeometry(panelWidth - 20 - 22, 19, 22, 22);
     }

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,6 +17,7 @@ class QToolButton;
 namespace tarvello {
 
 class BarPanel;
+class ClockDetailViewController;
 class PerformanceDetailViewController;
 
 // What a detail content may adopt beyond being shown: a lock button the host wires and draws,
@@ -74,9 +76,33 @@ private:
     std::unique_ptr<PerformanceDetailViewController> controller_;
 };
 
-// The clock and Stash details until their subsystems arrive: a titled page with the lock
-// button that counts how often it began and ended a presentation. The Stash's also takes the
-// editing shortcuts and its three tabs.
+// The clock detail: a fresh view for each presentation, loading the selected day; its own
+// keys, its lock button, its focus and its Escape for the create sheet.
+class ClockDetailContent final : public TarvelloDetailContent,
+                                 public TarvelloDetailLockToggling,
+                                 public TarvelloDetailKeyboardFocusRestoring,
+                                 public TarvelloDetailCancelHandling {
+public:
+    explicit ClockDetailContent(std::function<void()> beep);
+    ~ClockDetailContent() override;
+
+    QWidget& view() override;
+    void willShow(BarPanel& bar) override;
+    void willHide() override;
+    bool handleKeyEquivalent(const platform::KeyInput& key) override;
+    QAbstractButton& lockToggleButton() override;
+    void restoreKeyboardFocus() override;
+    bool handleCancelOperation() override;
+
+    ClockDetailViewController& controller() { return *controller_; }
+
+private:
+    std::shared_ptr<ClockDetailViewController> controller_;
+};
+
+// The Stash detail until its subsystem arrives: a titled page with the lock button that counts
+// how often it began and ended a presentation, and takes the editing shortcuts and its three
+// tabs.
 class StandInDetailContent final : public TarvelloDetailContent,
                                    public TarvelloDetailLockToggling,
                                    public TarvelloDetailKeyboardFocusRestoring,

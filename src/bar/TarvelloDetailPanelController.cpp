@@ -45,7 +45,7 @@ void withDesktop(Action action) {
 
 TarvelloDetailPanelController::TarvelloDetailPanelController(Services services)
     : services_(std::move(services)), performance_(std::make_unique<PerformanceDetailContent>()),
-      clock_(std::make_unique<StandInDetailContent>(StandInDetailContent::Kind::clock)),
+      clock_(std::make_unique<ClockDetailContent>(services_.beep)),
       stash_(std::make_unique<StandInDetailContent>(StandInDetailContent::Kind::stash)) {}
 
 TarvelloDetailPanelController::~TarvelloDetailPanelController() {

@@ -20,6 +20,7 @@ class QToolButton;
 namespace tarvello {
 
 class BarPanel;
+class ClockDetailContent;
 class PerformanceDetailContent;
 class StandInDetailContent;
 class TarvelloDetailContent;
@@ -99,7 +100,7 @@ public:
     const DetailPanelRules::OutsideClickState& outsideClickState() const { return outsideClicks_; }
     TarvelloDetailContent& content(Content content);
     PerformanceDetailContent& performanceContent() { return *performance_; }
-    StandInDetailContent& clockContent() { return *clock_; }
+    ClockDetailContent& clockContent() { return *clock_; }
     StandInDetailContent& stashContent() { return *stash_; }
 
 private:
@@ -120,7 +121,7 @@ private:
 
     Services services_;
     std::unique_ptr<PerformanceDetailContent> performance_;
-    std::unique_ptr<StandInDetailContent> clock_;
+    std::unique_ptr<ClockDetailContent> clock_;
     std::unique_ptr<StandInDetailContent> stash_;
     std::unique_ptr<TarvelloDetailPanel> panel_;
     std::weak_ptr<BarPanel> sourceBar_;

@@ -4,6 +4,7 @@
 #include "bar/TarvelloDetailPanel.h"
 #include "bar/TarvelloDetailPanelController.h"
 #include "bar/TimeDisplayView.h"
+#include "clock/views/ClockDetailViewController.h"
 #include "keyboard/GlobalKeyEventMonitor.h"
 #include "performance/views/PerformanceDetailView.h"
 #include "performance/views/PerformanceDetailViewController.h"
@@ -12,6 +13,7 @@
 #include "platform/desktop/ApplicationNotifications.h"
 #include "platform/desktop/KeyCodes.h"
 #include "platform/desktop/OwnWindowRegistry.h"
+#include "platform/sim/SimulatedCalendarStore.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/QtDisplays.h"
@@ -111,6 +113,7 @@ protected:
     std::shared_ptr<tarvello::Workspace> workspace =
         std::make_shared<tarvello::Workspace>(std::make_shared<QtBarFactory>(barServices), nullptr);
     platform::ScopedServiceOverride<tarvello::Workspace> installedWorkspace{workspace};
+    platform::ScopedCalendarStore installedCalendar{platform::SimulatedCalendarStore::make()};
 };
 
 TEST_F(DetailPanelHostTest, TogglingClosesMovesAndSwapsInPlace) {
@@ -119,7 +122,8 @@ TEST_F(DetailPanelHostTest, TogglingClosesMovesAndSwapsInPlace) {
     ASSERT_TRUE(host->isPanelVisible());
     EXPECT_EQ(host->presentedContent(), Content::clock);
     EXPECT_TRUE(bar(1).timeDisplayView().isDetailPresented());
-    EXPECT_EQ(host->clockContent().beginCount, 1);
+    EXPECT_TRUE(host->clockContent().controller().isPresented());
+    EXPECT_EQ(host->clockContent().controller().presentationGeneration(), 1);
     // Right-aligned 4 points inside the display, 8 points above the bar.
     EXPECT_EQ(panelGeometry(),
               platform::QtDisplays::toolkitRect(platform::ScreenRect{1440 - 452, 50, 448, 574}));
@@ -130,7 +134,7 @@ TEST_F(DetailPanelHostTest, TogglingClosesMovesAndSwapsInPlace) {
     EXPECT_EQ(host->presentedContent(), Content::performance);
     EXPECT_FALSE(bar(1).timeDisplayView().isDetailPresented());
     EXPECT_TRUE(bar(1).performanceDisplayView().isDetailPresented);
-    EXPECT_EQ(host->clockContent().endCount, 1);
+    EXPECT_FALSE(host->clockContent().controller().isPresented());
     EXPECT_TRUE(host->performanceContent().controller().isMonitoring());
     EXPECT_EQ(host->displayIDPresenting(Content::clock), std::nullopt);
 
@@ -222,15 +226,13 @@ TEST_F(DetailPanelHostTest, LockingTakesTheKeyboardAtItsFourDelaysUntilUnlocked)
 }
 
 TEST_F(DetailPanelHostTest, OnlyTheLatestPresentationsFocusAttemptsAct) {
-    auto& clock = host->clockContent();
     auto& stash = host->stashContent();
-    host->present(Content::clock, bar(1), false);
-    env.scheduler().advance(0.05);
-    EXPECT_EQ(clock.focusRestores, 2);
     host->present(Content::stash, bar(1), false);
+    env.scheduler().advance(0.05);
+    EXPECT_EQ(stash.focusRestores, 2);
+    host->present(Content::clock, bar(1), false);
     env.scheduler().advance(1);
-    EXPECT_EQ(clock.focusRestores, 2);
-    EXPECT_EQ(stash.focusRestores, 3);
+    EXPECT_EQ(stash.focusRestores, 2);
 }
 
 TEST_F(DetailPanelHostTest, TheKeyboardTargetFlagFollowsAKeyPanelShowingAContent) {

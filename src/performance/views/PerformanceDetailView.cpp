@@ -1,7 +1,10 @@
 #include "performance/views/PerformanceDetailView.h"
 
+#include "foundation/views/DetailPanelChrome.h"
+
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
+#include "foundation/views/SegmentButton.h"
 #include "performance/sampling/PerformanceSystemSources.h"
 #include "performance/views/PerformanceDetailTabs.h"
 #include "performance/views/PerformanceDiskProcessSortControl.h"
@@ -10,7 +13,6 @@
 #include "performance/views/PerformanceProcessIconCache.h"
 #include "performance/views/PerformanceProcessListView.h"
 #include "performance/views/PerformanceProcessOrdering.h"
-#include "performance/views/PerformanceSegmentButton.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/KeyInput.h"
@@ -39,12 +41,11 @@ constexpr int lockButtonSide = 28;
 constexpr int contentSide = 14;
 constexpr int contentTop = 16;
 constexpr int contentBottom = 14;
-constexpr double chromeLineWidth = 1;
 
 // One segment of the tab row: a capsule that fills while selected, its symbol in the middle.
-class PerformanceTabButton final : public PerformanceSegmentButton {
+class PerformanceTabButton final : public SegmentButton {
 public:
-    PerformanceTabButton(Tab tab, QWidget* parent) : PerformanceSegmentButton(parent) {
+    PerformanceTabButton(Tab tab, QWidget* parent) : SegmentButton(parent) {
         setCursor(Qt::PointingHandCursor);
         setToolTip(QString::fromStdString(Tabs::toolTip(tab)));
         setAccessibleName(QString::fromUtf8(Tabs::label(tab).data()));
@@ -145,34 +146,13 @@ void PerformanceDetailView::resizeEvent(QResizeEvent* event) {
 
 void PerformanceDetailView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    // The glass is a painted tint with its tone over it.
-    painter.fillPath(shape, platform::toQColor(glassTint_));
-    painter.fillPath(shape, platform::toQColor(toneOverlay_));
-    auto borderRect = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath border;
-    border.addRoundedRect(borderRect, cornerRadius - 0.5, cornerRadius - 0.5);
-    painter.strokePath(border, QPen(platform::toQColor(border_), 1));
-    auto strokeInset = chromeLineWidth / 2 + 1;
-    QPainterPath stroke;
-    auto radius = std::max(cornerRadius - strokeInset, 0.0);
-    stroke.addRoundedRect(
-        QRectF(rect()).adjusted(strokeInset, strokeInset, -strokeInset, -strokeInset), radius,
-        radius);
-    painter.strokePath(stroke, QPen(platform::toQColor(chromeStroke_), chromeLineWidth));
+    chrome_.paint(painter, QRectF(rect()));
 }
 
 void PerformanceDetailView::refreshChromeAppearance() {
     auto appearance = platform::widgetAppearance(*this);
-    glassTint_ =
-        TarvelloSettings::resolvedCGColor(TarvelloPalette::detailPanelGlassTintColor(), appearance);
-    toneOverlay_ = TarvelloSettings::resolvedCGColor(TarvelloPalette::detailPanelToneOverlayColor(),
-                                                     appearance);
-    border_ = TarvelloSettings::resolvedCGColor(TarvelloPalette::panelBorderColor(), appearance);
-    chromeStroke_ = TarvelloSettings::resolvedCGColor(
-        PerformancePalette::performanceChromeStrokeColor(), appearance);
+    chrome_ =
+        DetailPanelChrome::resolved(PerformancePalette::performanceChromeStrokeColor(), appearance);
     if (tabControl_) {
         for (auto* button : tabButtons_) {
             button->update();

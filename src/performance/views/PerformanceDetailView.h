@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/views/DetailPanelChrome.h"
 #include "performance/sampling/PerformanceDetailTab.h"
 #include "performance/sampling/PerformanceDiskPresentation.h"
 #include "performance/sampling/PerformanceSnapshot.h"
@@ -78,9 +79,9 @@ public:
     QWidget& pageContainer() const { return *pageContainer_; }
     QWidget& contentContainer() const { return *contentContainer_; }
     // The chrome's colours as last resolved.
-    platform::RGBAColor glassTint() const { return glassTint_; }
-    platform::RGBAColor toneOverlay() const { return toneOverlay_; }
-    platform::RGBAColor chromeStroke() const { return chromeStroke_; }
+    platform::RGBAColor glassTint() const { return chrome_.glassTint; }
+    platform::RGBAColor toneOverlay() const { return chrome_.toneOverlay; }
+    platform::RGBAColor chromeStroke() const { return chrome_.chromeStroke; }
 
     QSize sizeHint() const override { return fixedSize_; }
 
@@ -111,10 +112,7 @@ private:
     PerformanceProcessDiskSortMode diskProcessSortMode_ =
         PerformanceProcessDiskSortMode::lifetimeTotal;
     PerformanceDetailTab activeTab_ = PerformanceDetailTab::overview;
-    platform::RGBAColor glassTint_;
-    platform::RGBAColor toneOverlay_;
-    platform::RGBAColor border_;
-    platform::RGBAColor chromeStroke_;
+    DetailPanelChrome chrome_;
 };
 
 } // namespace tarvello

@@ -1,6 +1,6 @@
 #include "performance/views/PerformanceDiskProcessSortControl.h"
 
-#include "performance/views/PerformanceSegmentButton.h"
+#include "foundation/views/SegmentButton.h"
 #include "platform/ui/Fonts.h"
 
 #include <QPainter>
@@ -12,9 +12,9 @@ namespace {
 using Mode = PerformanceProcessDiskSortMode;
 
 // One rounded segment: filled while selected, its label centred.
-class SortSegment final : public PerformanceSegmentButton {
+class SortSegment final : public SegmentButton {
 public:
-    SortSegment(const QString& title, QWidget* parent) : PerformanceSegmentButton(parent, 6) {
+    SortSegment(const QString& title, QWidget* parent) : SegmentButton(parent, 6) {
         setText(title);
         setFont(platform::qFont(platform::systemFont(11, platform::FontWeight::medium)));
     }

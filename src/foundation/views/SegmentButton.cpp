@@ -1,7 +1,6 @@
-#include "performance/views/PerformanceSegmentButton.h"
+#include "foundation/views/SegmentButton.h"
 
 #include "foundation/TarvelloPalette.h"
-#include "performance/views/PerformancePalette.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/QtApplicationAppearance.h"
 
@@ -10,14 +9,13 @@
 
 namespace tarvello {
 
-PerformanceSegmentButton::PerformanceSegmentButton(QWidget* parent,
-                                                   std::optional<double> cornerRadius)
+SegmentButton::SegmentButton(QWidget* parent, std::optional<double> cornerRadius)
     : QAbstractButton(parent), cornerRadius_(cornerRadius) {
     setCheckable(true);
     setFocusPolicy(Qt::NoFocus);
 }
 
-void PerformanceSegmentButton::paintEvent(QPaintEvent*) {
+void SegmentButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     auto appearance = platform::widgetAppearance(*this);
@@ -29,8 +27,8 @@ void PerformanceSegmentButton::paintEvent(QPaintEvent*) {
         painter.fillPath(
             fill, platform::resolvedQColor(TarvelloPalette::itemBackgroundColor(), appearance));
     }
-    const auto& color = isChecked() ? PerformancePalette::performanceLabelColor()
-                                    : PerformancePalette::performanceSecondaryLabelColor();
+    const auto& color =
+        isChecked() ? TarvelloPalette::labelColor() : TarvelloPalette::secondaryLabelColor();
     paintContent(painter, bounds, platform::resolvedQColor(color, appearance));
 }
 

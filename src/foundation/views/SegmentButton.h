@@ -6,13 +6,13 @@
 
 namespace tarvello {
 
-// One segment of a segmented control of the performance views: checkable, never takes the
+// One segment of a segmented control of the detail views: checkable, never takes the
 // keyboard, filled while selected; its content draws in the label colour while selected and
 // the secondary label colour otherwise.
-class PerformanceSegmentButton : public QAbstractButton {
+class SegmentButton : public QAbstractButton {
 public:
     // No radius: a capsule.
-    explicit PerformanceSegmentButton(QWidget* parent, std::optional<double> cornerRadius = {});
+    explicit SegmentButton(QWidget* parent, std::optional<double> cornerRadius = {});
 
 protected:
     void paintEvent(QPaintEvent* event) final;

@@ -1,0 +1,44 @@
+#include "foundation/views/DetailPanelChrome.h"
+
+#include "foundation/TarvelloPalette.h"
+#include "foundation/TarvelloSettingsInterfaceStyle.h"
+#include "platform/ui/AppearancePalettes.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace tarvello {
+
+DetailPanelChrome DetailPanelChrome::resolved(const platform::DynamicColor& chromeStroke,
+                                              platform::Appearance appearance) {
+    auto resolve = [&](const platform::DynamicColor& color) {
+        return TarvelloSettings::resolvedCGColor(color, appearance);
+    };
+    return {resolve(TarvelloPalette::detailPanelGlassTintColor()),
+            resolve(TarvelloPalette::detailPanelToneOverlayColor()),
+            resolve(TarvelloPalette::panelBorderColor()), resolve(chromeStroke)};
+}
+
+void DetailPanelChrome::paint(QPainter& painter, const QRectF& bounds) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
+    painter.fillPath(shape, platform::toQColor(glassTint));
+    painter.fillPath(shape, platform::toQColor(toneOverlay));
+    QPainterPath outer;
+    outer.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5,
+                         cornerRadius - 0.5);
+    painter.strokePath(outer, QPen(platform::toQColor(border), 1));
+    // The content's outline runs inside the border: inset by half the line and one point.
+    auto inset = chromeLineWidth / 2 + 1;
+    auto radius = std::max(cornerRadius - inset, 0.0);
+    QPainterPath stroke;
+    stroke.addRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), radius, radius);
+    painter.strokePath(stroke, QPen(platform::toQColor(chromeStroke), chromeLineWidth));
+    painter.restore();
+}
+
+} // namespace tarvello
