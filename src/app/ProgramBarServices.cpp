@@ -3,6 +3,7 @@
 #include "app/ProgramContextMenuSources.h"
 #include "app/ProgramDetailPanelMonitors.h"
 #include "bar/BarPanel.h"
+#include "bar/ClockDetailPanelController.h"
 #include "bar/TarvelloDetailPanelController.h"
 #include "bar/TarvelloWindowContextMenuController.h"
 #include "launcher/panel/LauncherPanelController.h"
@@ -234,10 +235,21 @@ private:
     }
 };
 
+class ProgramClockPanel final : public ClockPanelControl {
+public:
+    void presentPanel(std::optional<std::uint32_t> displayID) override {
+        ClockDetailPanelController::presentPanel(displayID);
+    }
+};
+
 } // namespace
 
 std::shared_ptr<DetailPanelControl> makeProgramDetailPanel() {
     return std::make_shared<ProgramDetailPanel>();
+}
+
+std::shared_ptr<ClockPanelControl> makeProgramClockPanel() {
+    return std::make_shared<ProgramClockPanel>();
 }
 
 } // namespace tarvello

@@ -37,5 +37,7 @@ public:
 
 // What the shell's launch actions open on the shared detail panel host.
 std::shared_ptr<DetailPanelControl> makeProgramDetailPanel();
+// The clock detail the launch switch opens.
+std::shared_ptr<ClockPanelControl> makeProgramClockPanel();
 
 } // namespace tarvello

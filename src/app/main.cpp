@@ -70,6 +70,7 @@ makeAppDelegate(const std::shared_ptr<tarvello::ProgramWorkspace>& workspace,
     services.badgeMonitor = makeProgramBadgeMonitor();
     installProgramDetailPanelHost(services);
     services.detailPanel = makeProgramDetailPanel();
+    services.clockPanel = makeProgramClockPanel();
     installProgramWindowContextMenu(services);
     fillProgramBarServices(barServices, services);
     auto coordinator = TarvelloRunModeCoordinator::make(services);

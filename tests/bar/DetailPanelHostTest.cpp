@@ -1,15 +1,18 @@
 #include "bar/BarPanel.h"
+#include "bar/ClockDetailPanelController.h"
 #include "bar/StashButtonStandIn.h"
 #include "bar/TarvelloDetailContents.h"
 #include "bar/TarvelloDetailPanel.h"
 #include "bar/TarvelloDetailPanelController.h"
 #include "bar/TimeDisplayView.h"
 #include "clock/views/ClockDetailViewController.h"
+#include "foundation/TarvelloSettingsKeys.h"
 #include "keyboard/GlobalKeyEventMonitor.h"
 #include "performance/views/PerformanceDetailView.h"
 #include "performance/views/PerformanceDetailViewController.h"
 #include "performance/views/PerformanceDisplayView.h"
 #include "platform/core/Clock.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/desktop/ApplicationNotifications.h"
 #include "platform/desktop/KeyCodes.h"
 #include "platform/desktop/OwnWindowRegistry.h"
@@ -350,6 +353,35 @@ TEST_F(DetailPanelHostTest, RebuildFindAndCloseWithTheBar) {
     sim->removeDisplay(2);
     env.scheduler().advance(10);
     EXPECT_FALSE(host->isPanelVisible());
+}
+
+TEST_F(DetailPanelHostTest, TheClockPanelPresentsOnADisplaysBarAndNeverCloses) {
+    auto presented = [&] { return ClockDetailPanelController::presentedDisplayID(); };
+    EXPECT_EQ(presented(), std::nullopt) << "no panel yet";
+
+    ClockDetailPanelController::presentPanel(2);
+    EXPECT_EQ(host->presentedContent(), Content::clock);
+    EXPECT_EQ(presented(), 2u);
+    ClockDetailPanelController::presentPanel(2);
+    EXPECT_TRUE(host->isPanelVisible()) << "a second call presents again";
+    EXPECT_EQ(presented(), 2u);
+
+    ClockDetailPanelController::presentPanel(std::nullopt);
+    EXPECT_EQ(presented(), 1u) << "the main screen's bar";
+    bar(1).window().hide();
+    ClockDetailPanelController::presentPanel(std::nullopt);
+    EXPECT_EQ(presented(), 2u) << "the main screen's bar is hidden";
+    bar(1).window().show();
+
+    host->present(Content::performance, bar(1), false);
+    EXPECT_EQ(presented(), std::nullopt);
+    host->present(Content::stash, bar(1), false);
+    EXPECT_EQ(presented(), std::nullopt);
+    host->dismiss(false);
+
+    platform::UserDefaults::standard().set(TarvelloSettingsKeys::clockEnabled, false);
+    ClockDetailPanelController::presentPanel(1);
+    EXPECT_FALSE(host->isPanelVisible()) << "the clock is switched off";
 }
 
 TEST_F(DetailPanelHostTest, NoActivityMonitorBeepsOnce) {

@@ -52,7 +52,7 @@ void AppDelegate::performLaunchSwitchActions() {
         std::weak_ptr<ClockPanelControl> panel = dependencies_.services.clockPanel;
         scheduleLaunchAction([panel, display] {
             if (auto control = panel.lock()) {
-                control->togglePanel(display);
+                control->presentPanel(display);
             }
         });
     }

@@ -71,7 +71,7 @@ public:
 
 class InactiveClockPanel final : public ClockPanelControl {
 public:
-    void togglePanel(std::optional<std::uint32_t>) override {}
+    void presentPanel(std::optional<std::uint32_t>) override {}
 };
 
 class InactiveBadgeMonitor final : public BadgeMonitorControl {

@@ -131,7 +131,8 @@ public:
 class ClockPanelControl {
 public:
     virtual ~ClockPanelControl() = default;
-    virtual void togglePanel(std::optional<std::uint32_t> displayID) = 0;
+    // Presents the clock detail on that display's bar; never closes it.
+    virtual void presentPanel(std::optional<std::uint32_t> displayID) = 0;
 };
 
 // The Dock badge monitor.

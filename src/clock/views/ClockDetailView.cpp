@@ -200,7 +200,12 @@ void ClockDetailView::paintEvent(QPaintEvent*) {
 
 void ClockDetailView::setSnapshot(ClockDetailSnapshot snapshot) {
     snapshot_ = std::move(snapshot);
-    selectedDate_ = calendar_.startOfDay(snapshot_.referenceDate);
+    auto day = calendar_.startOfDay(snapshot_.referenceDate);
+    if (pendingMonthSlide_ && day == selectedDate_) {
+        monthCalendarView_->setPendingNavigationDirection(pendingMonthSlide_);
+        pendingMonthSlide_.reset();
+    }
+    selectedDate_ = day;
 }
 
 void ClockDetailView::refreshCalendarFilterButton() {
@@ -286,6 +291,7 @@ void ClockDetailView::chooseTab(ClockDetailTab tab) {
 
 void ClockDetailView::setSelectedDay(Date day, bool report) {
     selectedDate_ = day;
+    pendingMonthSlide_.reset();
     if (report && handlers_.selectedDate) {
         handlers_.selectedDate(selectedDate_);
     }
@@ -316,7 +322,12 @@ void ClockDetailView::shiftWeek(int weeks) {
 }
 
 void ClockDetailView::shiftMonth(int months) {
+    // The grid draws the snapshot's weeks, which still are the old month's: the month view's
+    // slide waits for the new month's snapshot.
+    auto direction = monthCalendarView_->pendingNavigationDirection();
+    monthCalendarView_->setPendingNavigationDirection(std::nullopt);
     setSelectedDay(clockDetailDayShiftedByMonths(selectedDate_, months, calendar_), true);
+    pendingMonthSlide_ = direction;
 }
 
 void ClockDetailView::showToday() {

@@ -120,6 +120,8 @@ private:
     ClockDetailMonthCalendarView* monthCalendarView_ = nullptr;
     QAbstractButton* lockToggleButton_ = nullptr;
     std::unique_ptr<ClockDetailCreateItemOverlayPresenter> createItemOverlayPresenter_;
+    // The direction of a month change the month view asked for, until its snapshot arrives.
+    std::optional<int> pendingMonthSlide_;
 };
 
 } // namespace tarvello

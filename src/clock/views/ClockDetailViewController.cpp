@@ -124,9 +124,10 @@ void ClockDetailViewController::endPresentation() {
 
 void ClockDetailViewController::host(ClockDetailView* view) {
     if (detailView_ && detailView_ != view) {
+        // Later: the view may be inside one of its own handlers. It stays a child of the root
+        // view meanwhile, so nothing is left behind when no event loop runs again.
         detailView_->hide();
         detailView_->deleteLater();
-        detailView_->setParent(nullptr);
     }
     if (view) {
         view->setParent(rootView_.get());

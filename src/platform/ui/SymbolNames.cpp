@@ -10,7 +10,7 @@ namespace {
 constexpr auto byName = [](const SymbolName& a, const SymbolName& b) { return a.name < b.name; };
 
 // Add new names in their sorted place.
-constexpr std::array<SymbolName, 78> table{{
+constexpr std::array<SymbolName, 79> table{{
     {"app.fill", 0xe047, "stop"},
     {"arrow.up.and.down", 0xea16, "height"},
     {"arrow.up.arrow.down", 0xe0c3, "import_export"},
@@ -73,6 +73,7 @@ constexpr std::array<SymbolName, 78> table{{
     {"note.text", 0xe06f, "note"},
     {"photo.on.rectangle.angled", 0xe413, "photo_library"},
     {"play.circle.fill", 0xe038, "play_circle_filled"},
+    {"plus", 0xe145, "add"},
     {"plus.forwardslash.minus", 0xea5f, "calculate"},
     {"record.circle.fill", 0xe061, "fiber_manual_record"},
     {"slider.horizontal.3", 0xe429, "tune"},

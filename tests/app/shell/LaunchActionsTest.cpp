@@ -58,7 +58,7 @@ TEST(LaunchActionsTest, SwitchesOpenTheirPanels0Point8SecondsAfterTheDeferredAct
         {"settings, clock and Stash on the automation display, in that order",
          {"--tarvello-open-stash-on-launch", "--tarvello-open-clock-on-launch",
           "--tarvello-open-settings-on-launch"},
-         {"showSettingsWindow", "clock.toggle display=7",
+         {"showSettingsWindow", "clock.present display=7",
           "detail.present stash display=7 pinned=0"},
          {{"TARVELLO_AUTOMATION_DISPLAY_ID", "7"}}},
         {"a disabled Stash opens nothing", {"--tarvello-open-stash-on-launch"}, {}, {}, true},

@@ -140,8 +140,8 @@ public:
         calls.push_back("detail.performancePage " + std::to_string(static_cast<int>(tab)) +
                         " display=" + displayText(display) + " pinned=" + flag(pinned));
     }
-    void togglePanel(std::optional<std::uint32_t> display) override {
-        calls.push_back("clock.toggle display=" + displayText(display));
+    void presentPanel(std::optional<std::uint32_t> display) override {
+        calls.push_back("clock.present display=" + displayText(display));
     }
 
     void start() override { record("badges.start"); }

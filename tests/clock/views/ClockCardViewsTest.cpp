@@ -83,12 +83,12 @@ TEST_F(ClockCardViewsTest, TheInsetStrokeAndTheCardColours) {
     }
 }
 
-TEST_F(ClockCardViewsTest, EverySymbolTheCardsDrawIsMapped) {
+TEST_F(ClockCardViewsTest, EverySymbolTheDetailDrawsIsMapped) {
     for (const char* name :
          {"sun.max", "play.circle.fill", "calendar.badge.clock", "sparkles", "chevron.left",
           "chevron.right", "arrow.up.forward.app", "checklist", "checklist.checked", "flag.fill",
           "exclamationmark.circle.fill", "circle.dashed", "calendar.badge.exclamationmark",
-          "arrow.up.doc.fill", "exclamationmark.bubble", "text.below.photo", "calendar"}) {
+          "arrow.up.doc.fill", "exclamationmark.bubble", "text.below.photo", "calendar", "plus"}) {
         EXPECT_TRUE(platform::SymbolImage::named(name, 11, platform::FontWeight::semibold)) << name;
     }
 }
