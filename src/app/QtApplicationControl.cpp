@@ -11,8 +11,10 @@ bool QtApplicationControl::setActivationPolicy(platform::ActivationPolicy policy
     return true;
 }
 
+// Ends the program without asking its windows, as the desktop's own termination does: quit()
+// would let a window that refuses to close (the first-run page) cancel it.
 void QtApplicationControl::terminate() {
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 // The toolkit's one automatic end is the close of the last window.

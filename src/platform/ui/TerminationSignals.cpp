@@ -26,10 +26,12 @@ void quitOnTerminationSignals(QApplication& application) {
         return;
     }
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &application);
-    QObject::connect(notifier, &QSocketNotifier::activated, &application, [&application] {
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, [] {
         char byte;
         [[maybe_unused]] auto readBytes = ::read(signalPipe[0], &byte, 1);
-        application.quit();
+        // Leaves the event loop without asking the windows: quit() lets a window that refuses
+        // to close (the first-run page, which quits on close instead) cancel it.
+        QCoreApplication::exit(0);
     });
     std::signal(SIGINT, forwardSignal);
     std::signal(SIGTERM, forwardSignal);
