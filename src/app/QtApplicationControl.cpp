@@ -1,7 +1,6 @@
 #include "app/QtApplicationControl.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QWidget>
 
 namespace tarvello {
@@ -37,27 +36,6 @@ void QtApplicationControl::activateIgnoringOtherApps() {
         window->raise();
         window->activateWindow();
     }
-}
-
-void QtAlertPresenter::present(const Alert& alert, Presentation) {
-    QMessageBox box;
-    switch (alert.style) {
-    case Alert::Style::warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case Alert::Style::informational:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case Alert::Style::critical:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    }
-    box.setText(QString::fromStdString(alert.messageText));
-    box.setInformativeText(QString::fromStdString(alert.informativeText));
-    for (const auto& title : alert.buttons) {
-        box.addButton(QString::fromStdString(title), QMessageBox::AcceptRole);
-    }
-    box.exec();
 }
 
 } // namespace tarvello

@@ -20,10 +20,4 @@ private:
     platform::ActivationPolicy policy_ = platform::ActivationPolicy::regular;
 };
 
-// Alerts as message boxes; without a settings window to attach to, a sheet is a modal box too.
-class QtAlertPresenter final : public AlertPresenter {
-public:
-    void present(const Alert& alert, Presentation presentation) override;
-};
-
 } // namespace tarvello

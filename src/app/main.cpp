@@ -6,7 +6,9 @@
 #include "app/ProgramFileViewer.h"
 #include "app/ProgramKeyboardLayers.h"
 #include "app/ProgramPerformanceSources.h"
+#include "app/ProgramSettingsWindow.h"
 #include "app/ProgramWorkspace.h"
+#include "app/QtAlertPresenter.h"
 #include "app/QtApplicationControl.h"
 #include "app/ScreenCapture.h"
 #include "app/runtime/LaunchSwitches.h"
@@ -58,7 +60,8 @@ namespace {
 
 std::shared_ptr<tarvello::AppDelegate>
 makeAppDelegate(const std::shared_ptr<tarvello::ProgramWorkspace>& workspace,
-                tarvello::BarServices& barServices) {
+                tarvello::BarServices& barServices,
+                std::shared_ptr<tarvello::ProgramSettingsWindow>& settingsWindow) {
     using namespace tarvello;
     auto services = ShellServices::inactive();
     services.workspace = workspace;
@@ -66,6 +69,7 @@ makeAppDelegate(const std::shared_ptr<tarvello::ProgramWorkspace>& workspace,
     installLauncherFileSide(services.application);
     installLauncherPanel(services);
     services.alerts = std::make_shared<QtAlertPresenter>();
+    settingsWindow = installProgramSettingsWindow(services);
     services.hintWarmer = makeProgramHintWarmer();
     services.badgeMonitor = makeProgramBadgeMonitor();
     installProgramDetailPanelHost(services);
@@ -170,6 +174,7 @@ int main(int argc, char** argv) {
     std::shared_ptr<tarvello::AppDelegate> delegate;
     std::vector<ObserverToken> activation;
     std::shared_ptr<tarvello::ProgramWorkspace> workspace;
+    std::shared_ptr<tarvello::ProgramSettingsWindow> settingsWindow;
     auto arguments = ProcessInfo::current().arguments();
     if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
         MainQueue::async([] {
@@ -186,7 +191,7 @@ int main(int argc, char** argv) {
             std::make_shared<tarvello::QtBarFactory>(barServices), desktop->desktop(),
             std::make_shared<tarvello::QtDemoBarIconSource>(),
             std::make_shared<tarvello::ProgramWorkspaceNeighbours>());
-        delegate = makeAppDelegate(workspace, *barServices);
+        delegate = makeAppDelegate(workspace, *barServices, settingsWindow);
         activation = forwardActivation(delegate);
         MainQueue::async([delegate] { delegate->applicationDidFinishLaunching(); });
     }
@@ -197,6 +202,7 @@ int main(int argc, char** argv) {
         tarvello::TarvelloDetailPanelController::serviceSlot().replace(nullptr);
         tarvello::TarvelloWindowContextMenuController::serviceSlot().replace(nullptr);
         tarvello::LauncherPanelController::releaseShared();
+        settingsWindow->releaseController();
     }
     // Its socket, too.
     InstanceMessageChannel::serviceSlot().replace(nullptr);

@@ -31,6 +31,7 @@ constexpr RGBAColor systemRed{1.0, 0.23, 0.19, 1.0};
 constexpr RGBAColor systemOrange{1.0, 0.58, 0.0, 1.0};
 constexpr RGBAColor systemMintLight{0.0, 0.78, 0.75, 1.0};
 constexpr RGBAColor systemMintDark{0.39, 0.9, 0.89, 1.0};
+constexpr RGBAColor systemGreen{0.2, 0.78, 0.35, 1.0};
 
 const DynamicColor& systemLabel() {
     static const DynamicColor color{systemLabelLight, systemLabelDark};
@@ -111,6 +112,15 @@ TARVELLO_PALETTE_ENTRY(systemOrangeColor, DynamicColor::fixed(systemOrange))
 TARVELLO_PALETTE_ENTRY(controlAccentColor, DynamicColor::fixed(controlAccent))
 TARVELLO_PALETTE_ENTRY(frontmostWindowMintColor, makeDynamicColor(withAlpha(systemMintDark, 0.92),
                                                                   withAlpha(systemMintLight, 0.92)))
+TARVELLO_PALETTE_ENTRY(systemGreenColor, DynamicColor::fixed(systemGreen))
+// The window colours of the toolkit's light and dark widget palettes, so painted grounds and
+// standard controls sit on one colour.
+TARVELLO_PALETTE_ENTRY(windowBackgroundColor,
+                       makeDynamicColor({36 / 255.0, 36 / 255.0, 38 / 255.0, 1},
+                                        grey(236 / 255.0, 1)))
+TARVELLO_PALETTE_ENTRY(linkColor, makeDynamicColor({90 / 255.0, 160 / 255.0, 1.0, 1},
+                                                   {0.0, 100 / 255.0, 220 / 255.0, 1}))
+TARVELLO_PALETTE_ENTRY(settingsSectionFillColor, makeDynamicColor(white(0.05), black(0.025)))
 
 #undef TARVELLO_PALETTE_ENTRY
 

@@ -63,6 +63,14 @@ const DynamicColor& systemOrangeColor();
 const DynamicColor& controlAccentColor();
 // The desktop's mint at alpha 0.92: the Launcher's mark of the frontmost window.
 const DynamicColor& frontmostWindowMintColor();
+// The desktop's green, the same in both appearances.
+const DynamicColor& systemGreenColor();
+// The ground of a window's content, as the toolkit's own window palette paints it.
+const DynamicColor& windowBackgroundColor();
+// Text that opens a link.
+const DynamicColor& linkColor();
+// The card behind a group of settings controls.
+const DynamicColor& settingsSectionFillColor();
 
 // The bar's scroll legend (opaque) and its two hairlines; the element search field's ground.
 const DynamicColor& scrollLegendBackgroundColor();

@@ -136,6 +136,8 @@ struct KeyboardLayerServices {
     public:
         virtual ~DockRegistry() = default;
         virtual void updateFrontmostProcessIdentifier(std::optional<std::int32_t> /*process*/) {}
+        // The settings window's number while it is this program's focused window, else none.
+        virtual void updateFocusedSettingsWindowID(std::optional<std::uint32_t> /*windowID*/) {}
         // 0 no refresh started, 1 started, 2 started with a deferred request.
         virtual int invalidateForEventTapInterruption() { return 0; }
         virtual void resetForEventTapLifecycle() {}

@@ -88,6 +88,7 @@ TEST_F(TarvelloPaletteTest, EveryEntryResolvesToItsVariantUnderEachAppearance) {
         {"spacePlaceholderFillColor", P::spacePlaceholderFillColor, grey(0.82, 0.5),
          alpha(label.light, 0.18)},
         {"systemRedColor", P::systemRedColor, {1.0, 0.23, 0.19, 1}, {1.0, 0.23, 0.19, 1}},
+        {"settingsSectionFillColor", P::settingsSectionFillColor, white(0.05), black(0.025)},
         {"sharedTranslucentLabelColor", P::sharedTranslucentLabelColor, grey(0.75, 0.28),
          alpha(label.light, 0.16)},
         {"sharedFaintLabelColor", P::sharedFaintLabelColor, white(0.1), alpha(label.light, 0.1)},

@@ -78,17 +78,32 @@ std::optional<std::uint32_t> automationDisplayID() {
     return std::nullopt;
 }
 
-std::optional<std::string> desktopScenarioPath() {
+namespace {
+
+// The first argument with the prefix, else the environment variable; empty names none.
+std::optional<std::string> valuedSwitch(std::string_view prefix, std::string_view variable) {
     const auto& process = ProcessInfo::current();
     for (const auto& argument : process.arguments()) {
         std::string_view text = argument;
-        if (text.starts_with(LaunchSwitches::desktopScenarioArgumentPrefix)) {
-            text.remove_prefix(LaunchSwitches::desktopScenarioArgumentPrefix.size());
+        if (text.starts_with(prefix)) {
+            text.remove_prefix(prefix.size());
             return text.empty() ? std::nullopt : std::optional<std::string>(text);
         }
     }
-    auto value = process.environmentValue(LaunchSwitches::desktopScenarioVariable);
+    auto value = process.environmentValue(variable);
     return value && !value->empty() ? value : std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> desktopScenarioPath() {
+    return valuedSwitch(LaunchSwitches::desktopScenarioArgumentPrefix,
+                        LaunchSwitches::desktopScenarioVariable);
+}
+
+std::optional<std::string> openSettingsTabName() {
+    return valuedSwitch(LaunchSwitches::openSettingsTabArgumentPrefix,
+                        LaunchSwitches::openSettingsTabVariable);
 }
 
 } // namespace tarvello

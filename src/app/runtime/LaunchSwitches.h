@@ -49,6 +49,9 @@ inline constexpr std::string_view isolatedRuntimeHomeVariable = "TARVELLO_ISOLAT
 // A scenario file for the simulated desktop, outside demo mode.
 inline constexpr std::string_view desktopScenarioVariable = "TARVELLO_DESKTOP_SCENARIO";
 inline constexpr std::string_view desktopScenarioArgumentPrefix = "--tarvello-desktop-scenario=";
+// The settings tab to open at launch, by name.
+inline constexpr std::string_view openSettingsTabVariable = "TARVELLO_OPEN_SETTINGS_TAB";
+inline constexpr std::string_view openSettingsTabArgumentPrefix = "--tarvello-open-settings-tab=";
 } // namespace LaunchSwitches
 
 // Evaluated afresh on every call from the current environment and arguments; safe on any thread.
@@ -68,6 +71,10 @@ std::optional<std::uint32_t> automationDisplayID();
 // The scenario file to load into the simulated desktop: the first argument with the prefix,
 // else the environment; an empty value names none.
 std::optional<std::string> desktopScenarioPath();
+
+// The settings tab to open at launch ("general" ... "about"): the first argument with the
+// prefix, else the environment; an empty value names none. The name is not checked here.
+std::optional<std::string> openSettingsTabName();
 
 // The arguments of this run that choose where and how it runs (demo mode, its run token and
 // appearance, a desktop scenario), for a replacement instance to run the same way.

@@ -122,7 +122,8 @@ public:
     void stopCoreRuntime();
     void performDeferredLaunchActions();
     void performLaunchSwitchActions();
-    void openSettingsForLaunchAction();
+    // Then the named preferences tab, if one is named.
+    void openSettingsForLaunchAction(const std::optional<std::string>& tab);
     void openLauncherForLaunchAction(std::optional<std::uint32_t> displayID, bool filesTab,
                                      bool pinned);
     void openStashForLaunchAction(std::optional<std::uint32_t> displayID);

@@ -3,6 +3,7 @@
 #include "app/runtime/LaunchSwitches.h"
 #include "foundation/TarvelloSettingsFeatures.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/Displays.h"
 
@@ -30,8 +31,10 @@ void AppDelegate::scheduleLaunchAction(std::function<void()> action) {
 
 void AppDelegate::performLaunchSwitchActions() {
     TARVELLO_CHECK_MAIN_THREAD();
-    if (isLaunchSwitchEnabled(LaunchSwitches::openSettingsOnLaunch)) {
-        scheduleLaunchAction([this] { openSettingsForLaunchAction(); });
+    // Naming a tab opens the window on it.
+    auto settingsTab = openSettingsTabName();
+    if (settingsTab || isLaunchSwitchEnabled(LaunchSwitches::openSettingsOnLaunch)) {
+        scheduleLaunchAction([this, settingsTab] { openSettingsForLaunchAction(settingsTab); });
     }
     bool files = isLaunchSwitchEnabled(LaunchSwitches::openLauncherFilesOnLaunch);
     bool launcher = files || isLaunchSwitchEnabled(LaunchSwitches::openLauncherOnLaunch);
@@ -70,8 +73,12 @@ void AppDelegate::performLaunchSwitchActions() {
     }
 }
 
-void AppDelegate::openSettingsForLaunchAction() {
-    dependencies_.services.settingsWindow->showSettingsWindow();
+void AppDelegate::openSettingsForLaunchAction(const std::optional<std::string>& tab) {
+    auto& settings = *dependencies_.services.settingsWindow;
+    settings.showSettingsWindow();
+    if (tab && !settings.selectPreferencesTab(*tab)) {
+        platform::Log::component("Settings", "no settings tab named \"" + *tab + "\" to open");
+    }
 }
 
 void AppDelegate::openLauncherForLaunchAction(std::optional<std::uint32_t> displayID, bool filesTab,

@@ -7,11 +7,19 @@ namespace tarvello {
 
 namespace {
 
-// Alerts go to the log while no window toolkit presents them.
+// Alerts go to the log while no window toolkit presents them. Nobody can answer, so each one
+// ends with its last button, the one that changes nothing.
 class LoggedAlertPresenter final : public AlertPresenter {
 public:
-    void present(const Alert& alert, Presentation) override {
+    void present(const Alert& alert, Presentation, Completion completion) override {
         platform::Log::component("Alert", alert.messageText + ": " + alert.informativeText);
+        if (completion) {
+            completion({alert.buttons.empty() ? 0 : alert.buttons.size() - 1, {}});
+        }
+    }
+    void presentWithTextField(const Alert& alert, const AlertTextField&, Presentation presentation,
+                              Completion completion) override {
+        present(alert, presentation, std::move(completion));
     }
 };
 
@@ -60,6 +68,7 @@ public:
     void presentWindow(std::function<void()>) override {}
     void refreshSetupState() override {}
     void setInitialSetupCompletionHandler(std::function<void(TarvelloRunMode)>) override {}
+    bool selectPreferencesTab(const std::string&) override { return false; }
 };
 
 class InactiveDetailPanel final : public DetailPanelControl {

@@ -4,6 +4,7 @@
 #include "performance/sampling/PerformanceDetailTab.h"
 #include "platform/desktop/RunningApplication.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,11 +40,36 @@ struct Alert {
     bool operator==(const Alert&) const = default;
 };
 
+// A text field under an alert's texts; it has the keyboard when the alert appears.
+struct AlertTextField {
+    double width = 240;
+    double height = 24;
+    std::string placeholder;
+
+    bool operator==(const AlertTextField&) const = default;
+};
+
+// How the user ended an alert.
+struct AlertResponse {
+    // The position of the chosen button in `Alert::buttons`: 0 is the first (the default).
+    std::size_t button = 0;
+    // What the text field held, when the alert had one.
+    std::string text;
+};
+
 class AlertPresenter {
 public:
     enum class Presentation { modal, sheetOnSettingsWindow };
+    using Completion = std::function<void(const AlertResponse&)>;
     virtual ~AlertPresenter() = default;
-    virtual void present(const Alert& alert, Presentation presentation) = 0;
+    // A modal alert answers before this returns. A sheet stays on the settings window, which
+    // keeps working behind it, and answers once the user chose; without a shown settings window
+    // it runs modally. `completion` may be empty.
+    virtual void present(const Alert& alert, Presentation presentation,
+                         Completion completion = {}) = 0;
+    // The same with a text field, whose text the response carries.
+    virtual void presentWithTextField(const Alert& alert, const AlertTextField& field,
+                                      Presentation presentation, Completion completion) = 0;
 };
 
 // What the shell asks of the Dock launcher.
@@ -107,12 +133,15 @@ public:
     virtual void showInitialSetupContent() = 0;
     virtual void showPreferencesContent() = 0;
     virtual void setSelectedRunMode(std::optional<TarvelloRunMode> mode) = 0;
-    // Brings the window forward and makes it key on a later main-queue turn, then runs
-    // `completion`.
-    virtual void presentWindow(std::function<void()> completion) = 0;
+    // On a later main-queue turn runs `prepare`, then brings the window forward and makes it
+    // key.
+    virtual void presentWindow(std::function<void()> prepare) = 0;
     virtual void refreshSetupState() = 0;
     // What the setup page's finish button calls; empty clears it.
     virtual void setInitialSetupCompletionHandler(std::function<void(TarvelloRunMode)> handler) = 0;
+    // Selects the preferences tab of that name ("general", "bar", "search", "keyboard",
+    // "updates", "about") while the window shows the preferences; false otherwise.
+    virtual bool selectPreferencesTab(const std::string& name) = 0;
 };
 
 // The detail panel above a bar item.

@@ -17,7 +17,7 @@ namespace {
 constexpr const char* windowNumberProperty = "tarvelloWindowNumber";
 
 std::uint64_t handleOf(const QWidget* window) {
-    return reinterpret_cast<std::uintptr_t>(window);
+    return ownWindowHandle(*window);
 }
 
 // Numbers stay with a window for its life, in the order windows were first seen.
@@ -51,6 +51,10 @@ bool isTrackedEvent(QEvent::Type type) {
 }
 
 } // namespace
+
+std::uint64_t ownWindowHandle(const QWidget& window) {
+    return reinterpret_cast<std::uintptr_t>(&window);
+}
 
 OwnWindowTracker::OwnWindowTracker() {
     qApp->installEventFilter(this);

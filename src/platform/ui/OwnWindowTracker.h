@@ -43,6 +43,9 @@ private:
     std::map<std::uint32_t, std::string> mirrored_; // open in the window server now, with titles
 };
 
+// How the registry names `window`: its handle there.
+std::uint64_t ownWindowHandle(const QWidget& window);
+
 // Installs a tracker on the running application that fills the shared registry, and names the
 // program's bundle identifier there. Lives until the application ends.
 OwnWindowTracker& installOwnWindowTracker();

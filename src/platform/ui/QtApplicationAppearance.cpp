@@ -69,6 +69,10 @@ void QtApplicationAppearance::setWindowAppearance(QWidget& window,
     window.setPalette(appearance ? paletteFor(*appearance) : QPalette());
 }
 
+std::optional<Appearance> QtApplicationAppearance::windowAppearance(const QWidget& window) {
+    return appearanceFromProperty(window.property(appearanceProperty));
+}
+
 bool QtApplicationAppearance::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp) {
         auto before = forced_.value_or(lastSystem_);

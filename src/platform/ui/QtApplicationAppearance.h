@@ -30,6 +30,8 @@ public:
     // The appearance of `window` alone (or of a view and what it holds): none lets it follow
     // the application, or the window that holds the view.
     static void setWindowAppearance(QWidget& window, std::optional<Appearance> appearance);
+    // What `setWindowAppearance` last gave the widget itself; none when it follows.
+    static std::optional<Appearance> windowAppearance(const QWidget& window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -10,14 +10,16 @@ namespace {
 constexpr auto byName = [](const SymbolName& a, const SymbolName& b) { return a.name < b.name; };
 
 // Add new names in their sorted place.
-constexpr std::array<SymbolName, 79> table{{
+constexpr std::array<SymbolName, 84> table{{
     {"app.fill", 0xe047, "stop"},
+    {"arrow.triangle.2.circlepath", 0xe627, "sync"},
     {"arrow.up.and.down", 0xea16, "height"},
     {"arrow.up.arrow.down", 0xe0c3, "import_export"},
     {"arrow.up.doc.fill", 0xe9fc, "upload_file"},
     {"arrow.up.forward", 0xf1e1, "north_east"},
     {"arrow.up.forward.app", 0xe89e, "open_in_new"},
     {"arrow.up.left.and.arrow.down.right", 0xf1ce, "open_in_full"},
+    {"arrow.up.right.square", 0xe89e, "open_in_new"},
     {"battery.0percent", 0xe19c, "battery_alert"},
     {"battery.100percent", 0xe1a4, "battery_full"},
     {"battery.25percent", 0xebd9, "battery_1_bar"},
@@ -58,9 +60,12 @@ constexpr std::array<SymbolName, 79> table{{
     {"folder.badge.plus", 0xe2cc, "create_new_folder"},
     {"folder.fill", 0xe2c7, "folder"},
     {"gauge.with.dots.needle.67percent", 0xe9e4, "speed"},
+    {"gearshape", 0xe8b8, "settings"},
     {"gearshape.fill", 0xe8b8, "settings"},
+    {"info.circle", 0xe88f, "info_outline"},
     {"info.circle.fill", 0xe88e, "info"},
     {"internaldrive.fill", 0xe1db, "storage"},
+    {"keyboard", 0xe312, "keyboard"},
     {"line.3.horizontal", 0xe5d2, "menu"},
     {"lock.fill", 0xe897, "lock"},
     {"lock.open", 0xe898, "lock_open"},

@@ -22,7 +22,8 @@ struct Case {
 std::vector<std::string> actionCalls(const std::vector<std::string>& calls) {
     std::vector<std::string> actions;
     for (const auto& call : calls) {
-        for (const char* prefix : {"launcher.present", "detail.", "clock.", "showSettingsWindow"}) {
+        for (const char* prefix : {"launcher.present", "detail.", "clock.", "showSettingsWindow",
+                                   "selectPreferencesTab"}) {
             if (call.starts_with(prefix)) {
                 actions.push_back(call);
             }
@@ -61,6 +62,13 @@ TEST(LaunchActionsTest, SwitchesOpenTheirPanels0Point8SecondsAfterTheDeferredAct
          {"showSettingsWindow", "clock.present display=7",
           "detail.present stash display=7 pinned=0"},
          {{"TARVELLO_AUTOMATION_DISPLAY_ID", "7"}}},
+        {"a named settings tab opens the window on it",
+         {"--tarvello-open-settings-tab=about"},
+         {"showSettingsWindow", "selectPreferencesTab about"}},
+        {"the tab from the environment, with the plain switch",
+         {"--tarvello-open-settings-on-launch"},
+         {"showSettingsWindow", "selectPreferencesTab keyboard"},
+         {{"TARVELLO_OPEN_SETTINGS_TAB", "keyboard"}}},
         {"a disabled Stash opens nothing", {"--tarvello-open-stash-on-launch"}, {}, {}, true},
         {"a disabled Stash still opens in demo",
          {demo, "--tarvello-open-stash-on-launch"},

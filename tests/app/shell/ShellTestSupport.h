@@ -129,6 +129,10 @@ public:
     void setInitialSetupCompletionHandler(std::function<void(TarvelloRunMode)> handler) override {
         setupCompletionHandler = std::move(handler);
     }
+    bool selectPreferencesTab(const std::string& name) override {
+        calls.push_back("selectPreferencesTab " + name);
+        return true;
+    }
 
     void present(Content content, std::optional<std::uint32_t> display, bool pinned) override {
         const char* names[] = {"performance", "clock", "stash"};
@@ -163,8 +167,15 @@ public:
 
     void disarmAutomaticEntry() override { calls.push_back("disarmAutomaticEntry"); }
 
-    void present(const Alert& alert, Presentation presentation) override {
+    void present(const Alert& alert, Presentation presentation, Completion completion) override {
         alerts.emplace_back(alert, presentation);
+        if (completion) {
+            completion({});
+        }
+    }
+    void presentWithTextField(const Alert& alert, const AlertTextField&, Presentation presentation,
+                              Completion completion) override {
+        present(alert, presentation, std::move(completion));
     }
 
     static std::string flag(bool value) { return value ? "1" : "0"; }

@@ -1,0 +1,54 @@
+#include "settings/InitialSetupPresentation.h"
+
+namespace tarvello::InitialSetupPresentation {
+
+int segmentForRunMode(std::optional<TarvelloRunMode> mode) {
+    if (!mode) {
+        return -1;
+    }
+    return *mode == TarvelloRunMode::bar ? 0 : 1;
+}
+
+std::optional<TarvelloRunMode> runModeForSegment(int segment) {
+    switch (segment) {
+    case 0:
+        return TarvelloRunMode::bar;
+    case 1:
+        return TarvelloRunMode::dockLauncher;
+    default:
+        return std::nullopt;
+    }
+}
+
+RunModeRow runModeRow(std::optional<TarvelloRunMode> mode) {
+    if (!mode) {
+        return {-1, "Choose whether to use the full Bar or a Dock-only Launcher.", false};
+    }
+    if (*mode == TarvelloRunMode::bar) {
+        return {0,
+                "Show the full Tarvello on each display, with Launcher and window controls always "
+                "within reach.",
+                false};
+    }
+    return {1, "Run without the Bar and open Launcher from Tarvello's Dock icon.", true};
+}
+
+AccessibilityRow accessibilityRow(bool trusted) {
+    if (trusted) {
+        return {"Granted", true, "Open Settings…",
+                "Review Tarvello's Accessibility permission in System Settings"};
+    }
+    return {"Required", false, "Grant Access…",
+            "Allow Tarvello in Privacy & Security ▸ Accessibility"};
+}
+
+bool isStartEnabled(std::optional<TarvelloRunMode> mode, bool trusted) {
+    return mode.has_value() && trusted;
+}
+
+std::string_view startToolTip(bool enabled) {
+    return enabled ? "Finish setup and start Tarvello"
+                   : "Choose a run mode and grant Accessibility permission first";
+}
+
+} // namespace tarvello::InitialSetupPresentation

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "foundation/TarvelloRunMode.h"
+
+#include <optional>
+#include <string_view>
+
+// What the first-run page shows for a run-mode choice and an Accessibility trust state.
+namespace tarvello::InitialSetupPresentation {
+
+inline constexpr std::string_view windowTitle = "Set Up Tarvello";
+inline constexpr std::string_view welcomeTitle = "Welcome to Tarvello";
+inline constexpr std::string_view welcomeDescription =
+    "Choose a run mode and grant Accessibility access before Tarvello starts.";
+inline constexpr std::string_view modeTitle = "Run Mode";
+inline constexpr std::string_view barSegmentLabel = "Bar + Launcher";
+inline constexpr std::string_view dockLauncherSegmentLabel = "Dock Launcher Only";
+inline constexpr std::string_view runModeHelp =
+    "Choose Bar + Launcher, or use only a pinned Dock icon. Dock clicks open Launcher beside that "
+    "icon in either mode. In Bar mode, the Bar and keyboard shortcuts keep the Bar position; in "
+    "Dock-only mode, shortcuts use the Dock position. Hold Shift while using the pinned icon for "
+    "native Dock actions such as dragging.";
+inline constexpr std::string_view dockSetupText = "Dock Launcher Only requires a pinned Tarvello "
+                                                  "icon. Show the app in Finder, then drag it to "
+                                                  "the Dock.";
+inline constexpr std::string_view showAppInFinderTitle = "Show App in Finder";
+inline constexpr std::string_view permissionTitle = "Permissions";
+inline constexpr std::string_view accessibilityTitle = "Accessibility";
+inline constexpr std::string_view optionalPermissionsText =
+    "Screen Recording, Files and Folders, Calendar, and Reminders are optional. Tarvello asks for "
+    "them only when you use those features.";
+inline constexpr std::string_view quitTitle = "Quit";
+inline constexpr std::string_view startTitle = "Start Tarvello";
+
+// Segment 0 is Bar, segment 1 Dock Launcher Only; -1 is no segment.
+int segmentForRunMode(std::optional<TarvelloRunMode> mode);
+std::optional<TarvelloRunMode> runModeForSegment(int segment);
+
+struct RunModeRow {
+    int selectedSegment = -1;
+    std::string_view description;
+    bool showsDockSetupRow = false;
+};
+RunModeRow runModeRow(std::optional<TarvelloRunMode> mode);
+
+struct AccessibilityRow {
+    std::string_view status;
+    bool isGranted = false; // green, else red
+    std::string_view buttonTitle;
+    std::string_view buttonToolTip;
+};
+AccessibilityRow accessibilityRow(bool trusted);
+
+// Start needs a chosen mode and trust.
+bool isStartEnabled(std::optional<TarvelloRunMode> mode, bool trusted);
+std::string_view startToolTip(bool enabled);
+
+} // namespace tarvello::InitialSetupPresentation

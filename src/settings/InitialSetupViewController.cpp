@@ -1,0 +1,278 @@
+#include "settings/InitialSetupViewController.h"
+
+#include "app/runtime/MainBundle.h"
+#include "bar/BarPanel.h"
+#include "foundation/TarvelloPalette.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/MainThreadCheck.h"
+#include "platform/desktop/ApplicationNotifications.h"
+#include "platform/desktop/FileViewer.h"
+#include "settings/InitialSetupPresentation.h"
+#include "settings/SegmentedControl.h"
+#include "settings/SettingsAppearance.h"
+#include "settings/SettingsContentView.h"
+#include "settings/SettingsControls.h"
+#include "settings/SettingsSectionBackgroundView.h"
+#include "settings/SettingsWindowMode.h"
+
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace tarvello {
+
+namespace Text = InitialSetupPresentation;
+using platform::FontWeight;
+using platform::systemFont;
+
+namespace {
+
+constexpr int margin = 24;
+constexpr int cardInset = 12;
+
+QString qText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+SettingsLabel* secondaryLabel(std::string_view text, double size, int lines, QWidget* parent) {
+    auto* label = new SettingsLabel(text, systemFont(size), parent);
+    label->setTextColor(TarvelloPalette::secondaryLabelColor());
+    label->setMaximumLines(lines);
+    return label;
+}
+
+// Height of a view at `width`, as a laid-out view takes it.
+int heightAt(const QWidget& view, int width) {
+    if (view.hasHeightForWidth()) {
+        return view.heightForWidth(width);
+    }
+    return view.sizeHint().isValid() ? view.sizeHint().height() : view.height();
+}
+
+} // namespace
+
+InitialSetupViewController::InitialSetupViewController(SettingsServices services)
+    : services_(std::move(services)),
+      rootView_(std::make_unique<SettingsContentView>(SettingsContentView::initialSetupSize)) {
+    buildViews();
+    rootView_->layoutSubviews = [this] { layoutSubviews(); };
+    std::weak_ptr<bool> alive = alive_;
+    applicationDidBecomeActiveObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        platform::ApplicationNotifications::didBecomeActive, nullptr,
+        platform::DispatchQueue::main(), [this, alive](const platform::Notification&) {
+            if (alive.lock()) {
+                refresh();
+            }
+        });
+    refresh();
+}
+
+InitialSetupViewController::~InitialSetupViewController() = default;
+
+void InitialSetupViewController::buildViews() {
+    auto* root = rootView_.get();
+    // Cards first, so that they lie behind everything else.
+    modeSectionBackground_ = new SettingsSectionBackgroundView(root);
+    permissionSectionBackground_ = new SettingsSectionBackgroundView(root);
+    welcomeTitleLabel_ =
+        new SettingsLabel(Text::welcomeTitle, systemFont(24, FontWeight::semibold), root);
+    welcomeDescriptionLabel_ = secondaryLabel(Text::welcomeDescription, 13, 2, root);
+    modeTitleLabel_ =
+        new SettingsLabel(Text::modeTitle, systemFont(13, FontWeight::semibold), root);
+    runModeControl_ = new SegmentedControl({{std::string(Text::barSegmentLabel), 132},
+                                            {std::string(Text::dockLauncherSegmentLabel), 168}},
+                                           root);
+    runModeControl_->setAccessibleName(qText(Text::modeTitle));
+    runModeControl_->setAccessibleDescription(qText(Text::runModeHelp));
+    runModeControl_->setToolTip(qText(Text::runModeHelp));
+    runModeControl_->onAction = [this] { changeRunMode(); };
+    modeDescriptionLabel_ = secondaryLabel("", 12, 2, root);
+    dockSetupRow_ = new QWidget(root);
+    dockSetupLabel_ = secondaryLabel(Text::dockSetupText, 12, 2, dockSetupRow_);
+    showAppInFinderButton_ =
+        makeSettingsButton(Text::showAppInFinderTitle, dockSetupRow_, ControlSize::small);
+    QObject::connect(showAppInFinderButton_, &QPushButton::clicked, root,
+                     [this] { showAppInFinder(); });
+    permissionTitleLabel_ =
+        new SettingsLabel(Text::permissionTitle, systemFont(13, FontWeight::semibold), root);
+    accessibilityLabel_ =
+        new SettingsLabel(Text::accessibilityTitle, systemFont(13, FontWeight::medium), root);
+    accessibilityStatusLabel_ = new SettingsLabel("", systemFont(12, FontWeight::medium), root);
+    grantAccessButton_ = makeSettingsButton("Grant Access…", root, ControlSize::small);
+    QObject::connect(grantAccessButton_, &QPushButton::clicked, root,
+                     [this] { grantAccessibilityAccess(); });
+    optionalPermissionsLabel_ = secondaryLabel(Text::optionalPermissionsText, 12, 2, root);
+    quitButton_ = makeSettingsButton(Text::quitTitle, root);
+    QObject::connect(quitButton_, &QPushButton::clicked, root, [this] { quitApplication(); });
+    startButton_ = makeSettingsButton(Text::startTitle, root);
+    setDefaultButtonKeyEquivalent(*startButton_);
+    QObject::connect(startButton_, &QPushButton::clicked, root, [this] { finishSetup(); });
+}
+
+// The page from the top: the welcome texts, the run-mode card, the permission card; Quit and
+// Start at the bottom. Each card holds a column of its rows, 10 points in.
+void InitialSetupViewController::layoutSubviews() {
+    const int width = rootView_->width();
+    const int inner = width - 2 * margin;
+    int y = 22;
+    auto title = welcomeTitleLabel_->sizeHint();
+    welcomeTitleLabel_->setGeometry(margin, y, std::min(title.width(), inner), title.height());
+    y += title.height() + 4;
+    auto descriptionHeight = heightAt(*welcomeDescriptionLabel_, inner);
+    welcomeDescriptionLabel_->setGeometry(margin, y, inner, descriptionHeight);
+    y += descriptionHeight + 16;
+
+    auto stack = [&](std::initializer_list<QWidget*> rows, int top) {
+        int rowY = top;
+        bool first = true;
+        for (auto* row : rows) {
+            if (row->isHidden()) {
+                continue;
+            }
+            rowY += first ? 0 : 8;
+            first = false;
+            int height = heightAt(*row, inner);
+            int rowWidth =
+                row == runModeControl_ || row == modeTitleLabel_ || row == permissionTitleLabel_
+                    ? std::min(row->sizeHint().width(), inner)
+                    : inner;
+            row->setGeometry(margin, rowY, rowWidth, height);
+            rowY += height;
+        }
+        return rowY;
+    };
+
+    // The Dock row: its text takes what the button leaves.
+    auto button = showAppInFinderButton_->sizeHint();
+    auto labelWidth = inner - 12 - button.width();
+    auto rowHeight = std::max(heightAt(*dockSetupLabel_, labelWidth), button.height());
+    dockSetupRow_->setFixedHeight(rowHeight);
+    dockSetupLabel_->setGeometry(0, (rowHeight - heightAt(*dockSetupLabel_, labelWidth)) / 2,
+                                 labelWidth, heightAt(*dockSetupLabel_, labelWidth));
+    showAppInFinderButton_->setGeometry(inner - button.width(), (rowHeight - button.height()) / 2,
+                                        button.width(), button.height());
+
+    const int modeTop = y;
+    int modeBottom = stack({modeTitleLabel_, runModeControl_, modeDescriptionLabel_, dockSetupRow_},
+                           modeTop + 10);
+    modeSectionBackground_->setGeometry(cardInset, modeTop, width - 2 * cardInset,
+                                        modeBottom + 10 - modeTop);
+
+    const int permissionTop = modeBottom + 10 + 10;
+    int permissionY = permissionTop + 10;
+    auto heading = permissionTitleLabel_->sizeHint();
+    permissionTitleLabel_->setGeometry(margin, permissionY, heading.width(), heading.height());
+    permissionY += heading.height() + 8;
+    // The Accessibility row: its label, free space, the status and the button at the right.
+    auto grant = grantAccessButton_->sizeHint();
+    auto status = accessibilityStatusLabel_->sizeHint();
+    auto name = accessibilityLabel_->sizeHint();
+    int row = std::max({grant.height(), status.height(), name.height()});
+    accessibilityLabel_->setGeometry(margin, permissionY + (row - name.height()) / 2, name.width(),
+                                     name.height());
+    grantAccessButton_->setGeometry(margin + inner - grant.width(),
+                                    permissionY + (row - grant.height()) / 2, grant.width(),
+                                    grant.height());
+    accessibilityStatusLabel_->setGeometry(grantAccessButton_->x() - 10 - status.width(),
+                                           permissionY + (row - status.height()) / 2,
+                                           status.width(), status.height());
+    permissionY += row + 8;
+    auto noteHeight = heightAt(*optionalPermissionsLabel_, inner);
+    optionalPermissionsLabel_->setGeometry(margin, permissionY, inner, noteHeight);
+    permissionY += noteHeight;
+    permissionSectionBackground_->setGeometry(cardInset, permissionTop, width - 2 * cardInset,
+                                              permissionY + 10 - permissionTop);
+
+    auto quit = quitButton_->sizeHint();
+    const int bottom = rootView_->height() - 20;
+    quitButton_->setGeometry(margin, bottom - quit.height(), quit.width(), quit.height());
+    auto start = startButton_->sizeHint();
+    startButton_->setGeometry(width - margin - start.width(), bottom - 32, start.width(), 32);
+    quitButton_->move(margin, bottom - quit.height());
+}
+
+void InitialSetupViewController::setSelectedRunMode(std::optional<TarvelloRunMode> mode) {
+    TARVELLO_CHECK_MAIN_THREAD();
+    selectedRunMode_ = mode;
+    updateRunModeControls();
+    applyStartButtonRule();
+}
+
+void InitialSetupViewController::refresh() {
+    TARVELLO_CHECK_MAIN_THREAD();
+    if (auto* window = rootView_->window(); window != rootView_.get()) {
+        applyInterfaceStyleAppearance(*window);
+    }
+    rootView_->update();
+    updateRunModeControls();
+    updateAccessibilityRow();
+    applyStartButtonRule();
+}
+
+void InitialSetupViewController::updateRunModeControls() {
+    auto row = Text::runModeRow(selectedRunMode_);
+    runModeControl_->setSelectedSegment(row.selectedSegment);
+    modeDescriptionLabel_->setText(qText(row.description));
+    dockSetupRow_->setVisible(row.showsDockSetupRow);
+    layoutSubviews();
+}
+
+void InitialSetupViewController::updateAccessibilityRow() {
+    auto row = Text::accessibilityRow(isProcessTrustedForAccessibility());
+    accessibilityStatusLabel_->setText(qText(row.status));
+    accessibilityStatusLabel_->setTextColor(row.isGranted ? TarvelloPalette::systemGreenColor()
+                                                          : TarvelloPalette::systemRedColor());
+    grantAccessButton_->setText(buttonTitle(row.buttonTitle));
+    grantAccessButton_->setToolTip(qText(row.buttonToolTip));
+    layoutSubviews();
+}
+
+void InitialSetupViewController::applyStartButtonRule() {
+    bool enabled = Text::isStartEnabled(selectedRunMode_, isProcessTrustedForAccessibility());
+    startButton_->setEnabled(enabled);
+    startButton_->setToolTip(qText(Text::startToolTip(enabled)));
+}
+
+void InitialSetupViewController::changeRunMode() {
+    TARVELLO_CHECK_MAIN_THREAD();
+    auto mode = Text::runModeForSegment(runModeControl_->selectedSegment());
+    if (!mode) {
+        setSelectedRunMode(std::nullopt);
+        return;
+    }
+    selectedRunMode_ = mode;
+    updateRunModeControls();
+    applyStartButtonRule();
+    if (onSelectedRunModeChange) {
+        onSelectedRunModeChange(*mode);
+    }
+}
+
+// The program's file in the file manager, from where the user pins it.
+void InitialSetupViewController::showAppInFinder() {
+    if (auto executable = MainBundle::executablePath()) {
+        platform::FileViewer::current().activateFileViewerSelecting({*executable});
+    }
+}
+
+void InitialSetupViewController::grantAccessibilityAccess() {
+    BarPanel::openAccessibilityPrivacySettings();
+}
+
+void InitialSetupViewController::quitApplication() {
+    services_.application->terminate();
+}
+
+void InitialSetupViewController::finishSetup() {
+    TARVELLO_CHECK_MAIN_THREAD();
+    if (!selectedRunMode_ || !isProcessTrustedForAccessibility()) {
+        services_.application->beep();
+        refresh();
+        return;
+    }
+    if (onFinishRequested) {
+        onFinishRequested(*selectedRunMode_);
+    }
+}
+
+} // namespace tarvello

@@ -1,0 +1,35 @@
+#include "settings/SettingsWindowMode.h"
+
+#include "app/runtime/LaunchSwitches.h"
+#include "app/shell/InitialSetupPhase.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/desktop/Accessibility.h"
+#include "platform/desktop/Desktop.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace tarvello {
+
+bool isSettingsPreferencesMode() {
+    return isDemoModeEnabled() || isInitialSetupCompleted();
+}
+
+void storeSetupRunModeSelection(TarvelloRunMode mode) {
+    if (isSettingsPreferencesMode()) {
+        return;
+    }
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.set(InitialSetupKeys::selectedRunMode, std::string(rawValue(mode)));
+    defaults.synchronize();
+}
+
+bool isProcessTrustedForAccessibility() {
+    try {
+        return platform::Desktop::current().accessibility().isProcessTrusted();
+    } catch (const std::logic_error&) {
+        return false;
+    }
+}
+
+} // namespace tarvello

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "foundation/TarvelloRunMode.h"
+
+namespace tarvello {
+
+// The settings window shows the preferences in demo mode or once the first-run setup is
+// completed, and the first-run page otherwise.
+bool isSettingsPreferencesMode();
+
+// The run mode picked on the first-run page, stored at once so that an interrupted setup starts
+// with it next time. Nothing in preferences mode.
+void storeSetupRunModeSelection(TarvelloRunMode mode);
+
+// Whether the program is trusted for Accessibility, as the installed desktop answers it; false
+// without one.
+bool isProcessTrustedForAccessibility();
+
+} // namespace tarvello
