@@ -25,10 +25,12 @@ void QtApplicationControl::beep() {
     QApplication::beep();
 }
 
+// The bars and panels never take the keyboard: only a window that does is brought forward.
 void QtApplicationControl::activateIgnoringOtherApps() {
     auto* window = QApplication::activeWindow();
     for (auto* candidate : QApplication::topLevelWidgets()) {
-        if (window == nullptr && candidate->isVisible()) {
+        if (window == nullptr && candidate->isVisible() &&
+            !candidate->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
             window = candidate;
         }
     }
