@@ -12,6 +12,7 @@
 #include "app/QtApplicationControl.h"
 #include "app/ScreenCapture.h"
 #include "app/runtime/LaunchSwitches.h"
+#include "app/runtime/MainBundle.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/RuntimeEnvironmentGuard.h"
 #include "bar/BarPanel.h"
@@ -34,9 +35,11 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/FileViewer.h"
 #include "platform/desktop/InstanceMessages.h"
+#include "platform/desktop/LoginItemService.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/StandardFolders.h"
 #include "platform/linux/LinuxProcessTable.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/sim/SimulatedCalendarStore.h"
 #include "platform/ui/LocalSocketInstanceChannel.h"
 #include "platform/ui/MainQueueBridge.h"
@@ -151,6 +154,8 @@ int main(int argc, char** argv) {
     Pasteboard::serviceSlot().replace(std::make_shared<QtPasteboard>());
     ProcessLauncher::serviceSlot().replace(std::make_shared<QtProcessLauncher>());
     FileViewer::serviceSlot().replace(std::make_shared<tarvello::ProgramFileViewer>());
+    LoginItemService::serviceSlot().replace(
+        std::make_shared<XdgAutostartLoginItem>(tarvello::MainBundle::executablePath()));
     PNGEncoder::serviceSlot().replace(std::make_shared<QtPNGEncoder>());
     Thumbnailer::serviceSlot().replace(std::make_shared<QtThumbnailer>());
     tarvello::installProgramKeyboardLayers();

@@ -7,8 +7,7 @@ namespace tarvello {
 
 namespace {
 
-bool endsWithAppExtension(std::string_view path) {
-    constexpr std::string_view suffix = ".app";
+bool endsWithCaseInsensitive(std::string_view path, std::string_view suffix) {
     if (path.size() < suffix.size()) {
         return false;
     }
@@ -24,6 +23,10 @@ bool endsWithAppExtension(std::string_view path) {
 
 } // namespace
 
+bool isDesktopEntryPath(std::string_view path) {
+    return endsWithCaseInsensitive(path, ".desktop");
+}
+
 std::optional<std::string> standardizedApplicationBundlePath(std::string_view path) {
     auto trimmed = platform::trimmingWhitespaceAndNewlines(path);
     if (trimmed.empty()) {
@@ -31,7 +34,7 @@ std::optional<std::string> standardizedApplicationBundlePath(std::string_view pa
     }
     auto resolved = platform::standardizedPath(
         platform::resolvingSymlinksInPath(platform::absolutePath(trimmed)));
-    if (!endsWithAppExtension(resolved)) {
+    if (!endsWithCaseInsensitive(resolved, ".app") && !isDesktopEntryPath(resolved)) {
         return std::nullopt;
     }
     return resolved;

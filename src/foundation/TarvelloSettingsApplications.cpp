@@ -20,7 +20,7 @@ std::optional<URL> applicationURL(std::string_view key) {
     if (trimmed.empty()) {
         return std::nullopt;
     }
-    auto url = URL::fileURL(trimmed, true).standardized();
+    auto url = URL::fileURL(trimmed, !isDesktopEntryPath(trimmed)).standardized();
     if (!standardizedApplicationBundlePath(url.path()) || !platform::fileExists(url.path())) {
         return std::nullopt;
     }

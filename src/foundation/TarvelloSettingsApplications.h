@@ -10,11 +10,12 @@
 // The applications the Launcher's terminal and editor commands open.
 namespace tarvello::TarvelloSettings {
 
-// For the terminal or the editor key: the stored path, trimmed, as a standardized folder URL,
-// when it names an ".app" bundle (links resolved, any letter case) that exists.
+// For the terminal or the editor key: the stored path, trimmed, as a standardized URL (a folder
+// URL for a bundle), when it names an ".app" bundle or a ".desktop" entry (links resolved, any
+// letter case) that exists.
 std::optional<platform::URL> applicationURL(std::string_view key);
-// Stores the standardized path (links kept) when it names an ".app" bundle, whether or not it
-// exists; none or any other path removes the key.
+// Stores the standardized path (links kept) when it names an ".app" bundle or a ".desktop"
+// entry, whether or not it exists; none or any other path removes the key.
 void setApplicationURL(const std::optional<platform::URL>& url, std::string_view key);
 
 // One application a command prefers, by identifier or by the places it is usually installed.

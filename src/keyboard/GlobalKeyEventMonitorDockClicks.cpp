@@ -1,5 +1,6 @@
 #include "keyboard/GlobalKeyEventMonitor.h"
 
+#include "keyboard/DockMutationGuard.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/desktop/EventFlags.h"
@@ -133,14 +134,7 @@ void GlobalKeyEventMonitor::releaseDockScrollBoundary() {
 }
 
 void GlobalKeyEventMonitor::refreshDockGeometryAfterMotion() {
-    auto& interceptor = *services().dockInterceptor;
-    if (!interceptor.isStarted()) {
-        return;
-    }
-    interceptor.invalidateDockSnapshot();
-    interceptor.setStructureMutationQuietDeadline(platform::Clock::current().uptimeNanoseconds() +
-                                                  350'000'000);
-    interceptor.scheduleSettledRefresh(16, 0.35);
+    performGuardedDockMutation(*services().dockInterceptor, nullptr);
 }
 
 } // namespace tarvello

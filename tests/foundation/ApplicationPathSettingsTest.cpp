@@ -1,3 +1,4 @@
+#include "foundation/ApplicationBundlePath.h"
 #include "foundation/SettingsTestSupport.h"
 #include "foundation/TarvelloSettings.h"
 #include "support/TestEnvironment.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 using namespace tarvello;
 using platform::URL;
@@ -72,6 +74,23 @@ TEST_F(ApplicationPathSettingsTest, ReadingTrimsAndRequiresAnExistingBundle) {
     }
     env.defaults().set(key, platform::PropertyData{'/', 'a'});
     EXPECT_EQ(TarvelloSettings::applicationURL(key), std::nullopt);
+}
+
+// On Linux an application is a desktop entry: one can be chosen, stored and read back.
+TEST_F(ApplicationPathSettingsTest, ADesktopEntryIsStoredAndReadAsAnApplication) {
+    auto entry = folder.path() + "/org.example.Term.desktop";
+    TarvelloSettings::setApplicationURL(URL::fileURL(folder.path() + "/./org.example.Term.desktop"),
+                                        key);
+    EXPECT_EQ(stored(), entry);
+    EXPECT_EQ(TarvelloSettings::applicationURL(key), std::nullopt); // not installed yet
+
+    std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Term\nExec=term\n";
+    ASSERT_TRUE(TarvelloSettings::applicationURL(key));
+    EXPECT_EQ(TarvelloSettings::applicationURL(key)->path(), entry);
+    EXPECT_EQ(standardizedApplicationBundlePath(folder.path() + "/Upper.DESKTOP"),
+              folder.path() + "/Upper.DESKTOP");
+    EXPECT_EQ(standardizedApplicationBundlePath(folder.path() + "/notes.desktop.txt"),
+              std::nullopt);
 }
 
 } // namespace

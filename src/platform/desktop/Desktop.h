@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/core/PropertyValue.h"
 #include "platform/core/ServiceSlot.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tarvello::platform {
@@ -36,6 +38,10 @@ public:
     virtual NotificationCenter& distributedNotificationCenter() = 0;
     // Another program's preferences as they are now, read-only; empty when it has none.
     virtual std::shared_ptr<UserDefaults> systemPreferenceDomain(const std::string& name) = 0;
+    // Writes one value of another program's preferences (none removes it) and synchronizes, as
+    // that program's own preference calls would; a desktop without that program keeps nothing.
+    virtual void setSystemPreferenceValue(const std::string& /*domain*/, const std::string& /*key*/,
+                                          const std::optional<PropertyValue>& /*value*/) {}
 
     // Throws std::logic_error when no desktop is installed.
     static Desktop& current();

@@ -26,13 +26,17 @@ std::string text(const char* value) {
     return value != nullptr ? std::string(value) : std::string();
 }
 
-std::optional<DesktopEntry> entryOf(GAppInfo* application) {
+std::optional<DesktopEntry> entryOf(GAppInfo* application,
+                                    const char* fallbackIdentifier = nullptr) {
     if (!G_IS_DESKTOP_APP_INFO(application)) {
         return std::nullopt;
     }
     auto* desktop = G_DESKTOP_APP_INFO(application);
     const char* file = g_desktop_app_info_get_filename(desktop);
     const char* identifier = g_app_info_get_id(application);
+    if (identifier == nullptr) {
+        identifier = fallbackIdentifier;
+    }
     if (file == nullptr || identifier == nullptr) {
         return std::nullopt;
     }
@@ -79,6 +83,17 @@ std::optional<DesktopEntry> desktopEntryWithIdentifier(const std::string& identi
         return std::nullopt;
     }
     return entryOf(G_APP_INFO(application.object));
+}
+
+std::optional<DesktopEntry> desktopEntryAtPath(const std::string& path) {
+    ObjectReference<GDesktopAppInfo> application(
+        g_desktop_app_info_new_from_filename(path.c_str()));
+    if (application.object == nullptr) {
+        return std::nullopt;
+    }
+    auto slash = path.find_last_of('/');
+    auto fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    return entryOf(G_APP_INFO(application.object), fileName.c_str());
 }
 
 struct DesktopEntryMonitor::State {

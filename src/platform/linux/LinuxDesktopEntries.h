@@ -27,6 +27,9 @@ struct DesktopEntry {
 std::vector<DesktopEntry> shownDesktopEntries();
 // Any installed entry by its desktop file id, shown or not.
 std::optional<DesktopEntry> desktopEntryWithIdentifier(const std::string& identifier);
+// The entry in that file, wherever it lies; outside the data folders its id is the file name.
+// None when the file is no valid application entry.
+std::optional<DesktopEntry> desktopEntryAtPath(const std::string& path);
 
 // Tells when entries are installed, changed or removed. The calls come from the default GLib
 // main context: in the program Qt's event loop on the main thread. Stops with the object.

@@ -618,6 +618,16 @@ void SimulatedDesktop::setPreferenceValue(const std::string& domain, const std::
     world_->preferences[domain][key] = std::move(value);
 }
 
+void SimulatedDesktop::setSystemPreferenceValue(const std::string& domain, const std::string& key,
+                                                const std::optional<PropertyValue>& value) {
+    std::lock_guard lock(world_->mutex);
+    if (value) {
+        world_->preferences[domain][key] = *value;
+    } else if (auto it = world_->preferences.find(domain); it != world_->preferences.end()) {
+        it->second.erase(key);
+    }
+}
+
 std::shared_ptr<UserDefaults> SimulatedDesktop::systemPreferenceDomain(const std::string& name) {
     PropertyDictionary values;
     {

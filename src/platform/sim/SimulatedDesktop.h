@@ -51,6 +51,8 @@ public:
     EventTaps& eventTaps() override { return events_; }
     EventPoster& eventPoster() override { return events_; }
     std::shared_ptr<UserDefaults> systemPreferenceDomain(const std::string& name) override;
+    void setSystemPreferenceValue(const std::string& domain, const std::string& key,
+                                  const std::optional<PropertyValue>& value) override;
     NotificationCenter& distributedNotificationCenter() override;
 
     // Screen capture of this desktop's windows; a test installs it as the `WindowCapture`.

@@ -137,8 +137,9 @@ public:
 
     // Queues the decay on `queue()` and returns at once.
     void decayUsageCountsIfDue(platform::Date now);
-    // Dispatches itself; works whatever the state of the local data key.
-    void resetLearningData();
+    // Dispatches itself; works whatever the state of the local data key. False when the store
+    // could not be opened or the rows could not be deleted: then nothing was cleared.
+    bool resetLearningData();
     // On `queue()`. None when the stored learning cannot be read, so that an export never
     // passes an unreadable store off as an empty one.
     std::optional<TarvelloLauncherLearningData> exportLearningData();

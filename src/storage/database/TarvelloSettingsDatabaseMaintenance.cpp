@@ -50,19 +50,21 @@ bool TarvelloSettingsDatabase::applyUsageDecay(double now) {
            metadata_.setNumber(MetadataKey::launcherUsageLastDecayedAt, now);
 }
 
-void TarvelloSettingsDatabase::resetLearningData() {
-    queue_.sync([&] {
+bool TarvelloSettingsDatabase::resetLearningData() {
+    return queue_.sync([&] {
         if (!prepareIfNeeded()) {
-            return;
+            return false;
         }
-        if (committed(
+        if (!committed(
                 connection_.performWriteTransaction([&] { return deleteAllLearningData(); }))) {
-            setProtectedLauncherLearningDataState(ProtectedLauncherLearningDataState::ready());
-            // No row is sealed under an invalid item any more; without this the next write could
-            // never create a key.
-            discardInvalidLocalDataKey();
-            learningDataDidChange();
+            return false;
         }
+        setProtectedLauncherLearningDataState(ProtectedLauncherLearningDataState::ready());
+        // No row is sealed under an invalid item any more; without this the next write could
+        // never create a key.
+        discardInvalidLocalDataKey();
+        learningDataDidChange();
+        return true;
     });
 }
 

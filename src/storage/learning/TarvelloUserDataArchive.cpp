@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <fstream>
 #include <mutex>
 
 namespace tarvello {
@@ -26,6 +28,33 @@ constexpr const char* readingFailedText = "The file couldn’t be opened.";
 constexpr const char* decodingFailedText =
     "The data couldn’t be read because it isn’t in the correct format.";
 constexpr const char* writingFailedText = "The file couldn’t be saved.";
+constexpr const char* tooLargeText = "The file is too large to be a Tarvello data archive.";
+
+// Reads at most `limit` bytes; a longer file reads as `tooLarge` without being read whole.
+struct BoundedRead {
+    std::optional<std::string> contents;
+    bool tooLarge = false;
+};
+
+BoundedRead readFileUpTo(const std::string& path, std::size_t limit) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return {};
+    }
+    std::string contents;
+    std::array<char, 65536> buffer{};
+    while (file) {
+        file.read(buffer.data(), buffer.size());
+        contents.append(buffer.data(), static_cast<std::size_t>(file.gcount()));
+        if (contents.size() > limit) {
+            return {std::nullopt, true};
+        }
+    }
+    if (file.bad()) {
+        return {};
+    }
+    return {std::move(contents), false};
+}
 
 std::string bundleText(const char* key) {
     const auto& info = MainBundle::main().infoDictionary();
@@ -181,7 +210,11 @@ std::optional<Failure> TarvelloUserDataArchive::exportArchive(const std::string&
 
 std::optional<Failure> TarvelloUserDataArchive::importArchive(const std::string& path) {
     TARVELLO_CHECK_MAIN_THREAD();
-    auto contents = readFile(path);
+    auto read = readFileUpTo(path, maximumImportSize);
+    if (read.tooLarge) {
+        return Failure{Failure::Kind::fileReading, std::nullopt, tooLargeText};
+    }
+    auto& contents = read.contents;
     if (!contents) {
         return Failure{Failure::Kind::fileReading, std::nullopt, readingFailedText};
     }

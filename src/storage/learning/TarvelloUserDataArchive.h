@@ -41,6 +41,8 @@ struct TarvelloUserDataArchive {
     static constexpr const char* currentProduct = "Tarvello";
     static constexpr const char* fileExtension = "tarvellobackup";
     static constexpr const char* proposedFileName = "Tarvello Data.tarvellobackup";
+    // A larger file is refused before it is read whole: no archive comes near it.
+    static constexpr std::size_t maximumImportSize = 64 * 1024 * 1024;
 
     std::int64_t schema = currentSchema;
     std::string product = currentProduct;

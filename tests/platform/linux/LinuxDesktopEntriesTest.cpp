@@ -65,6 +65,22 @@ TEST_F(LinuxDesktopEntriesTest, ShownEntriesLeaveOutHiddenAndNoDisplayOnes) {
     EXPECT_FALSE(desktopEntryWithIdentifier("missing.desktop"));
 }
 
+// A chosen entry may lie anywhere: outside the data folders its file name stands for its id.
+TEST_F(LinuxDesktopEntriesTest, AnEntryIsReadFromAnyFile) {
+    auto elsewhere = root->makeFolder("elsewhere");
+    writeEntry(elsewhere, "term.desktop", "Name=Term\nIcon=/icons/term.png\n");
+    auto entry = desktopEntryAtPath(elsewhere + "/term.desktop");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->identifier, "term.desktop");
+    EXPECT_EQ(entry->name, "Term");
+    EXPECT_EQ(entry->icon, "/icons/term.png");
+    EXPECT_EQ(desktopEntryAtPath(applications + "/org.example.Editor.desktop")->name, "Bearbeiter");
+
+    std::ofstream(elsewhere + "/link.desktop") << "[Desktop Entry]\nType=Link\nURL=https://x\n";
+    EXPECT_FALSE(desktopEntryAtPath(elsewhere + "/link.desktop"));
+    EXPECT_FALSE(desktopEntryAtPath(elsewhere + "/missing.desktop"));
+}
+
 TEST_F(LinuxDesktopEntriesTest, AnEntryAddedAfterTheChangeNoticeIsListed) {
     int changes = 0;
     DesktopEntryMonitor monitor([&] { ++changes; });

@@ -174,6 +174,17 @@ TEST_F(TarvelloUserDataArchiveTest, RefusedArchivesChangeNothing) {
     EXPECT_TRUE(prunedKeys.empty());
     EXPECT_EQ(TarvelloUserDataArchive::importArchive(temporary / "missing.tarvellobackup"),
               (Failure{Failure::Kind::fileReading, std::nullopt, "The file couldn’t be opened."}));
+
+    // A valid archive padded past the limit is refused before it is read whole or decoded.
+    auto padded = valid.dump();
+    padded.append(TarvelloUserDataArchive::maximumImportSize + 1 - padded.size(), ' ');
+    ASSERT_TRUE(writeFileAtomically(archivePath, padded));
+    EXPECT_EQ(TarvelloUserDataArchive::importArchive(archivePath),
+              (Failure{Failure::Kind::fileReading, std::nullopt,
+                       "The file is too large to be a Tarvello data archive."}));
+    padded.pop_back(); // at the limit it is read
+    ASSERT_TRUE(writeFileAtomically(archivePath, padded));
+    EXPECT_EQ(TarvelloUserDataArchive::importArchive(archivePath), std::nullopt);
 }
 
 TEST_F(TarvelloUserDataArchiveTest, AbsentOptionalSettingsTakeTheirDefaults) {
