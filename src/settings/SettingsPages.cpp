@@ -1,13 +1,14 @@
 #include "settings/SettingsPages.h"
 
 #include "settings/AboutViewController.h"
+#include "settings/GeneralViewController.h"
 #include "settings/PlaceholderSettingsPage.h"
 
 namespace tarvello {
 
 SettingsPageList makeSettingsPages(const SettingsServices& services) {
     return {
-        std::make_unique<PlaceholderSettingsPage>(),     // General
+        std::make_unique<GeneralViewController>(services),
         std::make_unique<PlaceholderSettingsPage>(),     // Bar
         std::make_unique<PlaceholderSettingsPage>(),     // Search
         std::make_unique<PlaceholderSettingsPage>(),     // Keyboard

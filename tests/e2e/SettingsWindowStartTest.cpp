@@ -88,6 +88,18 @@ TEST(SettingsWindowStartTest, AfterSetupTheRunShowsABarAndNoWindow) {
     EXPECT_EQ(colourCount(image, windowArea), 1u);
 }
 
+TEST(SettingsWindowStartTest, TheDemoOpensTheSettingsWindowOnGeneral) {
+    TemporaryFolder folder;
+    auto runtime = prepareScreenshotRuntime(folder.path(), oneMainScreen);
+    auto arguments = runtime.arguments;
+    arguments.push_back("--tarvello-open-settings-on-launch");
+    auto image =
+        runUntilShown(arguments, runtime.environment, folder.path(),
+                      [](const QImage& screen) { return colourCount(screen, windowArea) > 8; });
+    ASSERT_TRUE(isScreen(image));
+    keepPicture(image, "demo-settings-general.png");
+}
+
 TEST(SettingsWindowStartTest, TheDemoOpensTheSettingsWindowOnItsAboutTab) {
     TemporaryFolder folder;
     auto runtime = prepareScreenshotRuntime(folder.path(), oneMainScreen);
