@@ -199,6 +199,9 @@ public:
     void reloadCatalogSnapshot() override {
         LauncherPanelController::shared().reloadCatalogSnapshot(false);
     }
+    void loadMenuCommands(const std::optional<LauncherApplicationItem>& item) override {
+        LauncherPanelController::shared().loadMenuCommands(item);
+    }
     void openFilePathBarComponent(const std::string& folderURL, bool reveal) override {
         LauncherPanelController::shared().openOrRevealPathBarURL(folderURL, reveal);
     }

@@ -120,6 +120,19 @@ void installProgramWindowContextMenu(const ShellServices& shell) {
             beep();
         }
     };
+    services.performMenuCommand = [sources, beep](const LauncherAXMenuCommandItem& command,
+                                                  const ResolvedAXMenuCommand& resolved) {
+        auto item = sources->applicationItem(command.usageKey.applicationSelectionKey);
+        if (!item) {
+            if (beep) {
+                beep();
+            }
+            return;
+        }
+        auto& controller = LauncherPanelController::shared();
+        controller.resolvedMenuCommandsByID().insert_or_assign(command.id, resolved);
+        controller.performMenuCommand(command, *item);
+    };
     services.openRecentItem = [sources, beep](const LauncherRecentItem& recent,
                                               const std::string& applicationKey) {
         auto item = sources->applicationItem(applicationKey);

@@ -6,6 +6,7 @@
 #include "launcher/commands/LauncherRunningApplicationsForItem.h"
 #include "launcher/commands/LauncherSidebarRows.h"
 #include "launcher/files/LauncherApplicationRecentItemsProvider.h"
+#include "launcher/panel/LauncherPanelController.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/fs/Paths.h"
 #include "platform/text/Folding.h"
@@ -47,6 +48,25 @@ ProgramContextMenuSources::runningProcess(const std::string& applicationKey) {
         return std::nullopt;
     }
     return running.front()->processIdentifier();
+}
+
+ContextMenuMenuTree
+ProgramContextMenuSources::readApplicationMenuTree(std::int32_t processIdentifier,
+                                                   const std::string& applicationKey) {
+    return tarvello::readApplicationMenuTree(processIdentifier, applicationKey);
+}
+
+const platform::DispatchQueue& ProgramContextMenuSources::menuCommandQueue() {
+    return LauncherPanelController::shared().menuCommandQueue();
+}
+
+void ProgramContextMenuSources::scheduleMenuCommandUsagePrune(
+    const std::string& applicationKey,
+    const std::unordered_set<LauncherMenuCommandUsageKey>& usageKeys) {
+    auto item = applicationItem(applicationKey);
+    if (item && item->hasInstalledApplicationURL()) {
+        LauncherPanelController::shared().scheduleMenuCommandUsagePrune(applicationKey, usageKeys);
+    }
 }
 
 ContextMenuRows ProgramContextMenuSources::buildRows(const std::string& applicationKey,

@@ -22,6 +22,13 @@ public:
                                 std::size_t limit,
                                 std::function<void(RecentItems)> completion) override;
     std::optional<std::int32_t> runningProcess(const std::string& applicationKey) override;
+    // On the Launcher's menu-command queue, so that Launcher and bar harvests take turns.
+    ContextMenuMenuTree readApplicationMenuTree(std::int32_t processIdentifier,
+                                                const std::string& applicationKey) override;
+    const platform::DispatchQueue& menuCommandQueue() override;
+    void scheduleMenuCommandUsagePrune(
+        const std::string& applicationKey,
+        const std::unordered_set<LauncherMenuCommandUsageKey>& usageKeys) override;
     ContextMenuRows buildRows(const std::string& applicationKey,
                               const std::vector<LauncherAXMenuNode>& roots,
                               const RecentItems& recentItems) override;

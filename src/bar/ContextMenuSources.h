@@ -2,6 +2,7 @@
 
 #include "launcher/catalog/LauncherRecentItem.h"
 #include "launcher/commands/LauncherAXMenu.h"
+#include "launcher/commands/LauncherAXMenuHarvest.h"
 #include "launcher/commands/LauncherSidebarRow.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/ServiceSlot.h"
@@ -19,10 +20,7 @@ namespace tarvello {
 // The Launcher sidebar's rows of a selected application, as the application menu shows them.
 using ContextMenuRows = std::vector<LauncherSidebarRow>;
 
-struct ContextMenuMenuTree {
-    std::vector<LauncherAXMenuNode> roots;
-    std::vector<ResolvedAXMenuCommand> commands;
-};
+using ContextMenuMenuTree = FetchedAXMenuTree;
 
 // What the application menu gathers from the Launcher's catalog, files and commands. Every
 // call answers nothing until those subsystems install theirs; tests install fakes.

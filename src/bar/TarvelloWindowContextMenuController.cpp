@@ -382,15 +382,15 @@ TarvelloWindowContextMenuController::commandItem(const LauncherAXMenuCommandItem
     item.isEnabled = shown.isEnabled;
     item.toolTip = shown.toolTip;
     item.keyEquivalent = shown.keyEquivalent;
-    using Modifier = LauncherMenuShortcutPresentation::Modifier;
+    using Modifiers = LauncherMenuShortcutPresentation::Modifiers;
     platform::ModifierFlags mask = platform::ModifierFlag::none;
-    const std::pair<std::uint8_t, platform::ModifierFlags> bits[] = {
-        {Modifier::control, platform::ModifierFlag::control},
-        {Modifier::option, platform::ModifierFlag::option},
-        {Modifier::shift, platform::ModifierFlag::shift},
-        {Modifier::command, platform::ModifierFlag::command}};
-    for (auto [bit, flag] : bits) {
-        if (shown.keyEquivalentModifiers & bit) {
+    const std::pair<Modifiers, platform::ModifierFlags> bits[] = {
+        {Modifiers::control, platform::ModifierFlag::control},
+        {Modifiers::option, platform::ModifierFlag::option},
+        {Modifiers::shift, platform::ModifierFlag::shift},
+        {Modifiers::command, platform::ModifierFlag::command}};
+    for (const auto& [bit, flag] : bits) {
+        if (Modifiers(shown.keyEquivalentModifiers).contains(bit)) {
             mask |= flag;
         }
     }

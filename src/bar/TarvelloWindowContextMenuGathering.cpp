@@ -93,14 +93,18 @@ void TarvelloWindowContextMenuController::gatherApplicationMenu(std::uint32_t wi
                 byID.insert_or_assign(command.displayItem.id, command);
                 usageKeys.insert(command.displayItem.usageKey);
             }
-            platform::MainQueue::async([state, group, key, pid, roots = std::move(tree.roots),
-                                        byID = std::move(byID), usageKeys]() mutable {
+            platform::MainQueue::async([state, group, key, pid, roots = std::move(tree.rootNodes),
+                                        byID = std::move(byID), usageKeys,
+                                        complete = tree.isComplete]() mutable {
                 auto& sources = ContextMenuSources::current();
                 // A process that changed meanwhile: its commands are not this one's.
                 if (sources.runningProcess(key) == pid) {
                     state->roots = std::move(roots);
                     state->resolved = std::move(byID);
-                    sources.scheduleMenuCommandUsagePrune(key, usageKeys);
+                    // A read that met failures may lack commands: it prunes nothing.
+                    if (complete) {
+                        sources.scheduleMenuCommandUsagePrune(key, usageKeys);
+                    }
                 }
                 group.leave();
             });

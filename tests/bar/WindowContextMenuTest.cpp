@@ -337,9 +337,13 @@ protected:
         file.id = "file";
         file.title = "File";
         file.children = {save};
-        sources->tree.roots = {file};
+        sources->tree.rootNodes = {file};
         sources->tree.commands = {
-            {*save.command, {0, 0}, 501, LauncherMenuShortcutPresentation{"⌘S", "s", 8}}};
+            {*save.command,
+             {0, 0},
+             501,
+             LauncherMenuShortcutPresentation{
+                 "⌘S", "s", LauncherMenuShortcutPresentation::Modifiers::command}}};
         using Action = LauncherSidebarApplicationAction;
         sources->baseRows = {LauncherSidebarRow::window({21, "Notes", "Editor", "macwindow"}),
                              LauncherSidebarRow::applicationAction(

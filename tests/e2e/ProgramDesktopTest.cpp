@@ -9,6 +9,7 @@
 
 #include <fstream>
 
+using tarvello::testing::fixturePath;
 using tarvello::testing::normalRuntimeEnvironment;
 using tarvello::testing::offscreenEnvironment;
 using tarvello::testing::picturedAfter;
@@ -133,6 +134,21 @@ TEST(ProgramDesktopTest, TheEventTapStartsOnTheSimulatedDesktop) {
             return soFar.standardOutput.find(started) != std::string::npos;
         });
     EXPECT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
+}
+
+// An editor with a menu bar: its menus load as the Launcher and the bar read them.
+TEST(ProgramDesktopTest, TheMenuBarScenarioLoads) {
+    TemporaryFolder folder;
+    auto environment = normalRuntimeEnvironment(folder.path(), true);
+    environment["TARVELLO_DESKTOP_SCENARIO"] = fixturePath("sim/menu-bar.json");
+    const std::string started = "[EventTap] started, generation 1\n";
+    auto running =
+        runProgram(programPath("tarvello"), {}, environment, 60, [&](const ProgramResult& soFar) {
+            return soFar.standardOutput.find(started) != std::string::npos;
+        });
+    EXPECT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
+    EXPECT_EQ(running.standardError.find("Cannot load the desktop scenario"), std::string::npos)
+        << running.standardError;
 }
 
 } // namespace

@@ -9,7 +9,7 @@ namespace tarvello {
 
 namespace {
 
-using Modifier = LauncherMenuShortcutPresentation::Modifier;
+using Modifiers = LauncherMenuShortcutPresentation::Modifiers;
 
 constexpr char32_t firstFunctionKey = 0xF704;
 constexpr char32_t lastFunctionKey = 0xF726;
@@ -36,12 +36,13 @@ makeShortcutSignature(const LauncherMenuShortcutPresentation& shortcut) {
     }
     auto scalar = scalars.front();
     bool hasCommandModifier =
-        shortcut.modifiers & (Modifier::control | Modifier::option | Modifier::command);
+        !shortcut.modifiers.isDisjoint({Modifiers::control, Modifiers::option, Modifiers::command});
     bool isFunctionKey = scalar >= firstFunctionKey && scalar <= lastFunctionKey;
     if (!hasCommandModifier && !isFunctionKey) {
         return std::nullopt;
     }
-    return TarvelloWindowContextMenuShortcutSignature{*shortcut.keyEquivalent, shortcut.modifiers};
+    return TarvelloWindowContextMenuShortcutSignature{*shortcut.keyEquivalent,
+                                                      shortcut.modifiers.rawValue};
 }
 
 ShortcutSignatures uniqueShortcutSignatures(const std::vector<const LauncherAXMenuNode*>& roots,
@@ -85,9 +86,10 @@ ContextMenuCommandPresentation presentMenuCommand(const LauncherAXMenuCommandIte
         auto signature = makeShortcutSignature(*shortcut);
         if (signature && unique->count(*signature)) {
             shown.keyEquivalent = *shortcut->keyEquivalent;
-            shown.keyEquivalentModifiers =
-                shortcut->modifiers &
-                (Modifier::control | Modifier::option | Modifier::shift | Modifier::command);
+            shown.keyEquivalentModifiers = shortcut->modifiers
+                                               .intersection({Modifiers::control, Modifiers::option,
+                                                              Modifiers::shift, Modifiers::command})
+                                               .rawValue;
             isShortcutShown = true;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "launcher/catalog/LauncherMenuShortcutPresentation.h"
 #include "storage/LauncherMenuCommandUsageKey.h"
 
 #include <cstdint>
@@ -8,19 +9,6 @@
 #include <vector>
 
 namespace tarvello {
-
-// A menu command's shortcut as the application shows it.
-struct LauncherMenuShortcutPresentation {
-    // The option set's raw bits.
-    enum Modifier : std::uint8_t { control = 1, option = 2, shift = 4, command = 8 };
-
-    // As shown, with the modifier glyphs ("⇧⌘S").
-    std::string displayText;
-    std::optional<std::string> keyEquivalent;
-    std::uint8_t modifiers = 0;
-
-    bool operator==(const LauncherMenuShortcutPresentation&) const = default;
-};
 
 // One command of an application's menu bar as read through Accessibility.
 struct LauncherAXMenuCommandItem {

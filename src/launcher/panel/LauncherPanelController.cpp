@@ -413,6 +413,9 @@ void Controller::dismiss(bool restoreFocus) {
     ++dockAnchorRefreshGeneration_;
     invalidateVisiblePanelDockIconResolution();
     isPinnedForAutomationPresentation_ = false;
+    ++menuCommandLoadGeneration_;
+    ++menuCommandInspectionGeneration_;
+    resolvedMenuCommandsByID_.clear();
     isInspectingMenuCommands_ = false;
     services_.content->resetAfterDismissal();
     appDeactivateObserver_.reset();

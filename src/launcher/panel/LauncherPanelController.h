@@ -2,6 +2,7 @@
 
 #include "launcher/catalog/LauncherDisplayDescriptor.h"
 #include "launcher/catalog/LauncherKeyboardDockPresentationCoordinator.h"
+#include "launcher/commands/LauncherAXMenuHarvest.h"
 #include "launcher/panel/LauncherDockIconResolver.h"
 #include "launcher/panel/LauncherPanelContentDelegate.h"
 #include "launcher/panel/LauncherPanelServices.h"
@@ -15,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 namespace tarvello {
 
@@ -142,6 +145,37 @@ public:
     void handleApplicationDidResignActive();
     void setInspectingMenuCommands(bool inspecting) { isInspectingMenuCommands_ = inspecting; }
 
+    // The menu-bar commands of the application selected in the grid: harvested off the main
+    // thread 0.03 s after the selection, pressed in the live menu bar when chosen.
+    static constexpr double menuCommandLoadDelay = 0.03;
+    static constexpr double menuCommandPressDelay = 0.02;
+    static constexpr double menuCommandRetryDelay = 0.05;
+    static constexpr double menuCommandUsagePruneDelay = 10;
+    static constexpr double menuCommandUsagePruneInterval = 2592000;
+    void loadMenuCommands(const std::optional<LauncherApplicationItem>& item);
+    // Once per 30 days per application, 10 s later, the stored usage of commands it no longer
+    // has goes.
+    void
+    scheduleMenuCommandUsagePrune(const std::string& applicationKey,
+                                  const std::unordered_set<LauncherMenuCommandUsageKey>& usageKeys);
+    // Beeps when the command is not among the harvested ones or its process changed.
+    void performMenuCommand(const LauncherAXMenuCommandItem& command,
+                            const LauncherApplicationItem& item);
+    bool isInspectingMenuCommands() const { return isInspectingMenuCommands_; }
+    std::int64_t menuCommandLoadGeneration() const { return menuCommandLoadGeneration_; }
+    std::int64_t menuCommandInspectionGeneration() const {
+        return menuCommandInspectionGeneration_;
+    }
+    // The bar's menu puts the command it offers here before it asks for the press.
+    std::map<std::string, ResolvedAXMenuCommand>& resolvedMenuCommandsByID() {
+        return resolvedMenuCommandsByID_;
+    }
+    // Launcher and bar harvests run here one after another.
+    const platform::DispatchQueue& menuCommandQueue() const { return menuCommandQueue_; }
+    const platform::DispatchQueue& menuCommandMaintenanceQueue() const {
+        return menuCommandMaintenanceQueue_;
+    }
+
     // A keyboard presentation in Dock Launcher Only mode waits a moment for the program's Dock
     // tile, then opens at the Dock's edge, retrying while the displays settle.
     static constexpr double keyboardDockFirstDeadline = 0.25;
@@ -207,6 +241,29 @@ public:
 private:
     // Demo runs say why the panel went, for the pictures that miss it.
     void logDemoDismissal(const std::string& reason) const;
+    struct MenuCommandLoad {
+        std::int64_t generation = 0;
+        std::int64_t inspection = 0;
+        LauncherApplicationItem item;
+        std::int32_t processIdentifier = 0;
+        std::string key;
+    };
+    struct MenuCommandPress {
+        LauncherApplicationItem item;
+        ResolvedAXMenuCommand resolved;
+        LauncherAXMenuCommandItem command;
+        bool wasHidden = false;
+    };
+    void handMenuCommandTree(std::vector<LauncherAXMenuNode> roots, std::optional<std::string> key);
+    bool isMenuCommandLoadCurrent(const MenuCommandLoad& load) const;
+    void startMenuCommandLoad(const MenuCommandLoad& load);
+    void applyLoadedMenuCommands(const MenuCommandLoad& load, FetchedAXMenuTree tree);
+    // Beeps when the command's process is no longer the application's first.
+    bool isMenuCommandProcessCurrent(const MenuCommandPress& press);
+    // Finds the item again, checks it, presses it and counts the use; false when any step failed.
+    bool pressMenuItem(const MenuCommandPress& press);
+    void pressMenuCommand(const MenuCommandPress& press);
+    void pressMenuCommandAfterActivation(const MenuCommandPress& press);
     struct Suppression {
         std::int64_t generation = 0;
         platform::Date expiresAt;
@@ -291,6 +348,16 @@ private:
     platform::ObserverToken dockFocusHandoffActivationObserver_;
     bool isPinnedForAutomationPresentation_ = false;
     bool isInspectingMenuCommands_ = false;
+    std::int64_t menuCommandLoadGeneration_ = 0;
+    std::int64_t menuCommandInspectionGeneration_ = 0;
+    std::map<std::string, ResolvedAXMenuCommand> resolvedMenuCommandsByID_;
+    std::map<std::string, platform::Date> lastMenuCommandUsagePruneAtBySelectionKey_;
+    platform::DispatchQueue menuCommandQueue_{"co.morvane.Tarvello.launcher-menu-commands",
+                                              platform::DispatchQueue::Kind::serial,
+                                              platform::QualityOfService::userInitiated};
+    platform::DispatchQueue menuCommandMaintenanceQueue_{
+        "co.morvane.Tarvello.launcher-menu-command-maintenance",
+        platform::DispatchQueue::Kind::serial, platform::QualityOfService::utility};
     std::int64_t presentationGeneration_ = 0;
     std::optional<std::int64_t> recentItemsPresentationGeneration_;
     std::int64_t applicationRecentItemsResolutionGeneration_ = 0;

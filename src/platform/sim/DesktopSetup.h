@@ -40,6 +40,9 @@ struct ElementSetup {
     // Set: virtual seconds every accessibility call on this element takes, instead of the
     // application's latency.
     std::optional<double> accessibilityLatency{};
+    // Set: its first child of role "AXMenu" is its "AXMenu" attribute instead of one of its
+    // "AXChildren", as some applications hand a menu bar item's menu over.
+    bool menuAsAttribute = false;
 };
 
 // How an application answers writes of its window's size: it takes them, keeps its size, or
@@ -113,6 +116,9 @@ struct ApplicationSetup {
     std::vector<ElementSetup> elements{}; // children of the application element besides windows
     // Status items: the children of the application's "AXExtrasMenuBar" (none when empty).
     std::vector<ElementSetup> extrasMenuBarItems{};
+    // The items of the application's "AXMenuBar" (none when empty): menu bar items whose menus
+    // ("AXMenu") hold menu items, which may hold menus again.
+    std::vector<ElementSetup> menuBar{};
     AssistiveSwitchScript assistiveSwitches{};
     // Default: the frontmost accessible window that is not minimised.
     std::optional<std::uint32_t> focusedWindow{};

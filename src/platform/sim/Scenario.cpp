@@ -245,7 +245,8 @@ PropertyValue propertyValue(const Json& value, const std::string& path) {
 ElementSetup element(const Json& object, const std::string& path) {
     checkKeys(object, path,
               {"role", "subrole", "title", "identifier", "roleDescription", "frame", "attributes",
-               "attributeErrors", "actions", "children", "accessibilityLatency"});
+               "attributeErrors", "actions", "children", "accessibilityLatency",
+               "menuAsAttribute"});
     ElementSetup setup;
     if (auto role = optionalText(object, "role", path)) {
         setup.role = *role;
@@ -268,6 +269,9 @@ ElementSetup element(const Json& object, const std::string& path) {
         for (std::size_t index = 0; index < actions->size(); ++index) {
             setup.actions.push_back(text((*actions)[index], item(member(path, "actions"), index)));
         }
+    }
+    if (auto* menuAsAttribute = find(object, "menuAsAttribute")) {
+        setup.menuAsAttribute = boolean(*menuAsAttribute, member(path, "menuAsAttribute"));
     }
     if (auto* children = find(object, "children")) {
         if (!children->is_array()) {
@@ -455,8 +459,8 @@ ApplicationSetup application(const Json& object, const std::string& path) {
     checkKeys(object, path,
               {"pid", "bundleIdentifier", "name", "bundlePath", "executablePath", "launchDate",
                "activationPolicy", "hidden", "active", "finishedLaunching", "unresponsive",
-               "accessibilityLatency", "windows", "elements", "extrasMenuBar", "assistiveSwitches",
-               "focusedWindow", "mainWindow"});
+               "accessibilityLatency", "windows", "elements", "extrasMenuBar", "menuBar",
+               "assistiveSwitches", "focusedWindow", "mainWindow"});
     ApplicationSetup setup;
     if (auto* pid = find(object, "pid")) {
         setup.processIdentifier = static_cast<int>(positive(*pid, member(path, "pid"), INT32_MAX));
@@ -496,6 +500,7 @@ ApplicationSetup application(const Json& object, const std::string& path) {
     }
     setup.elements = elements(object, "elements", path);
     setup.extrasMenuBarItems = elements(object, "extrasMenuBar", path);
+    setup.menuBar = elements(object, "menuBar", path);
     if (auto* switches = find(object, "assistiveSwitches")) {
         setup.assistiveSwitches = assistiveSwitches(*switches, member(path, "assistiveSwitches"));
     }

@@ -75,6 +75,18 @@ AXError writeWindowAttribute(SimulatedWorld& world, const Node& node, std::strin
 }
 
 // A title-bar button: close ends the window, zoom fills its display and back.
+// A menu item takes a press unless it is disabled; each press is recorded with its title.
+AXError pressMenuItemLocked(SimulatedWorld& world, const Node& item) {
+    auto enabled = item.attributes.find(AXAttribute::enabled);
+    if (enabled != item.attributes.end() && enabled->second == AXValue(false)) {
+        return AXError::cannotComplete;
+    }
+    if (auto* application = world.applicationLocked(item.processIdentifier)) {
+        application->menuItemPresses.push_back(item.title.value_or(""));
+    }
+    return AXError::success;
+}
+
 void pressWindowButtonLocked(SimulatedWorld& world, const Node& button, SimulatedEffects& effects) {
     auto number = world.enclosingWindowLocked(button.token);
     if (!number) {
@@ -281,6 +293,8 @@ AXError SimulatedAccessibility::performAction(const AXElement& element, std::str
                    action == AXAction::press) {
             pressWindowButtonLocked(*world_, *node, effects);
             result = AXError::success;
+        } else if (node->role == AXRole::menuItem && action == AXAction::press) {
+            result = pressMenuItemLocked(*world_, *node);
         } else if (node->actions.count(action)) {
             result = AXError::success;
         }

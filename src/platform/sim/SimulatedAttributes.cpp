@@ -91,6 +91,10 @@ AXAttributeResult readApplication(SimulatedWorld& world, const Node& node,
     if (attribute == AXAttribute::frontmost) {
         return value(state.isActive);
     }
+    if (attribute == AXAttribute::menuBar) {
+        auto menuBar = world.menuBarForReadLocked(*application);
+        return menuBar ? value(world.elementLocked(menuBar)) : noValue();
+    }
     if (attribute == AXAttribute::extrasMenuBar) {
         return application->extrasMenuBar ? value(world.elementLocked(application->extrasMenuBar))
                                           : noValue();

@@ -385,6 +385,19 @@ AXElement SimulatedDesktop::elementWithIdentifier(const std::string& identifier)
     throw std::invalid_argument("no element with identifier " + identifier);
 }
 
+void SimulatedDesktop::scriptMenuBarReads(int processIdentifier,
+                                          std::vector<std::vector<ElementSetup>> menuBars) {
+    std::lock_guard lock(world_->mutex);
+    auto& application = runningApplicationLocked(*world_, processIdentifier);
+    application.scriptedMenuBars.assign(std::make_move_iterator(menuBars.begin()),
+                                        std::make_move_iterator(menuBars.end()));
+}
+
+std::vector<std::string> SimulatedDesktop::menuItemPresses(int processIdentifier) const {
+    std::lock_guard lock(world_->mutex);
+    return runningApplicationLocked(*world_, processIdentifier).menuItemPresses;
+}
+
 void SimulatedDesktop::setAttribute(const AXElement& element, const std::string& attribute,
                                     AXValue value) {
     std::lock_guard lock(world_->mutex);

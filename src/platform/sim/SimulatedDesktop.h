@@ -151,6 +151,11 @@ public:
     void scriptEnhancedUserInterfaceWrites(int processIdentifier, bool value,
                                            std::vector<AXError> answers,
                                            std::optional<AXError> afterwards = std::nullopt);
+    // The next reads of the application's "AXMenuBar" find these menu bars (their items), one
+    // each; the last one stays.
+    void scriptMenuBarReads(int processIdentifier, std::vector<std::vector<ElementSetup>> menuBars);
+    // The titles of the application's menu items pressed ("AXPress"), in order.
+    std::vector<std::string> menuItemPresses(int processIdentifier) const;
     // Adds an element tree below an element (a list to the Dock's application element, a tile to
     // a list), posting "AXCreated"; removes one, posting "AXUIElementDestroyed".
     AXElement addElement(const AXElement& parent, const ElementSetup& setup);

@@ -179,8 +179,16 @@ std::uint64_t SimulatedWorld::makeElementTreeLocked(int processIdentifier, std::
     for (const auto& [attribute, code] : setup.attributeErrors) {
         injections[{token, SimulatedCall::read, attribute}] = {axErrorCode(code), std::nullopt};
     }
+    bool attachesMenu = setup.menuAsAttribute;
     for (const auto& child : setup.children) {
-        makeElementTreeLocked(processIdentifier, token, child);
+        auto made = makeElementTreeLocked(processIdentifier, token, child);
+        if (attachesMenu && child.role == AXRole::menu) {
+            attachesMenu = false;
+            auto& owner = nodes.at(token);
+            std::erase(owner.children, made);
+            owner.detachedChildren.push_back(made);
+            owner.attributes["AXMenu"] = elementLocked(made);
+        }
     }
     return token;
 }
@@ -209,6 +217,33 @@ std::vector<ElementSetup> SimulatedWorld::elementSetupsLocked(std::uint64_t pare
         setups.push_back(std::move(setup));
     }
     return setups;
+}
+
+void SimulatedWorld::replaceMenuBarLocked(Application& application,
+                                          const std::vector<ElementSetup>& items) {
+    if (application.menuBar) {
+        SimulatedEffects ignored;
+        destroyNodeLocked(application.menuBar, ignored);
+        application.menuBar = 0;
+    }
+    if (!items.empty()) {
+        ElementSetup menuBar{.role = AXRole::menuBar, .children = items};
+        application.menuBar = makeElementTreeLocked(application.running->processIdentifier(),
+                                                    application.node, menuBar);
+    }
+}
+
+std::uint64_t SimulatedWorld::menuBarForReadLocked(Application& application) {
+    if (!application.scriptedMenuBars.empty()) {
+        auto next = std::move(application.scriptedMenuBars.front());
+        if (application.scriptedMenuBars.size() > 1) {
+            application.scriptedMenuBars.pop_front();
+        } else {
+            application.scriptedMenuBars.front() = next;
+        }
+        replaceMenuBarLocked(application, next);
+    }
+    return application.menuBar;
 }
 
 void SimulatedWorld::forgetNodeLocked(std::uint64_t token) {
@@ -406,6 +441,9 @@ int SimulatedWorld::launchLocked(ApplicationSetup setup, SimulatedEffects& effec
     if (!setup.extrasMenuBarItems.empty()) {
         ElementSetup extras{.role = AXRole::menuBar, .children = setup.extrasMenuBarItems};
         applications.at(pid).extrasMenuBar = makeElementTreeLocked(pid, application.node, extras);
+    }
+    if (!setup.menuBar.empty()) {
+        replaceMenuBarLocked(applications.at(pid), setup.menuBar);
     }
     // The windows open back to front, so the numbers given to later ones are kept free for them.
     std::vector<std::uint32_t> reserved;

@@ -133,6 +133,11 @@ public:
         ProcessSerialNumber serialNumber;
         std::optional<AXError> observerCreationError;
         std::uint64_t extrasMenuBar = 0;
+        std::uint64_t menuBar = 0;
+        // What the next reads of "AXMenuBar" find, one tree each; the last one stays.
+        std::deque<std::vector<ElementSetup>> scriptedMenuBars;
+        // The titles of the menu items pressed, in order.
+        std::vector<std::string> menuItemPresses;
         AssistiveSwitchScript assistiveSwitches;
         bool assistiveContentRequested = false;
         // Answers to writes of "AXEnhancedUserInterface" by the value written: scripted ones
@@ -325,6 +330,10 @@ public:
     void removeElementTreeLocked(std::uint64_t token, SimulatedEffects& effects) {
         destroyNodeLocked(token, effects);
     }
+    // The application's menu bar made anew from these items (none: no menu bar).
+    void replaceMenuBarLocked(Application& application, const std::vector<ElementSetup>& items);
+    // The menu bar a read of "AXMenuBar" finds: the next scripted one, else the current one.
+    std::uint64_t menuBarForReadLocked(Application& application);
     // The element children of a node as they are now, as a setup would describe them.
     std::vector<ElementSetup> elementSetupsLocked(std::uint64_t parent);
 

@@ -9,7 +9,9 @@ using Shortcut = LauncherMenuShortcutPresentation;
 
 namespace {
 
-constexpr std::uint8_t control = 1, option = 2, shift = 4, command = 8;
+using Modifiers = Shortcut::Modifiers;
+constexpr Modifiers control = Modifiers::control, option = Modifiers::option,
+                    shift = Modifiers::shift, command = Modifiers::command, none{};
 
 LauncherAXMenuNode commandNode(const std::string& id, bool enabled = true) {
     LauncherAXMenuNode node;
@@ -44,12 +46,12 @@ TEST(ContextMenuCommandsTest, SignaturesNeedACommandModifierOrAFunctionKey) {
     };
     const Case cases[] = {
         {"command S", {"⌘S", "s", command}, true},
-        {"control option", {"⌃⌥X", "x", control | option}, true},
+        {"control option", {"⌃⌥X", "x", Modifiers{control, option}}, true},
         {"shift alone", {"⇧A", "A", shift}, false},
-        {"no modifier", {"A", "a", 0}, false},
-        {"F5 alone", {"F5", "\uF708", 0}, true},
-        {"F35 alone", {"F35", "\uF726", 0}, true},
-        {"past F35", {"", "\uF727", 0}, false},
+        {"no modifier", {"A", "a", none}, false},
+        {"F5 alone", {"F5", "\uF708", none}, true},
+        {"F35 alone", {"F35", "\uF726", none}, true},
+        {"past F35", {"", "\uF727", none}, false},
         {"two characters", {"⌘ab", "ab", command}, false},
         {"no key", {"⌘", std::nullopt, command}, false},
         {"one cluster of two scalars", {"⌘é", "e\u0301", command}, true},
@@ -71,7 +73,7 @@ TEST(ContextMenuCommandsTest, AKeyEquivalentShowsOnlyWhenNoOtherCommandSharesIt)
         {"save", resolvedWith(save, Shortcut{"⌘S", "s", command})},
         {"export", resolvedWith(export_, Shortcut{"⌘S", "s", command})},
         {"upper", resolvedWith(upper, Shortcut{"⇧U", "U", shift})},
-        {"reload", resolvedWith(reload, Shortcut{"F5", "\uF708", 0})},
+        {"reload", resolvedWith(reload, Shortcut{"F5", "\uF708", none})},
     };
     auto unique = uniqueShortcutSignatures({&tree}, resolved);
     EXPECT_EQ(unique, (ShortcutSignatures{{"\uF708", 0}}));

@@ -37,6 +37,8 @@ public:
     // The selected application changed: its recent documents are to be resolved again.
     virtual void
     resolveApplicationRecentItems(const std::optional<LauncherApplicationItem>& item) = 0;
+    // The selected application changed: its menu bar is to be read again.
+    virtual void loadMenuCommands(const std::optional<LauncherApplicationItem>& /*item*/) {}
     // After a tab switch: a snapshot with what the new tab shows.
     virtual void reloadCatalogSnapshot() = 0;
     // A path bar segment: open the folder, or reveal the item of the last segment.

@@ -232,6 +232,7 @@ void LauncherPanelContentView::notifySelectedApplicationChanged() {
         return;
     }
     if (auto delegate = delegate_.lock()) {
+        delegate->loadMenuCommands(item);
         delegate->resolveApplicationRecentItems(item);
     }
 }
