@@ -44,14 +44,18 @@ bool isDrawn(const QImage& image, const QRect& area) {
 const QRect panelArea{1440 - 452, 900 - 42 - 8 - 574, 448, 574};
 // The performance widget sits left of the clock and the Show Desktop strip.
 const QRect widgetArea{1440 - 18 - 84 - 4 - 64, 900 - 42 + 8, 64, 26};
+// The bar's clock, left of the Show Desktop strip.
+const QRect clockArea{1440 - 18 - 84, 900 - 42 + 8, 84, 26};
 
-TEST(DetailPanelLaunchTest, TheOpenPerformanceSwitchShowsThePanelAboveTheBar) {
+// Starts the demo program on one screen with a launch switch and waits for a screenshot with
+// the detail panel drawn above the bar; saves it under <build>/test-output/e2e/<name>.png.
+QImage screenWithPanel(const char* launchSwitch, const char* name) {
     TemporaryFolder folder;
     std::ofstream(folder / "screens.json") << oneScreen;
     auto runtime = prepareDemoRuntime(folder.path());
     runtime.environment["QT_QPA_PLATFORM"] = "offscreen:configfile=" + (folder / "screens.json");
     runtime.environment["TARVELLO_SCREENSHOT_FOLDER"] = folder / "shots";
-    runtime.arguments.push_back("--tarvello-open-performance-on-launch");
+    runtime.arguments.push_back(launchSwitch);
     auto shot = folder / "shots/screen-1.png";
 
     QImage image;
@@ -64,12 +68,24 @@ TEST(DetailPanelLaunchTest, TheOpenPerformanceSwitchShowsThePanelAboveTheBar) {
     };
     auto running =
         runProgram(programPath("tarvello"), runtime.arguments, runtime.environment, 60, panelShown);
-    ASSERT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
-    EXPECT_TRUE(isDrawn(image, widgetArea));
+    EXPECT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
     auto output =
         std::filesystem::path(tarvello::testing::buildDirectory()) / "test-output" / "e2e";
     std::filesystem::create_directories(output);
-    image.save(QString::fromStdString((output / "performance-on-launch.png").string()));
+    image.save(QString::fromStdString((output / (std::string(name) + ".png")).string()));
+    return image;
+}
+
+TEST(DetailPanelLaunchTest, TheOpenPerformanceSwitchShowsThePanelAboveTheBar) {
+    auto image = screenWithPanel("--tarvello-open-performance-on-launch", "performance-on-launch");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(isDrawn(image, widgetArea));
+}
+
+TEST(DetailPanelLaunchTest, TheOpenClockSwitchShowsTheClockPanelAboveTheBar) {
+    auto image = screenWithPanel("--tarvello-open-clock-on-launch", "clock-on-launch");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(isDrawn(image, clockArea));
 }
 
 } // namespace
