@@ -1,8 +1,8 @@
 #include "bar/TarvelloDetailContents.h"
 
 #include "bar/BarPanel.h"
+#include "bar/ClockDetailProgramHandOffs.h"
 #include "bar/TarvelloDetailPanelController.h"
-#include "clock/ClockDetailLog.h"
 #include "clock/views/ClockDetailViewController.h"
 #include "foundation/TarvelloPalette.h"
 #include "performance/views/PerformanceDetailView.h"
@@ -19,8 +19,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include <type_traits>
-#include <variant>
 
 namespace tarvello {
 
@@ -114,27 +112,6 @@ void PerformanceDetailContent::selectTab(PerformanceDetailTab tab) {
 
 namespace {
 
-std::string describe(const ClockDetailLaunchTarget& target) {
-    return std::visit(
-        [](const auto& value) -> std::string {
-            using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, ClockDetailLaunchTarget::CalendarDate>) {
-                return "calendar date";
-            } else if constexpr (std::is_same_v<T, ClockDetailLaunchTarget::CalendarEvent>) {
-                return "calendar event";
-            } else if constexpr (std::is_same_v<T, ClockDetailLaunchTarget::Reminder>) {
-                return "reminder";
-            } else if constexpr (std::is_same_v<T, ClockDetailLaunchTarget::Calendar>) {
-                return "Calendar";
-            } else if constexpr (std::is_same_v<T, ClockDetailLaunchTarget::Clock>) {
-                return "Clock";
-            } else {
-                return "Reminders";
-            }
-        },
-        target.value);
-}
-
 // A warning alert: window-modal over the panel when it shows, else application-modal.
 void presentClockAlert(const ClockDetailAlert& alert, QWidget* window,
                        std::function<void(std::size_t)> response) {
@@ -159,20 +136,22 @@ void presentClockAlert(const ClockDetailAlert& alert, QWidget* window,
     box->open();
 }
 
+std::shared_ptr<ClockDetailViewController> makeClockController(std::function<void()> beep) {
+    auto handOffs = std::make_shared<ClockDetailHandOffs>(makeProgramClockDetailHandOffs(beep));
+    return ClockDetailViewController::make(
+        {[] {
+             return std::unique_ptr<QAbstractButton>(
+                 TarvelloDetailPanelController::makeLockIndicatorButton());
+         },
+         std::move(beep), presentClockAlert,
+         [handOffs](const ClockDetailLaunchTarget& target) { handOffs->openLaunchTarget(target); },
+         [handOffs](const std::string& pane) { handOffs->openPrivacySettingsPane(pane); }});
+}
+
 } // namespace
 
 ClockDetailContent::ClockDetailContent(std::function<void()> beep)
-    : controller_(ClockDetailViewController::make(
-          {[] {
-               return std::unique_ptr<QAbstractButton>(
-                   TarvelloDetailPanelController::makeLockIndicatorButton());
-           },
-           std::move(beep), presentClockAlert,
-           // The hand-offs and privacy panes arrive with the clock's hand-off unit.
-           [](const ClockDetailLaunchTarget& target) {
-               logClockDetail("hand-off: " + describe(target));
-           },
-           [](const std::string& pane) { logClockDetail("hand-off: privacy pane " + pane); }})) {}
+    : controller_(makeClockController(std::move(beep))) {}
 
 ClockDetailContent::~ClockDetailContent() {
     controller_->endPresentation();

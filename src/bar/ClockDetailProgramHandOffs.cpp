@@ -1,0 +1,61 @@
+#include "bar/ClockDetailProgramHandOffs.h"
+
+#include "app/runtime/LaunchSwitches.h"
+#include "bar/TarvelloDetailPanelController.h"
+#include "platform/desktop/ApplicationHandlers.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/RunningApplication.h"
+#include "platform/desktop/Workspace.h"
+#include "tracking/ApplicationLocation.h"
+
+#include <stdexcept>
+
+namespace tarvello {
+
+namespace {
+
+bool openURL(const std::string& url) {
+    try {
+        return platform::ApplicationHandlers::current().openURL(url);
+    } catch (const std::logic_error&) {
+        return false;
+    }
+}
+
+bool activateRunning(const std::string& bundleIdentifier) {
+    try {
+        auto& workspace = platform::Desktop::current().workspace();
+        for (const auto& application : workspace.runningApplications()) {
+            if (application->bundleIdentifier() == bundleIdentifier) {
+                return workspace.activateApplication(*application);
+            }
+        }
+    } catch (const std::logic_error&) {
+    }
+    return false;
+}
+
+} // namespace
+
+ClockDetailHandOffs makeProgramClockDetailHandOffs(std::function<void()> beep) {
+    ClockDetailHandOffs::Services services;
+    services.isDemoMode = [] { return isDemoModeEnabled(); };
+    services.isPanelLocked = [] { return TarvelloDetailPanelController::shared().isLocked(); };
+    services.dismissPanel = [] { TarvelloDetailPanelController::shared().dismiss(false); };
+    services.runScript = [](const std::string&) {
+        return std::optional<std::variant<bool, std::string>>(
+            std::string("this desktop has no scripting bridge"));
+    };
+    services.resolveApplicationURL = resolveApplicationURL;
+    // The desktop answers at once; its answer is the completion's.
+    services.openApplication = [](const platform::URL& location,
+                                  std::function<void(bool failed)> completion) {
+        completion(!openURL(location.absoluteString()));
+    };
+    services.activateRunningApplication = activateRunning;
+    services.openURL = openURL;
+    services.beep = std::move(beep);
+    return ClockDetailHandOffs(std::move(services));
+}
+
+} // namespace tarvello

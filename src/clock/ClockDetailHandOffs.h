@@ -1,0 +1,52 @@
+#pragma once
+
+#include "clock/ClockDetailLaunchTarget.h"
+#include "platform/fs/URL.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace tarvello {
+
+// Hands an agenda row, a day or an application button to Calendar, Reminders or Clock, with
+// their fallbacks, and opens a privacy pane of the system settings. Main thread; the scripts
+// block it until the application answers.
+class ClockDetailHandOffs final {
+public:
+    struct Services {
+        // Read at every hand-off.
+        std::function<bool()> isDemoMode;
+        std::function<bool()> isPanelLocked;
+        // Closes the detail panel without giving the keyboard back.
+        std::function<void()> dismissPanel;
+        // Compiles and runs a script: its boolean answer, or an error description. None: it
+        // did not compile.
+        std::function<std::optional<std::variant<bool, std::string>>(const std::string&)> runScript;
+        std::function<platform::URL(const std::string& bundleIdentifier,
+                                    const platform::URL& fallback)>
+            resolveApplicationURL;
+        // Opens and activates the application; the completion, on any thread, tells whether
+        // the open failed.
+        std::function<void(const platform::URL&, std::function<void(bool failed)>)> openApplication;
+        // Activates the first running application with the bundle identifier; false: none runs.
+        std::function<bool(const std::string& bundleIdentifier)> activateRunningApplication;
+        std::function<bool(const std::string& url)> openURL;
+        std::function<void()> beep;
+    };
+
+    explicit ClockDetailHandOffs(Services services) : services_(std::move(services)) {}
+
+    void openLaunchTarget(const ClockDetailLaunchTarget& target);
+    bool showCalendarDate(platform::Date date);
+    void openLaunchTargetApplication(const ClockDetailLaunchTarget& target);
+    // False on any failure; script errors are logged.
+    bool runClockAppleScript(const std::string& source);
+    void openPrivacySettingsPane(const std::string& anchor);
+
+private:
+    Services services_;
+};
+
+} // namespace tarvello
