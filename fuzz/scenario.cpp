@@ -6,6 +6,7 @@
 #include "platform/desktop/AXNames.h"
 #include "platform/sim/SimulatedCalendarStore.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "platform/sim/SimulatedScriptRunner.h"
 
 using namespace tarvello::platform;
 using tarvello::fuzz::require;
@@ -70,6 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!scenario) {
         require(!error.empty(), "a refused scenario says why");
         return 0;
+    }
+    if (scenario->scriptRunner) {
+        SimulatedScriptRunner runner(*scenario->scriptRunner);
+        for (std::size_t run = 0; run <= scenario->scriptRunner->answers.size(); ++run) {
+            runner.run("return true");
+        }
+        require(runner.sentScripts().size() == scenario->scriptRunner->answers.size() + 1,
+                "every script sent is recorded");
     }
     if (scenario->calendarStore) {
         readCalendars(*scenario->calendarStore);

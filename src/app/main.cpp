@@ -41,6 +41,7 @@
 #include "platform/linux/LinuxProcessTable.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/sim/SimulatedCalendarStore.h"
+#include "platform/sim/SimulatedScriptRunner.h"
 #include "platform/ui/LocalSocketInstanceChannel.h"
 #include "platform/ui/MainQueueBridge.h"
 #include "platform/ui/OwnWindowTracker.h"
@@ -164,6 +165,11 @@ int main(int argc, char** argv) {
     CalendarStore::serviceSlot().replace(SimulatedCalendarStore::make(
         scenario && scenario->calendarStore ? *scenario->calendarStore
                                             : CalendarStoreSetup::program()));
+    // Nothing answers scripts on Linux unless a scenario says how other applications answer.
+    if (scenario && scenario->scriptRunner) {
+        ScriptRunner::serviceSlot().replace(
+            std::make_shared<SimulatedScriptRunner>(*scenario->scriptRunner));
+    }
     tarvello::LauncherApplicationUsageProvider::serviceSlot().replace(
         std::make_shared<tarvello::SettingsDatabaseApplicationUsageProvider>());
     quitOnTerminationSignals(application);

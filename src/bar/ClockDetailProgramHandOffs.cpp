@@ -5,6 +5,7 @@
 #include "platform/desktop/ApplicationHandlers.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/RunningApplication.h"
+#include "platform/desktop/ScriptRunner.h"
 #include "platform/desktop/Workspace.h"
 #include "tracking/ApplicationLocation.h"
 
@@ -42,9 +43,8 @@ ClockDetailHandOffs makeProgramClockDetailHandOffs(std::function<void()> beep) {
     services.isDemoMode = [] { return isDemoModeEnabled(); };
     services.isPanelLocked = [] { return TarvelloDetailPanelController::shared().isLocked(); };
     services.dismissPanel = [] { TarvelloDetailPanelController::shared().dismiss(false); };
-    services.runScript = [](const std::string&) {
-        return std::optional<std::variant<bool, std::string>>(
-            std::string("this desktop has no scripting bridge"));
+    services.runScript = [](const std::string& source) {
+        return platform::ScriptRunner::current().run(source);
     };
     services.resolveApplicationURL = resolveApplicationURL;
     // The desktop answers at once; its answer is the completion's.

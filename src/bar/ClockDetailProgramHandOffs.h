@@ -7,8 +7,8 @@
 namespace tarvello {
 
 // The clock's hand-offs as the program makes them: the desktop's workspace and URL handlers,
-// the detail panel host's lock and dismissal. This desktop has no scripting bridge, so every
-// script answers with an error and the application itself opens.
+// the detail panel host's lock and dismissal, the installed script runner. Linux has no
+// scripting bridge, so unless a scenario answers, every script fails and the application opens.
 ClockDetailHandOffs makeProgramClockDetailHandOffs(std::function<void()> beep);
 
 } // namespace tarvello

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "clock/ClockDetailLaunchTarget.h"
+#include "platform/desktop/ScriptRunner.h"
 #include "platform/fs/URL.h"
 
 #include <functional>
 #include <optional>
 #include <string>
-#include <variant>
 
 namespace tarvello {
 
@@ -23,7 +23,7 @@ public:
         std::function<void()> dismissPanel;
         // Compiles and runs a script: its boolean answer, or an error description. None: it
         // did not compile.
-        std::function<std::optional<std::variant<bool, std::string>>(const std::string&)> runScript;
+        std::function<platform::ScriptRunResult(const std::string&)> runScript;
         std::function<platform::URL(const std::string& bundleIdentifier,
                                     const platform::URL& fallback)>
             resolveApplicationURL;

@@ -1,5 +1,6 @@
 #include "bar/BarPanel.h"
 #include "bar/ClockDetailPanelController.h"
+#include "bar/ClockDetailProgramHandOffs.h"
 #include "bar/StashButtonStandIn.h"
 #include "bar/TarvelloDetailContents.h"
 #include "bar/TarvelloDetailPanel.h"
@@ -16,8 +17,10 @@
 #include "platform/desktop/ApplicationNotifications.h"
 #include "platform/desktop/KeyCodes.h"
 #include "platform/desktop/OwnWindowRegistry.h"
+#include "platform/sim/SimulatedApplicationHandlers.h"
 #include "platform/sim/SimulatedCalendarStore.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "platform/sim/SimulatedScriptRunner.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/QtDisplays.h"
 #include "platform/ui/SyntheticInput.h"
@@ -353,6 +356,32 @@ TEST_F(DetailPanelHostTest, RebuildFindAndCloseWithTheBar) {
     sim->removeDisplay(2);
     env.scheduler().advance(10);
     EXPECT_FALSE(host->isPanelVisible());
+}
+
+// The program's hand-offs: the panel closes first, each script goes to the installed runner,
+// a failed one is logged, and when none shows the item the application itself opens.
+TEST_F(DetailPanelHostTest, AClockHandOffClosesThePanelAndFallsBackToTheApplication) {
+    auto runner = std::make_shared<platform::SimulatedScriptRunner>();
+    runner->queueAnswers({std::string("Not authorized to send Apple events."), false});
+    platform::ScopedScriptRunner installedRunner(runner);
+    auto handlers = std::make_shared<platform::SimulatedApplicationHandlers>();
+    platform::ScopedServiceOverride<platform::ApplicationHandlers> installedHandlers(handlers);
+    ClockDetailPanelController::presentPanel(1);
+    ASSERT_TRUE(host->isPanelVisible());
+
+    auto day = platform::Date::fromUnixTime(1776764460); // 21 Apr 2026 09:41 UTC
+    makeProgramClockDetailHandOffs([this] {
+        ++beeps;
+    }).openLaunchTarget({ClockDetailLaunchTarget::CalendarEvent{{"a\"b"}, day}});
+    EXPECT_FALSE(host->isPanelVisible());
+    auto scripts = runner->sentScripts();
+    ASSERT_EQ(scripts.size(), 2u) << "the event, then its day";
+    EXPECT_NE(scripts[0].find("whose uid is \"a\\\"b\")"), std::string::npos) << scripts[0];
+    EXPECT_NE(scripts[1].find("view calendar at targetDate"), std::string::npos);
+    EXPECT_TRUE(env.log().contains("[ClockDetail] AppleScript error: Not authorized"));
+    ASSERT_EQ(handlers->openedURLs().size(), 1u);
+    EXPECT_NE(handlers->openedURLs()[0].find("Calendar.app"), std::string::npos);
+    EXPECT_EQ(beeps, 0);
 }
 
 TEST_F(DetailPanelHostTest, TheClockPanelPresentsOnADisplaysBarAndNeverCloses) {

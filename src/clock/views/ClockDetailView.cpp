@@ -4,6 +4,7 @@
 #include "clock/ClockDetailDayMoves.h"
 #include "clock/ClockDetailPalette.h"
 #include "clock/views/ClockDetailActionButton.h"
+#include "clock/views/ClockDetailCreateItemOverlayView.h"
 #include "clock/views/ClockDetailHeroCardView.h"
 #include "clock/views/ClockDetailMonthCalendarView.h"
 #include "clock/views/ClockDetailPlanCardView.h"
@@ -243,6 +244,9 @@ void ClockDetailView::refreshAppearance() {
     tabControl_->update();
     createButton_->update();
     calendarFilterButton_->update();
+    if (auto* overlay = createItemOverlayPresenter().overlayView()) {
+        overlay->applyAppearanceColors();
+    }
     update();
 }
 

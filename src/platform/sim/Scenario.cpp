@@ -930,7 +930,8 @@ TimelineStep timelineStep(const Json& step, const std::string& path) {
 Scenario scenarioFrom(const Json& root) {
     checkKeys(root, "",
               {"accessibilityTrusted", "messagingTimeout", "displays", "applications",
-               "windowOrder", "dock", "preferences", "calendarStore", "inputSources", "timeline"});
+               "windowOrder", "dock", "preferences", "calendarStore", "inputSources",
+               "scriptRunner", "timeline"});
     Scenario scenario;
     if (auto* trusted = find(root, "accessibilityTrusted")) {
         scenario.accessibilityTrusted = boolean(*trusted, "accessibilityTrusted");
@@ -981,6 +982,13 @@ Scenario scenarioFrom(const Json& root) {
         std::string problem;
         scenario.inputSources = InputSourcesSetup::fromJSON(*inputSources, problem);
         if (!scenario.inputSources) {
+            throw ScenarioError(problem);
+        }
+    }
+    if (auto* scriptRunner = find(root, "scriptRunner")) {
+        std::string problem;
+        scenario.scriptRunner = ScriptRunnerSetup::fromJSON(*scriptRunner, problem);
+        if (!scenario.scriptRunner) {
             throw ScenarioError(problem);
         }
     }

@@ -4,6 +4,7 @@
 #include "platform/sim/DesktopSetup.h"
 #include "platform/sim/InputSourcesSetup.h"
 #include "platform/sim/ScenarioTimeline.h"
+#include "platform/sim/ScriptRunnerSetup.h"
 
 #include <map>
 #include <optional>
@@ -25,6 +26,7 @@ struct Scenario {
     std::map<std::string, PropertyDictionary> preferences;
     std::optional<CalendarStoreSetup> calendarStore; // see SimulatedCalendarStore
     std::optional<InputSourcesSetup> inputSources;   // see SimulatedInputSources
+    std::optional<ScriptRunnerSetup> scriptRunner;   // see SimulatedScriptRunner
     std::vector<TimelineStep> timeline;              // replayed by SimulatedDesktop::startTimeline
 
     // On failure `error` names the place in the file and what is wrong there.

@@ -1,4 +1,5 @@
 #include "clock/views/ClockDetailViewController.h"
+#include "clock/views/ClockDetailCreateItemOverlayView.h"
 #include "clock/views/ClockDetailTabControl.h"
 #include "clock/views/ClockDetailView.h"
 #include "platform/core/TestScheduler.h"
@@ -6,6 +7,9 @@
 #include "platform/sim/SimulatedCalendarStore.h"
 
 #include "ClockViewsTesting.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <string>
 #include <vector>
@@ -175,6 +179,33 @@ TEST_F(ClockDetailViewControllerTest, FailedWritesShowTheirAlerts) {
     EXPECT_FALSE(controller->detailView()->createItemOverlayPresenter().isShown());
 }
 
+TEST_F(ClockDetailViewControllerTest, TheSheetsDraftIsSavedAndAFailureAfterClosingIsStillTold) {
+    controller->beginPresentation();
+    settle();
+    auto& presenter = controller->detailView()->createItemOverlayPresenter();
+    controller->createItem(ClockDetailCreationKind::event, controller->selectedDate());
+    settle();
+    ASSERT_TRUE(presenter.isShown());
+    presenter.overlayView()->formView().titleField().setText("Standup");
+    presenter.overlayView()->createButton().click();
+    settle();
+    ASSERT_EQ(sim->storedEvents().size(), 1u);
+    EXPECT_EQ(sim->storedEvents()[0].title, "Standup");
+    ASSERT_TRUE(sim->storedEvents()[0].calendar);
+    EXPECT_EQ(sim->storedEvents()[0].calendar->calendarIdentifier, "work");
+
+    // The store answers after the panel closed: the lost item is logged and alerted.
+    controller->createItem(ClockDetailCreationKind::event, controller->selectedDate());
+    settle();
+    sim->setWriteError(platform::CalendarStoreError{"test", 28, "The disk is full."});
+    presenter.overlayView()->createButton().click();
+    controller->endPresentation();
+    settle();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].messageText, "Couldn't Create Event");
+    EXPECT_TRUE(env.log().contains("write failed after the panel closed"));
+}
+
 TEST_F(ClockDetailViewControllerTest, AnAnswerAfterThePanelClosedIsDropped) {
     controller->beginPresentation();
     settle();
@@ -196,6 +227,10 @@ TEST_F(ClockDetailViewControllerTest, DemoModeAsksNothingWritesNothingAndObserve
     controller->performAction(Action::requestCalendarsAccess);
     controller->performAction(Action::requestRemindersAccess);
     controller->createItem(ClockDetailCreationKind::event, controller->selectedDate());
+    settle();
+    auto& presenter = controller->detailView()->createItemOverlayPresenter();
+    ASSERT_TRUE(presenter.isShown()) << "the demo sheet opens without asking the store";
+    presenter.overlayView()->createButton().click();
     controller->completeReminder({"demo"});
     controller->deletePlanItem({ClockDetailPlanItemDeletionKind::event, {"demo"}, std::nullopt});
     settle();
