@@ -6,6 +6,8 @@
 #include "bar/TarvelloDetailPanel.h"
 #include "bar/TarvelloDetailPanelController.h"
 #include "bar/TimeDisplayView.h"
+#include "clock/views/ClockDetailCreateItemOverlayView.h"
+#include "clock/views/ClockDetailView.h"
 #include "clock/views/ClockDetailViewController.h"
 #include "foundation/TarvelloSettingsKeys.h"
 #include "keyboard/GlobalKeyEventMonitor.h"
@@ -30,6 +32,7 @@
 
 #include "BarViewTestSupport.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QToolButton>
 
@@ -355,6 +358,31 @@ TEST_F(DetailPanelHostTest, RebuildFindAndCloseWithTheBar) {
     // The bar goes with its display: its panel goes too.
     sim->removeDisplay(2);
     env.scheduler().advance(10);
+    EXPECT_FALSE(host->isPanelVisible());
+}
+
+TEST_F(DetailPanelHostTest, WithTheCreateSheetShownEscapeClosesOnlyTheSheet) {
+    env.process().setArguments({"tarvello", "--tarvello-demo-mode"});
+    host->present(Content::clock, bar(1), false);
+    env.scheduler().runUntilIdle();
+    auto* view = host->clockContent().controller().detailView();
+    ASSERT_NE(view, nullptr);
+    platform::SyntheticInput input(*host->panel());
+    input.key(Qt::Key_N, Qt::ControlModifier, "n");
+    env.scheduler().runUntilIdle();
+    auto& presenter = view->createItemOverlayPresenter();
+    ASSERT_TRUE(presenter.isShown()) << "Control-N opens the sheet";
+    input.type("Standup");
+    EXPECT_EQ(presenter.overlayView()->formView().titleField().text().toStdString(), "Standup");
+    auto selected = view->selectedDate();
+    input.key(Qt::Key_T, Qt::ControlModifier, "t");
+    input.key(Qt::Key_Right);
+    EXPECT_EQ(view->selectedDate(), selected) << "the view takes no keys under the sheet";
+
+    input.key(Qt::Key_Escape);
+    EXPECT_FALSE(presenter.isShown());
+    EXPECT_TRUE(host->isPanelVisible());
+    input.key(Qt::Key_Escape);
     EXPECT_FALSE(host->isPanelVisible());
 }
 
