@@ -390,7 +390,7 @@ TEST_F(DetailPanelHostTest, WithTheCreateSheetShownEscapeClosesOnlyTheSheet) {
 // a failed one is logged, and when none shows the item the application itself opens.
 TEST_F(DetailPanelHostTest, AClockHandOffClosesThePanelAndFallsBackToTheApplication) {
     auto runner = std::make_shared<platform::SimulatedScriptRunner>();
-    runner->queueAnswers({std::string("Not authorized to send Apple events."), false});
+    runner->queueAnswers({std::string("Not authorized to send scripts."), false});
     platform::ScopedScriptRunner installedRunner(runner);
     auto handlers = std::make_shared<platform::SimulatedApplicationHandlers>();
     platform::ScopedServiceOverride<platform::ApplicationHandlers> installedHandlers(handlers);
