@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
@@ -139,8 +140,22 @@ std::vector<double> numbers(const Json& value, const std::string& path, std::siz
     return result;
 }
 
+// Origins and sizes in points, far beyond any screen yet small enough that sums and products
+// of them stay exact and finite.
+constexpr double farthestCoordinate = 1e7;
+
+std::vector<double> coordinates(const Json& value, const std::string& path, std::size_t count) {
+    auto values = numbers(value, path, count);
+    for (std::size_t index = 0; index < count; ++index) {
+        if (!(std::abs(values[index]) <= farthestCoordinate)) {
+            fail(item(path, index), "expected a coordinate from -10000000 to 10000000");
+        }
+    }
+    return values;
+}
+
 DesktopRect rect(const Json& value, const std::string& path) {
-    auto values = numbers(value, path, 4);
+    auto values = coordinates(value, path, 4);
     return DesktopRect{values[0], values[1], values[2], values[3]};
 }
 
@@ -178,11 +193,11 @@ AXValue attributeValue(const Json& value, const std::string& path) {
             return AXURL{text(content, inner)};
         }
         if (kind == "point") {
-            auto values = numbers(content, inner, 2);
+            auto values = coordinates(content, inner, 2);
             return DesktopPoint{values[0], values[1]};
         }
         if (kind == "size") {
-            auto values = numbers(content, inner, 2);
+            auto values = coordinates(content, inner, 2);
             return Size{values[0], values[1]};
         }
         if (kind == "rect") {

@@ -246,6 +246,13 @@ TEST(ScenarioParseTest, BadScenariosNameThePlaceAndTheProblem) {
          "seconds from 0 to 3600"},
         {R"({"applications": [{"windows": [{"minimumHeight": -1}]}]})",
          "applications[0].windows[0].minimumHeight: expected a height from 0 to 200000"},
+        // Sizes and origins past any screen, which sums and scales would turn into infinities.
+        {R"({"displays": [{"id": 1, "bounds": [0, 0, 1e308, 1e308]}]})",
+         "displays[0].bounds[2]: expected a coordinate from -10000000 to 10000000"},
+        {R"({"applications": [{"windows": [{"frame": [-10000001, 0, 10, 10]}]}]})",
+         "applications[0].windows[0].frame[0]: expected a coordinate from -10000000 to 10000000"},
+        {R"({"applications": [{"elements": [{"attributes": {"AXSize": {"size": [1, 1e8]}}}]}]})",
+         "applications[0].elements[0].attributes.AXSize.size[1]: expected a coordinate"},
         // Displays, Spaces and the windows on them must agree.
         {R"({"displays": [{"id": 1, "bounds": [0, 0, 10, 10], "spaces": [{"id": 1}],
                            "currentSpace": 9}]})",
