@@ -14,10 +14,39 @@
 #include <QTextLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 namespace tarvello {
+
+QStringList hoverTitleLines(const QString& title, const QFont& font, double width,
+                            int maximumLineCount) {
+    QTextLayout layout(title, font);
+    QTextOption option;
+    // A word longer than the line breaks between its characters rather than running off.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QFontMetricsF metrics(font);
+    QStringList lines;
+    layout.beginLayout();
+    for (int index = 0; index < std::max(maximumLineCount, 1); ++index) {
+        auto line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(width);
+        if (index + 1 < maximumLineCount) {
+            lines.push_back(title.mid(line.textStart(), line.textLength()).trimmed());
+            continue;
+        }
+        // The last allowed line takes the rest of the text and ends in an ellipsis when cut.
+        auto rest = title.mid(line.textStart()).simplified();
+        lines.push_back(metrics.elidedText(rest, Qt::ElideRight, width));
+    }
+    layout.endLayout();
+    return lines;
+}
 
 class SpaceItemHoverTitleController::ContentView final : public QWidget {
 public:
@@ -39,11 +68,14 @@ public:
 
     QSize fittingSize() const {
         QFontMetricsF metrics(titleFont);
-        auto measured = metrics.boundingRect(QRectF(0, 0, maximumTextWidth, 1e6), Qt::TextWordWrap,
-                                             titleStorage);
-        auto size =
-            HoverTitleGeometry::fittingSize({measured.width(), measured.height()}, maximumTextWidth,
-                                            lineHeight(), maximumLineCount);
+        auto lines = hoverTitleLines(titleStorage, titleFont, maximumTextWidth, maximumLineCount);
+        double width = 0;
+        for (const auto& line : lines) {
+            width = std::max(width, metrics.horizontalAdvance(line));
+        }
+        auto height = lineHeight() * static_cast<double>(lines.size());
+        auto size = HoverTitleGeometry::fittingSize({width, height}, maximumTextWidth, lineHeight(),
+                                                    maximumLineCount);
         return {static_cast<int>(size.width), static_cast<int>(size.height)};
     }
 
@@ -68,33 +100,16 @@ protected:
     }
 
 private:
-    // Wraps by words; the last allowed line takes the rest of the text and ends in an ellipsis.
     void drawLines(QPainter& painter, const QRectF& area) const {
-        QTextLayout layout(titleStorage, titleFont);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
         double y = area.top();
         auto height = lineHeight();
-        QFontMetricsF metrics(titleFont);
-        for (int index = 0; index < maximumLineCount; ++index) {
-            auto line = layout.createLine();
-            if (!line.isValid()) {
-                break;
-            }
-            line.setLineWidth(area.width());
-            auto start = line.textStart();
-            bool last = index + 1 == maximumLineCount;
-            auto text = last ? titleStorage.mid(start) : titleStorage.mid(start, line.textLength());
-            if (last) {
-                text = metrics.elidedText(text.simplified(), Qt::ElideRight, area.width());
-            }
+        // Broken as when the label was sized, so that no line wraps differently.
+        for (const auto& line :
+             hoverTitleLines(titleStorage, titleFont, maximumTextWidth, maximumLineCount)) {
             painter.drawText(QRectF(area.left(), y, area.width(), height),
-                             Qt::AlignLeft | Qt::AlignVCenter, text.trimmed());
+                             Qt::AlignLeft | Qt::AlignVCenter, line);
             y += height;
         }
-        layout.endLayout();
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -13,6 +14,12 @@
 #include <string>
 
 namespace tarvello {
+
+// The lines of a title wrapped at `width`: by words, a word longer than a line broken between
+// its characters, at most `maximumLineCount` lines, the last one ending in an ellipsis when the
+// text goes on.
+QStringList hoverTitleLines(const QString& title, const QFont& font, double width,
+                            int maximumLineCount);
 
 // The small floating label with an item's full title: one click-through panel, reused for
 // every item, attached to the item's window, sized to the text (wrapped onto at most

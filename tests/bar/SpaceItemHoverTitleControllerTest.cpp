@@ -39,18 +39,33 @@ TEST_F(SpaceItemHoverTitleControllerTest, AOneWordTitleIsAtLeast72PointsWideAbov
 }
 
 TEST_F(SpaceItemHoverTitleControllerTest, ALongTitleWrapsAt680AndStopsAfterTwoLines) {
-    std::string title;
-    while (title.size() < 2000) {
-        title += "window title ";
+    std::string words;
+    while (words.size() < 2000) {
+        words += "window title ";
     }
-    title.resize(2000);
-    controller.show(title, item);
-    auto* panel = controller.panel();
-    EXPECT_EQ(panel->width(), 700);
-    QFontMetricsF metrics(platform::qFont(platform::systemFont(13, platform::FontWeight::medium)));
-    auto line = std::ceil(metrics.ascent() + metrics.descent() + metrics.leading());
-    EXPECT_EQ(panel->height(), static_cast<int>(2 * line + 12));
-    ASSERT_TRUE(platform::writeWidgetPng(*panel, outputFile("hover-title-long.png"), 2));
+    words.resize(2000);
+    auto font = platform::qFont(platform::systemFont(13, platform::FontWeight::medium));
+    QFontMetricsF metrics(font);
+    auto lineHeight = std::ceil(metrics.ascent() + metrics.descent() + metrics.leading());
+    // One unbroken word breaks between its characters instead of running off the label.
+    for (const auto& [title, name] :
+         {std::pair{std::string(2000, 'W'), "unbroken"}, std::pair{words, "words"}}) {
+        controller.show(title, item);
+        auto* panel = controller.panel();
+        // The 680-point text width, less what the next character would not fit in.
+        EXPECT_LE(panel->width(), 700) << name;
+        EXPECT_GE(panel->width(), 700 - std::ceil(metrics.horizontalAdvance('W'))) << name;
+        EXPECT_EQ(panel->height(), static_cast<int>(2 * lineHeight + 12)) << name;
+        auto lines = hoverTitleLines(QString::fromStdString(title), font, 680, 2);
+        ASSERT_EQ(lines.size(), 2) << name;
+        EXPECT_GT(lines[0].size(), 20) << name;
+        EXPECT_TRUE(lines[1].endsWith(QChar(0x2026))) << name;
+        for (const auto& line : lines) {
+            EXPECT_LE(metrics.horizontalAdvance(line), 680) << name;
+        }
+        ASSERT_TRUE(platform::writeWidgetPng(
+            *panel, outputFile(std::string("hover-title-long-") + name + ".png"), 2));
+    }
 }
 
 TEST_F(SpaceItemHoverTitleControllerTest, PlacesBelowAtTheTopEdgeAndInsideTheRightEdge) {
