@@ -49,6 +49,22 @@ auto weakly(const std::weak_ptr<BarPanel>& weak, Action action) {
     };
 }
 
+// A divider drawn over the bar's glass, like the window list's: an autofilled background of a
+// translucent colour would replace the glass instead of darkening it.
+class DividerLine final : public QWidget {
+public:
+    explicit DividerLine(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), platform::resolvedQColor(TarvelloPalette::dividerColor(),
+                                                          platform::widgetAppearance(*this)));
+    }
+};
+
 } // namespace
 
 BarWindow::BarWindow(BarPanel& bar)
@@ -148,7 +164,7 @@ void BarPanel::buildViewHierarchy() {
     spaceDividerButton_ = new SecondaryActionPanelButton(root);
     spaceDividerButton_->setObjectName("spaceDividerButton");
     spaceDividerButton_->setToolTip("Show windows from other Spaces");
-    spaceDividerLine_ = new QWidget(spaceDividerButton_);
+    spaceDividerLine_ = new DividerLine(spaceDividerButton_);
     windowsView_ = new WindowsView(root);
     windowsView_->setObjectName("windowsView");
     indicatorSlot_ = new QWidget(root);
@@ -160,13 +176,9 @@ void BarPanel::buildViewHierarchy() {
     timeDividerButton_ = new PassivePanelButton(root);
     timeDividerButton_->setObjectName("timeDividerButton");
     timeDividerButton_->setToolTip("Show Desktop");
-    timeDividerLine_ = new QWidget(timeDividerButton_);
+    timeDividerLine_ = new DividerLine(timeDividerButton_);
     timeView_ = new TimeDisplayView(root);
     timeView_->setObjectName("timeDisplayView");
-    for (auto* line : {spaceDividerLine_, timeDividerLine_}) {
-        line->setAutoFillBackground(true);
-        line->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
     launcherButton_->raise();
     // Laid over every item, hidden until a keyboard layer shows them.
     scrollModeLegendView_ = new TarvelloScrollLegendView(root);
@@ -301,15 +313,9 @@ void BarPanel::layoutContent() {
                  TarvelloScrollModeIndicatorView::width, TarvelloScrollModeIndicatorView::height}));
     scrollModeLegendView_->setGeometry(window_->rect());
     elementSearchView_->setGeometry(window_->rect());
-    auto appearance = platform::widgetAppearance(*window_);
     for (auto [line, strip] : {std::pair{spaceDividerLine_, layout_.spaceDivider},
                                std::pair{timeDividerLine_, layout_.timeDivider}}) {
-        auto frame = BarLayout::dividerLine({0, 0, strip.width, strip.height});
-        line->setGeometry(toQRect(frame));
-        auto palette = line->palette();
-        palette.setColor(QPalette::Window,
-                         platform::resolvedQColor(TarvelloPalette::dividerColor(), appearance));
-        line->setPalette(palette);
+        line->setGeometry(toQRect(BarLayout::dividerLine({0, 0, strip.width, strip.height})));
     }
     layoutPermissionNotice();
 }

@@ -2,6 +2,7 @@
 #include "bar/PanelButtons.h"
 #include "bar/WindowsItemButton.h"
 #include "bar/WindowsView.h"
+#include "bar/model/BarLayout.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/QtApplicationAppearance.h"
@@ -182,6 +183,37 @@ TEST_F(BarPanelTest, RendersTheDemoBarInBothAppearances) {
         EXPECT_EQ(bar->windowsView().lastVisibleWindowIDs().size(), 3u);
         ASSERT_TRUE(platform::writeWidgetPng(
             bar->window(), outputFile(std::string("demo-bar-") + name + ".png"), 2));
+    }
+}
+
+// The lines after the Space stack and in the Show Desktop strip darken the glass as the
+// window list's dividers do.
+TEST_F(BarPanelTest, TheBarsOwnDividersMatchTheWindowListsOnTheGlass) {
+    for (auto style :
+         {TarvelloSettings::InterfaceStyle::light, TarvelloSettings::InterfaceStyle::dark}) {
+        useStyle(style);
+        auto bar = make(TarvelloDisplayMode::regular, {0, 0, 1280, 800});
+        bar->applyItems(8001, {}, {}, demoItems());
+        bar->orderFrontRegardless();
+        auto image = platform::renderWidget(bar->window(), 1);
+        auto colourAt = [&](QWidget& child, ViewRect line) {
+            auto centre = QPoint(static_cast<int>(line.midX()), static_cast<int>(line.midY()));
+            return image.pixelColor(child.mapTo(&bar->window(), centre));
+        };
+        auto lineIn = [&](QWidget& strip) {
+            return colourAt(strip, BarLayout::dividerLine({0, 0, static_cast<double>(strip.width()),
+                                                           static_cast<double>(strip.height())}));
+        };
+        auto* last = bar->windowsView().itemButton(900003);
+        ASSERT_TRUE(last);
+        auto listDivider = colourAt(*last, last->partLayout().rightDivider);
+        if (style == TarvelloSettings::InterfaceStyle::light) {
+            EXPECT_EQ(listDivider, QColor(196, 196, 196));
+        }
+        EXPECT_EQ(lineIn(bar->spaceDividerButton()), listDivider)
+            << listDivider.name().toStdString();
+        EXPECT_EQ(lineIn(bar->timeDividerButton()), listDivider)
+            << listDivider.name().toStdString();
     }
 }
 
