@@ -1,4 +1,6 @@
+#include "foundation/TarvelloSettingsKeys.h"
 #include "keyboard/GlobalKeyEventMonitor.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/desktop/EventTypes.h"
 #include "platform/desktop/KeyCodes.h"
 
@@ -7,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 // Every allocation of the process, so a benchmark can show the tap path makes none.
 namespace {
@@ -67,7 +70,20 @@ void reportAllocations(benchmark::State& state, std::uint64_t before, std::uint6
         static_cast<double>(allocations.load() - before) / static_cast<double>(events);
 }
 
+// Settings a user changed, stored as texts longer than a short string holds: the tap must read
+// its cached view of them, never the store.
+platform::PropertyDictionary storedSettings() {
+    using namespace std::string_literals;
+    return {{std::string(TarvelloSettingsKeys::badgeTriggerModifierKey), "leftOrRightCommand"s},
+            {std::string(TarvelloSettingsKeys::launcherTriggerModifierKey), "rightOption"s},
+            {std::string(TarvelloSettingsKeys::hintModeEnabled), true}};
+}
+
+// Plain keys with the defaults (argument 0) and with the stored settings above (argument 1).
 void BM_plainKeyDownAndUp(benchmark::State& state) {
+    platform::ScopedServiceOverride<platform::UserDefaults> defaults(
+        platform::UserDefaults::makeInMemory(state.range(0) ? storedSettings()
+                                                            : platform::PropertyDictionary{}));
     auto& monitor = runningMonitor();
     std::uint64_t timestamp = 0;
     for (int warmUp = 0; warmUp < 200; ++warmUp) {
@@ -86,7 +102,7 @@ void BM_plainKeyDownAndUp(benchmark::State& state) {
     reportAllocations(state, before, events);
     state.SetItemsProcessed(static_cast<std::int64_t>(events));
 }
-BENCHMARK(BM_plainKeyDownAndUp);
+BENCHMARK(BM_plainKeyDownAndUp)->ArgName("storedSettings")->Arg(0)->Arg(1);
 
 void BM_mouseMoved(benchmark::State& state) {
     auto& monitor = runningMonitor();

@@ -34,7 +34,7 @@ bool GlobalKeyEventMonitor::handleScrollModeItemNavigationKey(const InputEvent& 
         elementHintState_.snapshot().isElementSearchActiveFlag) {
         return false;
     }
-    auto action = recognizeItemNavigationShortcut(keyCode, event.flags);
+    auto action = recognizeItemNavigationShortcut(keyCode, event.flags, tapSettings_.current());
     if (!action) {
         return false;
     }
@@ -68,7 +68,7 @@ std::optional<InputEvent*> GlobalKeyEventMonitor::routeItemNavigationCycle(std::
     }
     // A repeat moves again only while everything that started the cycle still holds.
     const auto& cycle = *result.cycle;
-    auto action = recognizeItemNavigationShortcut(keyCode, event.flags);
+    auto action = recognizeItemNavigationShortcut(keyCode, event.flags, tapSettings_.current());
     auto exclusion = modifierShortcutExclusion();
     auto layers = elementHintState_.snapshot();
     if (action == cycle.action && badgeTriggerPress_.routingGeneration == cycle.routingGeneration &&

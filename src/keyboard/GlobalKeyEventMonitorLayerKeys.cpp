@@ -1,6 +1,5 @@
 #include "keyboard/GlobalKeyEventMonitor.h"
 
-#include "foundation/TarvelloSettingsKeyboard.h"
 #include "foundation/TarvelloSettingsKeys.h"
 #include "keyboard/KeyShortcuts.h"
 #include "keyboard/KeyboardLayerServices.h"
@@ -76,9 +75,9 @@ InputEvent* GlobalKeyEventMonitor::routeBadgeLayerKey(std::uint32_t type, InputE
     bool isTriggerHeld = !badgeTriggerPress_.pressedKeyCodes.empty();
     std::optional<TarvelloItemNavigationShortcutAction> navigation;
     if (isTriggerHeld && isKeyDown && !isRepeat && isItemNavigationAvailable()) {
-        navigation = recognizeItemNavigationShortcut(keyCode, event.flags);
+        navigation = recognizeItemNavigationShortcut(keyCode, event.flags, tapSettings_.current());
     }
-    auto trigger = TarvelloSettings::badgeTriggerModifierKey();
+    auto trigger = tapSettings_.current().badgeTriggerModifierKey;
     auto strictFlags = event.flags & EventFlag::exactModifiers;
     bool isOwnedSpace = isKeyDown && !isRepeat && keyCode == KeyCode::space && isTriggerHeld &&
                         modifierFlag(trigger) != 0 && strictFlags == modifierFlag(trigger);
@@ -116,8 +115,8 @@ InputEvent* GlobalKeyEventMonitor::routeBadgeLayerKey(std::uint32_t type, InputE
     }
     badgeTriggerPress_.isPressIsolated = badgeTriggerPress_.isPressIsolated && !isKeyDown;
     if (!navigation) {
-        bool isNavigationKeyUp =
-            !isKeyDown && recognizeItemNavigationShortcut(keyCode, event.flags);
+        bool isNavigationKeyUp = !isKeyDown && recognizeItemNavigationShortcut(
+                                                   keyCode, event.flags, tapSettings_.current());
         return isNavigationKeyUp ? nullptr : &event;
     }
     endLauncherTemporaryBadgeMode(true);
@@ -139,7 +138,7 @@ InputEvent* GlobalKeyEventMonitor::beginBadgeSpaceShortcut(InputEvent& event,
     }
     if (auto context = activeBadgeContext()) {
         if (context == BadgeContext::workspace && !isOwned &&
-            TarvelloSettings::isHintModeEnabled()) {
+            tapSettings_.current().isHintModeEnabled) {
             services().focusTracker->refreshFocusContext();
         }
         clearActiveBadgeContext(false);
@@ -171,7 +170,7 @@ GlobalKeyEventMonitor::handleLauncherTemporaryBadgeKey(std::uint32_t type, Input
     badgeTriggerPress_.isPressIsolated = false;
     auto keyCode = static_cast<std::uint16_t>(event.keyCode);
     auto character =
-        holdsOnlyTriggerFamily(event.flags, TarvelloSettings::badgeTriggerModifierKey())
+        holdsOnlyTriggerFamily(event.flags, tapSettings_.current().badgeTriggerModifierKey)
             ? keyCharacterForKeyCode(keyCode)
             : std::nullopt;
     if (!character) {
@@ -205,7 +204,7 @@ void GlobalKeyEventMonitor::activateLauncherTemporaryBadge(std::uint64_t routing
 InputEvent* GlobalKeyEventMonitor::handleHintModeKey(std::uint32_t type, InputEvent& event) {
     auto keyCode = static_cast<std::uint16_t>(event.keyCode);
     bool isKeyDown = type == EventType::keyDown;
-    bool hintEnabled = TarvelloSettings::isHintModeEnabled();
+    bool hintEnabled = tapSettings_.current().isHintModeEnabled;
     auto typed = typedCharacter(event);
     auto held = event.flags & EventFlag::shortcutModifiers;
     auto isWorkspace = [this] { return activeBadgeContext() == BadgeContext::workspace; };
@@ -268,7 +267,7 @@ std::optional<InputEvent*> GlobalKeyEventMonitor::handleHintCommandCharacter(cha
     if (typed == U'.') {
         auto& defaults = platform::UserDefaults::standard();
         auto key = TarvelloSettingsKeys::hintModeStaysOpen;
-        defaults.set(key, !TarvelloSettings::hintModeStaysOpen());
+        defaults.set(key, !tapSettings_.current().hintModeStaysOpen);
         postToMain(
             [](GlobalKeyEventMonitor&) { services().hintMode->presentDisplayRangeStatus(); });
         return nullptr;
@@ -338,7 +337,7 @@ InputEvent* GlobalKeyEventMonitor::handlePlainBadgeKey(std::uint16_t keyCode,
         clearActiveBadgeContext(true);
         return nullptr;
     }
-    auto shortcut = TarvelloSettings::itemNavigationShortcut();
+    const auto& shortcut = tapSettings_.current().itemNavigationShortcut;
     int direction = 0;
     if (keyCode == shortcut.left.keyCode || keyCode == leftArrow) {
         direction = -1;

@@ -1,6 +1,5 @@
 #include "keyboard/GlobalKeyEventMonitor.h"
 
-#include "foundation/TarvelloSettingsKeyboard.h"
 #include "foundation/TarvelloSettingsKeys.h"
 #include "keyboard/KeyboardLayerServices.h"
 #include "keyboard/ModifierTriggers.h"
@@ -447,7 +446,7 @@ void GlobalKeyEventMonitor::reconcileModifierPressesWithFlags(const InputEvent& 
         return flag == 0 || (event.flags & flag) == 0;
     };
     if (!badgeTriggerPress_.pressedKeyCodes.empty() &&
-        isMissing(TarvelloSettings::badgeTriggerModifierKey())) {
+        isMissing(tapSettings_.current().badgeTriggerModifierKey)) {
         badgeTriggerPress_.reset();
         endItemNavigationSelectionSession();
         launcherBadgeShortcut_.reset();
@@ -458,7 +457,7 @@ void GlobalKeyEventMonitor::reconcileModifierPressesWithFlags(const InputEvent& 
         setBadgeTriggerKeyboardLayerOrigin(BadgeTriggerKeyboardLayerOrigin::none);
     }
     if (!launcherShortcutPress_.pressedKeyCodes.empty() &&
-        isMissing(TarvelloSettings::launcherTriggerModifierKey())) {
+        isMissing(tapSettings_.current().launcherTriggerModifierKey)) {
         launcherShortcutPress_.reset();
         launcherBadgeShortcut_.reset();
     }
@@ -468,7 +467,8 @@ int GlobalKeyEventMonitor::spacePassThroughMode(std::uint32_t type, std::uint64_
     if (type == EventType::keyUp) {
         return 3;
     }
-    if (activeBadgeContext() == BadgeContext::workspace && TarvelloSettings::isHintModeEnabled()) {
+    if (activeBadgeContext() == BadgeContext::workspace &&
+        tapSettings_.current().isHintModeEnabled) {
         return 0;
     }
     if (elementHintState_.isScrollModeActive()) {

@@ -1,6 +1,5 @@
 #include "keyboard/GlobalKeyEventMonitor.h"
 
-#include "foundation/TarvelloSettingsKeyboard.h"
 #include "keyboard/KeyboardLayerServices.h"
 #include "keyboard/SequenceCounter.h"
 #include "platform/core/MainThreadCheck.h"
@@ -34,8 +33,9 @@ void GlobalKeyEventMonitor::handleModifierFlagsChanged(const InputEvent& event,
         cancelModifierShortcutSessions();
         return;
     }
-    auto badgeSetting = TarvelloSettings::badgeTriggerModifierKey();
-    auto launcherSetting = TarvelloSettings::launcherTriggerModifierKey();
+    const auto& settings = tapSettings_.current();
+    auto badgeSetting = settings.badgeTriggerModifierKey;
+    auto launcherSetting = settings.launcherTriggerModifierKey;
     bool isLauncherKey = keyCodes(launcherSetting).count(keyCode) != 0;
     bool isBadgeKey = keyCodes(badgeSetting).count(keyCode) != 0;
 
@@ -149,7 +149,7 @@ void GlobalKeyEventMonitor::handleBadgeTriggerPress(ModifierKeyChange change, Ev
     badgeTriggerItemNavigationPressState_.hasSelectionSessionStorage = false;
     badgeTriggerItemNavigationPressState_.didConsumeTriggerRelease = false;
     auto origin = BadgeTriggerKeyboardLayerOrigin::none;
-    if (TarvelloSettings::isHintModeEnabled()) {
+    if (tapSettings_.current().isHintModeEnabled) {
         if (elementHintState_.isScrollModeActive()) {
             origin = BadgeTriggerKeyboardLayerOrigin::scroll;
         } else if (activeBadgeContext() == BadgeContext::workspace) {

@@ -1,6 +1,5 @@
 #include "keyboard/ItemNavigation.h"
 
-#include "foundation/TarvelloSettingsKeyboard.h"
 #include "keyboard/ModifierTriggers.h"
 #include "platform/desktop/EventFlags.h"
 #include "platform/desktop/EventTypes.h"
@@ -25,12 +24,13 @@ BadgeTriggerItemNavigationPressState::handleKeyEvent(std::uint32_t eventType, st
 }
 
 std::optional<TarvelloItemNavigationShortcutAction>
-recognizeItemNavigationShortcut(std::uint16_t keyCode, std::uint64_t flags) {
-    auto badgeFlag = modifierFlag(TarvelloSettings::badgeTriggerModifierKey());
+recognizeItemNavigationShortcut(std::uint16_t keyCode, std::uint64_t flags,
+                                const KeyboardTapSettings::Values& settings) {
+    auto badgeFlag = modifierFlag(settings.badgeTriggerModifierKey);
     if (badgeFlag == 0) {
         return std::nullopt;
     }
-    auto shortcut = TarvelloSettings::itemNavigationShortcut();
+    const auto& shortcut = settings.itemNavigationShortcut;
     int direction = 0;
     if (keyCode == shortcut.left.keyCode) {
         direction = -1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keyboard/KeyboardTapSettings.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -38,8 +40,9 @@ struct BadgeTriggerItemNavigationPressState {
 };
 
 // The action of a key with these flags while the badge trigger is held; none when it is no
-// item-navigation shortcut. Reads the settings.
+// item-navigation shortcut under these settings.
 std::optional<TarvelloItemNavigationShortcutAction>
-recognizeItemNavigationShortcut(std::uint16_t keyCode, std::uint64_t flags);
+recognizeItemNavigationShortcut(std::uint16_t keyCode, std::uint64_t flags,
+                                const KeyboardTapSettings::Values& settings);
 
 } // namespace tarvello
