@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <iterator>
 
 namespace tarvello::platform {
 
@@ -73,18 +74,24 @@ void TestScheduler::submit(const QueueDescriptor& queue, WorkItemPtr item, doubl
         return;
     }
     std::lock_guard lock(mutex_);
-    auto& entries = state(queue).entries;
-    Entry entry{addingNanoseconds(uptime_, nanosecondsFromSeconds(delaySeconds)), ++sequence_,
-                std::move(item), leewaySeconds};
-    auto position =
-        std::upper_bound(entries.begin(), entries.end(), entry, [](const Entry& a, const Entry& b) {
-            return std::pair(a.due, a.sequence) < std::pair(b.due, b.sequence);
-        });
-    entries.insert(position, std::move(entry));
+    state(queue).entries.insert(
+        Entry{addingNanoseconds(uptime_, nanosecondsFromSeconds(delaySeconds)), ++sequence_,
+              std::move(item), leewaySeconds});
 }
 
 void TestScheduler::purgeCancelled(QueueState& queueState) {
     std::erase_if(queueState.entries, [](const Entry& entry) { return entry.item->isCancelled(); });
+}
+
+void TestScheduler::dropCancelledFront(QueueState& queueState) {
+    auto& entries = queueState.entries;
+    while (!entries.empty() && entries.begin()->item->isCancelled()) {
+        entries.erase(entries.begin());
+    }
+}
+
+TestScheduler::Entry TestScheduler::takeEntry(QueueState& queueState, Entries::iterator position) {
+    return std::move(queueState.entries.extract(position).value());
 }
 
 bool TestScheduler::isBusySerial(const QueueState& queueState) const {
@@ -101,20 +108,18 @@ TestScheduler::nextRunnable(bool includeMain, bool includeBackground) {
             isBusySerial(queueState)) {
             continue;
         }
-        purgeCancelled(queueState);
-        if (queueState.entries.empty() || queueState.entries.front().due > uptime_) {
+        dropCancelledFront(queueState);
+        if (queueState.entries.empty() || queueState.entries.begin()->due > uptime_) {
             continue;
         }
-        const auto& front = queueState.entries.front();
-        if (!best || std::pair(front.due, front.sequence) <
-                         std::pair(best->entries.front().due, best->entries.front().sequence)) {
+        if (!best || ByDueThenSubmission{}(*queueState.entries.begin(), *best->entries.begin())) {
             best = &queueState;
         }
     }
     if (!best) {
         return std::nullopt;
     }
-    return std::pair{best, best->entries.front().sequence};
+    return std::pair{best, best->entries.begin()->sequence};
 }
 
 std::optional<std::uint64_t> TestScheduler::nextEvent(std::uint64_t limit) {
@@ -125,12 +130,17 @@ std::optional<std::uint64_t> TestScheduler::nextEvent(std::uint64_t limit) {
         }
     };
     for (auto& [identifier, queueState] : queues_) {
-        if (queueState.held) {
+        if (queueState.held || uptime_ == UINT64_MAX) {
             continue;
         }
-        purgeCancelled(queueState);
-        for (const auto& entry : queueState.entries) {
-            consider(entry.due);
+        // The first entry due after now that is not cancelled; cancelled ones met on the way go.
+        auto& entries = queueState.entries;
+        auto later = entries.lower_bound(Entry{uptime_ + 1, 0, nullptr, 0});
+        while (later != entries.end() && later->item->isCancelled()) {
+            later = entries.erase(later);
+        }
+        if (later != entries.end()) {
+            consider(later->due);
         }
     }
     if (auto wake = earliestParkedWake()) {
@@ -235,8 +245,7 @@ bool TestScheduler::runNext(bool includeMain, bool includeBackground) {
         }
         auto* queueState = runnable->first;
         descriptor = queueState->descriptor;
-        entry = std::move(queueState->entries.front());
-        queueState->entries.erase(queueState->entries.begin());
+        entry = takeEntry(*queueState, queueState->entries.begin());
     }
     runEntry(descriptor, std::move(entry));
     return true;
@@ -446,13 +455,12 @@ void TestScheduler::runSync(const QueueDescriptor& queue, const std::function<vo
 std::optional<TestScheduler::Entry> TestScheduler::takeDueEntry(const QueueDescriptor& queue) {
     std::lock_guard lock(mutex_);
     auto& queueState = state(queue);
-    purgeCancelled(queueState);
-    if (queueState.held || queueState.entries.empty() || queueState.entries.front().due > uptime_) {
+    dropCancelledFront(queueState);
+    if (queueState.held || queueState.entries.empty() ||
+        queueState.entries.begin()->due > uptime_) {
         return std::nullopt;
     }
-    auto entry = std::move(queueState.entries.front());
-    queueState.entries.erase(queueState.entries.begin());
-    return entry;
+    return takeEntry(queueState, queueState.entries.begin());
 }
 
 bool TestScheduler::isFreeSerial(const QueueDescriptor& queue) {
@@ -542,8 +550,8 @@ bool TestScheduler::runPendingTask(const DispatchQueue& queue, std::size_t index
         if (index >= queueState.entries.size()) {
             return false;
         }
-        entry = std::move(queueState.entries[index]);
-        queueState.entries.erase(queueState.entries.begin() + static_cast<std::ptrdiff_t>(index));
+        entry = takeEntry(
+            queueState, std::next(queueState.entries.begin(), static_cast<std::ptrdiff_t>(index)));
     }
     runEntry(queue.descriptor(), std::move(entry));
     return true;
@@ -556,7 +564,8 @@ bool TestScheduler::dropPendingTask(const DispatchQueue& queue, std::size_t inde
     if (index >= queueState.entries.size()) {
         return false;
     }
-    queueState.entries.erase(queueState.entries.begin() + static_cast<std::ptrdiff_t>(index));
+    queueState.entries.erase(
+        std::next(queueState.entries.begin(), static_cast<std::ptrdiff_t>(index)));
     return true;
 }
 
@@ -587,10 +596,10 @@ std::optional<double> TestScheduler::nextDeadline() const {
         if (queueState.held) {
             continue;
         }
-        for (const auto& entry : queueState.entries) {
-            if (!entry.item->isCancelled() && (!earliest || entry.due < *earliest)) {
-                earliest = entry.due;
-            }
+        auto first = std::find_if(queueState.entries.begin(), queueState.entries.end(),
+                                  [](const Entry& entry) { return !entry.item->isCancelled(); });
+        if (first != queueState.entries.end() && (!earliest || first->due < *earliest)) {
+            earliest = first->due;
         }
     }
     if (auto wake = earliestParkedWake(); wake && (!earliest || *wake < *earliest)) {

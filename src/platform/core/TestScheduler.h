@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,17 +86,27 @@ private:
         WorkItemPtr item;
         double leeway = 0;
     };
+    struct ByDueThenSubmission {
+        bool operator()(const Entry& a, const Entry& b) const {
+            return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+        }
+    };
+    // A priority queue that can also be walked in order. Cancelled entries stay until they come
+    // to the front or a walk meets them.
+    using Entries = std::set<Entry, ByDueThenSubmission>;
     struct QueueState {
         QueueDescriptor descriptor;
         bool held = false;
-        int started = 0;            // tasks on task threads, running or parked
-        std::vector<Entry> entries; // by due time, then submission
+        int started = 0; // tasks on task threads, running or parked
+        Entries entries;
     };
     enum class Step { idle, resumed, ran };
 
     QueueState& state(const QueueDescriptor& queue);
     const QueueState* findState(const DispatchQueue& queue) const;
     void purgeCancelled(QueueState& queueState);
+    void dropCancelledFront(QueueState& queueState);
+    static Entry takeEntry(QueueState& queueState, Entries::iterator position);
     bool isBusySerial(const QueueState& queueState) const;
     std::optional<std::pair<QueueState*, std::uint64_t>> nextRunnable(bool includeMain,
                                                                       bool includeBackground);

@@ -64,6 +64,23 @@ TEST_F(TestSchedulerTest, CancelledItemNeverRuns) {
     EXPECT_EQ(scheduler.pendingMainTaskCount(), 0u);
 }
 
+TEST_F(TestSchedulerTest, CancelledWorkIsSkippedAtTheFrontAndBehindIt) {
+    auto first = WorkItem::make(record("first"));
+    auto middle = WorkItem::make(record("middle"));
+    MainQueue::asyncAfter(0.1, first);
+    MainQueue::asyncAfter(0.2, middle);
+    MainQueue::asyncAfter(0.3, record("last"));
+    middle->cancel();
+    EXPECT_EQ(scheduler.pendingMainTaskCount(), 2u);
+    first->cancel();
+    ASSERT_TRUE(scheduler.nextDeadline());
+    EXPECT_NEAR(*scheduler.nextDeadline(), 0.3, 1e-9);
+    scheduler.advance(0.25);
+    EXPECT_TRUE(ran.empty());
+    scheduler.advance(0.05);
+    EXPECT_EQ(ran, (std::vector<std::string>{"last"}));
+}
+
 TEST_F(TestSchedulerTest, AdvanceRunsExactlyWhatIsDue) {
     MainQueue::asyncAfter(0.3, record("0.3"));
     MainQueue::asyncAfter(0.8, record("0.8"));
