@@ -1,6 +1,5 @@
 #include "tracking/ApplicationNotificationStatusMonitor.h"
 
-#include "launcher/catalog/ApplicationBundleInformation.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/ApplicationNotifications.h"
@@ -134,6 +133,7 @@ void Monitor::switchGate(bool& gate, bool open, const std::string& reason, bool 
 void Monitor::deactivate(bool clearSnapshot) {
     isDockObservationHealthy = false;
     dockObservationInvalidationGeneration += 1;
+    tileBundles->clear();
     unhealthyWatchdogBackoffIndex = 0;
     cancelItem(pendingRefreshWorkItem);
     pendingRefreshRequested = false;
@@ -161,21 +161,21 @@ Monitor::badgeTextForRunningApplication(const platform::RunningApplication& appl
 }
 
 std::optional<std::string> Monitor::badgeText(const platform::URL& applicationLocation) const {
-    if (auto text = lookup(snapshot.badgeTextByApplicationPath,
-                           normalizedApplicationPath(applicationLocation))) {
+    auto location = tileBundles->location(applicationLocation);
+    if (auto text = lookup(snapshot.badgeTextByApplicationPath, location.applicationPath)) {
         return text;
     }
     // Opening a bundle is of no use while no badge is known by identifier.
-    if (snapshot.badgeTextByBundleIdentifier.empty() ||
-        isInDefaultUserFolder(applicationLocation)) {
+    if (snapshot.badgeTextByBundleIdentifier.empty() || location.isInDefaultUserFolder) {
         return std::nullopt;
     }
-    auto identifier = bundleIdentifierOfBundle(applicationLocation.path());
+    auto identifier = tileBundles->bundleIdentifier(applicationLocation);
     return identifier ? lookup(snapshot.badgeTextByBundleIdentifier, *identifier) : std::nullopt;
 }
 
 void Monitor::markDockObservationUnhealthy(const std::string& /*reason*/) {
     dockObservationInvalidationGeneration += 1;
+    tileBundles->clear();
     unhealthyWatchdogBackoffIndex = 0;
     cancelIncrementalStatusRefresh();
     if (isDockObservationHealthy) {
@@ -389,15 +389,16 @@ void Monitor::performRefresh(const std::string& reason, bool advanceBackoff) {
     start.reason = reason;
     start.advanceBackoff = advanceBackoff;
     isRefreshInFlight = true;
-    performWindowQuery(makeAXQueryQueue(),
-                       [weak = weakSelf(), start, pid = start.dockProcessIdentifier] {
-                           auto read = readDockBadgeSnapshot(pid);
-                           MainQueue::async([weak, start, read = std::move(read)] {
-                               if (auto self = weak.lock()) {
-                                   self->applyRefreshResult(start, read);
-                               }
-                           });
-                       });
+    performWindowQuery(
+        makeAXQueryQueue(),
+        [weak = weakSelf(), start, pid = start.dockProcessIdentifier, bundles = tileBundles] {
+            auto read = readDockBadgeSnapshot(pid, *bundles);
+            MainQueue::async([weak, start, read = std::move(read)] {
+                if (auto self = weak.lock()) {
+                    self->applyRefreshResult(start, read);
+                }
+            });
+        });
 }
 
 void Monitor::applyRefreshResult(const RefreshStart& start, const DockBadgeRead& read) {

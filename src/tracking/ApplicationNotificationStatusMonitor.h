@@ -8,6 +8,7 @@
 #include "platform/desktop/AXObserver.h"
 #include "platform/desktop/RunningApplication.h"
 #include "tracking/DockBadgeReading.h"
+#include "tracking/DockTileBundleCache.h"
 
 #include <array>
 #include <cstdint>
@@ -79,6 +80,8 @@ public:
     bool pendingRefreshShouldAdvanceCoverageBackoff = false;
     bool isDockObservationHealthy = false;
     std::int64_t dockObservationInvalidationGeneration = 0;
+    // Emptied whenever the Dock observation is invalidated, as when its tiles change.
+    std::shared_ptr<DockTileBundleCache> tileBundles = std::make_shared<DockTileBundleCache>();
     std::int64_t unhealthyWatchdogBackoffIndex = 0;
     std::int64_t snapshotRevision = 0;
 

@@ -235,8 +235,8 @@ void Monitor::startIncrementalStatusQuery(const std::vector<AXElement>& elements
                            snapshotRevision,
                            elements,
                            reason};
-    performWindowQuery(makeAXQueryQueue(), [weak = weakSelf(), query] {
-        auto read = readIncrementalDockStatuses(query.elements);
+    performWindowQuery(makeAXQueryQueue(), [weak = weakSelf(), query, bundles = tileBundles] {
+        auto read = readIncrementalDockStatuses(query.elements, *bundles);
         MainQueue::async([weak, query, read = std::move(read)] {
             if (auto self = weak.lock()) {
                 self->applyIncrementalStatusResults(query, read);

@@ -1,6 +1,5 @@
 #include "tracking/DockBadgeReading.h"
 
-#include "launcher/catalog/ApplicationBundleInformation.h"
 #include "launcher/catalog/LauncherFolderHelpers.h"
 #include "platform/desktop/AXNames.h"
 #include "platform/desktop/Accessibility.h"
@@ -9,6 +8,7 @@
 #include "platform/text/CharacterClasses.h"
 #include "platform/text/Trimming.h"
 #include "platform/text/UTF8.h"
+#include "tracking/DockTileBundleCache.h"
 
 #include <charconv>
 #include <cstdint>
@@ -30,14 +30,6 @@ constexpr std::int64_t largestShownCount = 99;
 // No value and an unsupported attribute are answers, not failures.
 bool isConclusiveAbsence(AXError error) {
     return error == AXError::noValue || error == AXError::attributeUnsupported;
-}
-
-std::optional<std::string> bundleIdentifierAt(const URL& location) {
-    auto identifier = bundleIdentifierOfBundle(location.path());
-    if (!identifier || identifier->empty()) {
-        return std::nullopt;
-    }
-    return identifier;
 }
 
 struct ItemSubrole {
@@ -112,7 +104,7 @@ ConclusiveRead<std::vector<AXElement>> readDockListItems(const AXElement& dockAp
     return result;
 }
 
-DockBadgeRead readDockBadgeSnapshot(int dockProcessIdentifier) {
+DockBadgeRead readDockBadgeSnapshot(int dockProcessIdentifier, DockTileBundleCache& bundles) {
     auto& accessibility = Accessibility::current();
     auto dock = accessibility.applicationElement(dockProcessIdentifier);
     accessibility.setMessagingTimeout(dock, messagingTimeout);
@@ -140,11 +132,12 @@ DockBadgeRead readDockBadgeSnapshot(int dockProcessIdentifier) {
         if (!badge) {
             continue;
         }
-        read.badgeTextByApplicationPath[normalizedApplicationPath(*location.value)] = *badge;
-        if (isInDefaultUserFolder(*location.value)) {
+        auto tile = bundles.location(*location.value);
+        read.badgeTextByApplicationPath[tile.applicationPath] = *badge;
+        if (tile.isInDefaultUserFolder) {
             continue;
         }
-        if (auto identifier = bundleIdentifierAt(*location.value)) {
+        if (auto identifier = bundles.bundleIdentifier(*location.value)) {
             read.badgeTextByBundleIdentifier[*identifier] = *badge;
         }
     }
@@ -152,7 +145,7 @@ DockBadgeRead readDockBadgeSnapshot(int dockProcessIdentifier) {
 }
 
 std::optional<ApplicationNotificationDockIncrementalStatusResult>
-readDockItemStatus(const AXElement& element) {
+readDockItemStatus(const AXElement& element, DockTileBundleCache& bundles) {
     Accessibility::current().setMessagingTimeout(element, messagingTimeout);
     auto subrole = readStringAttribute(element, AXAttribute::subrole);
     if (!subrole.isConclusive || subrole.value != std::string(applicationDockItemSubrole)) {
@@ -160,23 +153,24 @@ readDockItemStatus(const AXElement& element) {
     }
     auto location = readURLAttribute(element, AXAttribute::url);
     auto label = readStringAttribute(element, AXAttribute::statusLabel);
-    if (!location.isConclusive || !label.isConclusive || !location.value ||
-        isInDefaultUserFolder(*location.value)) {
+    if (!location.isConclusive || !label.isConclusive || !location.value) {
         return std::nullopt;
     }
-    auto identifier = bundleIdentifierAt(*location.value);
+    auto tile = bundles.location(*location.value);
+    auto identifier =
+        tile.isInDefaultUserFolder ? std::nullopt : bundles.bundleIdentifier(*location.value);
     if (!identifier) {
         return std::nullopt;
     }
     return ApplicationNotificationDockIncrementalStatusResult{
-        normalizedApplicationPath(*location.value), *identifier,
-        badgeTextFromStatusLabel(label.value)};
+        tile.applicationPath, *identifier, badgeTextFromStatusLabel(label.value)};
 }
 
-DockIncrementalRead readIncrementalDockStatuses(const std::vector<AXElement>& elements) {
+DockIncrementalRead readIncrementalDockStatuses(const std::vector<AXElement>& elements,
+                                                DockTileBundleCache& bundles) {
     DockIncrementalRead read;
     for (const auto& element : elements) {
-        auto result = readDockItemStatus(element);
+        auto result = readDockItemStatus(element, bundles);
         if (!result) {
             return read;
         }

@@ -49,11 +49,15 @@ struct ConclusiveRead {
     bool isConclusive = false;
 };
 
-DockBadgeRead readDockBadgeSnapshot(int dockProcessIdentifier);
+class DockTileBundleCache;
+
+// The tiles' bundles are looked up in `bundles`, which reads each one once.
+DockBadgeRead readDockBadgeSnapshot(int dockProcessIdentifier, DockTileBundleCache& bundles);
 // Stops at the first element that gives no result; complete only when every element gave one.
-DockIncrementalRead readIncrementalDockStatuses(const std::vector<platform::AXElement>& elements);
+DockIncrementalRead readIncrementalDockStatuses(const std::vector<platform::AXElement>& elements,
+                                                DockTileBundleCache& bundles);
 std::optional<ApplicationNotificationDockIncrementalStatusResult>
-readDockItemStatus(const platform::AXElement& element);
+readDockItemStatus(const platform::AXElement& element, DockTileBundleCache& bundles);
 // The Dock's lists, then the items of each list in list order.
 ConclusiveRead<std::vector<platform::AXElement>>
 readDockListItems(const platform::AXElement& dockApplication);

@@ -246,6 +246,23 @@ TEST_F(ApplicationNotificationStatusMonitorTest, AChangedLabelIsReadIncrementall
     EXPECT_TRUE(monitor->pendingIncrementalStatusElements.empty());
 }
 
+TEST_F(ApplicationNotificationStatusMonitorTest, ATilesBundleIsReadAgainOnlyOnceTheTilesChange) {
+    startPermitted();
+    writeFileAtomically((mail / "Contents" / "Info.plist").string(),
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">"
+                        "<dict><key>CFBundleIdentifier</key><string>co.example.newmail</string>"
+                        "</dict></plist>");
+    sim->setDockTileStatusLabel(sim->elementWithIdentifier("mail-tile"), "4");
+    env.scheduler().advance(1);
+    EXPECT_EQ(monitor->snapshot.badgeTextByBundleIdentifier,
+              (BadgeTexts{{"co.example.mail", "4"}}));
+
+    sim->addElement(sim->elementWithIdentifier("list"), tile("other-tile", std::nullopt));
+    env.scheduler().advance(2); // "AXCreated": a full burst
+    EXPECT_EQ(monitor->snapshot.badgeTextByBundleIdentifier,
+              (BadgeTexts{{"co.example.newmail", "4"}}));
+}
+
 TEST_F(ApplicationNotificationStatusMonitorTest, AnIncrementalResultOvertakenByAFullPublishBursts) {
     startPermitted();
     auto reads = fullReads();

@@ -1,8 +1,10 @@
 #include "tracking/DockBadgeReading.h"
 #include "platform/desktop/AXNames.h"
 #include "platform/fs/AtomicFile.h"
+#include "platform/fs/FileSystemCalls.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "support/TestEnvironment.h"
+#include "tracking/DockTileBundleCache.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,7 @@ protected:
     fs::path chat() const { return home / "Downloads" / "Chat.app"; }
 
     TestEnvironment env;
+    DockTileBundleCache bundles;
     std::shared_ptr<SimulatedDesktop> sim = SimulatedDesktop::make();
     ScopedDesktop installed{sim};
     fs::path home = fs::temp_directory_path() /
@@ -96,7 +99,7 @@ protected:
 
 TEST_F(DockBadgeReadingTest, AFullReadFindsBadgesByBundleAndPath) {
     auto dock = launchDock({tile("mail", mail(), "3"), tile("chat", chat(), "New")});
-    auto read = readDockBadgeSnapshot(dock);
+    auto read = readDockBadgeSnapshot(dock, bundles);
     EXPECT_TRUE(read.isComplete);
     ASSERT_EQ(read.observedElements.size(), 4u); // the list, two tiles, the separator
     EXPECT_FALSE(read.observedElements[0].isApplicationItem);
@@ -158,7 +161,7 @@ TEST_F(DockBadgeReadingTest, WhatMakesAFullReadIncomplete) {
         sim->addDisplay(DisplaySetup{.id = 1, .bounds = {0, 0, 1440, 900}});
         auto dock = launchDock({tile("mail", mail(), std::nullopt)});
         test.arrange(dock);
-        auto read = readDockBadgeSnapshot(dock);
+        auto read = readDockBadgeSnapshot(dock, bundles);
         EXPECT_EQ(read.isComplete, test.complete);
         EXPECT_TRUE(read.badgeTextByApplicationPath.empty());
     }
@@ -166,7 +169,7 @@ TEST_F(DockBadgeReadingTest, WhatMakesAFullReadIncomplete) {
 
 TEST_F(DockBadgeReadingTest, TheLaterOfTwoItemsOfOneApplicationWins) {
     auto dock = launchDock({tile("first", mail(), "2"), tile("second", mail(), "7")});
-    auto read = readDockBadgeSnapshot(dock);
+    auto read = readDockBadgeSnapshot(dock, bundles);
     EXPECT_EQ(read.badgeTextByBundleIdentifier, (BadgeTexts{{"co.example.mail", "7"}}));
     EXPECT_EQ(read.badgeTextByApplicationPath, (BadgeTexts{{mail().string(), "7"}}));
 }
@@ -174,19 +177,35 @@ TEST_F(DockBadgeReadingTest, TheLaterOfTwoItemsOfOneApplicationWins) {
 TEST_F(DockBadgeReadingTest, IncrementalReadsStopAtTheFirstItemWithoutAResult) {
     launchDock({tile("mail", mail(), "4"), tile("chat", chat(), "1")});
     auto mailTile = sim->elementWithIdentifier("mail");
-    auto read = readIncrementalDockStatuses({mailTile});
+    auto read = readIncrementalDockStatuses({mailTile}, bundles);
     EXPECT_TRUE(read.isComplete);
     EXPECT_EQ(read.results, (std::vector<ApplicationNotificationDockIncrementalStatusResult>{
                                 {mail().string(), "co.example.mail", "4"}}));
     sim->setAttribute(mailTile, AXAttribute::statusLabel, "0");
-    EXPECT_EQ(readDockItemStatus(mailTile)->badgeText, std::nullopt);
+    EXPECT_EQ(readDockItemStatus(mailTile, bundles)->badgeText, std::nullopt);
 
     for (const char* other : {"chat", "separator", "dock-list"}) {
         SCOPED_TRACE(other);
-        auto partial = readIncrementalDockStatuses({mailTile, sim->elementWithIdentifier(other)});
+        auto partial =
+            readIncrementalDockStatuses({mailTile, sim->elementWithIdentifier(other)}, bundles);
         EXPECT_FALSE(partial.isComplete);
         EXPECT_EQ(partial.results.size(), 1u);
     }
+}
+
+TEST_F(DockBadgeReadingTest, ATilesBundleIsReadOnceUntilTheCacheIsEmptied) {
+    launchDock({tile("mail", mail(), "4")});
+    auto mailTile = sim->elementWithIdentifier("mail");
+    ASSERT_TRUE(readIncrementalDockStatuses({mailTile}, bundles).isComplete);
+    auto calls = fileSystemCallCount();
+    sim->setAttribute(mailTile, AXAttribute::statusLabel, "5");
+    EXPECT_EQ(readDockItemStatus(mailTile, bundles)->badgeText, "5");
+    EXPECT_EQ(fileSystemCallCount(), calls);
+
+    bundle(mail(), "co.example.newmail");
+    EXPECT_EQ(readDockItemStatus(mailTile, bundles)->bundleIdentifier, "co.example.mail");
+    bundles.clear();
+    EXPECT_EQ(readDockItemStatus(mailTile, bundles)->bundleIdentifier, "co.example.newmail");
 }
 
 } // namespace
