@@ -1,5 +1,6 @@
 // The window model on the busy desktop (200 windows) under the test scheduler: classifying every
-// window both ways, and creating and bootstrapping every window.
+// window both ways, and creating and bootstrapping every window (also in the CPU time of every
+// thread, since the bootstrap's reads run on the scheduler's task threads).
 #include "../tests/tracking/BusyDesktop.h"
 #include "../tests/tracking/TrackingTestSupport.h"
 #include "platform/core/ProcessInfo.h"
@@ -98,6 +99,7 @@ void BM_CreateAndBootstrapEveryWindow(benchmark::State& state) {
     state.counters["windows"] = static_cast<double>(count);
 }
 BENCHMARK(BM_CreateAndBootstrapEveryWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateAndBootstrapEveryWindow)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
 
