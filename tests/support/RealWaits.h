@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -13,13 +14,18 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tarvello::testing {
 
-// Waits on real threads end by a deadline, so a regression fails the test with a message
+// Real threads on a shared machine run as fast as its load lets them. A wait for them ends as
+// soon as what it waits for happens; it fails only after a long time without it (or, where the
+// wait can see progress, without progress), so that a deadlock fails the test with a message
 // instead of hanging the run until CI gives up.
-inline constexpr std::chrono::milliseconds realWaitDeadline{20000};
+inline constexpr std::chrono::milliseconds realWaitDeadline{120000};
+// The whole of a wait that keeps seeing progress, below the 600 s a test entry may take.
+inline constexpr std::chrono::milliseconds realWaitOuterBound{480000};
 
 // Checks `condition` about every millisecond, running `between` (a turn of an event loop, say)
 // in the meantime, until it holds or the deadline passes. A missed deadline fails the test.
@@ -70,14 +76,34 @@ public:
         });
     }
 
-    void joinAll(std::string_view what, std::chrono::milliseconds deadline = realWaitDeadline) {
+    // Waits until every thread has ended. A thread that ends, or a change of `progress` (a count
+    // the threads raise as they work), counts as progress; the wait fails after `quiet` without
+    // any, or after the outer bound.
+    void joinAll(std::string_view what, const std::function<std::uint64_t()>& progress = {},
+                 std::chrono::milliseconds quiet = realWaitDeadline) {
+        auto start = std::chrono::steady_clock::now();
+        auto lastProgress = start;
+        auto seen = std::pair<std::size_t, std::uint64_t>{0, progress ? progress() : 0};
         std::unique_lock lock(ended_->mutex);
-        if (!ended_->condition.wait_for(lock, deadline,
-                                        [this] { return ended_->count == threads_.size(); })) {
-            ADD_FAILURE() << what << ": " << threads_.size() - ended_->count
-                          << " thread(s) still running after " << deadline.count() << " ms";
-            std::fflush(nullptr);
-            std::_Exit(EXIT_FAILURE);
+        while (ended_->count != threads_.size()) {
+            ended_->condition.wait_for(lock, std::chrono::milliseconds(100));
+            auto now = std::chrono::steady_clock::now();
+            auto current = std::pair{ended_->count, progress ? progress() : std::uint64_t{0}};
+            if (current != seen) {
+                seen = current;
+                lastProgress = now;
+            }
+            if (ended_->count != threads_.size() &&
+                (now - lastProgress >= quiet || now - start >= realWaitOuterBound)) {
+                ADD_FAILURE() << what << ": " << threads_.size() - ended_->count
+                              << " thread(s) still running, without progress for "
+                              << std::chrono::duration_cast<std::chrono::milliseconds>(now -
+                                                                                       lastProgress)
+                                     .count()
+                              << " ms";
+                std::fflush(nullptr);
+                std::_Exit(EXIT_FAILURE);
+            }
         }
         lock.unlock();
         for (auto& thread : threads_) {

@@ -338,6 +338,7 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNoKeyAndSavesNeverGoBackwards) {
         });
     }
     tarvello::testing::RealThreads writerThreads;
+    std::atomic<std::uint64_t> written{0};
     for (int writer = 0; writer < writers; ++writer) {
         writerThreads.start([&, writer] {
             for (int index = 0; index < keysPerWriter; ++index) {
@@ -346,10 +347,13 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNoKeyAndSavesNeverGoBackwards) {
                 if (index % 50 == 49) {
                     EXPECT_TRUE(defaults->synchronize());
                 }
+                ++written;
             }
         });
     }
-    writerThreads.joinAll("writers");
+    // On a loaded machine the writers take as long as their share of the processor allows (the
+    // readers and the saver keep working meanwhile): only a stall of their count fails the wait.
+    writerThreads.joinAll("writers", [&] { return written.load(); });
     writing = false;
     readers.joinAll("readers");
     EXPECT_TRUE(defaults->synchronize());
