@@ -12,10 +12,12 @@
 using tarvello::testing::fixturePath;
 using tarvello::testing::normalRuntimeEnvironment;
 using tarvello::testing::offscreenEnvironment;
+using tarvello::testing::ownProgramPath;
 using tarvello::testing::picturedAfter;
 using tarvello::testing::prepareDemoRuntime;
 using tarvello::testing::programPath;
 using tarvello::testing::ProgramResult;
+using tarvello::testing::runningCopies;
 using tarvello::testing::runProgram;
 using tarvello::testing::TemporaryFolder;
 using tarvello::testing::XvfbServer;
@@ -128,12 +130,13 @@ TEST(ProgramDesktopTest, AScenarioFileThatDoesNotLoadEndsTheProgramWithItsReason
 TEST(ProgramDesktopTest, TheEventTapStartsOnTheSimulatedDesktop) {
     TemporaryFolder folder;
     auto environment = normalRuntimeEnvironment(folder.path(), true);
+    auto program = ownProgramPath(folder.path());
     const std::string started = "[EventTap] started, generation 1\n";
-    auto running =
-        runProgram(programPath("tarvello"), {}, environment, 60, [&](const ProgramResult& soFar) {
-            return soFar.standardOutput.find(started) != std::string::npos;
-        });
-    EXPECT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
+    auto running = runProgram(program, {}, environment, 60, [&](const ProgramResult& soFar) {
+        return soFar.standardOutput.find(started) != std::string::npos;
+    });
+    EXPECT_TRUE(running.stoppedWhenReady)
+        << running.standardOutput << running.standardError << runningCopies(program);
 }
 
 // An editor with a menu bar: its menus load as the Launcher and the bar read them.

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -73,6 +75,39 @@ inline std::map<std::string, std::string> normalRuntimeEnvironment(const std::st
 )";
     }
     return environment;
+}
+
+// The program under a path of the test's own, in `folder` (a hard link, else a copy): a normal
+// launch hands itself to any running copy of its executable, so programs that tests start side by
+// side, in this build or another run of it, must not share one.
+inline std::string ownProgramPath(const std::string& folder) {
+    auto path = folder + "/tarvello";
+    std::error_code error;
+    std::filesystem::create_hard_link(programPath("tarvello"), path, error);
+    if (error) {
+        std::filesystem::copy_file(programPath("tarvello"), path, error);
+    }
+    return path;
+}
+
+// The processes running `executable` now, one "pid: command line" each, for a failure message
+// that names what a launch may have handed itself to.
+inline std::string runningCopies(const std::string& executable) {
+    std::string copies;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        auto name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos ||
+            std::filesystem::read_symlink(entry.path() / "exe", error) != executable) {
+            continue;
+        }
+        std::ifstream file(entry.path() / "cmdline");
+        std::string commandLine((std::istreambuf_iterator<char>(file)), {});
+        std::replace(commandLine.begin(), commandLine.end(), '\0', ' ');
+        copies += "\n  " + name + ": " + commandLine;
+    }
+    return copies.empty() ? " (no running copy of " + executable + ")"
+                          : " (running copies of " + executable + ":" + copies + ")";
 }
 
 struct DemoRuntime {

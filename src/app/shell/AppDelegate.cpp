@@ -18,6 +18,8 @@
 #include "storage/database/TarvelloSettingsDatabase.h"
 #include "workspace/core/SpaceReaders.h"
 
+#include <string>
+
 namespace tarvello {
 
 using platform::MainQueue;
@@ -78,6 +80,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     auto decision = resolveExistingInstanceLaunch();
     if (auto* reopen = std::get_if<RequestReopen>(&decision)) {
         isSecondaryInstanceWithoutRuntimeOwnership_ = true;
+        platform::Log::component("Shell", "handing this launch to the running copy, process " +
+                                              std::to_string(reopen->target.processIdentifier));
         postExistingInstanceReopenRequest(reopen->target);
         terminateOnNextTurn();
         return;
