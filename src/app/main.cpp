@@ -29,6 +29,7 @@
 #include "platform/core/ProcessLauncher.h"
 #include "platform/core/ProcessTable.h"
 #include "platform/core/RealScheduler.h"
+#include "platform/core/ServiceSlot.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/desktop/ApplicationNotifications.h"
 #include "platform/desktop/CalendarStore.h"
@@ -219,5 +220,14 @@ int main(int argc, char** argv) {
     InstanceMessageChannel::serviceSlot().replace(nullptr);
     instances.reset();
     UserDefaults::standard().synchronize();
+    // One ordered end: no background work is left inside a service when it goes, then what
+    // the launch made goes in reverse, the toolkit's application last.
+    scheduler->shutdown();
+    activation.clear();
+    delegate.reset();
+    workspace.reset();
+    desktop.reset();
+    capture.reset();
+    ServiceSlots::releaseAll();
     return status;
 }

@@ -8,6 +8,7 @@
 #include "keyboard/KeyboardTapSettings.h"
 #include "keyboard/ModifierTriggers.h"
 #include "keyboard/ScrollModeBarIndicatorHitRegionRegistry.h"
+#include "platform/core/CancellableSync.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ServiceSlot.h"
@@ -412,6 +413,9 @@ private:
     std::shared_ptr<platform::EventTapRunLoopSource> contextualKeyboardRunLoopSource_;
     std::thread thread_;
     std::shared_ptr<platform::RunLoop> runLoop_; // under eventHandlingLock
+    // The tap thread's reads of main-thread state; a stop cancels them, so that neither waits
+    // for the other.
+    platform::CancellableSync mainQueueReads_;
     bool isEventTapTeardownPending_ = false;
     bool shouldRestartAfterEventTapTeardown_ = false;
 

@@ -34,6 +34,7 @@ KeyboardLayerServices& services() {
 } // namespace
 
 GlobalKeyEventMonitor::~GlobalKeyEventMonitor() {
+    mainQueueReads_.cancel();
     std::shared_ptr<platform::RunLoop> loop;
     {
         std::lock_guard lock(eventHandlingLock_);
@@ -136,6 +137,7 @@ void GlobalKeyEventMonitor::start() {
         services().focusTracker->stop();
     }
     joinFinishedThread();
+    mainQueueReads_.reopen();
     thread_ = std::thread(runEventTapThread, weak_from_this(), source, contextualSource, tap,
                           contextualTap, generation);
     platform::Log::line("[EventTap] started, generation " + std::to_string(generation));
@@ -230,6 +232,7 @@ void GlobalKeyEventMonitor::stop(std::uint64_t generation, bool force) {
         }
         isEventHandlingEnabled_ = false;
     }
+    mainQueueReads_.cancel();
     shouldRestartAfterEventTapTeardown_ = false;
     scrollModeBarIndicatorHitRegions_.reset();
     services().dockRegistry->resetForEventTapLifecycle();

@@ -512,8 +512,10 @@ GlobalKeyEventMonitor::launcherPanelKeyboardState() {
     if (platform::MainQueue::isMainThread()) {
         return services().launcherPanel->keyboardState();
     }
-    return platform::DispatchQueue::main().sync(
-        [] { return services().launcherPanel->keyboardState(); });
+    // Cancelled by a stop: the panel counts as hidden.
+    return mainQueueReads_.read<KeyboardLayerServices::LauncherPanel::KeyboardState>(
+        platform::DispatchQueue::main(), [] { return services().launcherPanel->keyboardState(); },
+        {});
 }
 
 void GlobalKeyEventMonitor::handOverHintToScrollMode(std::int32_t processIdentifier) {

@@ -1,10 +1,16 @@
 #include "EventTapTestSupport.h"
 #include "foundation/TarvelloSettingsKeys.h"
+#include "support/RealWaits.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
+
 using namespace tarvello;
 using namespace tarvello::testing;
+using tarvello::testing::eventually;
 using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::Not;
@@ -18,6 +24,12 @@ namespace {
 constexpr std::uint16_t rightCommand = 54;
 constexpr std::uint16_t leftOption = 58;
 constexpr std::uint16_t leftShift = 56;
+
+bool hasDueMainWork(const platform::TestScheduler& scheduler) {
+    auto tasks = scheduler.pendingTasks(platform::DispatchQueue::main());
+    return std::any_of(tasks.begin(), tasks.end(),
+                       [](const auto& task) { return task.dueIn <= 0; });
+}
 
 // Modifier presses at chosen times (seconds of event time) through the running tap.
 class ModifierTriggersTest : public EventTapTest {
@@ -198,6 +210,55 @@ TEST_F(ModifierTriggersTest, TheReleaseWaitsForABusyMainQueueWithoutDeadlock) {
     EXPECT_EQ(platform::pumpUntilSettled(*delivery, world.env.scheduler(), 10).kind,
               platform::EventFate::Kind::application);
     EXPECT_THAT(calls(), Contains("launcher.refreshVisibleContent"));
+}
+
+// A stop while the tap thread waits for its read of the Launcher panel on a main queue that runs
+// nothing meanwhile (the monitor's end joins that thread from the main thread): the read is
+// cancelled and answers "not shown", and the tap goes on without a turn of the main queue.
+TEST_F(ModifierTriggersTest, AStopCancelsTheTapsReadOfTheMainQueue) {
+    world.answers->isLauncherVisible = true;
+    modifier(leftOption, EventFlag::option, 1);
+    auto release = key(EventType::flagsChanged, leftOption, 0);
+    release.timestamp = 1'100'000'000;
+    // Only the tap's handling of the release adds main-queue work that is due now.
+    world.env.scheduler().runUntilIdle();
+    auto delivery = events.deliver(release);
+    ASSERT_TRUE(eventually([&] { return hasDueMainWork(world.env.scheduler()); },
+                           "the tap's read waiting on the main queue"));
+    monitor.stop(0, true);
+    EXPECT_TRUE(delivery->waitForFate(120));
+    EXPECT_THAT(calls(), Not(Contains("launcher.refreshVisibleContent")));
+}
+
+// The same read when the monitor itself ends, on a thread other than the main one, which runs
+// nothing meanwhile: the end cancels the read and joins the tap thread instead of waiting for ever.
+TEST_F(EventTapTest, TheMonitorsEndCancelsTheTapsReadOfTheMainQueue) {
+    world.env.defaults().set(TarvelloSettingsKeys::hintModeEnabled, true);
+    world.answers->isLauncherVisible = true;
+    auto ending = GlobalKeyEventMonitor::make();
+    std::weak_ptr<GlobalKeyEventMonitor> ended = ending;
+    std::optional<ScopedSlot<GlobalKeyEventMonitor>> installed;
+    installed.emplace(ending);
+    ending->start();
+    ASSERT_TRUE(events.waitUntilTapEnabled(platform::EventTapLocation::hid, 60));
+    world.env.scheduler().runUntilIdle();
+    auto press = key(EventType::flagsChanged, leftOption, EventFlag::option);
+    press.timestamp = 1'000'000'000;
+    ASSERT_TRUE(send(press).reachedApplication());
+    auto release = key(EventType::flagsChanged, leftOption, 0);
+    release.timestamp = 1'100'000'000;
+    // Only the tap's handling of the release adds main-queue work that is due now.
+    world.env.scheduler().runUntilIdle();
+    auto delivery = events.deliver(release);
+    ASSERT_TRUE(eventually([&] { return hasDueMainWork(world.env.scheduler()); },
+                           "the tap's read waiting on the main queue"));
+
+    installed.reset();
+    RealThreads end;
+    end.start([&] { ending.reset(); });
+    end.joinAll("the monitor's end");
+    EXPECT_TRUE(ended.expired());
+    EXPECT_TRUE(delivery->waitForFate(120));
 }
 
 TEST(LauncherPanelNavigationKeyTest, KeysTheLauncherKeepsWhileItsBadgesShow) {

@@ -44,7 +44,8 @@ public:
     void asyncAfter(double seconds, std::function<void()> block, double leeway = 0) const;
     void asyncAfter(double seconds, const WorkItemPtr& item, double leeway = 0) const;
 
-    // Runs the block on the queue and waits for it.
+    // Runs the block on the queue and waits for it. Once the scheduler has shut down the block
+    // may not run: a result then is the value-initialized one.
     void sync(const std::function<void()>& block) const;
 
     template <class F>
@@ -52,7 +53,7 @@ public:
         -> std::invoke_result_t<F> {
         std::optional<std::invoke_result_t<F>> result;
         sync(std::function<void()>([&] { result.emplace(block()); }));
-        return std::move(*result);
+        return result ? std::move(*result) : std::invoke_result_t<F>{};
     }
 
     const std::string& label() const { return descriptor_->label; }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <future>
 #include <limits>
 
 namespace tarvello::platform {
@@ -44,32 +43,104 @@ RealScheduler::RealScheduler()
     : mainThread_(std::this_thread::get_id()), timerThread_([this] { timerLoop(); }) {}
 
 RealScheduler::~RealScheduler() {
+    joinThreads();
+}
+
+void RealScheduler::shutdown() {
+    {
+        std::lock_guard lock(stopMutex_);
+        if (stopping_.exchange(true, std::memory_order_acq_rel)) {
+            return;
+        }
+    }
+    stopCondition_.notify_all();
+    // What never started is dropped here, on the calling thread, while the services its
+    // blocks hold are still there.
+    std::multimap<std::uint64_t, TimedItem> timed;
+    std::deque<std::function<void()>> jobs;
+    std::unordered_map<std::uint64_t, SerialState> serial;
+    std::multimap<std::pair<std::uint64_t, std::uint64_t>, MainItem> main;
+    {
+        std::lock_guard lock(timerMutex_);
+        timed.swap(timedItems_);
+    }
+    {
+        std::lock_guard lock(poolMutex_);
+        jobs.swap(jobs_);
+    }
+    {
+        std::lock_guard lock(queuesMutex_);
+        for (auto& [identifier, state] : serialQueues_) {
+            serial[identifier].items.swap(state.items);
+        }
+    }
+    {
+        std::lock_guard lock(mainMutex_);
+        main.swap(mainItems_);
+    }
+    interruptWaits();
+    joinThreads();
+    poolJoined_.store(true, std::memory_order_release);
+}
+
+// A notification can reach a waiter between its look at the condition and its sleep, so the
+// waiters are woken until each has left.
+void RealScheduler::interruptWaits() {
+    std::unique_lock lock(waitsMutex_);
+    while (!activeWaits_.empty()) {
+        for (auto* condition : activeWaits_) {
+            condition->notify_all();
+        }
+        waitsCondition_.wait_for(lock, std::chrono::milliseconds(1));
+    }
+}
+
+void RealScheduler::joinThreads() {
     {
         std::lock_guard lock(timerMutex_);
         timerStopping_ = true;
     }
     timerCondition_.notify_all();
-    timerThread_.join();
+    if (timerThread_.joinable()) {
+        timerThread_.join();
+    }
+    std::vector<std::thread> workers;
     {
         std::lock_guard lock(poolMutex_);
         poolStopping_ = true;
     }
     poolCondition_.notify_all();
-    for (auto& worker : workers_) {
-        worker.join();
+    // A worker that is running may still start another; none starts once stopping.
+    while (true) {
+        {
+            std::lock_guard lock(poolMutex_);
+            workers.swap(workers_);
+        }
+        if (workers.empty()) {
+            break;
+        }
+        for (auto& worker : workers) {
+            worker.join();
+        }
+        workers.clear();
     }
 }
 
 void RealScheduler::submit(const QueueDescriptor& queue, WorkItemPtr item, double delaySeconds,
                            double leewaySeconds) {
-    if (!item) {
+    if (!item || isShutDown()) {
         return;
     }
     auto delay = nanosecondsFromSeconds(delaySeconds);
     auto leeway = nanosecondsFromSeconds(leewaySeconds);
+    // Checked again under each list's lock: shutdown empties the lists after it sets the flag, so
+    // an item is either emptied out with them or refused.
     if (queue.main) {
         {
             std::lock_guard lock(mainMutex_);
+            if (isShutDown()) {
+                return;
+            }
             auto due = addingNanoseconds(clock_.uptimeNanoseconds(), delay);
             mainItems_.emplace(std::pair{due, ++mainSequence_}, MainItem{std::move(item), leeway});
         }
@@ -86,6 +157,9 @@ void RealScheduler::submit(const QueueDescriptor& queue, WorkItemPtr item, doubl
     }
     {
         std::lock_guard lock(timerMutex_);
+        if (isShutDown()) {
+            return;
+        }
         timedItems_.emplace(addingNanoseconds(clock_.uptimeNanoseconds(), delay),
                             TimedItem{queue.identifier, std::move(item), leeway});
     }
@@ -93,6 +167,9 @@ void RealScheduler::submit(const QueueDescriptor& queue, WorkItemPtr item, doubl
 }
 
 void RealScheduler::enqueueNow(const QueueDescriptor& queue, WorkItemPtr item) {
+    if (isShutDown()) {
+        return;
+    }
     if (queue.concurrent) {
         runOnPool([item = std::move(item)] { item->perform(); });
         return;
@@ -100,6 +177,9 @@ void RealScheduler::enqueueNow(const QueueDescriptor& queue, WorkItemPtr item) {
     bool startDrain = false;
     {
         std::lock_guard lock(queuesMutex_);
+        if (isShutDown()) {
+            return;
+        }
         auto& state = serialQueues_[queue.identifier];
         state.items.push_back(std::move(item));
         if (!state.draining) {
@@ -133,6 +213,9 @@ void RealScheduler::drainSerial(std::uint64_t identifier) {
 
 void RealScheduler::runOnPool(std::function<void()> job) {
     std::lock_guard lock(poolMutex_);
+    if (poolStopping_ || isShutDown()) {
+        return;
+    }
     jobs_.push_back(std::move(job));
     if (idleWorkers_ < jobs_.size() && workers_.size() < maximumWorkers) {
         workers_.emplace_back([this] { workerLoop(); });
@@ -194,17 +277,42 @@ void RealScheduler::timerLoop() {
 void RealScheduler::runSync(const QueueDescriptor& queue, const std::function<void()>& block) {
     bool inline_ =
         queue.main ? isMainThread() : (queue.concurrent || currentSerialQueue == queue.identifier);
-    if (inline_) {
+    // Once the pool is joined no thread of a background queue is left to overlap with.
+    if (inline_ || (!queue.main && poolJoined_.load(std::memory_order_acquire))) {
         block();
         return;
     }
-    std::promise<void> done;
-    submit(queue, WorkItem::make([&] {
+    // Submitted during shutdown it is dropped: the block is cancelled, the caller sees it did not
+    // run.
+    struct Progress {
+        std::mutex mutex;
+        std::condition_variable condition;
+        bool started = false;
+        bool finished = false;
+        bool abandoned = false;
+    };
+    auto progress = std::make_shared<Progress>();
+    submit(queue, WorkItem::make([progress, &block] {
+               {
+                   std::lock_guard lock(progress->mutex);
+                   if (progress->abandoned) {
+                       return;
+                   }
+                   progress->started = true;
+               }
                block();
-               done.set_value();
+               std::lock_guard lock(progress->mutex);
+               progress->finished = true;
+               progress->condition.notify_all();
            }),
            0, 0);
-    done.get_future().wait();
+    std::unique_lock lock(progress->mutex);
+    if (!waitUntil(
+            lock, progress->condition, [&] { return progress->finished; }, -1)) {
+        // Woken by shutdown: a block that began is waited for, it still uses the caller's state.
+        progress->abandoned = !progress->started;
+        progress->condition.wait(lock, [&] { return progress->finished || progress->abandoned; });
+    }
 }
 
 bool RealScheduler::isMainThread() const {
@@ -214,16 +322,29 @@ bool RealScheduler::isMainThread() const {
 bool RealScheduler::waitUntil(std::unique_lock<std::mutex>& lock,
                               std::condition_variable& condition,
                               const std::function<bool()>& ready, double timeoutSeconds) {
-    if (timeoutSeconds < 0) {
-        condition.wait(lock, ready);
-        return true;
+    auto readyOrStopping = [&] { return ready() || isShutDown(); };
+    {
+        std::lock_guard waits(waitsMutex_);
+        activeWaits_.insert(&condition);
     }
-    return condition.wait_for(
-        lock, std::chrono::nanoseconds(nanosecondsFromSeconds(timeoutSeconds)), ready);
+    if (timeoutSeconds < 0) {
+        condition.wait(lock, readyOrStopping);
+    } else {
+        condition.wait_for(lock, std::chrono::nanoseconds(nanosecondsFromSeconds(timeoutSeconds)),
+                           readyOrStopping);
+    }
+    {
+        std::lock_guard waits(waitsMutex_);
+        activeWaits_.erase(activeWaits_.find(&condition));
+    }
+    waitsCondition_.notify_all();
+    return ready();
 }
 
 void RealScheduler::sleep(double seconds) {
-    std::this_thread::sleep_for(std::chrono::nanoseconds(nanosecondsFromSeconds(seconds)));
+    std::unique_lock lock(stopMutex_);
+    stopCondition_.wait_for(lock, std::chrono::nanoseconds(nanosecondsFromSeconds(seconds)),
+                            [this] { return isShutDown(); });
 }
 
 void RealScheduler::adoptCurrentThreadAsMain() {

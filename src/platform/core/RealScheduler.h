@@ -2,10 +2,12 @@
 
 #include "platform/core/Scheduler.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +31,15 @@ public:
     bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
                    const std::function<bool()>& ready, double timeoutSeconds) override;
     void sleep(double seconds) override;
+
+    // The end of the process's background work, before its services are released: new work is
+    // dropped, pending work is cancelled, blocking waits and sleeps end at once (a wait answers
+    // as its condition stands, a sleep returns early), and the pool and timer threads are
+    // joined once the work they are inside has returned. Blocking calls made later return at
+    // once; synchronous work on a background queue then runs on the calling thread, on the
+    // main queue only from the main thread.
+    void shutdown();
+    bool isShutDown() const { return stopping_.load(std::memory_order_acquire); }
 
     // The thread that runs the main queue; by default the one that created the scheduler.
     void adoptCurrentThreadAsMain();
@@ -63,6 +74,8 @@ private:
     void workerLoop();
     void timerLoop();
     void wakeMain();
+    void interruptWaits();
+    void joinThreads();
 
     SystemClock clock_;
     std::thread::id mainThread_;
@@ -84,6 +97,16 @@ private:
     std::mutex queuesMutex_;
     std::unordered_map<std::uint64_t, SerialState> serialQueues_;
     std::unordered_map<std::uint64_t, QueueDescriptor> descriptors_;
+
+    // Set once by shutdown(); sleeps wait on stopCondition_, condition waits are listed so that
+    // shutdown can wake them.
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> poolJoined_{false};
+    std::mutex stopMutex_;
+    std::condition_variable stopCondition_;
+    std::mutex waitsMutex_;
+    std::condition_variable waitsCondition_;
+    std::multiset<std::condition_variable*> activeWaits_;
 
     std::mutex timerMutex_;
     std::condition_variable timerCondition_;

@@ -25,6 +25,7 @@ public:
 
     // Blocks until `ready` holds (checked with `lock` held) or the timeout passes; a negative
     // timeout waits for ever. Whoever makes `ready` true must notify `condition` under `lock`.
+    // Returns whether `ready` holds: a scheduler that shuts down ends every wait early.
     virtual bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
                            const std::function<bool()>& ready, double timeoutSeconds) = 0;
 

@@ -8,6 +8,17 @@
 
 namespace tarvello::platform {
 
+// Every slot that has held an instance, in the order each first did. The program releases them
+// in reverse at its end, while what they need is still there, rather than leaving them to the
+// order in which the statics that hold them are destroyed.
+class ServiceSlots final {
+public:
+    static void remember(std::function<void()> release);
+    // Empties every remembered slot on the calling thread, the last filled first; a slot first
+    // filled while this runs is emptied too.
+    static void releaseAll();
+};
+
 // Holds the process-wide instance of a replaceable service: created by its factory on first
 // use, replaceable by the program at launch and by tests for a scope (ScopedServiceOverride).
 // Reads are lock-free once the instance exists. A service exposes its slot as
@@ -26,6 +37,7 @@ public:
         if (!owner_) {
             owner_ = factory_();
             raw_.store(owner_.get(), std::memory_order_release);
+            rememberOnce();
         }
         return *owner_;
     }
@@ -43,6 +55,9 @@ public:
         owner_ = std::move(value);
         raw_.store(owner_.get(), std::memory_order_release);
         generation_.fetch_add(1, std::memory_order_acq_rel);
+        if (owner_) {
+            rememberOnce();
+        }
         return previous;
     }
 
@@ -50,11 +65,18 @@ public:
     std::uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
 
 private:
+    void rememberOnce() {
+        if (!remembered_.exchange(true, std::memory_order_acq_rel)) {
+            ServiceSlots::remember([this] { replace(nullptr); });
+        }
+    }
+
     std::function<std::shared_ptr<T>()> factory_;
     std::mutex mutex_;
     std::shared_ptr<T> owner_;
     std::atomic<T*> raw_{nullptr};
     std::atomic<std::uint64_t> generation_{0};
+    std::atomic<bool> remembered_{false};
 };
 
 // Puts an instance in a service's slot for a scope and the previous one back at its end, also

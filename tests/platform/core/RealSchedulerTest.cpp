@@ -206,4 +206,56 @@ TEST_F(RealSchedulerTest, ALoneTimerWithLeewayStillFiresAtItsDeadline) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
 }
 
+// The program's end while work is inside blocking calls: each returns at once (a wait answers
+// as its condition stands, a hop to the main queue nobody runs answers without running), what
+// never started is dropped, later work is refused, and shutdown returns with the pool joined.
+TEST(RealSchedulerShutdownTest, BlockedWorkReturnsAndTheRestIsDropped) {
+    auto scheduler = std::make_shared<RealScheduler>();
+    ScopedScheduler installed{scheduler};
+    DispatchQueue queue("co.morvane.Tarvello.ax-query", DispatchQueue::Kind::concurrent);
+    DispatchQueue serial("co.morvane.Tarvello.test-serial");
+    std::atomic<int> inside{0};
+    std::atomic<int> slept{0};
+    std::atomic<int> waited{-1};
+    std::atomic<int> hopAnswer{-1};
+    std::atomic<bool> hopRan{false};
+    std::atomic<bool> droppedRan{false};
+    queue.async([&] {
+        ++inside;
+        Scheduler::current().sleep(3600);
+        ++slept;
+    });
+    DispatchSemaphore never;
+    queue.async([&] {
+        ++inside;
+        waited = never.wait(-1) ? 1 : 0;
+    });
+    serial.async([&] {
+        ++inside;
+        hopAnswer = DispatchQueue::main().sync([&] {
+            hopRan = true;
+            return 7;
+        });
+    });
+    serial.async([&] { droppedRan = true; });
+    queue.asyncAfter(3600, [&] { droppedRan = true; });
+    ASSERT_TRUE(tarvello::testing::eventually([&] { return inside == 3; },
+                                              "three workers inside their blocking calls"));
+
+    tarvello::testing::RealThreads ending;
+    ending.start([&] { scheduler->shutdown(); });
+    ending.joinAll("the shutdown");
+    EXPECT_EQ(slept, 1);
+    EXPECT_EQ(waited, 0);
+    EXPECT_EQ(hopAnswer, 0);
+    EXPECT_FALSE(hopRan);
+    EXPECT_FALSE(droppedRan);
+
+    queue.async([&] { droppedRan = true; });
+    EXPECT_FALSE(never.wait(-1));
+    EXPECT_EQ(serial.sync([] { return 5; }), 5); // no thread of the queue is left: it runs here
+    EXPECT_FALSE(droppedRan);
+    EXPECT_EQ(scheduler->runDueMainWork(), std::nullopt);
+}
+
 } // namespace
