@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +27,16 @@ std::string asciiLowercased(std::string_view text) {
     return lower;
 }
 
+std::optional<std::string> resolvedPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return std::nullopt;
+    }
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
 Date modificationDate(const struct stat& status) {
     return Date::fromUnixTime(static_cast<double>(status.st_mtim.tv_sec) +
                               static_cast<double>(status.st_mtim.tv_nsec) / 1e9);
@@ -38,7 +50,14 @@ public:
           turkicCasing_(usesTurkicCasing(currentLocaleIdentifier())) {}
 
     std::vector<MetadataItem> run() {
-        const int descriptor = ::open(root_.c_str(), folderOpenFlags);
+        // A scope that is itself a link (a home or Documents folder elsewhere) is resolved once;
+        // its items keep the scope's own path, and links inside it are never followed. A link to
+        // the file system's root is no folder to search.
+        const auto resolved = resolvedPath(root_);
+        if (!resolved || (*resolved == "/" && root_ != "/")) {
+            return {};
+        }
+        const int descriptor = ::open(resolved->c_str(), folderOpenFlags);
         if (descriptor < 0) {
             return {};
         }

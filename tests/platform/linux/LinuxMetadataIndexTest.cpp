@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxMetadataIndex.h"
 
+#include "platform/core/RealScheduler.h"
 #include "platform/desktop/UniformTypes.h"
 #include "platform/linux/RecentlyUsedFiles.h"
 #include "support/TemporaryFolder.h"
@@ -7,9 +8,13 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sys/stat.h>
+#include <thread>
 
 namespace tarvello::platform {
 namespace {
@@ -103,6 +108,59 @@ TEST_F(LinuxMetadataIndexTest, TheWalkIndexesWhatAQueryMayFindAndNothingElse) {
     rules.maximumItems = 1000;
     EXPECT_THAT(relativePaths(walkFolderForMetadata(folder.path(), rules, {})),
                 Not(Contains("a/report.pdf")));
+}
+
+TEST_F(LinuxMetadataIndexTest, AScopeThatIsALinkIsSearchedUnderItsOwnPath) {
+    touch("elsewhere/Documents/plan.txt");
+    std::filesystem::create_directory_symlink("/", folder / "elsewhere/Documents/root");
+    std::filesystem::create_directory_symlink(folder / "elsewhere",
+                                              folder / "elsewhere/Documents/up");
+    std::filesystem::create_directory_symlink(folder / "elsewhere/Documents", folder / "Documents");
+    std::filesystem::create_directory_symlink("/", folder / "toRoot");
+    std::filesystem::create_symlink(folder / "loopA", folder / "loopB");
+    std::filesystem::create_symlink(folder / "loopB", folder / "loopA");
+
+    EXPECT_THAT(relativePaths(walkFolderForMetadata(folder / "Documents", {}, {})),
+                ElementsAre("Documents/plan.txt"))
+        << "found under the scope's own path; links inside it are not followed";
+    for (const char* scope : {"toRoot", "loopA", "missing"}) {
+        EXPECT_TRUE(walkFolderForMetadata(folder / scope, {}, {}).empty()) << scope;
+    }
+}
+
+// Two queries for a folder no table covers yet walk it once: the second waits for the first.
+TEST(LinuxMetadataIndexWalkTest, TwoQueriesForANewFolderWalkItOnce) {
+    platform::ScopedScheduler installed(std::make_shared<RealScheduler>());
+    testing::TemporaryFolder folder;
+    std::ofstream(folder / "one.txt") << "x";
+    std::atomic<int> walks{0};
+    std::promise<void> firstWalkStarted;
+    std::promise<void> secondQueryStarted;
+    auto secondStarted = secondQueryStarted.get_future().share();
+    auto index = LinuxMetadataIndex::make({}, [&] {
+        if (walks++ == 0) {
+            firstWalkStarted.set_value();
+            // Until the second query has had its chance to walk the folder as well.
+            secondStarted.wait();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return std::map<std::string, Date>{};
+    });
+    auto count = [&] {
+        auto query = index->createQuery(R"(kMDItemFSName = "*.txt")", {}, std::nullopt);
+        query->setSearchScope({folder.path()});
+        EXPECT_TRUE(query->execute());
+        return query->resultCount();
+    };
+    std::size_t first = 0;
+    std::thread firstQuery([&] { first = count(); });
+    firstWalkStarted.get_future().wait();
+    secondQueryStarted.set_value();
+    EXPECT_EQ(count(), 1u);
+    firstQuery.join();
+    EXPECT_EQ(first, 1u);
+    EXPECT_EQ(index->walkCount(), 1);
+    EXPECT_EQ(walks, 1);
 }
 
 TEST_F(LinuxMetadataIndexTest, LastUseComesFromTheRecentlyUsedList) {
