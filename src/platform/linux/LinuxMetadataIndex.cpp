@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxMetadataIndex.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Scheduler.h"
 #include "platform/fs/Paths.h"
 #include "platform/linux/RecentlyUsedFiles.h"
 
@@ -82,25 +83,54 @@ TableMetadataQuery::Tables LinuxMetadataIndex::tablesFor(const std::vector<std::
 
 std::shared_ptr<const std::vector<MetadataItem>>
 LinuxMetadataIndex::tableFor(const std::string& folder) {
-    {
-        std::lock_guard lock(mutex_);
-        for (auto& [root, table] : tables_) {
-            if (!isPathInside(folder, root)) {
-                continue;
-            }
-            const bool isOld = table.isStale || uptime() - table.builtAt > defaultMaximumAge;
-            if (isOld && !table.isRewalkQueued) {
-                table.isRewalkQueued = true;
-                walkQueue_.async([weak = weak_from_this(), root = root] {
-                    if (auto self = weak.lock()) {
-                        self->walk(root);
-                    }
-                });
-            }
-            return table.items;
+    std::unique_lock lock(mutex_);
+    const auto isBeingWalked = [&] {
+        return std::any_of(walking_.begin(), walking_.end(),
+                           [&](const std::string& root) { return isPathInside(folder, root); });
+    };
+    for (;;) {
+        if (auto items = coveringTable(folder)) {
+            return items;
         }
+        if (!isBeingWalked()) {
+            break;
+        }
+        // Another query walks this folder (or one holding it) already: its table answers both.
+        Scheduler::current().waitUntil(
+            lock, walkFinished_, [&] { return !isBeingWalked(); }, -1);
     }
+    walking_.push_back(folder);
+    lock.unlock();
+    struct Finished {
+        LinuxMetadataIndex& index;
+        const std::string& folder;
+        ~Finished() {
+            std::lock_guard lock(index.mutex_);
+            std::erase(index.walking_, folder);
+            index.walkFinished_.notify_all();
+        }
+    } finished{*this, folder};
     return walk(folder);
+}
+
+std::shared_ptr<const std::vector<MetadataItem>>
+LinuxMetadataIndex::coveringTable(const std::string& folder) {
+    for (auto& [root, table] : tables_) {
+        if (!isPathInside(folder, root)) {
+            continue;
+        }
+        const bool isOld = table.isStale || uptime() - table.builtAt > defaultMaximumAge;
+        if (isOld && !table.isRewalkQueued) {
+            table.isRewalkQueued = true;
+            walkQueue_.async([weak = weak_from_this(), root = root] {
+                if (auto self = weak.lock()) {
+                    self->walk(root);
+                }
+            });
+        }
+        return table.items;
+    }
+    return nullptr;
 }
 
 std::shared_ptr<const std::vector<MetadataItem>>

@@ -4,6 +4,7 @@
 #include "platform/desktop/MetadataQuery.h"
 #include "platform/linux/LinuxFileWalk.h"
 
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -58,6 +59,8 @@ private:
 
     TableMetadataQuery::Tables tablesFor(const std::vector<std::string>& folders);
     std::shared_ptr<const std::vector<MetadataItem>> tableFor(const std::string& folder);
+    // The table holding the folder, a walk queued when it is old; null when none does. Locked.
+    std::shared_ptr<const std::vector<MetadataItem>> coveringTable(const std::string& folder);
     std::shared_ptr<const std::vector<MetadataItem>> walk(const std::string& folder);
 
     mutable std::mutex mutex_;
@@ -65,6 +68,8 @@ private:
     LastUsedDates lastUsedDates_;
     RulesProvider rulesProvider_;
     std::map<std::string, Table> tables_;
+    std::vector<std::string> walking_; // folders a query is walking for the first time
+    std::condition_variable walkFinished_;
     int walks_ = 0;
     DispatchQueue walkQueue_;
 };
