@@ -41,6 +41,7 @@ public:
     LauncherApplicationRankingMetricsMap rankingMetrics();
 
     const LauncherPreparedApplications& list() const { return *list_; }
+    const std::shared_ptr<const LauncherPreparedApplications>& shared() const { return list_; }
 
 private:
     using PreparedQuery = LauncherNameMatcher::PreparedQuery;

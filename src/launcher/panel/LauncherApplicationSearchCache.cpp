@@ -4,9 +4,8 @@
 #include "platform/core/Scheduler.h"
 #include "platform/text/CurrentLocale.h"
 
-#include <condition_variable>
-#include <exception>
 #include <mutex>
+#include <utility>
 
 namespace tarvello {
 
@@ -14,79 +13,56 @@ using Items = LauncherApplicationSearchCache::Items;
 
 namespace {
 
-const Items noItems;
-
-Items candidates(Items catalog, const Items& index) {
+Items candidates(const Items& catalog, const Items& index) {
     if (index.empty())
         return catalog;
-    catalog.insert(catalog.end(), index.begin(), index.end());
-    return LauncherApplicationIndex::uniqueItemsByIdentity(catalog);
+    Items items = catalog;
+    items.insert(items.end(), index.begin(), index.end());
+    return LauncherApplicationIndex::uniqueItemsByIdentity(items);
+}
+
+bool isUnderCurrentLocale(const LauncherPreparedApplications& list) {
+    return list.locale() == platform::currentLocaleIdentifier();
 }
 
 } // namespace
 
-// One list's preparation, shared by the lists asking for it and held weakly by its background
-// task. Whoever starts first prepares it; a search that needs it meanwhile waits.
+// One list's preparation, shared by the slots wanting it and held weakly by its background
+// task, so that a list no longer wanted is never prepared.
 class LauncherApplicationSearchCache::Preparation {
 public:
-    Preparation(Items catalog, Items index)
-        : catalog_(std::move(catalog)), index_(std::move(index)) {}
+    Preparation(Key key, std::shared_ptr<const Items> catalog, std::shared_ptr<const Items> index)
+        : key(key), catalog_(std::move(catalog)), index_(std::move(index)) {}
 
-    // Prepares the list unless another thread has started to; false then.
-    bool run() {
-        Items catalog;
-        Items index;
-        {
-            std::lock_guard lock(mutex_);
-            if (started_)
-                return false;
-            started_ = true;
-            catalog = std::move(catalog_);
-            index = std::move(index_);
-        }
+    void run() {
         std::shared_ptr<const LauncherPreparedApplications> list;
-        std::exception_ptr failure;
         try {
-            list = LauncherPreparedApplications::prepare(candidates(std::move(catalog), index));
+            list = LauncherPreparedApplications::prepare(candidates(*catalog_, *index_));
         } catch (...) {
-            failure = std::current_exception(); // the search that needs the list sees it
+            // The newest list that was prepared keeps answering.
         }
         std::lock_guard lock(mutex_);
+        catalog_.reset();
+        index_.reset();
         list_ = std::move(list);
-        failure_ = failure;
         finished_ = true;
-        finishedCondition_.notify_all();
-        return true;
     }
 
-    // The prepared list: prepared here when nothing has started, else once that is done.
-    std::shared_ptr<const LauncherPreparedApplications> list() {
-        run();
-        std::unique_lock lock(mutex_);
-        platform::Scheduler::current().waitUntil(
-            lock, finishedCondition_, [this] { return finished_; }, -1);
-        if (failure_)
-            std::rethrow_exception(failure_);
-        return list_;
-    }
-
-    // The list once prepared, else null.
-    const LauncherPreparedApplications* finishedList() const {
+    // Whether it ran, and its list then (null when it failed).
+    std::optional<std::shared_ptr<const LauncherPreparedApplications>> finished() const {
         std::lock_guard lock(mutex_);
-        return list_.get();
+        return finished_ ? std::optional(list_) : std::nullopt;
     }
 
+    const Key key;
     bool isQueued = false; // main thread only
 
 private:
     mutable std::mutex mutex_;
-    std::condition_variable finishedCondition_;
-    Items catalog_;
-    Items index_;
-    bool started_ = false;
+    std::shared_ptr<const Items> catalog_;
+    std::shared_ptr<const Items> index_;
     bool finished_ = false;
     std::shared_ptr<const LauncherPreparedApplications> list_;
-    std::exception_ptr failure_;
 };
 
 LauncherApplicationSearchCache::LauncherApplicationSearchCache(std::function<void()> didPrepare)
@@ -101,75 +77,110 @@ const platform::DispatchQueue& LauncherApplicationSearchCache::preparationQueue(
     return queue;
 }
 
-bool LauncherApplicationSearchCache::holds(const std::optional<List>& list, const Items& catalog,
-                                           const Items& index) {
-    return list && list->catalog == catalog && list->index == index;
-}
-
-namespace {
-
-// Names are folded under the locale of their preparation: none other can search them.
-enum class Readiness { pending, current, otherLocale };
-
-Readiness readiness(const LauncherPreparedApplications* prepared) {
-    if (!prepared)
-        return Readiness::pending;
-    return prepared->locale() == platform::currentLocaleIdentifier() ? Readiness::current
-                                                                     : Readiness::otherLocale;
-}
-
-} // namespace
-
-bool LauncherApplicationSearchCache::isReady(const List& list) {
-    return readiness(list.preparation->finishedList()) == Readiness::current;
-}
-
-LauncherApplicationSearchCache::List& LauncherApplicationSearchCache::ask(std::optional<List>& slot,
-                                                                          const Items& catalog,
-                                                                          const Items& index) {
-    const auto reusable = [&](const std::optional<List>& list) {
-        return holds(list, catalog, index) &&
-               readiness(list->preparation->finishedList()) != Readiness::otherLocale;
-    };
-    if (reusable(slot))
-        return *slot;
-    // Without index items both lists hold the same items: one preparation serves them.
-    const auto& other = &slot == &rankedList_ ? searchedList_ : rankedList_;
-    auto preparation =
-        reusable(other) ? other->preparation : std::make_shared<Preparation>(catalog, index);
-    slot = List{catalog, index, std::move(preparation), nullptr, {}};
-    return *slot;
-}
-
 void LauncherApplicationSearchCache::prepare(const Items& catalog, const Items& index,
                                              bool searching) {
+    // Items arrive seldom, keystrokes often: contents are compared here, once per arrival.
+    if (catalog != *catalog_) {
+        catalog_ = std::make_shared<const Items>(catalog);
+        ++catalogGeneration_;
+    }
+    if (index != *index_) {
+        index_ = std::make_shared<const Items>(index);
+        ++indexGeneration_;
+    }
+    const Key ranked{catalogGeneration_, 0};
+    const Key searched{catalogGeneration_, index_->empty() ? 0 : indexGeneration_};
     for (const bool search : {searching, !searching}) {
-        const auto& listIndex = search ? index : noItems;
-        if (catalog.empty() && listIndex.empty())
-            continue;
-        auto& list = ask(listFor(search), catalog, listIndex);
-        if (!isReady(list) && !list.preparation->isQueued)
-            prepareInBackground(list.preparation);
+        if (search)
+            want(searchedSlot_, searched, catalog_->empty() && index_->empty());
+        else
+            want(rankedSlot_, ranked, catalog_->empty());
     }
 }
 
-bool LauncherApplicationSearchCache::isPrepared(const Items& catalog, const Items& index,
-                                                bool searching) const {
-    const auto& listIndex = searching ? index : noItems;
-    if (catalog.empty() && listIndex.empty())
+void LauncherApplicationSearchCache::want(Slot& slot, Key key, bool empty) {
+    promote(slot);
+    slot.wanted = key;
+    slot.wantsNothing = empty;
+    const bool isReady =
+        slot.ready && slot.ready->key == key && isUnderCurrentLocale(slot.ready->search->list());
+    if (empty || isReady) {
+        slot.pending.reset();
+        return;
+    }
+    if (slot.pending && slot.pending->key == key)
+        return;
+    // Without index items both slots want one list: one preparation serves them.
+    auto& other = &slot == &rankedSlot_ ? searchedSlot_ : rankedSlot_;
+    if (other.ready && other.ready->key == key &&
+        isUnderCurrentLocale(other.ready->search->list())) {
+        slot.pending.reset();
+        slot.ready = std::make_shared<ReadyList>(ReadyList{
+            key, std::make_unique<LauncherApplicationSearch>(other.ready->search->shared()),
+            other.ready->entries});
+        return;
+    }
+    if (other.pending && other.pending->key == key) {
+        slot.pending = other.pending;
+        return;
+    }
+    slot.pending = std::make_shared<Preparation>(
+        key, catalog_, key.index == 0 ? std::make_shared<const Items>() : index_);
+    prepareInBackground(slot.pending);
+}
+
+void LauncherApplicationSearchCache::promote(Slot& slot) {
+    if (!slot.pending)
+        return;
+    auto finished = slot.pending->finished();
+    if (!finished)
+        return;
+    auto key = slot.pending->key;
+    slot.pending.reset();
+    if (!*finished)
+        return;
+    // The other slot may already have made a search of the same prepared list.
+    auto& other = &slot == &rankedSlot_ ? searchedSlot_ : rankedSlot_;
+    if (other.ready && &other.ready->search->list() == finished->get()) {
+        slot.ready = std::make_shared<ReadyList>(ReadyList{
+            key, std::make_unique<LauncherApplicationSearch>(*finished), other.ready->entries});
+        return;
+    }
+    const auto count = (*finished)->items().size();
+    slot.ready = std::make_shared<ReadyList>(
+        ReadyList{key, std::make_unique<LauncherApplicationSearch>(std::move(*finished)),
+                  std::vector<std::optional<LauncherGridEntry>>(count)});
+}
+
+bool LauncherApplicationSearchCache::isPrepared(bool searching) {
+    auto& slot = slotFor(searching);
+    promote(slot);
+    if (slot.wantsNothing)
         return true;
-    const auto& list = searching ? searchedList_ : rankedList_;
-    return holds(list, catalog, listIndex) && isReady(*list);
+    if (!slot.ready || slot.ready->key != slot.wanted)
+        return false;
+    if (isUnderCurrentLocale(slot.ready->search->list()))
+        return true;
+    // Names are folded under the locale of their preparation: another one prepares again.
+    if (!slot.pending) {
+        const bool searched = &slot == &searchedSlot_ && slot.wanted.index != 0;
+        slot.pending = std::make_shared<Preparation>(
+            slot.wanted, catalog_, searched ? index_ : std::make_shared<const Items>());
+        prepareInBackground(slot.pending);
+    }
+    return false;
 }
 
 void LauncherApplicationSearchCache::prepareInBackground(
     const std::shared_ptr<Preparation>& preparation) {
     preparation->isQueued = true;
     preparationQueue().async([wanted = std::weak_ptr(preparation), owner = std::weak_ptr(owner_)] {
-        // Gone when other lists were asked for since, or taken by a search first.
+        // Gone when other lists were wanted since.
         auto preparation = wanted.lock();
-        if (!preparation || !preparation->run())
+        if (!preparation)
             return;
+        preparation->run();
+        preparation.reset();
         platform::MainQueue::async([owner] {
             if (auto alive = owner.lock(); alive && alive->didPrepare)
                 alive->didPrepare();
@@ -177,17 +188,22 @@ void LauncherApplicationSearchCache::prepareInBackground(
     });
 }
 
-LauncherApplicationSearch& LauncherApplicationSearchCache::searchOf(List& list) {
-    if (!list.search) {
-        auto prepared = list.preparation->list();
-        list.entries.assign(prepared->items().size(), std::nullopt);
-        list.search = std::make_unique<LauncherApplicationSearch>(std::move(prepared));
-    }
-    return *list.search;
+LauncherApplicationSearchCache::ReadyList*
+LauncherApplicationSearchCache::answeringList(bool searching) {
+    auto& slot = slotFor(searching);
+    isPrepared(searching);
+    if (slot.wantsNothing)
+        return nullptr;
+    if (slot.ready)
+        return slot.ready.get();
+    // A search before its list is first ready answers from the catalog's items alone.
+    auto& other = slotFor(!searching);
+    isPrepared(!searching);
+    return other.ready && !other.wantsNothing ? other.ready.get() : nullptr;
 }
 
 std::vector<LauncherGridEntry> LauncherApplicationSearchCache::entriesOf(
-    List& list, const std::vector<const LauncherApplicationItem*>& items) {
+    ReadyList& list, const std::vector<const LauncherApplicationItem*>& items) {
     const auto& prepared = list.search->list();
     const auto* first = prepared.items().data();
     std::vector<LauncherGridEntry> entries;
@@ -202,23 +218,16 @@ std::vector<LauncherGridEntry> LauncherApplicationSearchCache::entriesOf(
     return entries;
 }
 
-std::vector<LauncherGridEntry> LauncherApplicationSearchCache::ranked(const Items& items) {
-    if (items.empty())
-        return {};
-    auto& list = ask(rankedList_, items, noItems);
-    auto& search = searchOf(list);
-    return entriesOf(list, search.ranked());
+std::vector<LauncherGridEntry> LauncherApplicationSearchCache::ranked() {
+    auto* list = answeringList(false);
+    return list ? entriesOf(*list, list->search->ranked()) : std::vector<LauncherGridEntry>{};
 }
 
 std::vector<LauncherGridEntry> LauncherApplicationSearchCache::matching(const std::string& query,
-                                                                        const Items& catalog,
-                                                                        const Items& index,
                                                                         std::size_t limit) {
-    if (catalog.empty() && index.empty())
-        return {};
-    auto& list = ask(searchedList_, catalog, index);
-    auto& search = searchOf(list);
-    return entriesOf(list, search.search(query, limit));
+    auto* list = answeringList(true);
+    return list ? entriesOf(*list, list->search->search(query, limit))
+                : std::vector<LauncherGridEntry>{};
 }
 
 } // namespace tarvello

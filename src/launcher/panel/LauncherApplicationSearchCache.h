@@ -6,6 +6,7 @@
 #include "platform/core/DispatchQueue.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,9 +17,10 @@ namespace tarvello {
 
 // The Launcher grid's application entries for a query, from lists prepared once while they
 // stay the same: the catalog's applications alone (the empty query's) and together with the
-// application index's (a search's). New lists are prepared off the main thread as soon as they
-// arrive, so that neither a keystroke nor the arrival walks the file system or folds names on
-// it. The orders are those of the application index's ranking and search. Main thread.
+// application index's (a search's). Lists are prepared off the main thread when they arrive;
+// until a new one is ready, queries are answered from the newest list that is, so a keystroke
+// never prepares, waits or walks the file system. The orders are those of the application
+// index's ranking and search. Main thread.
 class LauncherApplicationSearchCache final {
 public:
     using Items = std::vector<LauncherApplicationItem>;
@@ -32,49 +34,61 @@ public:
     // Where lists are prepared: "co.morvane.Tarvello.launcher-application-search".
     static const platform::DispatchQueue& preparationQueue();
 
-    // Starts preparing the lists of these items that are not prepared yet, the one a search
-    // (`searching`) or the empty query needs first. A list no longer asked for is dropped
-    // before it is prepared.
+    // New items arrived: the lists of these items are wanted from now on and prepared off the
+    // main thread, the one a search (`searching`) or the empty query needs first. Items equal to
+    // the ones wanted already start nothing. A list no longer wanted is dropped unprepared.
     void prepare(const Items& catalog, const Items& index, bool searching);
-    // Whether the entries of a search (or of the empty query) need no preparation now.
-    bool isPrepared(const Items& catalog, const Items& index, bool searching) const;
+    // Whether the list a search (or the empty query) wants is the one its answers come from.
+    bool isPrepared(bool searching);
 
     // Every item ranked, each selection key once: the empty query's entries.
-    std::vector<LauncherGridEntry> ranked(const Items& items);
+    std::vector<LauncherGridEntry> ranked();
     // The best `limit` matches of a non-empty query among the catalog's items and, when it has
     // answered, the application index's (the catalog's item wins for one identity).
-    std::vector<LauncherGridEntry> matching(const std::string& query, const Items& catalog,
-                                            const Items& index, std::size_t limit);
+    std::vector<LauncherGridEntry> matching(const std::string& query, std::size_t limit);
 
 private:
     class Preparation;
-    struct List {
-        Items catalog;
-        Items index;
-        std::shared_ptr<Preparation> preparation;
-        std::unique_ptr<LauncherApplicationSearch> search; // made at first use
+    // Which items a list holds: a new generation whenever the catalog's or the index's items
+    // change, so that a list is told apart by these numbers, never by comparing its items.
+    struct Key {
+        std::uint64_t catalog = 0;
+        std::uint64_t index = 0; // 0: the catalog's items alone
+        bool operator==(const Key&) const = default;
+    };
+    struct ReadyList {
+        Key key;
+        std::unique_ptr<LauncherApplicationSearch> search;
         // An entry per prepared item, made on first use.
         std::vector<std::optional<LauncherGridEntry>> entries;
+    };
+    struct Slot {
+        Key wanted;
+        bool wantsNothing = true; // no items at all
+        std::shared_ptr<ReadyList> ready;
+        std::shared_ptr<Preparation> pending;
     };
     struct Owner {
         std::function<void()> didPrepare;
     };
 
-    static bool holds(const std::optional<List>& list, const Items& catalog, const Items& index);
-    // Prepared under the current locale.
-    static bool isReady(const List& list);
-    std::optional<List>& listFor(bool searching) { return searching ? searchedList_ : rankedList_; }
-    // The list of these items in `slot`, with a new preparation when it holds other items.
-    List& ask(std::optional<List>& slot, const Items& catalog, const Items& index);
+    Slot& slotFor(bool searching) { return searching ? searchedSlot_ : rankedSlot_; }
+    // Takes a finished preparation as the slot's ready list.
+    void promote(Slot& slot);
+    void want(Slot& slot, Key key, bool empty);
     void prepareInBackground(const std::shared_ptr<Preparation>& preparation);
-    // The list's search, prepared here first when nothing has prepared it yet.
-    LauncherApplicationSearch& searchOf(List& list);
+    // The list a query is answered from: the slot's newest ready one, else the other slot's.
+    ReadyList* answeringList(bool searching);
     std::vector<LauncherGridEntry>
-    entriesOf(List& list, const std::vector<const LauncherApplicationItem*>& items);
+    entriesOf(ReadyList& list, const std::vector<const LauncherApplicationItem*>& items);
 
     std::shared_ptr<Owner> owner_;
-    std::optional<List> rankedList_;
-    std::optional<List> searchedList_;
+    std::shared_ptr<const Items> catalog_ = std::make_shared<const Items>();
+    std::shared_ptr<const Items> index_ = std::make_shared<const Items>();
+    std::uint64_t catalogGeneration_ = 0;
+    std::uint64_t indexGeneration_ = 0;
+    Slot rankedSlot_;
+    Slot searchedSlot_;
 };
 
 } // namespace tarvello

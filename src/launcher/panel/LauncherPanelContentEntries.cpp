@@ -40,11 +40,18 @@ std::string LauncherPanelContentModel::normalizedQuery(std::string_view text) {
 
 void LauncherPanelContentModel::recomputeVisibleEntries(bool preserveOrder,
                                                         bool forceFirstSelection) {
-    // Whatever waited for prepared lists is shown now: they are prepared here if need be.
-    const auto awaited = std::exchange(awaitedEntries_, std::nullopt);
+    const auto query = normalizedQuery();
+    // Answers come from the newest prepared lists. Entries that wait for a newer one go on
+    // waiting: the grid shows them once, when it is ready.
+    std::optional<AwaitedEntries> awaited;
+    if (activeTab != LauncherContentTab::applications ||
+        applicationSearchCache_.isPrepared(!query.empty())) {
+        awaited = std::exchange(awaitedEntries_, std::nullopt);
+    } else if (!awaitedEntries_) {
+        awaitedEntries_ = AwaitedEntries{};
+    }
     if (awaited && awaited->endsLoading)
         isLoading_ = false;
-    const auto query = normalizedQuery();
     std::vector<LauncherGridEntry> previousEntries;
     std::optional<std::string> previousKey;
     if (preserveOrder) {
@@ -57,10 +64,8 @@ void LauncherPanelContentModel::recomputeVisibleEntries(bool preserveOrder,
     if (activeTab == LauncherContentTab::files) {
         entries = updateFileEntries(query);
     } else {
-        entries = query.empty()
-                      ? applicationSearchCache_.ranked(snapshot_.applications)
-                      : applicationSearchCache_.matching(query, snapshot_.applications,
-                                                         allApplications_, applicationSearchLimit);
+        entries = query.empty() ? applicationSearchCache_.ranked()
+                                : applicationSearchCache_.matching(query, applicationSearchLimit);
     }
     visibleEntries_ = std::move(entries);
     keepLockedEntryOrder(previousEntries, previousKey, previousPage);
@@ -80,15 +85,14 @@ void LauncherPanelContentModel::awaitApplicationLists(AwaitedEntries awaited) {
     }
     awaitedEntries_ = awaited;
     if (activeTab != LauncherContentTab::applications ||
-        applicationSearchCache_.isPrepared(snapshot_.applications, allApplications_, searching)) {
+        applicationSearchCache_.isPrepared(searching)) {
         applyAwaitedEntries();
     }
 }
 
 void LauncherPanelContentModel::applicationListsPrepared() {
-    if (awaitedEntries_ &&
-        applicationSearchCache_.isPrepared(snapshot_.applications, allApplications_,
-                                           !normalizedQuery().empty())) {
+    if (awaitedEntries_ && (activeTab != LauncherContentTab::applications ||
+                            applicationSearchCache_.isPrepared(!normalizedQuery().empty()))) {
         applyAwaitedEntries();
     }
 }

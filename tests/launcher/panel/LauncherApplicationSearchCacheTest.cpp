@@ -1,12 +1,16 @@
 #include "launcher/panel/LauncherApplicationSearchCache.h"
 
 #include "PreparationCounter.h"
+#include "launcher/catalog/LauncherApplicationIndex.h"
 #include "platform/core/RealScheduler.h"
 #include "platform/text/CurrentLocale.h"
 #include "support/RealWaits.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace tarvello {
 namespace {
@@ -27,36 +31,15 @@ std::vector<std::string> titles(const std::vector<LauncherGridEntry>& entries) {
     return names;
 }
 
-TEST(LauncherApplicationSearchCacheTest, AnswersAsTheIndexDoesAndFollowsChangedLists) {
-    testing::TestEnvironment env;
-    LauncherApplicationSearchCache cache;
-    std::vector<LauncherApplicationItem> catalog{application("Mail"), application("Maps"),
-                                                 application("Notes")};
-    const auto ranked = cache.ranked(catalog);
-    std::vector<std::string> expected;
-    for (const auto& item : LauncherApplicationIndex::rankedApplications(catalog))
-        expected.push_back(LauncherGridEntry::application(item).displayTitle());
-    EXPECT_EQ(titles(ranked), expected);
-    EXPECT_EQ(ranked.front().selectionKey(),
-              LauncherGridEntry::application(*ranked.front().applicationItem()).selectionKey());
-
-    EXPECT_EQ(titles(cache.matching("ma", catalog, {}, 40)),
-              (std::vector<std::string>{"Mail", "Maps"}));
-    EXPECT_EQ(cache.matching("ma", catalog, {}, 1).size(), 1u);
-    catalog[1] = application("Music");
-    EXPECT_EQ(titles(cache.matching("m", catalog, {}, 40)),
-              (std::vector<std::string>{"Mail", "Music"}))
-        << "a new list is prepared again";
-    // The index's items join the search; one the catalog has already counts once.
-    EXPECT_EQ(titles(cache.matching("ma", catalog, {application("Mail"), application("Maps")}, 40)),
-              (std::vector<std::string>{"Mail", "Maps"}));
-}
-
-class LauncherApplicationSearchCacheBackgroundTest : public ::testing::Test {
+class LauncherApplicationSearchCacheTest : public ::testing::Test {
 protected:
     platform::TestScheduler& scheduler() { return env.scheduler(); }
     std::size_t pendingPreparations() {
         return scheduler().pendingTaskCount(LauncherApplicationSearchCache::preparationQueue());
+    }
+    void prepared(const Items& catalog, const Items& index, bool searching) {
+        cache.prepare(catalog, index, searching);
+        scheduler().runUntilIdle();
     }
 
     testing::TestEnvironment env;
@@ -66,36 +49,68 @@ protected:
     const Items catalog{application("Mail"), application("Maps"), application("Notes")};
 };
 
-TEST_F(LauncherApplicationSearchCacheBackgroundTest, ListsArePreparedOffTheMainThreadOnce) {
+TEST_F(LauncherApplicationSearchCacheTest, AnswersAsTheIndexDoesAndFollowsChangedLists) {
+    prepared(catalog, {}, false);
+    const auto ranked = cache.ranked();
+    std::vector<std::string> expected;
+    for (const auto& item : LauncherApplicationIndex::rankedApplications(catalog))
+        expected.push_back(LauncherGridEntry::application(item).displayTitle());
+    EXPECT_EQ(titles(ranked), expected);
+    EXPECT_EQ(ranked.front().selectionKey(),
+              LauncherGridEntry::application(*ranked.front().applicationItem()).selectionKey());
+    EXPECT_EQ(titles(cache.matching("ma", 40)), (Names{"Mail", "Maps"}));
+    EXPECT_EQ(cache.matching("ma", 1).size(), 1u);
+
+    auto changed = catalog;
+    changed[1] = application("Music");
+    prepared(changed, {}, true);
+    EXPECT_EQ(titles(cache.matching("m", 40)), (Names{"Mail", "Music"}));
+    // The index's items join the search; one the catalog has already counts once.
+    prepared(changed, {application("Mail"), application("Maps")}, true);
+    EXPECT_EQ(titles(cache.matching("ma", 40)), (Names{"Mail", "Maps"}));
+    EXPECT_EQ(titles(cache.ranked()), (Names{"Mail", "Music", "Notes"}));
+}
+
+TEST_F(LauncherApplicationSearchCacheTest, ListsArePreparedOffTheMainThreadOnce) {
     cache.prepare(catalog, {}, false);
     cache.prepare(catalog, {}, false);
-    EXPECT_FALSE(cache.isPrepared(catalog, {}, false));
+    EXPECT_FALSE(cache.isPrepared(false));
+    EXPECT_TRUE(cache.ranked().empty()) << "nothing prepared yet: nothing to answer from";
     EXPECT_EQ(pendingPreparations(), 1u) << "without index items one list serves both queries";
     scheduler().runUntilIdle();
     EXPECT_EQ(didPrepare, 1);
-    EXPECT_TRUE(cache.isPrepared(catalog, {}, false));
-    EXPECT_TRUE(cache.isPrepared(catalog, {}, true));
-    EXPECT_EQ(titles(cache.ranked(catalog)), (Names{"Mail", "Maps", "Notes"}));
-    EXPECT_EQ(titles(cache.matching("ma", catalog, {}, 40)), (Names{"Mail", "Maps"}));
+    EXPECT_TRUE(cache.isPrepared(false));
+    EXPECT_TRUE(cache.isPrepared(true));
+    EXPECT_EQ(titles(cache.ranked()), (Names{"Mail", "Maps", "Notes"}));
+    EXPECT_EQ(titles(cache.matching("ma", 40)), (Names{"Mail", "Maps"}));
 
     // The index's items make a search's list of their own; the empty query's stays prepared.
     const Items index{application("Maps"), application("Mango")};
     cache.prepare(catalog, index, true);
-    EXPECT_TRUE(cache.isPrepared(catalog, index, false));
-    EXPECT_FALSE(cache.isPrepared(catalog, index, true));
+    EXPECT_TRUE(cache.isPrepared(false));
+    EXPECT_FALSE(cache.isPrepared(true));
+    EXPECT_EQ(titles(cache.matching("ma", 40)), (Names{"Mail", "Maps"}))
+        << "answered from the newest prepared list meanwhile";
     scheduler().runUntilIdle();
-    EXPECT_EQ(titles(cache.matching("ma", catalog, index, 40)), (Names{"Mail", "Mango", "Maps"}));
+    EXPECT_EQ(titles(cache.matching("ma", 40)), (Names{"Mail", "Mango", "Maps"}));
+    // Equal items arriving again (a copy, not the same vector) start nothing.
+    const Items sameIndex = index;
+    cache.prepare(Items(catalog), sameIndex, true);
+    EXPECT_EQ(pendingPreparations(), 0u);
     EXPECT_EQ(counter->offMainThread, 2);
-    EXPECT_EQ(counter->onMainThread, 0);
 
-    // Names are folded under the locale of their preparation: another locale prepares again.
+    // Names are folded under the locale of their preparation: another locale prepares again,
+    // off the main thread, while the list of the old one answers.
     platform::ScopedLocaleOverride turkish("tr_TR");
-    EXPECT_FALSE(cache.isPrepared(catalog, index, true));
-    EXPECT_EQ(titles(cache.matching("not", catalog, index, 40)), Names{"Notes"});
-    EXPECT_EQ(counter->onMainThread, 1);
+    EXPECT_FALSE(cache.isPrepared(true));
+    EXPECT_EQ(titles(cache.matching("not", 40)), Names{"Notes"});
+    scheduler().runUntilIdle();
+    EXPECT_TRUE(cache.isPrepared(true));
+    EXPECT_EQ(counter->offMainThread, 3);
+    EXPECT_EQ(counter->onMainThread, 0);
 }
 
-TEST_F(LauncherApplicationSearchCacheBackgroundTest, ListsNoLongerAskedForAreDroppedUnprepared) {
+TEST_F(LauncherApplicationSearchCacheTest, ListsNoLongerWantedAreDroppedUnprepared) {
     const Items changed{application("Mail"), application("Music")};
     scheduler().hold(LauncherApplicationSearchCache::preparationQueue());
     cache.prepare(catalog, {}, false);
@@ -105,43 +120,42 @@ TEST_F(LauncherApplicationSearchCacheBackgroundTest, ListsNoLongerAskedForAreDro
     scheduler().runUntilIdle();
     EXPECT_EQ(counter->offMainThread, 1) << "the first list was dropped before it was prepared";
     EXPECT_EQ(didPrepare, 1);
-    EXPECT_TRUE(cache.isPrepared(changed, {}, true));
-    EXPECT_EQ(titles(cache.matching("m", changed, {}, 40)), (Names{"Mail", "Music"}));
+    EXPECT_TRUE(cache.isPrepared(true));
+    EXPECT_EQ(titles(cache.matching("m", 40)), (Names{"Mail", "Music"}));
     EXPECT_EQ(counter->onMainThread, 0);
 }
 
-TEST_F(LauncherApplicationSearchCacheBackgroundTest, ASearchNeverWaitsForAPreparationNotStarted) {
-    scheduler().hold(LauncherApplicationSearchCache::preparationQueue());
-    cache.prepare(catalog, {}, true);
-    EXPECT_EQ(titles(cache.matching("no", catalog, {}, 40)), Names{"Notes"});
-    EXPECT_EQ(counter->onMainThread, 1) << "prepared by the search itself, as it needs it now";
-    scheduler().release(LauncherApplicationSearchCache::preparationQueue());
-    scheduler().runUntilIdle();
-    EXPECT_EQ(counter->offMainThread, 0) << "its task finds the list taken";
-    EXPECT_EQ(didPrepare, 0);
-}
-
-TEST_F(LauncherApplicationSearchCacheBackgroundTest, ASearchWaitsForAPreparationUnderWay) {
+TEST_F(LauncherApplicationSearchCacheTest, AKeystrokeNeverWaitsForAPreparationUnderWay) {
+    prepared(catalog, {}, true);
     counter->backgroundSeconds = 1;
-    cache.prepare(catalog, {}, true);
+    cache.prepare(catalog, {application("Mango")}, true);
     ASSERT_TRUE(scheduler().runPendingTask(LauncherApplicationSearchCache::preparationQueue()));
-    ASSERT_EQ(scheduler().parkedTaskCount(), 1u);
-    EXPECT_EQ(titles(cache.matching("ma", catalog, {}, 40)), (Names{"Mail", "Maps"}));
-    EXPECT_EQ(counter->offMainThread, 1);
-    EXPECT_EQ(counter->onMainThread, 0) << "the search waited instead of preparing again";
+    ASSERT_EQ(scheduler().parkedTaskCount(), 1u) << "the preparation is under way";
+    EXPECT_EQ(titles(cache.matching("ma", 40)), (Names{"Mail", "Maps"}));
+    EXPECT_FALSE(cache.isPrepared(true));
+    scheduler().runUntilIdle();
+    EXPECT_TRUE(cache.isPrepared(true));
+    EXPECT_EQ(titles(cache.matching("ma", 40)), (Names{"Mail", "Mango", "Maps"}));
+    EXPECT_EQ(counter->offMainThread, 2);
+    EXPECT_EQ(counter->onMainThread, 0);
 }
 
-// On real threads a search meets its list's preparation at any point: not started, under way or
-// done. It answers the same every time and prepares each list once.
-TEST(LauncherApplicationSearchCacheRealThreadsTest, ASearchMeetsThePreparationAtAnyPoint) {
+// On real threads a keystroke meets a preparation at any point: not started, under way or done.
+// It answers from the list prepared before or from the new one, never prepares, and each list
+// is prepared once.
+TEST(LauncherApplicationSearchCacheRealThreadsTest, AKeystrokeMeetsThePreparationAtAnyPoint) {
     auto scheduler = std::make_shared<platform::RealScheduler>();
     platform::ScopedScheduler installed(scheduler);
     testing::ScopedPreparationCounter counter;
     Items catalog;
     for (int number = 0; number < 200; ++number)
         catalog.push_back(application("Tool " + std::to_string(number)));
-    LauncherApplicationSearchCache cache;
-    const auto expected = titles(cache.matching("tool 1", catalog, {}, 40));
+    int didPrepare = 0;
+    LauncherApplicationSearchCache cache{[&] { ++didPrepare; }};
+    cache.prepare(catalog, {}, true);
+    testing::eventually([&] { return cache.isPrepared(true); }, "the first list prepared",
+                        [&] { scheduler->runDueMainWork(); });
+    const auto expected = titles(cache.matching("tool 1", 40));
     ASSERT_EQ(expected.size(), 40u);
 
     constexpr int rounds = 20;
@@ -149,11 +163,13 @@ TEST(LauncherApplicationSearchCacheRealThreadsTest, ASearchMeetsThePreparationAt
         catalog.back().name = "Zebra " + std::to_string(round); // a list never seen
         cache.prepare(catalog, {}, true);
         std::this_thread::sleep_for(std::chrono::microseconds(300 * (round % 4)));
-        EXPECT_EQ(titles(cache.matching("tool 1", catalog, {}, 40)), expected);
+        EXPECT_EQ(titles(cache.matching("tool 1", 40)), expected);
     }
-    testing::eventually(
-        [&] { return counter->onMainThread + counter->offMainThread == rounds + 1; },
-        "every list prepared once", [&] { scheduler->runDueMainWork(); });
+    testing::eventually([&] { return cache.isPrepared(true); }, "the last list prepared",
+                        [&] { scheduler->runDueMainWork(); });
+    EXPECT_EQ(titles(cache.matching("zebra", 40)), Names{"Zebra " + std::to_string(rounds - 1)});
+    EXPECT_EQ(counter->onMainThread, 0);
+    EXPECT_LE(counter->offMainThread, rounds + 1) << "no list prepared twice";
 }
 
 } // namespace

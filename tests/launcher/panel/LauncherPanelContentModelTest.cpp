@@ -195,21 +195,26 @@ TEST_F(LauncherPanelContentModelTest, NewApplicationsShowOncePreparedAndKeystrok
     EXPECT_EQ(counter->onMainThread, 0) << "neither the arrival nor a keystroke prepared here";
 }
 
-TEST_F(LauncherPanelContentModelTest, AKeystrokeBeforeThePreparationSearchesTheNewApplications) {
+TEST_F(LauncherPanelContentModelTest, KeystrokesAnswerFromThePreparedListUntilTheNewOneIsReady) {
     testing::ScopedPreparationCounter counter;
+    counter->backgroundSeconds = 0.5; // a preparation takes time, in virtual time
     present({app("Mail"), app("Maps")});
-    env.scheduler().hold(LauncherApplicationSearchCache::preparationQueue());
-    model.applySnapshot({app("Mail"), app("Maps"), app("Music")}, {}, true);
-    type("mu");
-    EXPECT_EQ(titles(), Names{"Music"});
-    EXPECT_EQ(counter->onMainThread, 1);
-
-    // The preparation's arrival changes nothing: its list was taken.
-    env.scheduler().release(LauncherApplicationSearchCache::preparationQueue());
+    type("m");
+    model.requestApplicationIndexIfNeeded();
+    // The index answers while a key is typed: its list is being prepared, under way.
+    services->indexRequests.at(0)({app("Mango"), app("Music")}, true);
+    ASSERT_TRUE(env.scheduler().runPendingTask(LauncherApplicationSearchCache::preparationQueue()));
     const int before = applied;
+    type("ma");
+    EXPECT_EQ(titles(), (Names{"Mail", "Maps"})) << "answered from the list prepared before";
+    EXPECT_EQ(applied, before + 1);
+
     env.scheduler().runUntilIdle();
-    EXPECT_EQ(applied, before);
-    EXPECT_EQ(counter->offMainThread, 1);
+    EXPECT_EQ(titles(), (Names{"Mail", "Mango", "Maps"}));
+    EXPECT_EQ(applied, before + 2) << "the grid refreshes once, when the new list is ready";
+    EXPECT_EQ(model.selectedEntryKey, key("Mail"));
+    EXPECT_EQ(counter->onMainThread, 0) << "the main thread never prepared a list";
+    EXPECT_EQ(counter->offMainThread, 2);
 }
 
 TEST_F(LauncherPanelContentModelTest, IndexResultsShowOncePreparedAndAnOutdatedAnswerIsDropped) {
