@@ -215,9 +215,15 @@ void LauncherPanelContentModel::requestApplicationIndexIfNeeded() {
     const bool searchesApplications = activeTab == LauncherContentTab::applications;
     if (services_->isDemoMode()) {
         isApplicationIndexInFlight_ = false;
+        // Once the snapshot's applications are the index's, a recompute here would only repeat
+        // the one of the keystroke or tab switch that asked.
+        if (std::exchange(demoIndexIsSnapshot_, true))
+            return;
         allApplications_ = snapshot_.applications;
         if (searchesApplications && !query.empty())
-            recomputeVisibleEntries(isLocked, false);
+            awaitApplicationLists({});
+        else
+            applicationSearchCache_.prepare(snapshot_.applications, allApplications_, false);
         return;
     }
     if (searchesApplications && !query.empty()) {

@@ -34,6 +34,7 @@ void LauncherPanelContentModel::resetAfterDismissal() {
     keyboardFocusArea = LauncherKeyboardFocusArea::grid;
     resetFileSearch();
     snapshot_ = LauncherSnapshot::empty();
+    demoIndexIsSnapshot_ = false;
     visibleEntries_.clear();
     visibleGridSlots_.clear();
     applicationGridLayout_.reset();
@@ -62,6 +63,7 @@ void LauncherPanelContentModel::applySnapshot(std::vector<LauncherApplicationIte
         return;
     }
     snapshot_ = LauncherSnapshot{std::move(applications), std::move(recentItems)};
+    demoIndexIsSnapshot_ = false;
     awaitApplicationLists({.endsLoading = true});
 }
 

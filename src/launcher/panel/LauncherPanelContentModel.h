@@ -239,6 +239,7 @@ private:
     std::vector<std::function<void()>> afterAwaitedEntries_;
     bool isApplicationIndexInFlight_ = false;
     bool hasRequestedApplicationIndex_ = false;
+    bool demoIndexIsSnapshot_ = false; // demo mode: `allApplications_` are the snapshot's
 
     std::vector<LauncherRecentItem> resolvedRecentItems_;
     std::optional<std::vector<LauncherRecentItem>> resolvedRecentSourceItems_;

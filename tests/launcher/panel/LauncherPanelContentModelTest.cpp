@@ -217,6 +217,24 @@ TEST_F(LauncherPanelContentModelTest, KeystrokesAnswerFromThePreparedListUntilTh
     EXPECT_EQ(counter->offMainThread, 2);
 }
 
+TEST_F(LauncherPanelContentModelTest, ADemoKeystrokeRecomputesTheEntriesOnce) {
+    services->demoMode = true;
+    env.process().setEnvironmentValue("TARVELLO_DEMO_MODE", "1");
+    present(makeDemoApplicationFixtures(std::nullopt).applications);
+    model.setSearchText("s");
+    model.requestApplicationIndexIfNeeded();
+    model.recomputeVisibleEntries(false, false);
+    env.scheduler().runUntilIdle();
+    for (const auto* text : {"sa", "saf"}) {
+        const int before = applied;
+        model.setSearchText(text);
+        model.requestApplicationIndexIfNeeded();
+        model.recomputeVisibleEntries(false, false);
+        env.scheduler().runUntilIdle();
+        EXPECT_EQ(applied, before + 1) << text;
+    }
+}
+
 TEST_F(LauncherPanelContentModelTest, IndexResultsShowOncePreparedAndAnOutdatedAnswerIsDropped) {
     testing::ScopedPreparationCounter counter;
     present({app("Mail"), app("Maps")});
