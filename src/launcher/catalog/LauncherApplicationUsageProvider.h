@@ -31,7 +31,8 @@ public:
     virtual std::shared_ptr<const LauncherApplicationUsageTable> learnedUsage() = 0;
 
     // The stored keys that count as usage of an installed application: by default its canonical
-    // path alone. May read the bundle; asked once per catalog snapshot, never while typing.
+    // path alone. May read the bundle; asked once per catalog snapshot, never while typing, from
+    // several threads at once for a long list.
     virtual std::set<std::string> usageKeys(const LauncherApplicationItem& item,
                                             const std::string& canonicalPath);
 

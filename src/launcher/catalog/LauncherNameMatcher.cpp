@@ -165,6 +165,11 @@ std::optional<LauncherNameMatcher::Form> plainForm(std::string_view text, const 
     return form == localeForm ? std::nullopt : std::optional(std::move(form));
 }
 
+std::shared_ptr<const LauncherNameMatcher::Form>
+sharedForm(std::optional<LauncherNameMatcher::Form> form) {
+    return form ? std::make_shared<const LauncherNameMatcher::Form>(std::move(*form)) : nullptr;
+}
+
 std::optional<Match> matchForms(const LauncherNameMatcher::Form& query,
                                 const LauncherNameMatcher::Form& name) {
     if (name.normalised.text.empty()) {
@@ -369,7 +374,7 @@ bool LauncherNameMatcher::PreparedQuery::narrows(const PreparedQuery& previous) 
 
 LauncherNameMatcher::PreparedName::PreparedName(std::string_view name, const std::string& locale)
     : localeForm_(makeForm(normalisedText(name, locale), true)),
-      plain_(plainForm(name, locale, localeForm_, true)) {
+      plain_(sharedForm(plainForm(name, locale, localeForm_, true))) {
     // Only letters the folding leaves beyond ASCII ("ł", "ø", "æ") spell differently in ASCII;
     // the transliteration is the costliest step of preparing a name.
     if (isPlainASCII(plain().normalised.text)) {
@@ -377,7 +382,7 @@ LauncherNameMatcher::PreparedName::PreparedName(std::string_view name, const std
     }
     auto latin = makeForm(normalisedText(platform::latinASCII(name), plainLocale), true);
     if (!(latin == plain())) {
-        latin_ = std::move(latin);
+        latin_ = std::make_shared<const Form>(std::move(latin));
     }
 }
 
@@ -387,8 +392,7 @@ LauncherNameMatcher::PreparedName::PreparedName(std::string_view name)
 LauncherNameMatcher::NameSummary
 LauncherNameMatcher::PreparedName::summary(std::string& texts) const {
     NameSummary summary;
-    for (const auto* form :
-         {&localeForm_, plain_ ? &*plain_ : nullptr, latin_ ? &*latin_ : nullptr}) {
+    for (const auto* form : {&localeForm_, plain_.get(), latin_.get()}) {
         if (form) {
             addBytes(summary.bytes, form->normalised.text);
         }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,8 +119,9 @@ struct LauncherNameMatcher {
         const Form& plain() const { return plain_ ? *plain_ : localeForm_; }
 
         Form localeForm_;
-        std::optional<Form> plain_; // only when it differs
-        std::optional<Form> latin_; // only when it differs from the plain form
+        // Held apart, as most names have neither: a list of names stays small and copies cheaply.
+        std::shared_ptr<const Form> plain_; // only when it differs
+        std::shared_ptr<const Form> latin_; // only when it differs from the plain form
     };
 
     // Both texts are normalised here; callers need not fold or trim them.

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <numeric>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -69,6 +71,103 @@ void flatten(const std::array<std::vector<std::uint32_t>, 5>& tiers,
         entries.insert(entries.end(), tiers[tier].begin(), tiers[tier].end());
     }
     starts[tiers.size()] = static_cast<std::uint32_t>(entries.size());
+}
+
+// Runs `work(begin, end)` over [0, count) in chunks on several threads when there is enough of
+// it; the first failure is thrown here once every chunk is done.
+template <class Work>
+void inParallel(std::size_t count, Work work) {
+    constexpr std::size_t smallestChunk = 2000;
+    const std::size_t threads = std::clamp<std::size_t>(
+        count / smallestChunk, 1, std::max(1U, std::thread::hardware_concurrency()));
+    if (threads == 1) {
+        work(std::size_t{0}, count);
+        return;
+    }
+    std::vector<std::exception_ptr> failures(threads);
+    std::vector<std::thread> workers;
+    const auto chunk = (count + threads - 1) / threads;
+    for (std::size_t thread = 0; thread < threads; ++thread) {
+        workers.emplace_back([&, thread] {
+            try {
+                work(thread * chunk, std::min(count, (thread + 1) * chunk));
+            } catch (...) {
+                failures[thread] = std::current_exception();
+            }
+        });
+    }
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    for (const auto& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+}
+
+// Each distinct name folded and given its sort key once, however many items bear it.
+struct FoldedNames {
+    struct Name {
+        std::string_view text;
+        std::optional<LauncherNameMatcher::PreparedName> folded;
+        std::string sortKey;
+        std::size_t remaining = 0; // items still to take it
+    };
+    std::vector<Name> byName;
+    std::vector<std::uint32_t> nameOfItem;
+};
+
+FoldedNames foldedNames(const std::vector<LauncherApplicationItem>& items,
+                        const std::string& locale) {
+    FoldedNames names;
+    std::unordered_map<std::string_view, std::uint32_t> slots;
+    names.nameOfItem.reserve(items.size());
+    for (const auto& item : items) {
+        auto [slot, isNew] =
+            slots.try_emplace(item.name, static_cast<std::uint32_t>(names.byName.size()));
+        if (isNew) {
+            names.byName.push_back(
+                {.text = item.name, .folded = std::nullopt, .sortKey = {}, .remaining = 0});
+        }
+        ++names.byName[slot->second].remaining;
+        names.nameOfItem.push_back(slot->second);
+    }
+    inParallel(names.byName.size(), [&](std::size_t begin, std::size_t end) {
+        for (auto index = begin; index < end; ++index) {
+            auto& name = names.byName[index];
+            name.folded.emplace(name.text, locale);
+            name.sortKey = platform::localizedCaseInsensitiveSortKey(name.text, locale);
+        }
+    });
+    return names;
+}
+
+// Where an item lives on disk and what its usage is stored under: file system reads, so each
+// thread resolves its own share of the items.
+struct ItemPlace {
+    std::string canonicalPath;
+    std::string selectionKey;
+    std::set<std::string> usageKeys;
+};
+
+std::vector<ItemPlace> placesOf(const std::vector<LauncherApplicationItem>& items,
+                                LauncherApplicationUsageProvider* provider) {
+    std::vector<ItemPlace> places(items.size());
+    inParallel(items.size(), [&](std::size_t begin, std::size_t end) {
+        CanonicalPathResolver resolver;
+        for (auto index = begin; index < end; ++index) {
+            const auto& item = items[index];
+            auto& place = places[index];
+            const auto* url = item.target.installedApplicationURL();
+            place.canonicalPath = url ? resolver.canonicalPath(*url) : item.canonicalPath();
+            if (url && provider) {
+                place.usageKeys = provider->usageKeys(item, place.canonicalPath);
+            }
+            place.selectionKey = item.selectionKey(place.canonicalPath);
+        }
+    });
+    return places;
 }
 
 } // namespace
@@ -149,32 +248,32 @@ LauncherPreparedApplications::prepare(std::vector<LauncherApplicationItem> items
     if (!demo) {
         dockPinnedPaths = provider->dockPinnedApplicationSelectionKeys();
     }
-    CanonicalPathResolver resolver;
+    const auto& all = list->items_;
+    auto names = foldedNames(all, list->locale_);
+    auto places = placesOf(all, demo ? nullptr : provider.get());
     std::unordered_map<std::string, PathEntries> entriesByPath;
-    list->entries_.reserve(list->items_.size());
-    list->nameSummaries_.reserve(list->items_.size());
-    list->rankFacts_.reserve(list->items_.size());
-    for (const auto& item : list->items_) {
-        const auto* url = item.target.installedApplicationURL();
-        auto path = url ? resolver.canonicalPath(*url) : item.canonicalPath();
-        std::set<std::string> usageKeys;
-        if (url && !demo) {
-            usageKeys = provider->usageKeys(item, path);
-        }
+    list->entries_.reserve(all.size());
+    list->nameSummaries_.reserve(all.size());
+    list->rankFacts_.reserve(all.size());
+    for (std::size_t itemIndex = 0; itemIndex < all.size(); ++itemIndex) {
+        const auto& item = all[itemIndex];
+        auto& place = places[itemIndex];
+        auto& name = names.byName[names.nameOfItem[itemIndex]];
         auto index = static_cast<std::uint32_t>(list->entries_.size());
-        auto& sharing = entriesByPath[path];
+        auto& sharing = entriesByPath[place.canonicalPath];
         if (sharing.count++ > 0) {
             list->entries_[sharing.last].nextSharingPath = index;
             list->hasSharedCanonicalPaths_ = true;
         }
         sharing.last = index;
-        auto selectionKey = item.selectionKey(path);
+        // The last item of a name takes its folding; the others copy it.
+        const bool lastOfName = --name.remaining == 0;
         list->entries_.push_back(Entry{
-            .name = LauncherNameMatcher::PreparedName(item.name, list->locale_),
-            .canonicalPath = std::move(path),
-            .selectionKey = std::move(selectionKey),
-            .nameSortKey = platform::localizedCaseInsensitiveSortKey(item.name, list->locale_),
-            .usageKeys = std::move(usageKeys),
+            .name = lastOfName ? std::move(*name.folded) : *name.folded,
+            .canonicalPath = std::move(place.canonicalPath),
+            .selectionKey = std::move(place.selectionKey),
+            .nameSortKey = lastOfName ? std::move(name.sortKey) : name.sortKey,
+            .usageKeys = std::move(place.usageKeys),
         });
         const auto& entry = list->entries_.back();
         list->nameSummaries_.push_back(entry.name.summary(list->nameTexts_));

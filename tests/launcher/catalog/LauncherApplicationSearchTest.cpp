@@ -98,6 +98,33 @@ TEST_F(LauncherApplicationSearchTest, ALimitKeepsTheBestInTheFullOrder) {
     }
 }
 
+// A long list is prepared in parallel and folds each distinct name once; it answers as a list
+// prepared item by item does, every item in its own place.
+TEST_F(LauncherApplicationSearchTest, ALongListPreparedInPartsAnswersTheSame) {
+    std::vector<LauncherApplicationItem> many;
+    for (int copy = 0; copy < 300; ++copy) {
+        for (const auto& item : items) {
+            auto path = "/nonexistent/" + std::to_string(many.size()) + ".app";
+            auto another =
+                installedItem(copy % 2 ? item.name : item.name + " " + std::to_string(copy), path,
+                              "com.example.many" + std::to_string(many.size()));
+            another.addedAt = now.addingSeconds(-1.0 * static_cast<double>(many.size()));
+            many.push_back(std::move(another));
+        }
+    }
+    auto list = LauncherPreparedApplications::prepare(many);
+    ASSERT_EQ(list->entries().size(), many.size());
+    for (std::size_t index = 0; index < many.size(); index += 997) {
+        EXPECT_EQ(list->entries()[index].selectionKey, many[index].selectionKey()) << index;
+    }
+    LauncherApplicationSearch search(list);
+    for (const char* query : {"s", "sa", "lodz", "notes 3", "vsc", "x"}) {
+        auto expected = names(LauncherApplicationIndex::searchApplications(query, many));
+        expected.resize(std::min<std::size_t>(expected.size(), 40));
+        EXPECT_EQ(names(search.search(query, 40)), expected) << query;
+    }
+}
+
 TEST_F(LauncherApplicationSearchTest, AKeystrokeTouchesNoFileAndResultsPointIntoTheList) {
     auto list = LauncherPreparedApplications::prepare(items);
     LauncherApplicationSearch search(list);
