@@ -2,6 +2,13 @@
 // key event to the grid painted again: the panel's key dispatch, the field's editing, the
 // search over the applications, the new entries, and the window's repaint of the grid and of
 // whatever else the keystroke changed (the field).
+//
+// Then the program's own search path (the panel's search cache with the settings database's
+// usage provider) at 2,000 and 100,000 names, 200 real queries typed one key at a time: median
+// and 99th percentile per keystroke, the preparation of a list, resident memory once 100,000
+// names are prepared, and the same keystrokes through `fzf --filter` side by side.
+#include "LauncherBenchCatalog.h"
+#include "launcher/panel/LauncherApplicationSearchCache.h"
 #include "launcher/panel/LauncherContentInteraction.h"
 #include "launcher/panel/LauncherPanelKeyDispatch.h"
 #include "launcher/panel/views/LauncherContentViewHost.h"
@@ -9,6 +16,7 @@
 #include "launcher/panel/views/LauncherPanelContentView.h"
 #include "launcher/panel/views/LauncherSearchField.h"
 #include "launcher/panel/views/LauncherViewTestSupport.h"
+#include "platform/core/RealScheduler.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -18,13 +26,17 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using namespace tarvello;
+using tarvello::bench::median;
 
 // Names made of syllables, as varied as an installed system's.
 std::vector<LauncherApplicationItem> applications(int count) {
@@ -109,11 +121,6 @@ private:
     std::vector<LauncherApplicationItem> changed_;
     std::size_t changes_ = 0;
 };
-
-double median(std::vector<double> values) {
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
 
 void BM_SearchKeystrokeToRepaintedGrid(benchmark::State& state) {
     ShownPanel shown;
@@ -201,6 +208,192 @@ BENCHMARK(BM_ChangedApplicationsOnTheMainThread)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// ---- The program's search path ----
+
+// What people type to find an application: prefixes, whole names, initials, words beyond ASCII
+// and their ASCII spellings, two words, digits, and names no list holds: 200 queries.
+const char* const realQueries =
+    "s|sa|saf|safari|saf 1|te|term|terminal|termin|vs|vsc|vs code|visual|visual st|code|co|cod|"
+    "no|not|notes|notes 9|ca|cal|calen|calendar|ph|pho|photo|photos|photo ed|mu|mus|music|"
+    "music pl|ma|mai|mail|map|maps|pr|pro|prev|preview|ed|edi|editor|fi|fin|finder|to|too|tools|"
+    "sy|syn|sync|cl|clo|cloud|cloud s|de|des|design|pl|pla|player|ba|bac|backup|mo|mon|monitor|"
+    "he|hel|helper|re|rem|remote|rea|reader|of|off|office|vi|vie|viewer|ec|ecl|eclair|éclair|caf|"
+    "cafe|café|lo|lod|lodz|łódź|str|strasse|straße|or|ore|oresund|øre|aer|ærø|se|sen|senor|señor|"
+    "ub|uber|über|gr|gro|grosse|größe|ça|ca va|dia|día|sk|sko|skoda|škoda|ελ|ελλ|ελλάδα|по|поч|"
+    "почта|日|日本|al|ala|aland|åland|cr|cre|creme|crème|na|nai|naive|naïve|xcode|firefox|chrome|"
+    "slack|zoom|spotify|gimp|blender|vlc|steam|discord|telegram|signal|files|settings|system|"
+    "software|disk|calc|clock|weather|contacts|camera|screenshot|text|pdf|display|keyboard|power|"
+    "sft|trm|msc|clnd|phed|vsco|tmnl|sfr|1|12|42|300|2024|mail 3|maps 6|pro 1|tools 9|sync 4|"
+    "ph ed|te pr|mu pl|re de|ba to|cl sy|st co|de st|safari mail";
+
+std::vector<std::string> queries() {
+    std::vector<std::string> list;
+    std::stringstream all(realQueries);
+    for (std::string query; std::getline(all, query, '|');)
+        list.push_back(query);
+    return list;
+}
+
+std::int64_t residentKilobytes() {
+    return bench::statusKilobytes("VmRSS:");
+}
+
+double processMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The search cache of the program, on real threads, with a list prepared for `items`.
+struct PreparedCache {
+    std::shared_ptr<platform::RealScheduler> scheduler =
+        std::make_shared<platform::RealScheduler>();
+    platform::ScopedScheduler installed{scheduler};
+    LauncherApplicationSearchCache cache;
+
+    // Wall and CPU milliseconds until the list is ready.
+    std::pair<double, double> prepare(const std::vector<LauncherApplicationItem>& items) {
+        const auto started = std::chrono::steady_clock::now();
+        const auto cpu = processMilliseconds();
+        cache.prepare(items, {}, true);
+        while (!cache.isPrepared(true)) {
+            scheduler->runDueMainWork();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return {
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                .count(),
+            processMilliseconds() - cpu};
+    }
+};
+
+// Every query typed one key at a time through the program's search path, each keystroke timed.
+std::vector<double> typeEveryQuery(LauncherApplicationSearchCache& cache,
+                                   const std::vector<std::string>& list) {
+    std::vector<double> keystrokes;
+    for (const auto& query : list) {
+        for (std::size_t length = 1; length <= query.size(); ++length) {
+            // A key is a character: the bytes of one typed together.
+            if (length < query.size() && (static_cast<unsigned char>(query[length]) & 0xC0) == 0x80)
+                continue;
+            const auto started = std::chrono::steady_clock::now();
+            auto shown = cache.matching(query.substr(0, length), 40);
+            keystrokes.push_back(std::chrono::duration<double, std::milli>(
+                                     std::chrono::steady_clock::now() - started)
+                                     .count());
+            benchmark::DoNotOptimize(shown);
+        }
+    }
+    return keystrokes;
+}
+
+void BM_ProgramKeystroke(benchmark::State& state) {
+    auto& names = bench::catalog(static_cast<std::size_t>(state.range(0)), 37);
+    PreparedCache prepared;
+    prepared.prepare(names.items);
+    const auto list = queries();
+    std::vector<double> keystrokes;
+    for (auto _ : state) {
+        auto typed = typeEveryQuery(prepared.cache, list);
+        keystrokes.insert(keystrokes.end(), typed.begin(), typed.end());
+    }
+    state.counters["queries"] = static_cast<double>(list.size());
+    state.counters["median_ms"] = median(keystrokes);
+    state.counters["p99_ms"] = bench::percentile99(keystrokes);
+    state.counters["p99_over_median"] = bench::percentile99(keystrokes) / median(keystrokes);
+}
+BENCHMARK(BM_ProgramKeystroke)
+    ->Arg(2000)
+    ->Arg(100000)
+    ->ArgName("names")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// A new list of names prepared, as each new snapshot is, off the main thread.
+void BM_ProgramPreparation(benchmark::State& state) {
+    auto& names = bench::catalog(static_cast<std::size_t>(state.range(0)), 37);
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        PreparedCache prepared;
+        const auto [wallMs, cpuMs] = prepared.prepare(names.items);
+        wall.push_back(wallMs);
+        cpu.push_back(cpuMs);
+    }
+    state.counters["wall_ms"] = median(wall);
+    state.counters["cpu_ms"] = median(cpu);
+}
+BENCHMARK(BM_ProgramPreparation)
+    ->Arg(2000)
+    ->Arg(100000)
+    ->ArgName("names")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Resident memory of the prepared list of 100,000 names: the names themselves (the catalog the
+// program holds anyway) apart from what the search cache adds.
+void BM_ProgramMemory(benchmark::State& state) {
+    auto& names = bench::catalog(100000, 37);
+    double catalogMB = 0;
+    double preparedMB = 0;
+    for (auto _ : state) {
+        const auto before = residentKilobytes();
+        PreparedCache prepared;
+        prepared.prepare(names.items);
+        typeEveryQuery(prepared.cache, {"saf", "lodz", "vs code"});
+        catalogMB = static_cast<double>(before) / 1024;
+        preparedMB = static_cast<double>(residentKilobytes() - before) / 1024;
+    }
+    state.counters["resident_MB"] = catalogMB + preparedMB;
+    state.counters["names_MB"] = catalogMB;
+    state.counters["prepared_MB"] = preparedMB;
+}
+BENCHMARK(BM_ProgramMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+double millisecondsOf(const std::string& command) {
+    const auto started = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0)
+        return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+        .count();
+}
+
+// The same names and keystrokes through `fzf --filter` (every tenth query, for time), its
+// start-up taken off; the ratio is fzf's median keystroke over the program's.
+void BM_ProgramAgainstFzf(benchmark::State& state) {
+    auto& names = bench::catalog(100000, 37);
+    if (std::system("command -v fzf >/dev/null") != 0) {
+        state.SkipWithError("fzf is not installed");
+        return;
+    }
+    std::vector<std::string> list;
+    const auto all = queries();
+    for (std::size_t index = 0; index < all.size(); index += 10)
+        list.push_back(all[index]);
+    PreparedCache prepared;
+    prepared.prepare(names.items);
+    std::vector<double> fzf;
+    std::vector<double> ours;
+    for (auto _ : state) {
+        const double startup = millisecondsOf("fzf --filter=x </dev/null >/dev/null; true");
+        for (const auto& query : list) {
+            for (std::size_t length = 1; length <= query.size(); ++length) {
+                if (query.find('\'') != std::string::npos)
+                    break;
+                fzf.push_back(millisecondsOf("fzf --filter='" + query.substr(0, length) + "' <'" +
+                                             names.namesFile + "' >/dev/null; true") -
+                              startup);
+            }
+        }
+        auto typed = typeEveryQuery(prepared.cache, list);
+        ours.insert(ours.end(), typed.begin(), typed.end());
+    }
+    state.counters["fzf_median_ms"] = median(fzf);
+    state.counters["ours_median_ms"] = median(ours);
+    state.counters["fzf_over_ours"] = median(fzf) / median(ours);
+}
+BENCHMARK(BM_ProgramAgainstFzf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
