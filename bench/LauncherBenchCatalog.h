@@ -11,6 +11,7 @@
 #include "storage/learning/LauncherApplicationUsageRecorder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -147,6 +148,15 @@ inline Catalog& catalog(std::size_t count, int otherPercent) {
         entry = std::make_unique<Catalog>(count, otherPercent);
     }
     return *entry;
+}
+
+// How long a shell command took, in milliseconds; -1 when it failed.
+inline double millisecondsOf(const std::string& command) {
+    const auto started = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0)
+        return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+        .count();
 }
 
 } // namespace tarvello::bench

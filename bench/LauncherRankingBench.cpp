@@ -108,14 +108,6 @@ void BM_rankAll(benchmark::State& state) {
 }
 BENCHMARK(BM_rankAll)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-double secondsOf(const std::string& command) {
-    auto started = Clock::now();
-    if (std::system(command.c_str()) != 0) {
-        return -1;
-    }
-    return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-}
-
 // fzf re-reads the names and prints every match per keystroke; its start-up (an empty list) is
 // taken off. The ratio is fzf's time per keystroke over ours.
 void BM_fzfKeystroke(benchmark::State& state) {
@@ -126,13 +118,13 @@ void BM_fzfKeystroke(benchmark::State& state) {
     }
     std::vector<double> fzf;
     for (auto _ : state) {
-        double startup = secondsOf("fzf --filter=x </dev/null >/dev/null; true");
+        double startup = millisecondsOf("fzf --filter=x </dev/null >/dev/null; true");
         for (const char* query : typedQueries) {
             std::string typed;
             for (const char* character = query; *character; ++character) {
                 typed += *character;
-                double whole = secondsOf("fzf --filter='" + typed + "' <'" +
-                                         applications.namesFile + "' >/dev/null; true");
+                double whole = millisecondsOf("fzf --filter='" + typed + "' <'" +
+                                              applications.namesFile + "' >/dev/null; true");
                 fzf.push_back(whole - startup);
             }
         }

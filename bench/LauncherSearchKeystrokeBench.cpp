@@ -351,14 +351,6 @@ void BM_ProgramMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-double millisecondsOf(const std::string& command) {
-    const auto started = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0)
-        return -1;
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-        .count();
-}
-
 // The same names and keystrokes through `fzf --filter` (every tenth query, for time), its
 // start-up taken off; the ratio is fzf's median keystroke over the program's.
 void BM_ProgramAgainstFzf(benchmark::State& state) {
@@ -376,13 +368,14 @@ void BM_ProgramAgainstFzf(benchmark::State& state) {
     std::vector<double> fzf;
     std::vector<double> ours;
     for (auto _ : state) {
-        const double startup = millisecondsOf("fzf --filter=x </dev/null >/dev/null; true");
+        const double startup = bench::millisecondsOf("fzf --filter=x </dev/null >/dev/null; true");
         for (const auto& query : list) {
             for (std::size_t length = 1; length <= query.size(); ++length) {
                 if (query.find('\'') != std::string::npos)
                     break;
-                fzf.push_back(millisecondsOf("fzf --filter='" + query.substr(0, length) + "' <'" +
-                                             names.namesFile + "' >/dev/null; true") -
+                fzf.push_back(bench::millisecondsOf("fzf --filter='" + query.substr(0, length) +
+                                                    "' <'" + names.namesFile +
+                                                    "' >/dev/null; true") -
                               startup);
             }
         }
