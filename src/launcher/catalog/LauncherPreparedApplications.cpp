@@ -10,6 +10,7 @@
 #include <cmath>
 #include <exception>
 #include <numeric>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -86,16 +87,24 @@ void inParallel(std::size_t count, Work work) {
     }
     std::vector<std::exception_ptr> failures(threads);
     std::vector<std::thread> workers;
+    workers.reserve(threads);
     const auto chunk = (count + threads - 1) / threads;
-    for (std::size_t thread = 0; thread < threads; ++thread) {
-        workers.emplace_back([&, thread] {
-            try {
-                work(thread * chunk, std::min(count, (thread + 1) * chunk));
-            } catch (...) {
-                failures[thread] = std::current_exception();
-            }
-        });
+    const auto part = [&](std::size_t thread) {
+        try {
+            work(thread * chunk, std::min(count, (thread + 1) * chunk));
+        } catch (...) {
+            failures[thread] = std::current_exception();
+        }
+    };
+    // The last part runs here, as does any part no thread could be started for.
+    for (std::size_t thread = 0; thread + 1 < threads; ++thread) {
+        try {
+            workers.emplace_back(part, thread);
+        } catch (const std::system_error&) {
+            part(thread);
+        }
     }
+    part(threads - 1);
     for (auto& worker : workers) {
         worker.join();
     }
