@@ -26,6 +26,9 @@
 #include "workspace/core/WorkspaceCore.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QPointer>
 
 namespace tarvello {
 
@@ -135,8 +138,43 @@ public:
     void activateIgnoringOtherApps() override { application_->activateIgnoringOtherApps(); }
     void openSettingsWindow() override { TarvelloRunModeCoordinator::shared().openSettings(); }
 
+    // Qt's own dialog, not modal, kept above the panel.
+    void showAddFolderPanel(std::optional<platform::ScreenRect> frame,
+                            std::function<void(std::optional<std::string>)> completion) override {
+        cancelAddFolderPanel();
+        auto* dialog = new QFileDialog(nullptr, "Add Folder", QDir::homePath());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setLabelText(QFileDialog::Accept, "Add");
+        dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
+        if (frame) {
+            dialog->setGeometry(platform::QtDisplays::toolkitRect(*frame));
+        }
+        auto finished = std::make_shared<bool>(false);
+        auto finish = [completion, finished](std::optional<std::string> folder) {
+            if (!std::exchange(*finished, true)) {
+                completion(std::move(folder));
+            }
+        };
+        QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                         [finish](const QString& folder) { finish(folder.toStdString()); });
+        QObject::connect(dialog, &QDialog::finished, dialog,
+                         [finish](int) { finish(std::nullopt); });
+        dialog_ = dialog;
+        dialog->open();
+        dialog->raise();
+    }
+    void cancelAddFolderPanel() override {
+        if (dialog_) {
+            dialog_->reject();
+        }
+    }
+
 private:
     std::shared_ptr<ApplicationControl> application_;
+    QPointer<QFileDialog> dialog_;
 };
 
 // Desktop entries stand in for application bundles: GIO starts them. Demo mode starts nothing.

@@ -29,6 +29,8 @@ constexpr RGBAColor systemLabelDark = white(0.85);
 constexpr RGBAColor controlAccent{0.0, 0.48, 1.0, 1.0};
 constexpr RGBAColor systemRed{1.0, 0.23, 0.19, 1.0};
 constexpr RGBAColor systemOrange{1.0, 0.58, 0.0, 1.0};
+constexpr RGBAColor systemBlue{0.0, 0.48, 1.0, 1.0};
+constexpr RGBAColor systemYellow{1.0, 0.8, 0.0, 1.0};
 constexpr RGBAColor systemMintLight{0.0, 0.78, 0.75, 1.0};
 constexpr RGBAColor systemMintDark{0.39, 0.9, 0.89, 1.0};
 constexpr RGBAColor systemGreen{0.2, 0.78, 0.35, 1.0};
@@ -110,6 +112,8 @@ TARVELLO_PALETTE_ENTRY(elementSearchBackgroundColor, makeDynamicColor(grey(0.1, 
 TARVELLO_PALETTE_ENTRY(systemRedColor, DynamicColor::fixed(systemRed))
 TARVELLO_PALETTE_ENTRY(systemOrangeColor, DynamicColor::fixed(systemOrange))
 TARVELLO_PALETTE_ENTRY(controlAccentColor, DynamicColor::fixed(controlAccent))
+TARVELLO_PALETTE_ENTRY(systemBlueTintColor, DynamicColor::fixed(withAlpha(systemBlue, 0.9)))
+TARVELLO_PALETTE_ENTRY(systemYellowTintColor, DynamicColor::fixed(withAlpha(systemYellow, 0.9)))
 TARVELLO_PALETTE_ENTRY(frontmostWindowMintColor, makeDynamicColor(withAlpha(systemMintDark, 0.92),
                                                                   withAlpha(systemMintLight, 0.92)))
 TARVELLO_PALETTE_ENTRY(systemGreenColor, DynamicColor::fixed(systemGreen))

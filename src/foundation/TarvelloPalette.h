@@ -61,6 +61,9 @@ const DynamicColor& systemRedColor();
 const DynamicColor& systemOrangeColor();
 // The desktop's control accent, the same in both appearances.
 const DynamicColor& controlAccentColor();
+// The desktop's blue and yellow at alpha 0.9: the Add Folder symbol and recommended commands.
+const DynamicColor& systemBlueTintColor();
+const DynamicColor& systemYellowTintColor();
 // The desktop's mint at alpha 0.92: the Launcher's mark of the frontmost window.
 const DynamicColor& frontmostWindowMintColor();
 // The desktop's green, the same in both appearances.

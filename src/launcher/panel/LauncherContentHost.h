@@ -80,6 +80,17 @@ public:
     // Selects the row alone and scrolls it into view.
     virtual void selectSidebarRow(int /*row*/) {}
     virtual bool isPointInCommandSidebar(LauncherViewPoint) const { return false; }
+    // The table's side of a sidebar reload: its rows anew (hover reset and recomputed), no
+    // selection, a row shown, its size, the hover from the pointer, the badge letters.
+    virtual void reloadCommandTable() {}
+    virtual void deselectAllSidebarRows() {}
+    virtual void scrollSidebarRowToVisible(int /*row*/) {}
+    virtual void sizeCommandTable() {}
+    virtual void refreshSidebarHover() {}
+    virtual void assignBadgeLetters() {}
+    virtual void cancelSidebarHoverToolTip() {}
+    // The rows inside the table's visible part, in order.
+    virtual std::vector<int> visibleSidebarRowIndexes() const { return {}; }
     virtual int commandTableRowCount() const { return 0; }
     virtual void scrollCommandSidebar(const LauncherScrollEvent&) {}
 

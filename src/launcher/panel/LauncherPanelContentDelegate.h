@@ -2,7 +2,11 @@
 
 #include "launcher/catalog/LauncherApplicationItem.h"
 #include "launcher/catalog/LauncherRecentItem.h"
+#include "launcher/commands/LauncherAXMenu.h"
+#include "launcher/commands/LauncherGlobalSidebarAction.h"
 #include "launcher/commands/LauncherSidebarActions.h"
+
+#include <cstdint>
 
 #include <string>
 
@@ -23,6 +27,12 @@ public:
                                          const std::string& /*applicationURL*/) {}
     // A segment of the file path bar: the shown item itself is revealed, a folder opened.
     virtual void openOrRevealPathBarURL(const std::string& /*url*/, bool /*reveal*/) {}
+    // The sidebar's global entries, window rows, menu commands and folder removal.
+    virtual void performGlobalSidebarAction(const LauncherGlobalSidebarAction& /*action*/) {}
+    virtual void focusSidebarWindow(std::uint32_t /*windowID*/) {}
+    virtual void performMenuCommand(const LauncherAXMenuCommandItem& /*command*/,
+                                    const LauncherApplicationItem& /*item*/) {}
+    virtual void removeUserFolder(const LauncherGlobalSidebarAction& /*action*/) {}
 };
 
 } // namespace tarvello

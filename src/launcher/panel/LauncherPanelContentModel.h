@@ -4,6 +4,7 @@
 #include "launcher/catalog/LauncherSnapshot.h"
 #include "launcher/commands/LauncherAXMenu.h"
 #include "launcher/commands/LauncherContentTab.h"
+#include "launcher/commands/LauncherSidebarRow.h"
 #include "launcher/panel/LauncherApplicationSearchCache.h"
 #include "launcher/panel/LauncherGridEntry.h"
 #include "launcher/panel/LauncherItemCommand.h"
@@ -163,6 +164,11 @@ public:
     bool isFileSearchInFlight() const { return isFileSearchInFlight_; }
     bool isFileContentSearchPending() const { return isFileContentSearchPending_; }
     bool isApplicationIndexInFlight() const { return isApplicationIndexInFlight_; }
+
+    // The sidebar's rows as the table shows them, one per table row.
+    std::vector<LauncherSidebarRow> cachedSidebarRows;
+    bool isReloadingCommandTable = false;
+    std::shared_ptr<LauncherPanelContentDelegate> delegate() const { return delegate_.lock(); }
 
     // The sidebar's selection-bound content.
     std::vector<LauncherAXMenuNode> menuRootNodes;

@@ -442,6 +442,10 @@ void Controller::dismiss(bool restoreFocus) {
 void Controller::dismissIfVisible() {
     TARVELLO_CHECK_MAIN_THREAD();
     cancelPendingKeyboardDockPresentation();
+    if (isAddFolderPanelShown_) {
+        isAddFolderPanelShown_ = false;
+        services_.application->cancelAddFolderPanel();
+    }
     if (hasInstantiatedPanel() && isPanelVisible()) {
         dismiss(shouldRestoreOriginFocus());
     }

@@ -160,7 +160,18 @@ public:
                                   const std::unordered_set<LauncherMenuCommandUsageKey>& usageKeys);
     // Beeps when the command is not among the harvested ones or its process changed.
     void performMenuCommand(const LauncherAXMenuCommandItem& command,
-                            const LauncherApplicationItem& item);
+                            const LauncherApplicationItem& item) override;
+
+    // The sidebar's global entries and window rows, and the Launcher's own folders.
+    void focusSidebarWindow(std::uint32_t windowID) override;
+    void performGlobalSidebarAction(const LauncherGlobalSidebarAction& action) override;
+    void removeUserFolder(const LauncherGlobalSidebarAction& action) override;
+    void showAddFolderPanel();
+    std::optional<platform::ScreenRect> addFolderPanelFrame() const;
+    void handleAddFolderPanelResult(const std::string& folderURL);
+    // After a folder was added or removed: the catalog and the file search start anew.
+    void reloadAfterFolderChange();
+    bool isAddFolderPanelShown() const { return isAddFolderPanelShown_; }
     bool isInspectingMenuCommands() const { return isInspectingMenuCommands_; }
     std::int64_t menuCommandLoadGeneration() const { return menuCommandLoadGeneration_; }
     std::int64_t menuCommandInspectionGeneration() const {
@@ -241,6 +252,7 @@ public:
 private:
     // Demo runs say why the panel went, for the pictures that miss it.
     void logDemoDismissal(const std::string& reason) const;
+    void openLauncherFolder(const std::string& url);
     struct MenuCommandLoad {
         std::int64_t generation = 0;
         std::int64_t inspection = 0;
@@ -348,6 +360,7 @@ private:
     platform::ObserverToken dockFocusHandoffActivationObserver_;
     bool isPinnedForAutomationPresentation_ = false;
     bool isInspectingMenuCommands_ = false;
+    bool isAddFolderPanelShown_ = false;
     std::int64_t menuCommandLoadGeneration_ = 0;
     std::int64_t menuCommandInspectionGeneration_ = 0;
     std::map<std::string, ResolvedAXMenuCommand> resolvedMenuCommandsByID_;
@@ -374,6 +387,11 @@ private:
     std::shared_ptr<LauncherDockIconResolver> anchorRefreshResolver_ =
         LauncherDockIconResolver::instance(LauncherDockIconResolver::Client::panelAnchor);
 };
+
+// Beside the Launcher panel `launcher`: up to 700 points wide (at least 480), 500 high, 12
+// points from the panel and inside the visible frame.
+platform::ScreenRect launcherAddFolderPanelFrame(const platform::ScreenRect& launcher,
+                                                 const platform::ScreenRect& visible);
 
 // Waits for the deferral's deadline on the main queue, then hands it back to the Dock launcher.
 void scheduleDockPassThroughOutsideDismissalCheck(

@@ -1,3 +1,5 @@
+#include "app/runtime/LaunchSwitches.h"
+#include "launcher/commands/LauncherFileActions.h"
 #include "launcher/files/LauncherFolderAccess.h"
 #include "launcher/panel/LauncherPanelContentModel.h"
 #include "launcher/panel/LauncherPanelController.h"
@@ -28,20 +30,29 @@ bool LauncherPanelController::forwardShortcutToBar(std::uint16_t keyCode,
 
 void LauncherPanelController::openFileAccessSettings() {
     TARVELLO_CHECK_MAIN_THREAD();
+    if (isDemoModeEnabled())
+        return;
     openFilesAndFoldersPrivacySettings();
-    // The user comes back from the settings: whatever changed there shows then.
+    // The user comes back from the settings once: a folder that became readable shows then.
     fileAccessReturnObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         platform::ApplicationNotifications::didBecomeActive, nullptr,
         platform::DispatchQueue::main(), [weak = weak_from_this()](const platform::Notification&) {
-            if (auto self = weak.lock()) {
-                self->fileAccessReturnObserver_.reset();
-                self->reloadAfterFileAccessChange();
-            }
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->fileAccessReturnObserver_.reset();
+            recheckLauncherDeniedFoldersAccess([weak](bool becameReadable) {
+                auto self = weak.lock();
+                if (self && becameReadable)
+                    self->reloadAfterFileAccessChange();
+            });
         });
 }
 
 void LauncherPanelController::requestFileAccess() {
     TARVELLO_CHECK_MAIN_THREAD();
+    if (isDemoModeEnabled())
+        return;
     requestLauncherPendingFoldersAccess([weak = weak_from_this()](bool) {
         if (auto self = weak.lock())
             self->reloadAfterFileAccessChange();
@@ -49,6 +60,9 @@ void LauncherPanelController::requestFileAccess() {
 }
 
 void LauncherPanelController::reloadAfterFileAccessChange() {
+    markLauncherCatalogFilesStale();
+    if (auto* model = services_.content->contentModel())
+        model->resetFileSearch();
     if (!isPanelVisible())
         return;
     // The same snapshot applies nothing; the entries are applied again for the empty state.

@@ -58,6 +58,8 @@ public:
     virtual LauncherPanelContentModel* contentModel() { return nullptr; }
     // A right click at this point of the panel: true when a row's menu took it.
     virtual bool showSidebarContextMenu(platform::ScreenPoint) { return false; }
+    // The command sidebar's rows anew, keeping the selected row.
+    virtual void reloadSidebar() {}
     // The preview of a file or folder over the grid.
     virtual void showQuickLookPreview(const LauncherRecentItem&) {}
 };
@@ -204,6 +206,15 @@ public:
         return currentOwnKeyWindowNumber();
     }
     virtual void openSettingsWindow() {}
+    // The Add Folder panel (directories only, at the home folder, one level above the
+    // Launcher, in `frame` when given); the completion gets the chosen folder, none when
+    // cancelled. A second call replaces a panel still shown.
+    virtual void showAddFolderPanel(std::optional<platform::ScreenRect> /*frame*/,
+                                    std::function<void(std::optional<std::string>)> completion) {
+        completion(std::nullopt);
+    }
+    // Its completion then runs as cancelled.
+    virtual void cancelAddFolderPanel() {}
 };
 
 // Where the panel's snapshots come from: the shared catalog.

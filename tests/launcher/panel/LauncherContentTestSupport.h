@@ -69,6 +69,8 @@ public:
     }
     std::optional<int> selectedSidebarRow() const override { return sidebarSelection; }
     void selectSidebarRow(int row) override { sidebarSelection = row; }
+    void deselectAllSidebarRows() override { sidebarSelection.reset(); }
+    std::vector<int> visibleSidebarRowIndexes() const override { return visibleSidebarRows; }
     bool isPointInCommandSidebar(LauncherViewPoint point) const override { return point.x >= 390; }
     int commandTableRowCount() const override { return static_cast<int>(sidebarRows.size()); }
     void scrollCommandSidebar(const LauncherScrollEvent&) override { ++sidebarScrolls; }
@@ -151,6 +153,7 @@ public:
     int sidebarReloads = 0;
     std::vector<std::optional<LauncherRecentItem>> sidebarRows;
     std::optional<int> sidebarSelection;
+    std::vector<int> visibleSidebarRows;
     int sidebarScrolls = 0;
     int gridReselections = 0;
     int passedScrolls = 0;

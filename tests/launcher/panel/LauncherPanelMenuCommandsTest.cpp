@@ -66,7 +66,8 @@ protected:
              .localizedName = "Editor",
              .bundlePath = editorPath,
              .hidden = hidden,
-             .menuBar = {menu("File", {menuItem("Save"), menuItem("Print", false), menuItem("Close")})}});
+             .menuBar = {
+                 menu("File", {menuItem("Save"), menuItem("Print", false), menuItem("Close")})}});
     }
     // Lets every delayed step (the load, the presses) run and finish.
     void settle() {
@@ -87,7 +88,6 @@ protected:
         auto found = counts.find({key(), commandKey});
         return found == counts.end() ? 0 : found->second;
     }
-
 
     std::shared_ptr<platform::SimulatedDesktop> sim = platform::SimulatedDesktop::make();
     platform::ScopedDesktop installedDesktop{sim};
@@ -215,7 +215,8 @@ TEST_F(LauncherPanelMenuCommandsTest, RefusalsBeepAndPressNothing) {
 
     // The item at the remembered place is another one now: nothing is pressed.
     auto close = command("0.2");
-    sim->scriptMenuBarReads(pid, {{menu("File", {menuItem("Save"), menuItem("Print"), menuItem("Quit")})}});
+    sim->scriptMenuBarReads(
+        pid, {{menu("File", {menuItem("Save"), menuItem("Print"), menuItem("Quit")})}});
     controller->performMenuCommand(close, editor);
     settle();
     EXPECT_TRUE(sim->menuItemPresses(pid).empty());

@@ -1,5 +1,8 @@
 #include "launcher/panel/views/LauncherContentViewHost.h"
 
+#include "launcher/panel/LauncherSidebarInteraction.h"
+#include "launcher/panel/views/LauncherCommandTableView.h"
+
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "launcher/panel/LauncherContentInteraction.h"
@@ -21,6 +24,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -491,6 +495,97 @@ void LauncherContentViewHost::runSwipeSettle(const LauncherSwipeMath::Settle& se
 
 void LauncherContentViewHost::stopSettle() {
     platform::Animator::shared().remove(view_.swipeOverlayContainer(), settleAnimationKey);
+}
+
+// The command sidebar.
+
+bool LauncherContentViewHost::navigateSidebarBack() {
+    return view_.sidebar().navigateSidebarBack();
+}
+
+void LauncherContentViewHost::reloadSidebar() {
+    view_.reloadSidebar();
+}
+
+std::vector<std::optional<LauncherRecentItem>>
+LauncherContentViewHost::sidebarRecentItemRows() const {
+    std::vector<std::optional<LauncherRecentItem>> items;
+    for (const auto& row : view_.model().cachedSidebarRows) {
+        const auto* recent = row.as<LauncherSidebarApplicationRecentItem>();
+        items.push_back(recent ? std::optional(recent->item) : std::nullopt);
+    }
+    return items;
+}
+
+std::optional<int> LauncherContentViewHost::selectedSidebarRow() const {
+    return view_.commandTableView().selectedRow();
+}
+
+void LauncherContentViewHost::selectSidebarRow(int row) {
+    view_.commandTableView().selectRow(row);
+    view_.commandTableView().scrollRowToVisible(row);
+}
+
+bool LauncherContentViewHost::isPointInCommandSidebar(LauncherViewPoint point) const {
+    return view_.commandSidebarView().geometry().contains(
+        QPoint(static_cast<int>(point.x), static_cast<int>(point.y)));
+}
+
+int LauncherContentViewHost::commandTableRowCount() const {
+    return view_.commandTableView().numberOfRows();
+}
+
+void LauncherContentViewHost::scrollCommandSidebar(const LauncherScrollEvent& event) {
+    auto* bar = view_.commandScrollView().verticalScrollBar();
+    bar->setValue(bar->value() - static_cast<int>(std::lround(event.scrollingDeltaY)));
+}
+
+void LauncherContentViewHost::reloadCommandTable() {
+    view_.reloadCommandTable();
+}
+
+void LauncherContentViewHost::deselectAllSidebarRows() {
+    view_.commandTableView().selectRow(std::nullopt);
+}
+
+void LauncherContentViewHost::scrollSidebarRowToVisible(int row) {
+    view_.commandTableView().scrollRowToVisible(row);
+}
+
+void LauncherContentViewHost::sizeCommandTable() {
+    view_.layoutCommandTable();
+}
+
+void LauncherContentViewHost::refreshSidebarHover() {
+    view_.commandTableView().updateHoveredRowFromMouse(true);
+}
+
+void LauncherContentViewHost::assignBadgeLetters() {
+    view_.assignBadgeLetters();
+}
+
+void LauncherContentViewHost::cancelSidebarHoverToolTip() {
+    view_.cancelSidebarHoverToolTip();
+}
+
+std::vector<int> LauncherContentViewHost::visibleSidebarRowIndexes() const {
+    return view_.commandTableView().visibleRowIndexes();
+}
+
+bool LauncherContentViewHost::handleSidebarKeyDown(const LauncherKeyEvent& event) {
+    return view_.sidebar().handleSidebarKeyDown(event);
+}
+
+void LauncherContentViewHost::focusSidebar() {
+    view_.sidebar().focusSidebar();
+}
+
+void LauncherContentViewHost::selectSidebarBoundaryRow(bool first) {
+    view_.sidebar().selectSidebarBoundaryRow(first);
+}
+
+void LauncherContentViewHost::stepSidebarSelection(int step) {
+    view_.sidebar().stepSidebarSelection(step);
 }
 
 } // namespace tarvello

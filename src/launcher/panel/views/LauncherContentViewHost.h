@@ -61,6 +61,26 @@ public:
     void updateLockToggleAppearance(const LauncherLockToggleAppearance& appearance) override;
     void applyEmptyState(const LauncherEmptyState& state) override;
     void updateSidebarFocusAppearance() override;
+    bool navigateSidebarBack() override;
+    void reloadSidebar() override;
+    std::vector<std::optional<LauncherRecentItem>> sidebarRecentItemRows() const override;
+    std::optional<int> selectedSidebarRow() const override;
+    void selectSidebarRow(int row) override;
+    bool isPointInCommandSidebar(LauncherViewPoint point) const override;
+    int commandTableRowCount() const override;
+    void scrollCommandSidebar(const LauncherScrollEvent& event) override;
+    void reloadCommandTable() override;
+    void deselectAllSidebarRows() override;
+    void scrollSidebarRowToVisible(int row) override;
+    void sizeCommandTable() override;
+    void refreshSidebarHover() override;
+    void assignBadgeLetters() override;
+    void cancelSidebarHoverToolTip() override;
+    std::vector<int> visibleSidebarRowIndexes() const override;
+    bool handleSidebarKeyDown(const LauncherKeyEvent& event) override;
+    void focusSidebar() override;
+    void selectSidebarBoundaryRow(bool first) override;
+    void stepSidebarSelection(int step) override;
     void refreshGridAfterReselection() override;
     void passScrollEventOn(const LauncherScrollEvent& event) override;
 

@@ -2,6 +2,8 @@
 
 #include "foundation/TarvelloPalette.h"
 #include "launcher/panel/LauncherContentInteraction.h"
+#include "launcher/panel/LauncherSidebarInteraction.h"
+#include "launcher/panel/views/LauncherCommandTableView.h"
 #include "launcher/panel/views/LauncherContentViewHost.h"
 #include "launcher/panel/views/LauncherFilePathBarView.h"
 #include "launcher/panel/views/LauncherGridCollectionItem.h"
@@ -72,6 +74,8 @@ LauncherPanelContentView::LauncherPanelContentView(
     host_ = std::make_unique<LauncherContentViewHost>(*this);
     interaction_ = std::make_unique<LauncherContentInteraction>(*model_, *host_);
     host_->setInteraction(*interaction_);
+    sidebar_ = std::make_unique<LauncherSidebarInteraction>(*model_, *host_);
+    sidebar_->restoreFirstResponder = [this] { restoreFirstResponder(); };
     interaction_->installSearchInputSourceObserver();
     buildViewHierarchy();
     installModelHooks();
@@ -99,8 +103,8 @@ void LauncherPanelContentView::installModelHooks() {
     };
     hooks.restoreFirstResponder = [this] { restoreFirstResponder(); };
     hooks.closeQuickLookPreview = [this] { interaction_->closeQuickLookPreview(); };
-    // The sidebar's reload ends by checking that the previewed file is still listed.
-    hooks.reloadSidebar = [this] { interaction_->refreshQuickLookPreviewItem(); };
+    hooks.reloadSidebar = [this] { reloadSidebar(); };
+    hooks.activateSidebarRow = [this](int row) { return sidebar_->activateSidebarRow(row); };
     hooks.assignBadgeLetters = [this] { assignBadgeLetters(); };
     hooks.applyGridBadges = [this] { applyGridBadges(); };
     hooks.reloadCatalogSnapshot = [this] {
@@ -219,12 +223,7 @@ void LauncherPanelContentView::buildSidebar() {
     commandScrollView_->verticalScrollBar()->setSingleStep(32);
     commandScrollView_->setStyleSheet("QScrollArea { background: transparent; }");
     commandScrollView_->viewport()->setAutoFillBackground(false);
-    // The command table arrives with the sidebar's rows; until then it is empty.
-    commandTableView_ = new QWidget;
-    commandScrollView_->setWidget(commandTableView_);
-    // After `setWidget`, which makes its widget fill its background.
-    commandTableView_->setAutoFillBackground(false);
-    commandScrollView_->setWidgetResizable(false);
+    buildCommandTable();
 }
 
 void LauncherPanelContentView::buildFooter() {
@@ -343,7 +342,8 @@ void LauncherPanelContentView::layoutSubviews() {
 
 void LauncherPanelContentView::layoutCommandTable() {
     commandTableColumnWidth_ = std::max(commandScrollView_->viewport()->width(), 1);
-    commandTableView_->resize(commandTableColumnWidth_, commandTableView_->height());
+    commandTableView_->sizeToRows(commandTableColumnWidth_,
+                                  commandScrollView_->viewport()->height());
 }
 
 bool LauncherPanelContentView::selectTab(LauncherContentTab tab) {

@@ -20,7 +20,10 @@ class QHBoxLayout;
 
 namespace tarvello {
 
+class LauncherCommandTableView;
 class LauncherContentInteraction;
+class LauncherSidebarInteraction;
+struct LauncherSidebarCell;
 class LauncherContentViewHost;
 class LauncherFilePathBarView;
 class LauncherLayerView;
@@ -91,6 +94,16 @@ public:
     void applySnapshot(const LauncherSnapshot& snapshot) override;
     LauncherPanelContentModel* contentModel() override { return model_.get(); }
     void showQuickLookPreview(const LauncherRecentItem& item) override;
+    bool showSidebarContextMenu(platform::ScreenPoint point) override;
+    void reloadSidebar() override;
+
+    // The command sidebar: its logic, the table's rows from it, a click's action.
+    LauncherSidebarInteraction& sidebar() { return *sidebar_; }
+    void reloadCommandTable();
+    LauncherSidebarCell sidebarCell(int row) const;
+    std::optional<std::string> sidebarBadgeText(int row) const;
+    void performCommandTableAction(int row);
+    void cancelSidebarHoverToolTip();
 
     // Appearance, chrome and the marks drawn from the model.
     void applyAppearance();
@@ -151,7 +164,7 @@ public:
     QWidget& commandSidebarView() { return *commandSidebarView_; }
     LauncherLayerView& commandScrollContainerView() { return *commandScrollContainerView_; }
     QScrollArea& commandScrollView() { return *commandScrollView_; }
-    QWidget& commandTableView() { return *commandTableView_; }
+    LauncherCommandTableView& commandTableView() { return *commandTableView_; }
     LauncherLayerView& paginationDivider() { return *paginationDivider_; }
     QWidget& pageDotsStackView() { return *pageDotsStackView_; }
     std::vector<LauncherPageDotButton*> pageDots() const;
@@ -185,6 +198,8 @@ private:
     void buildHeader();
     void buildGrid();
     void buildSidebar();
+    void buildCommandTable();
+    void loadSidebarIcon(int row);
     void buildFooter();
     void buildQuickLookOverlay();
     void configureGrid(LauncherGridCollectionView& grid, bool isLive);
@@ -203,6 +218,7 @@ private:
     std::weak_ptr<LauncherPanelContentViewDelegate> delegate_;
     std::unique_ptr<LauncherContentViewHost> host_;
     std::unique_ptr<LauncherContentInteraction> interaction_;
+    std::unique_ptr<LauncherSidebarInteraction> sidebar_;
     bool isApplyingAppearance_ = false;
     int commandTableColumnWidth_ = 1;
 
@@ -218,7 +234,7 @@ private:
     QWidget* commandSidebarView_ = nullptr;
     LauncherLayerView* commandScrollContainerView_ = nullptr;
     QScrollArea* commandScrollView_ = nullptr;
-    QWidget* commandTableView_ = nullptr;
+    LauncherCommandTableView* commandTableView_ = nullptr;
     LauncherLayerView* paginationDivider_ = nullptr;
     LauncherFilePathBarView* filePathBarView_ = nullptr;
     QWidget* pageDotsStackView_ = nullptr;

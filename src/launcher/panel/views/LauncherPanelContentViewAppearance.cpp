@@ -1,6 +1,7 @@
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "launcher/panel/LauncherContentInteraction.h"
+#include "launcher/panel/views/LauncherCommandTableView.h"
 #include "launcher/panel/views/LauncherContentViewHost.h"
 #include "launcher/panel/views/LauncherFilePathBarView.h"
 #include "launcher/panel/views/LauncherGridCollectionItem.h"
@@ -109,6 +110,9 @@ void LauncherPanelContentView::updateSidebarFocusAppearance() {
     commandScrollContainerView_->setBorderWidth(1);
     commandScrollContainerView_->setBorderColor(TarvelloSettings::resolvedCGColor(
         launcherSidebarBorderColor(), platform::widgetAppearance(*this)));
+    // The selected row shows as selected only while the keyboard is in the sidebar.
+    commandTableView_->setShowsSelection(model_->keyboardFocusArea ==
+                                         LauncherKeyboardFocusArea::sidebar);
 }
 
 void LauncherPanelContentView::applyQuickLookAppearance() {

@@ -1,4 +1,5 @@
 #include "launcher/panel/views/LauncherPanelContentView.h"
+#include "launcher/panel/views/LauncherCommandTableView.h"
 #include "platform/ui/AppearancePalettes.h"
 
 #include "LauncherViewTestSupport.h"

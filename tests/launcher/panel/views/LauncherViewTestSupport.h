@@ -6,6 +6,7 @@
 #include "launcher/panel/LauncherPanelContentServices.h"
 #include "launcher/panel/LauncherPanelKeyDispatch.h"
 #include "platform/core/ServiceSlot.h"
+#include "platform/sim/SimulatedApplicationHandlers.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/ui/OffscreenApplication.h"
 #include "platform/ui/QtFileIconSource.h"
@@ -40,6 +41,9 @@ public:
     platform::ScopedDesktop installedDesktop{desktop};
     platform::ScopedServiceOverride<platform::FileIconSource> icons{
         std::make_shared<platform::QtFileIconSource>()};
+    // A selected file's sidebar asks which applications open it.
+    platform::ScopedServiceOverride<platform::ApplicationHandlers> handlers{
+        std::make_shared<platform::SimulatedApplicationHandlers>()};
 };
 
 // A mouse event at `local` in `target`, in window and screen coordinates as well.

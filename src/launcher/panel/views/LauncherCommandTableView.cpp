@@ -1,0 +1,438 @@
+#include "launcher/panel/views/LauncherCommandTableView.h"
+
+#include "foundation/TarvelloPalette.h"
+#include "foundation/TarvelloSettingsInterfaceStyle.h"
+#include "foundation/views/InvertedBadgeDrawing.h"
+#include "platform/ui/AppearancePalettes.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/QtApplicationAppearance.h"
+#include "platform/ui/SymbolImage.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace tarvello {
+
+namespace {
+
+namespace P = TarvelloPalette;
+using Weight = LauncherSidebarTitleWeight;
+
+constexpr double leadingInset = 2;
+constexpr double titleGap = 4;
+constexpr double textGap = 8;
+constexpr double badgeTrailing = 21;
+constexpr double lineInset = 7;
+constexpr double dimmedAlpha = 0.45;
+
+platform::FontWeight fontWeight(Weight weight) {
+    switch (weight) {
+    case Weight::regular:
+        return platform::FontWeight::regular;
+    case Weight::medium:
+        return platform::FontWeight::medium;
+    case Weight::semibold:
+        break;
+    }
+    return platform::FontWeight::semibold;
+}
+
+QFont titleFont(Weight weight) {
+    return platform::qFont(
+        platform::systemFont(LauncherCommandTableView::titleFontSize, fontWeight(weight)));
+}
+
+QFont detailFont() {
+    return platform::qFont(platform::systemFont(LauncherCommandTableView::detailFontSize,
+                                                platform::FontWeight::medium));
+}
+
+QColor resolved(const platform::DynamicColor& color, platform::Appearance appearance,
+                bool dimmed = false) {
+    auto rgba = TarvelloSettings::resolvedCGColor(color, appearance);
+    if (dimmed) {
+        rgba.alpha = dimmedAlpha;
+    }
+    return platform::toQColor(rgba);
+}
+
+} // namespace
+
+LauncherCommandTableView::LauncherCommandTableView(QWidget* parent) : QWidget(parent) {
+    setObjectName("LauncherCommandTableView");
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover);
+}
+
+const LauncherSidebarCell* LauncherCommandTableView::cell(int row) const {
+    if (row < 0 || row >= numberOfRows()) {
+        return nullptr;
+    }
+    return &rows_[static_cast<std::size_t>(row)].cell;
+}
+
+void LauncherCommandTableView::layoutRows() {
+    int top = 0;
+    for (auto& row : rows_) {
+        row.top = top;
+        row.height = static_cast<int>(row.cell.height);
+        top += row.height;
+    }
+}
+
+void LauncherCommandTableView::reloadData(std::vector<LauncherSidebarCell> cells) {
+    setHoveredRowIndex(-1);
+    rows_.clear();
+    rows_.reserve(cells.size());
+    for (auto& cell : cells) {
+        rows_.push_back({std::move(cell), 0, 0, {}});
+    }
+    layoutRows();
+    if (selectedRow_ && *selectedRow_ >= numberOfRows()) {
+        selectedRow_.reset();
+    }
+    update();
+    updateHoveredRowFromMouse(true);
+    if (onVisibleRowsChanged) {
+        onVisibleRowsChanged();
+    }
+}
+
+void LauncherCommandTableView::reloadRow(int row, LauncherSidebarCell cell) {
+    if (row < 0 || row >= numberOfRows()) {
+        return;
+    }
+    auto& stored = rows_[static_cast<std::size_t>(row)];
+    if (stored.cell.leadingIconPath != cell.leadingIconPath) {
+        stored.leadingImage = {};
+    }
+    stored.cell = std::move(cell);
+    repaintRow(row);
+}
+
+void LauncherCommandTableView::setLeadingImage(int row, QImage image) {
+    if (row < 0 || row >= numberOfRows()) {
+        return;
+    }
+    rows_[static_cast<std::size_t>(row)].leadingImage = std::move(image);
+    repaintRow(row);
+}
+
+void LauncherCommandTableView::repaintRow(int row) {
+    if (row >= 0 && row < numberOfRows()) {
+        update(rectOfRow(row));
+    }
+}
+
+void LauncherCommandTableView::setHoveredRowIndex(int row) {
+    const int previous = hoveredRowIndex_;
+    hoveredRowIndex_ = row;
+    if (previous == row) {
+        return;
+    }
+    repaintRow(previous);
+    repaintRow(row);
+    if (onHoveredRowChanged) {
+        onHoveredRowChanged(row);
+    }
+}
+
+void LauncherCommandTableView::updateHoveredRowFromMouse(bool notify) {
+    int row = -1;
+    if (window() && isVisible()) {
+        const QPoint point = mapFromGlobal(QCursor::pos());
+        if (rect().contains(point) && visibleRegion().contains(point)) {
+            row = rowAtPoint(point);
+        }
+    }
+    const bool changed = row != hoveredRowIndex_;
+    setHoveredRowIndex(row);
+    if (notify && !changed && onHoveredRowChanged) {
+        onHoveredRowChanged(row);
+    }
+}
+
+void LauncherCommandTableView::selectRow(std::optional<int> row) {
+    if (row && (*row < 0 || *row >= numberOfRows())) {
+        row.reset();
+    }
+    if (row == selectedRow_) {
+        return;
+    }
+    if (selectedRow_) {
+        repaintRow(*selectedRow_);
+    }
+    selectedRow_ = row;
+    if (row) {
+        repaintRow(*row);
+    }
+}
+
+void LauncherCommandTableView::setShowsSelection(bool shows) {
+    if (shows == showsSelection_) {
+        return;
+    }
+    showsSelection_ = shows;
+    if (selectedRow_) {
+        repaintRow(*selectedRow_);
+    }
+}
+
+QRect LauncherCommandTableView::rectOfRow(int row) const {
+    if (row < 0 || row >= numberOfRows()) {
+        return {};
+    }
+    const auto& stored = rows_[static_cast<std::size_t>(row)];
+    return QRect(0, stored.top, width(), stored.height);
+}
+
+int LauncherCommandTableView::rowAtPoint(QPoint point) const {
+    if (point.x() < 0 || point.x() >= width()) {
+        return -1;
+    }
+    auto found = std::upper_bound(rows_.begin(), rows_.end(), point.y(),
+                                  [](int y, const Row& row) { return y < row.top; });
+    if (found == rows_.begin()) {
+        return -1;
+    }
+    --found;
+    if (point.y() >= found->top + found->height) {
+        return -1;
+    }
+    return static_cast<int>(found - rows_.begin());
+}
+
+std::vector<int> LauncherCommandTableView::visibleRowIndexes() const {
+    QRect visible = visibleRegion().boundingRect();
+    if (auto* area =
+            qobject_cast<QScrollArea*>(parentWidget() ? parentWidget()->parentWidget() : nullptr)) {
+        visible = QRect(mapFrom(area->viewport(), QPoint(0, 0)), area->viewport()->size());
+    }
+    std::vector<int> indexes;
+    for (int row = 0; row < numberOfRows(); ++row) {
+        if (rectOfRow(row).intersects(visible)) {
+            indexes.push_back(row);
+        }
+    }
+    return indexes;
+}
+
+void LauncherCommandTableView::scrollRowToVisible(int row) {
+    if (row < 0 || row >= numberOfRows()) {
+        return;
+    }
+    if (auto* area =
+            qobject_cast<QScrollArea*>(parentWidget() ? parentWidget()->parentWidget() : nullptr)) {
+        const QRect target = rectOfRow(row);
+        area->ensureVisible(target.center().x(), target.center().y(), 0, target.height() / 2);
+    }
+}
+
+void LauncherCommandTableView::sizeToRows(int width, int minimumHeight) {
+    const int rowsHeight = rows_.empty() ? 0 : rows_.back().top + rows_.back().height;
+    setGeometry(0, 0, std::max(width, 1), std::max(rowsHeight, minimumHeight));
+}
+
+QRectF LauncherCommandTableView::titleRect(const Row& row, const QRectF& bounds) const {
+    const auto& cell = row.cell;
+    const double leading = cell.hasLeadingImage() ? leadingInset + leadingImageSide + titleGap : 0;
+    const double badgeLeading = bounds.right() - badgeTrailing - (cell.badgeText ? badgeSide : 0);
+    double trailing = badgeLeading - textGap;
+    if (!cell.shortcutText.empty()) {
+        QFontMetricsF metrics(detailFont());
+        trailing -= metrics.horizontalAdvance(QString::fromStdString(cell.shortcutText)) + textGap;
+    }
+    QFontMetricsF metrics(titleFont(cell.titleWeight));
+    const double height = metrics.height();
+    const double top =
+        cell.subtitle.empty() ? bounds.center().y() - height / 2 : bounds.top() + lineInset;
+    return QRectF(bounds.left() + leading, top, std::max(0.0, trailing - bounds.left() - leading),
+                  height);
+}
+
+std::optional<bool> LauncherCommandTableView::isTitleTruncated(int row,
+                                                               const std::string& text) const {
+    const auto* shown = cell(row);
+    if (!window() || !shown || shown->title != text) {
+        return std::nullopt;
+    }
+    const auto& stored = rows_[static_cast<std::size_t>(row)];
+    const auto area = titleRect(stored, QRectF(rectOfRow(row)));
+    if (area.width() <= 0) {
+        return std::nullopt;
+    }
+    QFontMetricsF metrics(titleFont(shown->titleWeight));
+    return metrics.horizontalAdvance(QString::fromStdString(text)) > area.width();
+}
+
+void LauncherCommandTableView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const auto appearance = platform::widgetAppearance(*this);
+    for (int index = 0; index < numberOfRows(); ++index) {
+        const QRect bounds = rectOfRow(index);
+        if (bounds.intersects(event->rect())) {
+            paintRow(painter, rows_[static_cast<std::size_t>(index)], index, appearance);
+        }
+    }
+}
+
+void LauncherCommandTableView::paintRow(QPainter& painter, const Row& row, int index,
+                                        platform::Appearance appearance) {
+    const QRectF bounds(rectOfRow(index));
+    const bool isSelected = selectedRow_ == index;
+    const bool drawsSelection = isSelected && showsSelection_ && !row.cell.isGroupHeader;
+    std::optional<platform::DynamicColor> fill;
+    if (drawsSelection) {
+        fill = P::sharedAccentFillColor();
+    } else if (!isSelected && showsHover_ && index == hoveredRowIndex_) {
+        fill = P::faintWhiteColor();
+    }
+    if (fill) {
+        QPainterPath path;
+        path.addRoundedRect(bounds.adjusted(rowInsetX, rowInsetY, -rowInsetX, -rowInsetY),
+                            rowCornerRadius, rowCornerRadius);
+        painter.fillPath(path, resolved(*fill, appearance));
+    }
+    paintCell(painter, row, bounds, appearance);
+}
+
+void LauncherCommandTableView::paintCell(QPainter& painter, const Row& row, const QRectF& bounds,
+                                         platform::Appearance appearance) {
+    const auto& cell = row.cell;
+    const bool dimmed = !cell.isEnabled;
+    if (cell.hasLeadingImage()) {
+        const QRectF slot(bounds.left() + leadingInset, bounds.center().y() - leadingImageSide / 2,
+                          leadingImageSide, leadingImageSide);
+        if (!row.leadingImage.isNull()) {
+            painter.drawImage(slot, row.leadingImage);
+        } else if (cell.leadingSymbol) {
+            if (auto symbol = platform::SymbolImage::named(*cell.leadingSymbol, 11,
+                                                           platform::FontWeight::semibold)) {
+                const auto& tint =
+                    cell.leadingTint ? *cell.leadingTint : P::sharedSecondaryLabelColor();
+                symbol->draw(painter, slot,
+                             resolved(tint, appearance, dimmed && !cell.leadingTint));
+            }
+        }
+    }
+    const auto title = titleRect(row, bounds);
+    painter.setFont(titleFont(cell.titleWeight));
+    painter.setPen(dimmed ? resolved(P::sharedSecondaryLabelColor(), appearance, true)
+                          : resolved(P::sharedLabelColor(), appearance));
+    const QFontMetricsF titleMetrics(painter.font());
+    painter.drawText(
+        title, Qt::AlignLeft | Qt::AlignVCenter,
+        titleMetrics.elidedText(QString::fromStdString(cell.title), Qt::ElideRight, title.width()));
+
+    const QColor detail = resolved(P::sharedTertiaryLabelColor(), appearance, dimmed);
+    painter.setFont(detailFont());
+    painter.setPen(detail);
+    const QFontMetricsF detailMetrics(painter.font());
+    const double badgeLeading = bounds.right() - badgeTrailing - (cell.badgeText ? badgeSide : 0);
+    if (!cell.subtitle.empty()) {
+        const QRectF subtitle(title.left(), title.bottom() + 1,
+                              std::max(0.0, badgeLeading - textGap - title.left()),
+                              detailMetrics.height());
+        painter.drawText(subtitle, Qt::AlignLeft | Qt::AlignVCenter,
+                         detailMetrics.elidedText(QString::fromStdString(cell.subtitle),
+                                                  Qt::ElideRight, subtitle.width()));
+    }
+    if (!cell.shortcutText.empty()) {
+        const QString text = QString::fromStdString(cell.shortcutText);
+        const double width = detailMetrics.horizontalAdvance(text);
+        // On the title's baseline.
+        const double baseline = title.top() + titleMetrics.ascent();
+        painter.drawText(QPointF(badgeLeading - textGap - width, baseline), text);
+    }
+    if (cell.badgeText) {
+        const QRectF badge(bounds.right() - badgeTrailing - badgeSide,
+                           bounds.center().y() - badgeSide / 2, badgeSide, badgeSide);
+        platform::performAsCurrentDrawingAppearance(TarvelloSettings::resolvedAppearance(), [&] {
+            drawInvertedBadge(painter, badge, *cell.badgeText, 10);
+        });
+    }
+}
+
+void LauncherCommandTableView::mouseMoveEvent(QMouseEvent* event) {
+    int row = rowAtPoint(event->position().toPoint());
+    setHoveredRowIndex(row);
+    QWidget::mouseMoveEvent(event);
+}
+
+void LauncherCommandTableView::enterEvent(QEnterEvent* event) {
+    setHoveredRowIndex(rowAtPoint(event->position().toPoint()));
+    QWidget::enterEvent(event);
+}
+
+void LauncherCommandTableView::leaveEvent(QEvent* event) {
+    setHoveredRowIndex(-1);
+    QWidget::leaveEvent(event);
+}
+
+void LauncherCommandTableView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const int row = rowAtPoint(event->position().toPoint());
+    if (row < 0) {
+        selectRow(std::nullopt);
+        pressedRow_.reset();
+        if (onBackgroundClick) {
+            onBackgroundClick();
+        }
+        return;
+    }
+    pressedRow_ = row;
+    if (!rows_[static_cast<std::size_t>(row)].cell.isGroupHeader) {
+        selectRow(row);
+    }
+}
+
+void LauncherCommandTableView::mouseReleaseEvent(QMouseEvent* event) {
+    const auto pressed = std::exchange(pressedRow_, std::nullopt);
+    if (pressed && event->button() == Qt::LeftButton &&
+        rowAtPoint(event->position().toPoint()) == *pressed && onRowClicked) {
+        onRowClicked(*pressed);
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void LauncherCommandTableView::wheelEvent(QWheelEvent* event) {
+    QWidget::wheelEvent(event);
+    updateHoveredRowFromMouse(true);
+}
+
+void LauncherCommandTableView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    updateHoveredRowFromMouse(true);
+}
+
+bool LauncherCommandTableView::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        // A row's own tool tip; rows that suppress theirs (menu commands) have the hover panel.
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int row = rowAtPoint(help->pos());
+        const auto* shown = cell(row);
+        if (shown && shown->toolTip) {
+            QToolTip::showText(help->globalPos(), QString::fromStdString(*shown->toolTip), this,
+                               rectOfRow(row));
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+} // namespace tarvello

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "launcher/panel/LauncherSidebarCell.h"
+#include "platform/core/Appearance.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello {
+
+// The command sidebar's single-column table: rows of different heights drawn from their cells,
+// a hovered row kept from the pointer, and the selection and hover drawn as rounded fills. The
+// content view fills it and reacts through the callbacks. Main thread.
+class LauncherCommandTableView final : public QWidget {
+public:
+    static constexpr double rowInsetX = 2;
+    static constexpr double rowInsetY = 1;
+    static constexpr double rowCornerRadius = 9;
+    static constexpr double leadingImageSide = 14;
+    static constexpr double badgeSide = 16;
+    static constexpr double titleFontSize = 11.5;
+    static constexpr double detailFontSize = 9.5;
+
+    explicit LauncherCommandTableView(QWidget* parent = nullptr);
+
+    std::function<void()> onBackgroundClick;
+    std::function<void(int row)> onHoveredRowChanged;
+    std::function<void()> onVisibleRowsChanged;
+    // A click on a row: the table's action.
+    std::function<void(int row)> onRowClicked;
+
+    // Replaces every row; the hovered row goes to -1 first, then follows the pointer again.
+    void reloadData(std::vector<LauncherSidebarCell> cells);
+    // One row's cell anew (its badge, an icon that arrived), without a reload.
+    void reloadRow(int row, LauncherSidebarCell cell);
+    void setLeadingImage(int row, QImage image);
+    int numberOfRows() const { return static_cast<int>(rows_.size()); }
+    const LauncherSidebarCell* cell(int row) const;
+
+    int hoveredRowIndex() const { return hoveredRowIndex_; }
+    void setHoveredRowIndex(int row);
+    // The row under the pointer becomes the hovered one; with `notify` the callback runs once
+    // even when it did not change.
+    void updateHoveredRowFromMouse(bool notify);
+
+    std::optional<int> selectedRow() const { return selectedRow_; }
+    // The row alone; none deselects everything.
+    void selectRow(std::optional<int> row);
+    // Section headers never draw a selection; the others only while the sidebar has focus.
+    bool showsSelection() const { return showsSelection_; }
+    void setShowsSelection(bool shows);
+    bool showsHover() const { return showsHover_; }
+    void setShowsHover(bool shows) { showsHover_ = shows; }
+
+    // In the table's coordinates.
+    QRect rectOfRow(int row) const;
+    // -1 when the point hits no row.
+    int rowAtPoint(QPoint point) const;
+    // The rows inside the scroll view's visible part, in order.
+    std::vector<int> visibleRowIndexes() const;
+    void scrollRowToVisible(int row);
+    // Origin at 0, the given width, and the rows' height or at least `minimumHeight`.
+    void sizeToRows(int width, int minimumHeight);
+
+    // Whether the row's title is cut off: none for a row that no longer shows `text`.
+    std::optional<bool> isTitleTruncated(int row, const std::string& text) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct Row {
+        LauncherSidebarCell cell;
+        int top = 0;
+        int height = 0;
+        QImage leadingImage;
+    };
+    void layoutRows();
+    void repaintRow(int row);
+    void paintRow(QPainter& painter, const Row& row, int index, platform::Appearance appearance);
+    void paintCell(QPainter& painter, const Row& row, const QRectF& bounds,
+                   platform::Appearance appearance);
+    QRectF titleRect(const Row& row, const QRectF& bounds) const;
+
+    std::vector<Row> rows_;
+    int hoveredRowIndex_ = -1;
+    std::optional<int> selectedRow_;
+    std::optional<int> pressedRow_;
+    bool showsSelection_ = false;
+    bool showsHover_ = true;
+};
+
+} // namespace tarvello
