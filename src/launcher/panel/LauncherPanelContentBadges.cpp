@@ -1,6 +1,8 @@
 #include "launcher/panel/LauncherPanelContentModel.h"
 #include "platform/text/Folding.h"
 
+#include <set>
+
 namespace tarvello {
 
 namespace {
@@ -35,6 +37,62 @@ void LauncherPanelContentModel::hideBadges() {
         return;
     }
     setBadgeMode(false);
+}
+
+const std::vector<std::string>& LauncherPanelContentModel::launcherBadgeLetters() {
+    static const std::vector<std::string> letters = [] {
+        std::vector<std::string> result;
+        for (char letter : std::string_view("abcdefghijklmnopqrstuvwxyz")) {
+            result.emplace_back(1, letter);
+        }
+        return result;
+    }();
+    return letters;
+}
+
+const std::vector<std::string>& LauncherPanelContentModel::launcherSidebarBadgeLabels() {
+    static const std::vector<std::string> labels{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
+    return labels;
+}
+
+std::vector<int>
+LauncherPanelContentModel::assignBadgeLabels(const std::vector<int>& visibleSidebarRows) {
+    std::set<int> changed;
+    for (const auto& [row, label] : sidebarBadgeLabelsByRow) {
+        changed.insert(row);
+    }
+    gridBadgeLabelsBySelectionKey.clear();
+    gridBadgeEntryByCharacter.clear();
+    sidebarBadgeLabelsByRow.clear();
+    sidebarBadgeRowByCharacter.clear();
+    if (isBadgeModeActive_) {
+        const auto& letters = launcherBadgeLetters();
+        std::size_t next = 0;
+        for (auto& entry : entriesOnPage(currentPage)) {
+            if (next == letters.size()) {
+                break;
+            }
+            gridBadgeLabelsBySelectionKey[entry.selectionKey()] = letters[next];
+            gridBadgeEntryByCharacter.insert_or_assign(letters[next], std::move(entry));
+            ++next;
+        }
+        const auto& digits = launcherSidebarBadgeLabels();
+        next = 0;
+        for (int row : visibleSidebarRows) {
+            if (next == digits.size()) {
+                break;
+            }
+            if (row < 0 || static_cast<std::size_t>(row) >= cachedSidebarRows.size() ||
+                !cachedSidebarRows[static_cast<std::size_t>(row)].isSelectable()) {
+                continue;
+            }
+            sidebarBadgeLabelsByRow[row] = digits[next];
+            sidebarBadgeRowByCharacter[digits[next]] = row;
+            changed.insert(row);
+            ++next;
+        }
+    }
+    return {changed.begin(), changed.end()};
 }
 
 bool LauncherPanelContentModel::activateBadge(std::string_view letter) {

@@ -130,6 +130,13 @@ public:
     bool activateBadge(std::string_view letter);
     bool showPage(int index, bool beepOnFailure);
     bool isBadgeModeActive() const { return isBadgeModeActive_; }
+    // "a" to "z" for the grid; "1" to "9", then "0", for the sidebar.
+    static const std::vector<std::string>& launcherBadgeLetters();
+    static const std::vector<std::string>& launcherSidebarBadgeLabels();
+    // Fills the four maps from the current page and the visible sidebar rows (in order), or
+    // empties them outside badge mode. Returns the rows that carried or now carry a digit,
+    // ascending: the rows to redraw.
+    std::vector<int> assignBadgeLabels(const std::vector<int>& visibleSidebarRows);
     std::map<std::string, std::string> gridBadgeLabelsBySelectionKey;
     std::map<std::string, LauncherGridEntry> gridBadgeEntryByCharacter;
     std::map<int, std::string> sidebarBadgeLabelsByRow;

@@ -66,7 +66,9 @@ std::optional<std::string> mimeTypeForPasteboardType(const std::string& type) {
         {PasteboardTypes::tiff, "image/tiff"},
         {PasteboardTypes::string, "text/plain;charset=utf-8"},
         {PasteboardTypes::rtf, "text/rtf"},
-        {PasteboardTypes::fileURL, "text/uri-list"}};
+        {PasteboardTypes::fileURL, "text/uri-list"},
+        {PasteboardTypes::launcherSidebarReorder,
+         "application/x-co.morvane.tarvello.launcher-sidebar-reorder"}};
     for (const auto& [pasteboardType, mimeType] : types) {
         if (pasteboardType == type) {
             return mimeType;

@@ -21,6 +21,8 @@ inline constexpr const char* tiff = "public.tiff";
 inline constexpr const char* png = "public.png";
 inline constexpr const char* rtf = "public.rtf";
 inline constexpr const char* legacyFilenames = "NSFilenamesPboardType";
+// A Launcher sidebar row moved within its table: the source row in decimal.
+inline constexpr const char* launcherSidebarReorder = "co.morvane.Tarvello.LauncherSidebarReorder";
 } // namespace PasteboardTypes
 
 inline constexpr const char* generalPasteboardName = "Apple CFPasteboard general";

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QUrl>
 
 namespace tarvello::platform {
 
@@ -19,6 +20,35 @@ std::vector<PasteboardItem> pasteboardItemsFromMimeData(const QMimeData& data) {
         }
     }
     return pasteboardItemsFromMime(offered);
+}
+
+QMimeData* makeDragMimeData(const PasteboardItem& item) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const auto& [type, bytes] : item.representations()) {
+        if (type == PasteboardTypes::fileURL) {
+            urls.append(QUrl(QString::fromStdString(*bytes)));
+            continue;
+        }
+        const auto mimeType =
+            type == PasteboardTypes::legacyFilenames ? type : mimeTypeForPasteboardType(type);
+        if (mimeType) {
+            data->setData(QString::fromStdString(*mimeType), QByteArray::fromStdString(*bytes));
+        }
+    }
+    if (!urls.isEmpty()) {
+        data->setUrls(urls);
+    }
+    return data;
+}
+
+std::optional<std::string> mimeDataString(const QMimeData& data, const std::string& type) {
+    const auto mimeType = mimeTypeForPasteboardType(type);
+    const auto format = mimeType ? QString::fromStdString(*mimeType) : QString();
+    if (format.isEmpty() || !data.hasFormat(format)) {
+        return std::nullopt;
+    }
+    return data.data(format).toStdString();
 }
 
 QtPasteboard::QtPasteboard() {

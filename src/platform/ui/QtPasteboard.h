@@ -48,6 +48,12 @@ private:
     const QMimeData& data_;
 };
 
+// Toolkit MIME data for a drag of one item: file URLs as a URI list, the one-path list under its
+// own name, other types under their MIME type. The caller owns the result.
+QMimeData* makeDragMimeData(const PasteboardItem& item);
+// The text a drag offers under a pasteboard type; none when it offers none.
+std::optional<std::string> mimeDataString(const QMimeData& data, const std::string& type);
+
 // The items of toolkit MIME data, as the Stash reads them.
 std::vector<PasteboardItem> pasteboardItemsFromMimeData(const QMimeData& data);
 

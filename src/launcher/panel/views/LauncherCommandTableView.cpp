@@ -6,14 +6,18 @@
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/QtApplicationAppearance.h"
+#include "platform/ui/QtPasteboard.h"
 #include "platform/ui/SymbolImage.h"
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QToolTip>
 
@@ -32,6 +36,7 @@ constexpr double textGap = 8;
 constexpr double badgeTrailing = 21;
 constexpr double lineInset = 7;
 constexpr double dimmedAlpha = 0.45;
+constexpr double dropGapHeight = 3;
 
 platform::FontWeight fontWeight(Weight weight) {
     switch (weight) {
@@ -70,6 +75,9 @@ LauncherCommandTableView::LauncherCommandTableView(QWidget* parent) : QWidget(pa
     setObjectName("LauncherCommandTableView");
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
+    setAcceptDrops(true);
+    // Files leave as copies only: another program must never move the user's folder away.
+    runDrag = [](QDrag& drag) { drag.exec(Qt::CopyAction, Qt::CopyAction); };
 }
 
 const LauncherSidebarCell* LauncherCommandTableView::cell(int row) const {
@@ -123,6 +131,18 @@ void LauncherCommandTableView::setLeadingImage(int row, QImage image) {
         return;
     }
     rows_[static_cast<std::size_t>(row)].leadingImage = std::move(image);
+    repaintRow(row);
+}
+
+void LauncherCommandTableView::setBadgeText(int row, std::optional<std::string> text) {
+    if (row < 0 || row >= numberOfRows()) {
+        return;
+    }
+    auto& cell = rows_[static_cast<std::size_t>(row)].cell;
+    if (cell.isGroupHeader || cell.badgeText == text) {
+        return;
+    }
+    cell.badgeText = std::move(text);
     repaintRow(row);
 }
 
@@ -284,6 +304,21 @@ void LauncherCommandTableView::paintEvent(QPaintEvent* event) {
             paintRow(painter, rows_[static_cast<std::size_t>(index)], index, appearance);
         }
     }
+    if (dropGapRow_) {
+        paintDropGap(painter, *dropGapRow_, appearance);
+    }
+}
+
+// The place a dropped folder would take: an accent bar in the gap between two rows.
+void LauncherCommandTableView::paintDropGap(QPainter& painter, int row,
+                                            platform::Appearance appearance) {
+    const int y = row < numberOfRows()
+                      ? rectOfRow(row).top()
+                      : (numberOfRows() > 0 ? rectOfRow(numberOfRows() - 1).bottom() + 1 : 0);
+    const QRectF bar(lineInset, y - dropGapHeight / 2.0, width() - 2 * lineInset, dropGapHeight);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(resolved(P::sharedAccentColor(), appearance));
+    painter.drawRoundedRect(bar, dropGapHeight / 2.0, dropGapHeight / 2.0);
 }
 
 void LauncherCommandTableView::paintRow(QPainter& painter, const Row& row, int index,
@@ -364,9 +399,97 @@ void LauncherCommandTableView::paintCell(QPainter& painter, const Row& row, cons
 }
 
 void LauncherCommandTableView::mouseMoveEvent(QMouseEvent* event) {
-    int row = rowAtPoint(event->position().toPoint());
-    setHoveredRowIndex(row);
+    const QPoint point = event->position().toPoint();
+    if (pressedRow_ && (event->buttons() & Qt::LeftButton) &&
+        (point - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
+        beginDrag(*std::exchange(pressedRow_, std::nullopt));
+        return;
+    }
+    setHoveredRowIndex(rowAtPoint(point));
     QWidget::mouseMoveEvent(event);
+}
+
+void LauncherCommandTableView::beginDrag(int row) {
+    const auto item = dragItemForRow ? dragItemForRow(row) : std::nullopt;
+    if (!item) {
+        return;
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(platform::makeDragMimeData(*item));
+    const QRect bounds = rectOfRow(row);
+    drag->setPixmap(grab(bounds));
+    drag->setHotSpot(pressPoint_ - bounds.topLeft());
+    QPointer<LauncherCommandTableView> self(this);
+    runDrag(*drag);
+    if (self) {
+        setDropGapRow(std::nullopt);
+        drag->deleteLater();
+    }
+}
+
+int LauncherCommandTableView::dropRowAtPoint(QPoint point) const {
+    for (int row = 0; row < numberOfRows(); ++row) {
+        const QRect bounds = rectOfRow(row);
+        if (point.y() < bounds.top() + bounds.height() / 2) {
+            return row;
+        }
+    }
+    return numberOfRows();
+}
+
+void LauncherCommandTableView::setDropGapRow(std::optional<int> row) {
+    if (row == dropGapRow_) {
+        return;
+    }
+    dropGapRow_ = row;
+    update();
+}
+
+std::optional<int> LauncherCommandTableView::acceptedDropRow(const QDropEvent& event) const {
+    if (!validateDrop || !event.mimeData()) {
+        return std::nullopt;
+    }
+    const int row = dropRowAtPoint(event.position().toPoint());
+    const auto reorder = platform::mimeDataString(
+        *event.mimeData(), platform::PasteboardTypes::launcherSidebarReorder);
+    if (!validateDrop(reorder, row)) {
+        return std::nullopt;
+    }
+    return row;
+}
+
+void LauncherCommandTableView::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void LauncherCommandTableView::dragMoveEvent(QDragMoveEvent* event) {
+    const auto row = acceptedDropRow(*event);
+    setDropGapRow(row);
+    if (row) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void LauncherCommandTableView::dragLeaveEvent(QDragLeaveEvent* event) {
+    setDropGapRow(std::nullopt);
+    QWidget::dragLeaveEvent(event);
+}
+
+void LauncherCommandTableView::dropEvent(QDropEvent* event) {
+    const auto row = acceptedDropRow(*event);
+    setDropGapRow(std::nullopt);
+    const auto reorder =
+        event->mimeData()
+            ? platform::mimeDataString(*event->mimeData(),
+                                       platform::PasteboardTypes::launcherSidebarReorder)
+            : std::nullopt;
+    if (row && acceptDrop && acceptDrop(reorder, *row)) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
 }
 
 void LauncherCommandTableView::enterEvent(QEnterEvent* event) {
@@ -394,6 +517,7 @@ void LauncherCommandTableView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     pressedRow_ = row;
+    pressPoint_ = event->position().toPoint();
     if (!rows_[static_cast<std::size_t>(row)].cell.isGroupHeader) {
         selectRow(row);
     }

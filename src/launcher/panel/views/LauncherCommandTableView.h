@@ -2,7 +2,9 @@
 
 #include "launcher/panel/LauncherSidebarCell.h"
 #include "platform/core/Appearance.h"
+#include "platform/desktop/Pasteboard.h"
 
+#include <QDrag>
 #include <QImage>
 #include <QWidget>
 
@@ -18,6 +20,8 @@ namespace tarvello {
 // a hovered row kept from the pointer, and the selection and hover drawn as rounded fills. The
 // content view fills it and reacts through the callbacks. Main thread.
 class LauncherCommandTableView final : public QWidget {
+    using ReorderDrop = std::function<bool(const std::optional<std::string>& reorder, int row)>;
+
 public:
     static constexpr double rowInsetX = 2;
     static constexpr double rowInsetY = 1;
@@ -34,12 +38,21 @@ public:
     std::function<void()> onVisibleRowsChanged;
     // A click on a row: the table's action.
     std::function<void(int row)> onRowClicked;
+    // Drag and drop: what a row drags (none: it does not), whether a drop between rows at
+    // `row` is taken, and the drop itself. `reorder` is the drag's reorder string.
+    std::function<std::optional<platform::PasteboardItem>(int row)> dragItemForRow;
+    ReorderDrop validateDrop;
+    ReorderDrop acceptDrop;
+    // Runs a started drag to its end; tests replace it.
+    std::function<void(QDrag& drag)> runDrag;
 
     // Replaces every row; the hovered row goes to -1 first, then follows the pointer again.
     void reloadData(std::vector<LauncherSidebarCell> cells);
     // One row's cell anew (its badge, an icon that arrived), without a reload.
     void reloadRow(int row, LauncherSidebarCell cell);
     void setLeadingImage(int row, QImage image);
+    // The row's digit alone; redraws the row only when it changed.
+    void setBadgeText(int row, std::optional<std::string> text);
     int numberOfRows() const { return static_cast<int>(rows_.size()); }
     const LauncherSidebarCell* cell(int row) const;
 
@@ -68,6 +81,12 @@ public:
     // Origin at 0, the given width, and the rows' height or at least `minimumHeight`.
     void sizeToRows(int width, int minimumHeight);
 
+    // The row boundary nearest to the point: where a dragged row would go.
+    int dropRowAtPoint(QPoint point) const;
+    // The gap drawn while a drop would land there; none when no drop is proposed.
+    std::optional<int> dropGapRow() const { return dropGapRow_; }
+    void setDropGapRow(std::optional<int> row);
+
     // Whether the row's title is cut off: none for a row that no longer shows `text`.
     std::optional<bool> isTitleTruncated(int row, const std::string& text) const;
 
@@ -79,6 +98,10 @@ protected:
     void leaveEvent(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -90,16 +113,22 @@ private:
         QImage leadingImage;
     };
     void layoutRows();
+    void beginDrag(int row);
+    // The drop row a drag over `point` proposes, when the content view takes it.
+    std::optional<int> acceptedDropRow(const QDropEvent& event) const;
     void repaintRow(int row);
     void paintRow(QPainter& painter, const Row& row, int index, platform::Appearance appearance);
     void paintCell(QPainter& painter, const Row& row, const QRectF& bounds,
                    platform::Appearance appearance);
+    void paintDropGap(QPainter& painter, int row, platform::Appearance appearance);
     QRectF titleRect(const Row& row, const QRectF& bounds) const;
 
     std::vector<Row> rows_;
     int hoveredRowIndex_ = -1;
     std::optional<int> selectedRow_;
     std::optional<int> pressedRow_;
+    QPoint pressPoint_;
+    std::optional<int> dropGapRow_;
     bool showsSelection_ = false;
     bool showsHover_ = true;
 };

@@ -3,6 +3,7 @@
 #include "launcher/panel/LauncherSidebarInteraction.h"
 #include "launcher/panel/views/LauncherCommandTableView.h"
 
+#include "bar/SpaceItemHoverTitleController.h"
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "launcher/panel/LauncherContentInteraction.h"
@@ -27,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -566,6 +568,30 @@ void LauncherContentViewHost::assignBadgeLetters() {
 
 void LauncherContentViewHost::cancelSidebarHoverToolTip() {
     view_.cancelSidebarHoverToolTip();
+}
+
+int LauncherContentViewHost::hoveredSidebarRowIndex() const {
+    return view_.commandTableView().hoveredRowIndex();
+}
+
+std::optional<bool>
+LauncherContentViewHost::isSidebarRowTitleTruncated(int row, const std::string& title) const {
+    const auto& table = view_.commandTableView();
+    const auto visible = table.visibleRowIndexes();
+    if (!table.window() || !table.isVisible() ||
+        std::find(visible.begin(), visible.end(), row) == visible.end()) {
+        return std::nullopt;
+    }
+    return table.isTitleTruncated(row, title);
+}
+
+void LauncherContentViewHost::showSidebarToolTip(const std::string& text, int row) {
+    view_.showSidebarHoverToolTip(text, row);
+}
+
+void LauncherContentViewHost::hideSidebarToolTip() {
+    view_.sidebarHoverToolTipController().hide();
+    QToolTip::hideText();
 }
 
 std::vector<int> LauncherContentViewHost::visibleSidebarRowIndexes() const {

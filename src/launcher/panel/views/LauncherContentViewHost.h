@@ -1,6 +1,7 @@
 #pragma once
 
 #include "launcher/panel/LauncherContentHost.h"
+#include "launcher/panel/LauncherSidebarHoverToolTips.h"
 #include "platform/core/Appearance.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/ScrollInputTranslator.h"
@@ -26,7 +27,9 @@ LauncherKeyEvent launcherKeyEvent(const platform::KeyInput& input);
 // The content view's widgets behind its interaction: focus, the search row, the lock, the empty
 // state, the Quick Look preview with its key monitor, the swipe's render grids and the view's
 // own keys, wheel and mouse-downs. Main thread.
-class LauncherContentViewHost final : public QObject, public LauncherContentHost {
+class LauncherContentViewHost final : public QObject,
+                                      public LauncherContentHost,
+                                      public LauncherSidebarHoverToolTipHost {
 public:
     static constexpr const char* settleAnimationKey = "launcherSwipeSettle";
 
@@ -76,6 +79,13 @@ public:
     void refreshSidebarHover() override;
     void assignBadgeLetters() override;
     void cancelSidebarHoverToolTip() override;
+
+    // The sidebar's hover tips.
+    int hoveredSidebarRowIndex() const override;
+    std::optional<bool> isSidebarRowTitleTruncated(int row,
+                                                   const std::string& title) const override;
+    void showSidebarToolTip(const std::string& text, int row) override;
+    void hideSidebarToolTip() override;
     std::vector<int> visibleSidebarRowIndexes() const override;
     bool handleSidebarKeyDown(const LauncherKeyEvent& event) override;
     void focusSidebar() override;

@@ -12,6 +12,7 @@
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/QtFileIconSource.h"
+#include "platform/ui/QtPasteboard.h"
 
 #include <QCursor>
 #include <QDrag>
@@ -341,18 +342,8 @@ bool LauncherGridButton::beginDrag(const LauncherGridPointerEvent& event) {
     if (!item) {
         return false;
     }
-    auto* data = new QMimeData;
-    QList<QUrl> urls;
-    if (const auto url = item->string(platform::PasteboardTypes::fileURL)) {
-        urls.append(QUrl(QString::fromStdString(*url)));
-    }
-    data->setUrls(urls);
-    if (const auto paths = item->data(platform::PasteboardTypes::legacyFilenames)) {
-        data->setData(platform::PasteboardTypes::legacyFilenames,
-                      QByteArray::fromStdString(*paths));
-    }
     auto* drag = new QDrag(this);
-    drag->setMimeData(data);
+    drag->setMimeData(platform::makeDragMimeData(*item));
     drag->setPixmap(grab());
     // The picture stays where the press took hold of the tile.
     const QPointF grip = press_ ? press_->windowPosition : event.windowPosition;

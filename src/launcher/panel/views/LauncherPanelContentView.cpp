@@ -1,7 +1,10 @@
 #include "launcher/panel/views/LauncherPanelContentView.h"
 
+#include "bar/SpaceItemHoverTitleController.h"
 #include "foundation/TarvelloPalette.h"
 #include "launcher/panel/LauncherContentInteraction.h"
+#include "launcher/panel/LauncherSidebarDrag.h"
+#include "launcher/panel/LauncherSidebarHoverToolTips.h"
 #include "launcher/panel/LauncherSidebarInteraction.h"
 #include "launcher/panel/views/LauncherCommandTableView.h"
 #include "launcher/panel/views/LauncherContentViewHost.h"
@@ -35,6 +38,8 @@ constexpr int sidebarWidth = 146;
 constexpr int headerTop = 14;
 constexpr int headerHeight = 28;
 constexpr int searchRowHeight = 28;
+// A cut title and its shortcut.
+constexpr int sidebarHoverToolTipLineCount = 4;
 
 std::optional<platform::SymbolImage> symbol(const char* name, double size,
                                             const char* description) {
@@ -52,17 +57,6 @@ LauncherContentTab& LauncherPanelContentView::lastSelectedTab() {
     return tab;
 }
 
-const std::vector<std::string>& LauncherPanelContentView::launcherBadgeLetters() {
-    static const std::vector<std::string> letters = [] {
-        std::vector<std::string> result;
-        for (char letter : std::string_view("abcdefghijklmnopqrstuvwxyz")) {
-            result.emplace_back(1, letter);
-        }
-        return result;
-    }();
-    return letters;
-}
-
 LauncherPanelContentView::LauncherPanelContentView(
     std::shared_ptr<LauncherPanelContentServices> services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)),
@@ -76,6 +70,11 @@ LauncherPanelContentView::LauncherPanelContentView(
     host_->setInteraction(*interaction_);
     sidebar_ = std::make_unique<LauncherSidebarInteraction>(*model_, *host_);
     sidebar_->restoreFirstResponder = [this] { restoreFirstResponder(); };
+    sidebarHoverToolTips_ = std::make_shared<LauncherSidebarHoverToolTips>(*model_, *host_);
+    sidebarHoverToolTipController_ = std::make_unique<SpaceItemHoverTitleController>(
+        sidebarHoverToolTipLineCount, platform::FontWeight::medium);
+    sidebarDrag_ =
+        std::make_unique<LauncherSidebarDrag>(*model_, [this] { sidebar_->reloadSidebar(); });
     interaction_->installSearchInputSourceObserver();
     buildViewHierarchy();
     installModelHooks();
@@ -361,6 +360,7 @@ void LauncherPanelContentView::prepareForPresentation() {
         const QSignalBlocker quiet(searchField_);
         searchField_->clear();
     }
+    cancelSidebarHoverToolTip();
     interaction_->prepareForPresentation();
     tabControl_->setSelectedSegment(rawValue(model_->activeTab));
     applyAppearance();
@@ -371,6 +371,7 @@ void LauncherPanelContentView::resetAfterDismissal() {
         const QSignalBlocker quiet(searchField_);
         searchField_->clear();
     }
+    cancelSidebarHoverToolTip();
     interaction_->resetAfterDismissal();
     tabControl_->setSelectedSegment(rawValue(model_->activeTab));
 }

@@ -22,7 +22,10 @@ namespace tarvello {
 
 class LauncherCommandTableView;
 class LauncherContentInteraction;
+class LauncherSidebarDrag;
+class LauncherSidebarHoverToolTips;
 class LauncherSidebarInteraction;
+class SpaceItemHoverTitleController;
 struct LauncherSidebarCell;
 class LauncherContentViewHost;
 class LauncherFilePathBarView;
@@ -79,8 +82,6 @@ public:
 
     // The tab every new content view starts on: the one last chosen in this process.
     static LauncherContentTab& lastSelectedTab();
-    // "a" to "z", the order badge letters are handed out in.
-    static const std::vector<std::string>& launcherBadgeLetters();
     static const platform::DynamicColor& launcherSidebarBorderColor();
 
     // The panel's content.
@@ -104,6 +105,14 @@ public:
     std::optional<std::string> sidebarBadgeText(int row) const;
     void performCommandTableAction(int row);
     void cancelSidebarHoverToolTip();
+    // The sidebar's hover tips and the floating panel that shows them at a row.
+    LauncherSidebarHoverToolTips& sidebarHoverToolTips() { return *sidebarHoverToolTips_; }
+    SpaceItemHoverTitleController& sidebarHoverToolTipController() {
+        return *sidebarHoverToolTipController_;
+    }
+    void showSidebarHoverToolTip(const std::string& text, int row);
+    // Reordering the files tab's folders and dragging files out of the sidebar.
+    LauncherSidebarDrag& sidebarDrag() { return *sidebarDrag_; }
 
     // Appearance, chrome and the marks drawn from the model.
     void applyAppearance();
@@ -118,6 +127,7 @@ public:
     int displayedPage() const;
     void assignBadgeLetters();
     void applyGridBadges();
+    void applySidebarBadgeLabels();
     void refreshGridSelectionMarks();
     void refreshGridItemAppearance();
     void applySearchFieldAppearance(platform::Appearance appearance);
@@ -219,6 +229,11 @@ private:
     std::unique_ptr<LauncherContentViewHost> host_;
     std::unique_ptr<LauncherContentInteraction> interaction_;
     std::unique_ptr<LauncherSidebarInteraction> sidebar_;
+    std::shared_ptr<LauncherSidebarHoverToolTips> sidebarHoverToolTips_;
+    std::unique_ptr<SpaceItemHoverTitleController> sidebarHoverToolTipController_;
+    // Stands where the hovered row is, so the tip's panel anchors at that row.
+    QWidget* sidebarHoverToolTipAnchor_ = nullptr;
+    std::unique_ptr<LauncherSidebarDrag> sidebarDrag_;
     bool isApplyingAppearance_ = false;
     int commandTableColumnWidth_ = 1;
 

@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace tarvello {
 
 namespace {
@@ -182,37 +184,33 @@ void LauncherPanelContentView::refreshGridSelectionMarks() {
     }
 }
 
-void LauncherPanelContentView::assignBadgeLetters() {
-    model_->gridBadgeLabelsBySelectionKey.clear();
-    model_->gridBadgeEntryByCharacter.clear();
-    model_->sidebarBadgeLabelsByRow.clear();
-    model_->sidebarBadgeRowByCharacter.clear();
-    if (!model_->isBadgeModeActive()) {
-        return;
-    }
-    const auto& letters = launcherBadgeLetters();
-    std::size_t next = 0;
-    for (const auto& entry : model_->entriesOnPage(model_->currentPage)) {
-        if (next == letters.size()) {
-            break;
-        }
-        model_->gridBadgeLabelsBySelectionKey[entry.selectionKey()] = letters[next];
-        model_->gridBadgeEntryByCharacter.insert_or_assign(letters[next], entry);
-        ++next;
-    }
-}
-
 void LauncherPanelContentView::applyGridBadges() {
+    const auto& entries = model_->visibleEntries();
     for (auto* cell : collectionView_->visibleItems()) {
         auto* item = dynamic_cast<LauncherGridCollectionItem*>(cell);
-        if (!item || !item->selectionKey) {
+        if (!item) {
             continue;
         }
-        const auto found = model_->gridBadgeLabelsBySelectionKey.find(*item->selectionKey);
-        item->launcherButton().setBadgeText(found == model_->gridBadgeLabelsBySelectionKey.end()
-                                                ? std::nullopt
-                                                : std::optional(found->second));
+        std::optional<std::string> label;
+        const LauncherGridEntry* entry = nullptr;
+        if (item->selectionKey) {
+            const auto found = model_->gridBadgeLabelsBySelectionKey.find(*item->selectionKey);
+            if (found != model_->gridBadgeLabelsBySelectionKey.end()) {
+                label = found->second;
+            }
+            const auto shown =
+                std::find_if(entries.begin(), entries.end(), [&](const LauncherGridEntry& e) {
+                    return e.selectionKey() == *item->selectionKey;
+                });
+            entry = shown == entries.end() ? nullptr : &*shown;
+        }
+        auto& button = item->launcherButton();
+        button.setBadgeText(std::move(label));
+        // A tile whose entry left the visible entries keeps no stale notification count.
+        button.setNotificationBadgeText(entry ? launcherGridEntryNotificationBadgeText(*entry)
+                                              : std::nullopt);
     }
+    applySidebarBadgeLabels();
 }
 
 void LauncherPanelContentView::updateFilePathBar() {

@@ -1,5 +1,8 @@
+#include "bar/SpaceItemHoverTitleController.h"
 #include "launcher/files/LauncherIconCache.h"
 #include "launcher/panel/LauncherContentInteraction.h"
+#include "launcher/panel/LauncherSidebarDrag.h"
+#include "launcher/panel/LauncherSidebarHoverToolTips.h"
 #include "launcher/panel/LauncherSidebarInteraction.h"
 #include "launcher/panel/views/LauncherCommandTableView.h"
 #include "launcher/panel/views/LauncherContentViewHost.h"
@@ -35,6 +38,22 @@ void LauncherPanelContentView::buildCommandTable() {
             view->performCommandTableAction(row);
         }
     };
+    commandTableView_->onHoveredRowChanged = [view](int row) {
+        if (view) {
+            view->sidebarHoverToolTips_->handleSidebarHoveredRowChange(row);
+        }
+    };
+    commandTableView_->dragItemForRow = [view](int row) {
+        return view ? view->sidebarDrag_->pasteboardItemForRow(row) : std::nullopt;
+    };
+    commandTableView_->validateDrop = [view](const std::optional<std::string>& reorder, int row) {
+        return view && view->sidebarDrag_->validateDrop(reorder, true, row);
+    };
+    commandTableView_->acceptDrop = [view](const std::optional<std::string>& reorder, int row) {
+        return view && view->sidebarDrag_->acceptDrop(reorder, row);
+    };
+    sidebarHoverToolTipAnchor_ = new QWidget(commandTableView_);
+    sidebarHoverToolTipAnchor_->hide();
     commandTableView_->onBackgroundClick = [view] {
         if (view) {
             view->cancelSidebarHoverToolTip();
@@ -66,6 +85,26 @@ std::optional<std::string> LauncherPanelContentView::sidebarBadgeText(int row) c
 LauncherSidebarCell LauncherPanelContentView::sidebarCell(int row) const {
     const auto& rows = model_->cachedSidebarRows;
     return makeLauncherSidebarCell(rows.at(static_cast<std::size_t>(row)), sidebarBadgeText(row));
+}
+
+void LauncherPanelContentView::assignBadgeLetters() {
+    const auto changed = model_->assignBadgeLabels(commandTableView_->visibleRowIndexes());
+    // Rows that lost their digit are redrawn too, so no stale digit stays on screen.
+    for (int row : changed) {
+        if (row < commandTableView_->numberOfRows()) {
+            commandTableView_->reloadRow(row, sidebarCell(row));
+        }
+    }
+    applySidebarBadgeLabels();
+}
+
+void LauncherPanelContentView::applySidebarBadgeLabels() {
+    const int count = commandTableView_->numberOfRows();
+    for (int row : commandTableView_->visibleRowIndexes()) {
+        if (row < count) {
+            commandTableView_->setBadgeText(row, sidebarBadgeText(row));
+        }
+    }
 }
 
 void LauncherPanelContentView::reloadSidebar() {
@@ -125,7 +164,12 @@ void LauncherPanelContentView::performCommandTableAction(int row) {
 }
 
 void LauncherPanelContentView::cancelSidebarHoverToolTip() {
-    QToolTip::hideText();
+    sidebarHoverToolTips_->cancelSidebarHoverToolTip();
+}
+
+void LauncherPanelContentView::showSidebarHoverToolTip(const std::string& text, int row) {
+    sidebarHoverToolTipAnchor_->setGeometry(commandTableView_->rectOfRow(row));
+    sidebarHoverToolTipController_->show(text, *sidebarHoverToolTipAnchor_);
 }
 
 bool LauncherPanelContentView::showSidebarContextMenu(platform::ScreenPoint point) {

@@ -1,9 +1,18 @@
 #include "LauncherViewTestSupport.h"
+#include "bar/SpaceItemHoverTitleController.h"
+#include "launcher/files/LauncherFolderSettings.h"
+#include "launcher/panel/LauncherSidebarDrag.h"
+#include "launcher/panel/LauncherSidebarHoverToolTips.h"
 #include "launcher/panel/LauncherSidebarInteraction.h"
 #include "launcher/panel/views/LauncherCommandTableView.h"
 #include "launcher/panel/views/LauncherPanel.h"
 #include "launcher/panel/views/LauncherPanelContentView.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/QtPasteboard.h"
 #include "platform/ui/WidgetImage.h"
+
+#include <QDropEvent>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +31,15 @@ LauncherAXMenuNode submenu(std::string title) {
     leaf.title = "Leaf";
     leaf.command = LauncherAXMenuCommandItem{leaf.id, {"k", title}, "Leaf", title, "", false};
     node.children.push_back(leaf);
+    return node;
+}
+
+LauncherAXMenuNode command(std::string title, std::string shortcut) {
+    LauncherAXMenuNode node;
+    node.id = "node::" + title;
+    node.title = title;
+    node.command =
+        LauncherAXMenuCommandItem{node.id, {"k", title}, title, "", std::move(shortcut), true};
     return node;
 }
 
@@ -54,6 +72,14 @@ protected:
         }
     }
     LauncherCommandTableView& table() { return view->commandTableView(); }
+    int rowTitled(const std::string& title) {
+        for (int row = 0; row < table().numberOfRows(); ++row) {
+            if (table().cell(row)->title == title) {
+                return row;
+            }
+        }
+        return -1;
+    }
 
     std::shared_ptr<support::QuietContentServices> services =
         std::make_shared<support::QuietContentServices>();
@@ -110,6 +136,93 @@ TEST_F(LauncherCommandSidebarViewTest, TheTableTracksHoverAndBackgroundClicks) {
     EXPECT_FALSE(table().selectedRow()) << "a press below the last row deselects";
     EXPECT_FALSE(table().isTitleTruncated(0, "Something else"));
     EXPECT_EQ(table().isTitleTruncated(0, "Open"), false);
+}
+
+TEST_F(LauncherCommandSidebarViewTest, BadgeDigitsAndAHoverTipAreShown) {
+    auto editor = support::applicationItem("Editor", true);
+    show({editor}, {}, LauncherContentTab::applications);
+    view->model().selectSlot(0);
+    view->model().setMenuCommandTree({command("Save", "⌘S"),
+                                      command("Export as Portable Document Format", "⇧⌘E"),
+                                      command("Close", "")},
+                                     editor.canonicalPath());
+    view->refreshForPresentation(); // badge mode
+    application.processEvents();
+    ASSERT_EQ(table().cell(0)->badgeText, "1");
+    const int exportRow = rowTitled("Export as Portable Document Format");
+    ASSERT_GT(exportRow, 0);
+    EXPECT_TRUE(table().cell(exportRow)->badgeText);
+    EXPECT_EQ(view->model().sidebarBadgeRowByCharacter.at("1"), 0);
+
+    support::sendMouse(table(), QEvent::MouseMove, table().rectOfRow(exportRow).center());
+    env.scheduler().advance(0.4);
+    auto& tip = view->sidebarHoverToolTipController();
+    ASSERT_TRUE(tip.isShown());
+    EXPECT_EQ(tip.title().toStdString(), "Export as Portable Document Format\n⇧⌘E");
+    writePictures("sidebar-badges");
+    for (auto style : {Style::light, Style::dark}) {
+        useStyle(style);
+        support::sendMouse(table(), QEvent::MouseMove, table().rectOfRow(exportRow).center());
+        application.processEvents();
+        platform::writeWidgetPng(*tip.panel(),
+                                 outputFile(std::string("sidebar-tip") +
+                                            (style == Style::dark ? "-dark" : "-light") + ".png"),
+                                 2);
+    }
+    view->model().hideBadges();
+    EXPECT_FALSE(table().cell(0)->badgeText) << "leaving badge mode clears the drawn digits";
+    support::click(table(), table().rectOfRow(exportRow).center());
+    EXPECT_FALSE(tip.isShown()) << "a click hides the tip";
+}
+
+TEST_F(LauncherCommandSidebarViewTest, FoldersDragOutAndReorderWithAGapWhereTheyWouldGo) {
+    platform::UserDefaults::standard().set(
+        LauncherFolderKeys::userFolderPaths,
+        platform::PropertyValue(platform::PropertyArray{
+            platform::PropertyValue("/home/me/Alpha"), platform::PropertyValue("/home/me/Beta"),
+            platform::PropertyValue("/home/me/Gamma")}));
+    show({support::applicationItem("Preview")}, {}, LauncherContentTab::files);
+    const int alpha = rowTitled("Alpha");
+    const int gamma = rowTitled("Gamma");
+    ASSERT_GE(alpha, 0);
+    ASSERT_EQ(gamma, alpha + 2);
+
+    std::optional<std::string> dragged;
+    QList<QUrl> urls;
+    table().runDrag = [&](QDrag& drag) {
+        dragged = platform::mimeDataString(*drag.mimeData(),
+                                           platform::PasteboardTypes::launcherSidebarReorder);
+        urls = drag.mimeData()->urls();
+    };
+    const QPointF start = table().rectOfRow(alpha).center();
+    support::sendMouse(table(), QEvent::MouseButtonPress, start);
+    support::sendMouse(table(), QEvent::MouseMove, start + QPointF(0, 30));
+    EXPECT_EQ(dragged, std::to_string(alpha));
+    ASSERT_EQ(urls.size(), 1);
+    EXPECT_EQ(urls.front().toLocalFile().toStdString(), "/home/me/Alpha");
+    support::sendMouse(table(), QEvent::MouseButtonRelease, start + QPointF(0, 30));
+
+    // Alpha dropped below Gamma, as a drop from the table's own drag arrives.
+    std::unique_ptr<QMimeData> data(
+        platform::makeDragMimeData(*view->sidebarDrag().pasteboardItemForRow(alpha)));
+    const QPointF below(10, table().rectOfRow(gamma).bottom() - 2);
+    QDragEnterEvent over(below.toPoint(), Qt::CopyAction, data.get(), Qt::LeftButton,
+                         Qt::NoModifier);
+    QApplication::sendEvent(&table(), &over);
+    EXPECT_TRUE(over.isAccepted());
+    EXPECT_EQ(table().dropGapRow(), gamma + 1);
+    writePictures("sidebar-drop-gap");
+    QDropEvent drop(below, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&table(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_FALSE(table().dropGapRow());
+    EXPECT_EQ(rowTitled("Alpha"), gamma) << "the stored order is shown at once";
+
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile("/home/me/Notes.txt")});
+    QDragEnterEvent foreign(below.toPoint(), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&table(), &foreign);
+    EXPECT_FALSE(foreign.isAccepted()) << "files from elsewhere are not taken";
 }
 
 } // namespace
