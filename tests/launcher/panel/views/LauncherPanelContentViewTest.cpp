@@ -185,6 +185,32 @@ TEST_F(LauncherPanelContentViewTest, TheDemoPanelShowsTwentyTilesTheRunningMarke
     EXPECT_TRUE(delegate->resolved.empty()) << "demo mode resolves no recent documents";
 }
 
+TEST_F(LauncherPanelContentViewTest, BadgeLettersHideNotificationCountsOnlyWhileTheyShow) {
+    services->demoMode = true;
+    env.process().setArguments({"tarvello", "--tarvello-demo-mode"});
+    auto view = makeView();
+    present(*view, makeDemoApplicationFixtures(demoContent()));
+    LauncherGridCollectionItem* mail = nullptr;
+    for (auto* item : tiles(view->collectionView())) {
+        if (item->launcherButton().titleField().text() == "Mail") {
+            mail = item;
+        }
+    }
+    ASSERT_TRUE(mail);
+    auto& tile = mail->launcherButton();
+    view->refreshForPresentation(); // badge letters
+    view->applyGridBadges();
+    EXPECT_TRUE(tile.badgeText());
+    view->model().hideBadges();
+    view->applyGridBadges();
+    EXPECT_FALSE(tile.badgeText());
+    EXPECT_EQ(tile.notificationBadgeText(), "3") << "the count shows again without letters";
+
+    mail->selectionKey = "app:/Applications/Gone.app"; // its entry left the visible entries
+    view->applyGridBadges();
+    EXPECT_FALSE(tile.notificationBadgeText());
+}
+
 class RecordingOpener final : public LauncherPanelContentDelegate {
 public:
     void openApplicationItem(const LauncherApplicationItem& item) override {
