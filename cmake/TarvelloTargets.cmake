@@ -29,11 +29,14 @@ function(tarvello_library folder)
   set_property(GLOBAL APPEND PROPERTY TARVELLO_LIBRARIES ${name})
 endfunction()
 
-# tarvello_tests(<folder under tests> [LIBS targets...] [RESOURCE_LOCK names...] [LABELS names...])
+# tarvello_tests(<folder under tests> [LIBS targets...] [RESOURCE_LOCK names...] [LABELS names...]
+#                [THREAD_SUITES suites...])
 # Builds every .cpp of the folder into one GoogleTest program, linked to the folder's library.
-# Each suite of the program is one ctest entry (see tarvello_register_suites).
+# Each suite of the program is one ctest entry (see tarvello_register_suites). THREAD_SUITES run
+# real threads against each other: their entries also carry the label `threads`, and the program
+# belongs to `tarvello_thread_tests`, which `scripts/test --tsan` builds under ThreadSanitizer.
 function(tarvello_tests folder)
-  cmake_parse_arguments(ARG "" "" "LIBS;RESOURCE_LOCK;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;RESOURCE_LOCK;LABELS;THREAD_SUITES" ${ARGN})
   string(REPLACE "/" "_" base "tarvello_${folder}")
   set(name "${base}_tests")
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
@@ -48,7 +51,13 @@ function(tarvello_tests folder)
   target_link_libraries(${name} PRIVATE ${libs} tarvello_testsupport GTest::gmock_main)
   tarvello_use_precompiled_header(${name} test)
   tarvello_register_suites(${name} "${folder}" RESOURCE_LOCK ${ARG_RESOURCE_LOCK}
-                           LABELS ${ARG_LABELS})
+                           LABELS ${ARG_LABELS} THREAD_SUITES ${ARG_THREAD_SUITES})
+  if(ARG_THREAD_SUITES)
+    if(NOT TARGET tarvello_thread_tests)
+      add_custom_target(tarvello_thread_tests)
+    endif()
+    add_dependencies(tarvello_thread_tests ${name})
+  endif()
 endfunction()
 
 # ---- What a test sees of the machine ----
@@ -81,7 +90,7 @@ set(tarvello_test_environment_removed
 # listed right after linking; ctest reads that list through the directory's include file.
 # RESOURCE_LOCK names keep the program's suites from running beside others holding the same lock.
 function(tarvello_register_suites target folder)
-  cmake_parse_arguments(ARG "" "" "RESOURCE_LOCK;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "RESOURCE_LOCK;LABELS;THREAD_SUITES" ${ARGN})
   set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND "${CMAKE_COMMAND}" "-DTEST_EXECUTABLE=$<TARGET_FILE:${target}>"
@@ -97,9 +106,12 @@ function(tarvello_register_suites target folder)
   if(ARG_LABELS)
     string(APPEND properties " LABELS [==[${ARG_LABELS}]==]")
   endif()
+  # ctest's scripts cannot append to a property: a thread suite's labels are given whole.
+  set(thread_labels ${ARG_LABELS} threads)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT "\
 set(tarvello_suites \"\")
+set(tarvello_thread_suites \"${ARG_THREAD_SUITES}\")
 unset(tarvello_suites_unlisted)
 if(EXISTS \"${suites_file}\")
   include(\"${suites_file}\")
@@ -109,6 +121,10 @@ endif()
 foreach(suite IN LISTS tarvello_suites)
   add_test(\"${folder}:\${suite}\" \"$<TARGET_FILE:${target}>\" \"--gtest_filter=\${suite}.*\")
   set_tests_properties(\"${folder}:\${suite}\" PROPERTIES ${properties})
+  list(FIND tarvello_thread_suites \"\${suite}\" thread_suite)
+  if(NOT thread_suite EQUAL -1)
+    set_tests_properties(\"${folder}:\${suite}\" PROPERTIES LABELS [==[${thread_labels}]==])
+  endif()
 endforeach()
 if(tarvello_suites_unlisted)
   add_test(\"${folder}:*\" \"$<TARGET_FILE:${target}>\")

@@ -1,3 +1,4 @@
+#include "support/RealWaits.h"
 #include "workspace/WorkspaceTestSupport.h"
 #include "workspace/core/ModelDidChange.h"
 #include "workspace/core/RunModeMirror.h"
@@ -5,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace tarvello;
 using namespace tarvello::platform;
@@ -95,23 +98,42 @@ TEST_F(WorkspaceTest, RunModeChangesDetachAndAttachOnceEach) {
     EXPECT_EQ(readRunModeMirror(), 0);
 }
 
+// Another thread reads the mirror while the run mode flips: the writer goes on only once the
+// reader has seen its write, so the reader must see every write, in order, and nothing between.
 TEST_F(WorkspaceTest, TheRunModeMirrorIsReadOffTheMainThread) {
     startInBarMode();
+    std::mutex mutex;
+    std::vector<int> seen;
     std::atomic<bool> done = false;
-    std::atomic<int> odd = 0;
     std::thread reader([&] {
+        int last = -1;
         while (!done) {
-            if (readRunModeMirror() > 1) {
-                ++odd;
+            int value = readRunModeMirror();
+            if (value != last) {
+                std::lock_guard lock(mutex);
+                seen.push_back(value);
+                last = value;
             }
         }
     });
-    for (int round = 0; round < 20; ++round) {
-        workspace->setRunMode(round % 2 ? TarvelloRunMode::bar : TarvelloRunMode::dockLauncher);
+    auto hasSeen = [&](std::size_t count) {
+        std::lock_guard lock(mutex);
+        return seen.size() >= count;
+    };
+    // The reader's first read comes before the first write.
+    bool started =
+        tarvello::testing::eventually([&] { return hasSeen(1); }, "the reader's first read");
+    std::vector<int> written{0};
+    for (int round = 0; started && round < 20; ++round) {
+        bool toBar = round % 2;
+        workspace->setRunMode(toBar ? TarvelloRunMode::bar : TarvelloRunMode::dockLauncher);
+        written.push_back(toBar ? runModeMirrorBar : runModeMirrorDockLauncher);
+        tarvello::testing::eventually([&] { return hasSeen(written.size()); },
+                                      "the reader seeing the write");
     }
     done = true;
     reader.join();
-    EXPECT_EQ(odd, 0);
+    EXPECT_EQ(seen, written);
     EXPECT_EQ(readRunModeMirror(), 0);
 }
 
