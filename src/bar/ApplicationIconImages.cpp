@@ -1,5 +1,6 @@
 #include "bar/ApplicationIconImages.h"
 
+#include "platform/ui/ApplicationIconPicture.h"
 #include "platform/ui/SymbolImage.h"
 
 #include <QFileIconProvider>
@@ -75,6 +76,9 @@ QImage ApplicationIconImages::image(const platform::ApplicationIconRef& icon, do
     QImage image;
     if (icon->kind == platform::ApplicationIcon::Kind::bundle && icon->bundlePath) {
         image = fileIconImage(*icon->bundlePath, points, scale);
+    } else {
+        image = platform::applicationIconPicture(*icon, key.pixels);
+        image.setDevicePixelRatio(scale);
     }
     if (image.isNull()) {
         image = symbolImage(icon->name, points, scale);

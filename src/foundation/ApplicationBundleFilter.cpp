@@ -123,7 +123,8 @@ bool isCurrentApplication(const std::string& path,
 bool isApplicationBundleAllowed(std::string_view bundlePath,
                                 const std::optional<std::string>& bundleIdentifier,
                                 const ApplicationBundleFilterOptions& options) {
-    if (platform::pathExtension(bundlePath) != "app") {
+    auto extension = platform::pathExtension(bundlePath);
+    if (extension != "app" && extension != "desktop" && !options.isProgramWithoutBundle) {
         return false;
     }
     auto path = options.resolvesSymlinks ? platform::canonicalPath(bundlePath)

@@ -14,10 +14,13 @@ struct ApplicationBundleFilterOptions {
     bool allowsCurrentApplication = false;
     // False for bundles whose folders must not be touched: the path is then only standardized.
     bool resolvesSymlinks = true;
+    // A program without a bundle or desktop entry of its own: its executable stands for one.
+    bool isProgramWithoutBundle = false;
 };
 
 // Whether the bundle at `bundlePath` counts as a user application: not a helper, framework
-// resource, system agent or a bundle hidden in a Library folder. Lexical apart from resolving
+// resource, system agent or a bundle hidden in a Library folder. On Linux a desktop entry
+// (".desktop") stands for a bundle. Lexical apart from resolving
 // links (when asked) and reading this program's own location from the installed desktop.
 bool isApplicationBundleAllowed(std::string_view bundlePath,
                                 const std::optional<std::string>& bundleIdentifier,

@@ -78,6 +78,9 @@ bool shouldObserveApplication(const platform::RunningApplication& application) {
         state.processIdentifier == platform::ProcessInfo::current().processIdentifier() &&
         !ownVisibleWindowNumbers().empty();
     options.resolvesSymlinks = !insideUserFolder;
+    options.isProgramWithoutBundle =
+        !trimmed(state.executablePath).empty() &&
+        platform::standardizedPath(*state.executablePath) == platform::standardizedPath(path);
     return isApplicationBundleAllowed(path, state.bundleIdentifier, options);
 }
 

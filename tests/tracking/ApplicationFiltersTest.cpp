@@ -24,10 +24,12 @@ protected:
 
     RunningApplicationPtr run(std::optional<std::string> path,
                               std::optional<std::string> identifier = "co.example.tool",
-                              ActivationPolicy policy = ActivationPolicy::regular, int pid = 0) {
+                              ActivationPolicy policy = ActivationPolicy::regular, int pid = 0,
+                              std::optional<std::string> executable = std::nullopt) {
         auto launched = sim->launchApplication(ApplicationSetup{.processIdentifier = pid,
                                                                 .bundleIdentifier = identifier,
                                                                 .bundlePath = std::move(path),
+                                                                .executablePath = executable,
                                                                 .activationPolicy = policy});
         return Workspace::current().runningApplication(launched);
     }
@@ -57,6 +59,18 @@ TEST_F(ApplicationFiltersTest, TheBundleAndThePolicyDecide) {
         {"no bundle", run(std::nullopt), false},
         {"blank bundle", run(" "), false},
         {"Universal Control", run(std::nullopt, "com.apple.universalcontrol"), true},
+        // Linux: a desktop entry stands for a bundle, a program without one for its own.
+        {"desktop entry",
+         run("/usr/share/applications/org.example.Editor.desktop", "org.example.Editor.desktop"),
+         true},
+        {"program without an entry",
+         run("/usr/bin/example-viewer", std::nullopt, ActivationPolicy::regular, 0,
+             "/usr/bin/example-viewer"),
+         true},
+        {"another program's executable",
+         run("/usr/bin/example-viewer", std::nullopt, ActivationPolicy::regular, 0,
+             "/usr/bin/example-shell"),
+         false},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);

@@ -50,6 +50,9 @@ std::optional<DesktopEntry> entryOf(GAppInfo* application,
             g_free(iconText);
         }
     }
+    if (const char* windowClass = g_desktop_app_info_get_startup_wm_class(desktop)) {
+        entry.startupWMClass = windowClass;
+    }
     if (const char** types = g_app_info_get_supported_types(application)) {
         for (; *types != nullptr; ++types) {
             entry.mimeTypes.emplace_back(*types);
@@ -60,12 +63,14 @@ std::optional<DesktopEntry> entryOf(GAppInfo* application,
 
 } // namespace
 
-std::vector<DesktopEntry> shownDesktopEntries() {
+namespace {
+
+std::vector<DesktopEntry> desktopEntries(bool shownOnly) {
     std::vector<DesktopEntry> entries;
     GList* all = g_app_info_get_all();
     for (GList* link = all; link != nullptr; link = link->next) {
         auto* application = static_cast<GAppInfo*>(link->data);
-        if (g_app_info_should_show(application)) {
+        if (!shownOnly || g_app_info_should_show(application)) {
             if (auto entry = entryOf(application)) {
                 entries.push_back(std::move(*entry));
             }
@@ -75,6 +80,16 @@ std::vector<DesktopEntry> shownDesktopEntries() {
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return a.identifier < b.identifier; });
     return entries;
+}
+
+} // namespace
+
+std::vector<DesktopEntry> shownDesktopEntries() {
+    return desktopEntries(true);
+}
+
+std::vector<DesktopEntry> installedDesktopEntries() {
+    return desktopEntries(false);
 }
 
 std::optional<DesktopEntry> desktopEntryWithIdentifier(const std::string& identifier) {

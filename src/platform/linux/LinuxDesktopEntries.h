@@ -18,6 +18,8 @@ struct DesktopEntry {
     std::string executable;      // as written in Exec, without arguments
     std::optional<std::string> icon;
     std::vector<std::string> mimeTypes;
+    // The WM_CLASS its windows carry, where the entry says.
+    std::optional<std::string> startupWMClass{};
 
     bool operator==(const DesktopEntry&) const = default;
 };
@@ -25,6 +27,8 @@ struct DesktopEntry {
 // The entries the desktop shows: those marked NoDisplay, Hidden, or not for this desktop are
 // left out. Each id once (the first data folder's), ordered by id.
 std::vector<DesktopEntry> shownDesktopEntries();
+// Every installed entry, shown or not, each id once, ordered by id.
+std::vector<DesktopEntry> installedDesktopEntries();
 // Any installed entry by its desktop file id, shown or not.
 std::optional<DesktopEntry> desktopEntryWithIdentifier(const std::string& identifier);
 // The entry in that file, wherever it lies; outside the data folders its id is the file name.

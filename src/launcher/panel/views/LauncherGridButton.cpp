@@ -10,6 +10,7 @@
 #include "launcher/panel/views/LauncherLayerView.h"
 #include "launcher/panel/views/LauncherTextLabel.h"
 #include "platform/ui/AppearancePalettes.h"
+#include "platform/ui/ApplicationIconPicture.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/QtFileIconSource.h"
 #include "platform/ui/QtPasteboard.h"
@@ -139,6 +140,12 @@ QImage runningApplicationIcon(const LauncherApplicationItem& item) {
     if (icon->kind == platform::ApplicationIcon::Kind::bundle && icon->bundlePath) {
         return platform::iconQImage(platform::FileIconSource::current().iconForFile(
             *icon->bundlePath, LauncherGridButton::iconSide));
+    }
+    if (auto picture = platform::applicationIconPicture(
+            *icon, static_cast<int>(LauncherGridButton::iconSide * 2));
+        !picture.isNull()) {
+        picture.setDevicePixelRatio(2);
+        return picture;
     }
     auto symbol = platform::SymbolImage::named(icon->name, LauncherGridButton::iconSide);
     return symbol ? symbol->image(QColor(96, 102, 114), 2) : QImage();
