@@ -1,0 +1,155 @@
+// The X11 desktop on the test desktop with 200 small windows of one process: the full read of
+// every window's properties (all requests sent before the first answer is read), the first read
+// of a new desktop, the window list from the state read, and a title change from the client's
+// request to the notification on the main queue.
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/ProcessTable.h"
+#include "platform/core/RealScheduler.h"
+#include "platform/desktop/AXNames.h"
+#include "platform/desktop/Accessibility.h"
+#include "platform/linux/LinuxProcessTable.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11DesktopEvents.h"
+#include "platform/x11/X11DesktopState.h"
+#include "platform/x11/X11WindowReader.h"
+#include "support/TestDesktop.h"
+#include "support/X11TestClient.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+using namespace tarvello::platform;
+using tarvello::testing::TestDesktop;
+using tarvello::testing::X11TestClient;
+
+constexpr int windowCount = 200;
+
+// The test desktop with 200 windows of one sleeping process, made once for every benchmark.
+class TwoHundredWindows {
+public:
+    static TwoHundredWindows& shared() {
+        static TwoHundredWindows windows;
+        return windows;
+    }
+
+    TestDesktop* desktop = TestDesktop::shared();
+    int owner = 0;
+    std::unique_ptr<X11TestClient> client;
+    std::vector<xcb_window_t> windows;
+
+private:
+    TwoHundredWindows() {
+        if (!desktop) {
+            return;
+        }
+        owner = desktop->launch("sleep", {"3600"}).value_or(0);
+        client = std::make_unique<X11TestClient>(desktop->display());
+        for (int index = 0; index < windowCount; ++index) {
+            X11TestClient::Window window;
+            window.title = "Document " + std::to_string(index);
+            window.processIdentifier = std::uint32_t(owner);
+            window.x = 20 + index % 40 * 20;
+            window.y = 20 + index / 40 * 60;
+            window.width = 120;
+            window.height = 80;
+            windows.push_back(client->open(window));
+        }
+        // Every window managed: the last one is in the window manager's list.
+        auto connection = X11Connection::open(desktop->display());
+        X11WindowReader reader(*connection);
+        for (int attempt = 0; attempt < 6000; ++attempt) {
+            auto root = reader.readRoot();
+            if (root && root->stacking.size() >= windows.size()) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+};
+
+void BM_FullReadOf200Windows(benchmark::State& state) {
+    auto& fixture = TwoHundredWindows::shared();
+    if (!fixture.desktop) {
+        state.SkipWithError("no test desktop");
+        return;
+    }
+    auto connection = X11Connection::open(fixture.desktop->display());
+    X11WindowReader reader(*connection);
+    for (auto _ : state) {
+        auto root = reader.readRoot();
+        std::map<xcb_window_t, unsigned> fields;
+        for (auto id : root->stacking) {
+            fields[id] = X11Field::all | X11Field::icon;
+        }
+        std::map<xcb_window_t, X11ClientWindow> windows;
+        reader.readWindows(fields, windows);
+        benchmark::DoNotOptimize(windows);
+    }
+}
+BENCHMARK(BM_FullReadOf200Windows)->Unit(benchmark::kMillisecond);
+
+void BM_FirstReadOfANewDesktop(benchmark::State& state) {
+    auto& fixture = TwoHundredWindows::shared();
+    ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
+    for (auto _ : state) {
+        auto desktop = X11Desktop::open({fixture.desktop->display(), 2.0, {}, nullptr});
+        benchmark::DoNotOptimize(desktop);
+        state.PauseTiming();
+        desktop.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstReadOfANewDesktop)->Unit(benchmark::kMillisecond);
+
+void BM_WindowListOf200Windows(benchmark::State& state) {
+    auto& fixture = TwoHundredWindows::shared();
+    ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
+    auto desktop = X11Desktop::open({fixture.desktop->display(), 2.0, {}, nullptr});
+    for (auto _ : state) {
+        auto list = desktop->windowServer().copyWindowList({});
+        benchmark::DoNotOptimize(list);
+    }
+}
+BENCHMARK(BM_WindowListOf200Windows)->Unit(benchmark::kMicrosecond);
+
+// From the client's retitle to the window's observer on the main queue (this thread).
+void BM_TitleChangeToNotification(benchmark::State& state) {
+    auto& fixture = TwoHundredWindows::shared();
+    auto scheduler = std::make_shared<RealScheduler>();
+    ScopedScheduler installedScheduler(scheduler);
+    ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
+    auto desktop = X11Desktop::open({fixture.desktop->display(), 2.0, {}, nullptr});
+    ScopedDesktop installed(desktop);
+    int heard = 0;
+    auto observer =
+        desktop->accessibility()
+            .createObserver(fixture.owner, [](AXObserver&, const AXElement&, const std::string&,
+                                              void* refcon) { ++*static_cast<int*>(refcon); })
+            .observer;
+    auto window = fixture.windows.front();
+    observer->addNotification(AXElement(fixture.owner, X11Element::window(window)),
+                              AXNotification::titleChanged, &heard);
+    observer->addRunLoopSourceToMainRunLoop();
+    int round = 0;
+    for (auto _ : state) {
+        int before = heard;
+        auto start = std::chrono::steady_clock::now();
+        fixture.client->setTitle(window, "Retitled " + std::to_string(++round));
+        while (heard == before) {
+            scheduler->runDueMainWork();
+        }
+        auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+        state.SetIterationTime(seconds.count());
+    }
+}
+BENCHMARK(BM_TitleChangeToNotification)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

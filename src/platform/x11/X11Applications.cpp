@@ -1,0 +1,184 @@
+#include "platform/x11/X11Applications.h"
+
+#include "platform/core/ProcessInfo.h"
+#include "platform/core/ProcessTable.h"
+#include "platform/desktop/OwnWindowRegistry.h"
+#include "platform/x11/X11DesktopEntryIndex.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace tarvello::platform {
+
+namespace {
+
+std::string lastComponent(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::optional<Date> startOf(int processIdentifier) {
+    auto start = ProcessTable::current().startTime(processIdentifier);
+    if (!start) {
+        return std::nullopt;
+    }
+    return Date::fromUnixTime(double(start->seconds) + double(start->microseconds) / 1e6);
+}
+
+} // namespace
+
+X11ApplicationDescriber standardX11ApplicationDescriber() {
+    auto index = std::make_shared<X11DesktopEntryIndex>();
+    return [index](const X11ApplicationIdentity& identity) {
+        X11ApplicationDescription description;
+        if (identity.processIdentifier) {
+            description.executablePath =
+                ProcessTable::current().executablePath(*identity.processIdentifier);
+            description.launchDate = startOf(*identity.processIdentifier);
+            if (*identity.processIdentifier == ProcessInfo::current().processIdentifier()) {
+                description.isThisProcess = true;
+                description.bundleIdentifier = OwnWindowRegistry::shared().mainBundleIdentifier();
+                description.localizedName = "Tarvello";
+                description.bundlePath = description.executablePath;
+                return description;
+            }
+        }
+        if (auto entry = index->match(identity.className, identity.instanceName,
+                                      description.executablePath)) {
+            description.bundleIdentifier = entry->identifier;
+            description.bundlePath = entry->desktopFilePath;
+            description.localizedName = entry->name;
+            if (entry->icon) {
+                description.icon = std::make_shared<const ApplicationIcon>(
+                    ApplicationIcon{ApplicationIcon::Kind::named, *entry->icon});
+            }
+            return description;
+        }
+        description.bundlePath = description.executablePath;
+        for (const auto* name : {&identity.className, &identity.instanceName}) {
+            if (!name->empty()) {
+                description.localizedName = *name;
+                break;
+            }
+        }
+        if (!description.localizedName && description.executablePath) {
+            description.localizedName = lastComponent(*description.executablePath);
+        }
+        return description;
+    };
+}
+
+X11ApplicationRegistry::X11ApplicationRegistry(X11ApplicationDescriber describe)
+    : describe_(std::move(describe)) {}
+
+std::string X11ApplicationRegistry::keyOf(const X11ClientWindow& window) {
+    if (window.processIdentifier) {
+        return "process " + std::to_string(*window.processIdentifier);
+    }
+    if (!window.instanceName.empty()) {
+        return "class " + window.instanceName;
+    }
+    return "window " + std::to_string(window.id);
+}
+
+int X11ApplicationRegistry::launch(X11Snapshot& next, const std::string& key,
+                                   const X11ClientWindow& window) {
+    X11Application application;
+    application.key = key;
+    application.isStandIn = !window.processIdentifier;
+    if (window.processIdentifier) {
+        application.processIdentifier = *window.processIdentifier;
+    } else {
+        // A stand-in is never handed out twice in a session.
+        while (next.applications.count(nextStandIn_)) {
+            ++nextStandIn_;
+        }
+        application.processIdentifier = nextStandIn_++;
+    }
+    auto description = describe_({window.processIdentifier, window.instanceName, window.className});
+    RunningApplicationState state;
+    state.processIdentifier = application.processIdentifier;
+    state.bundleIdentifier = description.bundleIdentifier;
+    state.bundlePath = description.bundlePath;
+    state.executablePath = description.executablePath;
+    state.localizedName = description.localizedName;
+    state.launchDate = description.launchDate;
+    state.icon = description.icon;
+    state.activationPolicy =
+        description.isThisProcess ? ActivationPolicy::accessory : ActivationPolicy::regular;
+    application.running = std::make_shared<RunningApplication>(std::move(state));
+    auto pid = application.processIdentifier;
+    next.applications.emplace(pid, std::move(application));
+    next.launchOrder.push_back(pid);
+    return pid;
+}
+
+std::vector<int> X11ApplicationRegistry::assign(X11Snapshot& next, const X11Snapshot& previous) {
+    next.applications = previous.applications;
+    next.launchOrder = previous.launchOrder;
+    next.owners.clear();
+    std::map<std::string, int> byKey;
+    for (const auto& [pid, application] : next.applications) {
+        byKey[application.key] = pid;
+    }
+    std::vector<int> launched;
+    // In the order the windows were made, so applications launch in that order too.
+    for (const auto& [id, window] : next.windows) {
+        auto key = keyOf(window);
+        auto known = byKey.find(key);
+        int pid = 0;
+        if (known != byKey.end()) {
+            pid = known->second;
+        } else {
+            pid = launch(next, key, window);
+            byKey[key] = pid;
+            launched.push_back(pid);
+        }
+        next.owners[id] = pid;
+    }
+    std::set<int> owning;
+    for (const auto& [id, pid] : next.owners) {
+        owning.insert(pid);
+    }
+    for (auto it = next.applications.begin(); it != next.applications.end();) {
+        if (owning.count(it->first)) {
+            ++it;
+            continue;
+        }
+        it->second.running->update([](RunningApplicationState& state) {
+            state.isTerminated = true;
+            state.isActive = false;
+        });
+        std::erase(next.launchOrder, it->first);
+        it = next.applications.erase(it);
+    }
+    for (auto& [pid, application] : next.applications) {
+        refreshState(next, application);
+    }
+    std::vector<int> iconless;
+    for (auto pid : launched) {
+        if (!next.applications.at(pid).running->icon()) {
+            iconless.push_back(pid);
+        }
+    }
+    return iconless;
+}
+
+void X11ApplicationRegistry::refreshState(X11Snapshot& next, X11Application& application) {
+    auto pid = application.processIdentifier;
+    bool active = next.activeProcess() == pid;
+    if (active) {
+        application.lastActiveWindow = next.root.activeWindow;
+    }
+    auto listed = next.listedWindows(pid);
+    bool hidden = !listed.empty() && std::all_of(listed.begin(), listed.end(),
+                                                 [&](auto id) { return next.window(id)->hidden; });
+    application.running->update([&](RunningApplicationState& state) {
+        state.isActive = active;
+        state.isHidden = hidden;
+    });
+}
+
+} // namespace tarvello::platform

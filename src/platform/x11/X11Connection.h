@@ -1,0 +1,80 @@
+#pragma once
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tarvello::platform {
+
+// Atoms the desktop needs beyond the window-manager hints' own.
+struct X11Atoms {
+    xcb_atom_t wmProtocols = XCB_ATOM_NONE;
+    xcb_atom_t wmDeleteWindow = XCB_ATOM_NONE;
+    xcb_atom_t wmChangeState = XCB_ATOM_NONE;
+    xcb_atom_t compoundText = XCB_ATOM_NONE;
+    xcb_atom_t gtkFrameExtents = XCB_ATOM_NONE;
+    // The message a thread sends itself to wake the event reader.
+    xcb_atom_t wake = XCB_ATOM_NONE;
+};
+
+// One connection to an X server with the atoms of the window-manager hints (EWMH) and ICCCM.
+// Requests and replies may be made from any thread; only the event reader takes events.
+class X11Connection final {
+public:
+    // None when no server answers at `displayName` (empty: $DISPLAY) or it lacks a screen.
+    static std::unique_ptr<X11Connection> open(const std::string& displayName = {});
+    ~X11Connection();
+    X11Connection(const X11Connection&) = delete;
+    X11Connection& operator=(const X11Connection&) = delete;
+
+    xcb_connection_t* xcb() const { return connection_; }
+    xcb_ewmh_connection_t& ewmh() { return ewmh_; }
+    const X11Atoms& atoms() const { return atoms_; }
+    xcb_window_t root() const { return root_; }
+    int screenNumber() const { return screenNumber_; }
+    // An unmapped window of this connection's own, for messages to itself.
+    xcb_window_t ownWindow() const { return ownWindow_; }
+    // Once the server has gone or broken the connection it stays broken.
+    bool hasError() const;
+    void flush();
+
+    // A request to the window manager about `window`, sent to the root window as a pager
+    // sends it.
+    void sendToWindowManager(xcb_window_t window, xcb_atom_t type,
+                             const std::array<std::uint32_t, 5>& data);
+    // A client message straight to the window's own client (ICCCM WM_PROTOCOLS).
+    void sendToClient(xcb_window_t window, xcb_atom_t type,
+                      const std::array<std::uint32_t, 5>& data);
+    // Wakes a thread waiting for events on this connection.
+    void sendWake();
+    // Changes a property of the own window: its event comes after every event the server sent
+    // before it.
+    void sendMarker();
+
+private:
+    X11Connection(xcb_connection_t* connection, int screenNumber);
+    bool initialize();
+
+    xcb_connection_t* connection_;
+    int screenNumber_;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    xcb_window_t ownWindow_ = XCB_WINDOW_NONE;
+    xcb_ewmh_connection_t ewmh_{};
+    bool ewmhReady_ = false;
+    X11Atoms atoms_;
+};
+
+// A reply that xcb allocated, freed with it.
+template <class Reply>
+using X11Reply = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <class Reply>
+X11Reply<Reply> takeReply(Reply* reply) {
+    return X11Reply<Reply>(reply, &std::free);
+}
+
+} // namespace tarvello::platform

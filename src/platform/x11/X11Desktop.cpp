@@ -1,0 +1,157 @@
+#include "platform/x11/X11Desktop.h"
+
+#include "platform/core/UserDefaults.h"
+#include "platform/desktop/DockService.h"
+#include "platform/x11/X11Accessibility.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11DesktopState.h"
+#include "platform/x11/X11Displays.h"
+#include "platform/x11/X11WindowActions.h"
+#include "platform/x11/X11WindowCapture.h"
+#include "platform/x11/X11WindowServer.h"
+#include "platform/x11/X11Workspace.h"
+
+#include <stdexcept>
+
+namespace tarvello::platform {
+
+// Linux has no Dock: its settings read as unknown and requests go nowhere.
+class X11AbsentDock final : public DockService {
+public:
+    DockOrientationAndPinning orientationAndPinning() override { return {}; }
+    void setOrientationAndPinning(DockOrientationAndPinning) override {}
+    bool isAutoHideEnabled() override { return false; }
+    void setAutoHideEnabled(bool) override {}
+    void sendNotification(const std::string&) override {}
+};
+
+namespace {
+
+// Whether a window manager that keeps the hints runs: it names its check window on the root.
+bool hasWindowManager(X11Connection& connection) {
+    auto* xcb = connection.xcb();
+    auto reply = takeReply(xcb_get_property_reply(
+        xcb,
+        xcb_get_property(xcb, 0, connection.root(), connection.ewmh()._NET_SUPPORTING_WM_CHECK,
+                         XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
+    return reply && reply->type == XCB_ATOM_WINDOW &&
+           xcb_get_property_value_length(reply.get()) == 4;
+}
+
+} // namespace
+
+std::shared_ptr<X11Desktop> X11Desktop::open(Options options, std::string* error) {
+    auto fail = [&](std::string reason) -> std::shared_ptr<X11Desktop> {
+        if (error) {
+            *error = std::move(reason);
+        }
+        return nullptr;
+    };
+    auto connection = X11Connection::open(options.displayName);
+    if (!connection) {
+        return fail("no X server answers at \"" + options.displayName + "\"");
+    }
+    if (!hasWindowManager(*connection)) {
+        return fail("no window manager keeps the window-manager hints (EWMH)");
+    }
+    auto describe = options.describe ? options.describe : standardX11ApplicationDescriber();
+    auto state = X11DesktopState::start(std::move(connection), std::move(describe));
+    if (!state) {
+        return fail("the X server broke off the first read");
+    }
+    return std::make_shared<X11Desktop>(Token{}, std::move(options), std::move(state));
+}
+
+X11Desktop::X11Desktop(Token, Options options, std::shared_ptr<X11DesktopState> state)
+    : options_(std::move(options)), state_(std::move(state)),
+      displays_(std::make_shared<X11Displays>(state_)),
+      actions_(std::make_shared<X11WindowActions>(state_, options_.actionTimeout)),
+      windowServer_(std::make_unique<X11WindowServer>(state_, displays_, actions_)),
+      accessibility_(std::make_unique<X11Accessibility>(state_, actions_)),
+      workspace_(std::make_unique<X11Workspace>(state_, actions_)),
+      dock_(std::make_unique<X11AbsentDock>()),
+      capture_(std::make_shared<X11WindowCapture>(state_)) {
+    // The services live as long as the desktop; the state may outlive it in a late block.
+    state_->setListener([accessibility = accessibility_.get(), workspace = workspace_.get(),
+                         displays = displays_.get()](const std::vector<X11DesktopEvent>& events) {
+        for (const auto& event : events) {
+            switch (event.kind) {
+            case X11DesktopEvent::Kind::accessibility:
+                accessibility->deliver(event);
+                break;
+            case X11DesktopEvent::Kind::workspace:
+            case X11DesktopEvent::Kind::runningApplications:
+                workspace->deliver(event);
+                break;
+            case X11DesktopEvent::Kind::screens:
+                displays->reservationsChanged();
+                break;
+            }
+        }
+    });
+}
+
+X11Desktop::~X11Desktop() {
+    state_->setListener(nullptr);
+    state_->setConnectionLostHandler(nullptr);
+    state_->stop();
+}
+
+Accessibility& X11Desktop::accessibility() {
+    return *accessibility_;
+}
+
+WindowServer& X11Desktop::windowServer() {
+    return *windowServer_;
+}
+
+Workspace& X11Desktop::workspace() {
+    return *workspace_;
+}
+
+DockService& X11Desktop::dock() {
+    return *dock_;
+}
+
+Desktop& X11Desktop::others(const char* service) {
+    if (!options_.others) {
+        throw std::logic_error(std::string("the X11 desktop has no ") + service);
+    }
+    return *options_.others;
+}
+
+InputSources& X11Desktop::inputSources() {
+    return others("keyboard input sources").inputSources();
+}
+
+EventTaps& X11Desktop::eventTaps() {
+    return others("event taps").eventTaps();
+}
+
+EventPoster& X11Desktop::eventPoster() {
+    return others("synthetic input").eventPoster();
+}
+
+NotificationCenter& X11Desktop::distributedNotificationCenter() {
+    return others("distributed notifications").distributedNotificationCenter();
+}
+
+std::shared_ptr<UserDefaults> X11Desktop::systemPreferenceDomain(const std::string& name) {
+    // The window manager's desktops are one set for every display.
+    if (name == "com.apple.spaces") {
+        return UserDefaults::makeReadOnly({{"spans-displays", true}});
+    }
+    return options_.others ? options_.others->systemPreferenceDomain(name)
+                           : UserDefaults::makeReadOnly({});
+}
+
+DisplayMirrorTarget& X11Desktop::displayTarget() {
+    return *displays_;
+}
+
+void X11Desktop::setConnectionLostHandler(std::function<void()> handler) {
+    state_->setConnectionLostHandler(std::move(handler));
+}
+
+} // namespace tarvello::platform

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/desktop/Desktop.h"
+#include "platform/x11/X11Applications.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tarvello::platform {
+
+class DisplayMirrorTarget;
+class X11Accessibility;
+class X11DesktopState;
+class X11Displays;
+class X11WindowActions;
+class X11WindowCapture;
+class X11WindowServer;
+class X11Workspace;
+class X11AbsentDock;
+
+// The user's own X11 session behind the desktop interfaces: windows, desktops and running
+// applications from the window manager's hints (EWMH), window pictures from Composite, the
+// window half of accessibility. It has no Dock. Keyboard input sources, event taps, synthetic
+// input and the distributed centre come from `others` until the X11 desktop has its own.
+class X11Desktop final : public Desktop {
+public:
+    struct Options {
+        std::string displayName{}; // empty: $DISPLAY
+        // How long an action waits for the window manager to do it.
+        double actionTimeout = 2.0;
+        X11ApplicationDescriber describe{}; // empty: the standard describer
+        std::shared_ptr<Desktop> others{};  // none: those services are missing
+    };
+
+    // None, with the reason in `error`, when no X server answers or it has no window manager
+    // that keeps the hints.
+    static std::shared_ptr<X11Desktop> open(Options options, std::string* error = nullptr);
+    ~X11Desktop() override;
+
+    Accessibility& accessibility() override;
+    WindowServer& windowServer() override;
+    Workspace& workspace() override;
+    DockService& dock() override;
+    InputSources& inputSources() override;
+    EventTaps& eventTaps() override;
+    EventPoster& eventPoster() override;
+    NotificationCenter& distributedNotificationCenter() override;
+    std::shared_ptr<UserDefaults> systemPreferenceDomain(const std::string& name) override;
+
+    // Where the window toolkit's mirror hands the real screens.
+    DisplayMirrorTarget& displayTarget();
+    const std::shared_ptr<X11WindowCapture>& windowCapture() const { return capture_; }
+    X11WindowActions& actions() { return *actions_; }
+    X11DesktopState& state() { return *state_; }
+    // Runs on the main queue once if the X server goes away.
+    void setConnectionLostHandler(std::function<void()> handler);
+
+private:
+    struct Token {};
+
+public:
+    X11Desktop(Token, Options options, std::shared_ptr<X11DesktopState> state);
+
+private:
+    Desktop& others(const char* service);
+
+    Options options_;
+    std::shared_ptr<X11DesktopState> state_;
+    std::shared_ptr<X11Displays> displays_;
+    std::shared_ptr<X11WindowActions> actions_;
+    std::unique_ptr<X11WindowServer> windowServer_;
+    std::unique_ptr<X11Accessibility> accessibility_;
+    std::unique_ptr<X11Workspace> workspace_;
+    std::unique_ptr<X11AbsentDock> dock_;
+    std::shared_ptr<X11WindowCapture> capture_;
+};
+
+} // namespace tarvello::platform

@@ -1,0 +1,339 @@
+#include "platform/x11/X11DesktopState.h"
+
+#include "platform/core/DispatchQueue.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11EventThread.h"
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <utility>
+
+namespace tarvello::platform {
+
+namespace {
+
+// The application's icon becomes the picture its window hands over.
+void showWindowIcon(X11Snapshot& snapshot, int processIdentifier, const X11Icon& icon) {
+    snapshot.applications.at(processIdentifier)
+        .running->update([&](RunningApplicationState& state) {
+            state.icon = std::make_shared<const ApplicationIcon>(
+                ApplicationIcon{ApplicationIcon::Kind::pixels, state.localizedName.value_or(""),
+                                std::nullopt, int(icon.width), int(icon.height), icon.pixels});
+        });
+}
+
+} // namespace
+
+std::shared_ptr<X11DesktopState> X11DesktopState::start(std::unique_ptr<X11Connection> connection,
+                                                        X11ApplicationDescriber describe) {
+    if (!connection) {
+        return nullptr;
+    }
+    auto state =
+        std::make_shared<X11DesktopState>(Token{}, std::move(connection), std::move(describe));
+    if (!state->readEverything()) {
+        return nullptr;
+    }
+    auto* self = state.get();
+    state->thread_ = std::make_unique<X11EventThread>(
+        *state->connection_,
+        X11EventThread::Handler{
+            [self](const xcb_generic_event_t& event) { self->handleEvent(event); },
+            [self] { self->drained(); }, [self] { self->connectionLost(); }});
+    return state;
+}
+
+X11DesktopState::X11DesktopState(Token, std::unique_ptr<X11Connection> connection,
+                                 X11ApplicationDescriber describe)
+    : connection_(std::move(connection)), reader_(*connection_), registry_(std::move(describe)) {}
+
+X11DesktopState::~X11DesktopState() {
+    stop();
+}
+
+void X11DesktopState::stop() {
+    thread_.reset();
+}
+
+std::shared_ptr<const X11Snapshot> X11DesktopState::snapshot() const {
+    std::lock_guard lock(mutex_);
+    return current_;
+}
+
+X11DesktopState::Counts X11DesktopState::counts() const {
+    std::lock_guard lock(mutex_);
+    return counts_;
+}
+
+bool X11DesktopState::isConnected() const {
+    std::lock_guard lock(mutex_);
+    return !lost_;
+}
+
+void X11DesktopState::setListener(Listener listener) {
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
+}
+
+void X11DesktopState::setConnectionLostHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    lostHandler_ = std::move(handler);
+}
+
+void X11DesktopState::setCoordinates(DesktopPoint rootOrigin, double scale) {
+    std::lock_guard lock(mutex_);
+    auto next = std::make_shared<X11Snapshot>(*current_);
+    next->rootOrigin = rootOrigin;
+    next->scale = scale > 0 ? scale : 1;
+    current_ = std::move(next);
+}
+
+bool X11DesktopState::readEverything() {
+    // The root's size changes with the screens (RandR).
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_->xcb(), connection_->root(), XCB_CW_EVENT_MASK, &mask);
+    auto root = reader_.readRoot();
+    if (!root) {
+        return false;
+    }
+    auto next = std::make_shared<X11Snapshot>();
+    next->root = std::move(*root);
+    reader_.listenTo(next->root.stacking);
+    std::map<xcb_window_t, unsigned> fields;
+    for (auto id : next->root.stacking) {
+        fields[id] = X11Field::all;
+    }
+    auto vanished = reader_.readWindows(fields, next->windows);
+    std::erase_if(next->root.stacking, [&](xcb_window_t id) { return !next->windows.count(id); });
+    auto iconless = registry_.assign(*next, X11Snapshot{});
+    readIcons(*next, iconless);
+    std::lock_guard lock(mutex_);
+    current_ = std::move(next);
+    return !connection_->hasError();
+}
+
+void X11DesktopState::handleEvent(const xcb_generic_event_t& event) {
+    switch (event.response_type & 0x7F) {
+    case XCB_PROPERTY_NOTIFY: {
+        const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if (change.window == connection_->ownWindow()) {
+            ++markersSeen_;
+        } else if (change.window == connection_->root()) {
+            const auto& ewmh = connection_->ewmh();
+            for (auto atom : {ewmh._NET_CLIENT_LIST_STACKING, ewmh._NET_CLIENT_LIST,
+                              ewmh._NET_NUMBER_OF_DESKTOPS, ewmh._NET_CURRENT_DESKTOP,
+                              ewmh._NET_DESKTOP_NAMES, ewmh._NET_ACTIVE_WINDOW}) {
+                rootDirty_ |= change.atom == atom;
+            }
+        } else if (auto field = reader_.fieldOfProperty(change.atom)) {
+            dirtyWindows_[change.window] |= field;
+        }
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto& change = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        if (change.window == connection_->root()) {
+            rootDirty_ = true;
+        } else {
+            dirtyWindows_[change.window] |= X11Field::geometry;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void X11DesktopState::drained() {
+    if (rootDirty_ || !dirtyWindows_.empty()) {
+        {
+            std::lock_guard lock(mutex_);
+            if (deliveryInFlight_ && waiters_ == 0) {
+                deferred_ = true;
+                return;
+            }
+        }
+        refresh();
+    }
+    // Every event before the markers seen is in the state now.
+    {
+        std::lock_guard lock(mutex_);
+        if (markersRead_ == markersSeen_) {
+            return;
+        }
+        markersRead_ = markersSeen_;
+    }
+    changed_.notify_all();
+}
+
+void X11DesktopState::refresh() {
+    auto previous = snapshot();
+    auto next = std::make_shared<X11Snapshot>(*previous);
+    std::map<xcb_window_t, unsigned> fields;
+    if (std::exchange(rootDirty_, false)) {
+        auto root = reader_.readRoot();
+        if (!root) {
+            return; // the event thread reports the lost connection
+        }
+        next->root = std::move(*root);
+        std::vector<xcb_window_t> added;
+        for (auto id : next->root.stacking) {
+            if (!next->windows.count(id)) {
+                added.push_back(id);
+                fields[id] = X11Field::all;
+            }
+        }
+        reader_.listenTo(added);
+        std::set<xcb_window_t> listed(next->root.stacking.begin(), next->root.stacking.end());
+        std::erase_if(next->windows, [&](const auto& entry) { return !listed.count(entry.first); });
+    }
+    for (const auto& [id, dirt] : std::exchange(dirtyWindows_, {})) {
+        if (next->windows.count(id) && !fields.count(id)) {
+            fields[id] = dirt;
+        }
+    }
+    // A changed icon matters only to an application without one from its desktop entry.
+    for (auto& [id, asked] : fields) {
+        if ((asked & X11Field::icon) && asked != X11Field::all) {
+            asked &= ~X11Field::icon;
+            auto owner = previous->owner(id);
+            auto* application = owner ? previous->application(*owner) : nullptr;
+            auto icon = application ? application->running->icon() : nullptr;
+            if (application && (!icon || icon->kind == ApplicationIcon::Kind::pixels)) {
+                asked |= X11Field::icon;
+            }
+        }
+    }
+    reader_.readWindows(fields, next->windows);
+    std::erase_if(next->root.stacking, [&](xcb_window_t id) { return !next->windows.count(id); });
+    auto iconless = registry_.assign(*next, *previous);
+    readIcons(*next, iconless);
+    for (const auto& [id, asked] : fields) {
+        auto* window = next->window(id);
+        if ((asked & X11Field::icon) && asked != X11Field::all && window && window->icon) {
+            showWindowIcon(*next, *next->owner(id), *window->icon);
+        }
+    }
+    auto events = eventsBetween(*previous, *next);
+    publish(std::move(next), std::move(events));
+}
+
+void X11DesktopState::readIcons(X11Snapshot& next, const std::vector<int>& applications) {
+    std::map<xcb_window_t, unsigned> fields;
+    std::map<int, xcb_window_t> source;
+    for (auto pid : applications) {
+        auto listed = next.listedWindows(pid);
+        if (!listed.empty()) {
+            fields[listed.front()] = X11Field::icon;
+            source[pid] = listed.front();
+        }
+    }
+    if (fields.empty()) {
+        return;
+    }
+    reader_.readWindows(fields, next.windows);
+    for (const auto& [pid, id] : source) {
+        if (auto* window = next.window(id); window && window->icon) {
+            showWindowIcon(next, pid, *window->icon);
+        }
+    }
+}
+
+void X11DesktopState::publish(std::shared_ptr<const X11Snapshot> next,
+                              std::vector<X11DesktopEvent> events) {
+    bool post = false;
+    {
+        std::lock_guard lock(mutex_);
+        current_ = std::move(next);
+        ++counts_.rereads;
+        pending_.insert(pending_.end(), std::make_move_iterator(events.begin()),
+                        std::make_move_iterator(events.end()));
+        if (!pending_.empty() && !deliveryInFlight_) {
+            deliveryInFlight_ = true;
+            post = true;
+        }
+    }
+    changed_.notify_all();
+    if (post) {
+        MainQueue::async([weak = weak_from_this()] {
+            if (auto self = weak.lock()) {
+                self->deliver();
+            }
+        });
+    }
+}
+
+void X11DesktopState::deliver() {
+    std::vector<X11DesktopEvent> events;
+    bool deferred = false;
+    Listener listener;
+    {
+        std::lock_guard lock(mutex_);
+        events.swap(pending_);
+        deliveryInFlight_ = false;
+        ++counts_.deliveries;
+        deferred = std::exchange(deferred_, false);
+        listener = listener_;
+    }
+    if (deferred && thread_) {
+        thread_->wake();
+    }
+    if (listener && !events.empty()) {
+        listener(events);
+    }
+}
+
+bool X11DesktopState::waitFor(const std::function<bool(const X11Snapshot&)>& ready,
+                              double seconds) {
+    std::unique_lock lock(mutex_);
+    if (!lost_ && ready(*current_)) {
+        return true;
+    }
+    ++waiters_;
+    bool wake = std::exchange(deferred_, false);
+    lock.unlock();
+    if (wake && thread_) {
+        thread_->wake();
+    }
+    lock.lock();
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(std::max(seconds, 0.0)));
+    bool held = changed_.wait_until(lock, deadline, [&] { return lost_ || ready(*current_); });
+    --waiters_;
+    return held && !lost_;
+}
+
+bool X11DesktopState::synchronize(double seconds) {
+    std::unique_lock lock(mutex_);
+    auto marker = ++markersSent_;
+    ++waiters_;
+    lock.unlock();
+    connection_->sendMarker();
+    lock.lock();
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(std::max(seconds, 0.0)));
+    bool read =
+        changed_.wait_until(lock, deadline, [&] { return lost_ || markersRead_ >= marker; });
+    --waiters_;
+    return read && !lost_;
+}
+
+void X11DesktopState::connectionLost() {
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(mutex_);
+        if (std::exchange(lost_, true)) {
+            return;
+        }
+        handler = lostHandler_;
+    }
+    changed_.notify_all();
+    if (handler) {
+        MainQueue::async(std::move(handler));
+    }
+}
+
+} // namespace tarvello::platform

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/x11/X11ClientWindow.h"
+
+#include <xcb/xcb.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tarvello::platform {
+
+// A property as the server handed it over. `type` none means the window lacks it.
+struct X11RawProperty {
+    xcb_atom_t type = XCB_ATOM_NONE;
+    std::uint8_t format = 0;
+    std::span<const std::uint8_t> bytes;
+    // What the server held beyond what was asked for.
+    std::uint32_t bytesAfter = 0;
+};
+
+// The types a text property may have, as this server names them.
+struct X11TextTypes {
+    xcb_atom_t utf8 = XCB_ATOM_NONE;
+    xcb_atom_t compound = XCB_ATOM_NONE;
+};
+
+// Each decoder answers none for a missing property; for one that is there but malformed it
+// also says what is wrong in `problem`, so the caller can log it and go on without the value.
+
+// 32-bit values of the given type, at least `minimumCount` of them.
+std::optional<std::vector<std::uint32_t>> decodeValues(const X11RawProperty& property,
+                                                       xcb_atom_t type, std::size_t minimumCount,
+                                                       std::string& problem);
+// A title: UTF8_STRING (ill-formed parts replaced), STRING and COMPOUND_TEXT read as Latin-1;
+// it ends at the first NUL.
+std::optional<std::string> decodeText(const X11RawProperty& property, const X11TextTypes& types,
+                                      std::string& problem);
+// A list of UTF-8 texts, each ended by a NUL (the last one maybe not).
+std::optional<std::vector<std::string>>
+decodeTextList(const X11RawProperty& property, const X11TextTypes& types, std::string& problem);
+// WM_CLASS: the instance name and the class name.
+std::optional<std::pair<std::string, std::string>> decodeClass(const X11RawProperty& property,
+                                                               std::string& problem);
+// The picture of _NET_WM_ICON nearest `preferredSize` (the smallest at least that large, else
+// the largest); pictures beyond 1024 pixels a side, or claiming more data than there is, end
+// the list.
+std::optional<X11Icon> decodeIcon(const X11RawProperty& property, std::uint32_t preferredSize,
+                                  std::string& problem);
+
+} // namespace tarvello::platform

@@ -1,0 +1,239 @@
+#include "X11TestDesktopFixture.h"
+
+#include "platform/desktop/AXNames.h"
+#include "platform/desktop/Accessibility.h"
+#include "platform/desktop/Workspace.h"
+#include "platform/x11/X11DesktopEvents.h"
+#include "platform/x11/X11DesktopState.h"
+#include "support/X11TestClient.h"
+
+#include <xcb/xcb_icccm.h>
+
+#include <algorithm>
+
+namespace tarvello::testing {
+namespace {
+
+using namespace platform;
+
+// What observers heard, in order.
+struct Heard {
+    std::vector<std::string> names;
+    std::size_t count(const std::string& name) const {
+        return std::count(names.begin(), names.end(), name);
+    }
+};
+
+void record(AXObserver&, const AXElement&, const std::string& notification, void* refcon) {
+    static_cast<Heard*>(refcon)->names.push_back(notification);
+}
+
+// Windows that a client of the test's own opens and changes, as an application of the session
+// would, for a process that only sleeps.
+class X11Changes : public X11DesktopTest {
+protected:
+    void SetUp() override {
+        X11DesktopTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        client.emplace(desktop->display());
+        owner = desktop->launch("sleep", {"600"}).value_or(0);
+        auto& center = Workspace::current().notificationCenter();
+        for (const char* name : {WorkspaceNotifications::didLaunchApplication,
+                                 WorkspaceNotifications::didTerminateApplication,
+                                 WorkspaceNotifications::activeSpaceDidChange}) {
+            tokens.push_back(center.addObserver(name, [this](const Notification& notification) {
+                workspaceHeard.names.push_back(notification.name);
+            }));
+        }
+    }
+    void TearDown() override {
+        tokens.clear();
+        client.reset();
+        if (owner) {
+            desktop->stop(owner);
+        }
+        X11DesktopTest::TearDown();
+    }
+
+    xcb_window_t open(const std::string& title) {
+        X11TestClient::Window window;
+        window.title = title;
+        window.processIdentifier = std::uint32_t(owner);
+        return client->open(window);
+    }
+
+    bool isListed(xcb_window_t window) {
+        auto list = WindowServer::current().copyWindowList(WindowListQuery::singleWindow(window));
+        return list && !list->empty();
+    }
+
+    std::optional<X11TestClient> client;
+    int owner = 0;
+    Heard workspaceHeard;
+    std::vector<ObserverToken> tokens;
+};
+
+TEST_F(X11Changes, AWindowOpenedRenamedIconifiedAndClosedOutsideIsHeard) {
+    auto first = open("draft.txt");
+    ASSERT_TRUE(until(
+        [&] { return workspaceHeard.count(WorkspaceNotifications::didLaunchApplication) == 1; },
+        "the launch of the window's process"));
+    auto& ax = Accessibility::current();
+    auto application = ax.applicationElement(owner);
+    AXElement firstElement;
+    auto windows = ax.copyAttributeValue(application, AXAttribute::windows);
+    ASSERT_TRUE(windows.get<AXElementList>() && windows.get<AXElementList>()->size() == 1);
+    firstElement = windows.get<AXElementList>()->front();
+    EXPECT_EQ(ax.windowNumber(firstElement).windowNumber, first);
+
+    Heard applicationHeard;
+    Heard windowHeard;
+    auto observer = ax.createObserver(owner, record).observer;
+    ASSERT_TRUE(observer);
+    observer->addNotification(application, AXNotification::windowCreated, &applicationHeard);
+    for (const char* name :
+         {AXNotification::titleChanged, AXNotification::windowMiniaturized,
+          AXNotification::windowDeminiaturized, AXNotification::uiElementDestroyed}) {
+        EXPECT_EQ(observer->addNotification(firstElement, name, &windowHeard), AXError::success);
+    }
+    observer->addRunLoopSourceToMainRunLoop();
+
+    auto second = open("notes.txt");
+    until([&] { return applicationHeard.count(AXNotification::windowCreated) == 1; },
+          "the second window's creation");
+
+    client->setTitle(first, "final.txt");
+    until([&] { return windowHeard.count(AXNotification::titleChanged) == 1; }, "the new title");
+    EXPECT_EQ(ax.copyAttributeValue(firstElement, AXAttribute::title).string(), "final.txt");
+
+    // Iconified as a client asks for it (ICCCM), and mapped again.
+    xcb_client_message_event_t iconify{};
+    iconify.response_type = XCB_CLIENT_MESSAGE;
+    iconify.format = 32;
+    iconify.window = first;
+    iconify.type = client->atom("WM_CHANGE_STATE");
+    iconify.data.data32[0] = XCB_ICCCM_WM_STATE_ICONIC;
+    xcb_send_event(client->connection(), 0, client->root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&iconify));
+    xcb_flush(client->connection());
+    until([&] { return windowHeard.count(AXNotification::windowMiniaturized) == 1; },
+          "the iconified window");
+    EXPECT_EQ(ax.copyAttributeValue(firstElement, AXAttribute::minimized).value, AXValue(true));
+    xcb_map_window(client->connection(), first);
+    xcb_flush(client->connection());
+    until([&] { return windowHeard.count(AXNotification::windowDeminiaturized) == 1; },
+          "the window back");
+
+    client->destroy(first);
+    until([&] { return windowHeard.count(AXNotification::uiElementDestroyed) == 1; },
+          "the closed window");
+    // Gone between two reads: the element answers as a closed window's does.
+    EXPECT_EQ(ax.copyAttributeValue(firstElement, AXAttribute::title).error,
+              AXError::invalidElement);
+    EXPECT_EQ(ax.windowNumber(firstElement).error, AXError::invalidElement);
+    EXPECT_EQ(ax.performAction(firstElement, AXAction::raise), AXError::invalidElement);
+    EXPECT_FALSE(isListed(first));
+
+    client->destroy(second);
+    until(
+        [&] { return workspaceHeard.count(WorkspaceNotifications::didTerminateApplication) == 1; },
+        "the application's end with its last window");
+    EXPECT_FALSE(Workspace::current().runningApplication(owner));
+}
+
+TEST_F(X11Changes, AnotherDesktopShownIsTheActiveSpace) {
+    auto window = open("here");
+    until([&] { return isListed(window); }, "the window");
+    auto& server = WindowServer::current();
+    desktop->run("wmctrl", {"-s", "2"});
+    until([&] { return workspaceHeard.count(WorkspaceNotifications::activeSpaceDidChange) == 1; },
+          "the active Space's change");
+    EXPECT_EQ(server.activeSpace(server.mainConnectionID()), 3u);
+    auto onScreen = server.copyWindowList(WindowListQuery::onScreenExcludingDesktop());
+    EXPECT_TRUE(std::none_of(onScreen->begin(), onScreen->end(), [&](const auto& entry) {
+        return entry.number == PropertyValue(std::int64_t(window));
+    }));
+    // Unmapped by the window manager while another desktop shows, yet not closed.
+    EXPECT_TRUE(isListed(window));
+    desktop->run("wmctrl", {"-s", "0"});
+    until([&] { return server.activeSpace(server.mainConnectionID()) == 1; }, "desktop 1 back");
+}
+
+TEST_F(X11Changes, ABurstIsReadOncePerTurnOfTheMainQueue) {
+    auto& state = x11->state();
+    auto first = open("burst 0");
+    until([&] { return isListed(first); }, "the first window");
+    // Nothing runs the main queue while 200 windows open and the window manager takes them.
+    auto before = state.counts();
+    std::vector<xcb_window_t> windows;
+    for (int index = 1; index <= 200; ++index) {
+        windows.push_back(open("burst " + std::to_string(index)));
+    }
+    eventually(
+        [&] {
+            auto managed = desktop->run("xprop", {"-root", "_NET_CLIENT_LIST"}).value_or("");
+            return std::all_of(windows.begin(), windows.end(), [&](xcb_window_t window) {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "0x%x", window);
+                return managed.find(hex) != std::string::npos;
+            });
+        },
+        "the window manager's list of the 200 windows");
+    until(
+        [&] {
+            return isListed(windows.back()) && state.counts().deliveries > before.deliveries + 1;
+        },
+        "the burst read");
+    auto after = state.counts();
+    // One read while the main queue was held, one for everything that came meanwhile, and
+    // perhaps one for the window manager's last words.
+    EXPECT_LE(after.rereads - before.rereads, 4u);
+    EXPECT_EQ(Accessibility::current()
+                  .copyAttributeValue(Accessibility::current().applicationElement(owner),
+                                      AXAttribute::windows)
+                  .get<AXElementList>()
+                  ->size(),
+              201u);
+}
+
+TEST_F(X11Changes, MalformedPropertiesAreLeftOutWithALogLine) {
+    X11TestClient::Window shape;
+    shape.title = "odd";
+    shape.instanceName = "odd-one";
+    auto window = client->open(shape);
+    client->setProperty(window, "_NET_WM_PID", XCB_ATOM_STRING, 8, {'4', '2'});
+    client->setCardinals(window, "_GTK_FRAME_EXTENTS", {1, 2});
+    // (A malformed icon is not tried here: openbox puts its own in the place of one.)
+    until([&] { return isListed(window); }, "the odd window");
+    until([&] { return log.contains("_GTK_FRAME_EXTENTS ignored"); }, "the extents' log line");
+    EXPECT_TRUE(log.contains("_NET_WM_PID ignored"));
+    auto entry = WindowServer::current().copyWindowList(WindowListQuery::singleWindow(window));
+    // Without a process of its own the window's application stands in for one.
+    EXPECT_FALSE(entry->front().ownerProcessIdentifier);
+    EXPECT_EQ(entry->front().name, PropertyValue(std::string("odd")));
+    client->destroy(window);
+}
+
+// Last: it stops the server, and the next test program's desktop is a new one.
+TEST_F(X11Changes, TheServerGoingAwayIsToldOnceAndReadsFailWithoutHanging) {
+    int lost = 0;
+    x11->setConnectionLostHandler([&] { ++lost; });
+    auto window = open("last");
+    until([&] { return isListed(window); }, "the window");
+    client.reset();
+    desktop->killServer();
+    until([&] { return lost == 1; }, "the lost server");
+    EXPECT_FALSE(WindowServer::current().copyWindowList({}));
+    EXPECT_FALSE(Accessibility::current().isProcessTrusted());
+    EXPECT_NE(Accessibility::current().setAttributeValue(
+                  AXElement(owner, X11Element::window(window)), AXAttribute::minimized, true),
+              AXError::success);
+    scheduler->runDueMainWork();
+    EXPECT_EQ(lost, 1);
+}
+
+} // namespace
+} // namespace tarvello::testing

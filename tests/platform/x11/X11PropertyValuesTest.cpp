@@ -1,0 +1,126 @@
+#include "platform/x11/X11PropertyValues.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace tarvello::platform {
+namespace {
+
+constexpr xcb_atom_t utf8 = 300;
+constexpr xcb_atom_t compound = 301;
+const X11TextTypes types{utf8, compound};
+
+struct Raw {
+    xcb_atom_t type;
+    std::uint8_t format;
+    std::vector<std::uint8_t> bytes;
+
+    X11RawProperty view() const { return {type, format, bytes, 0}; }
+};
+
+Raw text(xcb_atom_t type, std::string value) {
+    return {type, 8, {value.begin(), value.end()}};
+}
+
+Raw words(xcb_atom_t type, std::vector<std::uint32_t> values) {
+    Raw raw{type, 32, std::vector<std::uint8_t>(values.size() * 4)};
+    std::memcpy(raw.bytes.data(), values.data(), raw.bytes.size());
+    return raw;
+}
+
+TEST(X11PropertyValues, TextsOfEveryEncodingBecomeUTF8) {
+    struct Case {
+        Raw raw;
+        std::optional<std::string> expected;
+        bool malformed;
+    } cases[] = {
+        {text(utf8, "caf\xC3\xA9 \xE2\x80\x94 notes"), "caf\xC3\xA9 \xE2\x80\x94 notes", false},
+        {text(XCB_ATOM_STRING, "caf\xE9"), "caf\xC3\xA9", false}, // Latin-1
+        {text(compound, "plain"), "plain", false},
+        {text(utf8, "bad \xFF byte"), "bad \xEF\xBF\xBD byte", false},
+        {text(utf8, std::string("cut\0rest", 8)), "cut", false},
+        {{XCB_ATOM_NONE, 0, {}}, std::nullopt, false},
+        {words(XCB_ATOM_CARDINAL, {1, 2}), std::nullopt, true},
+        {{utf8, 16, {'a', 0, 'b', 0}}, std::nullopt, true},
+    };
+    for (const auto& entry : cases) {
+        std::string problem;
+        EXPECT_EQ(decodeText(entry.raw.view(), types, problem), entry.expected);
+        EXPECT_EQ(!problem.empty(), entry.malformed) << problem;
+    }
+}
+
+TEST(X11PropertyValues, ValuesOfTheWrongShapeAreRefusedWithTheReason) {
+    struct Case {
+        Raw raw;
+        std::size_t minimum;
+        bool accepted;
+    } cases[] = {
+        {words(XCB_ATOM_CARDINAL, {1234}), 1, true},
+        {words(XCB_ATOM_CARDINAL, {1, 2, 3}), 4, false},      // too short for extents
+        {text(XCB_ATOM_STRING, "1234"), 1, false},            // a pid written as text
+        {words(XCB_ATOM_WINDOW, {7}), 1, false},              // the wrong type
+        {{XCB_ATOM_CARDINAL, 32, {1, 2, 3, 4, 5}}, 1, false}, // not whole words
+    };
+    for (const auto& entry : cases) {
+        std::string problem;
+        auto values = decodeValues(entry.raw.view(), XCB_ATOM_CARDINAL, entry.minimum, problem);
+        EXPECT_EQ(values.has_value(), entry.accepted);
+        EXPECT_EQ(problem.empty(), entry.accepted) << problem;
+    }
+}
+
+TEST(X11PropertyValues, ClassAndDesktopNamesSplitAtTheirNuls) {
+    std::string problem;
+    auto names =
+        decodeClass(text(XCB_ATOM_STRING, std::string("xterm\0XTerm\0", 12)).view(), problem);
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->first, "xterm");
+    EXPECT_EQ(names->second, "XTerm");
+    auto onlyInstance = decodeClass(text(XCB_ATOM_STRING, "lonely").view(), problem);
+    EXPECT_EQ(onlyInstance, (std::pair<std::string, std::string>("lonely", "")));
+    auto desktops =
+        decodeTextList(text(utf8, std::string("Mail\0Code\0\0Last", 16)).view(), types, problem);
+    EXPECT_EQ(desktops, (std::vector<std::string>{"Mail", "Code", "", "Last"}));
+    EXPECT_TRUE(problem.empty());
+}
+
+TEST(X11PropertyValues, TheIconNearestTheSizeAskedForIsTaken) {
+    std::vector<std::uint32_t> values;
+    auto add = [&](std::uint32_t side, std::uint32_t colour) {
+        values.push_back(side);
+        values.push_back(side);
+        values.insert(values.end(), side * side, colour);
+    };
+    add(16, 0xFF000016);
+    add(128, 0xFF000128);
+    add(48, 0xFF000048);
+    std::string problem;
+    auto icon = decodeIcon(words(XCB_ATOM_CARDINAL, values).view(), 32, problem);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width, 48u);
+    EXPECT_EQ(icon->pixels.front(), 0xFF000048u);
+    auto largest = decodeIcon(words(XCB_ATOM_CARDINAL, values).view(), 512, problem);
+    EXPECT_EQ(largest->width, 128u);
+    EXPECT_TRUE(problem.empty());
+}
+
+TEST(X11PropertyValues, AnIconClaimingMoreThanItHoldsEndsTheListWithoutReadingPastIt) {
+    // A 32768 x 32768 picture (a claimed gigabyte) after a good 2 x 2 one, and one alone.
+    auto claimed = words(XCB_ATOM_CARDINAL, {2, 2, 1, 2, 3, 4, 32768, 32768, 9});
+    std::string problem;
+    auto icon = decodeIcon(claimed.view(), 64, problem);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->pixels, (std::vector<std::uint32_t>{1, 2, 3, 4}));
+    EXPECT_NE(problem.find("32768"), std::string::npos);
+    problem.clear();
+    EXPECT_FALSE(decodeIcon(words(XCB_ATOM_CARDINAL, {32768, 32768, 9}).view(), 64, problem));
+    EXPECT_FALSE(problem.empty());
+    problem.clear();
+    EXPECT_FALSE(decodeIcon(words(XCB_ATOM_CARDINAL, {0, 5}).view(), 64, problem));
+    EXPECT_FALSE(problem.empty());
+}
+
+} // namespace
+} // namespace tarvello::platform

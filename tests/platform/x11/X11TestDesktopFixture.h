@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/ProcessTable.h"
+#include "platform/core/RealScheduler.h"
+#include "platform/desktop/DisplayMirrorTarget.h"
+#include "platform/desktop/WindowServer.h"
+#include "platform/linux/LinuxProcessTable.h"
+#include "platform/x11/X11Desktop.h"
+#include "support/RealWaits.h"
+#include "support/TestDesktop.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace tarvello::testing {
+
+// The X11 desktop on the test desktop, read by a test whose thread runs the main queue.
+class X11DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        desktop = TestDesktop::shared();
+        ASSERT_TRUE(desktop);
+        std::string error;
+        // Generous: the window manager shares a loaded machine.
+        x11 = platform::X11Desktop::open({desktop->display(), 30.0, {}, nullptr}, &error);
+        ASSERT_TRUE(x11) << error;
+        installed.emplace(x11);
+        x11->displayTarget().addDisplay(platform::MirroredDisplay{
+            1,
+            "screen-1",
+            {0, 0, double(desktop->screenWidth()), double(desktop->screenHeight())},
+            {0, 0, double(desktop->screenWidth()), double(desktop->screenHeight())},
+            1,
+            false,
+            {}});
+    }
+    void TearDown() override {
+        installed.reset();
+        x11.reset();
+        scheduler->runDueMainWork();
+    }
+
+    // Runs the main queue until `condition` holds, or fails the test after a generous bound.
+    bool until(const std::function<bool()>& condition, std::string_view what) {
+        return eventually(condition, what, [this] { scheduler->runDueMainWork(); });
+    }
+
+    // The Spaces the window server lists for a window.
+    static std::vector<std::int64_t> copySpaces(std::uint32_t window) {
+        auto& server = platform::WindowServer::current();
+        auto answer = server.copySpacesForWindows(server.mainConnectionID(), 7, {window});
+        std::vector<std::int64_t> spaces;
+        for (const auto& value : answer.value_or(platform::PropertyArray{})) {
+            spaces.push_back(*value.get<std::int64_t>());
+        }
+        return spaces;
+    }
+
+    // The frame of a client window as xwininfo gives it: of its top-level ancestor.
+    platform::DesktopRect frameFromXwininfo(std::uint32_t window) {
+        auto id = window;
+        for (int depth = 0; depth < 8; ++depth) {
+            auto tree = desktop->run("xwininfo", {"-tree", "-id", std::to_string(id)});
+            if (!tree) {
+                break;
+            }
+            auto parent = field(*tree, "Parent window id: ");
+            auto root = field(*tree, "Root window id: ");
+            if (parent.empty() || parent == root) {
+                break;
+            }
+            id = std::uint32_t(std::stoul(parent, nullptr, 16));
+        }
+        auto info = desktop->run("xwininfo", {"-id", std::to_string(id)}).value_or("");
+        auto number = [&](const char* name) { return std::stod(field(info, name)); };
+        return {number("Absolute upper-left X: "), number("Absolute upper-left Y: "),
+                number("Width: "), number("Height: ")};
+    }
+
+    static std::string field(const std::string& text, const std::string& name) {
+        auto at = text.find(name);
+        if (at == std::string::npos) {
+            return {};
+        }
+        std::istringstream rest(text.substr(at + name.size()));
+        std::string value;
+        rest >> value;
+        return value;
+    }
+
+    LogCapture log;
+    std::shared_ptr<platform::RealScheduler> scheduler =
+        std::make_shared<platform::RealScheduler>();
+    platform::ScopedScheduler installedScheduler{scheduler};
+    std::shared_ptr<platform::NotificationCenter> notifications =
+        std::make_shared<platform::NotificationCenter>();
+    platform::ScopedServiceOverride<platform::NotificationCenter> installedNotifications{
+        notifications};
+    platform::ScopedServiceOverride<platform::ProcessTable> installedProcesses{
+        std::make_shared<platform::LinuxProcessTable>()};
+    TestDesktop* desktop = nullptr;
+    std::shared_ptr<platform::X11Desktop> x11;
+    std::optional<platform::ScopedDesktop> installed;
+};
+
+} // namespace tarvello::testing

@@ -1,0 +1,427 @@
+#include "support/TestDesktop.h"
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+namespace tarvello::testing {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* openboxConfiguration = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <desktops><number>4</number><firstdesk>1</firstdesk></desktops>
+  <focus><focusNew>yes</focusNew></focus>
+</openbox_config>
+)";
+
+double secondsLeft(Clock::time_point deadline) {
+    return std::chrono::duration<double>(deadline - Clock::now()).count();
+}
+
+// Waits for the descriptor to be readable, at most until the deadline.
+bool readable(int descriptor, Clock::time_point deadline) {
+    for (;;) {
+        auto left = secondsLeft(deadline);
+        if (left <= 0) {
+            return false;
+        }
+        pollfd entry{descriptor, POLLIN, 0};
+        int ready = poll(&entry, 1, int(left * 1000) + 1);
+        if (ready > 0) {
+            return true;
+        }
+        if (ready < 0 && errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+// What a child writes to the descriptor up to its first newline, or up to its end.
+std::optional<std::string> readLine(int descriptor, Clock::time_point deadline) {
+    std::string text;
+    while (readable(descriptor, deadline)) {
+        char buffer[256];
+        auto count = read(descriptor, buffer, sizeof buffer);
+        if (count <= 0) {
+            break;
+        }
+        text.append(buffer, std::size_t(count));
+        if (auto end = text.find('\n'); end != std::string::npos) {
+            return text.substr(0, end);
+        }
+    }
+    return text.empty() ? std::nullopt : std::optional(text);
+}
+
+// Waits for a child of ours to end and collects it: its status, or none once the deadline
+// passes first.
+std::optional<int> waitForEnd(int pid, Clock::time_point deadline) {
+    int descriptor = int(syscall(SYS_pidfd_open, pid, 0));
+    if (descriptor < 0) {
+        return std::nullopt;
+    }
+    readable(descriptor, deadline);
+    close(descriptor);
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) == pid ? std::optional(status) : std::nullopt;
+}
+
+void stopProcess(int pid) {
+    if (pid <= 0) {
+        return;
+    }
+    kill(pid, SIGTERM);
+    if (!waitForEnd(pid, Clock::now() + std::chrono::seconds(10))) {
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+    auto* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name),
+        nullptr);
+    auto result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return result;
+}
+
+std::vector<std::uint32_t> cardinals(xcb_connection_t* connection, xcb_window_t window,
+                                     xcb_atom_t property) {
+    auto* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 65536),
+        nullptr);
+    std::vector<std::uint32_t> values;
+    if (reply && reply->format == 32) {
+        auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+// Watches the root window's properties on a connection of its own until `found` answers.
+template <class Found>
+auto watchRoot(const std::string& display, Clock::time_point deadline, Found found)
+    -> decltype(found(nullptr, 0)) {
+    auto* connection = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return {};
+    }
+    auto root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
+    decltype(found(nullptr, 0)) result{};
+    for (;;) {
+        result = found(connection, root);
+        if (result || secondsLeft(deadline) <= 0) {
+            break;
+        }
+        // Whatever changes on the root is a reason to look again.
+        if (readable(xcb_get_file_descriptor(connection), deadline)) {
+            while (auto* event = xcb_poll_for_event(connection)) {
+                std::free(event);
+            }
+        }
+        if (xcb_connection_has_error(connection)) {
+            break;
+        }
+    }
+    xcb_disconnect(connection);
+    return result;
+}
+
+std::unique_ptr<TestDesktop>& sharedDesktop() {
+    static std::unique_ptr<TestDesktop> desktop;
+    return desktop;
+}
+
+class StopAtEnd final : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (auto& desktop = sharedDesktop()) {
+            desktop->stopAll();
+        }
+    }
+};
+
+} // namespace
+
+TestDesktop* TestDesktop::shared() {
+    auto& desktop = sharedDesktop();
+    static bool tried = false;
+    // A test that stopped the server leaves a new desktop for the next one.
+    bool serverStopped = desktop && desktop->serverProcess_ == 0;
+    if (!tried || serverStopped) {
+        if (!tried) {
+            ::testing::AddGlobalTestEnvironment(new StopAtEnd());
+        }
+        tried = true;
+        if (desktop) {
+            desktop->stopAll();
+        }
+        desktop.reset(new TestDesktop());
+        if (!desktop->start()) {
+            desktop->stopAll();
+            desktop.reset();
+        }
+    }
+    if (!desktop) {
+        ADD_FAILURE() << "the test desktop did not start";
+    }
+    return desktop.get();
+}
+
+TestDesktop::~TestDesktop() {
+    stopAll();
+}
+
+std::map<std::string, std::string> TestDesktop::environment() const {
+    std::map<std::string, std::string> environment{{"DISPLAY", display_},
+                                                   {"DBUS_SESSION_BUS_ADDRESS", busAddress_},
+                                                   {"HOME", folder_},
+                                                   {"XDG_CONFIG_HOME", folder_ + "/config"},
+                                                   {"XDG_CACHE_HOME", folder_ + "/cache"},
+                                                   {"XDG_RUNTIME_DIR", folder_ + "/runtime"},
+                                                   {"GDK_BACKEND", "x11"},
+                                                   {"NO_AT_BRIDGE", "1"},
+                                                   {"LANG", "C.UTF-8"}};
+    for (const char* name :
+         {"PATH", "XDG_DATA_DIRS", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) {
+            environment[name] = value;
+        }
+    }
+    return environment;
+}
+
+std::optional<int> TestDesktop::spawn(const std::string& program,
+                                      const std::vector<std::string>& arguments,
+                                      int outputDescriptor,
+                                      const std::map<std::string, std::string>& environment) {
+    std::vector<std::string> argumentStorage{program};
+    argumentStorage.insert(argumentStorage.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& argument : argumentStorage) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<std::string> environmentStorage;
+    for (const auto& [name, value] : environment) {
+        environmentStorage.push_back(name + "=" + value);
+    }
+    std::vector<char*> envp;
+    for (auto& entry : environmentStorage) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    auto log = folder_ + "/" + program.substr(program.find_last_of('/') + 1) + ".log";
+    int logDescriptor = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    int parent = getpid();
+    int pid = fork();
+    if (pid < 0) {
+        if (logDescriptor >= 0) {
+            close(logDescriptor);
+        }
+        return std::nullopt;
+    }
+    if (pid == 0) {
+        // Only calls that are safe between fork and exec from here on. A crashed test program
+        // takes its desktop with it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) {
+            _exit(127);
+        }
+        int null = ::open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        dup2(logDescriptor >= 0 ? logDescriptor : null, STDERR_FILENO);
+        dup2(outputDescriptor >= 0 ? outputDescriptor : (logDescriptor >= 0 ? logDescriptor : null),
+             STDOUT_FILENO);
+        syscall(SYS_close_range, 3u, ~0u, 0u);
+        execvpe(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    if (logDescriptor >= 0) {
+        close(logDescriptor);
+    }
+    return pid;
+}
+
+bool TestDesktop::start() {
+    char pattern[] = "/tmp/tarvello-desktop-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        ADD_FAILURE() << "no folder for the test desktop";
+        return false;
+    }
+    folder_ = pattern;
+    for (const char* sub : {"/config", "/cache", "/runtime"}) {
+        ::mkdir((folder_ + sub).c_str(), 0700);
+    }
+    std::ofstream(folder_ + "/rc.xml") << openboxConfiguration;
+    auto deadline = Clock::now() + std::chrono::seconds(90);
+    auto base = environment();
+
+    // The server writes its display's number once it listens.
+    int displayPipe[2];
+    if (pipe2(displayPipe, O_CLOEXEC) != 0) {
+        return false;
+    }
+    auto server = spawn("Xvfb",
+                        {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                         "-noreset", "+extension", "Composite"},
+                        displayPipe[1], base);
+    close(displayPipe[1]);
+    auto number = readLine(displayPipe[0], deadline);
+    close(displayPipe[0]);
+    serverProcess_ = server.value_or(0);
+    if (!server || !number || number->empty()) {
+        ADD_FAILURE() << "Xvfb did not tell its display (log in " << folder_ << ")";
+        return false;
+    }
+    display_ = ":" + *number;
+
+    int busPipe[2];
+    if (pipe2(busPipe, O_CLOEXEC) != 0) {
+        return false;
+    }
+    auto bus =
+        spawn("dbus-daemon", {"--session", "--nofork", "--print-address=1"}, busPipe[1], base);
+    close(busPipe[1]);
+    auto address = readLine(busPipe[0], deadline);
+    close(busPipe[0]);
+    busProcess_ = bus.value_or(0);
+    if (!bus || !address || address->empty()) {
+        ADD_FAILURE() << "the D-Bus session did not start (log in " << folder_ << ")";
+        return false;
+    }
+    busAddress_ = *address;
+
+    auto manager = spawn("openbox", {"--config-file", folder_ + "/rc.xml"}, -1, environment());
+    windowManagerProcess_ = manager.value_or(0);
+    if (!manager || !waitForWindowManager(secondsLeft(deadline))) {
+        ADD_FAILURE() << "openbox did not take the display (log in " << folder_ << ")";
+        return false;
+    }
+    return true;
+}
+
+bool TestDesktop::waitForWindowManager(double seconds) {
+    auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(seconds));
+    return watchRoot(display_, deadline, [](xcb_connection_t* connection, xcb_window_t root) {
+        auto check = cardinals(connection, root, atom(connection, "_NET_SUPPORTING_WM_CHECK"));
+        auto desktops = cardinals(connection, root, atom(connection, "_NET_NUMBER_OF_DESKTOPS"));
+        return !check.empty() && desktops == std::vector<std::uint32_t>{4};
+    });
+}
+
+std::optional<int> TestDesktop::launch(const std::string& program,
+                                       const std::vector<std::string>& arguments) {
+    auto pid = spawn(program, arguments, -1, environment());
+    if (!pid) {
+        ADD_FAILURE() << "cannot start " << program;
+        return std::nullopt;
+    }
+    programs_.push_back(*pid);
+    return pid;
+}
+
+std::optional<std::uint32_t> TestDesktop::waitForWindow(int processIdentifier, double seconds) {
+    auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(seconds));
+    auto window = watchRoot(
+        display_, deadline,
+        [&](xcb_connection_t* connection, xcb_window_t root) -> std::optional<std::uint32_t> {
+            auto pidAtom = atom(connection, "_NET_WM_PID");
+            for (auto client : cardinals(connection, root, atom(connection, "_NET_CLIENT_LIST"))) {
+                auto pid = cardinals(connection, client, pidAtom);
+                if (!pid.empty() && int(pid.front()) == processIdentifier) {
+                    return client;
+                }
+            }
+            return std::nullopt;
+        });
+    if (!window) {
+        ADD_FAILURE() << "no window of process " << processIdentifier << " after " << seconds
+                      << " s (logs in " << folder_ << ")";
+    }
+    return window;
+}
+
+void TestDesktop::stop(int processIdentifier) {
+    std::erase(programs_, processIdentifier);
+    stopProcess(processIdentifier);
+}
+
+void TestDesktop::killServer() {
+    stopProcess(std::exchange(serverProcess_, 0));
+}
+
+std::optional<std::string> TestDesktop::run(const std::string& program,
+                                            const std::vector<std::string>& arguments) {
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0) {
+        return std::nullopt;
+    }
+    auto pid = spawn(program, arguments, output[1], environment());
+    close(output[1]);
+    std::string text;
+    auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (pid && readable(output[0], deadline)) {
+        char buffer[4096];
+        auto count = read(output[0], buffer, sizeof buffer);
+        if (count <= 0) {
+            break;
+        }
+        text.append(buffer, std::size_t(count));
+    }
+    close(output[0]);
+    if (!pid) {
+        return std::nullopt;
+    }
+    auto status = waitForEnd(*pid, deadline);
+    if (!status) {
+        kill(*pid, SIGKILL);
+        int ignored = 0;
+        waitpid(*pid, &ignored, 0);
+        return std::nullopt;
+    }
+    return WIFEXITED(*status) && WEXITSTATUS(*status) == 0 ? std::optional(text) : std::nullopt;
+}
+
+void TestDesktop::stopAll() {
+    for (auto pid : std::exchange(programs_, {})) {
+        stopProcess(pid);
+    }
+    stopProcess(std::exchange(windowManagerProcess_, 0));
+    stopProcess(std::exchange(busProcess_, 0));
+    stopProcess(std::exchange(serverProcess_, 0));
+    // The programs' logs stay for a run that failed.
+    if (!folder_.empty() && !::testing::UnitTest::GetInstance()->Failed()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::exchange(folder_, {}), ignored);
+    }
+}
+
+} // namespace tarvello::testing

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello::testing {
+
+// A private X11 desktop for tests: Xvfb on a free display, a private D-Bus session bus, openbox
+// with four desktops, and real applications started on demand. The first test that asks for it
+// starts it, once per test program; everything it started is stopped by process identifier
+// when the program ends (after failed assertions too), and dies with the program if that
+// crashes. Waits end on events (the display's number written, the window manager's or a
+// window's property appearing), bounded generously for a loaded machine.
+class TestDesktop final {
+public:
+    // The running desktop, started on the first call; null, with a test failure, when it
+    // cannot start.
+    static TestDesktop* shared();
+    ~TestDesktop();
+    TestDesktop(const TestDesktop&) = delete;
+    TestDesktop& operator=(const TestDesktop&) = delete;
+
+    // ":N"
+    const std::string& display() const { return display_; }
+    const std::string& busAddress() const { return busAddress_; }
+    int screenWidth() const { return 1280; }
+    int screenHeight() const { return 800; }
+    // What a program started on the desktop gets: the display, the bus, private folders.
+    std::map<std::string, std::string> environment() const;
+
+    // Starts a program on the desktop; its process identifier, or none with a test failure.
+    std::optional<int> launch(const std::string& program,
+                              const std::vector<std::string>& arguments);
+    // The first managed window of the process, once the window manager lists it; none with a
+    // test failure after `seconds`.
+    std::optional<std::uint32_t> waitForWindow(int processIdentifier, double seconds = 90);
+    // Stops one program it started: SIGTERM, then SIGKILL if it has not ended after 10 s.
+    void stop(int processIdentifier);
+    // Stops the X server alone, as a crash of the server would.
+    void killServer();
+
+    // Runs a command on the desktop (wmctrl, xwininfo) and answers its standard output; none
+    // when it fails.
+    std::optional<std::string> run(const std::string& program,
+                                   const std::vector<std::string>& arguments);
+
+    // Stops everything it started, the server last.
+    void stopAll();
+
+private:
+    TestDesktop() = default;
+    bool start();
+    std::optional<int> spawn(const std::string& program, const std::vector<std::string>& arguments,
+                             int outputDescriptor,
+                             const std::map<std::string, std::string>& environment);
+    bool waitForWindowManager(double seconds);
+
+    std::string folder_;
+    std::string display_;
+    std::string busAddress_;
+    int serverProcess_ = 0;
+    int busProcess_ = 0;
+    int windowManagerProcess_ = 0;
+    std::vector<int> programs_;
+};
+
+} // namespace tarvello::testing
