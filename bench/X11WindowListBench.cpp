@@ -7,6 +7,7 @@
 #include "platform/core/RealScheduler.h"
 #include "platform/desktop/AXNames.h"
 #include "platform/desktop/Accessibility.h"
+#include "platform/desktop/WindowServer.h"
 #include "platform/linux/LinuxProcessTable.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Desktop.h"
@@ -85,7 +86,7 @@ void BM_FullReadOf200Windows(benchmark::State& state) {
         auto root = reader.readRoot();
         std::map<xcb_window_t, unsigned> fields;
         for (auto id : root->stacking) {
-            fields[id] = X11Field::all | X11Field::icon;
+            fields[id] = X11Field::all;
         }
         std::map<xcb_window_t, X11ClientWindow> windows;
         reader.readWindows(fields, windows);
@@ -94,6 +95,22 @@ void BM_FullReadOf200Windows(benchmark::State& state) {
 }
 BENCHMARK(BM_FullReadOf200Windows)->Unit(benchmark::kMillisecond);
 
+// A new connection's first read of every window and application (desktop entries included).
+void BM_FirstFullRead(benchmark::State& state) {
+    auto& fixture = TwoHundredWindows::shared();
+    ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
+    for (auto _ : state) {
+        auto read = X11DesktopState::start(X11Connection::open(fixture.desktop->display()),
+                                           standardX11ApplicationDescriber());
+        benchmark::DoNotOptimize(read);
+        state.PauseTiming();
+        read.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstFullRead)->Unit(benchmark::kMillisecond);
+
+// All of the desktop's start: the first read, and the window pictures' redirection.
 void BM_FirstReadOfANewDesktop(benchmark::State& state) {
     auto& fixture = TwoHundredWindows::shared();
     ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
@@ -136,7 +153,8 @@ void BM_TitleChangeToNotification(benchmark::State& state) {
     observer->addNotification(AXElement(fixture.owner, X11Element::window(window)),
                               AXNotification::titleChanged, &heard);
     observer->addRunLoopSourceToMainRunLoop();
-    int round = 0;
+    // Every title differs from the one before, also across the benchmark's repeated runs.
+    static int round = 0;
     for (auto _ : state) {
         int before = heard;
         auto start = std::chrono::steady_clock::now();

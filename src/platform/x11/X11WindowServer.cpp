@@ -77,6 +77,7 @@ X11WindowServer::copyWindowList(const WindowListQuery& query) {
         }
         return entries;
     }
+    entries.reserve(snapshot->root.stacking.size());
     for (auto id : snapshot->frontToBack()) {
         const auto& window = *snapshot->window(id);
         if ((query.onScreenOnly && !snapshot->isOnScreen(window)) ||
