@@ -197,8 +197,35 @@ TestDesktop::~TestDesktop() {
     stopAll();
 }
 
+void TestDesktop::useFixtureDesktopEntries() {
+    static std::string folder;
+    if (!folder.empty()) {
+        return;
+    }
+    char pattern[] = "/tmp/tarvello-entries-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        ADD_FAILURE() << "no folder for desktop entries";
+        return;
+    }
+    folder = pattern;
+    std::filesystem::create_directories(folder + "/applications");
+    std::filesystem::create_directory_symlink("/usr/share/mime", folder + "/mime");
+    std::ofstream(folder + "/applications/fixture-terminal.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Fixture Terminal\nExec=xterm\n"
+           "Icon=utilities-terminal\nStartupWMClass=XTerm\n";
+    std::ofstream(folder + "/applications/gtk3-widget-factory.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Fixture Widgets\nExec=/bin/true\n";
+    ::setenv("XDG_DATA_DIRS", folder.c_str(), 1);
+    // Nothing else uses it: it goes with the program.
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+}
+
 std::map<std::string, std::string> TestDesktop::environment() const {
-    std::map<std::string, std::string> environment{{"DISPLAY", display_},
+    std::map<std::string, std::string> environment{{"XDG_DATA_DIRS", "/usr/local/share:/usr/share"},
+                                                   {"DISPLAY", display_},
                                                    {"DBUS_SESSION_BUS_ADDRESS", busAddress_},
                                                    {"HOME", folder_},
                                                    {"XDG_CONFIG_HOME", folder_ + "/config"},
@@ -207,8 +234,7 @@ std::map<std::string, std::string> TestDesktop::environment() const {
                                                    {"GDK_BACKEND", "x11"},
                                                    {"NO_AT_BRIDGE", "1"},
                                                    {"LANG", "C.UTF-8"}};
-    for (const char* name :
-         {"PATH", "XDG_DATA_DIRS", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    for (const char* name : {"PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
         if (const char* value = std::getenv(name)) {
             environment[name] = value;
         }

@@ -51,6 +51,12 @@ public:
     // Stops everything it started, the server last.
     void stopAll();
 
+    // Makes two desktop entries the test program's only ones, before GIO first reads them:
+    // "fixture-terminal.desktop" ("Fixture Terminal", icon "utilities-terminal") names xterm's
+    // windows' class, "gtk3-widget-factory.desktop" ("Fixture Widgets") is found by its id. The
+    // programs on the desktop keep the machine's data folders: they need their own files there.
+    static void useFixtureDesktopEntries();
+
 private:
     TestDesktop() = default;
     bool start();

@@ -35,6 +35,7 @@ protected:
     };
 
     static void SetUpTestSuite() {
+        TestDesktop::useFixtureDesktopEntries();
         auto* desktop = TestDesktop::shared();
         if (!desktop) {
             return;

@@ -30,6 +30,7 @@ struct Program {
 class X11Session : public X11DesktopTest {
 protected:
     static void SetUpTestSuite() {
+        TestDesktop::useFixtureDesktopEntries();
         auto* desktop = TestDesktop::shared();
         if (!desktop) {
             return;
@@ -108,14 +109,15 @@ TEST_F(X11Session, EachProcessIsARunningApplicationWithItsDesktopEntry) {
     auto widgets = workspace.runningApplication(factory.pid);
     ASSERT_TRUE(terminal && widgets);
     EXPECT_NE(workspace.runningApplication(second.pid), terminal);
-    EXPECT_EQ(terminal->bundleIdentifier(), "debian-xterm.desktop");
-    EXPECT_EQ(terminal->localizedName(), "XTerm");
+    EXPECT_EQ(terminal->bundleIdentifier(), "fixture-terminal.desktop");
+    EXPECT_EQ(terminal->localizedName(), "Fixture Terminal");
     EXPECT_EQ(terminal->executablePath(), "/usr/bin/xterm");
     EXPECT_TRUE(terminal->launchDate());
     ASSERT_TRUE(terminal->icon());
     EXPECT_EQ(terminal->icon()->kind, ApplicationIcon::Kind::named);
-    EXPECT_EQ(terminal->icon()->name, "mini.xterm");
+    EXPECT_EQ(terminal->icon()->name, "utilities-terminal");
     EXPECT_EQ(widgets->bundleIdentifier(), "gtk3-widget-factory.desktop");
+    EXPECT_EQ(widgets->localizedName(), "Fixture Widgets");
     // Its windows as accessibility lists them: those of the desktop shown.
     auto& ax = Accessibility::current();
     auto windows = ax.copyAttributeValue(ax.applicationElement(first.pid), AXAttribute::windows);

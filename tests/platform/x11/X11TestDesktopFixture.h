@@ -22,6 +22,8 @@ namespace tarvello::testing {
 // The X11 desktop on the test desktop, read by a test whose thread runs the main queue.
 class X11DesktopTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { TestDesktop::useFixtureDesktopEntries(); }
+
     void SetUp() override {
         desktop = TestDesktop::shared();
         ASSERT_TRUE(desktop);
