@@ -1,8 +1,8 @@
 #include "app/LoginManagerBridge.h"
 
 #include "platform/dbus/LogindWatcher.h"
+#include "platform/desktop/Desktop.h"
 #include "platform/desktop/Workspace.h"
-#include "platform/sim/SimulatedDesktop.h"
 
 namespace tarvello {
 
@@ -28,11 +28,12 @@ const char* notificationName(platform::LogindEvent event) {
 
 std::unique_ptr<platform::LogindWatcher>
 watchLoginManager(std::shared_ptr<platform::DBusConnection> systemBus,
-                  std::weak_ptr<platform::SimulatedDesktop> desktop) {
+                  std::weak_ptr<platform::Desktop> desktop) {
     return platform::LogindWatcher::start(
         std::move(systemBus), [desktop](platform::LogindEvent event) {
             if (auto target = desktop.lock()) {
-                target->postWorkspaceNotification(notificationName(event));
+                auto& workspace = target->workspace();
+                workspace.notificationCenter().post(notificationName(event), &workspace);
             }
         });
 }

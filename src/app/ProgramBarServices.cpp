@@ -9,6 +9,7 @@
 #include "launcher/panel/LauncherPanelController.h"
 #include "platform/desktop/FileViewer.h"
 #include "tracking/ApplicationNotificationStatusMonitor.h"
+#include "tracking/Applications.h"
 #include "tracking/Window.h"
 #include "tracking/WindowActivation.h"
 #include "tracking/WindowScreenshotService.h"
@@ -217,6 +218,28 @@ ProgramWorkspaceNeighbours::detailPresentedDisplayID(DetailContent content) {
 void ProgramWorkspaceNeighbours::rebuildDetailPanel(DetailContent content,
                                                     std::optional<std::uint32_t> barDisplayID) {
     host().rebuildPanel(content, barDisplayID);
+}
+
+// The application model follows the Workspace's display changes: windows met while the
+// displays settled are read once they have settled.
+void ProgramWorkspaceNeighbours::refreshAllWindows() {
+    Applications::shared().refreshAllWindows();
+}
+
+void ProgramWorkspaceNeighbours::scheduleSpaceReconciliation() {
+    Applications::shared().scheduleSpaceReconciliation(true);
+}
+
+void ProgramWorkspaceNeighbours::refreshFocusedApplication() {
+    Applications::shared().refreshFocusedApplication();
+}
+
+void ProgramWorkspaceNeighbours::scheduleQuickStaleWindowCleanup() {
+    Applications::shared().scheduleQuickStaleWindowCleanup();
+}
+
+void ProgramWorkspaceNeighbours::cancelPendingRefreshes() {
+    Applications::shared().cancelPendingRefreshes();
 }
 
 namespace {

@@ -33,6 +33,11 @@ public:
     std::optional<std::uint32_t> detailPresentedDisplayID(DetailContent content) override;
     void rebuildDetailPanel(DetailContent content,
                             std::optional<std::uint32_t> barDisplayID) override;
+    void refreshAllWindows() override;
+    void scheduleSpaceReconciliation() override;
+    void refreshFocusedApplication() override;
+    void scheduleQuickStaleWindowCleanup() override;
+    void cancelPendingRefreshes() override;
 };
 
 // What the shell's launch actions open on the shared detail panel host.

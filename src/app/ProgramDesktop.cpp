@@ -10,9 +10,15 @@
 #include "platform/desktop/WindowCapture.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "platform/sim/SimulatedDisplayTarget.h"
+#include "platform/sim/SimulatedOwnWindowMirror.h"
 #include "platform/ui/OwnWindowTracker.h"
 #include "platform/ui/QtDisplays.h"
 #include "platform/ui/QtEventMonitors.h"
+#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11WindowCapture.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -20,47 +26,83 @@ namespace tarvello {
 
 using platform::Log;
 
-ProgramDesktop::ProgramDesktop(Options options, platform::OwnWindowTracker& ownWindows)
-    : desktop_(platform::SimulatedDesktop::make()) {
-    platform::Desktop::serviceSlot().replace(desktop_);
+ProgramDesktop::ProgramDesktop(Options options, platform::OwnWindowTracker& ownWindows) {
     eventMonitors_ = std::make_shared<platform::QtEventMonitors>();
     platform::EventMonitors::serviceSlot().replace(eventMonitors_);
-    // Window screenshots capture the simulated desktop's windows.
-    platform::WindowCapture::serviceSlot().replace(desktop_->windowCapture());
-    // A scenario that describes its own displays stands in for the screens; otherwise the real
-    // screens are mirrored and the applications placed on them.
-    bool mirrorScreens =
-        options.demoMode || !options.scenario || options.scenario->displays.empty();
-    if (mirrorScreens) {
-        platform::DisplayMirror::SpacesForDisplay spaces;
-        if (options.demoMode) {
-            demo_ = std::make_shared<DemoDesktop>();
-            spaces = [demo = demo_](std::uint32_t id, bool) { return demo->spacesFor(id); };
-        }
-        displays_ = std::make_unique<platform::QtDisplays>(desktop_, spaces);
-    } else {
-        Log::component("Desktop", "displays from the scenario, not the screens");
+    Log::component("Desktop", options.choice.reason);
+    if (options.choice.kind == DesktopChoice::Kind::x11 && installX11Desktop(ownWindows)) {
+        return;
     }
-    std::optional<platform::Scenario> scenario = std::move(options.scenario);
-    if (demo_) {
-        scenario = demo_->scenario(desktop_->windowServer().displays());
-    }
-    std::string error;
-    if (scenario && !desktop_->loadScenario(*scenario, &error)) {
-        Log::component("Desktop", "the scenario did not load whole: " + error);
-    }
-    launchThisProcess();
-    launchDockUnlessRunning();
-    if (const auto& folder = MainBundle::main().bundlePath();
-        folder && addProgramDockTile(*desktop_, *folder)) {
-        Log::component("Desktop", "the program's Dock tile holds " + *folder);
-    }
-    ownWindows.mirrorInto(desktop_, platform::ProcessInfo::current().processIdentifier());
+    installSimulatedDesktop(std::move(options), ownWindows);
 }
 
 ProgramDesktop::~ProgramDesktop() {
     // The monitors filter the toolkit's events and go before its application does.
     platform::EventMonitors::serviceSlot().replace(nullptr);
+}
+
+bool ProgramDesktop::installX11Desktop(platform::OwnWindowTracker& ownWindows) {
+    // Keyboard input sources, event taps and synthetic input stay simulated for now.
+    simulated_ = platform::SimulatedDesktop::make();
+    std::string error;
+    auto x11 = platform::X11Desktop::open({{}, 2.0, {}, simulated_}, &error);
+    if (!x11) {
+        Log::component("Desktop", "no X11 desktop (" + error + "): the simulated one stands in");
+        simulated_.reset();
+        return false;
+    }
+    x11->setConnectionLostHandler([] {
+        Log::standardError("Tarvello: the X server went away; the program ends.");
+        QCoreApplication::exit(1);
+    });
+    desktop_ = x11;
+    platform::Desktop::serviceSlot().replace(x11);
+    platform::WindowCapture::serviceSlot().replace(x11->windowCapture());
+    displays_ = std::make_unique<platform::QtDisplays>(
+        std::shared_ptr<platform::DisplayMirrorTarget>(x11, &x11->displayTarget()));
+    // The X server lists the program's own windows; they keep its numbers.
+    ownWindows.useNativeWindowNumbers();
+    return true;
+}
+
+void ProgramDesktop::installSimulatedDesktop(Options options,
+                                             platform::OwnWindowTracker& ownWindows) {
+    simulated_ = platform::SimulatedDesktop::make();
+    desktop_ = simulated_;
+    platform::Desktop::serviceSlot().replace(simulated_);
+    // Window screenshots capture the simulated desktop's windows.
+    platform::WindowCapture::serviceSlot().replace(simulated_->windowCapture());
+    // A scenario that describes its own displays stands in for the screens; otherwise the real
+    // screens are mirrored and the applications placed on them.
+    bool mirrorScreens =
+        options.demoMode || !options.scenario || options.scenario->displays.empty();
+    if (mirrorScreens) {
+        platform::SimulatedDisplayTarget::SpacesForDisplay spaces;
+        if (options.demoMode) {
+            demo_ = std::make_shared<DemoDesktop>();
+            spaces = [demo = demo_](std::uint32_t id, bool) { return demo->spacesFor(id); };
+        }
+        displays_ = std::make_unique<platform::QtDisplays>(
+            std::make_shared<platform::SimulatedDisplayTarget>(simulated_, spaces));
+    } else {
+        Log::component("Desktop", "displays from the scenario, not the screens");
+    }
+    std::optional<platform::Scenario> scenario = std::move(options.scenario);
+    if (demo_) {
+        scenario = demo_->scenario(simulated_->windowServer().displays());
+    }
+    std::string error;
+    if (scenario && !simulated_->loadScenario(*scenario, &error)) {
+        Log::component("Desktop", "the scenario did not load whole: " + error);
+    }
+    launchThisProcess();
+    launchDockUnlessRunning();
+    if (const auto& folder = MainBundle::main().bundlePath();
+        folder && addProgramDockTile(*simulated_, *folder)) {
+        Log::component("Desktop", "the program's Dock tile holds " + *folder);
+    }
+    ownWindows.mirrorInto(std::make_shared<platform::SimulatedOwnWindowMirror>(
+        simulated_, platform::ProcessInfo::current().processIdentifier()));
 }
 
 void ProgramDesktop::launchThisProcess() {
@@ -74,7 +116,7 @@ void ProgramDesktop::launchThisProcess() {
     self.launchDate = platform::Clock::current().now();
     self.activationPolicy = platform::ActivationPolicy::accessory;
     try {
-        desktop_->launchApplication(self);
+        simulated_->launchApplication(self);
     } catch (const std::invalid_argument& refusal) {
         Log::component("Desktop",
                        std::string("this process is not on the desktop: ") + refusal.what());
@@ -82,7 +124,7 @@ void ProgramDesktop::launchThisProcess() {
 }
 
 void ProgramDesktop::launchDockUnlessRunning() {
-    auto running = desktop_->workspace().runningApplications();
+    auto running = simulated_->workspace().runningApplications();
     if (std::any_of(running.begin(), running.end(), [](const auto& application) {
             return application->bundleIdentifier() == "com.apple.dock";
         })) {
@@ -93,7 +135,7 @@ void ProgramDesktop::launchDockUnlessRunning() {
     dock.localizedName = "Dock";
     dock.bundlePath = "/System/Library/CoreServices/Dock.app";
     dock.activationPolicy = platform::ActivationPolicy::prohibited;
-    desktop_->launchApplication(dock);
+    simulated_->launchApplication(dock);
 }
 
 std::optional<platform::Scenario> ProgramDesktop::scenarioFromLaunch(std::string& error) {

@@ -3,14 +3,13 @@
 #include "app/LoginManagerBridge.h"
 #include "keyboard/KeyboardLayerServices.h"
 #include "platform/dbus/LogindWatcher.h"
-#include "platform/sim/SimulatedDesktop.h"
 #include "workspace/Workspace.h"
 #include "workspace/WorkspaceKeyboardService.h"
 
 namespace tarvello {
 
 ProgramWorkspace::ProgramWorkspace(std::shared_ptr<BarFactory> bars,
-                                   std::shared_ptr<platform::SimulatedDesktop> desktop,
+                                   std::shared_ptr<platform::Desktop> desktop,
                                    std::shared_ptr<DemoBarIconSource> demoIcons,
                                    std::shared_ptr<WorkspaceNeighbours> neighbours)
     : workspace_(std::make_shared<Workspace>(std::move(bars), std::move(neighbours),

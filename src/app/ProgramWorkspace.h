@@ -9,7 +9,7 @@ namespace tarvello {
 
 namespace platform {
 class LogindWatcher;
-class SimulatedDesktop;
+class Desktop;
 } // namespace platform
 
 class BarFactory;
@@ -23,8 +23,7 @@ class WorkspaceNeighbours;
 // workspace notifications while the presentation runs.
 class ProgramWorkspace final : public WorkspaceControl {
 public:
-    ProgramWorkspace(std::shared_ptr<BarFactory> bars,
-                     std::shared_ptr<platform::SimulatedDesktop> desktop,
+    ProgramWorkspace(std::shared_ptr<BarFactory> bars, std::shared_ptr<platform::Desktop> desktop,
                      std::shared_ptr<DemoBarIconSource> demoIcons = nullptr,
                      std::shared_ptr<WorkspaceNeighbours> neighbours = nullptr);
     ~ProgramWorkspace() override;
@@ -39,7 +38,7 @@ private:
     void watchLoginManager();
 
     std::shared_ptr<Workspace> workspace_;
-    std::shared_ptr<platform::SimulatedDesktop> desktop_;
+    std::shared_ptr<platform::Desktop> desktop_;
     std::unique_ptr<platform::LogindWatcher> logind_;
     bool isStarted_ = false;
 };

@@ -1,3 +1,4 @@
+#include "app/DesktopChoice.h"
 #include "app/LauncherCatalogSide.h"
 #include "app/LauncherFileSide.h"
 #include "app/LauncherPanelSide.h"
@@ -194,8 +195,11 @@ int main(int argc, char** argv) {
             QApplication::quit();
         });
     } else {
+        bool demoMode = tarvello::isDemoModeEnabled();
+        auto choice = tarvello::chooseDesktop(tarvello::desktopChoiceInputsOfThisRun(
+            demoMode, scenario.has_value(), QApplication::platformName().toStdString()));
         desktop = std::make_unique<tarvello::ProgramDesktop>(
-            tarvello::ProgramDesktop::Options{tarvello::isDemoModeEnabled(), std::move(scenario)},
+            tarvello::ProgramDesktop::Options{demoMode, std::move(scenario), std::move(choice)},
             ownWindows);
         // Filled before the first bar is made, once the shell's services exist.
         auto barServices = std::make_shared<tarvello::BarServices>();

@@ -19,6 +19,7 @@
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/QtDisplays.h"
+#include "platform/ui/X11DockWindow.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -110,11 +111,13 @@ bool BarWindow::event(QEvent* event) {
 
 void BarWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
+    platform::reserveBottomEdgeOnX11(*this);
     bar_.frameDidChange();
 }
 
 void BarWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    platform::reserveBottomEdgeOnX11(*this);
     bar_.layoutContent();
     bar_.frameDidChange();
 }
@@ -476,6 +479,7 @@ void BarPanel::orderFrontRegardless() {
     if (isClosed_) {
         return;
     }
+    platform::reserveBottomEdgeOnX11(*window_);
     window_->show();
     window_->raise();
     registerIndicator(true);

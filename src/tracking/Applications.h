@@ -39,6 +39,7 @@ class Applications final : public StaleWindowCleanupScheduler,
                            public std::enable_shared_from_this<Applications> {
 public:
     static constexpr double staleWindowCleanupDelay = 3.0;
+    static constexpr double quickStaleWindowCleanupDelay = 0.45;
     static constexpr double runningApplicationReconciliationDelay = 0.75;
     static constexpr double displayConfigurationOverlapCheckDelay = 0.45;
 
@@ -87,6 +88,8 @@ public:
 
     // Reconciliation and cleanup.
     void scheduleStaleWindowCleanup() override;
+    // Replaces the pending cleanup by one that runs sooner.
+    void scheduleQuickStaleWindowCleanup();
     void runStaleWindowCleanup();
     void applyInvalidWindowIDs(std::int64_t generation,
                                const std::vector<InvalidApplicationWindowIDsResult>& results,

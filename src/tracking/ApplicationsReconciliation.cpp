@@ -68,6 +68,19 @@ void Applications::scheduleStaleWindowCleanup() {
     MainQueue::asyncAfter(staleWindowCleanupDelay, pendingStaleWindowCleanupWorkItem);
 }
 
+void Applications::scheduleQuickStaleWindowCleanup() {
+    cancel(pendingStaleWindowCleanupWorkItem);
+    std::weak_ptr<Applications> weak = weak_from_this();
+    pendingStaleWindowCleanupWorkItem = WorkItem::make(
+        [weak] {
+            if (auto self = weak.lock()) {
+                self->runStaleWindowCleanup();
+            }
+        },
+        "quick stale window cleanup");
+    MainQueue::asyncAfter(quickStaleWindowCleanupDelay, pendingStaleWindowCleanupWorkItem);
+}
+
 void Applications::runStaleWindowCleanup() {
     if (!hasAccessibilityPermission || isSettling() ||
         WorkspaceCore::shared().windowOrderRecoveryBarrier.isSuppressingAutomaticMutation) {

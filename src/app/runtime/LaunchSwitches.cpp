@@ -28,6 +28,7 @@ std::vector<std::string> runtimeChoosingArguments() {
     for (const auto& argument : ProcessInfo::current().arguments()) {
         std::string_view text = argument;
         if (text == LaunchSwitches::demoMode.argument ||
+            text == LaunchSwitches::x11Desktop.argument ||
             text.starts_with(LaunchSwitches::demoRunTokenArgumentPrefix) ||
             text.starts_with(LaunchSwitches::demoAppearanceArgumentPrefix) ||
             text.starts_with(LaunchSwitches::desktopScenarioArgumentPrefix)) {

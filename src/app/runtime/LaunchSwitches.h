@@ -32,6 +32,9 @@ inline constexpr LaunchSwitch openPerformanceMemoryOnLaunch{
     "TARVELLO_OPEN_PERFORMANCE_MEMORY_ON_LAUNCH", "--tarvello-open-performance-memory-on-launch"};
 inline constexpr LaunchSwitch openPerformanceDiskOnLaunch{
     "TARVELLO_OPEN_PERFORMANCE_DISK_ON_LAUNCH", "--tarvello-open-performance-disk-on-launch"};
+// The user's X11 session as the desktop even where the session does not say it is one (tests
+// under Xvfb); never in demo mode.
+inline constexpr LaunchSwitch x11Desktop{"TARVELLO_X11_DESKTOP", "--tarvello-x11-desktop"};
 // Argument-only switches: tested by presence of the argument.
 inline constexpr LaunchSwitch replaceExistingInstance{"", "--tarvello-replace-existing-instance"};
 inline constexpr LaunchSwitch documentRevisionsDebugMode{"", "-NSDocumentRevisionsDebugMode"};
@@ -77,7 +80,8 @@ std::optional<std::string> desktopScenarioPath();
 std::optional<std::string> openSettingsTabName();
 
 // The arguments of this run that choose where and how it runs (demo mode, its run token and
-// appearance, a desktop scenario), for a replacement instance to run the same way.
+// appearance, a desktop scenario, the X11 desktop forced), for a replacement instance to run the
+// same way.
 std::vector<std::string> runtimeChoosingArguments();
 
 // Trimmed decimal text (optional sign) that fits an unsigned 32-bit value.

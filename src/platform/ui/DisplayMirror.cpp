@@ -1,7 +1,6 @@
 #include "platform/ui/DisplayMirror.h"
 
 #include "platform/core/Log.h"
-#include "platform/sim/SimulatedDesktop.h"
 #include "platform/text/UUID.h"
 
 #include <algorithm>
@@ -56,8 +55,8 @@ ToolkitRect toolkitRect(const DesktopRect& rect, const ToolkitRect& primaryScree
     return {rect.x + primaryScreen.x, rect.y + primaryScreen.y, rect.width, rect.height};
 }
 
-DisplayMirror::DisplayMirror(std::shared_ptr<SimulatedDesktop> desktop, SpacesForDisplay spaces)
-    : desktop_(std::move(desktop)), spaces_(std::move(spaces)) {}
+DisplayMirror::DisplayMirror(std::shared_ptr<DisplayMirrorTarget> desktop)
+    : desktop_(std::move(desktop)) {}
 
 bool DisplayMirror::isBuiltIn(const ScreenDescription& screen) {
     for (const char* prefix : {"eDP", "LVDS", "DSI"}) {
@@ -167,24 +166,23 @@ std::optional<std::uint32_t> DisplayMirror::displayID(const std::vector<ScreenDe
     return known->second;
 }
 
-DisplaySetup DisplayMirror::setupFor(const ScreenDescription& screen, const std::string& identity,
-                                     std::uint32_t id, const ToolkitRect& primary) const {
-    DisplaySetup setup;
-    setup.id = id;
-    setup.uuid = uuidFor(identity);
-    setup.bounds = desktopRect(screen.geometry, primary);
-    setup.visibleBounds = desktopRect(screen.availableGeometry, primary);
-    setup.isBuiltIn = isBuiltIn(screen);
-    setup.backingScaleFactor = screen.devicePixelRatio > 0 ? screen.devicePixelRatio : 1;
-    return setup;
+MirroredDisplay DisplayMirror::displayFor(const ScreenDescription& screen,
+                                          const std::string& identity, std::uint32_t id,
+                                          const ToolkitRect& primary) const {
+    MirroredDisplay display;
+    display.id = id;
+    display.uuid = uuidFor(identity);
+    display.bounds = desktopRect(screen.geometry, primary);
+    display.visibleBounds = desktopRect(screen.availableGeometry, primary);
+    display.isBuiltIn = isBuiltIn(screen);
+    display.backingScaleFactor = screen.devicePixelRatio > 0 ? screen.devicePixelRatio : 1;
+    display.toolkitOrigin = {screen.geometry.x, screen.geometry.y};
+    return display;
 }
 
-bool DisplayMirror::add(DisplaySetup setup, const std::string& description) {
-    if (spaces_) {
-        setup.spaces = spaces_(setup.id, setup.isBuiltIn);
-    }
+bool DisplayMirror::add(const MirroredDisplay& display, const std::string& description) {
     try {
-        desktop_->addDisplay(setup);
+        desktop_->addDisplay(display);
     } catch (const std::invalid_argument& refusal) {
         Log::component("Desktop", "display left out " + description + ": " + refusal.what());
         return false;
@@ -199,33 +197,34 @@ void DisplayMirror::update(const std::vector<ScreenDescription>& screens) {
     }
     auto primary = screens.begin() + std::ptrdiff_t(primaryIndex(screens));
     auto identities = identitiesOf(screens);
-    std::map<std::uint32_t, DisplaySetup> wanted;
+    std::map<std::uint32_t, MirroredDisplay> wanted;
     std::optional<std::uint32_t> primaryID;
     for (std::size_t index = 0; index < screens.size(); ++index) {
         const auto& screen = screens[index];
         auto id = assignID(identities[index]);
-        auto setup = setupFor(screen, identities[index], id, primary->geometry);
+        auto display = displayFor(screen, identities[index], id, primary->geometry);
         bool isPrimary = &screen == &*primary;
         auto shown = shown_.find(id);
         if (shown == shown_.end()) {
-            if (!add(setup, describe(screen, id, isPrimary))) {
+            if (!add(display, describe(screen, id, isPrimary))) {
                 continue;
             }
-        } else if (shown->second.bounds != setup.bounds ||
-                   shown->second.visibleBounds != setup.visibleBounds) {
-            desktop_->moveDisplay(id, setup.bounds, setup.visibleBounds);
+        } else if (shown->second.bounds != display.bounds ||
+                   shown->second.visibleBounds != display.visibleBounds ||
+                   shown->second.toolkitOrigin != display.toolkitOrigin) {
+            desktop_->moveDisplay(id, display.bounds, display.visibleBounds, display.toolkitOrigin);
             Log::component("Desktop", "display changed " + describe(screen, id, isPrimary));
         }
         if (isPrimary || !primaryID) {
             primaryID = id;
         }
-        wanted.emplace(id, setup);
+        wanted.emplace(id, display);
     }
     if (primaryID) {
         desktop_->setPrimaryDisplay(*primaryID);
     }
     // Removed last, so their windows have somewhere to go.
-    for (const auto& [id, setup] : shown_) {
+    for (const auto& [id, display] : shown_) {
         if (!wanted.count(id)) {
             desktop_->removeDisplay(id);
             Log::component("Desktop", "display removed " + std::to_string(id));

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/desktop/DisplayMirrorTarget.h"
 #include "platform/desktop/Geometry.h"
-#include "platform/sim/DesktopSetup.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,8 +12,6 @@
 #include <vector>
 
 namespace tarvello::platform {
-
-class SimulatedDesktop;
 
 // A rectangle in the window toolkit's global coordinates: origin at the top left of the virtual
 // screen, which need not be the primary screen's corner.
@@ -40,18 +38,14 @@ struct ScreenDescription {
     int virtualDesktop = 0;
 };
 
-// Keeps the simulated desktop's displays equal to the real screens. A screen's display
+// Keeps the installed desktop's displays equal to the real screens. A screen's display
 // identifier and UUID come from what identifies the screen (name, maker, model, serial number),
 // so they stay the same from one run to the next; screens that nothing tells apart (alike
 // monitors without serials, the screens of one virtual machine or X server) are numbered by
 // their place among the toolkit's screens.
 class DisplayMirror final {
 public:
-    // The Spaces a newly mirrored display starts with; empty: one user Space.
-    using SpacesForDisplay = std::function<std::vector<SpaceSetup>(std::uint32_t id, bool builtIn)>;
-
-    explicit DisplayMirror(std::shared_ptr<SimulatedDesktop> desktop,
-                           SpacesForDisplay spaces = nullptr);
+    explicit DisplayMirror(std::shared_ptr<DisplayMirrorTarget> desktop);
 
     // Adds, moves and removes displays until the desktop holds exactly these screens, the
     // primary one first, and logs each change. The first screen counts as primary when none is.
@@ -74,14 +68,13 @@ public:
 
 private:
     std::uint32_t assignID(const std::string& identity);
-    DisplaySetup setupFor(const ScreenDescription& screen, const std::string& identity,
-                          std::uint32_t id, const ToolkitRect& primary) const;
-    bool add(DisplaySetup setup, const std::string& description);
+    MirroredDisplay displayFor(const ScreenDescription& screen, const std::string& identity,
+                               std::uint32_t id, const ToolkitRect& primary) const;
+    bool add(const MirroredDisplay& display, const std::string& description);
 
-    std::shared_ptr<SimulatedDesktop> desktop_;
-    SpacesForDisplay spaces_;
-    std::map<std::string, std::uint32_t> ids_;    // every screen seen, by identity
-    std::map<std::uint32_t, DisplaySetup> shown_; // the displays mirrored now
+    std::shared_ptr<DisplayMirrorTarget> desktop_;
+    std::map<std::string, std::uint32_t> ids_;       // every screen seen, by identity
+    std::map<std::uint32_t, MirroredDisplay> shown_; // the displays mirrored now
 };
 
 // Global window-toolkit coordinates against the desktop's: both have y growing down and differ

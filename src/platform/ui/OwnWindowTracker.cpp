@@ -1,8 +1,8 @@
 #include "platform/ui/OwnWindowTracker.h"
 
 #include "platform/core/Log.h"
+#include "platform/desktop/OwnWindowMirror.h"
 #include "platform/desktop/OwnWindowRegistry.h"
-#include "platform/sim/SimulatedDesktop.h"
 #include "platform/ui/QtDisplays.h"
 
 #include <QApplication>
@@ -96,7 +96,9 @@ void OwnWindowTracker::refresh(QWidget* window) {
     }
     OwnWindow entry;
     entry.handle = handle;
-    entry.windowNumber = desktop_ ? mirroredWindowNumber(window) : windowNumberOf(window);
+    entry.windowNumber = nativeNumbers_ ? static_cast<std::int64_t>(window->winId())
+                         : mirror_      ? mirroredWindowNumber(window)
+                                        : windowNumberOf(window);
     if (!window->objectName().isEmpty()) {
         entry.identifier = window->objectName().toStdString();
     }
@@ -111,40 +113,32 @@ void OwnWindowTracker::refresh(QWidget* window) {
     refreshKeyWindow();
 }
 
-void OwnWindowTracker::mirrorInto(std::shared_ptr<SimulatedDesktop> desktop,
-                                  int processIdentifier) {
-    desktop_ = std::move(desktop);
-    processIdentifier_ = processIdentifier;
+void OwnWindowTracker::mirrorInto(std::shared_ptr<OwnWindowMirror> mirror) {
+    mirror_ = std::move(mirror);
 }
 
-// The window server's number for the window, opening it there when it shows and closing it
+void OwnWindowTracker::useNativeWindowNumbers() {
+    nativeNumbers_ = true;
+}
+
+// The mirror's number for the window, opening the window there when it shows and closing it
 // when it hides; the number stays with the window for its life.
 std::int64_t OwnWindowTracker::mirroredWindowNumber(QWidget* window) {
     auto stored = window->property(windowNumberProperty);
     auto number = stored.isValid() ? static_cast<std::uint32_t>(stored.toLongLong()) : 0u;
-    auto frame = QtDisplays::desktopRect(QtDisplays::frameGeometryOf(*window));
-    auto title = window->windowTitle().toStdString();
+    if (!window->isVisible()) {
+        forgetMirroredWindow(number);
+        return number;
+    }
+    OwnWindowState state{window->windowTitle().toStdString(),
+                         QtDisplays::desktopRect(QtDisplays::frameGeometryOf(*window)),
+                         window->isMinimized()};
+    if (!window->objectName().isEmpty()) {
+        state.identifier = window->objectName().toStdString();
+    }
     try {
-        bool open = number && mirrored_.count(number);
-        if (!window->isVisible()) {
-            forgetMirroredWindow(number);
-        } else if (!open) {
-            WindowSetup setup{.number = number, .title = title, .frame = frame};
-            setup.minimized = window->isMinimized();
-            if (!window->objectName().isEmpty()) {
-                setup.identifier = window->objectName().toStdString();
-            }
-            number = desktop_->openWindow(processIdentifier_, setup);
-            mirrored_[number] = title;
-            window->setProperty(windowNumberProperty, QVariant::fromValue<qlonglong>(number));
-        } else {
-            desktop_->moveWindow(number, frame);
-            if (mirrored_[number] != title) {
-                mirrored_[number] = title;
-                desktop_->retitleWindow(number, title);
-            }
-            desktop_->setWindowMinimized(number, window->isMinimized());
-        }
+        number = mirror_->show(number, state);
+        window->setProperty(windowNumberProperty, QVariant::fromValue<qlonglong>(number));
     } catch (const std::invalid_argument& refusal) {
         Log::component("Desktop", std::string("own window not mirrored: ") + refusal.what());
     }
@@ -152,15 +146,8 @@ std::int64_t OwnWindowTracker::mirroredWindowNumber(QWidget* window) {
 }
 
 void OwnWindowTracker::forgetMirroredWindow(std::int64_t number) {
-    auto open = mirrored_.find(static_cast<std::uint32_t>(number));
-    if (!desktop_ || open == mirrored_.end()) {
-        return;
-    }
-    mirrored_.erase(open);
-    try {
-        desktop_->closeWindow(static_cast<std::uint32_t>(number));
-    } catch (const std::invalid_argument&) {
-        // Its process may have gone with the desktop's own changes.
+    if (mirror_ && number > 0) {
+        mirror_->hide(static_cast<std::uint32_t>(number));
     }
 }
 

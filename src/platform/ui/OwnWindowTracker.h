@@ -11,7 +11,7 @@ class QWidget;
 
 namespace tarvello::platform {
 
-class SimulatedDesktop;
+class OwnWindowMirror;
 
 // Keeps the shared registry of this program's windows current from the window toolkit: every
 // top-level widget once it is first shown, with its visibility, minimised state, key state, its
@@ -25,10 +25,12 @@ public:
     // Reads every known window again; the event filter calls it, tests may too.
     void refresh(QWidget* window);
 
-    // From now on every shown window is also a window of this process in the simulated window
-    // server, numbered by it, so its numbers never meet a simulated window's; frame, title and
-    // minimised state follow, and hiding the window takes it out until it shows again.
-    void mirrorInto(std::shared_ptr<SimulatedDesktop> desktop, int processIdentifier);
+    // From now on every shown window is also shown through the mirror (the simulated desktop's
+    // window server) and numbered by it.
+    void mirrorInto(std::shared_ptr<OwnWindowMirror> mirror);
+    // From now on windows are numbered as the real window server numbers them (on X11 their
+    // window's id), which lists them on its own.
+    void useNativeWindowNumbers();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,9 +40,8 @@ private:
     std::int64_t mirroredWindowNumber(QWidget* window);
     void forgetMirroredWindow(std::int64_t number);
 
-    std::shared_ptr<SimulatedDesktop> desktop_;
-    int processIdentifier_ = 0;
-    std::map<std::uint32_t, std::string> mirrored_; // open in the window server now, with titles
+    std::shared_ptr<OwnWindowMirror> mirror_;
+    bool nativeNumbers_ = false;
 };
 
 // How the registry names `window`: its handle there.

@@ -43,9 +43,7 @@ QRect rounded(const ToolkitRect& rect) {
 
 } // namespace
 
-QtDisplays::QtDisplays(std::shared_ptr<SimulatedDesktop> desktop,
-                       DisplayMirror::SpacesForDisplay spaces)
-    : mirror_(std::move(desktop), std::move(spaces)) {
+QtDisplays::QtDisplays(std::shared_ptr<DisplayMirrorTarget> desktop) : mirror_(std::move(desktop)) {
     auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     connect(application, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
         watch(screen);

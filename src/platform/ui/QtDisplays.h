@@ -17,15 +17,12 @@ class QWidget;
 
 namespace tarvello::platform {
 
-class SimulatedDesktop;
-
-// The real screens mirrored into the simulated desktop: added, removed and changed (frame,
+// The real screens mirrored into the installed desktop: added, removed and changed (frame,
 // available geometry, primary) as the window toolkit reports them. Everything else reads the
 // desktop's displays, never the toolkit's screens.
 class QtDisplays final : public QObject {
 public:
-    explicit QtDisplays(std::shared_ptr<SimulatedDesktop> desktop,
-                        DisplayMirror::SpacesForDisplay spaces = nullptr);
+    explicit QtDisplays(std::shared_ptr<DisplayMirrorTarget> desktop);
 
     // Reads every screen again; the toolkit's screen signals call it.
     void update();

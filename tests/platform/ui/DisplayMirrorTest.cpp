@@ -1,6 +1,7 @@
 #include "platform/ui/DisplayMirror.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "platform/sim/SimulatedDisplayTarget.h"
 #include "platform/text/UUID.h"
 #include "platform/ui/OffscreenApplication.h"
 #include "platform/ui/QtDisplays.h"
@@ -30,13 +31,19 @@ ScreenDescription screen(std::string name, ToolkitRect geometry, bool primary = 
     return description;
 }
 
+std::shared_ptr<DisplayMirrorTarget>
+target(std::shared_ptr<SimulatedDesktop> desktop,
+       SimulatedDisplayTarget::SpacesForDisplay spaces = nullptr) {
+    return std::make_shared<SimulatedDisplayTarget>(std::move(desktop), std::move(spaces));
+}
+
 class DisplayMirrorTest : public ::testing::Test {
 protected:
     std::vector<DisplayDescription> displays() { return sim->windowServer().displays(); }
 
     TestEnvironment env;
     std::shared_ptr<SimulatedDesktop> sim = SimulatedDesktop::make();
-    DisplayMirror mirror{sim};
+    DisplayMirror mirror{target(sim)};
     ScreenDescription laptop = screen("eDP-1", {1920, 300, 1512, 982});
     ScreenDescription monitor = screen("HDMI-1", {0, 0, 1920, 1080}, true);
 };
@@ -68,7 +75,7 @@ TEST_F(DisplayMirrorTest, IdentifiersStayWithTheScreenFromRunToRun) {
     mirror.update({monitor, laptop});
     auto first = displays();
     auto other = SimulatedDesktop::make();
-    DisplayMirror again(other);
+    DisplayMirror again(target(other));
     again.update({laptop, monitor});
     auto second = other->windowServer().displays();
     EXPECT_EQ(first[0].displayID, second[0].displayID);
@@ -107,7 +114,7 @@ TEST_F(DisplayMirrorTest, AlikeScreensGetIdentifiersOfTheirOwnByPlace) {
                                         DisplayMirror::identityOf(left) + "\n#3"}));
 
     auto other = SimulatedDesktop::make();
-    DisplayMirror nextRun(other);
+    DisplayMirror nextRun(target(other));
     nextRun.update(screens);
     auto again = other->windowServer().displays();
     ASSERT_EQ(again.size(), 3u);
@@ -121,8 +128,8 @@ TEST_F(DisplayMirrorTest, AlikeScreensGetIdentifiersOfTheirOwnByPlace) {
 // start.
 TEST_F(DisplayMirrorTest, AScreenTheDesktopRefusesIsLoggedAndLeftOut) {
     tarvello::testing::LogCapture log;
-    DisplayMirror clashing(sim,
-                           [](std::uint32_t, bool) { return std::vector<SpaceSetup>{{.id = 7}}; });
+    DisplayMirror clashing(
+        target(sim, [](std::uint32_t, bool) { return std::vector<SpaceSetup>{{.id = 7}}; }));
     clashing.update({monitor, laptop});
     auto mirrored = displays();
     ASSERT_EQ(mirrored.size(), 1u);
@@ -179,9 +186,9 @@ TEST_F(DisplayMirrorTest, RemovedAndChangedScreensFollow) {
 }
 
 TEST_F(DisplayMirrorTest, NewDisplaysStartWithTheSpacesTheProgramAsksFor) {
-    DisplayMirror demo(sim, [](std::uint32_t id, bool builtIn) {
+    DisplayMirror demo(target(sim, [](std::uint32_t id, bool builtIn) {
         return std::vector<SpaceSetup>{{.id = id % 1000 + (builtIn ? 1 : 2)}};
-    });
+    }));
     demo.update({monitor});
     auto id = *demo.displayID({monitor}, 0);
     EXPECT_EQ(sim->currentSpace(id), id % 1000 + 2);
@@ -192,7 +199,7 @@ TEST(QtDisplaysTest, TheToolkitsCoordinatesConvertToBothDesktopSpaces) {
     ensureApplication();
     TestEnvironment env;
     auto sim = SimulatedDesktop::make();
-    QtDisplays displays(sim);
+    QtDisplays displays(target(sim));
     auto* primary = QGuiApplication::primaryScreen();
     ASSERT_TRUE(primary);
     EXPECT_EQ(displays.displayID(primary), sim->windowServer().displays().at(0).displayID);

@@ -2,6 +2,7 @@
 #include "platform/desktop/AXNames.h"
 #include "platform/desktop/OwnWindowRegistry.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "platform/sim/SimulatedOwnWindowMirror.h"
 #include "platform/ui/OffscreenApplication.h"
 #include "platform/ui/QtDisplays.h"
 #include "support/TestEnvironment.h"
@@ -95,7 +96,7 @@ TEST_F(OwnWindowTrackerTest, MirroredWindowsTakeTheirNumbersFromTheWindowServer)
     ApplicationSetup self;
     self.processIdentifier = 4242;
     sim->launchApplication(self);
-    tracker.mirrorInto(sim, 4242);
+    tracker.mirrorInto(std::make_shared<SimulatedOwnWindowMirror>(sim, 4242));
 
     auto listed = [&](std::int64_t number) {
         auto entries = sim->windowServer().copyWindowList(
