@@ -59,6 +59,9 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -114,6 +117,22 @@ forwardActivation(const std::shared_ptr<tarvello::AppDelegate>& delegate) {
         ApplicationNotifications::didResignActive, nullptr, DispatchQueue::main(),
         forward(&tarvello::AppDelegate::applicationDidResignActive)));
     return tokens;
+}
+
+std::atomic<bool> isLeavingMain{false};
+
+// The toolkit ends the program from inside its event loop when the window system's connection
+// breaks (the X server went away): the program's objects are still in use then, and the static
+// ones would be destroyed under them. The settings are written and the program ends at once.
+void endAtOnceWhenEndedFromInside() {
+    std::atexit([] {
+        if (isLeavingMain) {
+            return;
+        }
+        tarvello::platform::UserDefaults::standard().synchronize();
+        std::fflush(nullptr);
+        std::_Exit(1);
+    });
 }
 
 } // namespace
@@ -175,6 +194,7 @@ int main(int argc, char** argv) {
     tarvello::LauncherApplicationUsageProvider::serviceSlot().replace(
         std::make_shared<tarvello::SettingsDatabaseApplicationUsageProvider>());
     quitOnTerminationSignals(application);
+    endAtOnceWhenEndedFromInside();
 
     // The run script names a folder when it starts the program on a display nobody sees.
     std::unique_ptr<tarvello::ScreenCapture> capture;
@@ -233,5 +253,6 @@ int main(int argc, char** argv) {
     desktop.reset();
     capture.reset();
     ServiceSlots::releaseAll();
+    isLeavingMain = true;
     return status;
 }

@@ -1,5 +1,7 @@
 #include "support/X11TestClient.h"
 
+#include <xcb/xcb_icccm.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -77,6 +79,19 @@ void X11TestClient::setCardinals(xcb_window_t window, const std::string& propert
 
 void X11TestClient::destroy(xcb_window_t window) {
     xcb_destroy_window(connection_, window);
+    xcb_flush(connection_);
+}
+
+void X11TestClient::iconify(xcb_window_t window) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("WM_CHANGE_STATE");
+    message.data.data32[0] = XCB_ICCCM_WM_STATE_ICONIC;
+    xcb_send_event(connection_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
     xcb_flush(connection_);
 }
 

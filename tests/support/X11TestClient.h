@@ -41,6 +41,8 @@ public:
     void setCardinals(xcb_window_t window, const std::string& property,
                       const std::vector<std::uint32_t>& values);
     void destroy(xcb_window_t window);
+    // Asks the window manager to iconify the window, as a client does (ICCCM WM_CHANGE_STATE).
+    void iconify(xcb_window_t window);
     // Waits until the server has handled every request made so far.
     void sync();
     xcb_atom_t atom(const std::string& name);

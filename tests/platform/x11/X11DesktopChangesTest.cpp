@@ -109,16 +109,7 @@ TEST_F(X11Changes, AWindowOpenedRenamedIconifiedAndClosedOutsideIsHeard) {
     EXPECT_EQ(ax.copyAttributeValue(firstElement, AXAttribute::title).string(), "final.txt");
 
     // Iconified as a client asks for it (ICCCM), and mapped again.
-    xcb_client_message_event_t iconify{};
-    iconify.response_type = XCB_CLIENT_MESSAGE;
-    iconify.format = 32;
-    iconify.window = first;
-    iconify.type = client->atom("WM_CHANGE_STATE");
-    iconify.data.data32[0] = XCB_ICCCM_WM_STATE_ICONIC;
-    xcb_send_event(client->connection(), 0, client->root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&iconify));
-    xcb_flush(client->connection());
+    client->iconify(first);
     until([&] { return windowHeard.count(AXNotification::windowMiniaturized) == 1; },
           "the iconified window");
     EXPECT_EQ(ax.copyAttributeValue(firstElement, AXAttribute::minimized).value, AXValue(true));

@@ -1,0 +1,127 @@
+#include "support/ProgramRun.h"
+#include "support/TemporaryFolder.h"
+#include "support/TestDesktop.h"
+#include "support/TestPaths.h"
+
+#include "ProgramEnvironment.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+
+using tarvello::testing::normalRuntimeEnvironment;
+using tarvello::testing::picturedAfter;
+using tarvello::testing::programPath;
+using tarvello::testing::ProgramResult;
+using tarvello::testing::runProgram;
+using tarvello::testing::TemporaryFolder;
+using tarvello::testing::TestDesktop;
+
+namespace {
+
+constexpr int barHeight = 42;
+
+// A set-up user's normal run on the test desktop, the X11 desktop forced as on a session that
+// does not say it is one.
+std::map<std::string, std::string> x11RunEnvironment(const TemporaryFolder& folder,
+                                                     const TestDesktop& desktop) {
+    auto environment = normalRuntimeEnvironment(folder.path(), true);
+    environment["QT_QPA_PLATFORM"] = "xcb";
+    environment["DISPLAY"] = desktop.display();
+    environment["XDG_DATA_DIRS"] = desktop.environment().at("XDG_DATA_DIRS");
+    environment["TARVELLO_SCREENSHOT_FOLDER"] = folder / "Screenshots";
+    return environment;
+}
+
+// The bar's left half holds window items: icons and titles drawn over its background, the
+// colour of the bar's middle. An empty bar has only its Launcher button there.
+bool showsWindowItems(const QImage& screen) {
+    int top = screen.height() - barHeight;
+    QColor background = screen.pixelColor(screen.width() * 3 / 5, top + barHeight / 2);
+    if (qGray(background.rgb()) < 100) {
+        return false; // no light bar along the bottom
+    }
+    int drawnColumns = 0;
+    for (int x = 56; x < screen.width() / 2; ++x) {
+        for (int y = top + 8; y < screen.height() - 8; ++y) {
+            if (std::abs(qGray(screen.pixel(x, y)) - qGray(background.rgb())) > 60) {
+                ++drawnColumns;
+                break;
+            }
+        }
+    }
+    return drawnColumns >= 60;
+}
+
+class X11DesktopRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(desktop);
+        for (auto [title, place] : {std::pair{"first", "+40+60"}, std::pair{"second", "+480+60"}}) {
+            auto pid =
+                desktop->launch("xterm", {"-T", title, "-geometry", std::string("60x10") + place});
+            ASSERT_TRUE(pid && desktop->waitForWindow(*pid));
+            terminals.push_back(*pid);
+        }
+    }
+    void TearDown() override {
+        for (int pid : terminals) {
+            desktop->stop(pid);
+        }
+    }
+
+    TestDesktop* desktop = TestDesktop::shared();
+    std::vector<int> terminals;
+    TemporaryFolder folder;
+};
+
+TEST_F(X11DesktopRunTest, TheBarShowsTheSessionsOwnWindows) {
+    auto picture = folder / "Screenshots/screen-1.png";
+    auto pictured = picturedAfter("[Workspace] attached tarvello", picture, showsWindowItems);
+    auto running = runProgram(programPath("tarvello"), {"--tarvello-x11-desktop"},
+                              x11RunEnvironment(folder, *desktop), 180, pictured, SIGTERM);
+    EXPECT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
+    EXPECT_EQ(running.exitCode, 0) << running.standardError;
+    EXPECT_NE(running.standardOutput.find("[Desktop] the X11 desktop, as the launch asks\n"),
+              std::string::npos)
+        << running.standardOutput;
+    const auto kept = std::filesystem::path(tarvello::testing::buildDirectory()) / "test-output" /
+                      "e2e" / "x11-desktop-bar.png";
+    std::filesystem::create_directories(kept.parent_path());
+    std::filesystem::copy_file(picture, kept, std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(X11DesktopRunTest, TheXServerGoingAwayEndsTheProgramWithOneLine) {
+    bool killed = false;
+    auto running =
+        runProgram(programPath("tarvello"), {"--tarvello-x11-desktop"},
+                   x11RunEnvironment(folder, *desktop), 180, [&](const ProgramResult& soFar) {
+                       if (!killed && soFar.standardOutput.find("[Workspace] attached tarvello") !=
+                                          std::string::npos) {
+                           killed = true;
+                           desktop->killServer();
+                       }
+                       return false;
+                   });
+    terminals.clear(); // gone with their server
+    ASSERT_TRUE(killed) << running.standardOutput << running.standardError;
+    EXPECT_FALSE(running.timedOut);
+    EXPECT_NE(running.exitCode, 0) << running.standardError;
+    EXPECT_EQ(running.standardError.find("Sanitizer"), std::string::npos) << running.standardError;
+    EXPECT_EQ(running.standardError.find("runtime error"), std::string::npos)
+        << running.standardError;
+    // The toolkit or the desktop, whichever hears it first, says why.
+    const auto& said = running.standardError;
+    EXPECT_TRUE(said.find("The X11 connection broke") != std::string::npos ||
+                said.find("the X server went away") != std::string::npos)
+        << said;
+}
+
+} // namespace
