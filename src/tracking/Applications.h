@@ -123,6 +123,7 @@ private:
     void focusApplication(Application& application);
     bool isSettling() const;
     void forgetApplication(int processIdentifier);
+    void replaceStaleWindowCleanup(double delay);
 };
 
 } // namespace tarvello

@@ -56,6 +56,14 @@ void Applications::scheduleStaleWindowCleanup() {
         WorkspaceCore::shared().windowOrderRecoveryBarrier.isSuppressingAutomaticMutation) {
         return;
     }
+    replaceStaleWindowCleanup(staleWindowCleanupDelay);
+}
+
+void Applications::scheduleQuickStaleWindowCleanup() {
+    replaceStaleWindowCleanup(quickStaleWindowCleanupDelay);
+}
+
+void Applications::replaceStaleWindowCleanup(double delay) {
     cancel(pendingStaleWindowCleanupWorkItem);
     std::weak_ptr<Applications> weak = weak_from_this();
     pendingStaleWindowCleanupWorkItem = WorkItem::make(
@@ -65,20 +73,7 @@ void Applications::scheduleStaleWindowCleanup() {
             }
         },
         "stale window cleanup");
-    MainQueue::asyncAfter(staleWindowCleanupDelay, pendingStaleWindowCleanupWorkItem);
-}
-
-void Applications::scheduleQuickStaleWindowCleanup() {
-    cancel(pendingStaleWindowCleanupWorkItem);
-    std::weak_ptr<Applications> weak = weak_from_this();
-    pendingStaleWindowCleanupWorkItem = WorkItem::make(
-        [weak] {
-            if (auto self = weak.lock()) {
-                self->runStaleWindowCleanup();
-            }
-        },
-        "quick stale window cleanup");
-    MainQueue::asyncAfter(quickStaleWindowCleanupDelay, pendingStaleWindowCleanupWorkItem);
+    MainQueue::asyncAfter(delay, pendingStaleWindowCleanupWorkItem);
 }
 
 void Applications::runStaleWindowCleanup() {
