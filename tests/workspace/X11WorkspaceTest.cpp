@@ -142,7 +142,7 @@ TEST_F(X11Bar, TheBarShowsTheWindowsOfTheShownDesktopAndFollowsAnotherDesktop) {
     until([&] { return barTitles() == desktopOne; }, "the bar of desktop 1 again");
 }
 
-TEST_F(X11Bar, AWindowOpenedRenamedAndClosedOutsideShowsOnTheBar) {
+TEST_F(X11Bar, AWindowOpenedRenamedMinimisedAndClosedOutsideShowsOnTheBar) {
     const std::multiset<std::string> desktopOne{"first", "second", "gtk3-widget-factory"};
     until([&] { return barTitles() == desktopOne; }, "the bar of desktop 1");
     X11TestClient client(desktop->display());
@@ -158,6 +158,15 @@ TEST_F(X11Bar, AWindowOpenedRenamedAndClosedOutsideShowsOnTheBar) {
     withViewer.erase("Viewer");
     withViewer.insert("Viewer - page 2");
     until([&] { return barTitles() == withViewer; }, "the new title on the bar");
+    // Minimised outside, it stays on the bar as a minimised window.
+    client.iconify(window);
+    until(
+        [&] {
+            auto held = Windows::lookupWindow(window);
+            return held && held->isMinimized;
+        },
+        "the window minimised outside");
+    EXPECT_EQ(barTitles(), withViewer);
     client.destroy(window);
     until([&] { return barTitles() == desktopOne; }, "the closed window off the bar");
     desktop->stop(viewer);

@@ -166,6 +166,15 @@ std::vector<int> X11ApplicationRegistry::assign(X11Snapshot& next, const X11Snap
     return iconless;
 }
 
+void X11ApplicationRegistry::requestHidden(int processIdentifier, bool hidden) {
+    std::lock_guard lock(hideRequestsMutex_);
+    if (hidden) {
+        hideRequests_.insert(processIdentifier);
+    } else {
+        hideRequests_.erase(processIdentifier);
+    }
+}
+
 void X11ApplicationRegistry::refreshState(X11Snapshot& next, X11Application& application) {
     auto pid = application.processIdentifier;
     bool active = next.activeProcess() == pid;
@@ -173,8 +182,16 @@ void X11ApplicationRegistry::refreshState(X11Snapshot& next, X11Application& app
         application.lastActiveWindow = next.root.activeWindow;
     }
     auto listed = next.listedWindows(pid);
-    bool hidden = !listed.empty() && std::all_of(listed.begin(), listed.end(),
-                                                 [&](auto id) { return next.window(id)->hidden; });
+    bool iconified = !listed.empty() && std::all_of(listed.begin(), listed.end(), [&](auto id) {
+        return next.window(id)->hidden;
+    });
+    bool requested = false;
+    {
+        std::lock_guard lock(hideRequestsMutex_);
+        requested = iconified && hideRequests_.erase(pid) > 0;
+    }
+    application.isHidden = iconified && (application.isHidden || requested);
+    bool hidden = application.isHidden;
     application.running->update([&](RunningApplicationState& state) {
         state.isActive = active;
         state.isHidden = hidden;

@@ -6,7 +6,9 @@
 #include "platform/x11/X11Snapshot.h"
 
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,14 +55,19 @@ public:
     // and ending those without windows; brings each application's state up to date. Answers
     // the new applications that have no icon yet.
     std::vector<int> assign(X11Snapshot& next, const X11Snapshot& previous);
+    // The program hides the application (its windows are being iconified) or shows it again;
+    // any thread.
+    void requestHidden(int processIdentifier, bool hidden);
 
 private:
     static std::string keyOf(const X11ClientWindow& window);
     int launch(X11Snapshot& next, const std::string& key, const X11ClientWindow& window);
-    static void refreshState(X11Snapshot& next, X11Application& application);
+    void refreshState(X11Snapshot& next, X11Application& application);
 
     X11ApplicationDescriber describe_;
     int nextStandIn_ = firstStandInIdentifier;
+    std::mutex hideRequestsMutex_;
+    std::set<int> hideRequests_; // hidden by the program, until its windows are all iconified
 };
 
 } // namespace tarvello::platform

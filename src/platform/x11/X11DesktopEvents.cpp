@@ -11,10 +11,8 @@ namespace tarvello::platform {
 namespace {
 
 bool isHidden(const X11Snapshot& snapshot, int processIdentifier) {
-    auto listed = snapshot.listedWindows(processIdentifier);
-    return !listed.empty() && std::all_of(listed.begin(), listed.end(), [&](xcb_window_t id) {
-        return snapshot.window(id)->hidden;
-    });
+    auto* application = snapshot.application(processIdentifier);
+    return application && application->isHidden;
 }
 
 // What docks reserve, which decides the displays' visible frames.

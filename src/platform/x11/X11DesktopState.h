@@ -52,6 +52,10 @@ public:
 
     // How window pixels map onto desktop points, from the displays.
     void setCoordinates(DesktopPoint rootOrigin, double scale);
+    // The program hides an application or shows it again (see X11Application::isHidden).
+    void requestHidden(int processIdentifier, bool hidden) {
+        registry_.requestHidden(processIdentifier, hidden);
+    }
 
     // Ends the reading thread; the state stays as last read.
     void stop();

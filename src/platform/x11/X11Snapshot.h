@@ -21,6 +21,9 @@ struct X11Application {
     RunningApplicationPtr running;
     // The window it had in front last, for its focused and main window while it is inactive.
     xcb_window_t lastActiveWindow = XCB_WINDOW_NONE;
+    // Hidden: the program hid it and its windows are all iconified. Windows a person iconifies
+    // leave it shown, as minimised windows of a shown application.
+    bool isHidden = false;
 };
 
 // The window manager's state at one moment, as one consistent read made it. Shared read-only

@@ -254,6 +254,9 @@ bool X11WindowActions::activateApplication(int processIdentifier, bool wait) {
 bool X11WindowActions::hideApplication(int processIdentifier, bool wait) {
     auto listed = state_->snapshot()->listedWindows(processIdentifier);
     bool hidden = !listed.empty();
+    if (hidden) {
+        state_->requestHidden(processIdentifier, true);
+    }
     for (auto window : listed) {
         hidden &= minimize(window, wait) == X11ActionResult::done;
     }
@@ -261,6 +264,7 @@ bool X11WindowActions::hideApplication(int processIdentifier, bool wait) {
 }
 
 bool X11WindowActions::unhideApplication(int processIdentifier, bool wait) {
+    state_->requestHidden(processIdentifier, false);
     auto snapshot = state_->snapshot();
     auto listed = snapshot->listedWindows(processIdentifier);
     if (listed.empty()) {

@@ -52,6 +52,7 @@ public:
     }
 
     const X11Snapshot& now() const { return current_; }
+    X11ApplicationRegistry& registry() { return registry_; }
 
 private:
     static std::string describe(const X11DesktopEvent& event) {
@@ -132,17 +133,29 @@ TEST(X11DesktopEvents, EachChangeOfAWindowBecomesItsNotification) {
     }
 }
 
-TEST(X11DesktopEvents, AnApplicationWithAllItsWindowsIconifiedIsHidden) {
+// Minimising is not hiding: the bar keeps a shown application's minimised windows and drops a
+// hidden one's, so an application is hidden only when the program hid it.
+TEST(X11DesktopEvents, AnApplicationIsHiddenWhenTheProgramHidItNotWhenItsWindowsAreMinimised) {
     Desk desk;
     desk.change([](X11Snapshot& s) { s.windows[10] = makeWindow(10, 501, "a.txt"); });
-    EXPECT_EQ(desk.change([](X11Snapshot& s) { s.windows.at(10).hidden = true; }),
-              (std::vector<std::string>{
-                  "ax AXWindowMiniaturized 501 window 10", "ax AXFocusedWindowChanged 501 app",
-                  "ax AXMainWindowChanged 501 app", "ax AXApplicationHidden 501 app",
-                  "ws NSWorkspaceDidHideApplicationNotification 501"}));
+    const std::vector<std::string> minimised{"ax AXWindowMiniaturized 501 window 10",
+                                             "ax AXFocusedWindowChanged 501 app",
+                                             "ax AXMainWindowChanged 501 app"};
+    EXPECT_EQ(desk.change([](X11Snapshot& s) { s.windows.at(10).hidden = true; }), minimised);
+    EXPECT_FALSE(desk.now().application(501)->running->isHidden());
+    desk.change([](X11Snapshot& s) { s.windows.at(10).hidden = false; });
+
+    desk.registry().requestHidden(501, true);
+    auto hiding = minimised;
+    hiding.insert(hiding.end(), {"ax AXApplicationHidden 501 app",
+                                 "ws NSWorkspaceDidHideApplicationNotification 501"});
+    EXPECT_EQ(desk.change([](X11Snapshot& s) { s.windows.at(10).hidden = true; }), hiding);
     EXPECT_TRUE(desk.now().application(501)->running->isHidden());
+    // A window shown again, by the program or a person, shows the application; minimising it
+    // afterwards hides nothing.
     desk.change([](X11Snapshot& s) { s.windows.at(10).hidden = false; });
     EXPECT_FALSE(desk.now().application(501)->running->isHidden());
+    EXPECT_EQ(desk.change([](X11Snapshot& s) { s.windows.at(10).hidden = true; }), minimised);
 }
 
 TEST(X11DesktopEvents, TheActiveWindowsOwnerIsTheActiveApplication) {
