@@ -158,17 +158,24 @@ TEST_F(X11Bar, AWindowOpenedRenamedMinimisedAndClosedOutsideShowsOnTheBar) {
     withViewer.erase("Viewer");
     withViewer.insert("Viewer - page 2");
     until([&] { return barTitles() == withViewer; }, "the new title on the bar");
-    // Minimised outside, it stays on the bar as a minimised window.
-    client.iconify(window);
-    until(
-        [&] {
-            auto held = Windows::lookupWindow(window);
-            return held && held->isMinimized;
-        },
-        "the window minimised outside");
-    EXPECT_EQ(barTitles(), withViewer);
     client.destroy(window);
     until([&] { return barTitles() == desktopOne; }, "the closed window off the bar");
+
+    // Minimised outside, a window leaves the bar as minimised windows do and stays in the model:
+    // its application is not hidden.
+    auto minimised = client.open(shape);
+    withViewer.erase("Viewer - page 2");
+    withViewer.insert("Viewer");
+    until([&] { return barTitles() == withViewer; }, "the second window on the bar");
+    client.iconify(minimised);
+    until([&] { return barTitles() == desktopOne; }, "the minimised window off the bar");
+    until(
+        [&] {
+            auto held = Windows::lookupWindow(minimised);
+            return held && held->isMinimized;
+        },
+        "the window minimised in the model");
+    client.destroy(minimised);
     desktop->stop(viewer);
 }
 
