@@ -230,6 +230,9 @@ int main(int argc, char** argv) {
         delegate = makeAppDelegate(workspace, *barServices, settingsWindow);
         activation = forwardActivation(delegate);
         MainQueue::async([delegate] { delegate->applicationDidFinishLaunching(); });
+        // Exit handlers run newest first: registered again once the launch has made its
+        // lazily created services, the hook runs before they are destroyed.
+        MainQueue::asyncAfter(10.0, [] { endAtOnceWhenEndedFromInside(); });
     }
     int status = QApplication::exec();
     if (delegate) {
