@@ -3,6 +3,7 @@
 #include "performance/sampling/linux/LinuxPerformanceSources.h"
 #include "performance/sampling/linux/LinuxProcessSampling.h"
 #include "platform/core/Clock.h"
+#include "platform/linux/LinuxSystemFileReader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,8 +27,8 @@ using tarvello::PerformanceSamplingOptions;
 using tarvello::SystemPerformanceSampler;
 
 // One sample of this machine with the given options; the CPU time is that of the sampling
-// thread. Also reports the files (and folders) opened per sample after the first, as counted by
-// the sources' own file layer.
+// thread. Also reports the files (and folders) opened per sample after the first, by every file
+// reader of the sample (the sources', the process pass's, the sensors' and the rest).
 void sampleWith(benchmark::State& state, PerformanceSamplingOptions options) {
     auto sources = std::make_shared<LinuxPerformanceSources>();
     SystemPerformanceSampler sampler(sources);
@@ -35,7 +36,7 @@ void sampleWith(benchmark::State& state, PerformanceSamplingOptions options) {
         state.SkipWithError("this machine gave no sample");
         return;
     }
-    auto opensBefore = sources->fileOpenCount();
+    auto opensBefore = tarvello::platform::LinuxSystemFileReader::totalOpenCount();
     for (auto _ : state) {
         auto counters = sampler.sample(tarvello::platform::Clock::current().now(), options);
         if (!counters) {
@@ -45,7 +46,8 @@ void sampleWith(benchmark::State& state, PerformanceSamplingOptions options) {
         benchmark::DoNotOptimize(counters);
     }
     state.counters["opens_per_sample"] = benchmark::Counter(
-        static_cast<double>(sources->fileOpenCount() - opensBefore) /
+        static_cast<double>(tarvello::platform::LinuxSystemFileReader::totalOpenCount() -
+                            opensBefore) /
         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
 }
 

@@ -90,6 +90,8 @@ PerformanceProcessListView::PerformanceProcessListView(const QString& title,
     scrollView_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollView_->setWidgetResizable(false);
     scrollView_->setWidget(rowStack_);
+    // Setting the widget turns its fill on, which would lay a light slab under the rows.
+    rowStack_->setAutoFillBackground(false);
     // The rows take the clip's width whenever it changes, also after the list was first shown.
     scrollView_->viewport()->installEventFilter(this);
     for (auto* bar : {scrollView_->verticalScrollBar(), scrollView_->horizontalScrollBar()}) {
@@ -157,9 +159,13 @@ void PerformanceProcessListView::layOutHeader() {
         setFrame(*nameHeading_, nameLeading, nameY, identifierX - 12 - nameLeading, nameHeight);
         headingCentre = nameY + nameHeight / 2;
     } else {
+        // The title shares its line with the headings: it may run on until the right-aligned
+        // "PID" begins, where the rows' names stop short of the whole identifier column.
         auto titleHeight = lineHeight(*titleLabel_);
+        auto identifierTextX =
+            identifierX + processIdentifierWidth - std::ceil(headings_[0]->textWidth());
         setFrame(*titleLabel_, nameLeading, headingCentre - titleHeight / 2,
-                 identifierX - 12 - nameLeading, titleHeight);
+                 identifierTextX - 12 - nameLeading, titleHeight);
     }
     const double columns[][2] = {{identifierX, processIdentifierWidth},
                                  {kindX, kindWidth},

@@ -128,10 +128,12 @@ std::optional<std::vector<LinuxBlockDevice>> readBlockDevices(const std::string&
 }
 
 std::optional<std::vector<LinuxBlockDevice>> readBlockDevices(LinuxSystemFileReader& files) {
-    auto entries = files.list(files.path("/sys/block"));
+    auto folder = files.path("/sys/block");
+    auto entries = files.list(folder);
     if (!entries) {
         return std::nullopt;
     }
+    files.forgetUnchangingAbsentFrom(folder, *entries);
     std::vector<LinuxBlockDevice> devices;
     for (const auto& entry : *entries) {
         devices.push_back(readBlockDevice(files, entry));

@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxDRMClients.h"
 
+#include "platform/linux/LinuxProcesses.h"
 #include "platform/linux/LinuxSystemFiles.h"
 
 #include <unistd.h>
@@ -65,21 +66,31 @@ std::optional<LinuxDRMClient> parseDRMFileDescriptorInfo(std::string_view text) 
     return client;
 }
 
-std::vector<LinuxDRMClient> readProcessDRMClients(LinuxSystemFileReader& files, std::int32_t pid) {
-    std::vector<LinuxDRMClient> clients;
-    auto folder = files.path("/proc/" + std::to_string(pid));
+std::vector<std::string> listGraphicsDescriptors(LinuxSystemFileReader& files, std::int32_t pid) {
+    std::vector<std::string> found;
+    auto folder = processFolder(files, pid);
     auto descriptors = files.list(folder + "/fdinfo");
     if (!descriptors) {
-        return clients;
+        return found;
     }
     for (const auto& descriptor : *descriptors) {
-        if (!leadsToGraphicsDevice(folder + "/fd/" + descriptor.name)) {
-            continue;
+        if (leadsToGraphicsDevice(folder + "/fd/" + descriptor.name)) {
+            found.push_back(descriptor.name);
         }
-        auto text = files.read(folder + "/fdinfo/" + descriptor.name);
+    }
+    return found;
+}
+
+std::optional<std::vector<LinuxDRMClient>>
+readDRMClients(LinuxSystemFileReader& files, std::int32_t pid,
+               const std::vector<std::string>& descriptors) {
+    std::vector<LinuxDRMClient> clients;
+    auto folder = processFolder(files, pid);
+    for (const auto& descriptor : descriptors) {
+        auto text = files.readInFolder(folder, "fdinfo/" + descriptor);
         auto client = text ? parseDRMFileDescriptorInfo(*text) : std::nullopt;
         if (!client) {
-            continue;
+            return std::nullopt;
         }
         auto same = std::find_if(clients.begin(), clients.end(), [&](const auto& known) {
             return known.device == client->device &&

@@ -24,8 +24,15 @@ struct LinuxDRMClient {
 // lines in "ns" (capacities and other units are not times and are skipped).
 std::optional<LinuxDRMClient> parseDRMFileDescriptorInfo(std::string_view text);
 
-// The clients open in a process, each once however many of its descriptors share it. Only
-// descriptors that lead to /dev/dri/ are read; none for a process whose files cannot be read.
-std::vector<LinuxDRMClient> readProcessDRMClients(LinuxSystemFileReader& files, std::int32_t pid);
+// The descriptors of a process that lead to /dev/dri/, by number; none for a process whose files
+// cannot be read.
+std::vector<std::string> listGraphicsDescriptors(LinuxSystemFileReader& files, std::int32_t pid);
+
+// The clients behind those descriptors, each once however many descriptors share it; none when a
+// descriptor no longer names a client (closed, or reused for another file), so the caller lists
+// them anew.
+std::optional<std::vector<LinuxDRMClient>>
+readDRMClients(LinuxSystemFileReader& files, std::int32_t pid,
+               const std::vector<std::string>& descriptors);
 
 } // namespace tarvello::platform

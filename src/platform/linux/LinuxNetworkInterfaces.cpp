@@ -126,10 +126,12 @@ std::optional<std::vector<LinuxNetworkInterface>> readNetworkInterfaces(const st
 
 std::optional<std::vector<LinuxNetworkInterface>>
 readNetworkInterfaces(LinuxSystemFileReader& files) {
-    auto entries = files.list(files.path("/sys/class/net"));
+    auto folder = files.path("/sys/class/net");
+    auto entries = files.list(folder);
     if (!entries) {
         return std::nullopt;
     }
+    files.forgetUnchangingAbsentFrom(folder, *entries);
     std::optional<std::map<std::string, LinuxInterfaceCounters, std::less<>>> deviceCounters;
     if (auto text = files.readKept(files.path("/proc/net/dev"))) {
         deviceCounters = parseInterfaceCounters(*text);

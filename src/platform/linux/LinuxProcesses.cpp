@@ -68,13 +68,17 @@ std::vector<std::int32_t> listProcessIdentifiers(LinuxSystemFileReader& files) {
     return identifiers;
 }
 
+std::string processFolder(LinuxSystemFileReader& files, std::int32_t pid) {
+    return files.path("/proc/" + std::to_string(pid));
+}
+
 std::optional<LinuxProcessStat> readProcessStat(LinuxSystemFileReader& files, std::int32_t pid) {
-    auto text = files.read(processPath(files, pid, "stat"));
+    auto text = files.readInFolder(processFolder(files, pid), "stat");
     return text ? parseProcessStat(*text) : std::nullopt;
 }
 
 std::optional<LinuxProcessIO> readProcessIO(LinuxSystemFileReader& files, std::int32_t pid) {
-    auto text = files.read(processPath(files, pid, "io"));
+    auto text = files.readInFolder(processFolder(files, pid), "io");
     if (!text) {
         return std::nullopt;
     }

@@ -26,6 +26,9 @@ struct LinuxProcessStat {
 // The name lies between the first "(" and the last ")", so a name holding ") (" still parses.
 std::optional<LinuxProcessStat> parseProcessStat(std::string_view text);
 
+// <root>/proc/<pid>, the folder the readers below read in.
+std::string processFolder(LinuxSystemFileReader& files, std::int32_t pid);
+
 // The numbered folders of <root>/proc in listing order.
 std::vector<std::int32_t> listProcessIdentifiers(LinuxSystemFileReader& files);
 std::optional<LinuxProcessStat> readProcessStat(LinuxSystemFileReader& files, std::int32_t pid);

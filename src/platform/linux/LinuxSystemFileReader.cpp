@@ -2,16 +2,32 @@
 
 #include "platform/linux/LinuxSystemFiles.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 namespace tarvello::platform {
 
 namespace {
 
 constexpr std::size_t readChunk = 16384;
+
+std::atomic<std::uint64_t> programOpenCount{0};
+
+// Kept folder descriptors take at most a quarter of what the process may hold open.
+std::size_t keptFolderLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return 256;
+    }
+    return static_cast<std::size_t>(std::min<rlim_t>(limit.rlim_cur / 4, 16384));
+}
 
 std::string_view trimmed(std::string_view text) {
     auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
@@ -29,9 +45,20 @@ std::string_view trimmed(std::string_view text) {
 LinuxSystemFileReader::LinuxSystemFileReader(std::string root) : root_(std::move(root)) {}
 
 LinuxSystemFileReader::~LinuxSystemFileReader() {
-    for (auto& [path, kept] : kept_) {
-        ::close(kept.descriptor);
+    for (auto* descriptors : {&kept_, &keptFolders_}) {
+        for (auto& [path, kept] : *descriptors) {
+            ::close(kept.descriptor);
+        }
     }
+}
+
+std::uint64_t LinuxSystemFileReader::totalOpenCount() {
+    return programOpenCount.load(std::memory_order_relaxed);
+}
+
+void LinuxSystemFileReader::countOpen() {
+    ++openCount_;
+    programOpenCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::string LinuxSystemFileReader::path(std::string_view absolutePath) const {
@@ -39,10 +66,14 @@ std::string LinuxSystemFileReader::path(std::string_view absolutePath) const {
 }
 
 int LinuxSystemFileReader::open(const std::string& path) {
-    ++openCount_;
+    return openAt(AT_FDCWD, path.c_str(), O_RDONLY);
+}
+
+int LinuxSystemFileReader::openAt(int folder, const char* name, int flags) {
+    countOpen();
     int descriptor;
     do {
-        descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        descriptor = ::openat(folder, name, flags | O_CLOEXEC);
     } while (descriptor < 0 && errno == EINTR);
     return descriptor;
 }
@@ -141,8 +172,80 @@ std::optional<std::string> LinuxSystemFileReader::readUnchanging(const std::stri
     return text;
 }
 
+void LinuxSystemFileReader::forgetUnchangingAbsentFrom(const std::string& parent,
+                                                       const std::vector<FolderEntry>& present) {
+    auto prefix = parent + "/";
+    std::erase_if(unchanging_, [&](const auto& entry) {
+        std::string_view path = entry.first;
+        if (!path.starts_with(prefix)) {
+            return false;
+        }
+        auto child = path.substr(prefix.size());
+        child = child.substr(0, child.find('/'));
+        return std::none_of(present.begin(), present.end(),
+                            [&](const FolderEntry& kept) { return kept.name == child; });
+    });
+}
+
+std::optional<std::string> LinuxSystemFileReader::readAt(int folder, const std::string& name) {
+    int descriptor = openAt(folder, name.c_str(), O_RDONLY);
+    if (descriptor < 0) {
+        return std::nullopt;
+    }
+    auto text = readDescriptor(descriptor);
+    int error = errno;
+    ::close(descriptor);
+    errno = text ? 0 : error;
+    return text;
+}
+
+void LinuxSystemFileReader::keepFolders() {
+    keptFolderLimit_ = keptFolderLimit();
+}
+
+std::optional<std::string> LinuxSystemFileReader::readInFolder(const std::string& folder,
+                                                               std::string_view name) {
+    std::string file(name);
+    auto found = keptFolders_.find(folder);
+    if (found != keptFolders_.end()) {
+        auto text = readAt(found->second.descriptor, file);
+        // Another user's file stays unreadable; a missing one may mean the process ended.
+        if (text || errno != ENOENT) {
+            return text;
+        }
+    } else if (keptFolders_.size() >= keptFolderLimit_) {
+        return read(folder + "/" + file);
+    }
+    int descriptor = openAt(AT_FDCWD, folder.c_str(), O_PATH | O_DIRECTORY);
+    if (descriptor < 0) {
+        if (found != keptFolders_.end()) {
+            ::close(found->second.descriptor);
+            keptFolders_.erase(found);
+        }
+        return std::nullopt;
+    }
+    auto text = readAt(descriptor, file);
+    if (found != keptFolders_.end()) {
+        ::close(std::exchange(found->second.descriptor, descriptor));
+    } else {
+        keptFolders_.emplace(folder, Kept{descriptor});
+    }
+    return text;
+}
+
+void LinuxSystemFileReader::forgetKeptFolders(
+    const std::function<bool(const std::string& folder)>& isGone) {
+    std::erase_if(keptFolders_, [&](const auto& entry) {
+        if (!isGone(entry.first)) {
+            return false;
+        }
+        ::close(entry.second.descriptor);
+        return true;
+    });
+}
+
 std::optional<std::vector<FolderEntry>> LinuxSystemFileReader::list(const std::string& path) {
-    ++openCount_;
+    countOpen();
     return contentsOfFolder(path);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/fs/FolderListing.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,7 +15,8 @@ namespace tarvello::platform {
 // The kernel files one reader reads, under the folder that stands for "/". Files read on every
 // sample keep their descriptor and are read again from the start; attributes that live as long
 // as their device are read once while the device's folder stays the same. Counts every open,
-// folder listings included. Not safe for concurrent use.
+// folder listings included, in the reader and in one count for the whole program. Not safe for
+// concurrent use.
 class LinuxSystemFileReader final {
 public:
     explicit LinuxSystemFileReader(std::string root = "/");
@@ -39,9 +41,28 @@ public:
     // was read: a device that goes and comes back under the same name is read anew.
     std::optional<std::string> readUnchanging(const std::string& folder, const std::string& path);
 
+    // Drops what readUnchanging kept for the entries of `parent` that `present` no longer holds,
+    // so devices that come and go (container interfaces, loop disks) leave nothing behind.
+    void forgetUnchangingAbsentFrom(const std::string& parent,
+                                    const std::vector<FolderEntry>& present);
+
+    // `name` inside `folder`. Once folders are kept, it is opened through a descriptor of the
+    // folder kept between calls, so the kernel looks the folder up once (a /proc/<pid> folder
+    // read every sample). A kept folder whose process ended is opened anew: the number may have
+    // come back as another process.
+    std::optional<std::string> readInFolder(const std::string& folder, std::string_view name);
+    // From now on readInFolder keeps folders, up to a quarter of the descriptors this process
+    // may hold; the caller closes those of processes that ended with forgetKeptFolders.
+    void keepFolders();
+    void forgetKeptFolders(const std::function<bool(const std::string& folder)>& isGone);
+    std::size_t keptFolderCount() const { return keptFolders_.size(); }
+    std::size_t unchangingCount() const { return unchanging_.size(); }
+
     std::optional<std::vector<FolderEntry>> list(const std::string& path);
 
     std::uint64_t openCount() const { return openCount_; }
+    // Every open of every reader of this program.
+    static std::uint64_t totalOpenCount();
 
 private:
     struct Kept {
@@ -62,10 +83,16 @@ private:
 
     std::optional<std::string> readDescriptor(int descriptor);
     int open(const std::string& path);
+    int openAt(int folder, const char* name, int flags);
+    void countOpen();
+    // Sets errno when it fails.
+    std::optional<std::string> readAt(int folder, const std::string& name);
 
     std::string root_;
     std::map<std::string, Kept, std::less<>> kept_;
     std::map<std::string, Unchanging, std::less<>> unchanging_;
+    std::map<std::string, Kept, std::less<>> keptFolders_;
+    std::size_t keptFolderLimit_ = 0;
     std::vector<char> buffer_;
     std::uint64_t openCount_ = 0;
 };

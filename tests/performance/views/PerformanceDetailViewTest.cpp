@@ -4,6 +4,7 @@
 #include "performance/sampling/PerformanceDemoFixtures.h"
 #include "performance/views/PerformanceDetailTabs.h"
 #include "performance/views/PerformanceDetailViewController.h"
+#include "performance/views/PerformanceLabel.h"
 #include "performance/views/PerformancePagePresentation.h"
 #include "performance/views/PerformanceProcessIconCache.h"
 #include "performance/views/PerformanceProcessListView.h"
@@ -140,10 +141,17 @@ TEST_F(PerformanceDetailViewTest, PagesUpdateInPlaceAndResetKeepsOnlyTheTab) {
     view.updateSnapshots(demo);
     ASSERT_TRUE(view.currentPage());
     EXPECT_TRUE(dynamic_cast<PerformanceProcessListView*>(view.currentPage()->view));
+    list = dynamic_cast<PerformanceProcessListView*>(view.currentPage()->view);
+    EXPECT_EQ(list->titleLabel().displayedText(), list->titleLabel().text()) << "room to spare";
     for (auto appearance : {Appearance::light, Appearance::dark}) {
         useAppearance(appearance);
         view.refreshChromeAppearance();
-        render(view, "detail-shell-cpu", appearance);
+        auto image = render(view, "detail-shell-cpu", appearance);
+        // The rows stand on the card itself, not on a slab of their own.
+        auto seen = [&](QPoint at) { return image.pixelColor(list->mapTo(&view, at)); };
+        auto card = seen(QPoint(list->width() / 2, 4));
+        auto underRows = seen(QPoint(list->width() / 2, list->height() - 20));
+        EXPECT_EQ(underRows.name().toStdString(), card.name().toStdString()) << name(appearance);
     }
     view.selectTab(Tab::thermal);
     EXPECT_FALSE(dynamic_cast<PerformanceProcessListView*>(view.currentPage()->view));

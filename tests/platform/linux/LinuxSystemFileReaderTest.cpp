@@ -58,4 +58,52 @@ TEST(LinuxSystemFileReader, UnchangingAttributesAreReadOncePerFolder) {
     EXPECT_FALSE(files.readUnchanging(device, device + "/dev"));
 }
 
+TEST(LinuxSystemFileReader, UnchangingReadingsOfVanishedDevicesAreDropped) {
+    tarvello::testing::TemporaryFolder folder;
+    auto parent = folder.makeFolder("sys/class/net");
+    LinuxSystemFileReader files(folder.path());
+    for (auto name : {"veth1", "veth2", "eth0"}) {
+        auto device = folder.makeFolder(std::string("sys/class/net/") + name);
+        put(device + "/ifindex", "3\n");
+        files.readUnchanging(device, device + "/ifindex");
+    }
+    EXPECT_EQ(files.unchangingCount(), 3u);
+    std::filesystem::remove_all(parent + "/veth1");
+    std::filesystem::remove_all(parent + "/veth2");
+    files.forgetUnchangingAbsentFrom(parent, *files.list(parent));
+    EXPECT_EQ(files.unchangingCount(), 1u);
+    EXPECT_EQ(files.readUnchanging(parent + "/eth0", parent + "/eth0/ifindex"), "3");
+}
+
+TEST(LinuxSystemFileReader, KeptFoldersAreOpenedOnceAndAnewWhenReplaced) {
+    tarvello::testing::TemporaryFolder folder;
+    auto process = folder.makeFolder("proc/42");
+    put(process + "/stat", "first\n");
+    put(process + "/io", "io\n");
+    LinuxSystemFileReader files(folder.path());
+    files.keepFolders();
+
+    EXPECT_EQ(files.readInFolder(process, "stat"), "first\n");
+    EXPECT_EQ(files.readInFolder(process, "io"), "io\n");
+    EXPECT_EQ(files.openCount(), 3u); // the folder once, then each file
+    EXPECT_FALSE(files.readInFolder(process, "missing"));
+    EXPECT_EQ(files.keptFolderCount(), 1u) << "the folder is still there";
+
+    // The process ends and its number comes back as another one.
+    std::filesystem::remove_all(process);
+    folder.makeFolder("proc/42");
+    put(process + "/stat", "second\n");
+    EXPECT_EQ(files.readInFolder(process, "stat"), "second\n");
+    std::filesystem::remove_all(process);
+    EXPECT_FALSE(files.readInFolder(process, "stat"));
+    EXPECT_EQ(files.keptFolderCount(), 0u);
+
+    folder.makeFolder("proc/42");
+    put(process + "/stat", "third\n");
+    files.readInFolder(process, "stat");
+    files.forgetKeptFolders([](const std::string&) { return true; });
+    EXPECT_EQ(files.keptFolderCount(), 0u);
+    EXPECT_GE(LinuxSystemFileReader::totalOpenCount(), files.openCount());
+}
+
 } // namespace

@@ -2,13 +2,15 @@
 
 #include "performance/sampling/PerformanceProcessGPUTimes.h"
 #include "platform/core/DispatchQueue.h"
-#include "platform/linux/LinuxDRMClients.h"
 #include "platform/linux/LinuxMemoryInfo.h"
 #include "platform/linux/LinuxProcesses.h"
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace tarvello {
@@ -29,7 +31,9 @@ LinuxProcessSampling::LinuxProcessSampling(std::string root, std::int32_t ownPro
                                            LinuxProcessSamplingServices services)
     : files_(std::move(root)), ownProcessIdentifier_(ownProcessIdentifier),
       services_(std::move(services)), ticksPerSecond_(platform::processClockTicksPerSecond()),
-      pageSize_(platform::memoryPageSize()) {}
+      pageSize_(platform::memoryPageSize()) {
+    files_.keepFolders();
+}
 
 std::vector<std::int32_t> LinuxProcessSampling::listProcessIdentifiers() {
     return platform::listProcessIdentifiers(files_);
@@ -92,6 +96,8 @@ void LinuxProcessSampling::stopNetworkReader() {
 void LinuxProcessSampling::clearCaches() {
     targets_.clear();
     sampleStats_.clear();
+    graphicsDescriptors_.clear();
+    files_.forgetKeptFolders([](const std::string&) { return true; });
     applicationMetadata_.clear();
     lastApplicationMetadataRefreshDate_.reset();
 }
@@ -144,19 +150,62 @@ LinuxProcessSampling::resolveTargets(platform::Date date,
         }
         targets.push_back(found->second);
     }
-    std::erase_if(targets_, [&](const auto& entry) { return !distinct.contains(entry.first); });
+    forgetEndedProcesses(distinct);
     return targets;
+}
+
+void LinuxProcessSampling::forgetEndedProcesses(const std::set<std::int32_t>& listed) {
+    auto ended = [&](const auto& entry) { return !listed.contains(entry.first); };
+    std::erase_if(targets_, ended);
+    std::erase_if(graphicsDescriptors_, ended);
+    files_.forgetKeptFolders([&](const std::string& folder) {
+        std::int32_t pid = 0;
+        auto name = std::string_view(folder).substr(folder.rfind('/') + 1);
+        std::from_chars(name.data(), name.data() + name.size(), pid);
+        return !listed.contains(pid);
+    });
+}
+
+std::vector<platform::LinuxDRMClient>
+LinuxProcessSampling::readGraphicsClients(platform::Date date, std::int32_t pid,
+                                          std::uint64_t startTimeTicks) {
+    auto& known = graphicsDescriptors_[pid];
+    bool due = !known.listedAt || known.startTimeTicks != startTimeTicks ||
+               std::abs(date.secondsSince(*known.listedAt)) >= graphicsDescriptorRelistInterval;
+    auto relist = [&] {
+        known = {startTimeTicks, date, platform::listGraphicsDescriptors(files_, pid)};
+    };
+    if (due) {
+        relist();
+    }
+    if (known.descriptors.empty()) {
+        return {};
+    }
+    if (auto clients = platform::readDRMClients(files_, pid, known.descriptors)) {
+        return std::move(*clients);
+    }
+    // A descriptor closed or reused since the walk.
+    if (!due) {
+        relist();
+    }
+    return platform::readDRMClients(files_, pid, known.descriptors)
+        .value_or(std::vector<platform::LinuxDRMClient>{});
 }
 
 // Each graphics client counts once, for the process that holds it first in the listing, named
 // as its creator; its engines' busy time is its usage.
 std::map<std::int32_t, std::uint64_t> LinuxProcessSampling::readProcessGPUTimes(
-    const std::vector<PerformanceProcessTargets::Target>& targets) {
+    platform::Date date, const std::vector<PerformanceProcessTargets::Target>& targets,
+    const std::map<std::int32_t, platform::LinuxProcessStat>& stats) {
     std::vector<PerformanceProcessGPUTimes::UserClient> clients;
     std::set<std::pair<std::string, std::uint64_t>> seen;
     for (const auto& target : targets) {
+        auto stat = stats.find(target.processIdentifier);
+        if (stat == stats.end()) {
+            continue;
+        }
         for (const auto& client :
-             platform::readProcessDRMClients(files_, target.processIdentifier)) {
+             readGraphicsClients(date, target.processIdentifier, stat->second.startTimeTicks)) {
             if (!seen.insert({client.device, client.clientIdentifier}).second) {
                 continue;
             }
@@ -186,19 +235,24 @@ LinuxProcessSampling::sampleProcesses(platform::Date date,
         reader->startIfNeeded();
         network = reader->latestCountersByProcess();
     }
+    // The count of this sample read most stat files already.
+    for (const auto& target : targets) {
+        if (!stats.contains(target.processIdentifier)) {
+            if (auto stat = platform::readProcessStat(files_, target.processIdentifier)) {
+                stats.emplace(target.processIdentifier, std::move(*stat));
+            }
+        }
+    }
     std::map<std::int32_t, std::uint64_t> gpuTimes;
     if (includeGPU) {
-        gpuTimes = readProcessGPUTimes(targets);
+        gpuTimes = readProcessGPUTimes(date, targets, stats);
     }
     for (const auto& target : targets) {
-        // The count of this sample read the same file already.
-        auto counted = stats.find(target.processIdentifier);
-        auto stat = counted != stats.end()
-                        ? std::optional(counted->second)
-                        : platform::readProcessStat(files_, target.processIdentifier);
-        if (!stat) {
+        auto found = stats.find(target.processIdentifier);
+        if (found == stats.end()) {
             continue; // ended since the listing
         }
+        const auto& stat = found->second;
         PerformanceCounters::Process process;
         process.processIdentifier = target.processIdentifier;
         process.name = target.name;
@@ -206,12 +260,11 @@ LinuxProcessSampling::sampleProcesses(platform::Date date,
         process.bundleIdentifier = target.bundleIdentifier;
         process.bundlePath = target.bundlePath;
         process.executablePath = target.executablePath;
-        auto ticks = static_cast<long double>(stat->userTicks) + stat->systemTicks;
+        auto ticks = static_cast<long double>(stat.userTicks) + stat.systemTicks;
         process.totalCPUTimeNanos =
             static_cast<std::uint64_t>(ticks * 1e9L / static_cast<long double>(ticksPerSecond_));
         process.memoryFootprintBytes =
-            stat->residentPages > 0 ? static_cast<std::uint64_t>(stat->residentPages) * pageSize_
-                                    : 0;
+            stat.residentPages > 0 ? static_cast<std::uint64_t>(stat.residentPages) * pageSize_ : 0;
         if (auto io = platform::readProcessIO(files_, target.processIdentifier)) {
             process.diskReadBytes = io->readBytes;
             process.diskWrittenBytes = io->writtenBytes;

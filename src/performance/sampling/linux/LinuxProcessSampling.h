@@ -3,6 +3,7 @@
 #include "performance/sampling/PerformanceHardwareReaders.h"
 #include "performance/sampling/PerformanceProcessTargets.h"
 #include "performance/sampling/linux/PersistentNettopReader.h"
+#include "platform/linux/LinuxDRMClients.h"
 #include "platform/linux/LinuxProcesses.h"
 #include "platform/linux/LinuxSystemFileReader.h"
 
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,13 +33,18 @@ struct LinuxProcessSamplingServices {
 
 // The processes of /proc under `root`: one stat read per process per sample (CPU time from the
 // clock ticks, threads, resident pages as the footprint), its io counters when readable, GPU
-// time from its graphics clients, and a target built once per process lifetime from the
-// workspace's metadata, its executable and kernel name. This program's own process and
+// time from the graphics clients of the processes that hold a graphics device, and a target
+// built once per process lifetime from the workspace's metadata, its executable and kernel name.
+// Each process's folder stays open while it runs. This program's own process and
 // identifiers below 1 are counted but never listed.
 class LinuxProcessSampling final : public PerformanceProcessSampling {
 public:
     // The running applications are read again this long after the last reading.
     static constexpr double applicationMetadataRefreshInterval = 10;
+    // A process's open files are walked for graphics devices when first seen and again this long
+    // after, so a process that starts drawing later is found; between walks only the descriptors
+    // found are read.
+    static constexpr double graphicsDescriptorRelistInterval = 30;
 
     LinuxProcessSampling(std::string root, std::int32_t ownProcessIdentifier,
                          LinuxProcessSamplingServices services = {});
@@ -51,6 +58,7 @@ public:
     void clearCaches() override;
 
     std::uint64_t fileOpenCount() const { return files_.openCount(); }
+    std::size_t keptFolderCount() const { return files_.keptFolderCount(); }
 
 private:
     std::vector<PerformanceProcessTargets::Target>
@@ -61,8 +69,18 @@ private:
     makeTarget(std::int32_t pid, const LinuxProcessSamplingServices::ApplicationMetadataTable&);
     std::optional<std::string> kernelName(std::int32_t pid,
                                           const std::optional<std::string>& executablePath);
+    struct GraphicsDescriptors {
+        std::uint64_t startTimeTicks = 0;
+        std::optional<platform::Date> listedAt;
+        std::vector<std::string> descriptors;
+    };
     std::map<std::int32_t, std::uint64_t>
-    readProcessGPUTimes(const std::vector<PerformanceProcessTargets::Target>& targets);
+    readProcessGPUTimes(platform::Date date,
+                        const std::vector<PerformanceProcessTargets::Target>& targets,
+                        const std::map<std::int32_t, platform::LinuxProcessStat>& stats);
+    std::vector<platform::LinuxDRMClient> readGraphicsClients(platform::Date date, std::int32_t pid,
+                                                              std::uint64_t startTimeTicks);
+    void forgetEndedProcesses(const std::set<std::int32_t>& listed);
 
     platform::LinuxSystemFileReader files_;
     std::int32_t ownProcessIdentifier_;
@@ -74,6 +92,7 @@ private:
     std::optional<platform::Date> lastApplicationMetadataRefreshDate_; // none: the distant past
     // What the count of the current sample read, for the process list of the same sample.
     std::map<std::int32_t, platform::LinuxProcessStat> sampleStats_;
+    std::map<std::int32_t, GraphicsDescriptors> graphicsDescriptors_;
 };
 
 } // namespace tarvello

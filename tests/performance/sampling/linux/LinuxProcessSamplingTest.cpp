@@ -24,10 +24,11 @@ constexpr std::int32_t ownIdentifier = 4242;
 class ProcessTree : public ::testing::Test {
 protected:
     void add(std::int32_t pid, const std::string& name, std::optional<std::string> executable,
-             bool readableIO = true) {
+             bool readableIO = true, int startTime = 99) {
         auto folder = root.makeFolder("proc/" + std::to_string(pid));
         std::ofstream(folder + "/stat", std::ios::trunc)
-            << pid << " (" << name << ") S 1 1 1 0 -1 0 0 0 0 0 250 0 0 0 20 0 3 0 99 1000 2 0 0\n";
+            << pid << " (" << name << ") S 1 1 1 0 -1 0 0 0 0 0 250 0 0 0 20 0 3 0 " << startTime
+            << " 1000 2 0 0\n";
         if (readableIO) {
             std::ofstream(folder + "/io")
                 << "rchar: 9\nwchar: 9\nread_bytes: 4096\nwrite_bytes: 512\n";
@@ -86,6 +87,53 @@ TEST_F(ProcessTree, GraphicsTimeOncePerClient) {
     EXPECT_EQ(find(processes, 602)->totalGPUTimeNanos, std::nullopt);
     auto without = sampling.sampleProcesses(platform::Date{}, {600, 601, 602}, false, false);
     EXPECT_EQ(find(without, 600)->totalGPUTimeNanos, std::nullopt) << "only with the GPU option";
+}
+
+TEST_F(ProcessTree, OnlyGraphicsHoldersAreReadBetweenWalks) {
+    add(600, "game", "/usr/bin/game");
+    add(601, "late", "/usr/bin/late");
+    addGraphicsClient(600, 3, 7, 1000);
+    auto gpuAt = [&](double seconds, std::int32_t pid) {
+        auto processes = sampling.sampleProcesses(platform::Date{seconds}, {600, 601}, false, true);
+        return find(processes, pid)->totalGPUTimeNanos;
+    };
+    EXPECT_EQ(gpuAt(0, 600), 1005u);
+
+    // Between walks a sample costs the holder's one descriptor beyond the plain process pass.
+    auto opens = sampling.fileOpenCount();
+    sampling.sampleProcesses(platform::Date{3}, {600, 601}, false, false);
+    auto plain = sampling.fileOpenCount() - opens;
+    opens = sampling.fileOpenCount();
+    gpuAt(3, 600);
+    EXPECT_EQ(sampling.fileOpenCount() - opens, plain + 1);
+
+    addGraphicsClient(601, 4, 9, 50); // starts drawing after its walk
+    EXPECT_EQ(gpuAt(6, 601), std::nullopt);
+    EXPECT_EQ(gpuAt(6 + LinuxProcessSampling::graphicsDescriptorRelistInterval, 601), 55u);
+
+    // A descriptor closed and its client reopened on another: walked again at once.
+    std::filesystem::remove(root / "proc/600/fd/3");
+    std::filesystem::remove(root / "proc/600/fdinfo/3");
+    addGraphicsClient(600, 5, 11, 2000);
+    EXPECT_EQ(gpuAt(40, 600), 2005u);
+
+    // The number comes back as another process: its files are walked, not the old ones trusted.
+    std::filesystem::remove_all(root / "proc/601");
+    add(601, "other", "/usr/bin/other", true, 500);
+    addGraphicsClient(601, 4, 21, 100);
+    addGraphicsClient(601, 6, 22, 200);
+    EXPECT_EQ(gpuAt(41, 601), 310u);
+}
+
+TEST_F(ProcessTree, FoldersOfEndedProcessesAreClosed) {
+    add(600, "a", "/usr/bin/a");
+    add(601, "b", "/usr/bin/b");
+    sample({600, 601});
+    EXPECT_EQ(sampling.keptFolderCount(), 2u);
+    sample({601});
+    EXPECT_EQ(sampling.keptFolderCount(), 1u);
+    sampling.clearCaches();
+    EXPECT_EQ(sampling.keptFolderCount(), 0u);
 }
 
 class ProcessTreeWithWorkspace : public ProcessTree {
