@@ -107,4 +107,9 @@ std::optional<std::string> openSettingsTabName() {
                         LaunchSwitches::openSettingsTabVariable);
 }
 
+std::optional<std::string> openPerformanceTabName() {
+    return valuedSwitch(LaunchSwitches::openPerformanceTabArgumentPrefix,
+                        LaunchSwitches::openPerformanceTabVariable);
+}
+
 } // namespace tarvello

@@ -49,6 +49,10 @@ inline constexpr std::string_view demoRunTokenVariable = "TARVELLO_DEMO_RUN_TOKE
 inline constexpr std::string_view demoRunTokenArgumentPrefix = "--tarvello-demo-run-token=";
 inline constexpr std::string_view demoIsolatedVariable = "TARVELLO_DEMO_ISOLATED";
 inline constexpr std::string_view isolatedRuntimeHomeVariable = "TARVELLO_ISOLATED_RUNTIME_HOME";
+// The performance detail's tab to open at launch ("memory", "thermal", ...).
+inline constexpr std::string_view openPerformanceTabVariable = "TARVELLO_OPEN_PERFORMANCE_TAB";
+inline constexpr std::string_view openPerformanceTabArgumentPrefix =
+    "--tarvello-open-performance-tab=";
 // A scenario file for the simulated desktop, outside demo mode.
 inline constexpr std::string_view desktopScenarioVariable = "TARVELLO_DESKTOP_SCENARIO";
 inline constexpr std::string_view desktopScenarioArgumentPrefix = "--tarvello-desktop-scenario=";
@@ -78,6 +82,10 @@ std::optional<std::string> desktopScenarioPath();
 // The settings tab to open at launch ("general" ... "about"): the first argument with the
 // prefix, else the environment; an empty value names none. The name is not checked here.
 std::optional<std::string> openSettingsTabName();
+
+// The performance tab to open at launch: the first argument with the prefix, else the
+// environment; an empty value names none.
+std::optional<std::string> openPerformanceTabName();
 
 // The arguments of this run that choose where and how it runs (demo mode, its run token and
 // appearance, a desktop scenario, the X11 desktop forced), for a replacement instance to run the

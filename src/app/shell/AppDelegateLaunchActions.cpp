@@ -2,6 +2,7 @@
 
 #include "app/runtime/LaunchSwitches.h"
 #include "foundation/TarvelloSettingsFeatures.h"
+#include "performance/sampling/PerformanceDetailTab.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadCheck.h"
@@ -43,8 +44,13 @@ void AppDelegate::performLaunchSwitchActions() {
     bool performance = isLaunchSwitchEnabled(LaunchSwitches::openPerformanceOnLaunch);
     bool memory = isLaunchSwitchEnabled(LaunchSwitches::openPerformanceMemoryOnLaunch);
     bool disk = isLaunchSwitchEnabled(LaunchSwitches::openPerformanceDiskOnLaunch);
+    auto tabName = openPerformanceTabName();
+    auto namedTab = tabName ? performanceDetailTabNamed(*tabName) : std::nullopt;
+    if (tabName && !namedTab) {
+        platform::Log::standardError("No performance tab is named \"" + *tabName + "\"");
+    }
     auto display = automationDisplayID();
-    bool pinned = isDemoModeEnabled() && launcher && (performance || memory || disk);
+    bool pinned = isDemoModeEnabled() && launcher && (performance || memory || disk || namedTab);
 
     if (launcher) {
         scheduleLaunchAction([this, display, files, pinned] {
@@ -62,8 +68,10 @@ void AppDelegate::performLaunchSwitchActions() {
     if (stash) {
         scheduleLaunchAction([this, display] { openStashForLaunchAction(display); });
     }
-    if (disk || memory) {
-        auto page = disk ? PerformanceDetailTab::disk : PerformanceDetailTab::memory;
+    if (disk || memory || namedTab) {
+        auto page = namedTab ? *namedTab
+                    : disk   ? PerformanceDetailTab::disk
+                             : PerformanceDetailTab::memory;
         scheduleLaunchAction([this, display, pinned, page] {
             openPerformancePageForLaunchAction(display, pinned, page);
         });

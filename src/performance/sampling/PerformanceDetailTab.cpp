@@ -1,6 +1,8 @@
 #include "performance/sampling/PerformanceDetailTab.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace tarvello {
 
@@ -23,10 +25,25 @@ std::optional<PerformanceDetailTab> performanceDetailTabFromRawValue(std::int64_
     return static_cast<PerformanceDetailTab>(raw);
 }
 
+std::optional<PerformanceDetailTab> performanceDetailTabNamed(std::string_view name) {
+    constexpr std::array<std::string_view, 8> names{"overview", "cpu",     "gpu",     "memory",
+                                                    "disk",     "network", "thermal", "battery"};
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        if (std::equal(
+                name.begin(), name.end(), names[index].begin(), names[index].end(),
+                [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; })) {
+            return allTabs[index];
+        }
+    }
+    return std::nullopt;
+}
+
 PerformanceSamplingOptions samplingOptions(PerformanceDetailTab tab) {
     switch (tab) {
     case Tab::overview:
-        return {O::frequencyAndPower, O::networkInterface, O::thermal, O::gpu, O::diskDevices};
+        // Swap and pressure too: the Memory History line always shows the swap.
+        return {O::frequencyAndPower, O::networkInterface, O::thermal, O::gpu,
+                O::diskDevices,       O::swapAndPressure};
     case Tab::cpu:
         return {O::perCoreCPU, O::processList, O::frequencyAndPower,
                 O::thermal,    O::loadAverage, O::uptime};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace tarvello {
 
@@ -22,6 +23,9 @@ enum class PerformanceDetailTab : std::int64_t {
 
 std::span<const PerformanceDetailTab> allPerformanceDetailTabs();
 std::optional<PerformanceDetailTab> performanceDetailTabFromRawValue(std::int64_t raw);
+// The tab a launch switch names: "overview", "cpu", "gpu", "memory", "disk", "network",
+// "thermal" or "battery", in any case.
+std::optional<PerformanceDetailTab> performanceDetailTabNamed(std::string_view name);
 
 // What the detail view asks the monitor to sample while a page is shown.
 PerformanceSamplingOptions samplingOptions(PerformanceDetailTab tab);

@@ -1,17 +1,15 @@
 #include "performance/views/PerformanceDetailView.h"
 
-#include "foundation/views/DetailPanelChrome.h"
-
+#include "app/runtime/LaunchSwitches.h"
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
+#include "foundation/views/DetailPanelChrome.h"
 #include "foundation/views/SegmentButton.h"
 #include "performance/sampling/PerformanceSystemSources.h"
 #include "performance/views/PerformanceDetailTabs.h"
-#include "performance/views/PerformanceDiskProcessSortControl.h"
 #include "performance/views/PerformancePagePresentation.h"
 #include "performance/views/PerformancePalette.h"
 #include "performance/views/PerformanceProcessIconCache.h"
-#include "performance/views/PerformanceProcessListView.h"
 #include "performance/views/PerformanceProcessOrdering.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/ui/AppearancePalettes.h"
@@ -34,7 +32,6 @@ namespace {
 namespace Tabs = PerformanceDetailTabs;
 using Tab = PerformanceDetailTab;
 
-constexpr int listLimit = 32;
 constexpr int tabHeight = 28;
 constexpr int lockButtonSide = 28;
 // Inset of the content from the chrome's edges: leading/trailing, top, bottom.
@@ -72,24 +69,11 @@ private:
     std::optional<platform::SymbolImage> symbol_;
 };
 
-std::string_view emptyTextOf(Tab tab) {
-    switch (tab) {
-    case Tab::gpu:
-        return "No GPU activity";
-    case Tab::disk:
-        return "No disk activity";
-    case Tab::network:
-        return "No network activity";
-    default:
-        return "No processes";
-    }
-}
-
 } // namespace
 
 const std::vector<PerformanceDetailTab>& PerformanceDetailView::processAvailableTabs() {
-    static const auto tabs =
-        Tabs::availableTabs(makeMachinePerformanceSources()->isBatteryInstalled());
+    static const auto tabs = Tabs::availableTabs(
+        isDemoModeEnabled() || makeMachinePerformanceSources()->isBatteryInstalled());
     return tabs;
 }
 
@@ -297,69 +281,26 @@ PerformanceDetailView::topNetworkProcesses(std::int64_t limit) const {
     return tarvello::topNetworkProcesses(currentSnapshots_, limit);
 }
 
-// Until the pages are built, a tab with processes shows its list alone; the others show
-// nothing.
 PerformancePagePresentation PerformanceDetailView::makePage(PerformanceDetailTab tab) {
-    using Style = PerformanceProcessMetricStyle;
-    std::function<std::vector<PerformanceProcessSnapshot>()> rows;
-    QString title;
-    Style style = Style::resources;
-    PerformanceDiskProcessSortControl* sortControl = nullptr;
     switch (tab) {
+    case Tab::overview:
+        return makeOverviewPage();
     case Tab::cpu:
-        title = "Leading Processes";
-        rows = [this] { return topProcesses(listLimit); };
-        break;
-    case Tab::memory:
-        title = "Leading Processes";
-        rows = [this] { return topMemoryProcesses(listLimit); };
-        break;
+        return makeCPUPage();
     case Tab::gpu:
-        title = "GPU Processes";
-        style = Style::gpu;
-        rows = [this] { return topGPUProcesses(listLimit); };
-        break;
-    case Tab::network: {
-        title = "Network Processes";
-        const auto* newest = currentSnapshots_.empty() ? nullptr : &currentSnapshots_.back();
-        style = newest && hasProcessNetworkRates(newest->processes) ? Style::networkRate
-                                                                    : Style::networkTotal;
-        rows = [this] { return topNetworkProcesses(listLimit); };
-        break;
-    }
+        return makeGPUPage();
+    case Tab::memory:
+        return makeMemoryPage();
     case Tab::disk:
-        title = "Disk Processes";
-        style = Style::diskRate;
-        rows = [this] {
-            if (currentSnapshots_.empty()) {
-                return std::vector<PerformanceProcessSnapshot>{};
-            }
-            return topDiskProcesses(currentSnapshots_.back().processes, diskProcessSortMode_,
-                                    listLimit);
-        };
-        sortControl = new PerformanceDiskProcessSortControl(diskProcessSortMode_);
-        break;
-    default:
-        return {new QWidget, {}, {}};
+        return makeDiskPage();
+    case Tab::network:
+        return makeNetworkPage();
+    case Tab::thermal:
+        return makeThermalPage();
+    case Tab::battery:
+        return makeBatteryPage();
     }
-    auto* list = new PerformanceProcessListView(
-        title, style, QString::fromUtf8(emptyTextOf(tab).data()), sortControl);
-    auto emptyText = [this, tab] {
-        return QString::fromUtf8(currentSnapshots_.empty() ? "Waiting" : emptyTextOf(tab).data());
-    };
-    list->applyRows(rows(), emptyText());
-    if (sortControl) {
-        sortControl->sortModeDidChange = [this, list, rows,
-                                          emptyText](PerformanceProcessDiskSortMode mode) {
-            diskProcessSortMode_ = mode;
-            list->applyRows(rows(), emptyText(), true);
-        };
-    }
-    return {list,
-            [list, rows, emptyText](const std::vector<PerformanceSnapshot>&) {
-                list->applyRows(rows(), emptyText());
-            },
-            [list] { list->refreshAppearance(); }};
+    return {new QWidget, {}, {}};
 }
 
 } // namespace tarvello

@@ -20,6 +20,10 @@ class QToolButton;
 
 namespace tarvello {
 
+class PerformanceDiskSelectorPopUpButton;
+class PerformanceGraphCardView;
+class PerformanceProcessListView;
+struct PerformanceHistoryContent;
 struct PerformancePagePresentation;
 
 namespace platform {
@@ -32,8 +36,11 @@ struct KeyInput;
 class PerformanceDetailView final : public QWidget {
 public:
     static constexpr double cornerRadius = 22;
+    // Every process list shows at most this many.
+    static constexpr std::int64_t listLimit = 32;
 
-    // Whether this machine shows the battery tab, decided once per process.
+    // Whether this machine shows the battery tab, decided once per process; the demo's battery
+    // counts as installed.
     static const std::vector<PerformanceDetailTab>& processAvailableTabs();
 
     PerformanceDetailView(std::vector<PerformanceSnapshot> snapshots, QSize fixedSize,
@@ -54,6 +61,8 @@ public:
     std::vector<PerformanceProcessSnapshot> topMemoryProcesses(std::int64_t limit) const;
     std::vector<PerformanceProcessSnapshot> topGPUProcesses(std::int64_t limit) const;
     std::vector<PerformanceProcessSnapshot> topNetworkProcesses(std::int64_t limit) const;
+    // By the Disk page's sort mode.
+    std::vector<PerformanceProcessSnapshot> topDiskProcesses(std::int64_t limit) const;
 
     std::function<void(PerformanceDetailTab)> activeTabDidChange;
 
@@ -98,6 +107,22 @@ private:
     void handleTabControlChange(int segment);
     std::optional<int> indexOf(PerformanceDetailTab tab) const;
     PerformancePagePresentation makePage(PerformanceDetailTab tab);
+    PerformancePagePresentation makeOverviewPage();
+    PerformancePagePresentation makeCPUPage();
+    PerformancePagePresentation makeGPUPage();
+    PerformancePagePresentation makeMemoryPage();
+    PerformancePagePresentation makeNetworkPage();
+    PerformancePagePresentation makeDiskPage();
+    PerformancePagePresentation makeThermalPage();
+    PerformancePagePresentation makeBatteryPage();
+    PerformancePagePresentation makeResourcePage(
+        std::vector<QWidget*> cards, PerformanceGraphCardView* history,
+        PerformanceHistoryContent (*historyContent)(const std::vector<PerformanceSnapshot>&),
+        PerformanceProcessListView* list,
+        std::vector<PerformanceProcessSnapshot> (PerformanceDetailView::*rows)(std::int64_t) const,
+        std::function<void(const PerformanceSnapshot*)> update);
+    // Feeds the selector the newest disks and keeps the disk it resolved.
+    void updateDiskSelector(PerformanceDiskSelectorPopUpButton& selector);
 
     QSize fixedSize_;
     std::vector<PerformanceDetailTab> availableTabs_;

@@ -31,10 +31,10 @@ TEST(PerformanceSamplingOptions, SetAlgebra) {
 
 TEST(PerformanceDetailTab, RawValuesAndSamplingSets) {
     const std::pair<PerformanceDetailTab, std::int64_t> expected[] = {
-        {PerformanceDetailTab::overview, 0xd90}, {PerformanceDetailTab::cpu, 0x6115},
-        {PerformanceDetailTab::gpu, 0x710},      {PerformanceDetailTab::memory, 0x1004},
-        {PerformanceDetailTab::disk, 0x924},     {PerformanceDetailTab::network, 0x8c},
-        {PerformanceDetailTab::thermal, 0x100},  {PerformanceDetailTab::battery, 0x40},
+        {PerformanceDetailTab::overview, 0x1d90}, {PerformanceDetailTab::cpu, 0x6115},
+        {PerformanceDetailTab::gpu, 0x710},       {PerformanceDetailTab::memory, 0x1004},
+        {PerformanceDetailTab::disk, 0x924},      {PerformanceDetailTab::network, 0x8c},
+        {PerformanceDetailTab::thermal, 0x100},   {PerformanceDetailTab::battery, 0x40},
     };
     ASSERT_EQ(allPerformanceDetailTabs().size(), 8u);
     for (std::size_t raw = 0; raw < 8; ++raw) {
@@ -45,6 +45,12 @@ TEST(PerformanceDetailTab, RawValuesAndSamplingSets) {
     }
     EXPECT_EQ(performanceDetailTabFromRawValue(8), std::nullopt);
     EXPECT_EQ(performanceDetailTabFromRawValue(-1), std::nullopt);
+
+    EXPECT_EQ(performanceDetailTabNamed("network"), PerformanceDetailTab::network);
+    EXPECT_EQ(performanceDetailTabNamed("Thermal"), PerformanceDetailTab::thermal);
+    EXPECT_EQ(performanceDetailTabNamed("overview"), PerformanceDetailTab::overview);
+    EXPECT_EQ(performanceDetailTabNamed("net"), std::nullopt);
+    EXPECT_EQ(performanceDetailTabNamed(""), std::nullopt);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "performance/views/PerformanceDetailView.h"
 #include "PerformanceMonitorFixture.h"
 #include "PerformanceViewsTesting.h"
+#include "foundation/views/TarvelloLabel.h"
 #include "performance/sampling/PerformanceDemoFixtures.h"
 #include "performance/views/PerformanceDetailTabs.h"
 #include "performance/views/PerformanceDetailViewController.h"
-#include "performance/views/PerformanceLabel.h"
 #include "performance/views/PerformancePagePresentation.h"
 #include "performance/views/PerformanceProcessIconCache.h"
 #include "performance/views/PerformanceProcessListView.h"
@@ -120,7 +120,7 @@ TEST_F(PerformanceDetailViewTest, PagesUpdateInPlaceAndResetKeepsOnlyTheTab) {
     PerformanceDetailView view(demo, QSize(448, 574));
     layOut(view, view.fixedSize());
     view.selectTab(Tab::cpu);
-    auto* list = dynamic_cast<PerformanceProcessListView*>(view.currentPage()->view);
+    auto* list = view.currentPage()->view->findChild<PerformanceProcessListView*>();
     ASSERT_TRUE(list);
     EXPECT_EQ(list->rows().size(), std::min<std::size_t>(demo.back().processes.size(), 32));
     const auto* page = view.currentPage();
@@ -140,8 +140,8 @@ TEST_F(PerformanceDetailViewTest, PagesUpdateInPlaceAndResetKeepsOnlyTheTab) {
 
     view.updateSnapshots(demo);
     ASSERT_TRUE(view.currentPage());
-    EXPECT_TRUE(dynamic_cast<PerformanceProcessListView*>(view.currentPage()->view));
-    list = dynamic_cast<PerformanceProcessListView*>(view.currentPage()->view);
+    EXPECT_TRUE(view.currentPage()->view->findChild<PerformanceProcessListView*>());
+    list = view.currentPage()->view->findChild<PerformanceProcessListView*>();
     EXPECT_EQ(list->titleLabel().displayedText(), list->titleLabel().text()) << "room to spare";
     for (auto appearance : {Appearance::light, Appearance::dark}) {
         useAppearance(appearance);
@@ -154,7 +154,7 @@ TEST_F(PerformanceDetailViewTest, PagesUpdateInPlaceAndResetKeepsOnlyTheTab) {
         EXPECT_EQ(underRows.name().toStdString(), card.name().toStdString()) << name(appearance);
     }
     view.selectTab(Tab::thermal);
-    EXPECT_FALSE(dynamic_cast<PerformanceProcessListView*>(view.currentPage()->view));
+    EXPECT_FALSE(view.currentPage()->view->findChild<PerformanceProcessListView*>());
 }
 
 // The panel is a translucent window: what the screen shows of it is the window's own pixels,
@@ -169,7 +169,7 @@ TEST_F(PerformanceDetailViewTest, TheProcessRowsShowInATranslucentPanel) {
     view->selectTab(Tab::cpu);
     QApplication::sendPostedEvents();
     QApplication::processEvents();
-    auto* list = dynamic_cast<PerformanceProcessListView*>(view->currentPage()->view);
+    auto* list = view->currentPage()->view->findChild<PerformanceProcessListView*>();
     ASSERT_TRUE(list && !list->rows().empty());
 
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();

@@ -59,7 +59,7 @@ TEST_F(PerformanceDiskSortControlTest, TheDiskListReordersByTheChosenMode) {
     PerformanceDetailView view({snapshot}, QSize(448, 574));
     layOut(view, view.fixedSize());
     view.selectTab(PerformanceDetailTab::disk);
-    auto* list = dynamic_cast<PerformanceProcessListView*>(view.currentPage()->view);
+    auto* list = view.currentPage()->view->findChild<PerformanceProcessListView*>();
     ASSERT_TRUE(list);
     PerformanceDiskProcessSortControl* control = nullptr;
     for (auto* child : list->findChildren<QWidget*>()) {

@@ -1,0 +1,48 @@
+// A new list of snapshots applied to a performance page and the panel repainted offscreen, as the
+// detail does every three seconds while it is open.
+#include "performance/sampling/PerformanceDemoFixtures.h"
+#include "performance/views/PerformanceDetailView.h"
+#include "performance/views/PerformancePagePresentation.h"
+#include "platform/ui/OffscreenApplication.h"
+#include "support/TestEnvironment.h"
+
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace tarvello;
+
+void applyAndRepaint(benchmark::State& state, PerformanceDetailTab tab) {
+    platform::ensureApplication();
+    tarvello::testing::TestEnvironment env;
+    // Two lists that differ, so every label and series changes on each apply.
+    const std::vector<std::vector<PerformanceSnapshot>> lists{makeDemoPerformanceSnapshots(120),
+                                                              makeDemoPerformanceSnapshots(119)};
+    PerformanceDetailView view(lists[0], QSize(448, 574));
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    view.selectTab(tab);
+    QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    std::size_t step = 0;
+    for (auto _ : state) {
+        view.updateSnapshots(lists[++step % 2]);
+        image.fill(Qt::transparent);
+        view.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_OverviewApplyAndRepaint(benchmark::State& state) {
+    applyAndRepaint(state, PerformanceDetailTab::overview);
+}
+BENCHMARK(BM_OverviewApplyAndRepaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,133 @@
+#include "performance/views/PerformanceTemperatureListView.h"
+
+#include "foundation/views/LineMetrics.h"
+#include "foundation/views/TarvelloLabel.h"
+#include "performance/sampling/PerformanceFormatting.h"
+#include "performance/views/PerformanceCardAppearance.h"
+#include "performance/views/PerformanceListColumns.h"
+#include "performance/views/PerformancePalette.h"
+
+#include <cmath>
+
+namespace tarvello {
+
+namespace {
+
+namespace Palette = PerformancePalette;
+using platform::FontWeight;
+
+constexpr double typeWidth = 72;
+constexpr double temperatureWidth = 64;
+
+double lineHeight(const TarvelloLabel& label) {
+    return std::ceil(lineMetrics(label.fontSpec()).height());
+}
+
+// Category and reading columns shared by the header and the rows.
+struct Columns {
+    double typeX;
+    double temperatureX;
+    explicit Columns(double width)
+        : typeX(width - 10 - temperatureWidth - 12 - typeWidth),
+          temperatureX(width - 10 - temperatureWidth) {}
+};
+
+class TemperatureRowView final : public PerformanceInsetRoundedView,
+                                 public PerformanceAppearanceRefreshable {
+public:
+    explicit TemperatureRowView(const PerformanceTemperatureSensorSnapshot& sensor)
+        : nameLabel_(makeTarvelloLabel(QString::fromStdString(sensor.name),
+                                       platform::systemFont(12, FontWeight::semibold),
+                                       Palette::performanceLabelColor(), this)),
+          identifierLabel_(makeTarvelloLabel(
+              QString::fromStdString(temperatureSensorIdentifierText(sensor.identifier)),
+              platform::systemFont(9), Palette::performanceTertiaryLabelColor(), this)),
+          categoryLabel_(makeTarvelloLabel(QString::fromStdString(sensor.category),
+                                           platform::systemFont(10, FontWeight::medium),
+                                           Palette::performanceSecondaryLabelColor(), this)),
+          valueLabel_(makeTarvelloLabel(
+              QString::fromStdString(formatPerformanceTemperature(sensor.temperatureCelsius)),
+              platform::monospacedDigitSystemFont(12, FontWeight::semibold),
+              Palette::performanceRedColor(), this)) {
+        setCornerRadius(10);
+        setStrokeInset(1);
+        applyPerformanceRowAppearance(*this);
+        setFixedHeight(PerformanceTemperatureListView::rowHeight);
+        categoryLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        valueLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    void refreshAppearance() override {
+        applyPerformanceRowAppearance(*this);
+        valueLabel_->setTextColor(Palette::performanceRedColor());
+        update();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        PerformanceInsetRoundedView::resizeEvent(event);
+        Columns columns(width());
+        auto rowHeight = static_cast<double>(height());
+        auto nameHeight = lineHeight(*nameLabel_);
+        auto identifierHeight = lineHeight(*identifierLabel_);
+        auto stackTop = (rowHeight - nameHeight - 1 - identifierHeight) / 2;
+        auto stackWidth = std::max(columns.typeX - 12 - 10, 0.0);
+        nameLabel_->setGeometry(QRectF(10, stackTop, stackWidth, nameHeight).toAlignedRect());
+        identifierLabel_->setGeometry(
+            QRectF(10, stackTop + nameHeight + 1, stackWidth, identifierHeight).toAlignedRect());
+        placeListColumn(*categoryLabel_, columns.typeX, typeWidth, rowHeight,
+                        lineHeight(*categoryLabel_));
+        placeListColumn(*valueLabel_, columns.temperatureX, temperatureWidth, rowHeight,
+                        lineHeight(*valueLabel_));
+    }
+
+private:
+    TarvelloLabel* nameLabel_;
+    TarvelloLabel* identifierLabel_;
+    TarvelloLabel* categoryLabel_;
+    TarvelloLabel* valueLabel_;
+};
+
+TarvelloLabel* makeHeading(const char* text, Qt::Alignment alignment, QWidget* parent) {
+    auto* label = makeTarvelloLabel(text, platform::systemFont(10, FontWeight::semibold),
+                                    Palette::performanceSecondaryLabelColor(), parent);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+} // namespace
+
+std::string temperatureSensorIdentifierText(const std::string& identifier) {
+    return identifier.substr(0, identifier.find('#'));
+}
+
+PerformanceTemperatureListView::PerformanceTemperatureListView(QWidget* parent)
+    : PerformanceScrollingListView(parent),
+      sensorHeading_(makeTarvelloLabel("Sensor", platform::systemFont(12, FontWeight::semibold),
+                                       Palette::performanceLabelColor(), &headerView())),
+      typeHeading_(makeHeading("Type", Qt::AlignLeft, &headerView())),
+      temperatureHeading_(makeHeading("Temp", Qt::AlignRight, &headerView())) {}
+
+void PerformanceTemperatureListView::layOutHeader() {
+    Columns columns(headerView().width());
+    auto height = static_cast<double>(headerView().height());
+    placeListColumn(*sensorHeading_, 10, columns.typeX - 12 - 10, height,
+                    lineHeight(*sensorHeading_));
+    placeListColumn(*typeHeading_, columns.typeX, typeWidth, height, lineHeight(*typeHeading_));
+    placeListColumn(*temperatureHeading_, columns.temperatureX, temperatureWidth, height,
+                    lineHeight(*temperatureHeading_));
+}
+
+QPointF PerformanceTemperatureListView::applySensors(
+    const std::vector<PerformanceTemperatureSensorSnapshot>& sensors) {
+    std::vector<QWidget*> rows;
+    for (const auto& sensor : sensors) {
+        rows.push_back(new TemperatureRowView(sensor));
+    }
+    if (rows.empty()) {
+        rows.push_back(makeEmptyRow("No hardware temperature sensors exposed", rowHeight));
+    }
+    return replaceRows(rows, false);
+}
+
+} // namespace tarvello
