@@ -1,12 +1,17 @@
 // A new list of snapshots applied to a performance page and the panel repainted offscreen, as the
 // detail does every three seconds while it is open.
 #include "performance/sampling/PerformanceDemoFixtures.h"
+#include "performance/views/PerformanceDetailTabs.h"
 #include "performance/views/PerformanceDetailView.h"
 #include "performance/views/PerformancePagePresentation.h"
+#include "performance/views/PerformanceTemperatureListView.h"
 #include "platform/ui/OffscreenApplication.h"
 #include "support/TestEnvironment.h"
 
 #include <QImage>
+
+#include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +25,8 @@ void applyAndRepaint(benchmark::State& state, PerformanceDetailTab tab) {
     // Two lists that differ, so every label and series changes on each apply.
     const std::vector<std::vector<PerformanceSnapshot>> lists{makeDemoPerformanceSnapshots(120),
                                                               makeDemoPerformanceSnapshots(119)};
-    PerformanceDetailView view(lists[0], QSize(448, 574));
+    PerformanceDetailView view(lists[0], QSize(448, 574),
+                               PerformanceDetailTabs::availableTabs(true));
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.show();
     view.selectTab(tab);
@@ -39,6 +45,37 @@ void BM_OverviewApplyAndRepaint(benchmark::State& state) {
     applyAndRepaint(state, PerformanceDetailTab::overview);
 }
 BENCHMARK(BM_OverviewApplyAndRepaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+void BM_ThermalApplyAndRepaint(benchmark::State& state) {
+    applyAndRepaint(state, PerformanceDetailTab::thermal);
+}
+BENCHMARK(BM_ThermalApplyAndRepaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// A hundred sensors replacing the rows of the sensor list, laid out.
+void BM_HundredSensorsApplied(benchmark::State& state) {
+    platform::ensureApplication();
+    tarvello::testing::TestEnvironment env;
+    PerformanceTemperatureListView list;
+    list.resize(420, 300);
+    list.setAttribute(Qt::WA_DontShowOnScreen);
+    list.show();
+    std::vector<PerformanceTemperatureSensorSnapshot> sensors;
+    for (int index = 0; index < 100; ++index) {
+        sensors.push_back({"hwmon" + std::to_string(index) + "#temp1",
+                           "Sensor " + std::to_string(index), index % 3 ? "CPU" : "Storage",
+                           40.0 + index % 30});
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(list.applySensors(sensors));
+    }
+}
+BENCHMARK(BM_HundredSensorsApplied)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
