@@ -1,13 +1,13 @@
 #include "performance/views/PerformanceBluetoothDeviceListView.h"
 
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
-#include "foundation/views/LineMetrics.h"
-#include "foundation/views/SymbolView.h"
-#include "foundation/views/TarvelloLabel.h"
 #include "performance/sampling/PerformanceFormatting.h"
 #include "performance/views/PerformanceCardAppearance.h"
+#include "foundation/views/TarvelloLabel.h"
 #include "performance/views/PerformanceListColumns.h"
 #include "performance/views/PerformancePalette.h"
+#include "foundation/views/SymbolView.h"
+#include "foundation/views/LineMetrics.h"
 #include "platform/ui/SymbolImage.h"
 
 #include <algorithm>
@@ -27,18 +27,14 @@ constexpr double batteryWidth = 64;
 constexpr double iconWidth = 18;
 constexpr double iconHeight = 16;
 
-double lineHeight(const TarvelloLabel& label) {
-    return std::ceil(lineMetrics(label.fontSpec()).height());
-}
-
 class BluetoothDeviceRowView final : public PerformanceInsetRoundedView,
                                      public PerformanceAppearanceRefreshable {
 public:
     explicit BluetoothDeviceRowView(const PerformanceBluetoothDeviceSnapshot& device)
         : device_(device), iconView_(new SymbolView(this)),
           nameLabel_(makeTarvelloLabel(QString::fromStdString(device.name),
-                                       platform::systemFont(12, FontWeight::semibold),
-                                       Palette::performanceLabelColor(), this)),
+                                          platform::systemFont(12, FontWeight::semibold),
+                                          Palette::performanceLabelColor(), this)),
           valueLabel_(makeTarvelloLabel(
               QString::fromStdString(formatPerformancePercent(device.batteryPercent)),
               platform::monospacedDigitSystemFont(12, FontWeight::semibold),
@@ -67,8 +63,9 @@ protected:
         auto valueX = width() - 10 - batteryWidth;
         placeListColumn(*iconView_, 10, iconWidth, height, iconHeight);
         auto nameX = 10 + iconWidth + 8;
-        placeListColumn(*nameLabel_, nameX, valueX - 12 - nameX, height, lineHeight(*nameLabel_));
-        placeListColumn(*valueLabel_, valueX, batteryWidth, height, lineHeight(*valueLabel_));
+        placeListColumn(*nameLabel_, nameX, valueX - 12 - nameX, height,
+                        listLineHeight(*nameLabel_));
+        placeListColumn(*valueLabel_, valueX, batteryWidth, height, listLineHeight(*valueLabel_));
     }
 
 private:
@@ -121,9 +118,10 @@ const platform::DynamicColor& bluetoothBatteryColor(double percent) {
 PerformanceBluetoothDeviceListView::PerformanceBluetoothDeviceListView(QWidget* parent)
     : PerformanceScrollingListView(parent),
       deviceHeading_(makeTarvelloLabel("Device", platform::systemFont(12, FontWeight::semibold),
-                                       Palette::performanceLabelColor(), &headerView())),
-      batteryHeading_(makeTarvelloLabel("Battery", platform::systemFont(10, FontWeight::semibold),
-                                        Palette::performanceSecondaryLabelColor(), &headerView())) {
+                                          Palette::performanceLabelColor(), &headerView())),
+      batteryHeading_(
+          makeTarvelloLabel("Battery", platform::systemFont(10, FontWeight::semibold),
+                               Palette::performanceSecondaryLabelColor(), &headerView())) {
     batteryHeading_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
@@ -132,8 +130,9 @@ void PerformanceBluetoothDeviceListView::layOutHeader() {
     auto height = static_cast<double>(headerView().height());
     auto batteryX = width - 10 - batteryWidth;
     placeListColumn(*deviceHeading_, nameLeading, batteryX - 12 - nameLeading, height,
-                    lineHeight(*deviceHeading_));
-    placeListColumn(*batteryHeading_, batteryX, batteryWidth, height, lineHeight(*batteryHeading_));
+                    listLineHeight(*deviceHeading_));
+    placeListColumn(*batteryHeading_, batteryX, batteryWidth, height,
+                    listLineHeight(*batteryHeading_));
 }
 
 QPointF PerformanceBluetoothDeviceListView::apply(

@@ -246,6 +246,13 @@ AlertPresentation alertPresentation(const std::vector<PerformanceAlert>& alerts)
     return result;
 }
 
+bool haveSameLook(const std::vector<PerformanceAlert>& a, const std::vector<PerformanceAlert>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.kind == y.kind && x.severity == y.severity && x.title == y.title &&
+               x.symbolName == y.symbolName;
+    });
+}
+
 bool isReportableWidthChange(double before, double after) {
     return std::abs(after - before) >= widthReportThreshold;
 }

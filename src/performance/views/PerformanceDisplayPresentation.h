@@ -97,6 +97,10 @@ struct AlertPresentation {
 // The first alert's title and symbol, and every alert's detail in the tooltip.
 AlertPresentation alertPresentation(const std::vector<PerformanceAlert>& alerts);
 
+// Whether two alert lists show the same symbol, title and tint in the same order (their details
+// may differ).
+bool haveSameLook(const std::vector<PerformanceAlert>& a, const std::vector<PerformanceAlert>& b);
+
 // A width change the bar must hear of.
 bool isReportableWidthChange(double before, double after);
 

@@ -119,11 +119,17 @@ double PerformanceDisplayView::preferredWidth(bool hasAlerts) const {
 }
 
 Presentation::TextWidth PerformanceDisplayView::metricTextWidth() const {
-    auto font = metricLabels_[0]->fontSpec();
-    return [font](std::string_view text) {
-        return platform::TextLine(
-                   {QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), font, {}})
-            .typographicWidth();
+    return [this](std::string_view text) {
+        auto found = metricTextWidths_.find(text);
+        if (found == metricTextWidths_.end()) {
+            auto width = platform::TextLine(
+                             {QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                              metricLabels_[0]->fontSpec(),
+                              {}})
+                             .typographicWidth();
+            found = metricTextWidths_.emplace(std::string(text), width).first;
+        }
+        return found->second;
     };
 }
 
@@ -140,6 +146,14 @@ void PerformanceDisplayView::performanceMonitorDidUpdate(PerformanceMonitor&,
     auto alerts = alertEvaluator_.evaluate(snapshot);
     if (alerts == activeAlerts_) {
         applyMetricTexts();
+        return;
+    }
+    // A standing alert whose reading moves changes only the tooltip's details: the symbol,
+    // title, width and layout stay.
+    if (Presentation::haveSameLook(alerts, activeAlerts_)) {
+        activeAlerts_ = std::move(alerts);
+        applyMetricTexts();
+        setToolTip(QString::fromStdString(Presentation::alertPresentation(activeAlerts_).toolTip));
         return;
     }
     auto before = preferredWidth();

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -90,6 +91,8 @@ private:
     std::vector<PerformanceAlert> activeAlerts_;
     std::shared_ptr<PerformanceMonitorObserving> observer_;
     bool isHovered_ = false;
+    // Widths of texts in the metric font, measured once: the sample texts are fixed.
+    mutable std::map<std::string, double, std::less<>> metricTextWidths_;
 };
 
 } // namespace tarvello

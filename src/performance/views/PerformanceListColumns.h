@@ -1,11 +1,20 @@
 #pragma once
 
+#include "foundation/views/TarvelloLabel.h"
+#include "foundation/views/LineMetrics.h"
+
 #include <QRectF>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarvello {
+
+// A label's line height in whole points.
+inline double listLineHeight(const TarvelloLabel& label) {
+    return std::ceil(lineMetrics(label.fontSpec()).height());
+}
 
 // Places `widget` at x with `width`, centred vertically in `height`; never negative.
 inline void placeListColumn(QWidget& widget, double x, double width, double height,

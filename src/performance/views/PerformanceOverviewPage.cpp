@@ -19,10 +19,6 @@ constexpr int overviewCardHeight = 70;
 constexpr int overviewHistoryHeight = 78;
 constexpr int overviewGap = 8;
 
-const PerformanceSnapshot* newestOf(const std::vector<PerformanceSnapshot>& snapshots) {
-    return snapshots.empty() ? nullptr : &snapshots.back();
-}
-
 struct OverviewHistory {
     const char* title;
     const platform::DynamicColor& primary;
@@ -33,7 +29,7 @@ struct OverviewHistory {
 } // namespace
 
 PerformancePagePresentation PerformanceDetailView::makeOverviewPage() {
-    const auto* newest = newestOf(currentSnapshots_);
+    const auto* newest = newestSnapshot(currentSnapshots_);
     auto* cpu = makeCPUSummaryCard(newest, false);
     auto* gpu = makeGPUSummaryCard(newest);
     auto* memory = makeMemorySummaryCard(newest);
@@ -65,7 +61,7 @@ PerformancePagePresentation PerformanceDetailView::makeOverviewPage() {
     }
 
     auto apply = [=](const std::vector<PerformanceSnapshot>& snapshots) {
-        const auto* latest = newestOf(snapshots);
+        const auto* latest = newestSnapshot(snapshots);
         updateCPUSummaryCard(*cpu, latest, false);
         applyCardTexts(*gpu, gpuCardTexts(latest));
         applyCardTexts(*memory, memoryCardTexts(latest));

@@ -14,36 +14,6 @@ namespace {
 namespace Palette = PerformancePalette;
 constexpr const char* waiting = "Waiting";
 
-const PerformanceSnapshot* newest(const PerformanceSnapshots& snapshots) {
-    return snapshots.empty() ? nullptr : &snapshots.back();
-}
-
-std::optional<std::string> joinedParts(const std::vector<std::string>& parts) {
-    if (parts.empty()) {
-        return std::nullopt;
-    }
-    std::string line;
-    for (const auto& part : parts) {
-        line += (line.empty() ? "" : " / ") + part;
-    }
-    return line;
-}
-
-std::vector<std::optional<double>>
-seriesOf(const PerformanceSnapshots& snapshots,
-         const std::function<std::optional<double>(const PerformanceSnapshot&)>& value) {
-    std::vector<std::optional<double>> series;
-    series.reserve(snapshots.size());
-    for (const auto& snapshot : snapshots) {
-        series.push_back(value(snapshot));
-    }
-    return series;
-}
-
-std::optional<double> newestElement(const std::vector<std::optional<double>>& series) {
-    return series.empty() ? std::nullopt : series.back();
-}
-
 std::optional<double> memoryUsedShare(const PerformanceSnapshot& snapshot) {
     if (snapshot.memoryTotalBytes == 0) {
         return std::nullopt;
@@ -67,15 +37,45 @@ rateHistory(const PerformanceSnapshots& snapshots, const char* primaryPrefix,
             const std::function<std::optional<double>(const PerformanceSnapshot&)>& primary,
             const std::function<std::optional<double>(const PerformanceSnapshot&)>& secondary) {
     PerformanceHistoryContent content;
-    content.primary = seriesOf(snapshots, primary);
-    content.secondary = seriesOf(snapshots, secondary);
-    content.value = primaryPrefix + formatPerformanceByteRate(newestElement(content.primary));
+    content.primary = performanceSeries(snapshots, primary);
+    content.secondary = performanceSeries(snapshots, secondary);
+    content.value = primaryPrefix + formatPerformanceByteRate(newestSeriesElement(content.primary));
     content.secondaryValue =
-        secondaryPrefix + formatPerformanceByteRate(newestElement(content.secondary));
+        secondaryPrefix + formatPerformanceByteRate(newestSeriesElement(content.secondary));
     return content;
 }
 
 } // namespace
+
+const PerformanceSnapshot* newestSnapshot(const PerformanceSnapshots& snapshots) {
+    return snapshots.empty() ? nullptr : &snapshots.back();
+}
+
+std::vector<std::optional<double>>
+performanceSeries(const PerformanceSnapshots& snapshots,
+                  const std::function<std::optional<double>(const PerformanceSnapshot&)>& value) {
+    std::vector<std::optional<double>> series;
+    series.reserve(snapshots.size());
+    for (const auto& snapshot : snapshots) {
+        series.push_back(value(snapshot));
+    }
+    return series;
+}
+
+std::optional<double> newestSeriesElement(const std::vector<std::optional<double>>& series) {
+    return series.empty() ? std::nullopt : series.back();
+}
+
+std::optional<std::string> joinedDetailParts(const std::vector<std::string>& parts) {
+    if (parts.empty()) {
+        return std::nullopt;
+    }
+    std::string line;
+    for (const auto& part : parts) {
+        line += (line.empty() ? "" : " / ") + part;
+    }
+    return line;
+}
 
 std::string cpuSummaryDetailText(const PerformanceSnapshot* snapshot, bool showsCoreCount) {
     if (!snapshot) {
@@ -116,7 +116,7 @@ std::optional<std::string> gpuHistoryDetailLine(const PerformanceSnapshot* snaps
     if (snapshot->gpuTemperatureCelsius) {
         parts.push_back("Temp " + formatPerformanceTemperature(snapshot->gpuTemperatureCelsius));
     }
-    return joinedParts(parts);
+    return joinedDetailParts(parts);
 }
 
 std::optional<std::string> memoryHistoryDetailLine(const PerformanceSnapshot* snapshot) {
@@ -139,7 +139,7 @@ std::optional<std::string> memoryHistoryDetailLine(const PerformanceSnapshot* sn
     }
     parts.push_back("Swap " +
                     formatPerformanceBytes(static_cast<double>(snapshot->memorySwapUsedBytes)));
-    return joinedParts(parts);
+    return joinedDetailParts(parts);
 }
 
 std::optional<std::string> cpuHistoryDetailLine(const PerformanceSnapshot* snapshot) {
@@ -164,7 +164,7 @@ std::optional<std::string> cpuHistoryDetailLine(const PerformanceSnapshot* snaps
     if (snapshot->cpuTemperatureCelsius) {
         parts.push_back("Temp " + formatPerformanceTemperature(snapshot->cpuTemperatureCelsius));
     }
-    return joinedParts(parts);
+    return joinedDetailParts(parts);
 }
 
 std::string gpuCoreSummaryText(const PerformanceSnapshot& snapshot) {
@@ -266,39 +266,40 @@ PerformanceCardTexts networkRateCardTexts(const PerformanceSnapshot* snapshot, b
 
 PerformanceHistoryContent cpuHistoryContent(const PerformanceSnapshots& snapshots) {
     PerformanceHistoryContent content;
-    content.primary = seriesOf(snapshots, [](const auto& s) { return s.cpuUsagePercent; });
-    content.value = formatPerformancePercent(newestElement(content.primary));
+    content.primary = performanceSeries(snapshots, [](const auto& s) { return s.cpuUsagePercent; });
+    content.value = formatPerformancePercent(newestSeriesElement(content.primary));
     content.fixedMaximum = 100;
     return content;
 }
 
 PerformanceHistoryContent cpuCoresHistoryContent(const PerformanceSnapshots& snapshots) {
     auto content = cpuHistoryContent(snapshots);
-    content.secondary =
-        seriesOf(snapshots, [](const auto& s) { return s.cpuPerformanceCoreUsagePercent; });
+    content.secondary = performanceSeries(
+        snapshots, [](const auto& s) { return s.cpuPerformanceCoreUsagePercent; });
     content.tertiary =
-        seriesOf(snapshots, [](const auto& s) { return s.cpuEfficiencyCoreUsagePercent; });
+        performanceSeries(snapshots, [](const auto& s) { return s.cpuEfficiencyCoreUsagePercent; });
     content.value = "CPU " + content.value;
-    content.secondaryValue = "P " + formatPerformancePercent(newestElement(content.secondary));
-    content.tertiaryValue = "E " + formatPerformancePercent(newestElement(content.tertiary));
-    content.annotation = cpuHistoryDetailLine(newest(snapshots));
+    content.secondaryValue =
+        "P " + formatPerformancePercent(newestSeriesElement(content.secondary));
+    content.tertiaryValue = "E " + formatPerformancePercent(newestSeriesElement(content.tertiary));
+    content.annotation = cpuHistoryDetailLine(newestSnapshot(snapshots));
     return content;
 }
 
 PerformanceHistoryContent gpuHistoryContent(const PerformanceSnapshots& snapshots) {
     PerformanceHistoryContent content;
-    content.primary = seriesOf(snapshots, [](const auto& s) { return s.gpuUsagePercent; });
-    content.value = formatPerformancePercent(newestElement(content.primary));
-    content.annotation = gpuHistoryDetailLine(newest(snapshots));
+    content.primary = performanceSeries(snapshots, [](const auto& s) { return s.gpuUsagePercent; });
+    content.value = formatPerformancePercent(newestSeriesElement(content.primary));
+    content.annotation = gpuHistoryDetailLine(newestSnapshot(snapshots));
     content.fixedMaximum = 100;
     return content;
 }
 
 PerformanceHistoryContent memoryHistoryContent(const PerformanceSnapshots& snapshots) {
     PerformanceHistoryContent content;
-    content.primary = seriesOf(snapshots, memoryUsedShare);
-    content.value = formatPerformancePercent(newestElement(content.primary));
-    content.annotation = memoryHistoryDetailLine(newest(snapshots));
+    content.primary = performanceSeries(snapshots, memoryUsedShare);
+    content.value = formatPerformancePercent(newestSeriesElement(content.primary));
+    content.annotation = memoryHistoryDetailLine(newestSnapshot(snapshots));
     content.fixedMaximum = 100;
     return content;
 }
@@ -307,7 +308,7 @@ PerformanceHistoryContent diskIOHistoryContent(const PerformanceSnapshots& snaps
     auto content = rateHistory(
         snapshots, "R ", "W ", [](const auto& s) { return s.diskReadBytesPerSecond; },
         [](const auto& s) { return s.diskWrittenBytesPerSecond; });
-    if (const auto* last = newest(snapshots); last && last->diskTemperatureCelsius) {
+    if (const auto* last = newestSnapshot(snapshots); last && last->diskTemperatureCelsius) {
         content.annotation = "Temp " + formatPerformanceTemperature(last->diskTemperatureCelsius);
     }
     return content;
@@ -317,7 +318,7 @@ PerformanceHistoryContent networkHistoryContent(const PerformanceSnapshots& snap
     auto content = rateHistory(
         snapshots, "D ", "U ", [](const auto& s) { return s.receivedBytesPerSecond; },
         [](const auto& s) { return s.sentBytesPerSecond; });
-    if (const auto* last = newest(snapshots); last && last->networkInterface) {
+    if (const auto* last = newestSnapshot(snapshots); last && last->networkInterface) {
         const auto& interface = *last->networkInterface;
         content.annotation =
             formatNetworkInterfaceSummary(interface.name, interface.ipv4, interface.isVPNActive);

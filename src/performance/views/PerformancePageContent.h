@@ -4,6 +4,7 @@
 #include "performance/views/PerformanceBreakdownItem.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,16 @@ PerformanceCardTexts memoryBreakdownCardTexts(const PerformanceSnapshot* snapsho
 PerformanceCardTexts networkRateCardTexts(const PerformanceSnapshot* snapshot, bool received);
 
 using PerformanceSnapshots = std::vector<PerformanceSnapshot>;
+// The newest snapshot of a list, null for none.
+const PerformanceSnapshot* newestSnapshot(const PerformanceSnapshots& snapshots);
+// One element per snapshot, in order.
+std::vector<std::optional<double>>
+performanceSeries(const PerformanceSnapshots& snapshots,
+                  const std::function<std::optional<double>(const PerformanceSnapshot&)>& value);
+std::optional<double> newestSeriesElement(const std::vector<std::optional<double>>& series);
+// A detail line's parts joined with " / "; none without parts.
+std::optional<std::string> joinedDetailParts(const std::vector<std::string>& parts);
+
 PerformanceHistoryContent cpuHistoryContent(const PerformanceSnapshots& snapshots);
 PerformanceHistoryContent cpuCoresHistoryContent(const PerformanceSnapshots& snapshots);
 PerformanceHistoryContent gpuHistoryContent(const PerformanceSnapshots& snapshots);

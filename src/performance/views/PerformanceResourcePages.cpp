@@ -21,10 +21,6 @@ constexpr int cardRowHeight = 86;
 constexpr int historyHeight = 150;
 constexpr int sectionGap = 10;
 
-const PerformanceSnapshot* newestOf(const std::vector<PerformanceSnapshot>& snapshots) {
-    return snapshots.empty() ? nullptr : &snapshots.back();
-}
-
 QString breakdownText(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -48,7 +44,7 @@ PerformancePagePresentation PerformanceDetailView::makeResourcePage(
 
     auto apply = [this, history, historyContent, list, rows,
                   update](const std::vector<PerformanceSnapshot>& snapshots) {
-        update(newestOf(snapshots));
+        update(newestSnapshot(snapshots));
         applyHistoryContent(*history, historyContent(snapshots));
         list->applyRows((this->*rows)(listLimit));
     };
@@ -66,7 +62,7 @@ PerformancePagePresentation PerformanceDetailView::makeResourcePage(
 }
 
 PerformancePagePresentation PerformanceDetailView::makeCPUPage() {
-    const auto* newest = newestOf(currentSnapshots_);
+    const auto* newest = newestSnapshot(currentSnapshots_);
     auto* cpu = makeCPUSummaryCard(newest, true);
     auto tertiary = Palette::performanceTealColor();
     auto* history = makeHistoryCard("CPU History", Palette::performanceCoralColor(),
@@ -79,7 +75,7 @@ PerformancePagePresentation PerformanceDetailView::makeCPUPage() {
 }
 
 PerformancePagePresentation PerformanceDetailView::makeGPUPage() {
-    const auto* newest = newestOf(currentSnapshots_);
+    const auto* newest = newestSnapshot(currentSnapshots_);
     auto* gpu = makeGPUSummaryCard(newest);
     auto* unified = makeUnifiedMemoryCard(newest);
     auto* history = makeHistoryCard("GPU History", Palette::performanceAmberColor(),
@@ -95,7 +91,7 @@ PerformancePagePresentation PerformanceDetailView::makeGPUPage() {
 }
 
 PerformancePagePresentation PerformanceDetailView::makeMemoryPage() {
-    const auto* newest = newestOf(currentSnapshots_);
+    const auto* newest = newestSnapshot(currentSnapshots_);
     auto texts = memoryBreakdownCardTexts(newest);
     auto* memory = new PerformanceMemorySummaryCardView(
         breakdownText(texts.value), breakdownText(texts.detail), makeMemoryBreakdownItems(newest));
@@ -113,7 +109,7 @@ PerformancePagePresentation PerformanceDetailView::makeMemoryPage() {
 }
 
 PerformancePagePresentation PerformanceDetailView::makeNetworkPage() {
-    const auto* newest = newestOf(currentSnapshots_);
+    const auto* newest = newestSnapshot(currentSnapshots_);
     auto* down = makeDownloadCard(newest);
     auto* up = makeUploadCard(newest);
     auto* history = makeHistoryCard("Network History", Palette::performanceGreenColor(),

@@ -1,11 +1,11 @@
 #include "performance/views/PerformanceTemperatureListView.h"
 
-#include "foundation/views/LineMetrics.h"
-#include "foundation/views/TarvelloLabel.h"
 #include "performance/sampling/PerformanceFormatting.h"
 #include "performance/views/PerformanceCardAppearance.h"
+#include "foundation/views/TarvelloLabel.h"
 #include "performance/views/PerformanceListColumns.h"
 #include "performance/views/PerformancePalette.h"
+#include "foundation/views/LineMetrics.h"
 
 #include <cmath>
 
@@ -18,10 +18,6 @@ using platform::FontWeight;
 
 constexpr double typeWidth = 72;
 constexpr double temperatureWidth = 64;
-
-double lineHeight(const TarvelloLabel& label) {
-    return std::ceil(lineMetrics(label.fontSpec()).height());
-}
 
 // Category and reading columns shared by the header and the rows.
 struct Columns {
@@ -37,14 +33,14 @@ class TemperatureRowView final : public PerformanceInsetRoundedView,
 public:
     explicit TemperatureRowView(const PerformanceTemperatureSensorSnapshot& sensor)
         : nameLabel_(makeTarvelloLabel(QString::fromStdString(sensor.name),
-                                       platform::systemFont(12, FontWeight::semibold),
-                                       Palette::performanceLabelColor(), this)),
+                                          platform::systemFont(12, FontWeight::semibold),
+                                          Palette::performanceLabelColor(), this)),
           identifierLabel_(makeTarvelloLabel(
               QString::fromStdString(temperatureSensorIdentifierText(sensor.identifier)),
               platform::systemFont(9), Palette::performanceTertiaryLabelColor(), this)),
           categoryLabel_(makeTarvelloLabel(QString::fromStdString(sensor.category),
-                                           platform::systemFont(10, FontWeight::medium),
-                                           Palette::performanceSecondaryLabelColor(), this)),
+                                              platform::systemFont(10, FontWeight::medium),
+                                              Palette::performanceSecondaryLabelColor(), this)),
           valueLabel_(makeTarvelloLabel(
               QString::fromStdString(formatPerformanceTemperature(sensor.temperatureCelsius)),
               platform::monospacedDigitSystemFont(12, FontWeight::semibold),
@@ -68,17 +64,17 @@ protected:
         PerformanceInsetRoundedView::resizeEvent(event);
         Columns columns(width());
         auto rowHeight = static_cast<double>(height());
-        auto nameHeight = lineHeight(*nameLabel_);
-        auto identifierHeight = lineHeight(*identifierLabel_);
+        auto nameHeight = listLineHeight(*nameLabel_);
+        auto identifierHeight = listLineHeight(*identifierLabel_);
         auto stackTop = (rowHeight - nameHeight - 1 - identifierHeight) / 2;
         auto stackWidth = std::max(columns.typeX - 12 - 10, 0.0);
         nameLabel_->setGeometry(QRectF(10, stackTop, stackWidth, nameHeight).toAlignedRect());
         identifierLabel_->setGeometry(
             QRectF(10, stackTop + nameHeight + 1, stackWidth, identifierHeight).toAlignedRect());
         placeListColumn(*categoryLabel_, columns.typeX, typeWidth, rowHeight,
-                        lineHeight(*categoryLabel_));
+                        listLineHeight(*categoryLabel_));
         placeListColumn(*valueLabel_, columns.temperatureX, temperatureWidth, rowHeight,
-                        lineHeight(*valueLabel_));
+                        listLineHeight(*valueLabel_));
     }
 
 private:
@@ -90,7 +86,7 @@ private:
 
 TarvelloLabel* makeHeading(const char* text, Qt::Alignment alignment, QWidget* parent) {
     auto* label = makeTarvelloLabel(text, platform::systemFont(10, FontWeight::semibold),
-                                    Palette::performanceSecondaryLabelColor(), parent);
+                                       Palette::performanceSecondaryLabelColor(), parent);
     label->setAlignment(alignment | Qt::AlignVCenter);
     return label;
 }
@@ -104,7 +100,7 @@ std::string temperatureSensorIdentifierText(const std::string& identifier) {
 PerformanceTemperatureListView::PerformanceTemperatureListView(QWidget* parent)
     : PerformanceScrollingListView(parent),
       sensorHeading_(makeTarvelloLabel("Sensor", platform::systemFont(12, FontWeight::semibold),
-                                       Palette::performanceLabelColor(), &headerView())),
+                                          Palette::performanceLabelColor(), &headerView())),
       typeHeading_(makeHeading("Type", Qt::AlignLeft, &headerView())),
       temperatureHeading_(makeHeading("Temp", Qt::AlignRight, &headerView())) {}
 
@@ -112,10 +108,10 @@ void PerformanceTemperatureListView::layOutHeader() {
     Columns columns(headerView().width());
     auto height = static_cast<double>(headerView().height());
     placeListColumn(*sensorHeading_, 10, columns.typeX - 12 - 10, height,
-                    lineHeight(*sensorHeading_));
-    placeListColumn(*typeHeading_, columns.typeX, typeWidth, height, lineHeight(*typeHeading_));
+                    listLineHeight(*sensorHeading_));
+    placeListColumn(*typeHeading_, columns.typeX, typeWidth, height, listLineHeight(*typeHeading_));
     placeListColumn(*temperatureHeading_, columns.temperatureX, temperatureWidth, height,
-                    lineHeight(*temperatureHeading_));
+                    listLineHeight(*temperatureHeading_));
 }
 
 QPointF PerformanceTemperatureListView::applySensors(

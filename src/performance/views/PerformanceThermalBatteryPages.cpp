@@ -28,10 +28,6 @@ constexpr int thermalGap = 10;
 constexpr int batteryGap = 8;
 constexpr int detailsInset = 4;
 
-const PerformanceSnapshot* newestOf(const std::vector<PerformanceSnapshot>& snapshots) {
-    return snapshots.empty() ? nullptr : &snapshots.back();
-}
-
 using CardTexts = PerformanceCardTexts (*)(const PerformanceSnapshot*);
 
 PerformanceSummaryCardView* makeTextCard(const QString& title, const platform::DynamicColor& accent,
@@ -72,7 +68,7 @@ private:
 } // namespace
 
 PerformancePagePresentation PerformanceDetailView::makeThermalPage() {
-    const auto* newest = newestOf(currentSnapshots_);
+    const auto* newest = newestSnapshot(currentSnapshots_);
     struct Card {
         const char* title;
         const platform::DynamicColor& accent;
@@ -103,7 +99,7 @@ PerformancePagePresentation PerformanceDetailView::makeThermalPage() {
 
     auto apply = [kinds, cards, history,
                   sensors](const std::vector<PerformanceSnapshot>& snapshots) {
-        const auto* latest = newestOf(snapshots);
+        const auto* latest = newestSnapshot(snapshots);
         for (std::size_t index = 0; index < kinds.size(); ++index) {
             applyCardTexts(*cards[index], kinds[index].texts(latest));
         }
@@ -123,7 +119,7 @@ PerformancePagePresentation PerformanceDetailView::makeThermalPage() {
 }
 
 PerformancePagePresentation PerformanceDetailView::makeBatteryPage() {
-    const auto* newest = newestOf(currentSnapshots_);
+    const auto* newest = newestSnapshot(currentSnapshots_);
     auto* charge =
         makeTextCard("Charge", Palette::performanceGreenColor(), 30, newest, chargeCardTexts);
     auto* time =
@@ -148,7 +144,7 @@ PerformancePagePresentation PerformanceDetailView::makeBatteryPage() {
 
     auto apply = [charge, time, details, history, devices,
                   page](const std::vector<PerformanceSnapshot>& snapshots) {
-        const auto* latest = newestOf(snapshots);
+        const auto* latest = newestSnapshot(snapshots);
         applyCardTexts(*charge, chargeCardTexts(latest));
         applyCardTexts(*time, batteryTimeCardTexts(latest));
         details->apply(batteryDetailsText(latest));

@@ -15,21 +15,6 @@ constexpr const char* waiting = "Waiting";
 const PerformanceCardTexts waitingTexts{"--", waiting};
 const PerformanceCardTexts noBatteryTexts{"--", "No battery"};
 
-std::vector<std::optional<double>>
-seriesOf(const PerformanceSnapshots& snapshots,
-         std::optional<double> (*value)(const PerformanceSnapshot&)) {
-    std::vector<std::optional<double>> series;
-    series.reserve(snapshots.size());
-    for (const auto& snapshot : snapshots) {
-        series.push_back(value(snapshot));
-    }
-    return series;
-}
-
-std::optional<double> newestElement(const std::vector<std::optional<double>>& series) {
-    return series.empty() ? std::nullopt : series.back();
-}
-
 std::optional<double> batteryPercentage(const PerformanceSnapshot& snapshot) {
     return snapshot.battery ? snapshot.battery->percentage : std::nullopt;
 }
@@ -174,32 +159,25 @@ std::optional<std::string> batteryDetailsText(const PerformanceSnapshot* snapsho
     if (battery.condition && !battery.condition->empty()) {
         parts.push_back(*battery.condition);
     }
-    if (parts.empty()) {
-        return std::nullopt;
-    }
-    std::string line;
-    for (const auto& part : parts) {
-        line += (line.empty() ? "" : " / ") + part;
-    }
-    return line;
+    return joinedDetailParts(parts);
 }
 
 PerformanceHistoryContent thermalHistoryContent(const PerformanceSnapshots& snapshots) {
     PerformanceHistoryContent content;
-    content.primary = seriesOf(
+    content.primary = performanceSeries(
         snapshots, [](const PerformanceSnapshot& s) { return s.maximumTemperatureCelsius; });
-    content.secondary = seriesOf(
+    content.secondary = performanceSeries(
         snapshots, [](const PerformanceSnapshot& s) { return s.averageTemperatureCelsius; });
-    content.value = "Max " + formatPerformanceTemperature(newestElement(content.primary));
+    content.value = "Max " + formatPerformanceTemperature(newestSeriesElement(content.primary));
     content.secondaryValue =
-        "Avg " + formatPerformanceTemperature(newestElement(content.secondary));
+        "Avg " + formatPerformanceTemperature(newestSeriesElement(content.secondary));
     return content;
 }
 
 PerformanceHistoryContent chargeHistoryContent(const PerformanceSnapshots& snapshots) {
     PerformanceHistoryContent content;
-    content.primary = seriesOf(snapshots, batteryPercentage);
-    content.value = formatPerformancePercent(newestElement(content.primary));
+    content.primary = performanceSeries(snapshots, batteryPercentage);
+    content.value = formatPerformancePercent(newestSeriesElement(content.primary));
     content.fixedMaximum = 100;
     return content;
 }

@@ -247,6 +247,7 @@ LinuxProcessSampling::sampleProcesses(platform::Date date,
     if (includeGPU) {
         gpuTimes = readProcessGPUTimes(date, targets, stats);
     }
+    processes.reserve(targets.size());
     for (const auto& target : targets) {
         auto found = stats.find(target.processIdentifier);
         if (found == stats.end()) {

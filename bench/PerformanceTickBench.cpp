@@ -1,0 +1,109 @@
+// The performance monitor's tick as the program runs it: the timer on the sampling queue, the
+// sample of this machine, the derivation, the hop to the main thread through the toolkit's event
+// loop, and a bar widget's update and repaint in a shown window. Each iteration is one tick; its
+// time is the CPU time of the whole process (every thread) from one delivery to the next.
+#include "performance/sampling/PerformanceMonitor.h"
+#include "performance/sampling/SystemPerformanceSampler.h"
+#include "performance/sampling/configuration/PerformanceBarConfiguration.h"
+#include "performance/sampling/linux/LinuxPerformanceSources.h"
+#include "performance/views/PerformanceDisplayView.h"
+#include "platform/core/RealScheduler.h"
+#include "platform/core/ServiceSlot.h"
+#include "platform/linux/LinuxSystemFileReader.h"
+#include "platform/ui/MainQueueBridge.h"
+#include "platform/ui/OffscreenApplication.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+namespace {
+
+using namespace tarvello;
+
+double processCPUSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Counts deliveries beside the widget, so the bench knows when a tick has ended.
+class TickCounter final : public PerformanceMonitorObserving {
+public:
+    void performanceMonitorDidUpdate(PerformanceMonitor&, const PerformanceSnapshot&) override {
+        ++ticks;
+        if (loop) {
+            loop->quit();
+        }
+    }
+    int ticks = 0;
+    QEventLoop* loop = nullptr;
+};
+
+void waitForTick(TickCounter& counter) {
+    QEventLoop loop;
+    counter.loop = &loop;
+    // Far longer than a tick: a machine that gives no sample ends the wait.
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    counter.loop = nullptr;
+}
+
+void tickWith(benchmark::State& state, PerformanceSamplingOptions options) {
+    platform::ensureApplication();
+    auto scheduler = std::make_shared<platform::RealScheduler>();
+    platform::ScopedServiceOverride<platform::Scheduler> installedScheduler(scheduler);
+    platform::MainQueueBridge bridge(scheduler);
+    installLinuxPerformanceSources();
+    auto monitor = PerformanceMonitor::make(SystemPerformanceSampler::makeForThisMachine());
+    platform::ScopedServiceOverride<PerformanceMonitor> installedMonitor(monitor);
+
+    QWidget window;
+    window.resize(400, 28);
+    auto* view = new PerformanceDisplayView(&window);
+    view->resize(static_cast<int>(view->preferredWidth()), 24);
+    window.show();
+    auto counter = std::make_shared<TickCounter>();
+    monitor->addObserver(counter, options);
+    monitor->setRuntimeActive(true);
+    waitForTick(*counter); // the first sample has no previous one to derive from
+    waitForTick(*counter);
+
+    auto opens = platform::LinuxSystemFileReader::totalOpenCount();
+    for (auto _ : state) {
+        auto before = processCPUSeconds();
+        auto ticks = counter->ticks;
+        waitForTick(*counter);
+        if (counter->ticks == ticks) {
+            state.SkipWithError("this machine gave no sample");
+            break;
+        }
+        state.SetIterationTime(processCPUSeconds() - before);
+    }
+    state.counters["opens_per_tick"] = benchmark::Counter(
+        static_cast<double>(platform::LinuxSystemFileReader::totalOpenCount() - opens) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+    monitor->removeObserver(counter.get());
+    delete view;
+}
+
+// The bar with its default metrics and nothing else open: the program's usual state.
+void BM_DefaultTickProcessCPU(benchmark::State& state) {
+    tickWith(state, PerformanceBarConfiguration::makeDefault().samplingOptions());
+}
+BENCHMARK(BM_DefaultTickProcessCPU)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(8)
+    ->Repetitions(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
