@@ -1,13 +1,13 @@
 #include "performance/views/PerformanceBluetoothDeviceListView.h"
 
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
+#include "foundation/views/LineMetrics.h"
+#include "foundation/views/SymbolView.h"
+#include "foundation/views/TarvelloLabel.h"
 #include "performance/sampling/PerformanceFormatting.h"
 #include "performance/views/PerformanceCardAppearance.h"
-#include "foundation/views/TarvelloLabel.h"
 #include "performance/views/PerformanceListColumns.h"
 #include "performance/views/PerformancePalette.h"
-#include "foundation/views/SymbolView.h"
-#include "foundation/views/LineMetrics.h"
 #include "platform/ui/SymbolImage.h"
 
 #include <algorithm>
@@ -33,8 +33,8 @@ public:
     explicit BluetoothDeviceRowView(const PerformanceBluetoothDeviceSnapshot& device)
         : device_(device), iconView_(new SymbolView(this)),
           nameLabel_(makeTarvelloLabel(QString::fromStdString(device.name),
-                                          platform::systemFont(12, FontWeight::semibold),
-                                          Palette::performanceLabelColor(), this)),
+                                       platform::systemFont(12, FontWeight::semibold),
+                                       Palette::performanceLabelColor(), this)),
           valueLabel_(makeTarvelloLabel(
               QString::fromStdString(formatPerformancePercent(device.batteryPercent)),
               platform::monospacedDigitSystemFont(12, FontWeight::semibold),
@@ -118,10 +118,9 @@ const platform::DynamicColor& bluetoothBatteryColor(double percent) {
 PerformanceBluetoothDeviceListView::PerformanceBluetoothDeviceListView(QWidget* parent)
     : PerformanceScrollingListView(parent),
       deviceHeading_(makeTarvelloLabel("Device", platform::systemFont(12, FontWeight::semibold),
-                                          Palette::performanceLabelColor(), &headerView())),
-      batteryHeading_(
-          makeTarvelloLabel("Battery", platform::systemFont(10, FontWeight::semibold),
-                               Palette::performanceSecondaryLabelColor(), &headerView())) {
+                                       Palette::performanceLabelColor(), &headerView())),
+      batteryHeading_(makeTarvelloLabel("Battery", platform::systemFont(10, FontWeight::semibold),
+                                        Palette::performanceSecondaryLabelColor(), &headerView())) {
     batteryHeading_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 

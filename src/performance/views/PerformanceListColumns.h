@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/views/TarvelloLabel.h"
 #include "foundation/views/LineMetrics.h"
+#include "foundation/views/TarvelloLabel.h"
 
 #include <QRectF>
 #include <QWidget>

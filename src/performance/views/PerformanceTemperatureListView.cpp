@@ -1,11 +1,11 @@
 #include "performance/views/PerformanceTemperatureListView.h"
 
+#include "foundation/views/LineMetrics.h"
+#include "foundation/views/TarvelloLabel.h"
 #include "performance/sampling/PerformanceFormatting.h"
 #include "performance/views/PerformanceCardAppearance.h"
-#include "foundation/views/TarvelloLabel.h"
 #include "performance/views/PerformanceListColumns.h"
 #include "performance/views/PerformancePalette.h"
-#include "foundation/views/LineMetrics.h"
 
 #include <cmath>
 
@@ -33,14 +33,14 @@ class TemperatureRowView final : public PerformanceInsetRoundedView,
 public:
     explicit TemperatureRowView(const PerformanceTemperatureSensorSnapshot& sensor)
         : nameLabel_(makeTarvelloLabel(QString::fromStdString(sensor.name),
-                                          platform::systemFont(12, FontWeight::semibold),
-                                          Palette::performanceLabelColor(), this)),
+                                       platform::systemFont(12, FontWeight::semibold),
+                                       Palette::performanceLabelColor(), this)),
           identifierLabel_(makeTarvelloLabel(
               QString::fromStdString(temperatureSensorIdentifierText(sensor.identifier)),
               platform::systemFont(9), Palette::performanceTertiaryLabelColor(), this)),
           categoryLabel_(makeTarvelloLabel(QString::fromStdString(sensor.category),
-                                              platform::systemFont(10, FontWeight::medium),
-                                              Palette::performanceSecondaryLabelColor(), this)),
+                                           platform::systemFont(10, FontWeight::medium),
+                                           Palette::performanceSecondaryLabelColor(), this)),
           valueLabel_(makeTarvelloLabel(
               QString::fromStdString(formatPerformanceTemperature(sensor.temperatureCelsius)),
               platform::monospacedDigitSystemFont(12, FontWeight::semibold),
@@ -86,7 +86,7 @@ private:
 
 TarvelloLabel* makeHeading(const char* text, Qt::Alignment alignment, QWidget* parent) {
     auto* label = makeTarvelloLabel(text, platform::systemFont(10, FontWeight::semibold),
-                                       Palette::performanceSecondaryLabelColor(), parent);
+                                    Palette::performanceSecondaryLabelColor(), parent);
     label->setAlignment(alignment | Qt::AlignVCenter);
     return label;
 }
@@ -100,7 +100,7 @@ std::string temperatureSensorIdentifierText(const std::string& identifier) {
 PerformanceTemperatureListView::PerformanceTemperatureListView(QWidget* parent)
     : PerformanceScrollingListView(parent),
       sensorHeading_(makeTarvelloLabel("Sensor", platform::systemFont(12, FontWeight::semibold),
-                                          Palette::performanceLabelColor(), &headerView())),
+                                       Palette::performanceLabelColor(), &headerView())),
       typeHeading_(makeHeading("Type", Qt::AlignLeft, &headerView())),
       temperatureHeading_(makeHeading("Temp", Qt::AlignRight, &headerView())) {}
 

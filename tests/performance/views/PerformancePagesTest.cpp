@@ -236,16 +236,9 @@ protected:
         return view;
     }
 
-    // Not every view declares its type to the toolkit, so the search casts itself.
     template <class View>
     static std::vector<View*> all(const PerformanceDetailView& view) {
-        std::vector<View*> found;
-        for (auto* child : view.currentPage()->view->findChildren<QWidget*>()) {
-            if (auto* match = dynamic_cast<View*>(child)) {
-                found.push_back(match);
-            }
-        }
-        return found;
+        return descendants<View>(*view.currentPage()->view);
     }
 };
 

@@ -1,10 +1,10 @@
 #include "PerformanceViewsTesting.h"
+#include "foundation/views/TarvelloLabel.h"
 #include "performance/sampling/PerformanceDemoFixtures.h"
 #include "performance/views/PerformanceBluetoothDeviceListView.h"
 #include "performance/views/PerformanceDetailView.h"
 #include "performance/views/PerformanceGraphCardView.h"
 #include "performance/views/PerformanceGraphView.h"
-#include "foundation/views/TarvelloLabel.h"
 #include "performance/views/PerformancePagePresentation.h"
 #include "performance/views/PerformancePalette.h"
 #include "performance/views/PerformanceSummaryCardView.h"
@@ -216,13 +216,7 @@ protected:
 
     template <class View>
     static std::vector<View*> all(const PerformanceDetailView& view) {
-        std::vector<View*> found;
-        for (auto* child : view.currentPage()->view->findChildren<QWidget*>()) {
-            if (auto* match = dynamic_cast<View*>(child)) {
-                found.push_back(match);
-            }
-        }
-        return found;
+        return descendants<View>(*view.currentPage()->view);
     }
 
     static std::vector<std::string>

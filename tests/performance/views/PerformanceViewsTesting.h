@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tarvello::testing {
 
@@ -42,6 +43,19 @@ protected:
                     (file + "-" + name(appearance) + ".png");
         EXPECT_TRUE(platform::writeWidgetPng(view, path, 2, background)) << path;
         return platform::renderWidget(view, 1, background);
+    }
+
+    // Every view of type `View` below `root`. Not every view declares its type to the toolkit, so
+    // the search casts itself.
+    template <class View>
+    static std::vector<View*> descendants(const QWidget& root) {
+        std::vector<View*> found;
+        for (auto* child : root.findChildren<QWidget*>()) {
+            if (auto* match = dynamic_cast<View*>(child)) {
+                found.push_back(match);
+            }
+        }
+        return found;
     }
 
     // Lays the widget out at `size` as a shown window would, without a display.
