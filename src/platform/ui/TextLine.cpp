@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace tarvello::platform {
 
@@ -21,9 +22,26 @@ FontSpec layoutFont(const AttributedText& text) {
     return text.font.value_or(systemFont(12));
 }
 
-QRawFont scaledRawFont(QRawFont font, double factor) {
-    font.setPixelSize(font.pixelSize() * factor);
-    return font;
+// Resizing a raw font makes a new font engine, and every engine rasterises its glyphs anew:
+// lines of one font and size share one scaled font, so a label whose text changes draws from
+// glyphs already drawn. Each thread keeps its own, as raw fonts are not shared across threads.
+QRawFont scaledRawFont(const QRawFont& font, double pixelSize) {
+    struct Scaled {
+        QRawFont source;
+        double pixelSize;
+        QRawFont font;
+    };
+    thread_local std::vector<Scaled> scaled;
+    auto found = std::find_if(scaled.begin(), scaled.end(), [&](const Scaled& entry) {
+        return entry.pixelSize == pixelSize && entry.source == font;
+    });
+    if (found != scaled.end()) {
+        return found->font;
+    }
+    auto resized = font;
+    resized.setPixelSize(pixelSize);
+    scaled.push_back({font, pixelSize, resized});
+    return resized;
 }
 
 } // namespace
@@ -48,7 +66,7 @@ TextLine::TextLine(AttributedText text) : text_(std::move(text)) {
             position = QPointF(position.x(), position.y() - line.ascent()) * factor;
         }
         run.setPositions(positions);
-        run.setRawFont(scaledRawFont(run.rawFont(), factor));
+        run.setRawFont(scaledRawFont(run.rawFont(), run.rawFont().pixelSize() * factor));
         runs_.append(run);
     }
     if (font.monospacedDigits) {

@@ -51,6 +51,18 @@ TEST_F(FontsTest, PointSizeIsPixelSizeWhateverTheScreen) {
     EXPECT_LT(line.capHeight(), 8.5);
 }
 
+// Each resized font is a font engine of its own, whose glyphs are drawn anew: a label whose
+// text changes must keep drawing with the engine it already used.
+TEST_F(FontsTest, LinesOfOneFontAndSizeShareOneScaledFont) {
+    auto font = [](const TextLine& line) { return line.glyphRuns().front().rawFont(); };
+    TextLine first({"41%", systemFont(12, FontWeight::semibold), {}});
+    TextLine second({"42%", systemFont(12, FontWeight::semibold), {}});
+    TextLine larger({"41%", systemFont(13, FontWeight::semibold), {}});
+    EXPECT_TRUE(font(first) == font(second));
+    EXPECT_FALSE(font(first) == font(larger));
+    EXPECT_DOUBLE_EQ(font(larger).pixelSize(), 13);
+}
+
 TEST_F(FontsTest, MonospacedDigitsHaveOneAdvanceAndOtherTextKeepsItsOwn) {
     auto tabular = monospacedDigitSystemFont(10, FontWeight::bold);
     auto proportional = systemFont(10, FontWeight::bold);
