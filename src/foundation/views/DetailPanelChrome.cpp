@@ -3,11 +3,13 @@
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "platform/ui/AppearancePalettes.h"
+#include "platform/ui/CachedPainting.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <vector>
 
 namespace tarvello {
 
@@ -24,6 +26,17 @@ DetailPanelChrome DetailPanelChrome::resolved(const platform::DynamicColor& chro
 void DetailPanelChrome::paint(QPainter& painter, const QRectF& bounds) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    std::vector<double> look;
+    for (const auto& color : {glassTint, toneOverlay, border, chromeStroke}) {
+        look.insert(look.end(), {color.red, color.green, color.blue, color.alpha});
+    }
+    platform::paintCached(
+        painter, bounds, std::move(look),
+        [this](QPainter& painter, const QRectF& bounds) { paintShape(painter, bounds); });
+    painter.restore();
+}
+
+void DetailPanelChrome::paintShape(QPainter& painter, const QRectF& bounds) const {
     QPainterPath shape;
     shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
     painter.fillPath(shape, platform::toQColor(glassTint));
@@ -38,7 +51,6 @@ void DetailPanelChrome::paint(QPainter& painter, const QRectF& bounds) const {
     QPainterPath stroke;
     stroke.addRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), radius, radius);
     painter.strokePath(stroke, QPen(platform::toQColor(chromeStroke), chromeLineWidth));
-    painter.restore();
 }
 
 } // namespace tarvello

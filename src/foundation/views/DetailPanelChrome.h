@@ -24,6 +24,9 @@ struct DetailPanelChrome {
     static DetailPanelChrome resolved(const platform::DynamicColor& chromeStroke,
                                       platform::Appearance appearance);
     void paint(QPainter& painter, const QRectF& bounds) const;
+
+private:
+    void paintShape(QPainter& painter, const QRectF& bounds) const;
 };
 
 } // namespace tarvello

@@ -1,6 +1,7 @@
 #include "foundation/views/InsetRoundedView.h"
 
 #include "platform/ui/AppearancePalettes.h"
+#include "platform/ui/CachedPainting.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -47,7 +48,17 @@ void InsetRoundedView::setStrokeWidth(double width) {
 void InsetRoundedView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QRectF bounds(rect());
+    auto fill = fillColor_.value_or(platform::RGBAColor{0, 0, 0, 0});
+    auto stroke = strokeColor_.value_or(platform::RGBAColor{0, 0, 0, 0});
+    // Rows and cards of one look share one drawing.
+    platform::paintCached(
+        painter, QRectF(rect()),
+        {fill.red, fill.green, fill.blue, fill.alpha, stroke.red, stroke.green, stroke.blue,
+         stroke.alpha, cornerRadius_, strokeInset_, strokeWidth_},
+        [this](QPainter& painter, const QRectF& bounds) { paintShape(painter, bounds); });
+}
+
+void InsetRoundedView::paintShape(QPainter& painter, const QRectF& bounds) const {
     if (fillColor_) {
         QPainterPath fill;
         fill.addRoundedRect(bounds, cornerRadius_, cornerRadius_);

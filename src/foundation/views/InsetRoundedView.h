@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace tarvello {
 
 // The base of the cards, lists and rows of the detail panels: a rounded fill with an outline
@@ -33,6 +35,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintShape(QPainter& painter, const QRectF& bounds) const;
+
     std::optional<platform::RGBAColor> fillColor_;
     std::optional<platform::RGBAColor> strokeColor_;
     double cornerRadius_ = 16;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QRectF>
+
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+namespace tarvello::platform {
+
+// Paints `paint` into `bounds` through a kept image of the same drawing, so shapes that look
+// the same from one repaint to the next (card backgrounds, panel chrome) are rasterised once for
+// each size and scale and then only copied. `look` holds every value the drawing depends on
+// besides the size. Where the painter's transform is more than a whole-pixel move and an even
+// scale, or it paints at part opacity or in another mode, the drawing is painted directly. Main
+// thread only.
+void paintCached(QPainter& painter, const QRectF& bounds, std::vector<double> look,
+                 const std::function<void(QPainter&, const QRectF&)>& paint);
+
+} // namespace tarvello::platform
