@@ -65,14 +65,18 @@ void BM_HundredSensorsApplied(benchmark::State& state) {
     list.resize(420, 300);
     list.setAttribute(Qt::WA_DontShowOnScreen);
     list.show();
-    std::vector<PerformanceTemperatureSensorSnapshot> sensors;
+    // Two readings of the same sensors, so every reading changes on each apply.
+    std::vector<PerformanceTemperatureSensorSnapshot> readings[2];
     for (int index = 0; index < 100; ++index) {
-        sensors.push_back({"hwmon" + std::to_string(index) + "#temp1",
-                           "Sensor " + std::to_string(index), index % 3 ? "CPU" : "Storage",
-                           40.0 + index % 30});
+        for (int reading = 0; reading < 2; ++reading) {
+            readings[reading].push_back(
+                {"hwmon" + std::to_string(index) + "#temp1", "Sensor " + std::to_string(index),
+                 index % 3 ? "CPU" : "Storage", 40.0 + index % 30 + reading * 0.3});
+        }
     }
+    std::size_t step = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(list.applySensors(sensors));
+        benchmark::DoNotOptimize(list.applySensors(readings[++step % 2]));
     }
 }
 BENCHMARK(BM_HundredSensorsApplied)

@@ -92,7 +92,9 @@ QPointF PerformanceScrollingListView::replaceRows(const std::vector<QWidget*>& r
     auto saved = resetScroll ? 0.0 : storedScrollOrigin_.y();
     isApplyingRows_ = true;
     while (auto* item = rowLayout_->takeAt(0)) {
-        delete item->widget();
+        if (std::find(rows.begin(), rows.end(), item->widget()) == rows.end()) {
+            delete item->widget();
+        }
         delete item;
     }
     for (auto* row : rows) {

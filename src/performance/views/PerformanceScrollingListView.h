@@ -32,7 +32,7 @@ protected:
     explicit PerformanceScrollingListView(QWidget* parent = nullptr);
 
     // Replaces every row with `rows` (parented here), keeping the scroll position unless
-    // `resetScroll`; returns the origin it applied.
+    // `resetScroll`; returns the origin it applied. Rows shown before and listed again stay.
     QPointF replaceRows(const std::vector<QWidget*>& rows, bool resetScroll);
     // A row of `height` holding `text` centred, 10 points in from each side.
     static QWidget* makeEmptyRow(const QString& text, int height,

@@ -32,25 +32,32 @@ class TemperatureRowView final : public PerformanceInsetRoundedView,
                                  public PerformanceAppearanceRefreshable {
 public:
     explicit TemperatureRowView(const PerformanceTemperatureSensorSnapshot& sensor)
-        : nameLabel_(makeTarvelloLabel(QString::fromStdString(sensor.name),
-                                       platform::systemFont(12, FontWeight::semibold),
+        : nameLabel_(makeTarvelloLabel({}, platform::systemFont(12, FontWeight::semibold),
                                        Palette::performanceLabelColor(), this)),
-          identifierLabel_(makeTarvelloLabel(
-              QString::fromStdString(temperatureSensorIdentifierText(sensor.identifier)),
-              platform::systemFont(9), Palette::performanceTertiaryLabelColor(), this)),
-          categoryLabel_(makeTarvelloLabel(QString::fromStdString(sensor.category),
-                                           platform::systemFont(10, FontWeight::medium),
+          identifierLabel_(makeTarvelloLabel({}, platform::systemFont(9),
+                                             Palette::performanceTertiaryLabelColor(), this)),
+          categoryLabel_(makeTarvelloLabel({}, platform::systemFont(10, FontWeight::medium),
                                            Palette::performanceSecondaryLabelColor(), this)),
-          valueLabel_(makeTarvelloLabel(
-              QString::fromStdString(formatPerformanceTemperature(sensor.temperatureCelsius)),
-              platform::monospacedDigitSystemFont(12, FontWeight::semibold),
-              Palette::performanceRedColor(), this)) {
+          valueLabel_(
+              makeTarvelloLabel({}, platform::monospacedDigitSystemFont(12, FontWeight::semibold),
+                                Palette::performanceRedColor(), this)) {
         setCornerRadius(10);
         setStrokeInset(1);
         applyPerformanceRowAppearance(*this);
         setFixedHeight(PerformanceTemperatureListView::rowHeight);
         categoryLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         valueLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setSensor(sensor);
+    }
+
+    // Only texts that changed are set again, so a steady sensor costs nothing.
+    void setSensor(const PerformanceTemperatureSensorSnapshot& sensor) {
+        nameLabel_->setText(QString::fromStdString(sensor.name));
+        identifierLabel_->setText(
+            QString::fromStdString(temperatureSensorIdentifierText(sensor.identifier)));
+        categoryLabel_->setText(QString::fromStdString(sensor.category));
+        valueLabel_->setText(
+            QString::fromStdString(formatPerformanceTemperature(sensor.temperatureCelsius)));
     }
 
     void refreshAppearance() override {
@@ -116,9 +123,21 @@ void PerformanceTemperatureListView::layOutHeader() {
 
 QPointF PerformanceTemperatureListView::applySensors(
     const std::vector<PerformanceTemperatureSensorSnapshot>& sensors) {
+    // Rows already shown take the new sensors in order; only missing ones are made.
+    std::vector<TemperatureRowView*> shown;
+    for (auto* row : this->rows()) {
+        if (auto* sensorRow = dynamic_cast<TemperatureRowView*>(row)) {
+            shown.push_back(sensorRow);
+        }
+    }
     std::vector<QWidget*> rows;
-    for (const auto& sensor : sensors) {
-        rows.push_back(new TemperatureRowView(sensor));
+    for (std::size_t index = 0; index < sensors.size(); ++index) {
+        if (index < shown.size()) {
+            shown[index]->setSensor(sensors[index]);
+            rows.push_back(shown[index]);
+        } else {
+            rows.push_back(new TemperatureRowView(sensors[index]));
+        }
     }
     if (rows.empty()) {
         rows.push_back(makeEmptyRow("No hardware temperature sensors exposed", rowHeight));

@@ -332,10 +332,14 @@ TEST_F(PerformanceThermalBatteryPagesTest, ListsKeepTheirScrollPosition) {
         return deviceList.apply({devices.begin(), devices.begin() + count});
     });
 
-    // The readings: red whatever the value, "--" when not finite, empty lists say so.
+    // The readings: red whatever the value, "--" when not finite, empty lists say so. Rows
+    // already shown take the new sensors' texts.
+    auto* firstRow = sensorList.rows()[0];
     auto nan = std::numeric_limits<double>::quiet_NaN();
     sensorList.applySensors(
         {sensor("Hot", "CPU", 100.04), sensor("Warm", "CPU", 99.94), sensor("Cold", "CPU", nan)});
+    EXPECT_EQ(sensorList.rows()[0], firstRow);
+    EXPECT_EQ(sensorList.rows().size(), 3u);
     deviceList.apply({{"Pencil", 57.5}, {"Old", nan}});
     auto texts = [](QWidget* row) {
         std::vector<std::string> result;
