@@ -73,12 +73,12 @@ std::string processFolder(LinuxSystemFileReader& files, std::int32_t pid) {
 }
 
 std::optional<LinuxProcessStat> readProcessStat(LinuxSystemFileReader& files, std::int32_t pid) {
-    auto text = files.readInFolder(processFolder(files, pid), "stat");
+    auto text = files.readKeptInFolder(processFolder(files, pid), "stat");
     return text ? parseProcessStat(*text) : std::nullopt;
 }
 
 std::optional<LinuxProcessIO> readProcessIO(LinuxSystemFileReader& files, std::int32_t pid) {
-    auto text = files.readInFolder(processFolder(files, pid), "io");
+    auto text = files.readKeptInFolder(processFolder(files, pid), "io");
     if (!text) {
         return std::nullopt;
     }

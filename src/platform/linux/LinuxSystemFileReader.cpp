@@ -6,8 +6,10 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <utility>
@@ -45,10 +47,11 @@ std::string_view trimmed(std::string_view text) {
 LinuxSystemFileReader::LinuxSystemFileReader(std::string root) : root_(std::move(root)) {}
 
 LinuxSystemFileReader::~LinuxSystemFileReader() {
-    for (auto* descriptors : {&kept_, &keptFolders_}) {
-        for (auto& [path, kept] : *descriptors) {
-            ::close(kept.descriptor);
-        }
+    for (auto& [path, kept] : kept_) {
+        ::close(kept.descriptor);
+    }
+    for (auto& [path, folder] : keptFolders_) {
+        closeFolder(folder);
     }
 }
 
@@ -205,43 +208,101 @@ void LinuxSystemFileReader::keepFolders() {
 
 std::optional<std::string> LinuxSystemFileReader::readInFolder(const std::string& folder,
                                                                std::string_view name) {
-    std::string file(name);
+    return readInFolder(folder, std::string(name), false);
+}
+
+std::optional<std::string> LinuxSystemFileReader::readKeptInFolder(const std::string& folder,
+                                                                   std::string_view name) {
+    return readInFolder(folder, std::string(name), true);
+}
+
+std::optional<std::string> LinuxSystemFileReader::readInFolder(const std::string& folder,
+                                                               const std::string& file,
+                                                               bool keepFile) {
     auto found = keptFolders_.find(folder);
     if (found != keptFolders_.end()) {
-        auto text = readAt(found->second.descriptor, file);
-        // Another user's file stays unreadable; a missing one may mean the process ended.
-        if (text || errno != ENOENT) {
+        auto text = readIn(found->second, file, keepFile);
+        // Another user's file stays unreadable; a missing one, or one whose process is gone,
+        // may mean the number came back as another process.
+        if (text || (errno != ENOENT && errno != ESRCH)) {
             return text;
         }
-    } else if (keptFolders_.size() >= keptFolderLimit_) {
+    } else if (keptDescriptors_ >= keptFolderLimit_) {
         return read(folder + "/" + file);
     }
     int descriptor = openAt(AT_FDCWD, folder.c_str(), O_PATH | O_DIRECTORY);
     if (descriptor < 0) {
         if (found != keptFolders_.end()) {
-            ::close(found->second.descriptor);
+            closeFolder(found->second);
             keptFolders_.erase(found);
         }
         return std::nullopt;
     }
-    auto text = readAt(descriptor, file);
     if (found != keptFolders_.end()) {
-        ::close(std::exchange(found->second.descriptor, descriptor));
+        closeFolder(found->second);
+        found->second = openFolder(descriptor);
     } else {
-        keptFolders_.emplace(folder, Kept{descriptor});
+        found = keptFolders_.emplace(folder, openFolder(descriptor)).first;
     }
+    return readIn(found->second, file, keepFile);
+}
+
+std::optional<std::string> LinuxSystemFileReader::readIn(KeptFolder& folder,
+                                                         const std::string& name, bool keepFile) {
+    if (auto kept = folder.files.find(name); kept != folder.files.end()) {
+        if (auto text = readDescriptor(kept->second)) {
+            return text;
+        }
+        // The process ended: its files read nothing more, and its number may have come back.
+        ::close(kept->second);
+        folder.files.erase(kept);
+        --keptDescriptors_;
+    }
+    if (!keepFile || !folder.keepsFiles || keptDescriptors_ >= keptFolderLimit_) {
+        return readAt(folder.descriptor, name);
+    }
+    int descriptor = openAt(folder.descriptor, name.c_str(), O_RDONLY);
+    if (descriptor < 0) {
+        return std::nullopt;
+    }
+    auto text = readDescriptor(descriptor);
+    if (!text) {
+        int error = errno;
+        ::close(descriptor);
+        errno = error;
+        return std::nullopt;
+    }
+    folder.files.emplace(name, descriptor);
+    ++keptDescriptors_;
     return text;
+}
+
+LinuxSystemFileReader::KeptFolder LinuxSystemFileReader::openFolder(int descriptor) {
+    struct statfs system {};
+    ++keptDescriptors_;
+    return {
+        descriptor, ::fstatfs(descriptor, &system) == 0 && system.f_type == PROC_SUPER_MAGIC, {}};
+}
+
+void LinuxSystemFileReader::closeFolder(KeptFolder& folder) {
+    ::close(folder.descriptor);
+    for (auto& [name, descriptor] : folder.files) {
+        ::close(descriptor);
+    }
+    keptDescriptors_ -= 1 + folder.files.size();
+    folder.files.clear();
 }
 
 void LinuxSystemFileReader::forgetKeptFolders(
     const std::function<bool(const std::string& folder)>& isGone) {
-    std::erase_if(keptFolders_, [&](const auto& entry) {
-        if (!isGone(entry.first)) {
-            return false;
+    for (auto entry = keptFolders_.begin(); entry != keptFolders_.end();) {
+        if (isGone(entry->first)) {
+            closeFolder(entry->second);
+            entry = keptFolders_.erase(entry);
+        } else {
+            ++entry;
         }
-        ::close(entry.second.descriptor);
-        return true;
-    });
+    }
 }
 
 std::optional<std::vector<FolderEntry>> LinuxSystemFileReader::list(const std::string& path) {

@@ -51,11 +51,17 @@ public:
     // read every sample). A kept folder whose process ended is opened anew: the number may have
     // come back as another process.
     std::optional<std::string> readInFolder(const std::string& folder, std::string_view name);
+    // As readInFolder; on the proc file system the file's own descriptor stays open too and is
+    // read again from the start, so a file read every sample costs one read. A process that
+    // ended reads nothing through it, and its folder is then opened anew.
+    std::optional<std::string> readKeptInFolder(const std::string& folder, std::string_view name);
     // From now on readInFolder keeps folders, up to a quarter of the descriptors this process
     // may hold; the caller closes those of processes that ended with forgetKeptFolders.
     void keepFolders();
     void forgetKeptFolders(const std::function<bool(const std::string& folder)>& isGone);
     std::size_t keptFolderCount() const { return keptFolders_.size(); }
+    // Kept folders and the files kept in them.
+    std::size_t keptDescriptorCount() const { return keptDescriptors_; }
     std::size_t unchangingCount() const { return unchanging_.size(); }
 
     std::optional<std::vector<FolderEntry>> list(const std::string& path);
@@ -67,6 +73,13 @@ public:
 private:
     struct Kept {
         int descriptor = -1;
+    };
+    struct KeptFolder {
+        int descriptor = -1;
+        // Only proc files are read afresh through a kept descriptor: a regular file replaced
+        // under the same name would read its old text.
+        bool keepsFiles = false;
+        std::map<std::string, int, std::less<>> files;
     };
     struct FolderIdentity {
         std::uint64_t device = 0;
@@ -87,12 +100,18 @@ private:
     void countOpen();
     // Sets errno when it fails.
     std::optional<std::string> readAt(int folder, const std::string& name);
+    std::optional<std::string> readInFolder(const std::string& folder, const std::string& name,
+                                            bool keepFile);
+    std::optional<std::string> readIn(KeptFolder& folder, const std::string& name, bool keepFile);
+    KeptFolder openFolder(int descriptor);
+    void closeFolder(KeptFolder& folder);
 
     std::string root_;
     std::map<std::string, Kept, std::less<>> kept_;
     std::map<std::string, Unchanging, std::less<>> unchanging_;
-    std::map<std::string, Kept, std::less<>> keptFolders_;
+    std::map<std::string, KeptFolder, std::less<>> keptFolders_;
     std::size_t keptFolderLimit_ = 0;
+    std::size_t keptDescriptors_ = 0;
     std::vector<char> buffer_;
     std::uint64_t openCount_ = 0;
 };

@@ -2,8 +2,13 @@
 
 #include "support/TemporaryFolder.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +93,9 @@ TEST(LinuxSystemFileReader, KeptFoldersAreOpenedOnceAndAnewWhenReplaced) {
     EXPECT_EQ(files.openCount(), 3u); // the folder once, then each file
     EXPECT_FALSE(files.readInFolder(process, "missing"));
     EXPECT_EQ(files.keptFolderCount(), 1u) << "the folder is still there";
+    // A regular file replaced under its name would read its old text through a kept descriptor.
+    EXPECT_EQ(files.readKeptInFolder(process, "stat"), "first\n");
+    EXPECT_EQ(files.keptDescriptorCount(), 1u);
 
     // The process ends and its number comes back as another one.
     std::filesystem::remove_all(process);
@@ -104,6 +112,50 @@ TEST(LinuxSystemFileReader, KeptFoldersAreOpenedOnceAndAnewWhenReplaced) {
     files.forgetKeptFolders([](const std::string&) { return true; });
     EXPECT_EQ(files.keptFolderCount(), 0u);
     EXPECT_GE(LinuxSystemFileReader::totalOpenCount(), files.openCount());
+}
+
+// A child that waits to be killed, stopped by its process id whatever the test's outcome.
+class WaitingChild {
+public:
+    WaitingChild() : pid_(::fork()) {
+        if (pid_ == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+    }
+    ~WaitingChild() { stop(); }
+    pid_t pid() const { return pid_; }
+    void stop() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+private:
+    pid_t pid_;
+};
+
+TEST(LinuxSystemFileReader, ProcFilesKeepTheirDescriptorsUntilTheProcessEnds) {
+    WaitingChild child;
+    ASSERT_GT(child.pid(), 0);
+    LinuxSystemFileReader files;
+    files.keepFolders();
+    auto folder = "/proc/" + std::to_string(child.pid());
+    auto first = files.readKeptInFolder(folder, "stat");
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->starts_with(std::to_string(child.pid()) + " ("));
+    auto opens = files.openCount();
+    EXPECT_EQ(opens, 2u) << "the folder and the file";
+    EXPECT_TRUE(files.readKeptInFolder(folder, "stat"));
+    EXPECT_EQ(files.openCount(), opens) << "read again through the kept descriptor";
+    EXPECT_EQ(files.keptDescriptorCount(), 2u);
+
+    child.stop();
+    EXPECT_FALSE(files.readKeptInFolder(folder, "stat"));
+    EXPECT_EQ(files.keptFolderCount(), 0u);
+    EXPECT_EQ(files.keptDescriptorCount(), 0u);
 }
 
 } // namespace
