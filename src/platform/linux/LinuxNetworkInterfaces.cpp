@@ -54,11 +54,19 @@ std::uint32_t readFlags(LinuxSystemFileReader& files, const std::string& folder)
     return value;
 }
 
-std::optional<std::uint64_t> readUnchangingUnsigned(LinuxSystemFileReader& files,
-                                                    const std::string& folder,
-                                                    const std::string& name) {
-    auto text = files.readUnchanging(folder, folder + "/" + name);
-    return text ? parseUnsigned(*text) : std::nullopt;
+// What an interface is stays while its folder does: worked out once and kept as
+// "<index> <type> <wireless> <bridge> <tunnel> <device>", with -1 for an unreadable number.
+std::string readInterfaceKind(LinuxSystemFileReader& files, const std::string& folder) {
+    auto number = [&](const char* name) {
+        auto value = files.readText(folder + "/" + name);
+        auto parsed = value ? parseUnsigned(*value) : std::nullopt;
+        return parsed && *parsed <= INT32_MAX ? std::to_string(*parsed) : std::string("-1");
+    };
+    auto flag = [](bool value) { return value ? " 1" : " 0"; };
+    return number("ifindex") + " " + number("type") +
+           flag(isDirectory(folder + "/wireless") || fileExists(folder + "/phy80211")) +
+           flag(isDirectory(folder + "/bridge")) + flag(fileExists(folder + "/tun_flags")) +
+           flag(fileExists(folder + "/device"));
 }
 
 LinuxNetworkInterface
@@ -67,14 +75,26 @@ readInterface(LinuxSystemFileReader& files, const FolderEntry& entry,
                   deviceCounters) {
     LinuxNetworkInterface interface;
     interface.name = entry.name;
-    if (auto index = readUnchangingUnsigned(files, entry.path, "ifindex");
-        index && *index <= INT32_MAX) {
-        interface.index = static_cast<std::int64_t>(*index);
+    auto kind = files.readUnchanging(entry.path, entry.path + "/kind",
+                                     [&] { return readInterfaceKind(files, entry.path); });
+    // No kind when the interface went away while it was read.
+    auto words = kind ? splitWords(*kind) : std::vector<std::string_view>{};
+    if (words.size() == 6) {
+        auto number = [](std::string_view word) -> std::optional<std::int64_t> {
+            auto value = parseUnsigned(word);
+            return value ? std::optional<std::int64_t>(static_cast<std::int64_t>(*value))
+                         : std::nullopt;
+        };
+        interface.index = number(words[0]);
+        if (auto type = number(words[1])) {
+            interface.hardwareType = static_cast<int>(*type);
+        }
+        interface.isWireless = words[2] == "1";
+        interface.isBridge = words[3] == "1";
+        interface.isTunnel = words[4] == "1";
+        interface.hasDevice = words[5] == "1";
     }
     interface.flags = readFlags(files, entry.path);
-    if (auto type = readUnchangingUnsigned(files, entry.path, "type"); type && *type <= INT32_MAX) {
-        interface.hardwareType = static_cast<int>(*type);
-    }
     if (deviceCounters) {
         if (auto found = deviceCounters->find(entry.name); found != deviceCounters->end()) {
             interface.counters = found->second;
@@ -82,11 +102,6 @@ readInterface(LinuxSystemFileReader& files, const FolderEntry& entry,
     } else {
         interface.counters = readCounters(files, entry.path);
     }
-    interface.isWireless =
-        isDirectory(entry.path + "/wireless") || fileExists(entry.path + "/phy80211");
-    interface.isBridge = isDirectory(entry.path + "/bridge");
-    interface.isTunnel = fileExists(entry.path + "/tun_flags");
-    interface.hasDevice = fileExists(entry.path + "/device");
     return interface;
 }
 

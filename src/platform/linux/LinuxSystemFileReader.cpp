@@ -156,6 +156,12 @@ std::optional<std::string> LinuxSystemFileReader::readKept(const std::string& pa
 
 std::optional<std::string> LinuxSystemFileReader::readUnchanging(const std::string& folder,
                                                                  const std::string& path) {
+    return readUnchanging(folder, path, [&] { return readText(path); });
+}
+
+std::optional<std::string>
+LinuxSystemFileReader::readUnchanging(const std::string& folder, const std::string& path,
+                                      const std::function<std::optional<std::string>()>& work) {
     struct stat status {};
     if (::stat(folder.c_str(), &status) != 0) {
         unchanging_.erase(path);
@@ -170,7 +176,7 @@ std::optional<std::string> LinuxSystemFileReader::readUnchanging(const std::stri
     if (found != unchanging_.end() && found->second.folder == identity) {
         return found->second.text;
     }
-    auto text = readText(path);
+    auto text = work();
     unchanging_[path] = Unchanging{identity, text};
     return text;
 }

@@ -40,6 +40,11 @@ public:
     // The trimmed text, kept while `folder` is the same folder (by device and inode) as when it
     // was read: a device that goes and comes back under the same name is read anew.
     std::optional<std::string> readUnchanging(const std::string& folder, const std::string& path);
+    // As readUnchanging, for what `work` makes of the folder, kept under `key` (a path inside
+    // `folder`): facts worked out from several of its files cost one look at the folder.
+    std::optional<std::string>
+    readUnchanging(const std::string& folder, const std::string& key,
+                   const std::function<std::optional<std::string>()>& work);
 
     // Drops what readUnchanging kept for the entries of `parent` that `present` no longer holds,
     // so devices that come and go (container interfaces, loop disks) leave nothing behind.

@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxNetworkInterfaces.h"
 #include "LinuxFixture.h"
+#include "platform/linux/LinuxSystemFileReader.h"
 
 #include <algorithm>
 
@@ -40,6 +41,18 @@ TEST(LinuxNetworkInterfaces, FlagsKindsAndCounters) {
     EXPECT_TRUE(named(*interfaces, "tun0").isTunnel);
     EXPECT_TRUE(named(*interfaces, "wlan0").isWireless);
     EXPECT_TRUE(named(*interfaces, "docker0").isBridge);
+
+    // A later sample takes each interface's kind from what the first one kept.
+    LinuxSystemFileReader files(linuxFixtureRoot("machine"));
+    readNetworkInterfaces(files);
+    auto again = readNetworkInterfaces(files);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(named(*again, "wlan0").isWireless);
+    EXPECT_TRUE(named(*again, "tun0").isTunnel);
+    EXPECT_TRUE(eth0.index);
+    EXPECT_EQ(named(*again, "eth0").index, eth0.index);
+    EXPECT_EQ(named(*again, "eth0").hardwareType, linuxEthernetHardwareType);
+    EXPECT_EQ(named(*again, "eth0").counters, eth0.counters);
 
     EXPECT_FALSE(readNetworkInterfaces(linuxFixtureRoot("does-not-exist")));
 }
