@@ -26,7 +26,7 @@ DetailPanelChrome DetailPanelChrome::resolved(const platform::DynamicColor& chro
 void DetailPanelChrome::paint(QPainter& painter, const QRectF& bounds) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    std::vector<double> look;
+    std::vector<double> look{static_cast<double>(platform::CachedDrawingKind::detailPanelChrome)};
     for (const auto& color : {glassTint, toneOverlay, border, chromeStroke}) {
         look.insert(look.end(), {color.red, color.green, color.blue, color.alpha});
     }

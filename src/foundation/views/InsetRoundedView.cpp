@@ -53,8 +53,9 @@ void InsetRoundedView::paintEvent(QPaintEvent*) {
     // Rows and cards of one look share one drawing.
     platform::paintCached(
         painter, QRectF(rect()),
-        {fill.red, fill.green, fill.blue, fill.alpha, stroke.red, stroke.green, stroke.blue,
-         stroke.alpha, cornerRadius_, strokeInset_, strokeWidth_},
+        {static_cast<double>(platform::CachedDrawingKind::insetRoundedView), fill.red, fill.green,
+         fill.blue, fill.alpha, stroke.red, stroke.green, stroke.blue, stroke.alpha, cornerRadius_,
+         strokeInset_, strokeWidth_},
         [this](QPainter& painter, const QRectF& bounds) { paintShape(painter, bounds); });
 }
 

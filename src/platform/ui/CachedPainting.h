@@ -9,10 +9,14 @@ class QPainter;
 
 namespace tarvello::platform {
 
+// The first value of each kind of cached drawing's look.
+enum class CachedDrawingKind { insetRoundedView = 1, detailPanelChrome = 2 };
+
 // Paints `paint` into `bounds` through a kept image of the same drawing, so shapes that look
 // the same from one repaint to the next (card backgrounds, panel chrome) are rasterised once for
 // each size and scale and then only copied. `look` holds every value the drawing depends on
-// besides the size. Where the painter's transform is more than a whole-pixel move and an even
+// besides the size, led by a number that tells this kind of drawing from the others (see
+// CachedDrawingKind). Where the painter's transform is more than a whole-pixel move and an even
 // scale, or it paints at part opacity or in another mode, the drawing is painted directly. Main
 // thread only.
 void paintCached(QPainter& painter, const QRectF& bounds, std::vector<double> look,
