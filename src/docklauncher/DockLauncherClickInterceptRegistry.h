@@ -1,0 +1,108 @@
+#pragma once
+
+#include "docklauncher/DockLauncherClickInterceptSnapshot.h"
+#include "docklauncher/DockLauncherPassThroughVisibleClose.h"
+#include "keyboard/DockClickInterception.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace tarvello {
+
+// How the registry classified a left press on the tap.
+struct DockLauncherMouseDownClaim {
+    enum class Kind : std::uint8_t { notClaimed, owned, passThroughVisibleClose };
+    Kind kind = Kind::notClaimed;
+    // passThroughVisibleClose: the close to be proven.
+    std::optional<DockLauncherPassThroughCloseValidationRequest> request;
+};
+
+// The Dock-click state the tap thread and the main thread share. Every operation takes the one
+// lock for its whole run, so the tap never sees half-published geometry; generations, not
+// callbacks, tell stale work apart.
+class DockLauncherClickInterceptRegistry final {
+    struct State;
+
+public:
+    // The operations that must share one holding of the lock with the caller's own test.
+    class Locked {
+    public:
+        // Drops the geometry; an owned cycle defers the refresh until it ends.
+        void invalidateSnapshot();
+        bool canPublishSnapshot(std::uint64_t snapshotLifecycleGeneration,
+                                bool ignoringLifecycle) const;
+        void publishSnapshot(DockLauncherClickInterceptSnapshot snapshot);
+        void recordDockProcessIdentifier(std::int32_t process);
+
+    private:
+        friend class DockLauncherClickInterceptRegistry;
+        explicit Locked(State& state) : state_(state) {}
+        State& state_;
+    };
+
+    DockLauncherClickInterceptRegistry();
+    ~DockLauncherClickInterceptRegistry();
+    DockLauncherClickInterceptRegistry(const DockLauncherClickInterceptRegistry&) = delete;
+    DockLauncherClickInterceptRegistry&
+    operator=(const DockLauncherClickInterceptRegistry&) = delete;
+
+    static DockLauncherClickInterceptRegistry& shared();
+
+    template <class Function>
+    decltype(auto) withLock(Function&& function) {
+        std::lock_guard lock(mutex_);
+        Locked locked(*state_);
+        return function(locked);
+    }
+
+    // Main thread.
+    void updateFrontmostProcessIdentifier(std::optional<std::int32_t> process);
+    void updateFocusedSettingsWindowID(std::optional<std::uint32_t> windowID);
+    void updateVisibleLauncherDockToggle(bool isEligible,
+                                         std::optional<platform::DesktopRect> interactionFrame);
+    bool isPublishedSnapshotCurrent(std::uint64_t generation,
+                                    std::uint64_t snapshotLifecycleGeneration) const;
+    // Another motion sequence to refresh for, when motion outran the refresh just finished.
+    std::optional<std::uint64_t> finishMotionRefresh(std::uint64_t coveredMotionSequence);
+    bool isOwnedClickStillCurrent(const DockOwnedCycle& claim) const;
+
+    // Tap thread.
+    void resetForEventTapLifecycle();
+    // 0 without a Dock geometry cycle, 1 on its first interruption, 2 on a later one.
+    int invalidateForEventTapInterruption();
+    std::optional<std::uint64_t> hitTestDock(platform::DesktopPoint location);
+    DockLauncherMouseDownClaim claimMouseDown(const DockMouseEvent& press);
+    bool markMotionRefreshNeeded(std::optional<std::int32_t> targetProcess);
+    bool requestMotionRefresh(bool isCycleEnd, std::uint64_t nowUptimeNanoseconds);
+    // Marks an unproven pass-through close without a competing entry as rejected.
+    void rejectUnprovenPassThroughCycle();
+
+    // Reads for the tap and for tests.
+    std::optional<DockOwnedCycle> ownedCycle() const;
+    std::optional<DockLauncherPassThroughVisibleCloseCycle> passThroughVisibleCloseCycle() const;
+    std::optional<DockLauncherValidatedPassThroughVisibleCloseReceipt> validatedReceipt() const;
+    // Tests and recovery code may plant a receipt as the proof would leave it.
+    void storeValidatedReceipt(DockLauncherValidatedPassThroughVisibleCloseReceipt receipt);
+    std::optional<DockLauncherClickInterceptSnapshot> snapshot() const;
+
+    struct Generations {
+        std::uint64_t physicalMouseDownSequence = 0;
+        std::uint64_t snapshotLifecycleGeneration = 0;
+        std::uint64_t eventTapLifecycleGeneration = 0;
+        std::uint64_t motionSequence = 0;
+        std::uint64_t frontmostGeneration = 0;
+        std::uint64_t visibleLauncherDockToggleGeneration = 0;
+        std::uint64_t focusedSettingsGeneration = 0;
+    };
+    Generations generations() const;
+    // For tests of the wrap-around: set every counter at once.
+    void setGenerationsForTesting(const Generations& generations);
+
+private:
+    mutable std::mutex mutex_;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace tarvello

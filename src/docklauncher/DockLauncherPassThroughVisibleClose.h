@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/desktop/Geometry.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The records of a click that went through to the Dock while the Launcher was visible: the
+// request opened at the press, the proof's tokens and the receipt a proven close leaves behind.
+namespace tarvello {
+
+// How long after the press the click must be proven to lie on the program's Dock item, and how
+// long the Dock's own reopen of the program may still arrive.
+inline constexpr std::uint64_t dockPassThroughProofWindowNanoseconds = 350'000'000;
+inline constexpr std::uint64_t dockNativeReopenWindowNanoseconds = 2'000'000'000;
+
+struct DockLauncherPassThroughCloseValidationRequest {
+    std::uint64_t cycleIdentifier = 0;
+    std::uint64_t snapshotLifecycleGeneration = 0;
+    std::uint64_t eventTapLifecycleGeneration = 0;
+    std::uint64_t requiredVisibleLauncherToggleGeneration = 0;
+    std::uint64_t motionSequence = 0;
+    std::int32_t dockProcessIdentifier = 0;
+    platform::DesktopPoint downLocation;
+    std::int64_t mouseEventNumber = 0; // below 1: not available
+    std::uint64_t proofDeadlineUptimeNanoseconds = 0;
+    std::uint64_t nativeReopenDeadlineUptimeNanoseconds = 0;
+    bool operator==(const DockLauncherPassThroughCloseValidationRequest&) const = default;
+};
+
+// The click during which the Launcher was entered from another input.
+struct DockLauncherNativeReopenCycleIdentity {
+    std::uint64_t eventTapLifecycleGeneration = 0;
+    std::uint64_t cycleIdentifier = 0;
+    bool operator==(const DockLauncherNativeReopenCycleIdentity&) const = default;
+};
+
+// Either keep the competing Launcher entry (with its boundary) or close the original
+// presentation (no boundary).
+struct DockLauncherPassThroughCloseValidationDisposition {
+    std::optional<DockLauncherNativeReopenCycleIdentity> preservedEntryBoundary;
+    bool preservesCompetingLauncherEntry() const { return preservedEntryBoundary.has_value(); }
+    bool operator==(const DockLauncherPassThroughCloseValidationDisposition&) const = default;
+};
+
+struct DockLauncherPassThroughCloseValidationToken {
+    std::uint64_t cycleIdentifier = 0;
+    std::uint64_t eventTapLifecycleGeneration = 0;
+    std::uint64_t requiredVisibleLauncherToggleGeneration = 0;
+    std::uint64_t proofDeadlineUptimeNanoseconds = 0;
+    std::uint64_t nativeReopenDeadlineUptimeNanoseconds = 0;
+    DockLauncherPassThroughCloseValidationDisposition disposition;
+    bool operator==(const DockLauncherPassThroughCloseValidationToken&) const = default;
+};
+
+enum class DockLauncherPassThroughResolution : std::uint8_t { validating, validated, rejected };
+
+struct DockLauncherPassThroughVisibleCloseCycle {
+    DockLauncherPassThroughCloseValidationRequest request;
+    std::vector<std::int64_t> dockWindowNumbers; // sorted, unique
+    bool isInvalid = false;
+    std::optional<platform::DesktopRect> exactDockItemFrame;
+    std::optional<std::uint64_t> validationCompletedAtUptimeNanoseconds;
+    std::optional<platform::DesktopPoint> upLocation;
+    std::optional<std::uint64_t> upTimestamp;
+    DockLauncherPassThroughResolution resolution = DockLauncherPassThroughResolution::validating;
+    std::optional<DockLauncherPassThroughCloseValidationToken> validatedToken;
+    bool didEmitValidatedTransition = false;
+    bool didObserveMatchingGlobalMouseDown = false;
+    std::optional<DockLauncherNativeReopenCycleIdentity> competingLauncherEntryInputBoundary;
+};
+
+enum class DockLauncherNativeReopenOwnership : std::uint8_t {
+    available,
+    transferredToMainActor,
+    consumedByNativeReopen,
+};
+
+struct DockLauncherValidatedPassThroughVisibleCloseReceipt {
+    DockLauncherPassThroughCloseValidationRequest request;
+    DockLauncherPassThroughCloseValidationToken token;
+    bool didObserveMatchingGlobalMouseDown = false;
+    DockLauncherNativeReopenOwnership nativeReopenOwnership =
+        DockLauncherNativeReopenOwnership::available;
+};
+
+// Deadlines never wrap past the end of the uptime clock.
+inline std::uint64_t saturatingUptimeAdd(std::uint64_t time, std::uint64_t interval) {
+    return time > UINT64_MAX - interval ? UINT64_MAX : time + interval;
+}
+
+} // namespace tarvello
