@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tarvello {
@@ -339,6 +340,49 @@ TEST(DockLauncherClickInterceptRegistry, EveryCounterWrapsFromItsMaximumToOne) {
         testCase.advance(registry);
         EXPECT_EQ(registry.generations().*testCase.counter, 1u);
     }
+}
+
+} // namespace
+} // namespace tarvello
+
+namespace tarvello {
+namespace {
+
+// The tap and the main thread drive the registry at once; every answer must stay coherent.
+TEST(DockLauncherClickInterceptRegistry, TapAndMainThreadsShareItSafely) {
+    Registry registry;
+    constexpr int steps = 100'000;
+    std::thread tap([&] {
+        for (int i = 0; i < steps; ++i) {
+            auto claim = registry.claimMouseDown(press(onTile, static_cast<std::uint64_t>(i)));
+            if (claim.kind == Kind::passThroughVisibleClose) {
+                EXPECT_GT(claim.request->cycleIdentifier, 0u);
+            }
+            registry.hitTestDock(onTile);
+            registry.markMotionRefreshNeeded(dockProcess);
+            registry.requestMotionRefresh(i % 2 == 0, static_cast<std::uint64_t>(i) * millisecond);
+            if (i % 1000 == 0) {
+                registry.invalidateForEventTapInterruption();
+            }
+        }
+    });
+    for (int i = 0; i < steps; ++i) {
+        registry.updateFrontmostProcessIdentifier(i % 3 == 0 ? ownProcess : otherApplication);
+        registry.updateVisibleLauncherDockToggle(i % 5 == 0, tileFrame);
+        registry.withLock([](Registry::Locked& l) {
+            if (l.canPublishSnapshot(0, true)) {
+                l.publishSnapshot(dockSnapshot());
+            }
+        });
+        if (auto owned = registry.ownedCycle()) {
+            registry.isOwnedClickStillCurrent(*owned);
+        }
+        registry.finishMotionRefresh(0);
+    }
+    tap.join();
+    const auto counters = registry.generations();
+    EXPECT_EQ(counters.physicalMouseDownSequence, static_cast<std::uint64_t>(steps));
+    EXPECT_GT(counters.snapshotLifecycleGeneration, 0u);
 }
 
 } // namespace
