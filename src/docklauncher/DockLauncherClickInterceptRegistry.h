@@ -76,6 +76,24 @@ public:
     DockLauncherMouseDownClaim claimMouseDown(const DockMouseEvent& press);
     bool markMotionRefreshNeeded(std::optional<std::int32_t> targetProcess);
     bool requestMotionRefresh(bool isCycleEnd, std::uint64_t nowUptimeNanoseconds);
+    // True when the stored cycle is this request's, still validating and current: the tap then
+    // asks for the exact frame of the program's Dock item.
+    bool
+    validatePassThroughVisibleClose(const DockLauncherPassThroughCloseValidationRequest& request);
+    // The exact frame arrived (none when the item was not found); a token when that proved the
+    // close. The proof must arrive before the button is released.
+    std::optional<DockLauncherPassThroughCloseValidationToken>
+    completePassThroughVisibleCloseValidation(
+        const DockLauncherPassThroughCloseValidationRequest& request,
+        std::optional<platform::DesktopRect> exactFrame,
+        std::uint64_t completedAtUptimeNanoseconds);
+    // A drag or release while a pass-through close is pending and no cycle is owned: the click
+    // stops qualifying when it moves, gains modifiers or lands elsewhere. A proof clears the cycle.
+    struct PassThroughTapStep {
+        bool hadCycle = false;
+        std::optional<DockLauncherPassThroughCloseValidationToken> token;
+    };
+    PassThroughTapStep advancePassThroughCycle(const DockMouseEvent& event);
     // Marks an unproven pass-through close without a competing entry as rejected.
     void rejectUnprovenPassThroughCycle();
 

@@ -36,6 +36,10 @@ struct DockLauncherClickInterceptRegistry::State {
 
     void invalidateSnapshot();
     void rejectUnprovenPassThroughCycle();
+    bool isRequestCurrent(const DockLauncherPassThroughVisibleCloseCycle& cycle) const;
+    // Moves the cycle on; the token once, when it became validated.
+    std::optional<DockLauncherPassThroughCloseValidationToken>
+    resolvePassThroughVisibleCloseCycle(DockLauncherPassThroughVisibleCloseCycle& cycle);
     // A release, or a press ending a leftover cycle: true when the snapshot was invalidated.
     bool endDockGeometryCycle();
 };

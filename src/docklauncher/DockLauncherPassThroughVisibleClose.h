@@ -91,3 +91,48 @@ inline std::uint64_t saturatingUptimeAdd(std::uint64_t time, std::uint64_t inter
 }
 
 } // namespace tarvello
+
+namespace tarvello {
+
+// When the Launcher's outside-click rule should look at this Dock click again.
+struct DockLauncherPassThroughOutsideDismissalDeferralToken {
+    std::uint64_t cycleIdentifier = 0;
+    std::uint64_t snapshotLifecycleGeneration = 0;
+    std::uint64_t eventTapLifecycleGeneration = 0;
+    std::uint64_t requiredVisibleLauncherToggleGeneration = 0;
+    std::int64_t mouseEventNumber = 0;
+    std::uint64_t proofDeadlineUptimeNanoseconds = 0;
+    std::uint64_t nextResolutionDeadlineUptimeNanoseconds = 0;
+    bool operator==(const DockLauncherPassThroughOutsideDismissalDeferralToken&) const = default;
+};
+
+struct DockLauncherPassThroughCloseDismissalToken {
+    std::uint64_t cycleIdentifier = 0;
+    std::uint64_t eventTapLifecycleGeneration = 0;
+    std::uint64_t requiredVisibleLauncherToggleGeneration = 0;
+    bool operator==(const DockLauncherPassThroughCloseDismissalToken&) const = default;
+};
+
+// What a click that went through to the Dock finally means for the visible Launcher.
+struct DockLauncherResolvedDockEvent {
+    enum class Kind : std::uint8_t {
+        none,
+        validatedPassThroughClose,
+        dismissVisibleLauncher,
+        deferOutsideDismissal,
+    };
+    Kind kind = Kind::none;
+    std::optional<DockLauncherPassThroughCloseValidationToken> validatedClose;
+    std::optional<DockLauncherPassThroughCloseDismissalToken> dismissal;
+    std::optional<DockLauncherPassThroughOutsideDismissalDeferralToken> deferral;
+};
+
+// The registry's answer to the Launcher's global mouse monitor.
+struct DockLauncherGlobalMouseResolution {
+    enum class Kind : std::uint8_t { none, dismissVisibleLauncher, deferOutsideDismissal };
+    Kind kind = Kind::none;
+    std::optional<DockLauncherPassThroughCloseDismissalToken> dismissal;
+    std::optional<DockLauncherPassThroughOutsideDismissalDeferralToken> deferral;
+};
+
+} // namespace tarvello
