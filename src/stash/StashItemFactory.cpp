@@ -71,11 +71,13 @@ StashItem makeItem(std::string title, StashIcon icon, StashItemPayload payload,
                      std::move(payload), reading.source};
 }
 
+// A file's name may be any bytes and any length: its title is shown as UTF-8, cut like others.
 StashItem makeFileItem(const platform::URL& url, const Reading& reading) {
     auto path = url.path();
     auto icon = reading.usesGenericFileIcons ? StashIcon::symbol("doc") : StashIcon::fileIcon(path);
-    return makeItem(platform::lastPathComponent(path), std::move(icon),
-                    StashItemPayload::fileURL(url), reading);
+    auto name = platform::validUTF8(platform::lastPathComponent(path));
+    auto title = std::string(platform::prefixGraphemes(name, Limits::maximumTitleCharacters));
+    return makeItem(std::move(title), std::move(icon), StashItemPayload::fileURL(url), reading);
 }
 
 std::optional<StashItem> makeFileItem(const platform::PasteboardItem& item,

@@ -55,6 +55,17 @@ TEST_F(StashItemFactoryTest, FilesComeFirstWithTheirNamesAndAtMostTwentyFour) {
     EXPECT_EQ(generic[0].icon->symbolName, "doc");
 }
 
+TEST_F(StashItemFactoryTest, AFilesNameIsTitledAsUTF8CutAtOneHundredSixtyCharacters) {
+    // A legal Linux name that is no UTF-8, and one of 200 characters whose 160th is "e" with a
+    // combining accent.
+    auto latin1 = readOne({pasteboardItem({{Types::fileURL, "file:///home/ada/caf%E9.txt"}})});
+    EXPECT_EQ(latin1.title, "caf\uFFFD.txt");
+    auto name = std::string(159, 'x') + "e\u0301" + std::string(40, 'y');
+    auto longName =
+        readOne({pasteboardItem({{Types::fileURL, testing::fileURLString("/home/ada/" + name)}})});
+    EXPECT_EQ(longName.title, std::string(159, 'x') + "e\u0301");
+}
+
 TEST_F(StashItemFactoryTest, WebLinksWinOverImageAndTextButOnlyForHttp) {
     auto link = readOne({pasteboardItem({{Types::url, "https://News.Example.org/a?b=1"},
                                          {Types::tiff, SimulatedThumbnailer::imageData(64, 64)},

@@ -77,7 +77,9 @@ std::optional<std::int64_t> offsetSeconds(std::string_view zone) {
 } // namespace
 
 std::string iso8601String(Date date) {
-    double unixTime = std::floor(date.unixTime());
+    // Whole seconds before the reference offset: adding it first can round a time just before a
+    // second up into the next one.
+    double unixTime = std::floor(date.secondsSinceReferenceDate) + Date::unixTimeOfReferenceDate;
     if (!(unixTime >= firstWritable && unixTime <= lastWritable)) {
         return {};
     }

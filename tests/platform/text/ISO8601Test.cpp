@@ -14,6 +14,8 @@ TEST(ISO8601Test, WritesWholeSecondsInUTC) {
         {0, "2001-01-01T00:00:00Z"},
         {0.999, "2001-01-01T00:00:00Z"},
         {-0.5, "2000-12-31T23:59:59Z"},
+        // A hair before a second: the offset to 1970 must not round it up into the next one.
+        {-31622400.00000001, "1999-12-31T23:59:59Z"},
         {Date::fromUnixTime(1741944413).secondsSinceReferenceDate, "2025-03-14T09:26:53Z"},
         {Date::fromUnixTime(951782400).secondsSinceReferenceDate, "2000-02-29T00:00:00Z"},
         {Date::fromUnixTime(-1).secondsSinceReferenceDate, "1969-12-31T23:59:59Z"},
