@@ -39,6 +39,7 @@
 #include "platform/desktop/InstanceMessages.h"
 #include "platform/desktop/LoginItemService.h"
 #include "platform/fs/AtomicFile.h"
+#include "platform/fs/Paths.h"
 #include "platform/fs/StandardFolders.h"
 #include "platform/linux/LinuxProcessTable.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
@@ -63,9 +64,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
+
+// The program's settings, once saves a kill cut short have left no temporaries beside them.
+std::shared_ptr<tarvello::platform::UserDefaults> openSettings() {
+    using namespace tarvello::platform;
+    auto path = StandardFolders::userDefaultsFile();
+    if (int removed =
+            removeStaleTemporaries(deletingLastPathComponent(path), lastPathComponent(path))) {
+        Log::component("UserDefaults", "removed " + std::to_string(removed) +
+                                           " temporary files of interrupted saves of " + path);
+    }
+    return UserDefaults::makePersistent(path, writeFileAtomically);
+}
 
 std::shared_ptr<tarvello::AppDelegate>
 makeAppDelegate(const std::shared_ptr<tarvello::ProgramWorkspace>& workspace,
@@ -158,8 +172,7 @@ int main(int argc, char** argv) {
 
     auto scheduler = std::make_shared<RealScheduler>();
     Scheduler::serviceSlot().replace(scheduler);
-    UserDefaults::serviceSlot().replace(
-        UserDefaults::makePersistent(StandardFolders::userDefaultsFile(), writeFileAtomically));
+    UserDefaults::serviceSlot().replace(openSettings());
     ProcessTable::serviceSlot().replace(std::make_shared<LinuxProcessTable>());
 
     QApplication application(argc, argv);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -19,11 +20,14 @@ void logLine(const std::string& message) {
     Log::component("UserDefaults", message);
 }
 
-enum class ReadOutcome { read, missing, unreadable };
+enum class ReadOutcome { read, missing, forbidden, unreadable };
 
 ReadOutcome readWholeFile(const std::string& path, std::string& contents) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
+        if (errno == EACCES || errno == EPERM) {
+            return ReadOutcome::forbidden;
+        }
         return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::missing : ReadOutcome::unreadable;
     }
     struct stat status {};
@@ -42,14 +46,6 @@ ReadOutcome readWholeFile(const std::string& path, std::string& contents) {
     }
     ::close(fd);
     return ok ? ReadOutcome::read : ReadOutcome::unreadable;
-}
-
-std::optional<PropertyDictionary> decodeDomain(const std::string& contents) {
-    auto decoded = PropertyList::decode(contents);
-    if (auto* dictionary = decoded ? decoded->get<PropertyDictionary>() : nullptr) {
-        return std::move(*dictionary);
-    }
-    return std::nullopt;
 }
 
 bool renameWithoutReplacing(const std::string& from, const std::string& to) {
@@ -114,6 +110,14 @@ UserDefaults::~UserDefaults() {
     save();
 }
 
+std::optional<PropertyDictionary> UserDefaults::decodeFile(std::string_view contents) {
+    auto decoded = PropertyList::decode(contents);
+    if (auto* dictionary = decoded ? decoded->get<PropertyDictionary>() : nullptr) {
+        return std::move(*dictionary);
+    }
+    return std::nullopt;
+}
+
 std::shared_ptr<UserDefaults> UserDefaults::makeInMemory(PropertyDictionary values) {
     return std::make_shared<UserDefaults>(Passkey{}, std::move(values), false);
 }
@@ -136,7 +140,7 @@ std::shared_ptr<UserDefaults> UserDefaults::openReadOnly(const std::string& path
     if (readWholeFile(path, contents) != ReadOutcome::read) {
         return nullptr;
     }
-    auto values = decodeDomain(contents);
+    auto values = decodeFile(contents);
     return values ? makeReadOnly(std::move(*values)) : nullptr;
 }
 
@@ -156,8 +160,15 @@ bool UserDefaults::loadFile() {
     if (outcome == ReadOutcome::missing) {
         return true;
     }
+    if (outcome == ReadOutcome::forbidden) {
+        // The file may well be intact: it is left as it is, and never overwritten from here.
+        logLine("Cannot open the settings file " + path + ": " + std::strerror(errno) +
+                "; it is left as it is and setting changes are kept in memory only");
+        persistence_->inMemoryOnly = true;
+        return false;
+    }
     if (outcome == ReadOutcome::read) {
-        if (auto values = decodeDomain(contents)) {
+        if (auto values = decodeFile(contents)) {
             values_ = Values(std::make_move_iterator(values->begin()),
                              std::make_move_iterator(values->end()));
             return true;
@@ -355,6 +366,10 @@ bool UserDefaults::synchronize() {
     return save();
 }
 
+bool UserDefaults::canSave() const {
+    return !persistence_ || (!persistence_->inMemoryOnly && !persistence_->lastSaveFailed);
+}
+
 // Snapshot and write happen under one lock, so a save can never put an older state over a newer
 // one; the values stay readable and writable while the file is written.
 bool UserDefaults::save() {
@@ -380,13 +395,18 @@ bool UserDefaults::save() {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(persistence.path).parent_path(),
                                         ignored);
+    errno = 0;
     bool saved = bytes && persistence.writer(persistence.path, *bytes, 0600);
+    int reason = saved ? 0 : errno;
     if (saved) {
         persistence.savedGeneration = generation;
-    } else if (!persistence.lastSaveFailed) {
-        logLine("Could not save the settings file " + persistence.path);
+    } else if (!persistence.lastSaveFailed || reason != persistence.lastFailure) {
+        // Once per cause: a full disk does not fill the log as well.
+        logLine("Could not save the settings file " + persistence.path +
+                (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string()));
     }
     persistence.lastSaveFailed = !saved;
+    persistence.lastFailure = reason;
     return saved;
 }
 

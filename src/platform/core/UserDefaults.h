@@ -43,6 +43,8 @@ public:
     static std::shared_ptr<UserDefaults> makeReadOnly(PropertyDictionary values);
     // Null when the file is missing, unreadable or not a dictionary; the file is left alone.
     static std::shared_ptr<UserDefaults> openReadOnly(const std::string& path);
+    // The values a domain's file holds: none when it is not a property-list dictionary.
+    static std::optional<PropertyDictionary> decodeFile(std::string_view contents);
 
     // The program's own domain. In-memory until the program installs its persistent one.
     static UserDefaults& standard();
@@ -80,6 +82,9 @@ public:
     // moved aside blocks saving).
     bool synchronize();
 
+    // False while changes cannot reach the domain's file: its last save failed, or the file
+    // could not be read and is not to be overwritten. Any thread.
+    bool canSave() const;
     bool isReadOnly() const { return readOnly_; }
     // Moves with every change of a value, so a reader on a hot path can keep what it read
     // until this moves (one atomic load, no lock).
@@ -101,8 +106,9 @@ private:
         DispatchQueue queue{"co.morvane.Tarvello.user-defaults"};
         std::mutex saveMutex;
         std::uint64_t savedGeneration = 0;
-        bool lastSaveFailed = false;
-        bool inMemoryOnly = false;
+        std::atomic<bool> lastSaveFailed{false};
+        int lastFailure = 0;
+        std::atomic<bool> inMemoryOnly{false};
         std::atomic<bool> saveScheduled{false};
     };
 

@@ -3,9 +3,12 @@
 #include "platform/fs/FileSystemCalls.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,7 +102,76 @@ bool writeThroughTemporaryFile(const std::string& path, std::string_view content
     return true;
 }
 
+// Reads "<pid>-<number>" from the front of `text`; none when it is not there.
+std::optional<pid_t> writerAtFront(std::string_view& text) {
+    auto digits = [&] {
+        std::size_t count = 0;
+        while (count < text.size() && text[count] >= '0' && text[count] <= '9') {
+            ++count;
+        }
+        return count;
+    };
+    auto pidDigits = digits();
+    if (pidDigits == 0 || pidDigits > 9 || pidDigits >= text.size() || text[pidDigits] != '-') {
+        return std::nullopt;
+    }
+    auto pid = static_cast<pid_t>(std::stol(std::string(text.substr(0, pidDigits))));
+    text.remove_prefix(pidDigits + 1);
+    auto numberDigits = digits();
+    if (numberDigits == 0) {
+        return std::nullopt;
+    }
+    text.remove_prefix(numberDigits);
+    return pid;
+}
+
+// The process that writes a file of this name, when the name is one of its temporaries.
+std::optional<pid_t> temporaryWriter(std::string_view name, std::string_view prefix,
+                                     std::string_view marker) {
+    if (!name.starts_with(prefix)) {
+        return std::nullopt;
+    }
+    auto at = name.find(marker, prefix.size());
+    if (at == std::string_view::npos) {
+        return std::nullopt;
+    }
+    auto rest = name.substr(at + marker.size());
+    auto writer = writerAtFront(rest);
+    if (writer && rest.starts_with(".tmp-")) {
+        rest.remove_prefix(5);
+        if (!writerAtFront(rest)) {
+            return std::nullopt;
+        }
+    }
+    return writer && rest.empty() ? writer : std::nullopt;
+}
+
+bool isRunning(pid_t pid) {
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
 } // namespace
+
+int removeStaleTemporaries(const std::string& folder, std::string_view prefix,
+                           std::string_view marker) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        auto writer = temporaryWriter(entry->d_name, prefix, marker);
+        struct stat status {};
+        if (!writer || isRunning(*writer) ||
+            ::fstatat(::dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+            continue;
+        }
+        removed += ::unlinkat(::dirfd(listing), entry->d_name, 0) == 0 ? 1 : 0;
+    }
+    ::closedir(listing);
+    return removed;
+}
 
 bool writeFileAtomically(const std::string& path, std::string_view contents, mode_t mode) {
     return writeThroughTemporaryFile(path, contents, mode, 0);

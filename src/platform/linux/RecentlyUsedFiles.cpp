@@ -1,9 +1,11 @@
 #include "platform/linux/RecentlyUsedFiles.h"
 
+#include "platform/core/Log.h"
 #include "platform/fs/StandardFolders.h"
 
 #include <glib.h>
 
+#include <fstream>
 #include <memory>
 
 namespace tarvello::platform {
@@ -42,8 +44,26 @@ std::vector<RecentlyUsedFile> readRecentlyUsedFiles() {
 }
 
 std::vector<RecentlyUsedFile> readRecentlyUsedFiles(const std::string& listPath) {
+    std::ifstream stream(listPath, std::ios::binary);
+    std::string contents;
+    char block[65536];
+    while (stream && static_cast<std::int64_t>(contents.size()) <= maximumRecentlyUsedFileSize) {
+        stream.read(block, sizeof block);
+        contents.append(block, static_cast<std::size_t>(stream.gcount()));
+    }
+    if (static_cast<std::int64_t>(contents.size()) > maximumRecentlyUsedFileSize) {
+        // Parsed, a list takes some 25 times its size in memory.
+        Log::component("RecentlyUsedFiles",
+                       "left out the recently used files of " + listPath + ": it holds more than " +
+                           std::to_string(maximumRecentlyUsedFileSize) + " bytes");
+        return {};
+    }
+    return parseRecentlyUsedFiles(contents);
+}
+
+std::vector<RecentlyUsedFile> parseRecentlyUsedFiles(std::string_view list) {
     std::unique_ptr<GBookmarkFile, BookmarkFileDeleter> file(g_bookmark_file_new());
-    if (!g_bookmark_file_load_from_file(file.get(), listPath.c_str(), nullptr)) {
+    if (!g_bookmark_file_load_from_data(file.get(), list.data(), list.size(), nullptr)) {
         return {};
     }
     gsize count = 0;

@@ -2,9 +2,11 @@
 
 #include "platform/core/Date.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvello::platform {
@@ -20,10 +22,13 @@ struct RecentlyUsedFile {
 };
 
 // The list the desktop keeps in `recently-used.xbel` of the user's data folder
-// ($XDG_DATA_HOME, else ~/.local/share). Local files only; empty when the list is missing or
-// damaged. Read afresh at each call.
+// ($XDG_DATA_HOME, else ~/.local/share). Local files only; empty when the list is missing,
+// damaged or larger than `maximumRecentlyUsedFileSize` (the desktop's own writers keep it far
+// smaller; a larger one is logged and left out). Read afresh at each call.
+inline constexpr std::int64_t maximumRecentlyUsedFileSize = 16 * 1024 * 1024;
 std::vector<RecentlyUsedFile> readRecentlyUsedFiles();
 std::vector<RecentlyUsedFile> readRecentlyUsedFiles(const std::string& listPath);
+std::vector<RecentlyUsedFile> parseRecentlyUsedFiles(std::string_view list);
 std::string recentlyUsedFilesPath();
 
 // Last-used date per path, for the metadata index.

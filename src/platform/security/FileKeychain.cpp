@@ -102,44 +102,6 @@ std::optional<std::string> readItemFile(int folder, const std::string& name, int
     return contents;
 }
 
-// The item's data, when the file is an item and the one the query names.
-std::optional<Bytes> decodeItem(const std::string& contents, const KeychainQuery& query) {
-    auto json = Json::parse(contents, nullptr, false);
-    if (!json.is_object()) {
-        return std::nullopt;
-    }
-    auto text = [&](const char* key) -> std::optional<std::string> {
-        auto found = json.find(key);
-        if (found == json.end() || !found->is_string()) {
-            return std::nullopt;
-        }
-        return found->get<std::string>();
-    };
-    auto itemClass = text("class");
-    auto data = text("data");
-    if (!itemClass || keychainItemClassFromRawValue(*itemClass) != query.itemClass ||
-        text("service") != query.service || text("account") != query.account || !data) {
-        return std::nullopt;
-    }
-    return base64Decoded(*data);
-}
-
-std::string encodeItem(const KeychainQuery& attributes) {
-    Json json = {
-        {"class", rawValue(attributes.itemClass)},
-        {"service", attributes.service},
-        {"account", attributes.account},
-        {"data", base64Encoded(*attributes.valueData)},
-    };
-    if (attributes.accessible) {
-        json["accessible"] = rawValue(*attributes.accessible);
-    }
-    if (attributes.synchronizable) {
-        json["synchronizable"] = *attributes.synchronizable;
-    }
-    return json.dump(); // the name was made from the same texts, so they are valid UTF-8
-}
-
 std::string stagingName(const std::string& name) {
     static std::atomic<unsigned> counter{0};
     return "." + name + ".pending-" + std::to_string(::getpid()) + "-" +
@@ -163,6 +125,44 @@ int publish(int folder, const std::string& staging, const std::string& name) {
 } // namespace
 
 FileKeychain::FileKeychain(std::optional<std::string> folder) : folder_(std::move(folder)) {}
+
+std::optional<Bytes> FileKeychain::decodeItem(std::string_view contents,
+                                              const KeychainQuery& query) {
+    auto json = Json::parse(contents, nullptr, false);
+    if (!json.is_object()) {
+        return std::nullopt;
+    }
+    auto text = [&](const char* key) -> std::optional<std::string> {
+        auto found = json.find(key);
+        if (found == json.end() || !found->is_string()) {
+            return std::nullopt;
+        }
+        return found->get<std::string>();
+    };
+    auto itemClass = text("class");
+    auto data = text("data");
+    if (!itemClass || keychainItemClassFromRawValue(*itemClass) != query.itemClass ||
+        text("service") != query.service || text("account") != query.account || !data) {
+        return std::nullopt;
+    }
+    return base64Decoded(*data);
+}
+
+std::string FileKeychain::encodeItem(const KeychainQuery& attributes) {
+    Json json = {
+        {"class", rawValue(attributes.itemClass)},
+        {"service", attributes.service},
+        {"account", attributes.account},
+        {"data", base64Encoded(*attributes.valueData)},
+    };
+    if (attributes.accessible) {
+        json["accessible"] = rawValue(*attributes.accessible);
+    }
+    if (attributes.synchronizable) {
+        json["synchronizable"] = *attributes.synchronizable;
+    }
+    return json.dump(); // the name was made from the same texts, so they are valid UTF-8
+}
 
 std::string FileKeychain::standardFolder() {
     return StandardFolders::applicationSupport() + "/" + folderName;
@@ -221,6 +221,10 @@ KeychainStatus FileKeychain::add(const KeychainQuery& attributes) {
     FileDescriptor folder = openPrivateFolder(path, true);
     if (!folder.isOpen()) {
         return KeychainResultCode::notAvailable;
+    }
+    // Additions a kill cut short leave their staged files; the first addition clears them.
+    if (!clearedStaleStaging_.exchange(true)) {
+        removeStaleTemporaries(path, ".", ".pending-");
     }
     struct stat status {};
     if (::fstatat(folder.get(), name->c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {

@@ -2,8 +2,10 @@
 
 #include "platform/security/Keychain.h"
 
+#include <atomic>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tarvello::platform {
 
@@ -22,12 +24,18 @@ public:
     // The file of the item a query names, or none when the query cannot name one.
     std::optional<std::string> itemPath(const KeychainQuery& query) const;
 
+    // An item file: a JSON object of the class, service, account and Base64 data. Decoding
+    // gives the data when the contents are such an object naming the query's item.
+    static std::optional<Bytes> decodeItem(std::string_view contents, const KeychainQuery& query);
+    static std::string encodeItem(const KeychainQuery& attributes);
+
     KeychainReadResult copyMatching(const KeychainQuery& query) override;
     KeychainStatus add(const KeychainQuery& attributes) override;
     KeychainStatus deleteItem(const KeychainQuery& query) override;
 
 private:
     std::optional<std::string> folder_;
+    std::atomic<bool> clearedStaleStaging_{false};
 };
 
 } // namespace tarvello::platform

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <unistd.h>
 
 using namespace tarvello::platform;
 namespace fs = std::filesystem;
@@ -35,10 +37,12 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
 struct RecordingWriter {
     std::atomic<int> writes{0};
     std::atomic<bool> fails{false};
+    std::atomic<int> failure{EIO}; // the system's cause of a failure
 
     UserDefaults::FileWriter callback() {
         return [this](const std::string& path, std::string_view contents, mode_t) {
             if (fails) {
+                errno = failure;
                 return false;
             }
             ++writes;
@@ -238,22 +242,55 @@ TEST_F(UserDefaultsTest, AFileThatCannotBeMovedAsideIsNeverOverwritten) {
     EXPECT_FALSE(defaults->synchronize());
     env.scheduler().runUntilIdle();
     EXPECT_EQ(writer.writes, 0);
+    EXPECT_FALSE(defaults->canSave());
     EXPECT_TRUE(env.log().contains("nor move it aside; changes are kept in memory only"));
 }
 
-TEST_F(UserDefaultsTest, AFailedSaveIsReportedOnceAndRetried) {
+TEST_F(UserDefaultsTest, AFailedSaveIsReportedOncePerCauseAndRetried) {
     auto defaults = open();
+    EXPECT_TRUE(defaults->canSave());
     writer.fails = true;
+    writer.failure = ENOSPC;
     defaults->set("TarvelloStashEnabled", false);
     EXPECT_FALSE(defaults->synchronize());
     EXPECT_FALSE(defaults->synchronize());
-    EXPECT_EQ(env.log().lines().size(), 1u);
-    EXPECT_TRUE(env.log().contains("[UserDefaults] Could not save the settings file " + path));
+    EXPECT_FALSE(defaults->canSave());
+    writer.failure = EROFS;
+    EXPECT_FALSE(defaults->synchronize());
+    EXPECT_EQ(env.log().lines(),
+              (std::vector<std::string>{"[UserDefaults] Could not save the settings file " + path +
+                                            ": No space left on device",
+                                        "[UserDefaults] Could not save the settings file " + path +
+                                            ": Read-only file system"}));
     EXPECT_FALSE(defaults->boolForKey("TarvelloStashEnabled"));
 
     writer.fails = false;
     EXPECT_TRUE(defaults->synchronize());
+    EXPECT_TRUE(defaults->canSave());
     EXPECT_EQ(open()->object("TarvelloStashEnabled"), PropertyValue(false));
+}
+
+TEST_F(UserDefaultsTest, AFileWeMayNotOpenIsLeftAloneAndTheSessionKeepsChangesInMemory) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not stop the superuser";
+    }
+    fs::create_directories(fs::path(path).parent_path());
+    auto saved = *PropertyList::encode(PropertyDictionary{{"TarvelloClockEnabled", false}},
+                                       PropertyList::Format::binary);
+    writeBytes(path, saved);
+    fs::permissions(path, fs::perms::none);
+    auto defaults = open();
+    EXPECT_TRUE(defaults->keys().empty());
+    EXPECT_FALSE(defaults->canSave());
+    EXPECT_TRUE(defaults->set("TarvelloRunMode", "bar"));
+    EXPECT_FALSE(defaults->synchronize());
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(writer.writes, 0);
+    EXPECT_FALSE(fs::exists(path + ".unreadable"));
+    EXPECT_TRUE(env.log().contains("[UserDefaults] Cannot open the settings file " + path +
+                                   ": Permission denied; it is left as it is"));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readBytes(path), saved);
 }
 
 TEST_F(UserDefaultsTest, AValueNoFileCanHoldIsRefusedAndTheOldOneKept) {

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tarvello::platform;
 namespace fs = std::filesystem;
@@ -66,6 +71,52 @@ TEST_F(AtomicFileTest, ANewFileNeverReplacesOneThatExists) {
     EXPECT_FALSE(writeNewFileAtomically((folder / "missing" / "file").string(), "x"));
     EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// A process identifier no process runs under any more.
+pid_t endedProcess() {
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(AtomicFileTest, TemporariesOfEndedWritesGoAndEverythingElseStays) {
+    auto ended = std::to_string(endedProcess());
+    auto running = std::to_string(::getpid());
+    const std::set<std::string> stale = {
+        "settings.plist.tmp-" + ended + "-1234567",
+        ".abc.item.pending-" + ended + "-0",
+        ".abc.item.pending-" + ended + "-3.tmp-" + ended + "-99",
+    };
+    const std::set<std::string> kept = {
+        "settings.plist",
+        "settings.plist.tmp-" + running + "-77", // a write still under way
+        "settings.plist.tmp-" + ended + "-",
+        "settings.plist.tmp-" + ended + "-12-extra",
+        "other.plist.tmp-" + ended + "-1",
+        ".abc.item",
+    };
+    for (const auto& name : stale) {
+        std::ofstream(folder / name) << "x";
+    }
+    for (const auto& name : kept) {
+        std::ofstream(folder / name) << "x";
+    }
+    fs::create_symlink(folder / "settings.plist", folder / ("settings.plist.tmp-" + ended + "-5"));
+
+    EXPECT_EQ(removeStaleTemporaries(folder.string(), "settings.plist"), 1);
+    EXPECT_EQ(removeStaleTemporaries(folder.string(), ".", ".pending-"), 2);
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        left.insert(entry.path().filename().string());
+    }
+    auto expected = kept;
+    expected.insert("settings.plist.tmp-" + ended + "-5"); // a link is not ours to remove
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(removeStaleTemporaries((folder / "missing").string(), "settings.plist"), 0);
 }
 
 } // namespace

@@ -191,6 +191,15 @@ TEST_F(LinuxMetadataIndexTest, LastUseComesFromTheRecentlyUsedList) {
     const auto items = walkFolderForMetadata(folder.path(), {}, recentlyUsedDates(files));
     EXPECT_EQ(itemAt(items, "report.txt").lastUsedDate, visited);
     EXPECT_TRUE(readRecentlyUsedFiles(folder / "missing.xbel").empty());
+
+    // A list past 16 MB is left out, with a line, rather than parsed at many times its size.
+    testing::LogCapture log;
+    std::ofstream(list, std::ios::app) << "<!--" << std::string(1000, ' ') << "-->\n";
+    EXPECT_EQ(readRecentlyUsedFiles(list).size(), 1u);
+    std::ofstream(list, std::ios::app)
+        << "<!--" << std::string(maximumRecentlyUsedFileSize, ' ') << "-->\n";
+    EXPECT_TRUE(readRecentlyUsedFiles(list).empty());
+    EXPECT_TRUE(log.contains("left out the recently used files of " + list));
 }
 
 TEST_F(LinuxMetadataIndexTest, AnOldTableAnswersWhileItIsWalkedAgain) {

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tarvello::platform;
@@ -74,6 +76,22 @@ TEST_F(FileKeychainTest, AddedItemReadsBackPrivatelyAndIsNeverReplaced) {
     EXPECT_EQ(path.parent_path(), folder);
     EXPECT_EQ(mode(path), 0600u);
     // Nothing but the item: no staged or temporary files left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileKeychainTest, AnAdditionClearsWhatAdditionsCutShortLeftBehind) {
+    pid_t ended = ::fork();
+    if (ended == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(ended, nullptr, 0);
+    fs::create_directories(folder);
+    auto staged = "." + fs::path(*keychain.itemPath(query("other"))).filename().string() +
+                  ".pending-" + std::to_string(ended) + "-0";
+    for (const auto& name : {staged, staged + ".tmp-" + std::to_string(ended) + "-42"}) {
+        std::ofstream(folder / name) << "{}";
+    }
+    ASSERT_EQ(keychain.add(attributes(Bytes(32, 0xab))), Code::success);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
