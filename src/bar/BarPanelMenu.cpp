@@ -4,6 +4,7 @@
 #include "foundation/TarvelloAccessibilitySettings.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/desktop/Accessibility.h"
 #include "platform/desktop/ApplicationHandlers.h"
 #include "platform/desktop/Desktop.h"
@@ -25,6 +26,7 @@ constexpr const char* dockPaneURLs[] = {
     "x-apple.systempreferences:com.apple.preference.dock"};
 constexpr const char* systemSettingsBundleIdentifier = "com.apple.systempreferences";
 constexpr const char* systemSettingsFallbackPath = "/System/Applications/System Settings.app";
+constexpr const char* settingsNotSavedNotice = "Settings cannot be saved";
 
 // False when nothing is installed to take it.
 bool openURL(const std::string& url) {
@@ -101,6 +103,18 @@ void BarPanel::updateContextMenuItems() {
     first.title = hidden ? "Show" : "Hide";
     first.keyEquivalent = hidden ? "o" : "h";
     first.keyEquivalentModifierMask = platform::ModifierFlag::command;
+    // While settings cannot reach their file, the menu says so once, below everything else.
+    bool noticeShown = menu.item(settingsNotSavedNotice) != nullptr;
+    bool settingsSave = platform::UserDefaults::standard().canSave();
+    if (noticeShown && settingsSave) {
+        menu.items.resize(menu.items.size() - 2);
+    } else if (!noticeShown && !settingsSave) {
+        platform::MenuItem notice;
+        notice.title = settingsNotSavedNotice;
+        notice.isEnabled = false;
+        menu.items.push_back(platform::MenuItem::separator());
+        menu.items.push_back(std::move(notice));
+    }
 }
 
 void BarPanel::presentContextMenu(QPointF point) {

@@ -2,12 +2,14 @@
 #include "bar/PanelButtons.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ProcessLauncher.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/desktop/KeyCodes.h"
 #include "platform/sim/SimulatedApplicationHandlers.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/ui/MenuModel.h"
 #include "platform/ui/RecordingMenuPresenter.h"
 #include "platform/ui/SyntheticInput.h"
+#include "support/TemporaryFolder.h"
 #include "tracking/TrackingTestSupport.h"
 #include "workspace/Workspace.h"
 
@@ -88,6 +90,36 @@ TEST_F(BarMenuTest, AHiddenBarsMenuOffersShowTheOthersHide) {
     EXPECT_TRUE(workspace->isBarHidden(1));
     EXPECT_FALSE(bar(1).performMenuKeyEquivalent(KeyCode::h, ModifierFlag::option));
     EXPECT_EQ(badgeModeEnds, 2) << "each performed key equivalent ends badge mode";
+}
+
+TEST_F(BarMenuTest, TheMenuSaysOnceWhileSettingsCannotBeSaved) {
+    auto titles = [this] {
+        bar(1).updateContextMenuItems();
+        std::vector<std::string> result;
+        for (const auto& item : bar(1).contextMenu().items) {
+            result.push_back(item.isSeparator ? "-" : item.title);
+        }
+        return result;
+    };
+    const std::vector<std::string> usual{"Hide", "-", "Settings", "-", "Restart", "Quit"};
+    auto withNotice = usual;
+    withNotice.insert(withNotice.end(), {"-", "Settings cannot be saved"});
+
+    // A domain whose saves fail until the disk has room again.
+    tarvello::testing::TemporaryFolder home;
+    bool diskFull = true;
+    auto domain = platform::UserDefaults::makePersistent(
+        home / "settings.plist", [&](auto&, auto, auto) { return !diskFull; });
+    platform::ScopedServiceOverride<platform::UserDefaults> installed{domain};
+    EXPECT_EQ(titles(), usual);
+    domain->set("TarvelloClockEnabled", false);
+    domain->synchronize();
+    EXPECT_EQ(titles(), withNotice);
+    EXPECT_EQ(titles(), withNotice);
+    EXPECT_FALSE(bar(1).contextMenu().item("Settings cannot be saved")->isEnabled);
+    diskFull = false;
+    domain->synchronize();
+    EXPECT_EQ(titles(), usual);
 }
 
 TEST_F(BarMenuTest, ARightClickOpensTheMenuAndPinsTheBarWhileOpen) {

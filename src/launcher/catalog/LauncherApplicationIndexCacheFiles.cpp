@@ -1,5 +1,6 @@
 #include "launcher/catalog/LauncherApplicationIndexCacheStore.h"
 
+#include "platform/core/Log.h"
 #include "platform/fs/AccessControlLists.h"
 #include "platform/fs/FileDescriptor.h"
 #include "platform/fs/FolderEntryCalls.h"
@@ -171,7 +172,7 @@ public:
         }
         auto maximum = store_.limits.maximumFileSize;
         if (maximum < 0 || before->size > static_cast<std::uint64_t>(maximum)) {
-            return {ProbeKind::invalid};
+            return {ProbeKind::invalid, {{}, {}, lookup.identity}};
         }
         auto bytes = readAtMost(file, static_cast<std::size_t>(maximum), readBlockSize);
         auto after = file.status();
@@ -181,7 +182,7 @@ public:
         }
         auto records = Store::decodeRecords(*bytes, store_.limits);
         if (!records) {
-            return {ProbeKind::invalid};
+            return {ProbeKind::invalid, {{}, {}, lookup.identity}};
         }
         return {ProbeKind::valid, {std::move(*bytes), std::move(*records), lookup.identity}};
     }
@@ -492,8 +493,16 @@ std::vector<Record> LauncherApplicationIndexCacheStore::loadRecords() const {
     std::lock_guard lock(storeLock());
     auto current = probeCurrentFile(*this);
     switch (current.kind) {
-    case ProbeKind::missing:
-    case ProbeKind::invalid: {
+    case ProbeKind::invalid:
+        // Said once per damaged file: every load finds it until a write replaces it.
+        if (static std::optional<FileIdentity> reported; reported != current.candidate.identity) {
+            reported = current.candidate.identity;
+            platform::Log::component("LauncherApplicationIndex",
+                                     "ignored the damaged cache file " + currentDirectoryURL + "/" +
+                                         targetName + "; the next index replaces it");
+        }
+        [[fallthrough]];
+    case ProbeKind::missing: {
         auto legacy = legacyCandidate(*this);
         if (!legacy) {
             return {};

@@ -132,7 +132,7 @@ SettingsDatabaseApplicationUsage::read(const std::optional<std::set<std::string>
         records.insert_or_assign(std::move(*selectionKey), usage);
     }
     if (status != SQLITE_DONE) {
-        log(connection_.withSQLiteError("failed to read launcher application usage records"));
+        connection_.logFailure("failed to read launcher application usage records");
         fail();
     }
     if (key.wasMissing()) {
@@ -202,8 +202,7 @@ bool SettingsDatabaseApplicationUsage::insertImported(
             return false;
         }
         if (statement->step() != SQLITE_DONE) {
-            log(connection_.withSQLiteError(
-                "failed to insert protected launcher application usage"));
+            connection_.logFailure("failed to insert protected launcher application usage");
             return false;
         }
     }
@@ -238,7 +237,7 @@ bool SettingsDatabaseApplicationUsage::allRowsOpen(LearningRowKey& key, std::int
         ++counted;
     }
     if (status != SQLITE_DONE) {
-        log(connection_.withSQLiteError("failed to audit launcher application usage rows"));
+        connection_.logFailure("failed to audit launcher application usage rows");
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 namespace tarvello {
@@ -39,11 +40,45 @@ void SettingsDatabaseConnection::close() {
     }
 }
 
+void SettingsDatabaseConnection::closeLeavingFilesAsTheyAre() {
+    if (database_) {
+        sqlite3_db_config(database_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    close();
+}
+
+int SettingsDatabaseConnection::systemCause() const {
+    switch (primaryErrorCode()) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+        return sqlite3_system_errno(database_);
+    default:
+        return 0;
+    }
+}
+
 std::string SettingsDatabaseConnection::withSQLiteError(std::string_view message) const {
     if (!database_) {
         return std::string(message);
     }
-    return std::string(message) + ": " + sqlite3_errmsg(database_);
+    auto text = std::string(message) + ": " + sqlite3_errmsg(database_);
+    if (int cause = systemCause()) {
+        text += std::string(" (") + std::strerror(cause) + ")";
+    }
+    return text;
+}
+
+void SettingsDatabaseConnection::logOncePerCause(const std::string& text) {
+    int cause = database_ ? systemCause() : 0;
+    if (cause == 0 || loggedSystemCauses_.insert(cause).second) {
+        log(text);
+    }
+}
+
+void SettingsDatabaseConnection::logFailure(std::string_view message) {
+    logOncePerCause(withSQLiteError(message));
 }
 
 int SettingsDatabaseConnection::primaryErrorCode() const {
@@ -64,10 +99,14 @@ bool SettingsDatabaseConnection::execute(std::string_view sql) {
         return true;
     }
     if (message) {
-        log(message);
+        std::string text = message;
         sqlite3_free(message);
+        if (int cause = systemCause()) {
+            text += std::string(" (") + std::strerror(cause) + ")";
+        }
+        logOncePerCause(text);
     } else {
-        log(withSQLiteError("failed to execute SQL"));
+        logFailure("failed to execute SQL");
     }
     return false;
 }
@@ -80,7 +119,7 @@ SettingsDatabaseConnection::prepareStatement(std::string_view sql) {
     int resultCode = SQLITE_OK;
     auto statement = SettingsDatabaseStatement::prepare(database_, statementText(sql), resultCode);
     if (!statement) {
-        log(withSQLiteError("failed to prepare SQL statement"));
+        logFailure("failed to prepare SQL statement");
     }
     return statement;
 }
@@ -90,7 +129,7 @@ bool SettingsDatabaseConnection::stepExpectingDone(SettingsDatabaseStatement& st
     if (statement.step() == SQLITE_DONE) {
         return true;
     }
-    log(withSQLiteError("failed to " + std::string(action)));
+    logFailure("failed to " + std::string(action));
     return false;
 }
 
@@ -115,7 +154,7 @@ std::optional<std::int64_t> SettingsDatabaseConnection::countRows(std::string_vi
         return std::nullopt;
     }
     if (statement->step() != SQLITE_ROW) {
-        log(withSQLiteError("failed to count " + std::string(table) + " rows"));
+        logFailure("failed to count " + std::string(table) + " rows");
         return std::nullopt;
     }
     return std::max<std::int64_t>(statement->columnInt64(0), 0);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ public:
     // Opens the file with the flags; false with the failure logged.
     bool open(const std::string& path, int flags);
     void close();
+    // Closes without the checkpoint that would fold "-wal" into the file and delete it and
+    // "-shm": an unreadable database keeps every file it came with.
+    void closeLeavingFilesAsTheyAre();
     bool isOpen() const { return database_ != nullptr; }
     // For the few calls that take the connection itself (file controls).
     sqlite3* handle() const { return database_; }
@@ -36,7 +40,11 @@ public:
     std::optional<SettingsDatabaseStatement> prepareStatement(std::string_view sql);
     bool stepExpectingDone(SettingsDatabaseStatement& statement, std::string_view action);
     // The message followed by ": " and the connection's current error, or alone when closed.
+    // An error of the file system (a full or read-only disk) also names the system's cause.
     std::string withSQLiteError(std::string_view message) const;
+    // Logs `withSQLiteError(message)`, but a failure whose system cause was logged before is
+    // not logged again: one write on a full disk fails in several statements.
+    void logFailure(std::string_view message);
     // SQLite's primary result code of the last failure; 0 when closed.
     int primaryErrorCode() const;
 
@@ -58,7 +66,12 @@ public:
     std::string statementText(std::string_view sql) const;
 
 private:
+    // The system's error number behind the last failure, 0 when it was none of the disk's.
+    int systemCause() const;
+    void logOncePerCause(const std::string& text);
+
     sqlite3* database_ = nullptr;
+    std::set<int> loggedSystemCauses_;
     StatementTextHook statementTextHook_;
 };
 

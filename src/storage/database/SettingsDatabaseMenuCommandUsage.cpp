@@ -146,7 +146,7 @@ SettingsDatabaseMenuCommandUsage::Counts SettingsDatabaseMenuCommandUsage::count
                                 std::max<std::int64_t>(statement->columnInt64(2), 0));
     }
     if (status != SQLITE_DONE) {
-        log(connection_.withSQLiteError("failed to read launcher menu command usage counts"));
+        connection_.logFailure("failed to read launcher menu command usage counts");
     }
     return counts;
 }
@@ -168,7 +168,7 @@ std::vector<LauncherMenuCommandUsageKey> SettingsDatabaseMenuCommandUsage::readK
         }
     }
     if (status != SQLITE_DONE) {
-        log(connection_.withSQLiteError("failed to read launcher menu command usage keys"));
+        connection_.logFailure("failed to read launcher menu command usage keys");
     }
     return keys;
 }
@@ -205,7 +205,7 @@ SettingsDatabaseMenuCommandUsage::readRecords(bool* complete) {
         }
     }
     if (status != SQLITE_DONE) {
-        log(connection_.withSQLiteError("failed to read launcher menu command usage records"));
+        connection_.logFailure("failed to read launcher menu command usage records");
         fail();
     }
     if (key.wasMissing()) {
@@ -305,8 +305,7 @@ bool SettingsDatabaseMenuCommandUsage::insertImported(
             return false;
         }
         if (statement->step() != SQLITE_DONE) {
-            log(connection_.withSQLiteError(
-                "failed to insert protected launcher menu command usage"));
+            connection_.logFailure("failed to insert protected launcher menu command usage");
             return false;
         }
     }
@@ -344,7 +343,7 @@ bool SettingsDatabaseMenuCommandUsage::allRowsOpen(LearningRowKey& key, std::int
         ++counted;
     }
     if (status != SQLITE_DONE) {
-        log(connection_.withSQLiteError("failed to audit launcher menu command usage rows"));
+        connection_.logFailure("failed to audit launcher menu command usage rows");
         return false;
     }
     return true;

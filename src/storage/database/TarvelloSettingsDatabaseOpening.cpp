@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace tarvello {
@@ -75,7 +76,7 @@ bool TarvelloSettingsDatabase::prepareIfNeeded() {
             return true;
         }
         if (outcome == Outcome::recreate) {
-            connection_.close();
+            connection_.closeLeavingFilesAsTheyAre();
             if (!archiveUnreadableDatabase()) {
                 return false; // closed until the process restarts
             }
@@ -84,7 +85,7 @@ bool TarvelloSettingsDatabase::prepareIfNeeded() {
                 return true;
             }
             if (outcome == Outcome::recreate) {
-                connection_.close();
+                connection_.closeLeavingFilesAsTheyAre();
                 return false; // unreadable twice: closed until the process restarts
             }
         }
@@ -151,11 +152,19 @@ bool TarvelloSettingsDatabase::prepareDatabaseLocation() {
         }
     }
     for (const auto& file : databaseFileURLs()) {
+        auto found = platform::fileStatus(file.path(), platform::LinkHandling::noFollow);
         if (auto failure = hardenIfPresent(file)) {
             log("refusing unsafe SQLite path at " + failureText(*failure));
             if (failure->operation != Policy::Operation::backupExclusion) {
                 return false;
             }
+        } else if (found && found->type == platform::FileType::regular &&
+                   (found->permissions & 0600) != 0600) {
+            // Tightening looser permissions is routine; giving ourselves back the use of a file
+            // someone locked is worth a line.
+            char permissions[8];
+            std::snprintf(permissions, sizeof permissions, "%04o", found->permissions & 07777);
+            log("restored permissions 0600 of " + file.path() + ", found at " + permissions);
         }
     }
     return true;
@@ -199,7 +208,7 @@ SettingsDatabaseOpenOutcome TarvelloSettingsDatabase::runQuickCheck() {
             return Outcome::recreate;
         }
     }
-    log(connection_.withSQLiteError("failed to run database quick_check"));
+    connection_.logFailure("failed to run database quick_check");
     return classifiedOutcome();
 }
 
@@ -257,7 +266,7 @@ TarvelloSettingsDatabase::UserVersionReading TarvelloSettingsDatabase::readUserV
         return {std::nullopt, classifiedOutcome()};
     }
     if (statement->step() != SQLITE_ROW) {
-        log(connection_.withSQLiteError("failed to read database user_version"));
+        connection_.logFailure("failed to read database user_version");
         return {std::nullopt, classifiedOutcome()};
     }
     return {static_cast<std::int32_t>(statement->columnInt64(0)), Outcome::opened};
@@ -277,7 +286,7 @@ TarvelloSettingsDatabase::tableColumns(std::string_view table) {
         }
     }
     if (status != SQLITE_DONE) {
-        log(connection_.withSQLiteError("failed to read table columns"));
+        connection_.logFailure("failed to read table columns");
         return {std::nullopt, classifiedOutcome()};
     }
     return {std::move(columns), Outcome::opened};

@@ -3,6 +3,7 @@
 #include "storage/FileManager.h"
 #include "storage/FileSystemTestHelpers.h"
 #include "support/TemporaryFolder.h"
+#include "support/TestEnvironment.h"
 
 #include <filesystem>
 #include <fstream>
@@ -107,6 +108,24 @@ TEST_F(LauncherApplicationIndexCacheFilesTest,
     EXPECT_EQ(store.loadRecords(), legacyRecords);
     EXPECT_EQ(Store::decodeRecords(readFile(currentFile()), {}), legacyRecords);
     EXPECT_FALSE(fs::exists(legacyFile()));
+}
+
+// A suite of its own: the report is once per damaged file for the whole process.
+class LauncherApplicationIndexCacheDamageTest : public LauncherApplicationIndexCacheFilesTest {};
+
+TEST_F(LauncherApplicationIndexCacheDamageTest, ADamagedFileIsReportedOnceAndReplacedByAWrite) {
+    fs::create_directories(store.currentDirectoryURL);
+    writeFile(currentFile(), "[{\"name\": \"Notes\"", 0600);
+    LogCapture log;
+    EXPECT_EQ(store.loadRecords(), std::vector<Record>{});
+    EXPECT_EQ(store.loadRecords(), std::vector<Record>{});
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"[LauncherApplicationIndex] ignored the "
+                                       "damaged cache file " +
+                                       currentFile() + "; the next index replaces it"});
+    ASSERT_TRUE(store.writeRecords(currentRecords));
+    EXPECT_EQ(store.loadRecords(), currentRecords);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(LauncherApplicationIndexCacheFilesTest, MigratesAValidLegacyFileIntoAMissingCurrentFolder) {

@@ -132,6 +132,17 @@ TEST_F(SettingsDatabaseOpeningTest, TheFirstOperationMakesAPrivateCurrentDatabas
     ASSERT_TRUE(prepare());
     EXPECT_EQ(onQueue([&] { return database->metadata().number("kept"); }), 1.0);
     EXPECT_EQ(folderNames().size(), 3u);
+
+    // A file someone locked (mode 000) is ours to use again, and the log says so.
+    database.reset();
+    std::filesystem::permissions(databasePath, std::filesystem::perms::none);
+    database = makeDatabase();
+    ASSERT_TRUE(prepare());
+    EXPECT_EQ(permissionBits(databasePath), 0600u);
+    EXPECT_EQ(env.log().lines(),
+              std::vector<std::string>{"[SettingsDatabase] restored permissions 0600 of " +
+                                       databasePath + ", found at 0000"});
+    EXPECT_EQ(onQueue([&] { return database->metadata().number("kept"); }), 1.0);
 }
 
 TEST_F(SettingsDatabaseOpeningTest, AnEmptyDatabaseFileStartsAfreshWithOneLogLine) {
@@ -268,6 +279,35 @@ TEST_F(SettingsDatabaseOpeningTest, SidecarsStillInUseMoveWithTheArchivedFile) {
 
     auto archive = databasePath + archiveSuffix;
     EXPECT_TRUE(std::filesystem::exists(archive + "-wal"));
+    EXPECT_TRUE(std::filesystem::exists(archive + "-shm"));
+    EXPECT_EQ(RawDatabase(archive).scalar("SELECT usage_count FROM launcher_application_usage"),
+              "3");
+    expectCurrentEmptyDatabase();
+}
+
+TEST_F(SettingsDatabaseOpeningTest, SidecarsLeftByACrashMoveWithTheArchivedFile) {
+    // A process that ended without closing left its last rows in "-wal" alone.
+    makeFolder();
+    pid_t writer = ::fork();
+    if (writer == 0) {
+        sqlite3* crashed = nullptr;
+        sqlite3_open(databasePath.c_str(), &crashed);
+        sqlite3_exec(crashed,
+                     ("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;" +
+                      applicationUsageTable + menuCommandUsageTable +
+                      "INSERT INTO launcher_application_usage VALUES ('token', 'sealed', 3, NULL);"
+                      "PRAGMA user_version = 5;")
+                         .c_str(),
+                     nullptr, nullptr, nullptr);
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
+    auto log = contentsOf(databasePath + "-wal");
+    ASSERT_FALSE(log.empty());
+
+    ASSERT_TRUE(prepare());
+    auto archive = databasePath + archiveSuffix;
+    EXPECT_EQ(contentsOf(archive + "-wal"), log);
     EXPECT_TRUE(std::filesystem::exists(archive + "-shm"));
     EXPECT_EQ(RawDatabase(archive).scalar("SELECT usage_count FROM launcher_application_usage"),
               "3");
