@@ -14,9 +14,10 @@ class QLocalSocket;
 namespace tarvello::platform {
 
 // Messages between launches of the program over one local socket per listening process, named
-// by the user and the process identifier, in $XDG_RUNTIME_DIR (else the temporary folder).
-// A connection carries one message of at most `maximumInstanceMessageSize` bytes and ends; only
-// this user may connect. Main (GUI) thread.
+// by the user and the process identifier, in $XDG_RUNTIME_DIR (else a private folder "instance"
+// in the program's caches). A connection carries one message of at most
+// `maximumInstanceMessageSize` bytes and ends; only this user may connect. Connections that
+// carry no message are counted and logged once a minute at most. Main (GUI) thread.
 class LocalSocketInstanceChannel final : public QObject, public InstanceMessageChannel {
     Q_OBJECT
 
@@ -31,6 +32,9 @@ public:
     // The socket path of a process of this user.
     static std::string socketPath(std::int32_t processIdentifier);
 
+    // Connections refused since the last report line.
+    int refusedConnectionCount() const { return refusedConnections_; }
+
     void post(std::int32_t targetProcessIdentifier, const InstanceMessage& message) override;
     [[nodiscard]] ObserverToken
     observe(std::int32_t ownProcessIdentifier, std::string name, std::optional<std::string> object,
@@ -41,8 +45,10 @@ private:
     void accept();
     void receive(QLocalSocket* socket);
     void removeObserver(std::uint64_t identifier);
+    void countRefusal();
 
     QLocalServer* server_ = nullptr;
+    int refusedConnections_ = 0;
     InstanceMessageObservers observers_;
     // Tokens that outlive the channel find it gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -1,15 +1,19 @@
 #include "platform/ui/LocalSocketInstanceChannel.h"
 #include "platform/core/ProcessInfo.h"
+#include "platform/core/TestScheduler.h"
 #include "platform/ui/OffscreenApplication.h"
 #include "support/RealWaits.h"
 #include "support/TemporaryFolder.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QLocalSocket>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <fstream>
 
 using namespace tarvello::platform;
 using tarvello::testing::eventually;
@@ -68,6 +72,72 @@ TEST_F(LocalSocketInstanceChannelTest, AMessageReachesTheAddressedProcessOnly) {
 
     token.reset();
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(LocalSocketInstanceChannelTest, WithoutARuntimeFolderTheSocketsLieInAPrivateFolder) {
+    process->setEnvironmentValue("XDG_RUNTIME_DIR", "");
+    process->setEnvironmentValue("XDG_CACHE_HOME", folder / "cache");
+    const auto sockets = folder / "cache/co.morvane.Tarvello/instance";
+    std::filesystem::create_directories(sockets);
+    std::filesystem::permissions(sockets, std::filesystem::perms::all); // loose: tightened
+    LocalSocketInstanceChannel receiver;
+    std::vector<InstanceMessage> heard;
+    auto token = receiver.observe(111, "co.example.request", "co.morvane.Tarvello",
+                                  [&](const InstanceMessage& m) { heard.push_back(m); });
+    EXPECT_TRUE(LocalSocketInstanceChannel::socketPath(111).starts_with(sockets + "/"));
+    EXPECT_EQ(std::filesystem::status(sockets).permissions(), std::filesystem::perms::owner_all);
+    LocalSocketInstanceChannel().post(111, message("A"));
+    ASSERT_TRUE(turnUntil([&] { return heard.size() == 1; }, "the message"));
+
+    // A file where the folder should be: nothing listens, and the log says why.
+    process->setEnvironmentValue("XDG_CACHE_HOME", folder / "blocked");
+    std::filesystem::create_directories(folder / "blocked/co.morvane.Tarvello");
+    std::ofstream(folder / "blocked/co.morvane.Tarvello/instance") << "x";
+    tarvello::testing::LogCapture log;
+    LocalSocketInstanceChannel blocked;
+    auto none = blocked.observe(222, "co.example.request", std::nullopt, [](const auto&) {});
+    EXPECT_TRUE(log.contains("[Instances] cannot listen for other launches in " +
+                             (folder / "blocked/co.morvane.Tarvello/instance") +
+                             ": not a folder of this user"));
+}
+
+TEST_F(LocalSocketInstanceChannelTest, ConnectionsWithoutAMessageMakeOneLineAMinuteAndNoWarnings) {
+    auto scheduler = TestScheduler::make();
+    ScopedServiceOverride<Scheduler> installedScheduler{scheduler};
+    static std::atomic<int> toolkitWarnings{0};
+    toolkitWarnings = 0;
+    auto previousHandler =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+            if (type == QtWarningMsg) {
+                ++toolkitWarnings;
+            }
+        });
+    tarvello::testing::LogCapture log;
+    LocalSocketInstanceChannel receiver;
+    auto token = receiver.observe(111, "co.example.request", std::nullopt, [](const auto&) {});
+    auto path = QString::fromStdString(LocalSocketInstanceChannel::socketPath(111));
+    std::vector<std::unique_ptr<QLocalSocket>> peers;
+    for (int index = 0; index < 6; ++index) {
+        auto& peer = *peers.emplace_back(std::make_unique<QLocalSocket>());
+        peer.connectToServer(path);
+        ASSERT_TRUE(peer.waitForConnected(1000));
+        // Nothing, text that is no message, or more than any message.
+        peer.write(index % 3 == 0 ? QByteArray()
+                   : index % 3 == 1
+                       ? QByteArray("not json")
+                       : QByteArray(static_cast<qsizetype>(maximumInstanceMessageSize) + 10, ' '));
+        peer.waitForBytesWritten(1000);
+        peer.disconnectFromServer();
+    }
+    ASSERT_TRUE(turnUntil([&] { return receiver.refusedConnectionCount() == 6; }, "refusals"));
+    scheduler->advance(59);
+    EXPECT_TRUE(log.lines().empty());
+    scheduler->advance(1);
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"[Instances] refused 6 connection(s) to the instance "
+                                       "socket that carried no message of ours"});
+    qInstallMessageHandler(previousHandler);
+    EXPECT_EQ(toolkitWarnings, 0);
 }
 
 } // namespace
