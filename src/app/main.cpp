@@ -31,6 +31,7 @@
 #include "platform/core/ProcessTable.h"
 #include "platform/core/RealScheduler.h"
 #include "platform/core/ServiceSlot.h"
+#include "platform/core/SessionBusAddress.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/desktop/ApplicationNotifications.h"
 #include "platform/desktop/CalendarStore.h"
@@ -157,6 +158,9 @@ int main(int argc, char** argv) {
     // Before anything is created or written, and before a display is needed.
     if (tarvello::refuseUnsafeRuntimeEnvironment()) {
         return 1;
+    }
+    if (startNoSessionBus()) {
+        Log::component("Desktop", "no session bus: the program goes without one");
     }
 
     // A scenario file that does not load ends the program with its reason, before any window.

@@ -1,6 +1,9 @@
 #include "platform/ui/QtProcessLauncher.h"
 
+#include "platform/core/SessionBusAddress.h"
+
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 namespace tarvello::platform {
@@ -16,6 +19,12 @@ QtProcessLauncher::launchDetached(const std::string& executable,
     }
     process.setArguments(list);
     process.setStandardInputFile(QProcess::nullDevice());
+    // A program gets the session bus variable as the program found it.
+    auto environment = QProcessEnvironment::systemEnvironment();
+    if (environment.value("DBUS_SESSION_BUS_ADDRESS").toStdString() == noSessionBusAddress) {
+        environment.remove("DBUS_SESSION_BUS_ADDRESS");
+        process.setProcessEnvironment(environment);
+    }
     if (!process.startDetached()) {
         auto text = process.errorString().toStdString();
         return {false, text.empty() ? "the program could not be started" : text};
