@@ -15,8 +15,20 @@ using tarvello::fuzz::require;
 
 namespace {
 
+// Every type read, in the order of the choices, so that a seed's first byte keeps its type.
+const std::vector<std::string>& offeredTypes() {
+    static const auto types = [] {
+        std::vector<std::string> all;
+        for (const auto& choice : pasteboardMimeTypeChoices()) {
+            all.insert(all.end(), choice.begin(), choice.end());
+        }
+        return all;
+    }();
+    return types;
+}
+
 std::vector<MimeRepresentation> sections(std::string_view input) {
-    const auto& types = pasteboardMimeTypes();
+    const auto& types = offeredTypes();
     std::vector<MimeRepresentation> offered;
     while (!input.empty()) {
         auto end = input.find('\0');

@@ -3,7 +3,7 @@
 #include "support/TestPaths.h"
 
 #include "ProgramEnvironment.h"
-#include "XvfbServer.h"
+#include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 

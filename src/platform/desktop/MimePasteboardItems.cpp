@@ -77,12 +77,26 @@ std::optional<std::string> mimeTypeForPasteboardType(const std::string& type) {
     return std::nullopt;
 }
 
-const std::vector<std::string>& pasteboardMimeTypes() {
-    static const std::vector<std::string> types{"text/uri-list",   "text/plain;charset=utf-8",
-                                                "text/plain",      "text/rtf",
-                                                "application/rtf", "image/tiff",
-                                                "image/png"};
-    return types;
+const std::vector<std::vector<std::string>>& pasteboardMimeTypeChoices() {
+    static const std::vector<std::vector<std::string>> choices{
+        {"text/uri-list"},
+        {"text/plain;charset=utf-8", "text/plain"},
+        {"text/rtf", "application/rtf"},
+        {"image/tiff", "image/png"}};
+    return choices;
+}
+
+// The Stash keeps 8,192 characters of text (after trimming the whitespace around it), 4 MB of
+// rich text, 20 MB of an image and 24 items of a list of URLs.
+std::int64_t maximumMimeOfferBytes(const std::string& mimeType) {
+    constexpr std::int64_t megabyte = 1'048'576;
+    if (mimeType.rfind("image/", 0) == 0) {
+        return 21 * megabyte;
+    }
+    if (mimeType == "text/rtf" || mimeType == "application/rtf") {
+        return 5 * megabyte;
+    }
+    return megabyte;
 }
 
 std::vector<PasteboardItem>

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Pasteboard.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,13 @@ std::vector<PasteboardItem> pasteboardItemsFromMime(const std::vector<MimeRepres
 // type it has none for.
 std::optional<std::string> mimeTypeForPasteboardType(const std::string& type);
 
-// The MIME types pasteboardItemsFromMime reads, in the order it prefers them.
-const std::vector<std::string>& pasteboardMimeTypes();
+// The MIME types pasteboardItemsFromMime reads, a list for each kind of content (URLs, text,
+// rich text, image), each in the order it prefers them: of each kind only the first offered
+// type is read.
+const std::vector<std::vector<std::string>>& pasteboardMimeTypeChoices();
+
+// The most bytes read of an offer under this MIME type: what its readers keep of it, with a
+// margin. A larger offer is dropped, not read.
+std::int64_t maximumMimeOfferBytes(const std::string& mimeType);
 
 } // namespace tarvello::platform

@@ -1,23 +1,61 @@
 #include "platform/ui/QtPasteboard.h"
 
+#include "platform/core/Log.h"
 #include "platform/desktop/MimePasteboardItems.h"
+#include "platform/ui/X11ClipboardOfferSizes.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
 
+#include <chrono>
+#include <string>
+
 namespace tarvello::platform {
 
-std::vector<PasteboardItem> pasteboardItemsFromMimeData(const QMimeData& data) {
+namespace {
+
+void logDroppedOffer(const std::string& mimeType, std::int64_t size) {
+    Log::component("Pasteboard", "dropped the " + mimeType + " offer of " + std::to_string(size) +
+                                     " bytes: at most " +
+                                     std::to_string(maximumMimeOfferBytes(mimeType)) + " are read");
+}
+
+std::optional<std::string> firstOffered(const QStringList& formats,
+                                        const std::vector<std::string>& choice) {
+    for (const auto& mimeType : choice) {
+        if (formats.contains(QString::fromStdString(mimeType))) {
+            return mimeType;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<PasteboardItem> pasteboardItemsFromMimeData(const QMimeData& data,
+                                                        const MimeOfferSize& announcedSize) {
     std::vector<MimeRepresentation> offered;
     auto formats = data.formats();
-    for (const auto& mimeType : pasteboardMimeTypes()) {
-        auto format = QString::fromStdString(mimeType);
-        if (formats.contains(format)) {
-            auto bytes = data.data(format);
-            offered.push_back({mimeType, bytes.toStdString()});
+    for (const auto& choice : pasteboardMimeTypeChoices()) {
+        auto mimeType = firstOffered(formats, choice);
+        if (!mimeType) {
+            continue;
         }
+        auto limit = maximumMimeOfferBytes(*mimeType);
+        auto size = announcedSize ? announcedSize(*mimeType) : std::nullopt;
+        if (size && *size > limit) {
+            logDroppedOffer(*mimeType, *size);
+            continue;
+        }
+        // Unannounced, it can only be measured once read.
+        auto bytes = data.data(QString::fromStdString(*mimeType));
+        if (bytes.size() > limit) {
+            logDroppedOffer(*mimeType, bytes.size());
+            continue;
+        }
+        offered.push_back({*mimeType, bytes.toStdString()});
     }
     return pasteboardItemsFromMime(offered);
 }
@@ -66,11 +104,18 @@ bool QtPasteboard::writeString(const std::string& text) {
 }
 
 std::optional<std::vector<PasteboardItem>> QtPasteboard::items() const {
-    const auto* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    auto* clipboard = QGuiApplication::clipboard();
+    const auto* data = clipboard->mimeData(QClipboard::Clipboard);
     if (!data) {
         return std::nullopt;
     }
-    return pasteboardItemsFromMimeData(*data);
+    // Our own offer is in memory already, and its owner would answer on this thread.
+    if (QGuiApplication::platformName() != "xcb" || clipboard->ownsClipboard()) {
+        return pasteboardItemsFromMimeData(*data);
+    }
+    X11ClipboardOfferSizes sizes(std::chrono::milliseconds(300));
+    return pasteboardItemsFromMimeData(
+        *data, [&sizes](const std::string& mimeType) { return sizes.sizeOf(mimeType); });
 }
 
 bool QtPasteboard::writeData(const std::string& type, std::string bytes) {

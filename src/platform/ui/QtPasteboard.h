@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QMimeData;
@@ -12,7 +13,7 @@ namespace tarvello::platform {
 
 // The general pasteboard over the application's clipboard. The change count moves only when
 // the clipboard itself changes: the X11 selection follows every text selection and is never
-// read. Main thread.
+// read. On X11 an offer's size is asked before it is read. Main thread.
 class QtPasteboard final : public Pasteboard {
 public:
     QtPasteboard();
@@ -54,7 +55,11 @@ QMimeData* makeDragMimeData(const PasteboardItem& item);
 // The text a drag offers under a pasteboard type; none when it offers none.
 std::optional<std::string> mimeDataString(const QMimeData& data, const std::string& type);
 
-// The items of toolkit MIME data, as the Stash reads them.
-std::vector<PasteboardItem> pasteboardItemsFromMimeData(const QMimeData& data);
+// The items of toolkit MIME data, as the Stash reads them. Of each kind of content only the
+// first offered type is read, and only when it is within maximumMimeOfferBytes: `announcedSize`,
+// when given, tells an offer's size before it is read; a larger offer is dropped with a log line.
+using MimeOfferSize = std::function<std::optional<std::int64_t>(const std::string& mimeType)>;
+std::vector<PasteboardItem> pasteboardItemsFromMimeData(const QMimeData& data,
+                                                        const MimeOfferSize& announcedSize = {});
 
 } // namespace tarvello::platform
