@@ -159,9 +159,7 @@ int main(int argc, char** argv) {
     if (tarvello::refuseUnsafeRuntimeEnvironment()) {
         return 1;
     }
-    if (startNoSessionBus()) {
-        Log::component("Desktop", "no session bus: the program goes without one");
-    }
+    bool withoutSessionBus = startNoSessionBus();
 
     // A scenario file that does not load ends the program with its reason, before any window.
     std::optional<Scenario> scenario;
@@ -232,6 +230,10 @@ int main(int argc, char** argv) {
             QApplication::quit();
         });
     } else {
+        // Said once the program runs, not before a version line or a refusal.
+        if (withoutSessionBus) {
+            Log::component("Desktop", "no session bus: the program goes without one");
+        }
         bool demoMode = tarvello::isDemoModeEnabled();
         auto choice = tarvello::chooseDesktop(tarvello::desktopChoiceInputsOfThisRun(
             demoMode, scenario.has_value(), QApplication::platformName().toStdString()));
