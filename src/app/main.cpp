@@ -208,7 +208,6 @@ int main(int argc, char** argv) {
     }
     tarvello::LauncherApplicationUsageProvider::serviceSlot().replace(
         std::make_shared<tarvello::SettingsDatabaseApplicationUsageProvider>());
-    quitOnTerminationSignals(application);
     endAtOnceWhenEndedFromInside();
 
     // The run script names a folder when it starts the program on a display nobody sees.
@@ -253,6 +252,9 @@ int main(int argc, char** argv) {
         // lazily created services, the hook runs before they are destroyed.
         MainQueue::asyncAfter(10.0, [] { endAtOnceWhenEndedFromInside(); });
     }
+    // Only now: a termination signal during the scenario's load, before any window, ends the
+    // program at once rather than waiting for an event loop that has not begun.
+    quitOnTerminationSignals(application);
     int status = QApplication::exec();
     if (delegate) {
         delegate->applicationWillTerminate();

@@ -1013,33 +1013,46 @@ Scenario scenarioFrom(const Json& root) {
 }
 
 // Refuses a key that appears twice in one object, which JSON readers would otherwise settle
-// silently by keeping one of the two values.
-class DuplicateKeyCheck {
+// silently by keeping one of the two values, and a scenario past the size the program models
+// (its windows and elements are counted before any document is built from the text).
+// A pass of its own over the text: the reader's filtering callback rescans an array at the end
+// of each of its objects, which made a long list of windows take minutes.
+class DuplicateKeyCheck final : public nlohmann::json_sax<Json> {
 public:
-    bool operator()(int, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-        case Json::parse_event_t::object_start:
-        case Json::parse_event_t::array_start:
-            containers_.push_back({event == Json::parse_event_t::array_start, nextPath(), {}, {}});
-            break;
-        case Json::parse_event_t::key: {
-            auto& object = containers_.back();
-            object.key = parsed.get<std::string>();
-            if (!object.keys.insert(object.key).second) {
-                fail(member(object.path, object.key), "the key appears twice");
-            }
-            break;
-        }
-        case Json::parse_event_t::value:
-            nextPath();
-            break;
-        case Json::parse_event_t::object_end:
-        case Json::parse_event_t::array_end:
-            containers_.pop_back();
-            break;
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override {
+        auto path = nextPath();
+        count(path);
+        containers_.push_back({false, path, {}, {}});
+        return true;
+    }
+    bool key(string_t& key) override {
+        auto& object = containers_.back();
+        object.key = key;
+        if (!object.keys.insert(object.key).second) {
+            fail(member(object.path, object.key), "the key appears twice");
         }
         return true;
     }
+    bool end_object() override { return end(); }
+    bool start_array(std::size_t) override {
+        containers_.push_back({true, nextPath(), {}, {}});
+        return true;
+    }
+    bool end_array() override { return end(); }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& error) override {
+        syntaxError = error.what();
+        return false;
+    }
+
+    std::string syntaxError;
 
 private:
     struct Container {
@@ -1049,6 +1062,33 @@ private:
         std::string key;
         std::size_t count = 0;
     };
+
+    bool value() {
+        nextPath();
+        return true;
+    }
+    bool end() {
+        containers_.pop_back();
+        return true;
+    }
+
+    // An object that is an item of a "windows" array is a window; of "children", "elements" or
+    // "extrasMenuBar", an element.
+    void count(const std::string& path) {
+        if (containers_.size() < 2 || !containers_.back().isArray) {
+            return;
+        }
+        const auto& list = containers_[containers_.size() - 2].key;
+        if (list == "windows" && ++windows_ > Scenario::maximumWindows) {
+            fail(path, "a scenario holds at most " + std::to_string(Scenario::maximumWindows) +
+                           " windows");
+        }
+        if ((list == "children" || list == "elements" || list == "extrasMenuBar") &&
+            ++elements_ > Scenario::maximumElements) {
+            fail(path, "a scenario holds at most " + std::to_string(Scenario::maximumElements) +
+                           " elements");
+        }
+    }
 
     // The place of the value that begins now.
     std::string nextPath() {
@@ -1060,6 +1100,8 @@ private:
     }
 
     std::vector<Container> containers_;
+    std::size_t windows_ = 0;
+    std::size_t elements_ = 0;
 };
 
 } // namespace
@@ -1067,13 +1109,18 @@ private:
 std::optional<Scenario> Scenario::parse(std::string_view json, std::string& error) {
     Json document;
     try {
-        document = Json::parse(json, DuplicateKeyCheck());
-    } catch (const Json::exception& parseError) {
+        DuplicateKeyCheck check;
         // Syntax errors, and numbers too large for a double.
+        if (!Json::sax_parse(json, &check)) {
+            error = "not valid JSON: " + check.syntaxError;
+            return std::nullopt;
+        }
+        document = Json::parse(json);
+    } catch (const Json::exception& parseError) {
         error = std::string("not valid JSON: ") + parseError.what();
         return std::nullopt;
-    } catch (const ScenarioError& duplicate) {
-        error = duplicate.what();
+    } catch (const ScenarioError& refusal) {
+        error = refusal.what();
         return std::nullopt;
     }
     try {

@@ -6,6 +6,7 @@
 #include "platform/sim/ScenarioTimeline.h"
 #include "platform/sim/ScriptRunnerSetup.h"
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,6 +31,11 @@ struct Scenario {
     std::vector<TimelineStep> timeline;              // replayed by SimulatedDesktop::startTimeline
 
     // On failure `error` names the place in the file and what is wrong there.
+    // The most windows and accessibility elements a scenario may hold, all applications
+    // together; a larger one is refused while it is read.
+    static constexpr std::size_t maximumWindows = 20000;
+    static constexpr std::size_t maximumElements = 200000;
+
     static std::optional<Scenario> parse(std::string_view json, std::string& error);
     static std::optional<Scenario> parseFile(const std::string& path, std::string& error);
 };

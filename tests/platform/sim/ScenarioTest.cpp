@@ -270,6 +270,31 @@ TEST(ScenarioParseTest, BadScenariosNameThePlaceAndTheProblem) {
     }
 }
 
+// The windows and elements of all applications together are counted as the file is read.
+TEST(ScenarioParseTest, AScenarioHoldsAtMostTwentyThousandWindowsAndTwoHundredThousandElements) {
+    auto list = [](std::size_t count, const std::string& item) {
+        std::string items;
+        for (std::size_t index = 0; index < count; ++index) {
+            items += (index ? "," : "") + item;
+        }
+        return items;
+    };
+    auto scenario = [&](std::size_t first, std::size_t second) {
+        return R"({"applications": [{"windows": [)" + list(first, "{}") + R"(]}, {"windows": [)" +
+               list(second, "{}") + "]}]}";
+    };
+    std::string error;
+    EXPECT_TRUE(Scenario::parse(scenario(10000, 10000), error)) << error;
+    EXPECT_FALSE(Scenario::parse(scenario(10000, 10001), error));
+    EXPECT_EQ(error, "applications[1].windows[10000]: a scenario holds at most 20000 windows");
+
+    // A window's children and an application's elements count alike.
+    auto elements = R"({"applications": [{"windows": [{"children": [)" + list(200000, "{}") +
+                    R"(]}], "elements": [{}]}]})";
+    EXPECT_FALSE(Scenario::parse(elements, error));
+    EXPECT_EQ(error, "applications[0].elements[0]: a scenario holds at most 200000 elements");
+}
+
 TEST(ScenarioParseTest, AttributesWrittenAsObjectsKeepTheirKind) {
     TestEnvironment env;
     std::string error;
