@@ -353,9 +353,7 @@ void SimulatedDesktop::setWindowOrder(const std::vector<std::uint32_t>& frontToB
         }
     }
     auto rest = world_->windowOrder;
-    std::erase_if(rest, [&](std::uint32_t number) {
-        return std::find(frontToBack.begin(), frontToBack.end(), number) != frontToBack.end();
-    });
+    std::erase_if(rest, [&](std::uint32_t number) { return seen.contains(number); });
     world_->windowOrder = frontToBack;
     world_->windowOrder.insert(world_->windowOrder.end(), rest.begin(), rest.end());
 }
