@@ -97,8 +97,9 @@ std::optional<StashItem> makeLinkItem(const platform::PasteboardItem& item,
     if (!url || !isWebLinkURL(*url)) {
         return std::nullopt;
     }
-    auto title = std::string(
-        platform::prefixGraphemes(url->host().value_or(""), Limits::maximumTitleCharacters));
+    // A host may carry percent-escaped bytes that are no UTF-8.
+    auto host = platform::validUTF8(url->host().value_or(""));
+    auto title = std::string(platform::prefixGraphemes(host, Limits::maximumTitleCharacters));
     return makeItem(std::move(title), StashIcon::symbol("link"), StashItemPayload::url(*url),
                     reading);
 }

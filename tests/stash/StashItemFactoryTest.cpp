@@ -57,9 +57,11 @@ TEST_F(StashItemFactoryTest, FilesComeFirstWithTheirNamesAndAtMostTwentyFour) {
 
 TEST_F(StashItemFactoryTest, AFilesNameIsTitledAsUTF8CutAtOneHundredSixtyCharacters) {
     // A legal Linux name that is no UTF-8, and one of 200 characters whose 160th is "e" with a
-    // combining accent.
+    // combining accent; a link's host escaped the same way.
     auto latin1 = readOne({pasteboardItem({{Types::fileURL, "file:///home/ada/caf%E9.txt"}})});
     EXPECT_EQ(latin1.title, "caf\uFFFD.txt");
+    auto link = readOne({pasteboardItem({{Types::url, "https://caf%E9.example/menu"}})});
+    EXPECT_EQ(link.title, "caf\uFFFD.example");
     auto name = std::string(159, 'x') + "e\u0301" + std::string(40, 'y');
     auto longName =
         readOne({pasteboardItem({{Types::fileURL, testing::fileURLString("/home/ada/" + name)}})});
