@@ -35,12 +35,25 @@ std::string displayNameOf(const std::string& applicationPath,
                                          *FileManager::defaultManager());
 }
 
+std::string handlerTarget(const platform::URL& url) {
+    return url.isFileURL() ? url.path() : url.absoluteString();
+}
+
 } // namespace
+
+std::optional<std::string> stashDefaultApplicationDisplayName(const platform::URL& url) {
+    auto application =
+        platform::ApplicationHandlers::current().applicationURLToOpenURL(handlerTarget(url));
+    if (!application) {
+        return std::nullopt;
+    }
+    return displayNameOf(platform::standardizedPath(*application), preferredLocalizations());
+}
 
 std::vector<StashOpenApplicationOption> stashOpenWithApplications(const platform::URL& url) {
     TARVELLO_CHECK_MAIN_THREAD();
     auto& handlers = platform::ApplicationHandlers::current();
-    auto target = url.isFileURL() ? url.path() : url.absoluteString();
+    auto target = handlerTarget(url);
     auto defaultApplication = handlers.applicationURLToOpenURL(target);
     std::vector<std::string> candidates;
     if (defaultApplication) {

@@ -22,4 +22,7 @@ struct StashOpenApplicationOption {
 // Main thread.
 std::vector<StashOpenApplicationOption> stashOpenWithApplications(const platform::URL& url);
 
+// The name of the application that opens `url` by default; none when nothing does.
+std::optional<std::string> stashDefaultApplicationDisplayName(const platform::URL& url);
+
 } // namespace tarvello

@@ -75,6 +75,9 @@ public:
     // False when the pasteboard refuses: its contents then stay as they were. A drag's
     // pasteboard refuses every write.
     virtual bool writeData(const std::string& /*type*/, std::string /*bytes*/) { return false; }
+    // Clears the contents and writes these items, each with all its types. False when the
+    // pasteboard refuses: its contents then stay as they were.
+    virtual bool writeItems(const std::vector<PasteboardItem>& /*items*/) { return false; }
 
     bool isGeneral() const { return name() == generalPasteboardName; }
 

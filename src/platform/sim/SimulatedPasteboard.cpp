@@ -40,6 +40,14 @@ bool SimulatedPasteboard::writeData(const std::string& type, std::string bytes) 
     return true;
 }
 
+bool SimulatedPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
+    if (refusesWrites_ || items.empty()) {
+        return false;
+    }
+    write(items);
+    return true;
+}
+
 bool SimulatedPasteboard::writeString(const std::string& text) {
     write(std::vector{PasteboardItem({{PasteboardTypes::string, text}})});
     return true;

@@ -36,6 +36,7 @@ public:
     bool writeString(const std::string& text) override;
     // This program's write of other data; refused while `setRefusesWrites` holds.
     bool writeData(const std::string& type, std::string bytes) override;
+    bool writeItems(const std::vector<PasteboardItem>& items) override;
     void setRefusesWrites(bool refuses) { refusesWrites_ = refuses; }
     // How often the contents were read; a poll between changes reads none.
     int itemReadCount() const { return itemReads_; }

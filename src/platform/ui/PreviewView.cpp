@@ -153,7 +153,10 @@ std::unique_ptr<PreviewView> PreviewView::make(const std::string& path, Options 
     auto view = std::unique_ptr<PreviewView>(new PreviewView(path, kind, parent));
     if (!options.isFolder) {
         const auto type = contentType(path);
-        if (type == PreviewContentType::pdf) {
+        if (options.shownText) {
+            pane = makeTextPane(QString::fromStdString(*options.shownText), view.get());
+            kind = Kind::text;
+        } else if (type == PreviewContentType::pdf) {
             pane = makePdfPane(path, view.get());
             kind = Kind::pdf;
         } else if (auto image = readImageThumbnail(QString::fromStdString(path), imageLimit)) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAbstractScrollArea;
@@ -24,6 +25,8 @@ public:
         bool isFolder = false;
         // Show the file as text whatever its content type says.
         bool treatAsText = false;
+        // Show this text in place of the file's content (a format the toolkit cannot read).
+        std::optional<std::string> shownText;
     };
 
     // None when the file is gone or previews are made to fail.

@@ -4,8 +4,10 @@
 #include "platform/desktop/MimePasteboardItems.h"
 #include "platform/ui/X11ClipboardOfferSizes.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QUrl>
 
@@ -127,6 +129,68 @@ bool QtPasteboard::writeData(const std::string& type, std::string bytes) {
     data->setData(QString::fromStdString(*mimeType),
                   QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    return true;
+}
+
+namespace {
+
+QByteArray byteArray(const PasteboardItem::Bytes& bytes) {
+    return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
+}
+
+QByteArray pngOfImage(const QByteArray& imageBytes) {
+    QImage image;
+    if (!image.loadFromData(imageBytes)) {
+        return {};
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
+std::unique_ptr<QMimeData> mimeDataForPasteboardItems(const std::vector<PasteboardItem>& items) {
+    auto data = std::make_unique<QMimeData>();
+    QByteArray uriList;
+    bool wroteAny = false;
+    auto setOnce = [&data, &wroteAny](const QString& mimeType, const QByteArray& bytes) {
+        if (!data->hasFormat(mimeType) && !bytes.isEmpty()) {
+            data->setData(mimeType, bytes);
+            wroteAny = true;
+        }
+    };
+    for (const auto& item : items) {
+        for (const auto& [type, bytes] : item.representations()) {
+            if (type == PasteboardTypes::fileURL || type == PasteboardTypes::url) {
+                if (!uriList.contains(byteArray(bytes) + "\r\n")) {
+                    uriList += byteArray(bytes) + "\r\n";
+                }
+            } else if (type == PasteboardTypes::string) {
+                setOnce("text/plain;charset=utf-8", byteArray(bytes));
+                setOnce("text/plain", byteArray(bytes));
+            } else if (type == PasteboardTypes::rtf) {
+                setOnce("text/rtf", byteArray(bytes));
+            } else if (type == PasteboardTypes::tiff) {
+                setOnce("image/tiff", byteArray(bytes));
+                setOnce("image/png", pngOfImage(byteArray(bytes)));
+            } else if (type == PasteboardTypes::png) {
+                setOnce("image/png", byteArray(bytes));
+            }
+        }
+    }
+    setOnce("text/uri-list", uriList);
+    return wroteAny ? std::move(data) : nullptr;
+}
+
+bool QtPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
+    auto data = mimeDataForPasteboardItems(items);
+    if (!data) {
+        return false;
+    }
+    QGuiApplication::clipboard()->setMimeData(data.release(), QClipboard::Clipboard);
     return true;
 }
 

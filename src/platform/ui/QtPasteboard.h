@@ -27,6 +27,9 @@ public:
     bool writeString(const std::string& text) override;
     // Image types go to the clipboard under their MIME type ("image/png").
     bool writeData(const std::string& type, std::string bytes) override;
+    // Links and files go to "text/uri-list", text to "text/plain", RTF to "text/rtf", and a
+    // TIFF image also as PNG, the only image type most receivers here read.
+    bool writeItems(const std::vector<PasteboardItem>& items) override;
 
 private:
     std::int64_t changeCount_ = 1;
@@ -54,6 +57,9 @@ private:
 QMimeData* makeDragMimeData(const PasteboardItem& item);
 // The text a drag offers under a pasteboard type; none when it offers none.
 std::optional<std::string> mimeDataString(const QMimeData& data, const std::string& type);
+// The MIME data of pasteboard items, as `QtPasteboard::writeItems` and drags out write them;
+// null when no item holds a type the toolkit takes.
+std::unique_ptr<QMimeData> mimeDataForPasteboardItems(const std::vector<PasteboardItem>& items);
 
 // The items of toolkit MIME data, as the Stash reads them. Of each kind of content only the
 // first offered type is read, and only when it is within maximumMimeOfferBytes: `announcedSize`,

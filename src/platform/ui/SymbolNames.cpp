@@ -10,7 +10,7 @@ namespace {
 constexpr auto byName = [](const SymbolName& a, const SymbolName& b) { return a.name < b.name; };
 
 // Add new names in their sorted place.
-constexpr std::array<SymbolName, 95> table{{
+constexpr std::array<SymbolName, 96> table{{
     {"airpods", 0xf003, "earbuds"},
     {"airpodspro", 0xf003, "earbuds"},
     {"airpodspro.chargingcase.wireless.fill", 0xf004, "earbuds_battery"},
@@ -102,6 +102,7 @@ constexpr std::array<SymbolName, 95> table{{
     {"text.below.photo", 0xe3f4, "image"},
     {"textformat", 0xe165, "text_format"},
     {"thermometer", 0xe1ff, "device_thermostat"},
+    {"tray", 0xe168, "move_to_inbox"},
     {"tray.full", 0xe156, "inbox"},
     {"xmark.circle", 0xe888, "highlight_off"},
     {"xmark.circle.fill", 0xe5c9, "cancel"},
