@@ -172,6 +172,9 @@ void fillProgramBarServices(BarServices& bar, const ShellServices& shell) {
                                 std::optional<BarServices::DetailContent> content) {
         host().dismissIfShownFrom(panel, content);
     };
+    bar.dismissStashDetailIfUnlocked = [](BarPanel& panel) {
+        host().dismissUnlockedStashShownFrom(panel);
+    };
     bar.dismissDetailPanel = [](bool restoreFocus) { host().dismiss(restoreFocus); };
     bar.openActivityMonitor = [] { host().openActivityMonitor(); };
     bar.showContextMenu = [](BarPanel& panel, std::uint32_t windowID, QWidget& source) {

@@ -8,6 +8,7 @@
 #include "app/ProgramKeyboardLayers.h"
 #include "app/ProgramPerformanceSources.h"
 #include "app/ProgramSettingsWindow.h"
+#include "app/ProgramStashActions.h"
 #include "app/ProgramWorkspace.h"
 #include "app/QtAlertPresenter.h"
 #include "app/QtApplicationControl.h"
@@ -189,6 +190,7 @@ int main(int argc, char** argv) {
     tarvello::installLauncherCatalog();
     tarvello::installProgramPerformanceSources();
     Pasteboard::serviceSlot().replace(std::make_shared<QtPasteboard>());
+    tarvello::installProgramStashActions();
     ProcessLauncher::serviceSlot().replace(std::make_shared<QtProcessLauncher>());
     FileViewer::serviceSlot().replace(std::make_shared<tarvello::ProgramFileViewer>());
     LoginItemService::serviceSlot().replace(

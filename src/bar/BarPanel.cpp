@@ -5,7 +5,6 @@
 #include "bar/SpaceItemButton.h"
 #include "bar/SpaceItemHoverTitleController.h"
 #include "bar/SpaceStackView.h"
-#include "bar/StashButtonStandIn.h"
 #include "bar/TarvelloScrollModeIndicatorView.h"
 #include "bar/TimeDisplayView.h"
 #include "bar/WindowsItemButton.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/QtDisplays.h"
 #include "platform/ui/X11DockWindow.h"
+#include "stash/views/StashView.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -174,7 +174,7 @@ void BarPanel::buildViewHierarchy() {
     scrollModeIndicatorView_ = new TarvelloScrollModeIndicatorView(indicatorSlot_);
     performanceView_ = new PerformanceDisplayView(root);
     performanceView_->setObjectName("performanceDisplayView");
-    stashView_ = new StashButtonStandIn(root);
+    stashView_ = new StashView(root);
     stashView_->setObjectName("stashView");
     timeDividerButton_ = new PassivePanelButton(root);
     timeDividerButton_->setObjectName("timeDividerButton");
@@ -215,6 +215,11 @@ void BarPanel::installHandlers() {
     installStashPressFilter();
     stashView_->itemsDidChangeHandler =
         weakly(weak, [](BarPanel& bar) { bar.scheduleStashWidthUpdate(); });
+    stashView_->dismissStashDetailIfShown = weakly(weak, [](BarPanel& bar) {
+        if (bar.services_->dismissStashDetailIfUnlocked) {
+            bar.services_->dismissStashDetailIfUnlocked(bar);
+        }
+    });
     QObject::connect(
         openSettingsButton_, &QAbstractButton::clicked,
         weakly(weak, [](BarPanel& bar, bool) { bar.handleAccessPromptButtonPressed(); }));

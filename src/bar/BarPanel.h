@@ -26,7 +26,7 @@ class PerformanceDisplayView;
 class SecondaryActionPanelButton;
 class SpaceItemHoverTitleController;
 class SpaceStackView;
-class StashButtonStandIn;
+class StashView;
 class TarvelloElementSearchView;
 class TarvelloScrollModeIndicatorView;
 class TimeDisplayView;
@@ -196,7 +196,7 @@ public:
     SpaceItemHoverTitleController& hoverTitle() { return *hoverTitle_; }
     TimeDisplayView& timeDisplayView() { return *timeView_; }
     PerformanceDisplayView& performanceDisplayView() { return *performanceView_; }
-    StashButtonStandIn& stashView() { return *stashView_; }
+    StashView& stashView() { return *stashView_; }
     PassivePanelButton& timeDividerButton() { return *timeDividerButton_; }
     SecondaryActionPanelButton& spaceDividerButton() { return *spaceDividerButton_; }
     QWidget& permissionStackView() { return *permissionStackView_; }
@@ -253,7 +253,7 @@ private:
     TarvelloScrollModeIndicatorView* scrollModeIndicatorView_ = nullptr;
     TarvelloScrollLegendView* scrollModeLegendView_ = nullptr;
     TarvelloElementSearchView* elementSearchView_ = nullptr;
-    StashButtonStandIn* stashView_ = nullptr;
+    StashView* stashView_ = nullptr;
     PerformanceDisplayView* performanceView_ = nullptr;
     TimeDisplayView* timeView_ = nullptr;
     PassivePanelButton* timeDividerButton_ = nullptr;

@@ -3,11 +3,11 @@
 #include "bar/BarShortcutBadges.h"
 #include "bar/SpaceItemButton.h"
 #include "bar/SpaceStackView.h"
-#include "bar/StashButtonStandIn.h"
 #include "bar/TimeDisplayView.h"
 #include "bar/WindowsView.h"
 #include "performance/views/PerformanceDisplayView.h"
 #include "platform/core/MainThreadCheck.h"
+#include "stash/views/StashView.h"
 
 #include <algorithm>
 

@@ -3,7 +3,6 @@
 #include "app/runtime/LaunchSwitches.h"
 #include "bar/PanelButtons.h"
 #include "bar/SpaceStackView.h"
-#include "bar/StashButtonStandIn.h"
 #include "bar/TimeDisplayView.h"
 #include "bar/WindowsView.h"
 #include "bar/model/BarFeatureItems.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/SymbolImage.h"
+#include "stash/views/StashView.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>

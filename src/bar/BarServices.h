@@ -25,6 +25,9 @@ struct BarServices {
     std::function<void(BarPanel& bar, DetailContent content)> toggleDetail;
     // Dismisses the detail panel when it shows this content (any content: none) from this bar.
     std::function<void(BarPanel& bar, std::optional<DetailContent> content)> dismissDetailOfBar;
+    // Dismisses the Stash detail when it shows from this bar and is not locked, without giving
+    // the focus back.
+    std::function<void(BarPanel& bar)> dismissStashDetailIfUnlocked;
     // Dismisses the detail panel whatever it shows; false: the focus stays where it is.
     std::function<void(bool restoreFocus)> dismissDetailPanel;
     // Brings the system monitor forward.

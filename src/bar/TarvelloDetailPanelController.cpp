@@ -2,7 +2,6 @@
 
 #include "app/runtime/LaunchSwitches.h"
 #include "bar/BarPanel.h"
-#include "bar/StashButtonStandIn.h"
 #include "bar/TarvelloDetailContents.h"
 #include "bar/TarvelloDetailPanel.h"
 #include "bar/TimeDisplayView.h"
@@ -19,6 +18,7 @@
 #include "platform/desktop/WindowServer.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/ui/QtDisplays.h"
+#include "stash/views/StashView.h"
 #include "tracking/Windows.h"
 #include "workspace/Workspace.h"
 
@@ -236,6 +236,12 @@ void TarvelloDetailPanelController::dismissIfShownFrom(const BarPanel& bar,
     if (isPanelVisible() && sourceBar_.lock().get() == &bar &&
         (!content || presentedContent_ == content)) {
         dismiss(false);
+    }
+}
+
+void TarvelloDetailPanelController::dismissUnlockedStashShownFrom(const BarPanel& bar) {
+    if (!isLocked_) {
+        dismissIfShownFrom(bar, Content::stash);
     }
 }
 

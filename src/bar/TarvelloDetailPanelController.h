@@ -64,6 +64,9 @@ public:
     void dismiss(bool restoreFocus);
     // Closes the panel when it shows `content` (any content: none) from `bar`.
     void dismissIfShownFrom(const BarPanel& bar, std::optional<Content> content);
+    // After an open or a paste from the Stash: closes the Stash detail of `bar` unless locked,
+    // leaving the keyboard where the action put it.
+    void dismissUnlockedStashShownFrom(const BarPanel& bar);
     // Makes the panel anew (a new appearance) and shows the content again where it showed.
     void rebuildPanel(Content content, std::optional<std::uint32_t> barDisplayID);
     std::optional<std::uint32_t> displayIDPresenting(Content content) const;

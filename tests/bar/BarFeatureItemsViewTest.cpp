@@ -1,7 +1,6 @@
 #include "bar/BarPanel.h"
 #include "bar/PanelButtons.h"
 #include "bar/SpaceStackView.h"
-#include "bar/StashButtonStandIn.h"
 #include "bar/TimeDisplayView.h"
 #include "bar/WindowsView.h"
 #include "performance/views/PerformanceDisplayView.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/SyntheticInput.h"
 #include "platform/ui/WidgetImage.h"
+#include "stash/views/StashView.h"
 
 #include "BarViewTestSupport.h"
 

@@ -1,7 +1,6 @@
 #include "bar/BarPanel.h"
 #include "bar/ClockDetailPanelController.h"
 #include "bar/ClockDetailProgramHandOffs.h"
-#include "bar/StashButtonStandIn.h"
 #include "bar/TarvelloDetailContents.h"
 #include "bar/TarvelloDetailPanel.h"
 #include "bar/TarvelloDetailPanelController.h"
@@ -27,6 +26,7 @@
 #include "platform/ui/QtDisplays.h"
 #include "platform/ui/SyntheticInput.h"
 #include "platform/ui/WidgetImage.h"
+#include "stash/views/StashView.h"
 #include "tracking/TrackingTestSupport.h"
 #include "workspace/Workspace.h"
 
@@ -65,6 +65,9 @@ protected:
         };
         barServices->dismissDetailOfBar = [this](BarPanel& bar, std::optional<Content> content) {
             host->dismissIfShownFrom(bar, content);
+        };
+        barServices->dismissStashDetailIfUnlocked = [this](BarPanel& bar) {
+            host->dismissUnlockedStashShownFrom(bar);
         };
         workspace->start(TarvelloRunMode::bar);
         workspace->setAccessibilityPermission(true);
@@ -439,6 +442,22 @@ TEST_F(DetailPanelHostTest, TheClockPanelPresentsOnADisplaysBarAndNeverCloses) {
     platform::UserDefaults::standard().set(TarvelloSettingsKeys::clockEnabled, false);
     ClockDetailPanelController::presentPanel(1);
     EXPECT_FALSE(host->isPanelVisible()) << "the clock is switched off";
+}
+
+TEST_F(DetailPanelHostTest, AStashActionClosesOnlyItsOwnBarsUnlockedStash) {
+    host->present(Content::stash, bar(1), false);
+    bar(2).stashView().dismissStashDetailIfShown();
+    EXPECT_TRUE(host->isPanelVisible()) << "another bar's action";
+    host->toggleLock();
+    bar(1).stashView().dismissStashDetailIfShown();
+    EXPECT_TRUE(host->isPanelVisible()) << "locked open";
+    host->toggleLock();
+    host->present(Content::clock, bar(1), false);
+    bar(1).stashView().dismissStashDetailIfShown();
+    EXPECT_TRUE(host->isPanelVisible()) << "the clock shows";
+    host->present(Content::stash, bar(1), false);
+    bar(1).stashView().dismissStashDetailIfShown();
+    EXPECT_FALSE(host->isPanelVisible());
 }
 
 TEST_F(DetailPanelHostTest, NoActivityMonitorBeepsOnce) {

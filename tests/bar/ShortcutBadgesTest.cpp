@@ -1,7 +1,6 @@
 #include "bar/BarShortcutBadges.h"
 #include "bar/SpaceItemButton.h"
 #include "bar/SpaceStackView.h"
-#include "bar/StashButtonStandIn.h"
 #include "bar/TimeDisplayView.h"
 #include "bar/WindowsItemButton.h"
 #include "bar/WindowsView.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/QtDisplays.h"
 #include "platform/ui/SyntheticInput.h"
 #include "platform/ui/WidgetImage.h"
+#include "stash/views/StashView.h"
 
 #include "BarLayersTestSupport.h"
 
