@@ -11,8 +11,11 @@ namespace {
 
 constexpr std::int64_t ansiVKeyCode = 9;
 
-platform::PasteboardItem pasteboardItemForPayload(const StashItemPayload& payload) {
+} // namespace
+
+platform::PasteboardItem stashPasteboardItem(const StashItem& stashItem) {
     namespace Types = platform::PasteboardTypes;
+    const auto& payload = stashItem.payload;
     platform::PasteboardItem item;
     if (const auto* file = payload.as<StashItemPayload::FileURL>()) {
         item.add(Types::fileURL, file->url.absoluteString());
@@ -30,8 +33,6 @@ platform::PasteboardItem pasteboardItemForPayload(const StashItemPayload& payloa
     return item;
 }
 
-} // namespace
-
 StashItemActionServices& StashItemActionServices::current() {
     return serviceSlot().get();
 }
@@ -43,7 +44,7 @@ platform::ServiceSlot<StashItemActionServices>& StashItemActionServices::service
 }
 
 bool writeStashItemToPasteboard(const StashItem& item, platform::Pasteboard& pasteboard) {
-    return pasteboard.writeItems({pasteboardItemForPayload(item.payload)});
+    return pasteboard.writeItems({stashPasteboardItem(item)});
 }
 
 bool postPasteKeystroke() {

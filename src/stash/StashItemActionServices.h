@@ -27,6 +27,10 @@ struct StashItemActionServices {
     static platform::ServiceSlot<StashItemActionServices>& serviceSlot();
 };
 
+// The item with every type a receiver may want (a link as URL and text, rich text as RTF and
+// text), for the clipboard and for drags.
+platform::PasteboardItem stashPasteboardItem(const StashItem& item);
+
 // Clears the pasteboard and writes the item with every type a receiver may want (a link as
 // URL and text, rich text as RTF and text); false when nothing was written.
 bool writeStashItemToPasteboard(const StashItem& item, platform::Pasteboard& pasteboard);

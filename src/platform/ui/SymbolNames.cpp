@@ -10,10 +10,11 @@ namespace {
 constexpr auto byName = [](const SymbolName& a, const SymbolName& b) { return a.name < b.name; };
 
 // Add new names in their sorted place.
-constexpr std::array<SymbolName, 96> table{{
+constexpr std::array<SymbolName, 101> table{{
     {"airpods", 0xf003, "earbuds"},
     {"airpodspro", 0xf003, "earbuds"},
     {"airpodspro.chargingcase.wireless.fill", 0xf004, "earbuds_battery"},
+    {"app", 0xe5c3, "apps"},
     {"app.fill", 0xe047, "stop"},
     {"arrow.triangle.2.circlepath", 0xe627, "sync"},
     {"arrow.up.and.down", 0xea16, "height"},
@@ -47,6 +48,7 @@ constexpr std::array<SymbolName, 96> table{{
     {"curlybraces.square.fill", 0xead3, "data_object"},
     {"cursorarrow.click", 0xe762, "ads_click"},
     {"display", 0xe30c, "desktop_windows"},
+    {"doc", 0xe24d, "insert_drive_file"},
     {"doc.fill", 0xe24d, "insert_drive_file"},
     {"doc.on.clipboard", 0xe14f, "content_paste"},
     {"doc.on.doc.fill", 0xe173, "file_copy"},
@@ -76,6 +78,7 @@ constexpr std::array<SymbolName, 96> table{{
     {"keyboard", 0xe312, "keyboard"},
     {"keyboard.fill", 0xe312, "keyboard"},
     {"line.3.horizontal", 0xe5d2, "menu"},
+    {"link", 0xe157, "link"},
     {"lock.fill", 0xe897, "lock"},
     {"lock.open", 0xe898, "lock_open"},
     {"lock.open.fill", 0xe898, "lock_open"},
@@ -86,6 +89,7 @@ constexpr std::array<SymbolName, 96> table{{
     {"memorychip.fill", 0xe30d, "developer_board"},
     {"menubar.rectangle", 0xe051, "web"},
     {"note.text", 0xe06f, "note"},
+    {"photo.fill", 0xe410, "photo"},
     {"photo.on.rectangle.angled", 0xe413, "photo_library"},
     {"play.circle.fill", 0xe038, "play_circle_filled"},
     {"plus", 0xe145, "add"},
@@ -99,6 +103,7 @@ constexpr std::array<SymbolName, 96> table{{
     {"star.fill", 0xe838, "star"},
     {"sun.max", 0xe430, "wb_sunny"},
     {"terminal.fill", 0xeb8e, "terminal"},
+    {"text.alignleft", 0xe236, "format_align_left"},
     {"text.below.photo", 0xe3f4, "image"},
     {"textformat", 0xe165, "text_format"},
     {"thermometer", 0xe1ff, "device_thermostat"},
