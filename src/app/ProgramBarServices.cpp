@@ -2,12 +2,14 @@
 
 #include "app/ProgramContextMenuSources.h"
 #include "app/ProgramDetailPanelMonitors.h"
+#include "app/shell/RuntimeEnvironmentGuard.h"
 #include "bar/BarPanel.h"
 #include "bar/ClockDetailPanelController.h"
 #include "bar/TarvelloDetailPanelController.h"
 #include "bar/TarvelloWindowContextMenuController.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "platform/desktop/FileViewer.h"
+#include "stash/StashDemoItems.h"
 #include "tracking/ApplicationNotificationStatusMonitor.h"
 #include "tracking/Applications.h"
 #include "tracking/Window.h"
@@ -89,6 +91,7 @@ void installProgramDetailPanelHost(const ShellServices& shell) {
         services.activateApplication = [application] { application->activateIgnoringOtherApps(); };
     }
     services.installMouseMonitors = installDetailPanelMouseMonitors;
+    services.demoStashItems = [] { return makeDemoStashItems(demoLauncherContentFolder()); };
     TarvelloDetailPanelController::serviceSlot().replace(
         std::make_shared<TarvelloDetailPanelController>(std::move(services)));
 }

@@ -4,76 +4,23 @@
 #include "bar/ClockDetailProgramHandOffs.h"
 #include "bar/TarvelloDetailPanelController.h"
 #include "clock/views/ClockDetailViewController.h"
-#include "foundation/TarvelloPalette.h"
 #include "performance/views/PerformanceDetailView.h"
 #include "performance/views/PerformanceDetailViewController.h"
 #include "platform/ui/AppearancePalettes.h"
-#include "platform/ui/Fonts.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/QtApplicationAppearance.h"
+#include "stash/views/StashDetailView.h"
+#include "stash/views/StashDetailViewController.h"
+#include "stash/views/StashView.h"
 
-#include <QLabel>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
 
 
 namespace tarvello {
 
-namespace {
-
-constexpr int panelWidth = 448;
-constexpr int panelHeight = 574;
-
-// A stand-in page: the detail chrome, a title and the lock button at the top right.
-class StandInDetailView final : public QWidget {
-public:
-    StandInDetailView(const QString& title, const QString& note) {
-        setFixedSize(panelWidth, panelHeight);
-        setAttribute(Qt::WA_TranslucentBackground);
-        title_ = new QLabel(title, this);
-        title_->setFont(platform::qFont(platform::systemFont(17, platform::FontWeight::semibold)));
-        title_->setGeometry(20, 16, panelWidth - 80, 28);
-        note_ = new QLabel(note, this);
-        note_->setFont(platform::qFont(platform::systemFont(13)));
-        note_->setWordWrap(true);
-        note_->setAlignment(Qt::AlignCenter);
-        note_->setGeometry(40, panelHeight / 2 - 40, panelWidth - 80, 80);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        auto appearance = platform::widgetAppearance(*this);
-        QPainterPath chrome;
-        chrome.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
-        painter.fillPath(chrome, platform::resolvedQColor(
-                                     TarvelloPalette::detailPanelGlassTintColor(), appearance));
-        painter.fillPath(chrome, platform::resolvedQColor(
-                                     TarvelloPalette::detailPanelToneOverlayColor(), appearance));
-        painter.setPen(
-            QPen(platform::resolvedQColor(TarvelloPalette::panelBorderColor(), appearance), 1));
-        painter.drawPath(chrome);
-        for (auto* label : {title_, note_}) {
-            auto palette = label->palette();
-            palette.setColor(QPalette::WindowText,
-                             platform::resolvedQColor(label == title_
-                                                          ? TarvelloPalette::primaryTextColor()
-                                                          : TarvelloPalette::secondaryTextColor(),
-                                                      appearance));
-            label->setPalette(palette);
-        }
-    }
-
-private:
-    QLabel* title_ = nullptr;
-    QLabel* note_ = nullptr;
-};
-
-} // namespace
+namespace {} // namespace
 
 PerformanceDetailContent::PerformanceDetailContent()
     : controller_(std::make_unique<PerformanceDetailViewController>()) {}
@@ -187,52 +134,46 @@ bool ClockDetailContent::handleCancelOperation() {
     return controller_->handleCancelOperation();
 }
 
-StandInDetailContent::StandInDetailContent(Kind kind) : kind_(kind) {}
+StashDetailContent::StashDetailContent(std::function<std::vector<StashItem>()> demoStashItems)
+    : controller_(std::make_unique<StashDetailViewController>(StashDetailViewController::Services{
+          [] {
+              return std::unique_ptr<QAbstractButton>(
+                  TarvelloDetailPanelController::makeLockIndicatorButton());
+          },
+          [](bool targeted) {
+              auto& host = TarvelloDetailPanelController::shared();
+              if (host.presentedContent() == TarvelloDetailPanelController::Content::stash) {
+                  host.setStashDragTargeted(targeted);
+              }
+          },
+          std::move(demoStashItems)})) {}
 
-StandInDetailContent::~StandInDetailContent() = default;
+StashDetailContent::~StashDetailContent() = default;
 
-QWidget& StandInDetailContent::view() {
-    if (!view_) {
-        bool isClock = kind_ == Kind::clock;
-        view_ = std::make_unique<StandInDetailView>(
-            isClock ? "Calendar" : "Stash",
-            isClock ? "" : "Dropped files, the clipboard history and notes arrive with the Stash.");
-        lockButton_ = new QToolButton(view_.get());
-        lockButton_->setGeometry(panelWidth - 20 - 22, 19, 22, 22);
-    }
-    return *view_;
+QWidget& StashDetailContent::view() {
+    return controller_->detailView();
 }
 
-void StandInDetailContent::willShow(BarPanel&) {
-    ++beginCount;
-    isPresentationActive_ = true;
+void StashDetailContent::willShow(BarPanel& bar) {
+    controller_->beginPresentation(bar.stashView());
 }
 
-void StandInDetailContent::willHide() {
-    ++endCount;
-    isPresentationActive_ = false;
+void StashDetailContent::willHide() {
+    controller_->endPresentation();
 }
 
-bool StandInDetailContent::handleKeyEquivalent(const platform::KeyInput& key) {
-    if (kind_ != Kind::stash) {
-        return false;
-    }
-    if (auto command = standardEditCommandForShortcut(key.keyCode, key.modifierFlags)) {
-        editCommands.push_back(*command);
-        return false;
-    }
-    if (auto tab =
-            tabIndexForKeyEquivalent(key.keyCode, key.modifierFlags,
-                                     key.charactersIgnoringModifiers, selectedTab, stashTabCount)) {
-        selectedTab = *tab;
-        return true;
-    }
-    return false;
+bool StashDetailContent::handleKeyEquivalent(const platform::KeyInput& key) {
+    return controller_->detailView().handleKeyEquivalent(key.keyCode, key.modifierFlags,
+                                                         key.charactersIgnoringModifiers);
 }
 
-QAbstractButton& StandInDetailContent::lockToggleButton() {
-    view();
-    return *lockButton_;
+QAbstractButton& StashDetailContent::lockToggleButton() {
+    return controller_->detailView().lockToggleButton();
+}
+
+void StashDetailContent::restoreKeyboardFocus() {
+    ++focusRestores;
+    controller_->detailView().restoreKeyboardFocus();
 }
 
 } // namespace tarvello

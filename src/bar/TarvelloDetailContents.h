@@ -3,6 +3,7 @@
 #include "keyboard/KeyShortcuts.h"
 #include "performance/sampling/PerformanceDetailTab.h"
 #include "platform/ui/KeyInput.h"
+#include "stash/StashItem.h"
 
 #include <QWidget>
 
@@ -19,6 +20,7 @@ namespace tarvello {
 class BarPanel;
 class ClockDetailViewController;
 class PerformanceDetailViewController;
+class StashDetailViewController;
 
 // What a detail content may adopt beyond being shown: a lock button the host wires and draws,
 // a way to put the keyboard focus back inside it, its own Escape handling.
@@ -100,43 +102,30 @@ private:
     std::shared_ptr<ClockDetailViewController> controller_;
 };
 
-// The Stash detail until its subsystem arrives: a titled page with the lock button that counts
-// how often it began and ended a presentation, and takes the editing shortcuts and its three
-// tabs.
-class StandInDetailContent final : public TarvelloDetailContent,
-                                   public TarvelloDetailLockToggling,
-                                   public TarvelloDetailKeyboardFocusRestoring,
-                                   public TarvelloDetailCancelHandling {
+// The Stash detail: the shelf, the clipboard history and the quick note of the bar it shows
+// above; its tab and edit keys, its lock button and its focus.
+class StashDetailContent final : public TarvelloDetailContent,
+                                 public TarvelloDetailLockToggling,
+                                 public TarvelloDetailKeyboardFocusRestoring,
+                                 public TarvelloDetailCancelHandling {
 public:
-    enum class Kind { clock, stash };
-    // The Stash's tabs: stash, clipboard, notes.
-    static constexpr int stashTabCount = 3;
-
-    explicit StandInDetailContent(Kind kind);
-    ~StandInDetailContent() override;
+    explicit StashDetailContent(std::function<std::vector<StashItem>()> demoStashItems);
+    ~StashDetailContent() override;
 
     QWidget& view() override;
     void willShow(BarPanel& bar) override;
     void willHide() override;
     bool handleKeyEquivalent(const platform::KeyInput& key) override;
     QAbstractButton& lockToggleButton() override;
-    void restoreKeyboardFocus() override { ++focusRestores; }
+    void restoreKeyboardFocus() override;
     bool handleCancelOperation() override { return false; }
 
-    Kind kind() const { return kind_; }
-    bool isPresentationActive() const { return isPresentationActive_; }
-    int beginCount = 0;
-    int endCount = 0;
+    StashDetailViewController& controller() { return *controller_; }
+    // How often the host asked for the keyboard focus.
     int focusRestores = 0;
-    int selectedTab = 0;
-    // Editing commands offered to the Stash view; it performs none yet.
-    std::vector<StandardEditCommand> editCommands;
 
 private:
-    Kind kind_;
-    bool isPresentationActive_ = false;
-    std::unique_ptr<QWidget> view_;
-    QToolButton* lockButton_ = nullptr;
+    std::unique_ptr<StashDetailViewController> controller_;
 };
 
 } // namespace tarvello

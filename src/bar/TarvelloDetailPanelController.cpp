@@ -46,7 +46,7 @@ void withDesktop(Action action) {
 TarvelloDetailPanelController::TarvelloDetailPanelController(Services services)
     : services_(std::move(services)), performance_(std::make_unique<PerformanceDetailContent>()),
       clock_(std::make_unique<ClockDetailContent>(services_.beep)),
-      stash_(std::make_unique<StandInDetailContent>(StandInDetailContent::Kind::stash)) {}
+      stash_(std::make_unique<StashDetailContent>(services_.demoStashItems)) {}
 
 TarvelloDetailPanelController::~TarvelloDetailPanelController() {
     // The contents own their views: the panel gives them back before it goes.

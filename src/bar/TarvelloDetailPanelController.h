@@ -7,6 +7,7 @@
 #include "platform/core/ServiceSlot.h"
 #include "platform/desktop/Geometry.h"
 #include "platform/ui/KeyInput.h"
+#include "stash/StashItem.h"
 #include "workspace/WorkspaceNeighbours.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ namespace tarvello {
 class BarPanel;
 class ClockDetailContent;
 class PerformanceDetailContent;
-class StandInDetailContent;
+class StashDetailContent;
 class TarvelloDetailContent;
 class TarvelloDetailPanel;
 
@@ -46,6 +47,8 @@ public:
         // Watches mouse downs and ups (left and right) here and in other applications until
         // the returned token goes; empty: no monitors.
         std::function<std::shared_ptr<void>(MouseHandler)> installMouseMonitors;
+        // The shelf the Stash detail shows in demo mode.
+        std::function<std::vector<StashItem>()> demoStashItems;
     };
 
     static constexpr double presentationFocusDelays[] = {0, 0.04, 0.12};
@@ -104,7 +107,7 @@ public:
     TarvelloDetailContent& content(Content content);
     PerformanceDetailContent& performanceContent() { return *performance_; }
     ClockDetailContent& clockContent() { return *clock_; }
-    StandInDetailContent& stashContent() { return *stash_; }
+    StashDetailContent& stashContent() { return *stash_; }
 
 private:
     void ensurePanel();
@@ -125,7 +128,7 @@ private:
     Services services_;
     std::unique_ptr<PerformanceDetailContent> performance_;
     std::unique_ptr<ClockDetailContent> clock_;
-    std::unique_ptr<StandInDetailContent> stash_;
+    std::unique_ptr<StashDetailContent> stash_;
     std::unique_ptr<TarvelloDetailPanel> panel_;
     std::weak_ptr<BarPanel> sourceBar_;
     std::optional<Content> presentedContent_;

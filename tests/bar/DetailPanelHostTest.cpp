@@ -21,11 +21,16 @@
 #include "platform/sim/SimulatedApplicationHandlers.h"
 #include "platform/sim/SimulatedCalendarStore.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "platform/sim/SimulatedPasteboard.h"
 #include "platform/sim/SimulatedScriptRunner.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/QtDisplays.h"
 #include "platform/ui/SyntheticInput.h"
 #include "platform/ui/WidgetImage.h"
+#include "stash/StashClipboardHistoryStore.h"
+#include "stash/StashStore.h"
+#include "stash/views/StashDetailView.h"
+#include "stash/views/StashDetailViewController.h"
 #include "stash/views/StashView.h"
 #include "tracking/TrackingTestSupport.h"
 #include "workspace/Workspace.h"
@@ -112,6 +117,11 @@ protected:
     tarvello::testing::ScopedTrackingModel model;
     std::shared_ptr<platform::SimulatedDesktop> sim = platform::SimulatedDesktop::make();
     platform::ScopedDesktop installed{sim};
+    std::shared_ptr<platform::SimulatedPasteboard> pasteboard =
+        platform::SimulatedPasteboard::makeGeneral();
+    platform::ScopedServiceOverride<platform::Pasteboard> installedPasteboard{pasteboard};
+    platform::ScopedServiceOverride<StashClipboardHistoryStore> freshHistory{nullptr};
+    platform::ScopedServiceOverride<StashStore> freshShelf{nullptr};
     platform::ScopedInstantAnimations animations;
     std::vector<std::uint32_t> focused;
     std::vector<std::uint32_t> activatedThroughServer;
@@ -204,13 +214,14 @@ TEST_F(DetailPanelHostTest, TheLockKeyTabKeysAndStashEditingKeys) {
     EXPECT_EQ(view.activeTab(), view.availableTabs().at(2));
 
     host->present(Content::stash, bar(1), false);
-    auto& stash = host->stashContent();
-    EXPECT_FALSE(key(KeyCode::c, ModifierFlag::command, "c"));
-    EXPECT_EQ(stash.editCommands, (std::vector<StandardEditCommand>{StandardEditCommand::copy}));
+    auto& stash = host->stashContent().controller().detailView();
+    EXPECT_FALSE(key(KeyCode::c, ModifierFlag::command, "c")) << "no edit command off the note";
     EXPECT_TRUE(key(KeyCode::rightBracket, ModifierFlag::command | ModifierFlag::shift, "}"));
-    EXPECT_EQ(stash.selectedTab, 1);
+    EXPECT_EQ(stash.activeTab(), StashDetailTab::clipboard);
     EXPECT_TRUE(key(KeyCode::digit3, ModifierFlag::command, "3"));
-    EXPECT_EQ(stash.selectedTab, 2);
+    EXPECT_EQ(stash.activeTab(), StashDetailTab::notes);
+    EXPECT_TRUE(key(KeyCode::z, ModifierFlag::command, "z")) << "nothing to undo, still taken";
+    EXPECT_TRUE(key(KeyCode::digit1, ModifierFlag::command, "1"));
 }
 
 TEST_F(DetailPanelHostTest, LockingTakesTheKeyboardAtItsFourDelaysUntilUnlocked) {
