@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QToolButton>
 #include <QUrl>
 
 #include <fstream>
@@ -283,6 +284,33 @@ TEST_F(StashDetailViewTest, DemoShowsTheDemoShelfAndItsRowsAct) {
     key(*row, Qt::Key_Space);
     ASSERT_TRUE(StashQuickLookPanelController::shared().panel()) << "Quick Look of a demo row";
     EXPECT_EQ(StashQuickLookPanelController::shared().panel()->windowTitle(), "Release checklist");
+}
+
+TEST_F(StashDetailViewTest, LongTitlesWithControlCharactersStayOnOneLine) {
+    std::vector<StashItem> items;
+    for (int index = 0; index < 24; ++index) {
+        std::string title(8192, 'x');
+        title[10] = '\n';
+        title[20] = '\x07';
+        title[30] = '\t';
+        items.push_back(textItem("body", title));
+    }
+    StashDetailView::Handlers handlers;
+    handlers.clipboardItems = [items] { return items; };
+    StashDetailView view(handlers, std::make_unique<QToolButton>(), {});
+    layOut(view, view.size());
+    view.beginPresentation();
+    view.setStashItems(items);
+    view.reloadClipboardItems(false);
+    for (auto tab : {Tab::stash, Tab::clipboard}) {
+        auto rows = view.rows(tab);
+        ASSERT_EQ(rows.size(), 24u);
+        for (auto* row : rows) {
+            EXPECT_EQ(row->displayTitle().find_first_of("\n\t\x07"), std::string::npos);
+            EXPECT_EQ(row->height(), 38);
+        }
+    }
+    render(view, "detail-long-titles", Appearance::light);
 }
 
 TEST_F(StashDetailViewTest, Pictures) {
