@@ -88,4 +88,33 @@ TEST(DetailPanelLaunchTest, TheOpenClockSwitchShowsTheClockPanelAboveTheBar) {
     EXPECT_TRUE(isDrawn(image, clockArea));
 }
 
+TEST(DetailPanelLaunchTest, TheOpenStashSwitchShowsTheDemoShelfAboveTheTray) {
+    TemporaryFolder folder;
+    std::ofstream(folder / "screens.json") << oneScreen;
+    auto runtime = prepareDemoRuntime(folder.path());
+    runtime.environment["QT_QPA_PLATFORM"] = "offscreen:configfile=" + (folder / "screens.json");
+    runtime.environment["TARVELLO_SCREENSHOT_FOLDER"] = folder / "shots";
+    runtime.arguments.push_back("--tarvello-open-stash-on-launch");
+    auto shot = folder / "shots/screen-1.png";
+
+    QImage image;
+    auto panelShown = [&](const ProgramResult& result) {
+        if (result.standardOutput.find("[Stash] detail shown with") == std::string::npos ||
+            !std::filesystem::exists(shot) || !image.load(QString::fromStdString(shot)) ||
+            image.width() < 1440 || image.height() < 900) {
+            return false;
+        }
+        return isDrawn(image, panelArea);
+    };
+    auto running =
+        runProgram(programPath("tarvello"), runtime.arguments, runtime.environment, 60, panelShown);
+    ASSERT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
+    EXPECT_NE(running.standardOutput.find("shelf items and 0 clipboard items"), std::string::npos)
+        << running.standardOutput;
+    auto output =
+        std::filesystem::path(tarvello::testing::buildDirectory()) / "test-output" / "e2e";
+    std::filesystem::create_directories(output);
+    image.save(QString::fromStdString((output / "stash-on-launch.png").string()));
+}
+
 } // namespace

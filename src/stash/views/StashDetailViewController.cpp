@@ -2,6 +2,7 @@
 
 #include "app/runtime/LaunchSwitches.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
 #include "platform/ui/QtPasteboard.h"
 #include "stash/StashClipboardHistoryStore.h"
 #include "stash/StashItemActionServices.h"
@@ -195,6 +196,10 @@ void StashDetailViewController::beginPresentation(StashView& source) {
     }
     view.applyAppearance();
     reloadStashItems();
+    platform::Log::component("Stash",
+                             "detail shown with " + std::to_string(view.stashItems().size()) +
+                                 " shelf items and " +
+                                 std::to_string(view.clipboardItems().size()) + " clipboard items");
 }
 
 void StashDetailViewController::endPresentation() {
