@@ -1,4 +1,5 @@
 #include "support/ProgramRun.h"
+#include "support/ExecArguments.h"
 
 #include <algorithm>
 #include <chrono>
@@ -43,25 +44,11 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, err[0]);
 
-    std::vector<std::string> argumentStorage{path};
-    argumentStorage.insert(argumentStorage.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& argument : argumentStorage) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<std::string> environmentStorage;
-    for (const auto& [name, value] : environment) {
-        environmentStorage.push_back(name + "=" + value);
-    }
-    std::vector<char*> envp;
-    for (auto& entry : environmentStorage) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
+    ExecArguments spawnArguments(path, arguments, environment);
 
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, spawnArguments.argv(),
+                              spawnArguments.envp());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     close(err[1]);

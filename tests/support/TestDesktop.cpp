@@ -1,4 +1,5 @@
 #include "support/TestDesktop.h"
+#include "support/ExecArguments.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -246,22 +247,7 @@ std::optional<int> TestDesktop::spawn(const std::string& program,
                                       const std::vector<std::string>& arguments,
                                       int outputDescriptor,
                                       const std::map<std::string, std::string>& environment) {
-    std::vector<std::string> argumentStorage{program};
-    argumentStorage.insert(argumentStorage.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& argument : argumentStorage) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<std::string> environmentStorage;
-    for (const auto& [name, value] : environment) {
-        environmentStorage.push_back(name + "=" + value);
-    }
-    std::vector<char*> envp;
-    for (auto& entry : environmentStorage) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
+    ExecArguments spawnArguments(program, arguments, environment);
     auto log = folder_ + "/" + program.substr(program.find_last_of('/') + 1) + ".log";
     int logDescriptor = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     int parent = getpid();
@@ -285,7 +271,7 @@ std::optional<int> TestDesktop::spawn(const std::string& program,
         dup2(outputDescriptor >= 0 ? outputDescriptor : (logDescriptor >= 0 ? logDescriptor : null),
              STDOUT_FILENO);
         syscall(SYS_close_range, 3u, ~0u, 0u);
-        execvpe(program.c_str(), argv.data(), envp.data());
+        execvpe(program.c_str(), spawnArguments.argv(), spawnArguments.envp());
         _exit(127);
     }
     if (logDescriptor >= 0) {
