@@ -109,10 +109,12 @@ TEST_F(ClockDetailViewControllerTest, PresentationsLoadTheSelectedDayAndDropStal
 
 TEST_F(ClockDetailViewControllerTest, StoreChangesReloadOnceAfterABurstButNotForOwnWrites) {
     auto day = controller->selectedDate();
-    auto event = sim->addEvent({.title = "Standup",
-                                .startDate = day.addingSeconds(9 * 3600),
-                                .endDate = day.addingSeconds(10 * 3600),
-                                .calendar = sim->calendarWithIdentifier("work")});
+    platform::CalendarEvent standup;
+    standup.title = "Standup";
+    standup.startDate = day.addingSeconds(9 * 3600);
+    standup.endDate = day.addingSeconds(10 * 3600);
+    standup.calendar = sim->calendarWithIdentifier("work");
+    auto event = sim->addEvent(standup);
     controller->beginPresentation();
     EXPECT_TRUE(controller->isObservingStore());
     settle();
