@@ -18,6 +18,17 @@ xcb_screen_t* screenAt(xcb_connection_t* connection, int number) {
     return nullptr;
 }
 
+xcb_client_message_event_t clientMessage(xcb_window_t window, xcb_atom_t type,
+                                         const std::array<std::uint32_t, 5>& data) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    std::memcpy(message.data.data32, data.data(), sizeof message.data.data32);
+    return message;
+}
+
 } // namespace
 
 std::unique_ptr<X11Connection> X11Connection::open(const std::string& displayName) {
@@ -93,12 +104,7 @@ void X11Connection::flush() {
 
 void X11Connection::sendToWindowManager(xcb_window_t window, xcb_atom_t type,
                                         const std::array<std::uint32_t, 5>& data) {
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = type;
-    std::memcpy(message.data.data32, data.data(), sizeof message.data.data32);
+    auto message = clientMessage(window, type, data);
     xcb_send_event(connection_, 0, root_,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
@@ -107,12 +113,7 @@ void X11Connection::sendToWindowManager(xcb_window_t window, xcb_atom_t type,
 
 void X11Connection::sendToClient(xcb_window_t window, xcb_atom_t type,
                                  const std::array<std::uint32_t, 5>& data) {
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = type;
-    std::memcpy(message.data.data32, data.data(), sizeof message.data.data32);
+    auto message = clientMessage(window, type, data);
     xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&message));
     flush();
