@@ -26,7 +26,7 @@ public:
         // Show the file as text whatever its content type says.
         bool treatAsText = false;
         // Show this text in place of the file's content (a format the toolkit cannot read).
-        std::optional<std::string> shownText;
+        std::optional<std::string> shownText = std::nullopt;
     };
 
     // None when the file is gone or previews are made to fail.
