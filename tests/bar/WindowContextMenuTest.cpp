@@ -1,5 +1,6 @@
 #include "bar/ContextMenuSources.h"
 #include "bar/TarvelloWindowContextMenuController.h"
+#include "launcher/commands/LauncherAXMenuHarvest.h"
 #include "platform/core/Clock.h"
 #include "platform/desktop/AXNames.h"
 #include "platform/sim/SimulatedDesktop.h"
@@ -21,6 +22,7 @@
 #include <csignal>
 
 using namespace tarvello;
+using tarvello::testing::fixturePath;
 using tarvello::testing::insertWindow;
 using tarvello::testing::makeApplication;
 
@@ -279,6 +281,53 @@ TEST_F(WindowContextMenuTest, ADemoWindowShowsItsApplicationMenu) {
             outputFile(std::string("window-menu-") +
                        (appearance == platform::Appearance::dark ? "dark" : "light") + ".png"),
             2);
+    }
+}
+
+// The scenario's editor: its harvested menu bar under "Menu", two commands starred above it.
+TEST_F(WindowContextMenuTest, AScenarioApplicationShowsItsHarvestedAndStarredCommands) {
+    const std::string key = "/Applications/Editor.app";
+    FetchedAXMenuTree tree;
+    {
+        std::string error;
+        auto scenario =
+            platform::SimulatedDesktop::fromScenarioFile(fixturePath("sim/menu-bar.json"), &error);
+        ASSERT_TRUE(scenario) << error;
+        platform::ScopedDesktop scenarioDesktop{scenario};
+        tree = readApplicationMenuBar(501, key);
+    }
+    ResolvedMenuCommands resolved;
+    ContextMenuRows rows{LauncherSidebarRow::window(
+        {21, "Notes.txt", "Frontmost window", "record.circle.fill", std::nullopt})};
+    for (const auto& command : tree.commands) {
+        resolved[command.displayItem.id] = command;
+        if (command.displayItem.title == "Save" || command.displayItem.title == "PDF") {
+            rows.push_back(LauncherSidebarRow::recommendedCommand(command.displayItem));
+        }
+    }
+    ASSERT_EQ(rows.size(), 3u);
+    auto menu = controller->makeApplicationMenu(21, "Editor", key, rows, tree.rootNodes, resolved);
+    EXPECT_EQ(titles(*menu),
+              (std::vector<std::string>{"Notes.txt", "-", "Save", "PDF", "Menu", "-",
+                                        "Minimize Window", "Zoom Window", "Close Window"}));
+    EXPECT_EQ(item(*menu, "Save").symbolName(), "star.fill");
+    const auto& harvested = *item(*menu, "Menu").submenu;
+    ASSERT_GE(harvested.items.size(), 4u);
+    EXPECT_EQ(harvested.items[3].title, "File");
+    EXPECT_EQ(harvested.items[3].submenu->item("Save")->keyEquivalent, "s");
+
+    for (auto appearance : {platform::Appearance::light, platform::Appearance::dark}) {
+        env.appearance().setForcedAppearance(appearance);
+        const std::string suffix =
+            appearance == platform::Appearance::dark ? "dark.png" : "light.png";
+        for (auto [shown, name] :
+             {std::pair<const platform::MenuModel*, std::string>{menu.get(), "harvested-menu-"},
+              {&harvested, "harvested-menu-commands-"},
+              {harvested.items[3].submenu.get(), "harvested-menu-file-"}}) {
+            auto widget = platform::QtMenuPresenter::makeMenu(*shown, nullptr);
+            widget->adjustSize();
+            platform::writeWidgetPng(*widget, outputFile(name + suffix), 2);
+        }
     }
 }
 
