@@ -199,7 +199,9 @@ void RealScheduler::drainSerial(std::uint64_t identifier) {
         {
             std::lock_guard lock(queuesMutex_);
             auto& state = serialQueues_[identifier];
-            if (state.items.empty()) {
+            // A worker released from a blocking call by shutdown must not start the next item
+            // before shutdown has emptied the list.
+            if (state.items.empty() || isShutDown()) {
                 state.draining = false;
                 break;
             }
@@ -229,7 +231,7 @@ void RealScheduler::workerLoop() {
         ++idleWorkers_;
         poolCondition_.wait(lock, [this] { return poolStopping_ || !jobs_.empty(); });
         --idleWorkers_;
-        if (jobs_.empty()) {
+        if (jobs_.empty() || isShutDown()) {
             return;
         }
         auto job = std::move(jobs_.front());
