@@ -2,6 +2,7 @@
 
 #include "app/runtime/LaunchSwitches.h"
 #include "bar/TarvelloDetailPanelController.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/desktop/ApplicationHandlers.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/RunningApplication.h"
@@ -47,10 +48,18 @@ ClockDetailHandOffs makeProgramClockDetailHandOffs(std::function<void()> beep) {
         return platform::ScriptRunner::current().run(source);
     };
     services.resolveApplicationURL = resolveApplicationURL;
-    // The desktop answers at once; its answer is the completion's.
+    // The workspace may answer on any thread; the fallbacks run on the main queue.
     services.openApplication = [](const platform::URL& location,
                                   std::function<void(bool failed)> completion) {
-        completion(!openURL(location.absoluteString()));
+        auto onMain = [completion = std::move(completion)](std::optional<std::string> error) {
+            platform::MainQueue::async(
+                [completion, failed = error.has_value()] { completion(failed); });
+        };
+        try {
+            platform::Workspace::current().openApplication(location, std::move(onMain));
+        } catch (const std::logic_error&) {
+            onMain(std::string("no desktop is installed"));
+        }
     };
     services.activateRunningApplication = activateRunning;
     services.openURL = openURL;

@@ -421,8 +421,58 @@ TEST_F(DetailPanelHostTest, AClockHandOffClosesThePanelAndFallsBackToTheApplicat
     EXPECT_NE(scripts[0].find("whose uid is \"a\\\"b\")"), std::string::npos) << scripts[0];
     EXPECT_NE(scripts[1].find("view calendar at targetDate"), std::string::npos);
     EXPECT_TRUE(env.log().contains("[ClockDetail] AppleScript error: Not authorized"));
-    ASSERT_EQ(handlers->openedURLs().size(), 1u);
-    EXPECT_NE(handlers->openedURLs()[0].find("Calendar.app"), std::string::npos);
+    EXPECT_EQ(sim->openApplicationRequests(),
+              std::vector<std::string>{"/System/Applications/Calendar.app"});
+    env.scheduler().runUntilIdle();
+    EXPECT_TRUE(handlers->openedURLs().empty()) << "opened: no fallback";
+    EXPECT_EQ(beeps, 0);
+}
+
+// Opening the application waits for the workspace's answer, which may come late and on any
+// thread; only a failed open falls back, on the main queue: a running copy is brought forward,
+// else the location is opened as a link.
+TEST_F(DetailPanelHostTest, OpeningTheCalendarApplicationWaitsForTheWorkspacesAnswer) {
+    auto handlers = std::make_shared<platform::SimulatedApplicationHandlers>();
+    platform::ScopedServiceOverride<platform::ApplicationHandlers> installedHandlers(handlers);
+    sim->launchApplication(platform::ApplicationSetup{
+        .processIdentifier = 610, .bundleIdentifier = "com.apple.iCal", .localizedName = "Cal"});
+    auto& simulatedWorkspace = dynamic_cast<platform::SimulatedWorkspace&>(sim->workspace());
+    struct Case {
+        const char* name;
+        platform::SimulatedOpenApplicationAnswer answer;
+        bool calendarRuns;
+        std::size_t activations;
+        std::size_t openedLinks;
+    };
+    const Case cases[] = {
+        {"opened late, on a background queue", {std::nullopt, 0.5, false}, true, 0, 0},
+        {"failed on the main queue, a copy runs", {"gone", 0.5, true}, true, 1, 0},
+        {"failed on a background queue, none runs", {"gone", 0.5, false}, false, 0, 1},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        if (!each.calendarRuns) {
+            sim->quitApplication(610);
+        }
+        auto activationsBefore = simulatedWorkspace.activationRequests().size();
+        auto openedBefore = handlers->openedURLs().size();
+        sim->setOpenApplicationAnswer(each.answer);
+        auto day = platform::Date::fromUnixTime(1776764460);
+        makeProgramClockDetailHandOffs([this] {
+            ++beeps;
+        }).openLaunchTargetApplication({ClockDetailLaunchTarget::CalendarDate{day}});
+        env.scheduler().advance(0.4);
+        EXPECT_EQ(simulatedWorkspace.activationRequests().size(), activationsBefore);
+        env.scheduler().advance(0.2);
+        env.scheduler().runUntilIdle();
+        EXPECT_EQ(simulatedWorkspace.activationRequests().size() - activationsBefore,
+                  each.activations);
+        ASSERT_EQ(handlers->openedURLs().size() - openedBefore, each.openedLinks);
+        if (each.openedLinks) {
+            EXPECT_EQ(handlers->openedURLs().back(), "file:///System/Applications/Calendar.app/");
+        }
+    }
+    EXPECT_EQ(sim->openApplicationRequests().size(), 3u);
     EXPECT_EQ(beeps, 0);
 }
 

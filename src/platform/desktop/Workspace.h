@@ -5,6 +5,7 @@
 #include "platform/fs/URL.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -62,6 +63,12 @@ public:
 
     // Where the application with this bundle identifier is installed; none when unknown.
     virtual std::optional<URL> urlForApplication(const std::string& bundleIdentifier) = 0;
+
+    // Opens the application at the location and brings it forward. The completion runs once,
+    // on any thread, with the reason when it could not be opened. By default the location goes
+    // to `ApplicationHandlers::openURL`, which answers at once.
+    using OpenApplicationCompletion = std::function<void(std::optional<std::string> error)>;
+    virtual void openApplication(const URL& location, OpenApplicationCompletion completion);
 
     // Asks the application to come to the front; it is active once its did-activate
     // notification arrives. False when there is no such process or it refuses.

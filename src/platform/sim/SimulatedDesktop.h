@@ -229,6 +229,12 @@ public:
 
     // Where the workspace finds an application that is not running (or runs from elsewhere).
     void setInstalledApplication(const std::string& bundleIdentifier, const std::string& path);
+    // How opening the application at this path answers; without a path, every other one.
+    // Unscripted locations open at once, answering on a background queue.
+    void setOpenApplicationAnswer(SimulatedOpenApplicationAnswer answer,
+                                  const std::string& path = {});
+    // The paths asked to open, in order, answered or not.
+    std::vector<std::string> openApplicationRequests() const;
 
     // Posts a workspace notification such as sleep, wake or a session change, in any order and
     // as often as asked.

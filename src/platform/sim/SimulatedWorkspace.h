@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/sim/SimulatedWorld.h"
 
@@ -29,11 +30,14 @@ public:
     // The applications brought forward through `activateApplication`, in order.
     std::vector<int> activationRequests() const;
     std::optional<URL> urlForApplication(const std::string& bundleIdentifier) override;
+    void openApplication(const URL& location, OpenApplicationCompletion completion) override;
 
 private:
     bool setHidden(int processIdentifier, bool hidden);
 
     std::shared_ptr<SimulatedWorld> world_;
+    DispatchQueue answerQueue_{"co.morvane.Tarvello.simulated-workspace",
+                               DispatchQueue::Kind::concurrent};
 };
 
 } // namespace tarvello::platform

@@ -46,6 +46,14 @@ struct ApplicationActivationCall {
     ApplicationActivationOptions options = ApplicationActivationOptions::ignoringOtherApplications;
 };
 
+// How the workspace answers a request to open an application: after `delay` seconds, on the
+// main queue or a background queue, with an error or none.
+struct SimulatedOpenApplicationAnswer {
+    std::optional<std::string> error;
+    double delay = 0;
+    bool onMainQueue = false;
+};
+
 struct SentSignal {
     int processIdentifier = 0;
     int signal = 0;
@@ -239,6 +247,9 @@ public:
     std::vector<EventRecordPost> eventRecordPosts;
     std::uint32_t pressedMouseButtons = 0;
     std::map<std::string, std::string> installedApplications; // bundle identifier to path
+    // By location path; the empty path answers every other location.
+    std::map<std::string, SimulatedOpenApplicationAnswer> openApplicationAnswers;
+    std::vector<std::string> openApplicationRequests;
 
     DockSettings dock;
     std::vector<std::string> dockNotifications;
