@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Appearance.h"
+#include "platform/ui/CachedPainting.h"
 
 #include <QWidget>
 
@@ -31,6 +32,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    platform::KeptDrawing kept_;
 };
 
 } // namespace tarvello

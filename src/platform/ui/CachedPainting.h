@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QRectF>
 
 #include <functional>
@@ -21,5 +22,19 @@ enum class CachedDrawingKind { insetRoundedView = 1, detailPanelChrome = 2 };
 // thread only.
 void paintCached(QPainter& painter, const QRectF& bounds, std::vector<double> look,
                  const std::function<void(QPainter&, const QRectF&)>& paint);
+
+// One drawing whose look changes now and then (a graph's lines), kept as one image while its
+// look stays the same and rasterised anew when it changes, with the same rules as
+// `paintCached`. `paint` runs off the main thread and must touch no widget: it gets only what
+// `look` was made of. Main thread only.
+class KeptDrawing final {
+public:
+    void paint(QPainter& painter, const QRectF& bounds, std::vector<double> look,
+               const std::function<void(QPainter&, const QRectF&)>& paint);
+
+private:
+    std::vector<double> look_;
+    QImage image_;
+};
 
 } // namespace tarvello::platform

@@ -83,4 +83,29 @@ TEST(CachedPainting, DrawsWhatDirectPaintingDrawsAndPaintsEachLookOnce) {
     }
 }
 
+// A kept drawing is rasterised again only when its look changes, off the painting thread, and
+// looks as painted directly.
+TEST(CachedPainting, AKeptDrawingIsRasterisedAgainOnlyForANewLook) {
+    KeptDrawing kept;
+    int paints = 0;
+    auto keptCard = [&](double look, QPointF origin) {
+        return drawn(
+            [&](QPainter& painter, const QRectF& bounds) {
+                kept.paint(painter, bounds, {look}, [&](QPainter& inner, const QRectF& area) {
+                    ++paints;
+                    roundedCard(inner, area);
+                });
+            },
+            2, origin);
+    };
+    const auto direct = drawn(roundedCard, 2, {5, 7});
+    for (double look : {1.0, 1.0, 2.0, 2.0}) {
+        EXPECT_LE(largestDifference(keptCard(look, {5, 7}), direct), 2) << look;
+    }
+    EXPECT_EQ(paints, 2);
+    // Half a pixel off the grid it is painted directly.
+    EXPECT_LE(largestDifference(keptCard(2, {5.25, 7}), drawn(roundedCard, 2, {5.25, 7})), 2);
+    EXPECT_EQ(paints, 3);
+}
+
 } // namespace
