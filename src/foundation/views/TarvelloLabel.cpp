@@ -9,6 +9,7 @@
 #include <QTextBoundaryFinder>
 
 #include <cmath>
+#include <optional>
 
 namespace tarvello {
 
@@ -136,9 +137,14 @@ QString TarvelloLabel::displayedText() const {
 
 void TarvelloLabel::paintEvent(QPaintEvent*) {
     auto shown = displayedText();
-    auto attributed = line_.attributedText();
-    attributed.text = shown;
-    platform::TextLine line(attributed);
+    // The whole text is already laid out; only a cut one is laid out here.
+    std::optional<platform::TextLine> cut;
+    if (shown != text()) {
+        auto attributed = line_.attributedText();
+        attributed.text = shown;
+        cut.emplace(std::move(attributed));
+    }
+    const auto& line = cut ? *cut : line_;
     auto metrics = lineMetrics(fontSpec());
     double x = 0;
     if (alignment_ & Qt::AlignRight) {
