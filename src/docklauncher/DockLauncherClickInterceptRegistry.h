@@ -97,6 +97,32 @@ public:
     // Marks an unproven pass-through close without a competing entry as rejected.
     void rejectUnprovenPassThroughCycle();
 
+    // Main thread: the Launcher was entered from another input while a Dock click was being
+    // proven or had just been proven, so a proven close keeps that new presentation. The result
+    // is informational.
+    bool revalidatePassThroughVisibleClose(bool allowsNextCycle,
+                                           std::uint64_t nowUptimeNanoseconds);
+    // Main thread: the Launcher's global monitor saw a left press elsewhere.
+    DockLauncherGlobalMouseResolution resolveGlobalMouseEvent(std::int64_t eventNumber,
+                                                              std::uint64_t nowUptimeNanoseconds,
+                                                              platform::DesktopPoint location);
+    // Main thread: the deferred outside-dismissal check of a press the monitor shared with a
+    // pass-through close.
+    DockLauncherResolvedDockEvent
+    resolveValidatedCloseReceipt(const DockLauncherPassThroughOutsideDismissalDeferralToken& token,
+                                 std::uint64_t nowUptimeNanoseconds);
+    // Main thread: who closes for a proven click, the controller or the native reopen; a receipt
+    // is handed over at most once.
+    std::optional<DockLauncherPassThroughCloseValidationToken>
+    transferReceiptToMainActor(const DockLauncherPassThroughCloseValidationToken& token,
+                               std::uint64_t nowUptimeNanoseconds);
+    std::optional<DockLauncherPassThroughCloseValidationToken>
+    consumeReceiptForNativeReopen(std::uint64_t nowUptimeNanoseconds);
+    bool
+    isTransferredReceiptCurrent(const DockLauncherPassThroughCloseValidationToken& token) const;
+    bool isReceiptPresentationCurrent(const DockLauncherPassThroughCloseValidationToken& token,
+                                      bool launcherHidden) const;
+
     // Reads for the tap and for tests.
     std::optional<DockOwnedCycle> ownedCycle() const;
     std::optional<DockLauncherPassThroughVisibleCloseCycle> passThroughVisibleCloseCycle() const;

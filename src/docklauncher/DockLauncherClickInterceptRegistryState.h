@@ -42,6 +42,19 @@ struct DockLauncherClickInterceptRegistry::State {
     resolvePassThroughVisibleCloseCycle(DockLauncherPassThroughVisibleCloseCycle& cycle);
     // A release, or a press ending a leftover cycle: true when the snapshot was invalidated.
     bool endDockGeometryCycle();
+
+    DockLauncherNativeReopenCycleIdentity currentClick() const;
+    bool isCurrentClick(const DockLauncherNativeReopenCycleIdentity& click) const;
+    bool isTokenCurrent(const DockLauncherPassThroughCloseValidationToken& token) const;
+    bool isReceiptCurrent(const DockLauncherValidatedPassThroughVisibleCloseReceipt& receipt) const;
+    // The Launcher's monitor saw the press of the receipt's click; none when it is not that click.
+    std::optional<DockLauncherGlobalMouseResolution>
+    resolveReceiptForGlobalMouse(std::int64_t eventNumber, std::uint64_t now,
+                                 platform::DesktopPoint location);
+    // The stored cycle's answer to its own press seen by the monitor, or to the deferred check
+    // (which ends a rejected cycle past its deadline instead of deferring once more).
+    DockLauncherGlobalMouseResolution resolveCycleForGlobalMouse(std::uint64_t now,
+                                                                 bool isDeferredCheck);
 };
 
 } // namespace tarvello

@@ -1,4 +1,4 @@
-#include "docklauncher/DockLauncherClickInterceptRegistry.h"
+#include "DockLauncherPassThroughFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,38 +7,7 @@
 namespace tarvello {
 namespace {
 
-using Registry = DockLauncherClickInterceptRegistry;
-using Resolution = DockLauncherPassThroughResolution;
-
-constexpr std::int32_t dockProcess = 77;
-constexpr std::uint64_t millisecond = 1'000'000;
-const platform::DesktopPoint down{120, 920};
-const platform::DesktopRect exactItem{110, 905, 30, 30};
-
-DockMouseEvent mouse(platform::DesktopPoint location, std::uint64_t timestamp, bool isRelease) {
-    DockMouseEvent event;
-    event.windowNumbers.insert(5);
-    event.targetProcessIdentifier = dockProcess;
-    event.ownProcessIdentifier = 10;
-    event.mouseEventNumber = 4;
-    event.timestamp = timestamp;
-    event.location = location;
-    event.isRelease = isRelease;
-    return event;
-}
-
-// A press on the tile while the Launcher shows and the geometry lags the pointer.
-DockLauncherPassThroughCloseValidationRequest openPassThrough(Registry& registry) {
-    registry.withLock([](Registry::Locked& l) {
-        l.publishSnapshot({7, {100, 900, 50, 50}, {80, 880, 90, 90}, dockProcess, {5}, 0, true});
-    });
-    registry.updateVisibleLauncherDockToggle(true, platform::DesktopRect{0, 850, 400, 200});
-    registry.hitTestDock(down);
-    auto claim = registry.claimMouseDown(mouse(down, 0, false));
-    EXPECT_EQ(claim.kind, DockLauncherMouseDownClaim::Kind::passThroughVisibleClose);
-    EXPECT_TRUE(registry.validatePassThroughVisibleClose(*claim.request));
-    return *claim.request;
-}
+using namespace docklauncher_testing;
 
 struct ProofStep {
     enum class Kind { complete, drag, release } kind;
