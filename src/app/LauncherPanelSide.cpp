@@ -5,6 +5,7 @@
 #include "app/runtime/LaunchSwitches.h"
 #include "app/shell/TarvelloRunModeCoordinator.h"
 #include "bar/PanelButtons.h"
+#include "docklauncher/DockLauncherPanelBridge.h"
 #include "launcher/commands/LauncherRunningApplicationsForItem.h"
 #include "launcher/panel/LauncherContentInteraction.h"
 #include "launcher/panel/LauncherPanelController.h"
@@ -268,6 +269,7 @@ void installLauncherPanel(ShellServices& services) {
     }
     panelServices.opening = std::make_shared<DesktopOpening>(services.application);
     panelServices.keyboard = makeProgramLauncherPanelKeyboard();
+    panelServices.dockLauncher = std::make_shared<DockLauncherPanelBridge>();
     auto content = std::make_shared<LauncherPanelContentView>(
         makeProgramLauncherPanelContentServices(services.application));
     auto contentDelegate = std::make_shared<ControllerContentDelegate>();

@@ -1,5 +1,6 @@
 #include "app/ProgramKeyboardLayers.h"
 
+#include "docklauncher/DockLauncherClickInterceptRegistry.h"
 #include "keyboard/GlobalKeyEventMonitor.h"
 #include "keyboard/KeyboardLayerServices.h"
 #include "keyboard/layers/ElementInspectorController.h"
@@ -122,6 +123,7 @@ void installProgramKeyboardLayers() {
     services.badgeLayers = std::make_shared<MonitorBadgeLayers>();
     services.makeScrollModeCursorIndicator = [] { return std::make_shared<CursorIndicator>(); };
     services.dockModeScrollIndicatorPresenter = std::make_shared<DockModeIndicator>();
+    services.dockRegistry = DockLauncherClickInterceptRegistry::sharedPointer();
     services.makeElementSearchPanelController = [] {
         return std::make_shared<ElementSearchPanel>();
     };

@@ -1,5 +1,6 @@
 #include "app/ProgramLauncherPanelKeyboard.h"
 
+#include "docklauncher/DockLauncherPassThroughValidation.h"
 #include "keyboard/GlobalKeyEventMonitor.h"
 #include "launcher/panel/LauncherPanelContentModel.h"
 #include "launcher/panel/LauncherPanelController.h"
@@ -46,6 +47,10 @@ public:
         auto& panel = controller();
         const auto* model = panel.contentModel();
         return {panel.isPanelVisible(), model && model->isBadgeModeActive()};
+    }
+    void
+    validateDockIconHit(const DockLauncherPassThroughCloseValidationRequest& request) override {
+        validateDockPassThroughClose(request);
     }
 
 private:

@@ -21,6 +21,7 @@
 #include "bar/QtDemoBarIconSource.h"
 #include "bar/TarvelloDetailPanelController.h"
 #include "bar/TarvelloWindowContextMenuController.h"
+#include "docklauncher/DockLauncherShellBridge.h"
 #include "launcher/catalog/LauncherApplicationLookup.h"
 #include "launcher/catalog/LauncherApplicationUsageProvider.h"
 #include "launcher/panel/LauncherPanelController.h"
@@ -94,6 +95,7 @@ makeAppDelegate(const std::shared_ptr<tarvello::ProgramWorkspace>& workspace,
     installLauncherFileSide(services.application);
     installLauncherPanel(services);
     services.alerts = std::make_shared<QtAlertPresenter>();
+    services.dockLauncher = std::make_shared<DockLauncherShellBridge>();
     settingsWindow = installProgramSettingsWindow(services);
     services.hintWarmer = makeProgramHintWarmer();
     services.badgeMonitor = makeProgramBadgeMonitor();

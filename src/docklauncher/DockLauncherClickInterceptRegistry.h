@@ -3,6 +3,7 @@
 #include "docklauncher/DockLauncherClickInterceptSnapshot.h"
 #include "docklauncher/DockLauncherPassThroughVisibleClose.h"
 #include "keyboard/DockClickInterception.h"
+#include "keyboard/KeyboardLayerServices.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,18 +12,11 @@
 
 namespace tarvello {
 
-// How the registry classified a left press on the tap.
-struct DockLauncherMouseDownClaim {
-    enum class Kind : std::uint8_t { notClaimed, owned, passThroughVisibleClose };
-    Kind kind = Kind::notClaimed;
-    // passThroughVisibleClose: the close to be proven.
-    std::optional<DockLauncherPassThroughCloseValidationRequest> request;
-};
-
 // The Dock-click state the tap thread and the main thread share. Every operation takes the one
 // lock for its whole run, so the tap never sees half-published geometry; generations, not
-// callbacks, tell stale work apart.
-class DockLauncherClickInterceptRegistry final {
+// callbacks, tell stale work apart. It is the keyboard tap's Dock registry; the tap's hold on
+// automatic scroll entry goes to the shared boundary registry.
+class DockLauncherClickInterceptRegistry final : public KeyboardLayerServices::DockRegistry {
     struct State;
 
 public:
@@ -43,12 +37,14 @@ public:
     };
 
     DockLauncherClickInterceptRegistry();
-    ~DockLauncherClickInterceptRegistry();
+    ~DockLauncherClickInterceptRegistry() override;
     DockLauncherClickInterceptRegistry(const DockLauncherClickInterceptRegistry&) = delete;
     DockLauncherClickInterceptRegistry&
     operator=(const DockLauncherClickInterceptRegistry&) = delete;
 
     static DockLauncherClickInterceptRegistry& shared();
+    // The shared instance for services that hold their parts by pointer; never deleted.
+    static std::shared_ptr<DockLauncherClickInterceptRegistry> sharedPointer();
 
     template <class Function>
     decltype(auto) withLock(Function&& function) {
@@ -58,8 +54,8 @@ public:
     }
 
     // Main thread.
-    void updateFrontmostProcessIdentifier(std::optional<std::int32_t> process);
-    void updateFocusedSettingsWindowID(std::optional<std::uint32_t> windowID);
+    void updateFrontmostProcessIdentifier(std::optional<std::int32_t> process) override;
+    void updateFocusedSettingsWindowID(std::optional<std::uint32_t> windowID) override;
     void updateVisibleLauncherDockToggle(bool isEligible,
                                          std::optional<platform::DesktopRect> interactionFrame);
     bool isPublishedSnapshotCurrent(std::uint64_t generation,
@@ -67,19 +63,34 @@ public:
     // Another motion sequence to refresh for, when motion outran the refresh just finished.
     std::optional<std::uint64_t> finishMotionRefresh(std::uint64_t coveredMotionSequence);
     bool isOwnedClickStillCurrent(const DockOwnedCycle& claim) const;
+    // The visible Launcher is still toggle-eligible for the click this dismissal belongs to.
+    bool isDismissalCurrent(const DockLauncherPassThroughCloseDismissalToken& dismissal) const;
 
     // Tap thread.
-    void resetForEventTapLifecycle();
+    void resetForEventTapLifecycle() override;
     // 0 without a Dock geometry cycle, 1 on its first interruption, 2 on a later one.
-    int invalidateForEventTapInterruption();
+    int invalidateForEventTapInterruption() override;
     std::optional<std::uint64_t> hitTestDock(platform::DesktopPoint location);
-    DockLauncherMouseDownClaim claimMouseDown(const DockMouseEvent& press);
-    bool markMotionRefreshNeeded(std::optional<std::int32_t> targetProcess);
-    bool requestMotionRefresh(bool isCycleEnd, std::uint64_t nowUptimeNanoseconds);
+    std::optional<std::uint64_t> hitTestDock(double x, double y) override {
+        return hitTestDock(platform::DesktopPoint{x, y});
+    }
+    // A press ends a leftover geometry cycle as its release would.
+    bool endDockGeometryCycleForPress() override;
+    // Moves the owned cycle on; its release clears it under the lock before the tap hands the
+    // click to the main thread.
+    DockOwnedCycleStep advanceOwnedCycle(const DockMouseEvent& event) override;
+    bool takeDeferredSnapshotRefresh() override;
+    // The tap's hold on automatic scroll entry (main thread, after the tap's hand-over).
+    bool addInterceptedMouseCycleOwner() override;
+    bool removeInterceptedMouseCycleOwner() override;
+    bool hasAutomaticScrollBoundaryOwners() override;
+    DockLauncherMouseDownClaim claimMouseDown(const DockMouseEvent& press) override;
+    bool markMotionRefreshNeeded(std::optional<std::int32_t> targetProcess) override;
+    bool requestMotionRefresh(bool isCycleEnd, std::uint64_t nowUptimeNanoseconds) override;
     // True when the stored cycle is this request's, still validating and current: the tap then
     // asks for the exact frame of the program's Dock item.
-    bool
-    validatePassThroughVisibleClose(const DockLauncherPassThroughCloseValidationRequest& request);
+    bool validatePassThroughVisibleClose(
+        const DockLauncherPassThroughCloseValidationRequest& request) override;
     // The exact frame arrived (none when the item was not found); a token when that proved the
     // close. The proof must arrive before the button is released.
     std::optional<DockLauncherPassThroughCloseValidationToken>
@@ -89,11 +100,7 @@ public:
         std::uint64_t completedAtUptimeNanoseconds);
     // A drag or release while a pass-through close is pending and no cycle is owned: the click
     // stops qualifying when it moves, gains modifiers or lands elsewhere. A proof clears the cycle.
-    struct PassThroughTapStep {
-        bool hadCycle = false;
-        std::optional<DockLauncherPassThroughCloseValidationToken> token;
-    };
-    PassThroughTapStep advancePassThroughCycle(const DockMouseEvent& event);
+    DockPassThroughStep advancePassThroughCycle(const DockMouseEvent& event) override;
     // Marks an unproven pass-through close without a competing entry as rejected.
     void rejectUnprovenPassThroughCycle();
 

@@ -132,7 +132,7 @@ bool stillQualifies(const DockLauncherPassThroughVisibleCloseCycle& cycle,
 
 } // namespace
 
-Registry::PassThroughTapStep Registry::advancePassThroughCycle(const DockMouseEvent& event) {
+DockPassThroughStep Registry::advancePassThroughCycle(const DockMouseEvent& event) {
     std::lock_guard lock(mutex_);
     auto& cycle = state_->passThroughVisibleCloseCycle;
     if (!cycle || state_->ownedCycle) {

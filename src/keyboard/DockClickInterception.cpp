@@ -63,29 +63,4 @@ bool advanceOwnedDockCycle(DockOwnedCycle& cycle, const DockMouseEvent& event,
     return true;
 }
 
-void advancePassThroughDockCycle(DockPassThroughVisibleCloseCycle& cycle,
-                                 const DockMouseEvent& event) {
-    const auto& request = cycle.request;
-    bool mouseNumbersDiffer = request.mouseEventNumber > 0 && event.mouseEventNumber > 0 &&
-                              request.mouseEventNumber != event.mouseEventNumber;
-    bool offTheDock = false;
-    if (!event.windowNumbers.empty()) {
-        offTheDock = true;
-        for (std::uint8_t index = 0; index < event.windowNumbers.count; ++index) {
-            offTheDock =
-                offTheDock && !cycle.dockWindowNumbers.contains(event.windowNumbers.values[index]);
-        }
-    }
-    if (beyondSlop(request.location, event.location) || event.modifiersHeld ||
-        !event.targetProcessIdentifier ||
-        event.targetProcessIdentifier != request.dockProcessIdentifier || mouseNumbersDiffer ||
-        offTheDock) {
-        cycle.isInvalid = true;
-    }
-    if (event.isRelease) {
-        cycle.upLocation = event.location;
-        cycle.upTimestamp = event.timestamp;
-    }
-}
-
 } // namespace tarvello

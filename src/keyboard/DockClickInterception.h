@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keyboard/DockClickInterceptionRecords.h"
 #include "platform/desktop/Geometry.h"
 
 #include <array>
@@ -64,31 +65,6 @@ struct DockRegistryOrigins {
     std::uint64_t focusedSettingsGeneration = 0;
 };
 
-// A press on the tile while the Launcher shows beside it: it reaches the Dock and the close is
-// checked on the side.
-struct DockPassThroughCloseRequest {
-    std::optional<std::int32_t> dockProcessIdentifier;
-    platform::DesktopPoint location;
-    std::int64_t mouseEventNumber = 0;
-    std::uint64_t timestamp = 0;
-    bool operator==(const DockPassThroughCloseRequest&) const = default;
-};
-
-struct DockPassThroughVisibleCloseCycle {
-    DockPassThroughCloseRequest request;
-    WindowNumbersUnderPointer dockWindowNumbers;
-    bool isInvalid = false;
-    std::optional<platform::DesktopPoint> upLocation;
-    std::optional<std::uint64_t> upTimestamp;
-};
-
-// How the registry classified a press.
-struct DockPressClaim {
-    enum class Kind { none, owned, passThroughVisibleClose };
-    Kind kind = Kind::none;
-    DockPassThroughCloseRequest request;
-};
-
 // What became of the owned cycle at a drag or release.
 struct DockOwnedCycleStep {
     bool hadCycle = false;
@@ -96,11 +72,11 @@ struct DockOwnedCycleStep {
     DockOwnedCycle cycle;
 };
 
-// What became of the pass-through cycle at a drag or release; `outcome` is the registry's
-// final answer when there is one.
+// What became of the pass-through cycle at a drag or release: the proof's token when that
+// drag or release proved the close.
 struct DockPassThroughStep {
     bool hadCycle = false;
-    std::optional<int> outcome;
+    std::optional<DockLauncherPassThroughCloseValidationToken> token;
 };
 
 WindowNumbersUnderPointer windowNumbersUnderPointer(std::int64_t windowThatCanHandle,
@@ -109,9 +85,5 @@ WindowNumbersUnderPointer windowNumbersUnderPointer(std::int64_t windowThatCanHa
 // whether it made a click the program may act on.
 bool advanceOwnedDockCycle(DockOwnedCycle& cycle, const DockMouseEvent& event,
                            const DockRegistryOrigins& registry);
-// Marks the pass-through cycle invalid when the event no longer fits its press, and records
-// where a release happened.
-void advancePassThroughDockCycle(DockPassThroughVisibleCloseCycle& cycle,
-                                 const DockMouseEvent& event);
 
 } // namespace tarvello

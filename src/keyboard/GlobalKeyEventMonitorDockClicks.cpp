@@ -55,20 +55,19 @@ InputEvent* GlobalKeyEventMonitor::handleContextualDockMouseEvent(std::uint32_t 
         bool deferred = registry.takeDeferredSnapshotRefresh();
         InputEvent* result = &event;
         switch (claim.kind) {
-        case DockPressClaim::Kind::owned:
+        case DockLauncherMouseDownClaim::Kind::owned:
             postToMain([generation](GlobalKeyEventMonitor& monitor) {
                 monitor.beginOwnedDockPress(generation);
             });
             result = nullptr;
             break;
-        case DockPressClaim::Kind::passThroughVisibleClose:
+        case DockLauncherMouseDownClaim::Kind::passThroughVisibleClose:
             registry.markMotionRefreshNeeded(press.targetProcessIdentifier);
-            if (registry.validatePassThroughVisibleClose(claim.request)) {
-                services().launcherPanel->validateDockIconHit(claim.request.location,
-                                                              claim.request.dockProcessIdentifier);
+            if (claim.request && registry.validatePassThroughVisibleClose(*claim.request)) {
+                services().launcherPanel->validateDockIconHit(*claim.request);
             }
             break;
-        case DockPressClaim::Kind::none:
+        case DockLauncherMouseDownClaim::Kind::notClaimed:
             registry.markMotionRefreshNeeded(press.targetProcessIdentifier);
             break;
         }
@@ -96,9 +95,12 @@ InputEvent* GlobalKeyEventMonitor::handleContextualDockMouseEvent(std::uint32_t 
         }
         result = nullptr;
     } else if (auto passThrough = registry.advancePassThroughCycle(mouse);
-               passThrough.hadCycle && passThrough.outcome) {
-        postToMain([outcome = *passThrough.outcome, isRelease](GlobalKeyEventMonitor& monitor) {
-            services().dockInterceptor->handleResolvedDockEvent(outcome);
+               passThrough.hadCycle && passThrough.token) {
+        DockLauncherResolvedDockEvent proven;
+        proven.kind = DockLauncherResolvedDockEvent::Kind::validatedPassThroughClose;
+        proven.validatedClose = passThrough.token;
+        postToMain([proven, isRelease](GlobalKeyEventMonitor& monitor) {
+            services().dockInterceptor->handleResolvedDockEvent(proven);
             if (isRelease) {
                 monitor.releaseDockScrollBoundary();
             }

@@ -125,10 +125,10 @@ struct KeyboardLayerServices {
         };
         // Main thread.
         virtual KeyboardState keyboardState() { return {}; }
-        // Checks on the Dock-icon resolver's queue whether the point lies on the program's Dock
-        // tile and hands the outcome to the Dock launcher.
-        virtual void validateDockIconHit(platform::DesktopPoint /*point*/,
-                                         std::optional<std::int32_t> /*dockProcess*/) {}
+        // Checks on the Dock-icon resolver's queue whether the press of a pass-through close lies
+        // on the program's Dock tile and hands the answer to the Dock launcher.
+        virtual void
+        validateDockIconHit(const DockLauncherPassThroughCloseValidationRequest& /*request*/) {}
     };
 
     // The Dock launcher's click-interception registry (any thread, under its own lock).
@@ -159,13 +159,16 @@ struct KeyboardLayerServices {
         // invalidated the snapshot.
         virtual bool endDockGeometryCycleForPress() { return false; }
         // Starts every press afresh and classifies it.
-        virtual DockPressClaim claimMouseDown(const DockMouseEvent& /*press*/) { return {}; }
+        virtual DockLauncherMouseDownClaim claimMouseDown(const DockMouseEvent& /*press*/) {
+            return {};
+        }
         // True (and cleared) when a snapshot refresh waited for an owned cycle that is over.
         virtual bool takeDeferredSnapshotRefresh() { return false; }
         virtual bool markMotionRefreshNeeded(std::optional<std::int32_t> /*process*/) {
             return false;
         }
-        virtual bool validatePassThroughVisibleClose(const DockPassThroughCloseRequest&) {
+        virtual bool
+        validatePassThroughVisibleClose(const DockLauncherPassThroughCloseValidationRequest&) {
             return false;
         }
         // True when a drag or release of a pending geometry cycle started a refresh.
@@ -175,8 +178,8 @@ struct KeyboardLayerServices {
         // Moves the owned cycle on with `advanceOwnedDockCycle` against the registry's origins;
         // a release ends it.
         virtual DockOwnedCycleStep advanceOwnedCycle(const DockMouseEvent& /*event*/) { return {}; }
-        // Moves the pass-through cycle on with `advancePassThroughDockCycle` and resolves it;
-        // a final outcome clears it.
+        // Moves the pass-through cycle on (a drag or release that leaves the press no longer
+        // qualifies) and resolves it; a proof clears it.
         virtual DockPassThroughStep advancePassThroughCycle(const DockMouseEvent& /*event*/) {
             return {};
         }
@@ -193,7 +196,7 @@ struct KeyboardLayerServices {
         virtual void scheduleSettledRefresh(int /*retryBudget*/, double /*delay*/) {}
         virtual void handleDockStructureChange(std::uint64_t /*motionToken*/) {}
         virtual void handleOwnedDockClick(const DockOwnedCycle& /*cycle*/) {}
-        virtual void handleResolvedDockEvent(int /*outcome*/) {}
+        virtual void handleResolvedDockEvent(const DockLauncherResolvedDockEvent& /*event*/) {}
     };
 
     // The scroll mode controller (main thread).

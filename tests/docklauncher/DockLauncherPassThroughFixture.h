@@ -30,13 +30,14 @@ inline DockMouseEvent mouse(platform::DesktopPoint location, std::uint64_t times
 }
 
 // A press on the tile while the Launcher shows and the geometry lags the pointer.
-inline DockLauncherPassThroughCloseValidationRequest openPassThrough(Registry& registry) {
+inline DockLauncherPassThroughCloseValidationRequest openPassThrough(Registry& registry,
+                                                                     std::uint64_t at = 0) {
     registry.withLock([](Registry::Locked& l) {
         l.publishSnapshot({7, {100, 900, 50, 50}, {80, 880, 90, 90}, dockProcess, {5}, 0, true});
     });
     registry.updateVisibleLauncherDockToggle(true, platform::DesktopRect{0, 850, 400, 200});
     registry.hitTestDock(down);
-    auto claim = registry.claimMouseDown(mouse(down, 0, false));
+    auto claim = registry.claimMouseDown(mouse(down, at, false));
     EXPECT_EQ(claim.kind, DockLauncherMouseDownClaim::Kind::passThroughVisibleClose);
     EXPECT_TRUE(registry.validatePassThroughVisibleClose(*claim.request));
     return *claim.request;

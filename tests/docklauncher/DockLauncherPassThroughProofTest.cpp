@@ -97,6 +97,38 @@ TEST(DockLauncherPassThroughProof, ProvesOnlyAClickThatStaysOnTheItemWithinTheWi
     }
 }
 
+TEST(DockLauncherPassThroughProof, AReleaseThatLeavesTheDockPressIsInvalid) {
+    struct Case {
+        const char* name;
+        void (*change)(DockMouseEvent&);
+        bool invalid;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", [](DockMouseEvent&) {}, false},
+        {"7 points away", [](DockMouseEvent& e) { e.location.x += 7; }, true},
+        {"a modifier held", [](DockMouseEvent& e) { e.modifiersHeld = true; }, true},
+        {"no target process", [](DockMouseEvent& e) { e.targetProcessIdentifier.reset(); }, true},
+        {"another target process", [](DockMouseEvent& e) { e.targetProcessIdentifier = 78; }, true},
+        {"another mouse event", [](DockMouseEvent& e) { e.mouseEventNumber = 5; }, true},
+        {"no mouse event number", [](DockMouseEvent& e) { e.mouseEventNumber = 0; }, false},
+        {"another window",
+         [](DockMouseEvent& e) { e.windowNumbers = {}, e.windowNumbers.insert(6); }, true},
+        {"no window under the pointer", [](DockMouseEvent& e) { e.windowNumbers = {}; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Registry registry;
+        openPassThrough(registry);
+        auto release = mouse(down, 200 * millisecond, true);
+        c.change(release);
+        ASSERT_TRUE(registry.advancePassThroughCycle(release).hadCycle);
+        auto cycle = registry.passThroughVisibleCloseCycle();
+        ASSERT_TRUE(cycle);
+        EXPECT_EQ(cycle->isInvalid, c.invalid);
+        EXPECT_EQ(cycle->upTimestamp, 200 * millisecond);
+    }
+}
+
 TEST(DockLauncherPassThroughProof, AStaleRequestIsNotValidated) {
     Registry registry;
     const auto request = openPassThrough(registry);

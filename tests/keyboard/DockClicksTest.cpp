@@ -35,7 +35,7 @@ public:
         owners_.erase("interceptedMouseCycle");
         return wasEmpty != owners_.empty();
     }
-    DockPressClaim claimMouseDown(const DockMouseEvent& press) override {
+    DockLauncherMouseDownClaim claimMouseDown(const DockMouseEvent& press) override {
         std::lock_guard lock(mutex_);
         owned_.reset();
         if (press.targetProcessIdentifier == dockProcess && tile.contains(press.location) &&
@@ -47,7 +47,7 @@ public:
                                     std::nullopt,
                                     press.location,
                                     false};
-            return {DockPressClaim::Kind::owned, {}};
+            return {DockLauncherMouseDownClaim::Kind::owned, {}};
         }
         return {};
     }
@@ -196,38 +196,6 @@ TEST(DockClickRulesTest, AnOwnedClickNeedsTheSameSnapshotAndOrigins) {
     DockOwnedCycle toggle{4, std::nullopt, 0, 9, DockFocusedSettingsOrigin{12, 2}, {0, 0}, false};
     EXPECT_TRUE(advanceOwnedDockCycle(toggle, release, {4, true, 9, std::nullopt, 0, 12, 2}));
     EXPECT_FALSE(advanceOwnedDockCycle(toggle, release, {4, true, 9, std::nullopt, 0, 12, 3}));
-}
-
-TEST(DockClickRulesTest, APassThroughCycleBreaksWhenTheClickLeavesTheDock) {
-    DockPassThroughVisibleCloseCycle cycle;
-    cycle.request = {77, {100, 100}, 12, 1};
-    cycle.dockWindowNumbers = windowNumbersUnderPointer(5, 0);
-    DockMouseEvent event;
-    event.targetProcessIdentifier = 77;
-    event.location = {102, 100};
-    event.mouseEventNumber = 12;
-    event.windowNumbers = windowNumbersUnderPointer(0, 5);
-    event.isRelease = true;
-    event.timestamp = 9;
-    auto valid = cycle;
-    advancePassThroughDockCycle(valid, event);
-    EXPECT_FALSE(valid.isInvalid);
-    EXPECT_EQ(valid.upTimestamp, 9u);
-
-    auto broken = [&](auto change) {
-        auto copy = cycle;
-        auto moved = event;
-        change(moved);
-        advancePassThroughDockCycle(copy, moved);
-        return copy.isInvalid;
-    };
-    EXPECT_TRUE(broken([](auto& e) { e.location = {107, 100}; }));
-    EXPECT_TRUE(broken([](auto& e) { e.modifiersHeld = true; }));
-    EXPECT_TRUE(broken([](auto& e) { e.targetProcessIdentifier.reset(); }));
-    EXPECT_TRUE(broken([](auto& e) { e.mouseEventNumber = 13; }));
-    EXPECT_FALSE(broken([](auto& e) { e.mouseEventNumber = 0; }));
-    EXPECT_TRUE(broken([](auto& e) { e.windowNumbers = windowNumbersUnderPointer(6, 0); }));
-    EXPECT_FALSE(broken([](auto& e) { e.windowNumbers = {}; }));
 }
 
 } // namespace

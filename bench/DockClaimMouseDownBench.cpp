@@ -1,0 +1,100 @@
+// The registry's work inside the tap callback with a published Dock snapshot: a press the tap
+// owns, a press elsewhere, and a pointer move over the tile. The counters show that none of them
+// allocates.
+#include "docklauncher/DockLauncherClickInterceptRegistry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<std::uint64_t> allocations{0};
+} // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+using namespace tarvello;
+
+constexpr std::int32_t dockProcess = 77;
+constexpr std::int32_t ownProcess = 10;
+constexpr std::int32_t frontmost = 40;
+
+// Another application frontmost and a static Dock, so a press on the tile is owned.
+void publishTile(DockLauncherClickInterceptRegistry& registry, bool followsPointer) {
+    registry.updateFrontmostProcessIdentifier(frontmost);
+    registry.withLock([&](DockLauncherClickInterceptRegistry::Locked& locked) {
+        locked.publishSnapshot(
+            {1, {688, 830, 64, 64}, {592, 734, 256, 256}, dockProcess, {5, 6}, 0, followsPointer});
+    });
+}
+
+DockMouseEvent press(platform::DesktopPoint location) {
+    DockMouseEvent event;
+    event.windowNumbers.insert(5);
+    event.targetProcessIdentifier = dockProcess;
+    event.ownProcessIdentifier = ownProcess;
+    event.mouseEventNumber = 3;
+    event.timestamp = 1'000'000'000;
+    event.location = location;
+    return event;
+}
+
+void reportAllocations(benchmark::State& state, std::uint64_t before) {
+    state.counters["allocations_per_call"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+}
+
+void claimMouseDown(benchmark::State& state, platform::DesktopPoint location) {
+    DockLauncherClickInterceptRegistry registry;
+    publishTile(registry, false);
+    const auto event = press(location);
+    benchmark::DoNotOptimize(registry.claimMouseDown(event)); // warm-up
+    const auto before = allocations.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(registry.claimMouseDown(event));
+    }
+    reportAllocations(state, before);
+}
+
+void BM_ClaimMouseDownOwned(benchmark::State& state) {
+    claimMouseDown(state, {700, 850});
+}
+BENCHMARK(BM_ClaimMouseDownOwned);
+
+void BM_ClaimMouseDownNotClaimed(benchmark::State& state) {
+    claimMouseDown(state, {200, 850});
+}
+BENCHMARK(BM_ClaimMouseDownNotClaimed);
+
+void BM_HitTestDock(benchmark::State& state) {
+    DockLauncherClickInterceptRegistry registry;
+    publishTile(registry, true);
+    const platform::DesktopPoint overTile{700, 850};
+    benchmark::DoNotOptimize(registry.hitTestDock(overTile));
+    const auto before = allocations.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(registry.hitTestDock(overTile));
+    }
+    reportAllocations(state, before);
+}
+BENCHMARK(BM_HitTestDock);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,37 @@
+#include "docklauncher/DockLauncherShellBridge.h"
+
+#include "docklauncher/DockLauncherAutomaticScrollBoundaryRegistry.h"
+
+namespace tarvello {
+
+using Owner = DockLauncherAutomaticScrollBoundaryOwner;
+
+bool DockLauncherShellBridge::isResolutionPending() const {
+    return false;
+}
+
+void DockLauncherShellBridge::cancelPendingResolution() {}
+
+bool DockLauncherShellBridge::settleEarlyFocusHandOff() {
+    return false;
+}
+
+void DockLauncherShellBridge::handleDockActivation(bool, bool) {}
+
+void DockLauncherShellBridge::startClickInterceptor() {}
+
+void DockLauncherShellBridge::stopClickInterceptor() {}
+
+void DockLauncherShellBridge::startExternalFocusTracker() {}
+
+void DockLauncherShellBridge::stopExternalFocusTracker() {}
+
+bool DockLauncherShellBridge::insertDockMenuScrollBoundaryOwner() {
+    return DockLauncherAutomaticScrollBoundaryRegistry::shared().insert(Owner::dockMenuInteraction);
+}
+
+bool DockLauncherShellBridge::removeDockMenuScrollBoundaryOwner() {
+    return DockLauncherAutomaticScrollBoundaryRegistry::shared().remove(Owner::dockMenuInteraction);
+}
+
+} // namespace tarvello
