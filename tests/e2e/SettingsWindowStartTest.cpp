@@ -121,4 +121,30 @@ TEST(SettingsWindowStartTest, TheDemoOpensTheSettingsWindowOnItsAboutTab) {
     EXPECT_TRUE(bundle->pathForResource("OpenSourceNotices", "txt"));
 }
 
+// The settings window, toolbar and page, where it opens on the main screen.
+const QRect settingsWindowArea{480, 110, 480, 560};
+
+// The picture of the demo's settings window opened on `tab`.
+void expectDemoSettingsTabDrawn(const std::string& tab) {
+    TemporaryFolder folder;
+    auto runtime = prepareScreenshotRuntime(folder.path(), oneMainScreen);
+    auto arguments = runtime.arguments;
+    arguments.push_back("--tarvello-open-settings-on-launch");
+    arguments.push_back("--tarvello-open-settings-tab=" + tab);
+    auto image =
+        runUntilShown(arguments, runtime.environment, folder.path(), [](const QImage& screen) {
+            return colourCount(screen, settingsWindowArea) > 8;
+        });
+    ASSERT_TRUE(isScreen(image));
+    keepPicture(image, "demo-settings-" + tab + ".png");
+}
+
+TEST(SettingsWindowStartTest, TheDemoOpensTheSettingsWindowOnItsBarTab) {
+    expectDemoSettingsTabDrawn("bar");
+}
+
+TEST(SettingsWindowStartTest, TheDemoOpensTheSettingsWindowOnItsSearchTab) {
+    expectDemoSettingsTabDrawn("search");
+}
+
 } // namespace

@@ -54,14 +54,6 @@ std::string displayNameAtPath(const std::string& path) {
     return platform::lastPathComponent(path);
 }
 
-std::string abbreviatingWithTilde(const std::string& path) {
-    const auto home = homeFolderPath();
-    if (home.empty() || home == "/" || !platform::isPathInside(path, home)) {
-        return path;
-    }
-    return "~" + path.substr(home.size());
-}
-
 bool isDefaultFolderPath(const std::string& path) {
     const auto key = launcherFolderComparisonKey(path);
     auto folders = protectedLauncherFolderURLs();
@@ -276,6 +268,15 @@ std::optional<std::string> iCloudDriveRelativeDisplayPath(std::string_view url) 
         return displayNameAtPath(root) + "/" + path.substr(root.size() + 1);
     }
     return displayNameAtPath(root);
+}
+
+std::string abbreviatingWithTilde(std::string_view url) {
+    const auto path = launcherFolderPath(url);
+    const auto home = homeFolderPath();
+    if (home.empty() || home == "/" || !platform::isPathInside(path, home)) {
+        return path;
+    }
+    return "~" + path.substr(home.size());
 }
 
 std::string launcherFolderDisplayPath(std::string_view url) {

@@ -48,6 +48,8 @@ bool addLauncherUserExclusionName(std::string_view name);
 void removeLauncherUserExclusionName(std::string_view name);
 
 std::string launcherFolderDisplayName(std::string_view url);
+// The standardized path, the home folder written "~".
+std::string abbreviatingWithTilde(std::string_view url);
 // Empty when it would only repeat the name.
 std::string launcherFolderDisplayPath(std::string_view url);
 std::optional<std::string> iCloudDriveRelativeDisplayPath(std::string_view url);

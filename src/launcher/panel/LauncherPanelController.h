@@ -171,6 +171,8 @@ public:
     void handleAddFolderPanelResult(const std::string& folderURL);
     // After a folder was added or removed: the catalog and the file search start anew.
     void reloadAfterFolderChange();
+    // The command sidebar's rows anew, also while the panel was never made.
+    void reloadContentSidebar() { services_.content->reloadSidebar(); }
     bool isAddFolderPanelShown() const { return isAddFolderPanelShown_; }
     bool isInspectingMenuCommands() const { return isInspectingMenuCommands_; }
     std::int64_t menuCommandLoadGeneration() const { return menuCommandLoadGeneration_; }

@@ -10,7 +10,7 @@ namespace {
 constexpr auto byName = [](const SymbolName& a, const SymbolName& b) { return a.name < b.name; };
 
 // Add new names in their sorted place.
-constexpr std::array<SymbolName, 101> table{{
+constexpr std::array<SymbolName, 102> table{{
     {"airpods", 0xf003, "earbuds"},
     {"airpodspro", 0xf003, "earbuds"},
     {"airpodspro.chargingcase.wireless.fill", 0xf004, "earbuds_battery"},
@@ -88,6 +88,7 @@ constexpr std::array<SymbolName, 101> table{{
     {"magnifyingglass", 0xe8b6, "search"},
     {"memorychip.fill", 0xe30d, "developer_board"},
     {"menubar.rectangle", 0xe051, "web"},
+    {"minus", 0xe15b, "remove"},
     {"note.text", 0xe06f, "note"},
     {"photo.fill", 0xe410, "photo"},
     {"photo.on.rectangle.angled", 0xe413, "photo_library"},
