@@ -1,6 +1,7 @@
 #include "docklauncher/DockLauncherShellBridge.h"
 
 #include "docklauncher/DockLauncherAutomaticScrollBoundaryRegistry.h"
+#include "docklauncher/DockLauncherExternalFocusTracker.h"
 
 namespace tarvello {
 
@@ -22,9 +23,13 @@ void DockLauncherShellBridge::startClickInterceptor() {}
 
 void DockLauncherShellBridge::stopClickInterceptor() {}
 
-void DockLauncherShellBridge::startExternalFocusTracker() {}
+void DockLauncherShellBridge::startExternalFocusTracker() {
+    DockLauncherExternalFocusTracker::shared()->start();
+}
 
-void DockLauncherShellBridge::stopExternalFocusTracker() {}
+void DockLauncherShellBridge::stopExternalFocusTracker() {
+    DockLauncherExternalFocusTracker::shared()->stop();
+}
 
 bool DockLauncherShellBridge::insertDockMenuScrollBoundaryOwner() {
     return DockLauncherAutomaticScrollBoundaryRegistry::shared().insert(Owner::dockMenuInteraction);
