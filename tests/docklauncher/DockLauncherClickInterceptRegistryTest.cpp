@@ -354,10 +354,16 @@ TEST(DockLauncherClickInterceptRegistry, TapAndMainThreadsShareItSafely) {
     constexpr int steps = 100'000;
     std::thread tap([&] {
         for (int i = 0; i < steps; ++i) {
-            auto claim = registry.claimMouseDown(press(onTile, static_cast<std::uint64_t>(i)));
+            const auto at = static_cast<std::uint64_t>(i);
+            auto claim = registry.claimMouseDown(press(onTile, at));
             if (claim.kind == Kind::passThroughVisibleClose) {
                 EXPECT_GT(claim.request->cycleIdentifier, 0u);
+                registry.validatePassThroughVisibleClose(*claim.request);
+                registry.completePassThroughVisibleCloseValidation(*claim.request, tileFrame, at);
             }
+            auto release = press(onTile, at + 1);
+            release.isRelease = true;
+            registry.advancePassThroughCycle(release);
             registry.hitTestDock(onTile);
             registry.markMotionRefreshNeeded(dockProcess);
             registry.requestMotionRefresh(i % 2 == 0, static_cast<std::uint64_t>(i) * millisecond);
@@ -378,6 +384,17 @@ TEST(DockLauncherClickInterceptRegistry, TapAndMainThreadsShareItSafely) {
             registry.isOwnedClickStillCurrent(*owned);
         }
         registry.finishMotionRefresh(0);
+        const auto now = static_cast<std::uint64_t>(i);
+        registry.revalidatePassThroughVisibleClose(i % 2 == 0, now);
+        auto seen = registry.resolveGlobalMouseEvent(0, now, onTile);
+        if (seen.deferral) {
+            registry.resolveValidatedCloseReceipt(*seen.deferral, now + 1);
+        }
+        if (auto receipt = registry.validatedReceipt()) {
+            registry.transferReceiptToMainActor(receipt->token, now);
+            registry.isReceiptPresentationCurrent(receipt->token, i % 2 == 0);
+        }
+        registry.consumeReceiptForNativeReopen(now);
     }
     tap.join();
     const auto counters = registry.generations();
