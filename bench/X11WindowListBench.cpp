@@ -115,7 +115,8 @@ void BM_FirstReadOfANewDesktop(benchmark::State& state) {
     auto& fixture = TwoHundredWindows::shared();
     ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
     for (auto _ : state) {
-        auto desktop = X11Desktop::open({fixture.desktop->display(), 2.0, {}, nullptr});
+        auto desktop = X11Desktop::open(
+            {fixture.desktop->display(), 2.0, {}, nullptr, fixture.desktop->busAddress()});
         benchmark::DoNotOptimize(desktop);
         state.PauseTiming();
         desktop.reset();
@@ -127,7 +128,8 @@ BENCHMARK(BM_FirstReadOfANewDesktop)->Unit(benchmark::kMillisecond);
 void BM_WindowListOf200Windows(benchmark::State& state) {
     auto& fixture = TwoHundredWindows::shared();
     ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
-    auto desktop = X11Desktop::open({fixture.desktop->display(), 2.0, {}, nullptr});
+    auto desktop = X11Desktop::open(
+        {fixture.desktop->display(), 2.0, {}, nullptr, fixture.desktop->busAddress()});
     for (auto _ : state) {
         auto list = desktop->windowServer().copyWindowList({});
         benchmark::DoNotOptimize(list);
@@ -141,7 +143,8 @@ void BM_TitleChangeToNotification(benchmark::State& state) {
     auto scheduler = std::make_shared<RealScheduler>();
     ScopedScheduler installedScheduler(scheduler);
     ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
-    auto desktop = X11Desktop::open({fixture.desktop->display(), 2.0, {}, nullptr});
+    auto desktop = X11Desktop::open(
+        {fixture.desktop->display(), 2.0, {}, nullptr, fixture.desktop->busAddress()});
     ScopedDesktop installed(desktop);
     int heard = 0;
     auto observer =

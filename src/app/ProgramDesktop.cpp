@@ -45,7 +45,7 @@ bool ProgramDesktop::installX11Desktop(platform::OwnWindowTracker& ownWindows) {
     // Keyboard input sources, event taps and synthetic input stay simulated for now.
     simulated_ = platform::SimulatedDesktop::make();
     std::string error;
-    auto x11 = platform::X11Desktop::open({{}, 2.0, {}, simulated_}, &error);
+    auto x11 = platform::X11Desktop::open({{}, 2.0, {}, simulated_, {}}, &error);
     if (!x11) {
         Log::component("Desktop", "no X11 desktop (" + error + "): the simulated one stands in");
         simulated_.reset();

@@ -233,7 +233,6 @@ std::map<std::string, std::string> TestDesktop::environment() const {
                                                    {"XDG_CACHE_HOME", folder_ + "/cache"},
                                                    {"XDG_RUNTIME_DIR", folder_ + "/runtime"},
                                                    {"GDK_BACKEND", "x11"},
-                                                   {"NO_AT_BRIDGE", "1"},
                                                    {"LANG", "C.UTF-8"}};
     for (const char* name : {"PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
         if (const char* value = std::getenv(name)) {
@@ -329,6 +328,11 @@ bool TestDesktop::start() {
     }
     busAddress_ = *address;
 
+    if (!startAccessibilityBus()) {
+        ADD_FAILURE() << "the accessibility bus did not start (log in " << folder_ << ")";
+        return false;
+    }
+
     auto manager = spawn("openbox", {"--config-file", folder_ + "/rc.xml"}, -1, environment());
     windowManagerProcess_ = manager.value_or(0);
     if (!manager || !waitForWindowManager(secondsLeft(deadline))) {
@@ -336,6 +340,21 @@ bool TestDesktop::start() {
         return false;
     }
     return true;
+}
+
+bool TestDesktop::startAccessibilityBus() {
+    auto launcher =
+        spawn("/usr/libexec/at-spi-bus-launcher", {"--launch-immediately"}, -1, environment());
+    accessibilityProcess_ = launcher.value_or(0);
+    // gdbus waits on the bus's own name-owner signal, not on a clock.
+    if (!launcher || !run("gdbus", {"wait", "--session", "--timeout", "90", "org.a11y.Bus"})) {
+        return false;
+    }
+    // As a desktop's accessibility switch does: toolkits that ask (Qt) publish their controls.
+    return run("gdbus", {"call", "--session", "--dest", "org.a11y.Bus", "--object-path",
+                         "/org/a11y/bus", "--method", "org.freedesktop.DBus.Properties.Set",
+                         "org.a11y.Status", "IsEnabled", "<true>"})
+        .has_value();
 }
 
 bool TestDesktop::waitForWindowManager(double seconds) {
@@ -427,6 +446,8 @@ void TestDesktop::stopAll() {
         stopProcess(pid);
     }
     stopProcess(std::exchange(windowManagerProcess_, 0));
+    // The launcher ends the accessibility bus it started.
+    stopProcess(std::exchange(accessibilityProcess_, 0));
     stopProcess(std::exchange(busProcess_, 0));
     stopProcess(std::exchange(serverProcess_, 0));
     // The programs' logs stay for a run that failed.

@@ -9,8 +9,9 @@
 
 namespace tarvello::testing {
 
-// A private X11 desktop for tests: Xvfb on a free display, a private D-Bus session bus, openbox
-// with four desktops, and real applications started on demand. The first test that asks for it
+// A private X11 desktop for tests: Xvfb on a free display, a private D-Bus session bus with the
+// accessibility bus (AT-SPI2, toolkit accessibility switched on), openbox with four desktops,
+// and real applications started on demand. The first test that asks for it
 // starts it, once per test program; everything it started is stopped by process identifier
 // when the program ends (after failed assertions too), and dies with the program if that
 // crashes. Waits end on events (the display's number written, the window manager's or a
@@ -64,12 +65,14 @@ private:
                              int outputDescriptor,
                              const std::map<std::string, std::string>& environment);
     bool waitForWindowManager(double seconds);
+    bool startAccessibilityBus();
 
     std::string folder_;
     std::string display_;
     std::string busAddress_;
     int serverProcess_ = 0;
     int busProcess_ = 0;
+    int accessibilityProcess_ = 0;
     int windowManagerProcess_ = 0;
     std::vector<int> programs_;
 };

@@ -56,7 +56,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(desktop);
         std::string error;
-        x11 = X11Desktop::open({desktop->display(), 30.0, {}, nullptr}, &error);
+        x11 = X11Desktop::open({desktop->display(), 30.0, {}, nullptr, desktop->busAddress()},
+                               &error);
         ASSERT_TRUE(x11) << error;
         installed.emplace(x11);
         x11->displayTarget().addDisplay(

@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QThread>
 
@@ -112,7 +113,9 @@ std::string DBusConnection::uniqueName() const {
     return impl_->bus.baseService().toStdString();
 }
 
-DBusReply DBusConnection::call(const DBusMethodCall& call, double timeoutSeconds) const {
+namespace {
+
+QDBusMessage messageOf(const DBusMethodCall& call) {
     auto message = QDBusMessage::createMethodCall(qt(call.service), qt(call.path),
                                                   qt(call.interface), qt(call.method));
     QList<QVariant> arguments;
@@ -120,7 +123,10 @@ DBusReply DBusConnection::call(const DBusMethodCall& call, double timeoutSeconds
         arguments.push_back(variantFromDBusArgument(argument));
     }
     message.setArguments(arguments);
-    auto answer = impl_->bus.call(message, QDBus::Block, timeoutMilliseconds(timeoutSeconds));
+    return message;
+}
+
+DBusReply replyOf(const QDBusMessage& answer) {
     DBusReply reply;
     if (answer.type() != QDBusMessage::ReplyMessage) {
         auto name = answer.errorName().toStdString();
@@ -134,6 +140,30 @@ DBusReply DBusConnection::call(const DBusMethodCall& call, double timeoutSeconds
     return reply;
 }
 
+} // namespace
+
+DBusReply DBusConnection::call(const DBusMethodCall& call, double timeoutSeconds) const {
+    return replyOf(
+        impl_->bus.call(messageOf(call), QDBus::Block, timeoutMilliseconds(timeoutSeconds)));
+}
+
+std::vector<DBusReply> DBusConnection::callAll(const std::vector<DBusMethodCall>& calls,
+                                               double timeoutSeconds) const {
+    std::vector<QDBusPendingCall> pending;
+    pending.reserve(calls.size());
+    for (const auto& call : calls) {
+        pending.push_back(
+            impl_->bus.asyncCall(messageOf(call), timeoutMilliseconds(timeoutSeconds)));
+    }
+    std::vector<DBusReply> replies;
+    replies.reserve(calls.size());
+    for (auto& call : pending) {
+        call.waitForFinished();
+        replies.push_back(replyOf(call.reply()));
+    }
+    return replies;
+}
+
 std::optional<DBusValue> DBusConnection::property(const std::string& service,
                                                   const std::string& path,
                                                   const std::string& interface,
@@ -145,6 +175,18 @@ std::optional<DBusValue> DBusConnection::property(const std::string& service,
         return std::nullopt;
     }
     return reply.values.front();
+}
+
+bool DBusConnection::setProperty(const std::string& service, const std::string& path,
+                                 const std::string& interface, const std::string& name,
+                                 DBusBasicArgument value, double timeoutSeconds) const {
+    return call({service,
+                 path,
+                 "org.freedesktop.DBus.Properties",
+                 "Set",
+                 {interface, name, DBusVariant{std::move(value)}}},
+                timeoutSeconds)
+        .succeeded();
 }
 
 std::unique_ptr<DBusSignalWatch> DBusConnection::watchSignal(const DBusSignalMatch& match,

@@ -61,10 +61,19 @@ public:
     std::string uniqueName() const;
 
     DBusReply call(const DBusMethodCall& call, double timeoutSeconds) const;
+    // Sends every call before waiting for any answer, so the whole takes about as long as the
+    // slowest call, not their sum. Answers in the order of the calls.
+    std::vector<DBusReply> callAll(const std::vector<DBusMethodCall>& calls,
+                                   double timeoutSeconds) const;
     // org.freedesktop.DBus.Properties.Get, unwrapped; none when it fails.
     std::optional<DBusValue> property(const std::string& service, const std::string& path,
                                       const std::string& interface, const std::string& name,
                                       double timeoutSeconds) const;
+
+    // org.freedesktop.DBus.Properties.Set; whether it succeeded.
+    bool setProperty(const std::string& service, const std::string& path,
+                     const std::string& interface, const std::string& name, DBusBasicArgument value,
+                     double timeoutSeconds) const;
 
     // Null when signals cannot be delivered: the process has no toolkit application object
     // (signals are dispatched through its event machinery) or the bus refused the match.

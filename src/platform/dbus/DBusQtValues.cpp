@@ -1,9 +1,12 @@
 #include "platform/dbus/DBusQtValues.h"
 
 #include <QDBusArgument>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusSignature>
 #include <QDBusVariant>
+#include <QList>
+#include <QMap>
 #include <QStringList>
 
 namespace tarvello::platform {
@@ -115,32 +118,96 @@ DBusValue dbusValueFromVariant(const QVariant& variant) {
     return fromVariant(variant, 0);
 }
 
+namespace {
+
+template <class Value>
+QVariant basicVariant(const Value& value) {
+    using T = std::decay_t<Value>;
+    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, double>) {
+        return QVariant(value);
+    } else if constexpr (std::is_same_v<T, std::int32_t>) {
+        return QVariant::fromValue(static_cast<int>(value));
+    } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+        return QVariant::fromValue(static_cast<uint>(value));
+    } else if constexpr (std::is_same_v<T, std::int64_t>) {
+        return QVariant::fromValue(static_cast<qlonglong>(value));
+    } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+        return QVariant::fromValue(static_cast<qulonglong>(value));
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return QVariant(QString::fromStdString(value));
+    } else if constexpr (std::is_same_v<T, DBusObjectPath>) {
+        return QVariant::fromValue(QDBusObjectPath(QString::fromStdString(value.value)));
+    } else if constexpr (std::is_same_v<T, std::vector<std::int32_t>>) {
+        return QVariant::fromValue(QList<int>(value.begin(), value.end()));
+    } else if constexpr (std::is_same_v<T, std::map<std::string, std::string>>) {
+        static const int registered = (qDBusRegisterMetaType<QMap<QString, QString>>(), 0);
+        (void)registered;
+        QMap<QString, QString> entries;
+        for (const auto& [key, entry] : value) {
+            entries.insert(QString::fromStdString(key), QString::fromStdString(entry));
+        }
+        return QVariant::fromValue(entries);
+    } else {
+        QStringList items;
+        for (const auto& item : value) {
+            items.push_back(QString::fromStdString(item));
+        }
+        return QVariant(items);
+    }
+}
+
+// Marshals one field of a structure with its exact bus type.
+template <class Value>
+void appendField(QDBusArgument& argument, const Value& value) {
+    using T = std::decay_t<Value>;
+    if constexpr (std::is_same_v<T, std::vector<std::int32_t>>) {
+        argument << QList<int>(value.begin(), value.end());
+    } else if constexpr (std::is_same_v<T, std::map<std::string, std::string>>) {
+        argument.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
+        for (const auto& [key, entry] : value) {
+            argument.beginMapEntry();
+            argument << QString::fromStdString(key) << QString::fromStdString(entry);
+            argument.endMapEntry();
+        }
+        argument.endMap();
+    } else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
+        argument << basicVariant(value).toStringList();
+    } else if constexpr (std::is_same_v<T, DBusObjectPath>) {
+        argument << QDBusObjectPath(QString::fromStdString(value.value));
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        argument << QString::fromStdString(value);
+    } else if constexpr (std::is_same_v<T, std::int32_t>) {
+        argument << static_cast<int>(value);
+    } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+        argument << static_cast<uint>(value);
+    } else if constexpr (std::is_same_v<T, std::int64_t>) {
+        argument << static_cast<qlonglong>(value);
+    } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+        argument << static_cast<qulonglong>(value);
+    } else {
+        argument << value;
+    }
+}
+
+} // namespace
+
 QVariant variantFromDBusArgument(const DBusArgument& argument) {
     return std::visit(
         [](const auto& value) -> QVariant {
             using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, bool>) {
-                return QVariant(value);
-            } else if constexpr (std::is_same_v<T, std::int32_t>) {
-                return QVariant::fromValue(static_cast<int>(value));
-            } else if constexpr (std::is_same_v<T, std::uint32_t>) {
-                return QVariant::fromValue(static_cast<uint>(value));
-            } else if constexpr (std::is_same_v<T, std::int64_t>) {
-                return QVariant::fromValue(static_cast<qlonglong>(value));
-            } else if constexpr (std::is_same_v<T, std::uint64_t>) {
-                return QVariant::fromValue(static_cast<qulonglong>(value));
-            } else if constexpr (std::is_same_v<T, double>) {
-                return QVariant(value);
-            } else if constexpr (std::is_same_v<T, std::string>) {
-                return QVariant(QString::fromStdString(value));
-            } else if constexpr (std::is_same_v<T, DBusObjectPath>) {
-                return QVariant::fromValue(QDBusObjectPath(QString::fromStdString(value.value)));
-            } else {
-                QStringList items;
-                for (const auto& item : value) {
-                    items.push_back(QString::fromStdString(item));
+            if constexpr (std::is_same_v<T, DBusStructure>) {
+                QDBusArgument structure;
+                structure.beginStructure();
+                for (const auto& field : value.fields) {
+                    std::visit([&](const auto& item) { appendField(structure, item); }, field);
                 }
-                return QVariant(items);
+                structure.endStructure();
+                return QVariant::fromValue(structure);
+            } else if constexpr (std::is_same_v<T, DBusVariant>) {
+                return QVariant::fromValue(QDBusVariant(
+                    std::visit([](const auto& item) { return basicVariant(item); }, value.value)));
+            } else {
+                return basicVariant(value);
             }
         },
         argument);

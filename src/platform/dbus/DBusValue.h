@@ -49,9 +49,28 @@ private:
     Storage storage_;
 };
 
+// A value sent over the bus inside a structure, typed as the receiving method expects it
+// ("ai" and "a{ss}" keep their element types when empty).
+using DBusBasicArgument =
+    std::variant<bool, std::int32_t, std::uint32_t, std::int64_t, std::uint64_t, double,
+                 std::string, DBusObjectPath, std::vector<std::string>, std::vector<std::int32_t>,
+                 std::map<std::string, std::string>>;
+
+// A structure argument ("(aiia{ss})"), one level deep.
+struct DBusStructure {
+    std::vector<DBusBasicArgument> fields;
+};
+
+// A value sent wrapped in a variant ("v"), as a property's new value is.
+struct DBusVariant {
+    DBusBasicArgument value;
+};
+
 // A value sent over the bus, typed as the receiving method expects it.
-using DBusArgument = std::variant<bool, std::int32_t, std::uint32_t, std::int64_t, std::uint64_t,
-                                  double, std::string, DBusObjectPath, std::vector<std::string>>;
+using DBusArgument =
+    std::variant<bool, std::int32_t, std::uint32_t, std::int64_t, std::uint64_t, double,
+                 std::string, DBusObjectPath, std::vector<std::string>, std::vector<std::int32_t>,
+                 std::map<std::string, std::string>, DBusStructure, DBusVariant>;
 
 struct DBusError {
     std::string name;

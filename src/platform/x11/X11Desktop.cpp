@@ -3,6 +3,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/desktop/DockService.h"
 #include "platform/x11/X11Accessibility.h"
+#include "platform/x11/X11AtSpiAccessibility.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11DesktopState.h"
 #include "platform/x11/X11Displays.h"
@@ -69,6 +70,9 @@ X11Desktop::X11Desktop(Token, Options options, std::shared_ptr<X11DesktopState> 
       actions_(std::make_shared<X11WindowActions>(state_, options_.actionTimeout)),
       windowServer_(std::make_unique<X11WindowServer>(state_, displays_, actions_)),
       accessibility_(std::make_unique<X11Accessibility>(state_, actions_)),
+      controls_(std::make_unique<X11AtSpiAccessibility>(
+          *accessibility_, state_,
+          X11AtSpiAccessibility::Options{options_.sessionBusAddress, 1.0})),
       workspace_(std::make_unique<X11Workspace>(state_, actions_)),
       dock_(std::make_unique<X11AbsentDock>()),
       capture_(std::make_shared<X11WindowCapture>(state_)) {
@@ -99,7 +103,7 @@ X11Desktop::~X11Desktop() {
 }
 
 Accessibility& X11Desktop::accessibility() {
-    return *accessibility_;
+    return *controls_;
 }
 
 WindowServer& X11Desktop::windowServer() {

@@ -11,6 +11,7 @@ namespace tarvello::platform {
 
 class DisplayMirrorTarget;
 class X11Accessibility;
+class X11AtSpiAccessibility;
 class X11DesktopState;
 class X11Displays;
 class X11WindowActions;
@@ -21,7 +22,8 @@ class X11AbsentDock;
 
 // The user's own X11 session behind the desktop interfaces: windows, desktops and running
 // applications from the window manager's hints (EWMH), window pictures from Composite, the
-// window half of accessibility. It has no Dock. Keyboard input sources, event taps, synthetic
+// window half of accessibility, other applications' controls from the accessibility bus. It has
+// no Dock. Keyboard input sources, event taps, synthetic
 // input and the distributed centre come from `others` until the X11 desktop has its own.
 class X11Desktop final : public Desktop {
 public:
@@ -31,6 +33,8 @@ public:
         double actionTimeout = 2.0;
         X11ApplicationDescriber describe{}; // empty: the standard describer
         std::shared_ptr<Desktop> others{};  // none: those services are missing
+        // Where the accessibility bus is looked up; empty: the user's session bus.
+        std::string sessionBusAddress{};
     };
 
     // None, with the reason in `error`, when no X server answers or it has no window manager
@@ -71,6 +75,7 @@ private:
     std::shared_ptr<X11WindowActions> actions_;
     std::unique_ptr<X11WindowServer> windowServer_;
     std::unique_ptr<X11Accessibility> accessibility_;
+    std::unique_ptr<X11AtSpiAccessibility> controls_;
     std::unique_ptr<X11Workspace> workspace_;
     std::unique_ptr<X11AbsentDock> dock_;
     std::shared_ptr<X11WindowCapture> capture_;

@@ -68,6 +68,55 @@ TEST_F(DBusConnectionTest, ArgumentsArriveTypedAndComeBackAsPlainValues) {
     EXPECT_EQ(reply.values[8], DBusValue(DBusValue::Array{std::string("x"), std::string("y")}));
 }
 
+TEST_F(DBusConnectionTest, StructuresKeepTheirTypesEmptyContainersToo) {
+    std::string signature;
+    FakeBusService service(bus.address(), "org.example.Echo", [&](const QDBusMessage& call) {
+        signature = call.signature().toStdString();
+        return std::optional(call.createReply(call.arguments()));
+    });
+    DBusStructure rule{{std::vector<std::int32_t>{1 << 12, 0}, std::int32_t(1),
+                        std::map<std::string, std::string>{}, std::vector<std::int32_t>{},
+                        std::vector<std::string>{}, false}};
+    auto reply =
+        connection->call({"org.example.Echo",
+                          "/x",
+                          "org.example.Echo",
+                          "Echo",
+                          {rule, DBusVariant{2.5}, std::map<std::string, std::string>{{"k", "v"}}}},
+                         5);
+    ASSERT_TRUE(reply.succeeded()) << reply.error->name;
+    EXPECT_EQ(signature, "(aiia{ss}aiasb)va{ss}");
+    ASSERT_EQ(reply.values.size(), 3u);
+    auto* fields = reply.values[0].array();
+    ASSERT_TRUE(fields);
+    ASSERT_EQ(fields->size(), 6u);
+    EXPECT_EQ((*fields)[0], DBusValue(DBusValue::Array{std::int64_t(1 << 12), std::int64_t(0)}));
+    EXPECT_EQ(reply.values[1].number(), 2.5);
+    EXPECT_EQ(reply.values[2].member("k")->text(), "v");
+}
+
+TEST_F(DBusConnectionTest, CallsSentTogetherAnswerInTheirOrderAndFailAlone) {
+    FakeBusService service(bus.address(), "org.example.Echo", echo);
+    std::vector<DBusMethodCall> calls;
+    for (int index = 0; index < 50; ++index) {
+        calls.push_back({"org.example.Echo",
+                         "/x",
+                         "org.example.Echo",
+                         index == 7 ? "Fail" : "Echo",
+                         {std::int32_t(index)}});
+    }
+    auto replies = connection->callAll(calls, 5);
+    ASSERT_EQ(replies.size(), calls.size());
+    for (int index = 0; index < 50; ++index) {
+        if (index == 7) {
+            EXPECT_FALSE(replies[index].succeeded());
+            continue;
+        }
+        ASSERT_TRUE(replies[index].succeeded());
+        EXPECT_EQ(replies[index].values.front().integer(), index);
+    }
+}
+
 TEST_F(DBusConnectionTest, NestedDictionariesAndVariantsAreUnwrapped) {
     FakeBusService service(bus.address(), "org.example.Props", [](const QDBusMessage& call) {
         QVariantMap inner{{"Level", QVariant::fromValue(uchar(42))}, {"Name", "Pad"}};

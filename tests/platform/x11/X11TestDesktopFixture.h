@@ -29,7 +29,8 @@ protected:
         ASSERT_TRUE(desktop);
         std::string error;
         // Generous: the window manager shares a loaded machine.
-        x11 = platform::X11Desktop::open({desktop->display(), 30.0, {}, nullptr}, &error);
+        x11 = platform::X11Desktop::open(
+            {desktop->display(), 30.0, {}, nullptr, desktop->busAddress()}, &error);
         ASSERT_TRUE(x11) << error;
         installed.emplace(x11);
         x11->displayTarget().addDisplay(platform::MirroredDisplay{

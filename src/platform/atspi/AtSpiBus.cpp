@@ -1,0 +1,131 @@
+#include "platform/atspi/AtSpiBus.h"
+
+#include <cstdlib>
+
+namespace tarvello::platform {
+
+namespace {
+
+constexpr const char* launcherService = "org.a11y.Bus";
+constexpr const char* launcherPath = "/org/a11y/bus";
+constexpr const char* registryService = "org.a11y.atspi.Registry";
+
+bool endsWith(const std::string& text, const char* suffix) {
+    std::string_view end(suffix);
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+AtSpiOutcome outcomeOf(const DBusReply& reply) {
+    if (reply.succeeded()) {
+        return AtSpiOutcome::answered;
+    }
+    const auto& name = reply.error->name;
+    if (endsWith(name, ".NoReply") || endsWith(name, ".Timeout") || endsWith(name, ".TimedOut")) {
+        return AtSpiOutcome::timedOut;
+    }
+    if (endsWith(name, ".UnknownObject") || endsWith(name, ".ServiceUnknown") ||
+        endsWith(name, ".NameHasNoOwner") || endsWith(name, ".Disconnected")) {
+        return AtSpiOutcome::gone;
+    }
+    if (endsWith(name, ".UnknownMethod") || endsWith(name, ".UnknownInterface") ||
+        endsWith(name, ".UnknownProperty") || endsWith(name, ".NotSupported")) {
+        return AtSpiOutcome::unsupported;
+    }
+    return AtSpiOutcome::failed;
+}
+
+std::shared_ptr<AtSpiBus> AtSpiBus::connect(const std::string& sessionAddress, double timeout) {
+    auto session = sessionAddress.empty() ? DBusConnection::open(DBusConnection::Bus::session)
+                                          : DBusConnection::open(sessionAddress);
+    std::string address;
+    if (const char* given = std::getenv("AT_SPI_BUS_ADDRESS"); given && *given) {
+        address = given;
+    } else if (session) {
+        auto reply = session->call(
+            {launcherService, launcherPath, launcherService, "GetAddress", {}}, timeout);
+        if (!reply.values.empty()) {
+            address = reply.values.front().text().value_or("");
+        }
+    }
+    auto bus = address.empty() ? nullptr : DBusConnection::open(address);
+    if (!bus) {
+        return nullptr;
+    }
+    return std::make_shared<AtSpiBus>(std::move(session), std::move(bus));
+}
+
+AtSpiBus::AtSpiBus(std::shared_ptr<DBusConnection> session, std::shared_ptr<DBusConnection> bus)
+    : session_(std::move(session)), bus_(std::move(bus)) {}
+
+std::optional<bool> AtSpiBus::isEnabled(double timeout) const {
+    if (!session_) {
+        return std::nullopt;
+    }
+    auto value =
+        session_->property(launcherService, launcherPath, "org.a11y.Status", "IsEnabled", timeout);
+    return value ? value->boolean() : std::nullopt;
+}
+
+bool AtSpiBus::enable(double timeout) const {
+    return session_ && session_->setProperty(launcherService, launcherPath, "org.a11y.Status",
+                                             "IsEnabled", true, timeout);
+}
+
+bool AtSpiBus::answers(double timeout) const {
+    return bus_
+        ->call({registryService, atSpiRootPath, "org.a11y.atspi.Accessible", "GetChildren", {}},
+               timeout)
+        .succeeded();
+}
+
+DBusReply AtSpiBus::call(const AtSpiReference& object, const char* interface, const char* method,
+                         std::vector<DBusArgument> arguments, double timeout) const {
+    return bus_->call({object.bus, object.path, interface, method, std::move(arguments)}, timeout);
+}
+
+std::optional<DBusValue> AtSpiBus::property(const AtSpiReference& object, const char* interface,
+                                            const char* name, double timeout) const {
+    return bus_->property(object.bus, object.path, interface, name, timeout);
+}
+
+std::optional<int> AtSpiBus::processOf(const std::string& bus, double timeout) {
+    {
+        std::lock_guard lock(mutex_);
+        if (auto found = processOfBus_.find(bus); found != processOfBus_.end()) {
+            return found->second;
+        }
+    }
+    auto reply = bus_->call({"org.freedesktop.DBus",
+                             "/org/freedesktop/DBus",
+                             "org.freedesktop.DBus",
+                             "GetConnectionUnixProcessID",
+                             {bus}},
+                            timeout);
+    auto pid = reply.values.empty() ? std::nullopt : reply.values.front().integer();
+    if (!pid) {
+        return std::nullopt;
+    }
+    std::lock_guard lock(mutex_);
+    processOfBus_[bus] = int(*pid);
+    return int(*pid);
+}
+
+std::optional<AtSpiReference> AtSpiBus::applicationOf(int processIdentifier, double timeout) {
+    auto reply = bus_->call(
+        {registryService, atSpiRootPath, "org.a11y.atspi.Accessible", "GetChildren", {}}, timeout);
+    if (reply.values.empty() || !reply.values.front().array()) {
+        return std::nullopt;
+    }
+    for (const auto& entry : *reply.values.front().array()) {
+        auto application = AtSpiReference::from(entry);
+        if (application && processOf(application->bus, timeout) == processIdentifier) {
+            return application;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace tarvello::platform

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/atspi/AtSpiReference.h"
+#include "platform/dbus/DBusConnection.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello::platform {
+
+// How a call to an accessible object ended.
+enum class AtSpiOutcome {
+    answered,
+    gone,        // the object or its application is no more
+    timedOut,    // the application did not answer in time
+    unsupported, // the object has no such interface or method
+    failed,
+};
+
+AtSpiOutcome outcomeOf(const DBusReply& reply);
+
+// The desktop's accessibility bus, found through the session bus ("org.a11y.Bus"), and its
+// registry of applications. Calls block for at most their time-out and may come from any
+// thread.
+class AtSpiBus final {
+public:
+    // `sessionAddress` empty: the user's session bus. None when no accessibility bus answers.
+    static std::shared_ptr<AtSpiBus> connect(const std::string& sessionAddress, double timeout);
+
+    AtSpiBus(std::shared_ptr<DBusConnection> session, std::shared_ptr<DBusConnection> bus);
+
+    DBusConnection& connection() const { return *bus_; }
+
+    // Whether toolkits are asked to publish their applications ("org.a11y.Status"); none when
+    // the session does not say.
+    std::optional<bool> isEnabled(double timeout) const;
+    // Asks toolkits to publish, as a desktop's accessibility switch does.
+    bool enable(double timeout) const;
+    // Whether the registry answers.
+    bool answers(double timeout) const;
+
+    DBusReply call(const AtSpiReference& object, const char* interface, const char* method,
+                   std::vector<DBusArgument> arguments, double timeout) const;
+    std::optional<DBusValue> property(const AtSpiReference& object, const char* interface,
+                                      const char* name, double timeout) const;
+
+    // The root object of the process's application, as the registry lists it.
+    std::optional<AtSpiReference> applicationOf(int processIdentifier, double timeout);
+    // The process of an application's connection; none when it is gone.
+    std::optional<int> processOf(const std::string& bus, double timeout);
+
+private:
+    std::shared_ptr<DBusConnection> session_;
+    std::shared_ptr<DBusConnection> bus_;
+    std::mutex mutex_;
+    std::map<std::string, int> processOfBus_;
+};
+
+} // namespace tarvello::platform

@@ -1,0 +1,95 @@
+#include "platform/atspi/AtSpiNode.h"
+
+#include <climits>
+
+namespace tarvello::platform {
+
+namespace {
+
+constexpr const char* accessibleInterface = "org.a11y.atspi.Accessible";
+constexpr int requestsPerObject = 5;
+
+std::uint64_t statesOf(const DBusValue& value) {
+    auto* words = value.array();
+    std::uint64_t states = 0;
+    for (std::size_t index = 0; words && index < words->size() && index < 2; ++index) {
+        states |= std::uint64_t((*words)[index].integer().value_or(0) & 0xFFFFFFFF) << (32 * index);
+    }
+    return states;
+}
+
+const DBusValue* first(const DBusReply& reply) {
+    return reply.succeeded() && !reply.values.empty() ? &reply.values.front() : nullptr;
+}
+
+} // namespace
+
+std::optional<DesktopRect> atSpiExtents(const DBusValue& value) {
+    auto* fields = value.array();
+    if (!fields || fields->size() != 4) {
+        return std::nullopt;
+    }
+    std::int64_t numbers[4];
+    for (int index = 0; index < 4; ++index) {
+        auto number = (*fields)[index].integer();
+        if (!number) {
+            return std::nullopt;
+        }
+        numbers[index] = *number;
+    }
+    if (numbers[0] == INT_MIN || numbers[1] == INT_MIN || numbers[2] <= 1 || numbers[3] <= 1) {
+        return std::nullopt;
+    }
+    return DesktopRect{double(numbers[0]), double(numbers[1]), double(numbers[2]),
+                       double(numbers[3])};
+}
+
+std::vector<AtSpiNodeRead>
+readAtSpiNodes(const AtSpiBus& bus, const std::vector<AtSpiReference>& objects, double timeout) {
+    std::vector<DBusMethodCall> calls;
+    calls.reserve(objects.size() * requestsPerObject);
+    for (const auto& object : objects) {
+        calls.push_back({object.bus, object.path, accessibleInterface, "GetRoleName", {}});
+        calls.push_back({object.bus, object.path, accessibleInterface, "GetState", {}});
+        calls.push_back({object.bus,
+                         object.path,
+                         "org.a11y.atspi.Component",
+                         "GetExtents",
+                         {std::uint32_t(0)}});
+        calls.push_back({object.bus,
+                         object.path,
+                         "org.freedesktop.DBus.Properties",
+                         "Get",
+                         {std::string(accessibleInterface), std::string("Name")}});
+        calls.push_back({object.bus, object.path, "org.a11y.atspi.Action", "GetActions", {}});
+    }
+    auto replies = bus.connection().callAll(calls, timeout);
+    std::vector<AtSpiNodeRead> reads;
+    reads.reserve(objects.size());
+    for (std::size_t index = 0; index < objects.size(); ++index) {
+        const auto* reply = &replies[index * requestsPerObject];
+        AtSpiNodeRead read;
+        read.outcome = outcomeOf(reply[0]);
+        if (read.outcome == AtSpiOutcome::answered) {
+            AtSpiNode node;
+            node.roleName = first(reply[0]) ? first(reply[0])->text().value_or("") : "";
+            node.states = first(reply[1]) ? statesOf(*first(reply[1])) : 0;
+            node.extents = first(reply[2]) ? atSpiExtents(*first(reply[2])) : std::nullopt;
+            node.name = first(reply[3]) ? first(reply[3])->text().value_or("") : "";
+            if (auto* actions = first(reply[4]) ? first(reply[4])->array() : nullptr) {
+                for (const auto& action : *actions) {
+                    auto* fields = action.array();
+                    node.actions.push_back(
+                        fields && !fields->empty() ? (*fields)[0].text().value_or("") : "");
+                    node.keyBindings.push_back(
+                        fields && fields->size() > 2 ? (*fields)[2].text().value_or("") : "");
+                }
+            }
+            read.node = std::move(node);
+        }
+        reads.push_back(std::move(read));
+    }
+    return reads;
+}
+
+} // namespace tarvello::platform

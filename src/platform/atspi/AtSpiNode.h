@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/atspi/AtSpiBus.h"
+#include "platform/desktop/Geometry.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello::platform {
+
+// What a scan reads of every accessible object, in one round of requests.
+struct AtSpiNode {
+    std::string roleName;
+    std::string name;
+    std::uint64_t states = 0;
+    // In screen coordinates; none when the toolkit answers a placeholder.
+    std::optional<DesktopRect> extents;
+    // The toolkit's action names and key bindings, in the toolkit's order.
+    std::vector<std::string> actions;
+    std::vector<std::string> keyBindings;
+};
+
+struct AtSpiNodeRead {
+    AtSpiOutcome outcome = AtSpiOutcome::answered;
+    std::optional<AtSpiNode> node;
+};
+
+// Extents that mean "none": the minimum integer, negative sizes or an empty area.
+std::optional<DesktopRect> atSpiExtents(const DBusValue& value);
+
+// Reads every object's record with all requests in flight at once, so the round takes about
+// as long as one request.
+std::vector<AtSpiNodeRead>
+readAtSpiNodes(const AtSpiBus& bus, const std::vector<AtSpiReference>& objects, double timeout);
+
+} // namespace tarvello::platform

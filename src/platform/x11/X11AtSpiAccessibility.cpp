@@ -1,0 +1,1027 @@
+#include "platform/x11/X11AtSpiAccessibility.h"
+
+#include "platform/atspi/AtSpiBus.h"
+#include "platform/atspi/AtSpiNode.h"
+#include "platform/atspi/AtSpiVocabulary.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/desktop/AXNames.h"
+#include "platform/x11/X11Accessibility.h"
+#include "platform/x11/X11DesktopEvents.h"
+#include "platform/x11/X11DesktopState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <set>
+
+namespace tarvello::platform {
+
+namespace {
+
+constexpr const char* accessibleInterface = "org.a11y.atspi.Accessible";
+constexpr const char* valueInterface = "org.a11y.atspi.Value";
+// Long enough for the reads of one scan, short enough that a change made outside is seen on
+// the next command.
+constexpr double nodeLifetime = 0.5;
+// Bounds on walks over trees a toolkit may build deep, huge or with cycles.
+constexpr std::size_t maximumChildren = 4096;
+constexpr int maximumAncestors = 64;
+constexpr std::size_t maximumSearchNodes = 2000;
+
+AXAttributeResult value(AXValue answer) {
+    return {AXError::success, std::move(answer)};
+}
+
+AXAttributeResult noValue() {
+    return {AXError::noValue, std::nullopt};
+}
+
+AXAttributeResult unsupported() {
+    return {AXError::attributeUnsupported, std::nullopt};
+}
+
+AXError errorOf(AtSpiOutcome outcome) {
+    switch (outcome) {
+    case AtSpiOutcome::answered:
+        return AXError::success;
+    case AtSpiOutcome::gone:
+        return AXError::invalidElement;
+    case AtSpiOutcome::timedOut:
+        return AXError::cannotComplete;
+    case AtSpiOutcome::unsupported:
+        return AXError::attributeUnsupported;
+    case AtSpiOutcome::failed:
+        break;
+    }
+    return AXError::failure;
+}
+
+bool isWindowToken(std::uint64_t token) {
+    return X11Element::kindOf(token) == X11Element::windowKind;
+}
+
+std::vector<AtSpiReference> referencesIn(const DBusReply& reply) {
+    std::vector<AtSpiReference> references;
+    if (auto* items = reply.values.empty() ? nullptr : reply.values.front().array()) {
+        for (const auto& item : *items) {
+            if (auto reference = AtSpiReference::from(item)) {
+                references.push_back(std::move(*reference));
+            }
+        }
+    }
+    return references;
+}
+
+// The part of an element's role mapping that depends on where it sits: a menu in a menu bar is
+// the bar's item, a menu inside a menu is a submenu item.
+AtSpiRoleMapping placedRole(const AtSpiNode& node, const std::string& parentRoleName) {
+    auto mapping = axRoleOf(node.roleName, node.states);
+    if (node.roleName == "menu") {
+        if (parentRoleName == "menu bar") {
+            return {AXRole::menuBarItem, nullptr};
+        }
+        if (parentRoleName == "menu" || parentRoleName == "popup menu") {
+            return {AXRole::menuItem, nullptr};
+        }
+    }
+    return mapping;
+}
+
+bool isValueRole(std::string_view role) {
+    return role == AXRole::slider || role == AXRole::incrementor || role == AXRole::scrollBar ||
+           role == "AXProgressIndicator" || role == "AXLevelIndicator";
+}
+
+bool isTextRole(std::string_view role) {
+    return role == AXRole::textField || role == AXRole::textArea || role == AXRole::comboBox ||
+           role == AXRole::searchField;
+}
+
+// "<Control><Shift>q" as the character the Parts show and their modifier bits (shift 1,
+// option 2, control 4, no command 8: the Ctrl key stands for command).
+struct Shortcut {
+    std::string character;
+    int modifiers = 8;
+};
+
+std::optional<Shortcut> shortcutOf(const std::string& binding) {
+    if (binding.empty()) {
+        return std::nullopt;
+    }
+    Shortcut shortcut;
+    bool command = false;
+    int extra = 0;
+    std::size_t at = 0;
+    while (at < binding.size() && binding[at] == '<') {
+        auto end = binding.find('>', at);
+        if (end == std::string::npos) {
+            return std::nullopt;
+        }
+        auto name = binding.substr(at + 1, end - at - 1);
+        if (name == "Control" || name == "Primary" || name == "Ctrl") {
+            command = true;
+        } else if (name == "Shift") {
+            extra |= 1;
+        } else if (name == "Alt" || name == "Mod1") {
+            extra |= 2;
+        } else if (name == "Super") {
+            extra |= 4;
+        }
+        at = end + 1;
+    }
+    auto key = binding.substr(at);
+    if (key.empty()) {
+        return std::nullopt;
+    }
+    if (key.size() == 1) {
+        key[0] = char(std::toupper(static_cast<unsigned char>(key[0])));
+    }
+    shortcut.character = key;
+    shortcut.modifiers = extra | (command ? 0 : 8);
+    return shortcut;
+}
+
+} // namespace
+
+// The reads of one call: the bus, the elements and the window list as they are now, and the
+// calling element's timeout.
+class X11AtSpiAccessibility::Reader {
+public:
+    Reader(X11AtSpiAccessibility& owner, AtSpiBus& bus, double timeout)
+        : bus_(bus), elements_(owner.elements_), snapshot_(owner.state_->snapshot()),
+          timeout_(timeout), now_(Clock::current().uptime()) {}
+
+    AtSpiBus& bus() { return bus_; }
+    double timeout() const { return timeout_; }
+    const X11Snapshot& snapshot() const { return *snapshot_; }
+
+    // The element's record, read now unless a fresh one is kept.
+    AtSpiNodeRead node(std::uint64_t token, const AtSpiReference& object) {
+        if (auto kept = elements_.freshNode(token, now_, nodeLifetime)) {
+            return {AtSpiOutcome::answered, std::move(kept)};
+        }
+        auto read = std::move(readAtSpiNodes(bus_, {object}, timeout_).front());
+        if (read.node) {
+            elements_.keepNode(token, *read.node, now_);
+        }
+        return read;
+    }
+
+    // Reads the records of all these elements in one round.
+    void prefetch(const std::vector<std::pair<std::uint64_t, AtSpiReference>>& objects) {
+        std::vector<std::uint64_t> tokens;
+        std::vector<AtSpiReference> references;
+        for (const auto& [token, object] : objects) {
+            if (!elements_.freshNode(token, now_, nodeLifetime)) {
+                tokens.push_back(token);
+                references.push_back(object);
+            }
+        }
+        if (references.empty()) {
+            return;
+        }
+        auto reads = readAtSpiNodes(bus_, references, timeout_);
+        for (std::size_t index = 0; index < reads.size(); ++index) {
+            if (reads[index].node) {
+                elements_.keepNode(tokens[index], std::move(*reads[index].node), now_);
+            }
+        }
+    }
+
+    // The accessible frame of an X window of the process: the application's top-level object
+    // whose extents lie on the window, else the one of its title.
+    std::optional<AtSpiReference> frameOf(int pid, xcb_window_t window) {
+        auto* client = snapshot_->window(window);
+        auto application = bus_.applicationOf(pid, timeout_);
+        if (!client || !application) {
+            return std::nullopt;
+        }
+        auto frames =
+            referencesIn(bus_.call(*application, accessibleInterface, "GetChildren", {}, timeout_));
+        auto reads = readAtSpiNodes(bus_, frames, timeout_);
+        auto bounds = snapshot_->frameOf(*client);
+        std::optional<AtSpiReference> best;
+        double bestScore = 1e18;
+        std::optional<AtSpiReference> byTitle;
+        for (std::size_t index = 0; index < frames.size(); ++index) {
+            if (!reads[index].node) {
+                continue;
+            }
+            const auto& node = *reads[index].node;
+            if (client->title && !node.name.empty() && node.name == *client->title && !byTitle) {
+                byTitle = frames[index];
+            }
+            if (!node.extents || !AtSpiState::has(node.states, AtSpiState::showing)) {
+                continue;
+            }
+            auto center = node.extents->center();
+            if (!bounds.contains(center)) {
+                continue;
+            }
+            double score = std::abs(node.extents->x - bounds.x) +
+                           std::abs(node.extents->y - bounds.y) +
+                           std::abs(node.extents->width - bounds.width) +
+                           std::abs(node.extents->height - bounds.height);
+            if (score < bestScore) {
+                bestScore = score;
+                best = frames[index];
+            }
+        }
+        return best ? best : byTitle;
+    }
+
+    std::optional<AtSpiReference> frameOfWindowToken(int pid, std::uint64_t windowToken) {
+        return frameOf(pid, X11Element::windowOf(windowToken));
+    }
+
+    // Hands out the children of an object as elements of the window, their records read in
+    // one round.
+    AXElementList children(int pid, const AtSpiReference& object, std::uint64_t windowToken,
+                           const std::string& roleName) {
+        auto reply = bus_.call(object, accessibleInterface, "GetChildren", {}, timeout_);
+        auto references = referencesIn(reply);
+        if (references.size() > maximumChildren) {
+            Log::component("AtSpi", "an element of process " + std::to_string(pid) + " has " +
+                                        std::to_string(references.size()) +
+                                        " children; the first " + std::to_string(maximumChildren) +
+                                        " are read");
+            references.resize(maximumChildren);
+        }
+        std::vector<std::pair<std::uint64_t, AtSpiReference>> objects;
+        AXElementList list;
+        for (auto& reference : references) {
+            auto token = elements_.tokenOf(pid, reference, windowToken, roleName);
+            objects.emplace_back(token, reference);
+            list.emplace_back(pid, token);
+        }
+        prefetch(objects);
+        return list;
+    }
+
+    // The X window element an object lies in: the one it was found in, else the window whose
+    // frame is its top-level ancestor.
+    std::uint64_t windowTokenOf(std::uint64_t token, const X11AtSpiElements::Entry& entry) {
+        if (entry.windowToken) {
+            return entry.windowToken;
+        }
+        auto current = entry.object;
+        for (int depth = 0; depth < maximumAncestors; ++depth) {
+            auto parent = parentOf(current);
+            if (!parent) {
+                return 0;
+            }
+            if (parent->path == atSpiRootPath) {
+                break;
+            }
+            current = *parent;
+        }
+        for (auto window : snapshot_->listedWindows(entry.processIdentifier)) {
+            if (frameOf(entry.processIdentifier, window) == current) {
+                auto windowToken = X11Element::window(window);
+                elements_.setWindowToken(token, windowToken);
+                return windowToken;
+            }
+        }
+        return 0;
+    }
+
+    std::optional<AtSpiReference> parentOf(const AtSpiReference& object) {
+        auto parent = bus_.property(object, accessibleInterface, "Parent", timeout_);
+        return parent ? AtSpiReference::from(*parent) : std::nullopt;
+    }
+
+    // The first object below `root` in all of whose states `bit` is set.
+    std::optional<AtSpiReference> firstWithState(const AtSpiReference& root, int bit) {
+        std::vector<std::int32_t> words{0, 0};
+        words[std::size_t(bit / 32)] = std::int32_t(1u << (bit % 32));
+        DBusStructure rule{{words, std::int32_t(1), std::map<std::string, std::string>{},
+                            std::int32_t(1), std::vector<std::int32_t>{}, std::int32_t(1),
+                            std::vector<std::string>{}, std::int32_t(1), false}};
+        auto reply = bus_.call(root, "org.a11y.atspi.Collection", "GetMatches",
+                               {rule, std::uint32_t(1), std::int32_t(1), true}, timeout_);
+        if (reply.succeeded()) {
+            auto found = referencesIn(reply);
+            return found.empty() ? std::nullopt : std::optional(found.front());
+        }
+        // Toolkits without the bulk request are walked, within bounds.
+        return search(root,
+                      [bit](const AtSpiNode& node) { return AtSpiState::has(node.states, bit); });
+    }
+
+    // A breadth-first walk below `root` over showing objects.
+    template <class Match>
+    std::optional<AtSpiReference> search(const AtSpiReference& root, Match match,
+                                         int maximumDepth = 64) {
+        std::deque<std::pair<AtSpiReference, int>> queue{{root, 0}};
+        std::set<AtSpiReference> seen{root};
+        for (std::size_t visited = 0; !queue.empty() && visited < maximumSearchNodes; ++visited) {
+            auto [object, depth] = queue.front();
+            queue.pop_front();
+            auto children =
+                referencesIn(bus_.call(object, accessibleInterface, "GetChildren", {}, timeout_));
+            auto reads = readAtSpiNodes(bus_, children, timeout_);
+            for (std::size_t index = 0; index < children.size(); ++index) {
+                if (!reads[index].node || !seen.insert(children[index]).second) {
+                    continue;
+                }
+                if (match(*reads[index].node)) {
+                    return children[index];
+                }
+                if (depth + 1 < maximumDepth &&
+                    AtSpiState::has(reads[index].node->states, AtSpiState::showing)) {
+                    queue.emplace_back(children[index], depth + 1);
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    AtSpiBus& bus_;
+    X11AtSpiElements& elements_;
+    std::shared_ptr<const X11Snapshot> snapshot_;
+    double timeout_;
+    double now_;
+};
+
+X11AtSpiAccessibility::X11AtSpiAccessibility(X11Accessibility& windows,
+                                             std::shared_ptr<X11DesktopState> state,
+                                             Options options)
+    : windows_(windows), state_(std::move(state)), options_(std::move(options)) {}
+
+X11AtSpiAccessibility::~X11AtSpiAccessibility() = default;
+
+std::shared_ptr<AtSpiBus> X11AtSpiAccessibility::bus() {
+    std::lock_guard lock(busMutex_);
+    auto now = Clock::current().uptime();
+    // A desktop may start its bus after the program: look again now and then, never often.
+    if (!bus_ && now - lastConnectAttempt_ >= 5.0) {
+        lastConnectAttempt_ = now;
+        bus_ = AtSpiBus::connect(options_.sessionBusAddress, options_.defaultTimeout);
+        if (!bus_) {
+            Log::component("AtSpi", "no accessibility bus answers: other applications' "
+                                    "controls are out of reach");
+        }
+    }
+    return bus_;
+}
+
+bool X11AtSpiAccessibility::isProcessTrusted() {
+    if (!windows_.isProcessTrusted()) {
+        return false;
+    }
+    auto connected = bus();
+    return connected && connected->answers(options_.defaultTimeout) &&
+           connected->isEnabled(options_.defaultTimeout) == true;
+}
+
+bool X11AtSpiAccessibility::isProcessTrustedWithPrompt(bool prompt) {
+    if (isProcessTrusted() || !prompt) {
+        return isProcessTrusted();
+    }
+    if (auto connected = bus()) {
+        connected->enable(options_.defaultTimeout);
+    }
+    return isProcessTrusted();
+}
+
+AXElement X11AtSpiAccessibility::applicationElement(int processIdentifier) {
+    return windows_.applicationElement(processIdentifier);
+}
+
+AXElement X11AtSpiAccessibility::systemWideElement() {
+    return windows_.systemWideElement();
+}
+
+namespace {
+
+double timeoutOf(const AXElement& element, double fallback) {
+    return element.messagingTimeout() > 0 ? element.messagingTimeout() : fallback;
+}
+
+} // namespace
+
+AXAttributeResult X11AtSpiAccessibility::copyAttributeValue(const AXElement& element,
+                                                            std::string_view attribute) {
+    if (element.isNull()) {
+        return {AXError::illegalArgument, std::nullopt};
+    }
+    auto token = element.token();
+    auto pid = element.processIdentifier();
+    bool object = X11AtSpiElements::isObjectToken(token);
+    bool menu = X11AtSpiElements::isMenuToken(token);
+    bool focusQuery = attribute == AXAttribute::focusedUIElement &&
+                      (token == X11Element::application || token == X11Element::systemWide);
+    bool windowChildren = isWindowToken(token) && attribute == AXAttribute::children;
+    bool menuBar = token == X11Element::application && attribute == AXAttribute::menuBar;
+    if (!object && !menu && !focusQuery && !windowChildren && !menuBar) {
+        if (token == X11Element::systemWide && attribute == "AXFocusedApplication") {
+            auto active = state_->snapshot()->activeProcess();
+            return active ? value(AXElement(*active, X11Element::application)) : noValue();
+        }
+        return windows_.copyAttributeValue(element, attribute);
+    }
+    auto connected = bus();
+    if (!connected) {
+        return windowChildren ? windows_.copyAttributeValue(element, attribute)
+                              : AXAttributeResult{AXError::cannotComplete, std::nullopt};
+    }
+    Reader reader(*this, *connected, timeoutOf(element, options_.defaultTimeout));
+    if (focusQuery) {
+        auto focusedPid = token == X11Element::systemWide ? reader.snapshot().activeProcess()
+                                                          : std::optional(pid);
+        auto window = focusedPid ? reader.snapshot().focusedWindow(*focusedPid) : std::nullopt;
+        auto frame = window ? reader.frameOf(*focusedPid, *window) : std::nullopt;
+        auto focused = frame ? reader.firstWithState(*frame, AtSpiState::focused) : std::nullopt;
+        if (!focused) {
+            return noValue();
+        }
+        return value(AXElement(
+            *focusedPid, elements_.tokenOf(*focusedPid, *focused, X11Element::window(*window))));
+    }
+    if (windowChildren) {
+        if (!windows_.copyAttributeValue(element, AXAttribute::role).succeeded()) {
+            return {AXError::invalidElement, std::nullopt};
+        }
+        auto frame = reader.frameOfWindowToken(pid, token);
+        return value(frame ? reader.children(pid, *frame, token, "frame") : AXElementList{});
+    }
+    if (menuBar) {
+        auto window = reader.snapshot().focusedWindow(pid);
+        auto frame = window ? reader.frameOf(pid, *window) : std::nullopt;
+        auto bar = frame ? reader.search(
+                               *frame,
+                               [](const AtSpiNode& node) { return node.roleName == "menu bar"; }, 4)
+                         : std::nullopt;
+        if (!bar) {
+            return noValue();
+        }
+        return value(AXElement(pid, elements_.tokenOf(pid, *bar, X11Element::window(*window))));
+    }
+    auto entry = elements_.entry(token);
+    if (!entry || entry->processIdentifier != pid) {
+        return {AXError::invalidElement, std::nullopt};
+    }
+    return readObject(reader, element, *entry, attribute);
+}
+
+AXAttributeResult X11AtSpiAccessibility::readMenu(Reader& reader, const AXElement& element,
+                                                  const X11AtSpiElements::Entry& entry,
+                                                  std::string_view attribute) {
+    auto pid = element.processIdentifier();
+    auto objectToken = X11AtSpiElements::objectKind | (element.token() & ((1ull << 40) - 1));
+    if (attribute == AXAttribute::role) {
+        return value(AXRole::menu);
+    }
+    if (attribute == AXAttribute::parent) {
+        return value(AXElement(pid, objectToken));
+    }
+    if (attribute == AXAttribute::children) {
+        return value(reader.children(pid, entry.object, entry.windowToken, "menu"));
+    }
+    if (attribute == AXAttribute::window || attribute == AXAttribute::topLevelUIElement) {
+        auto window = reader.windowTokenOf(objectToken, entry);
+        return window ? value(AXElement(pid, window)) : noValue();
+    }
+    if (attribute == AXAttribute::enabled) {
+        return value(true);
+    }
+    return unsupported();
+}
+
+AXAttributeResult X11AtSpiAccessibility::readValue(Reader& reader,
+                                                   const X11AtSpiElements::Entry& entry,
+                                                   const AtSpiNode& node, std::string_view role) {
+    auto states = node.states;
+    if (role == AXRole::checkBox || role == AXRole::radioButton) {
+        if (AtSpiState::has(states, AtSpiState::indeterminate)) {
+            return value(std::int64_t(2));
+        }
+        bool on = AtSpiState::has(states, AtSpiState::checked) ||
+                  AtSpiState::has(states, AtSpiState::pressed);
+        return value(std::int64_t(on ? 1 : 0));
+    }
+    if (role == AXRole::tab) {
+        return value(std::int64_t(AtSpiState::has(states, AtSpiState::selected) ? 1 : 0));
+    }
+    auto& bus = reader.bus();
+    if (isValueRole(role)) {
+        auto current = bus.property(entry.object, valueInterface, "CurrentValue", reader.timeout());
+        auto number = current ? current->number() : std::nullopt;
+        if (!number) {
+            return noValue();
+        }
+        if (role != AXRole::scrollBar) {
+            return value(*number);
+        }
+        // Scroll bars answer where they stand between their ends, from 0 to 1.
+        auto minimum = bus.property(entry.object, valueInterface, "MinimumValue", reader.timeout());
+        auto maximum = bus.property(entry.object, valueInterface, "MaximumValue", reader.timeout());
+        double low = minimum ? minimum->number().value_or(0) : 0;
+        double high = maximum ? maximum->number().value_or(0) : 0;
+        return value(high > low ? std::clamp((*number - low) / (high - low), 0.0, 1.0) : 0.0);
+    }
+    if (isTextRole(role) || role == AXRole::staticText) {
+        auto reply = bus.call(entry.object, "org.a11y.atspi.Text", "GetText",
+                              {std::int32_t(0), std::int32_t(-1)}, reader.timeout());
+        if (reply.succeeded() && !reply.values.empty()) {
+            return value(reply.values.front().text().value_or(""));
+        }
+        return node.name.empty() ? noValue() : value(node.name);
+    }
+    return noValue();
+}
+
+AXAttributeResult X11AtSpiAccessibility::readObject(Reader& reader, const AXElement& element,
+                                                    const X11AtSpiElements::Entry& entry,
+                                                    std::string_view attribute) {
+    if (X11AtSpiElements::isMenuToken(element.token())) {
+        return readMenu(reader, element, entry, attribute);
+    }
+    auto pid = element.processIdentifier();
+    auto token = element.token();
+    auto read = reader.node(token, entry.object);
+    if (!read.node) {
+        auto error = errorOf(read.outcome);
+        return {error == AXError::attributeUnsupported ? AXError::invalidElement : error,
+                std::nullopt};
+    }
+    const auto& node = *read.node;
+    auto mapping = placedRole(node, entry.parentRoleName);
+    std::string_view role = mapping.role;
+    auto has = [&](int bit) { return AtSpiState::has(node.states, bit); };
+    // What is not showing (a hidden page, a closed menu) has no place on the screen.
+    auto extents = has(AtSpiState::showing) ? node.extents : std::nullopt;
+    if (attribute == AXAttribute::role) {
+        return value(mapping.role);
+    }
+    if (attribute == AXAttribute::subrole) {
+        return mapping.subrole ? value(mapping.subrole) : noValue();
+    }
+    if (attribute == AXAttribute::roleDescription) {
+        return value(node.roleName);
+    }
+    if (attribute == AXAttribute::title) {
+        return node.name.empty() ? noValue() : value(node.name);
+    }
+    if (attribute == AXAttribute::description || attribute == AXAttribute::identifier) {
+        auto reply = reader.bus().call(
+            entry.object, "org.freedesktop.DBus.Properties", "Get",
+            {std::string(accessibleInterface),
+             std::string(attribute == AXAttribute::identifier ? "AccessibleId" : "Description")},
+            reader.timeout());
+        auto outcome = outcomeOf(reply);
+        if (outcome == AtSpiOutcome::gone || outcome == AtSpiOutcome::timedOut) {
+            return {errorOf(outcome), std::nullopt};
+        }
+        auto text = reply.values.empty() ? std::nullopt : reply.values.front().text();
+        return text && !text->empty() ? value(*text) : noValue();
+    }
+    if (attribute == AXAttribute::value) {
+        return readValue(reader, entry, node, role);
+    }
+    if (attribute == AXAttribute::enabled) {
+        return value(has(AtSpiState::enabled) || has(AtSpiState::sensitive));
+    }
+    if (attribute == AXAttribute::focused) {
+        return value(has(AtSpiState::focused));
+    }
+    if (attribute == "AXSelected") {
+        return value(has(AtSpiState::selected));
+    }
+    if (attribute == "AXExpanded") {
+        return value(has(AtSpiState::expanded));
+    }
+    if (attribute == AXAttribute::isEditable) {
+        return value(has(AtSpiState::editable));
+    }
+    if (attribute == AXAttribute::position) {
+        return extents ? value(extents->origin()) : noValue();
+    }
+    if (attribute == AXAttribute::size) {
+        return extents ? value(extents->size()) : noValue();
+    }
+    if (attribute == "AXFrame") {
+        return extents ? value(*extents) : noValue();
+    }
+    if (attribute == AXAttribute::parent) {
+        auto parent = reader.parentOf(entry.object);
+        if (!parent || parent->path == atSpiRootPath) {
+            return value(AXElement(pid, X11Element::application));
+        }
+        auto window = reader.windowTokenOf(token, entry);
+        if (window && reader.frameOfWindowToken(pid, window) == *parent) {
+            return value(AXElement(pid, window));
+        }
+        auto parentToken = elements_.tokenOf(pid, *parent, window);
+        if (entry.parentRoleName == "menu" || entry.parentRoleName == "popup menu") {
+            return value(
+                AXElement(pid, X11AtSpiElements::menuKind | (parentToken & ((1ull << 40) - 1))));
+        }
+        return value(AXElement(pid, parentToken));
+    }
+    if (attribute == AXAttribute::children) {
+        if (role == AXRole::menuBarItem || (role == AXRole::menuItem && node.roleName == "menu")) {
+            return value(AXElementList{
+                AXElement(pid, X11AtSpiElements::menuKind | (token & ((1ull << 40) - 1)))});
+        }
+        auto window = entry.windowToken ? entry.windowToken : reader.windowTokenOf(token, entry);
+        return value(reader.children(pid, entry.object, window, node.roleName));
+    }
+    if (attribute == AXAttribute::window || attribute == AXAttribute::topLevelUIElement) {
+        auto window = reader.windowTokenOf(token, entry);
+        return window ? value(AXElement(pid, window)) : noValue();
+    }
+    if (attribute == AXAttribute::verticalScrollBar ||
+        attribute == AXAttribute::horizontalScrollBar) {
+        if (role != AXRole::scrollArea) {
+            return unsupported();
+        }
+        int wanted = attribute == AXAttribute::verticalScrollBar ? AtSpiState::vertical
+                                                                 : AtSpiState::horizontal;
+        auto children = reader.children(pid, entry.object, entry.windowToken, node.roleName);
+        for (const auto& child : children) {
+            auto childEntry = elements_.entry(child.token());
+            auto childRead = childEntry ? reader.node(child.token(), childEntry->object)
+                                        : AtSpiNodeRead{AtSpiOutcome::gone, std::nullopt};
+            if (childRead.node && childRead.node->roleName == "scroll bar" &&
+                AtSpiState::has(childRead.node->states, wanted)) {
+                return value(child);
+            }
+        }
+        return noValue();
+    }
+    if (attribute == AXAttribute::menuItemCmdChar ||
+        attribute == AXAttribute::menuItemCmdModifiers) {
+        if (role != AXRole::menuItem || node.keyBindings.empty()) {
+            return noValue();
+        }
+        // "mnemonic;path;accelerator": the accelerator is the shortcut.
+        auto binding = node.keyBindings.front();
+        binding = binding.substr(
+            binding.find_last_of(';') == std::string::npos ? 0 : binding.find_last_of(';') + 1);
+        auto shortcut = shortcutOf(binding);
+        if (!shortcut) {
+            return noValue();
+        }
+        return attribute == AXAttribute::menuItemCmdChar ? value(shortcut->character)
+                                                         : value(std::int64_t(shortcut->modifiers));
+    }
+    return unsupported();
+}
+
+AXMultipleAttributeResult X11AtSpiAccessibility::copyMultipleAttributeValues(
+    const AXElement& element, const std::vector<std::string_view>& attributes) {
+    std::vector<AXAttributeResult> values;
+    for (auto attribute : attributes) {
+        auto answer = copyAttributeValue(element, attribute);
+        if (answer.error == AXError::invalidElement || answer.error == AXError::illegalArgument ||
+            answer.error == AXError::cannotComplete) {
+            return {answer.error, std::nullopt};
+        }
+        values.push_back(std::move(answer));
+    }
+    return {AXError::success, std::move(values)};
+}
+
+AXSettableResult X11AtSpiAccessibility::isAttributeSettable(const AXElement& element,
+                                                            std::string_view attribute) {
+    if (!X11AtSpiElements::isObjectToken(element.token())) {
+        return windows_.isAttributeSettable(element, attribute);
+    }
+    auto role = copyAttributeValue(element, AXAttribute::role);
+    if (!role.succeeded()) {
+        return {role.error, false};
+    }
+    auto name = role.string().value_or("");
+    auto flag = [&](const char* state) {
+        return copyAttributeValue(element, state).get<bool>() != nullptr;
+    };
+    if (attribute == AXAttribute::focused) {
+        return {AXError::success, flag(AXAttribute::focused)};
+    }
+    if (attribute == AXAttribute::value) {
+        bool editable = copyAttributeValue(element, AXAttribute::isEditable).get<bool>() &&
+                        *copyAttributeValue(element, AXAttribute::isEditable).get<bool>();
+        return {AXError::success, (isTextRole(name) && editable) || isValueRole(name)};
+    }
+    if (attribute == "AXSelected") {
+        return {AXError::success,
+                name == AXRole::tab || name == AXRole::row || name == AXRole::cell};
+    }
+    return {AXError::success, false};
+}
+
+AXError X11AtSpiAccessibility::setAttributeValue(const AXElement& element,
+                                                 std::string_view attribute, const AXValue& value) {
+    if (element.isNull()) {
+        return AXError::illegalArgument;
+    }
+    if (!X11AtSpiElements::isObjectToken(element.token())) {
+        return windows_.setAttributeValue(element, attribute, value);
+    }
+    auto entry = elements_.entry(element.token());
+    auto connected = bus();
+    if (!entry || entry->processIdentifier != element.processIdentifier()) {
+        return AXError::invalidElement;
+    }
+    if (!connected) {
+        return AXError::cannotComplete;
+    }
+    Reader reader(*this, *connected, timeoutOf(element, options_.defaultTimeout));
+    auto error = writeObject(reader, element, *entry, attribute, value);
+    elements_.forgetNode(element.token());
+    return error;
+}
+
+AXError X11AtSpiAccessibility::writeObject(Reader& reader, const AXElement& element,
+                                           const X11AtSpiElements::Entry& entry,
+                                           std::string_view attribute, const AXValue& value) {
+    auto& bus = reader.bus();
+    auto token = element.token();
+    auto readBack = [&](std::string_view name) {
+        elements_.forgetNode(token);
+        return copyAttributeValue(element, name);
+    };
+    auto role = readBack(AXAttribute::role);
+    if (!role.succeeded()) {
+        return role.error;
+    }
+    auto roleName = role.string().value_or("");
+    if (attribute == AXAttribute::focused) {
+        auto* flag = value.get<bool>();
+        if (!flag) {
+            return AXError::illegalArgument;
+        }
+        if (!*flag) {
+            return AXError::success;
+        }
+        auto grab = [&] {
+            return outcomeOf(bus.call(entry.object, "org.a11y.atspi.Component", "GrabFocus", {},
+                                      reader.timeout()));
+        };
+        if (auto outcome = grab(); outcome != AtSpiOutcome::answered) {
+            return errorOf(outcome);
+        }
+        auto focused = [&] {
+            auto answer = readBack(AXAttribute::focused);
+            return answer.get<bool>() && *answer.get<bool>();
+        };
+        if (focused()) {
+            return AXError::success;
+        }
+        // A toolkit keeps an inactive window's focus to itself until the window is active.
+        auto window = reader.windowTokenOf(token, entry);
+        if (window) {
+            windows_.setAttributeValue(AXElement(element.processIdentifier(), window),
+                                       AXAttribute::main, true);
+            grab();
+        }
+        return focused() ? AXError::success : AXError::cannotComplete;
+    }
+    if (attribute == AXAttribute::value) {
+        if (auto* text = value.get<std::string>(); text && isTextRole(roleName)) {
+            auto reply = bus.call(entry.object, "org.a11y.atspi.EditableText", "SetTextContents",
+                                  {*text}, reader.timeout());
+            if (!reply.succeeded()) {
+                return errorOf(outcomeOf(reply));
+            }
+            return readBack(AXAttribute::value).string() == *text ? AXError::success
+                                                                  : AXError::cannotComplete;
+        }
+        std::optional<double> number;
+        if (auto* real = value.get<double>()) {
+            number = *real;
+        } else if (auto* whole = value.get<std::int64_t>()) {
+            number = double(*whole);
+        }
+        if (!number || !isValueRole(roleName)) {
+            return number || isValueRole(roleName) ? AXError::attributeUnsupported
+                                                   : AXError::illegalArgument;
+        }
+        double wanted = *number;
+        if (roleName == AXRole::scrollBar) {
+            auto low = bus.property(entry.object, valueInterface, "MinimumValue", reader.timeout());
+            auto high =
+                bus.property(entry.object, valueInterface, "MaximumValue", reader.timeout());
+            double minimum = low ? low->number().value_or(0) : 0;
+            double maximum = high ? high->number().value_or(0) : 0;
+            wanted = minimum + std::clamp(wanted, 0.0, 1.0) * (maximum - minimum);
+        }
+        if (!bus.connection().setProperty(entry.object.bus, entry.object.path, valueInterface,
+                                          "CurrentValue", wanted, reader.timeout())) {
+            return AXError::cannotComplete;
+        }
+        auto after = readBack(AXAttribute::value).get<double>();
+        return after && std::abs(*after - *number) < 1e-6 * std::max(1.0, std::abs(*number)) + 1e-3
+                   ? AXError::success
+                   : AXError::cannotComplete;
+    }
+    if (attribute == "AXSelected") {
+        auto* flag = value.get<bool>();
+        if (!flag) {
+            return AXError::illegalArgument;
+        }
+        auto parent = reader.parentOf(entry.object);
+        auto index =
+            bus.call(entry.object, accessibleInterface, "GetIndexInParent", {}, reader.timeout());
+        auto position = index.values.empty() ? std::nullopt : index.values.front().integer();
+        if (!parent || !position) {
+            return AXError::cannotComplete;
+        }
+        auto reply =
+            bus.call(*parent, "org.a11y.atspi.Selection", *flag ? "SelectChild" : "DeselectChild",
+                     {std::int32_t(*position)}, reader.timeout());
+        if (!reply.succeeded()) {
+            return errorOf(outcomeOf(reply)) == AXError::attributeUnsupported
+                       ? AXError::attributeUnsupported
+                       : AXError::cannotComplete;
+        }
+        auto selected = readBack("AXSelected").get<bool>();
+        return selected && *selected == *flag ? AXError::success : AXError::cannotComplete;
+    }
+    return AXError::attributeUnsupported;
+}
+
+AXError X11AtSpiAccessibility::performAction(const AXElement& element, std::string_view action) {
+    if (element.isNull()) {
+        return AXError::illegalArgument;
+    }
+    if (X11AtSpiElements::isMenuToken(element.token())) {
+        return AXError::actionUnsupported;
+    }
+    if (!X11AtSpiElements::isObjectToken(element.token())) {
+        return windows_.performAction(element, action);
+    }
+    auto entry = elements_.entry(element.token());
+    if (!entry || entry->processIdentifier != element.processIdentifier()) {
+        return AXError::invalidElement;
+    }
+    auto connected = bus();
+    if (!connected) {
+        return AXError::cannotComplete;
+    }
+    Reader reader(*this, *connected, timeoutOf(element, options_.defaultTimeout));
+    auto error = act(reader, element, *entry, action);
+    elements_.forgetNode(element.token());
+    return error;
+}
+
+AXError X11AtSpiAccessibility::act(Reader& reader, const AXElement& element,
+                                   const X11AtSpiElements::Entry& entry, std::string_view action) {
+    auto read = reader.node(element.token(), entry.object);
+    if (!read.node) {
+        auto error = errorOf(read.outcome);
+        return error == AXError::attributeUnsupported ? AXError::invalidElement : error;
+    }
+    const auto& node = *read.node;
+    if (action == AXAction::raise) {
+        auto window = reader.windowTokenOf(element.token(), entry);
+        return window ? windows_.performAction(AXElement(element.processIdentifier(), window),
+                                               AXAction::raise)
+                      : AXError::cannotComplete;
+    }
+    for (std::size_t index = 0; index < node.actions.size(); ++index) {
+        auto mapped = axActionOf(node.actions[index]);
+        bool confirms = action == "AXConfirm" &&
+                        (node.actions[index] == "activate" || node.actions[index] == "Confirm");
+        if (!confirms && (!mapped || action != *mapped)) {
+            continue;
+        }
+        auto reply = reader.bus().call(entry.object, "org.a11y.atspi.Action", "DoAction",
+                                       {std::int32_t(index)}, reader.timeout());
+        if (!reply.succeeded()) {
+            auto error = errorOf(outcomeOf(reply));
+            return error == AXError::attributeUnsupported ? AXError::actionUnsupported : error;
+        }
+        auto done = reply.values.empty() ? std::nullopt : reply.values.front().boolean();
+        return done.value_or(true) ? AXError::success : AXError::cannotComplete;
+    }
+    // Sliders and spin buttons step through their value when the toolkit names no action.
+    auto role = placedRole(node, entry.parentRoleName).role;
+    if ((action == "AXIncrement" || action == "AXDecrement") && isValueRole(role)) {
+        auto& bus = reader.bus();
+        auto property = [&](const char* name) {
+            auto answer = bus.property(entry.object, valueInterface, name, reader.timeout());
+            return answer ? answer->number() : std::nullopt;
+        };
+        auto current = property("CurrentValue");
+        auto minimum = property("MinimumValue").value_or(0);
+        auto maximum = property("MaximumValue").value_or(0);
+        auto step = property("MinimumIncrement").value_or(0);
+        if (!current) {
+            return AXError::cannotComplete;
+        }
+        if (step <= 0) {
+            step = maximum > minimum ? (maximum - minimum) / 10 : 1;
+        }
+        double wanted = std::clamp(*current + (action == "AXIncrement" ? step : -step), minimum,
+                                   std::max(minimum, maximum));
+        if (!bus.connection().setProperty(entry.object.bus, entry.object.path, valueInterface,
+                                          "CurrentValue", wanted, reader.timeout())) {
+            return AXError::cannotComplete;
+        }
+        auto after = property("CurrentValue");
+        return after && std::abs(*after - wanted) < 1e-6 + std::abs(step) / 2
+                   ? AXError::success
+                   : AXError::cannotComplete;
+    }
+    return AXError::actionUnsupported;
+}
+
+AXActionNamesResult X11AtSpiAccessibility::copyActionNames(const AXElement& element) {
+    if (X11AtSpiElements::isMenuToken(element.token())) {
+        return {AXError::success, {}};
+    }
+    if (!X11AtSpiElements::isObjectToken(element.token())) {
+        return windows_.copyActionNames(element);
+    }
+    auto entry = elements_.entry(element.token());
+    auto connected = bus();
+    if (!entry || entry->processIdentifier != element.processIdentifier()) {
+        return {AXError::invalidElement, {}};
+    }
+    if (!connected) {
+        return {AXError::cannotComplete, {}};
+    }
+    Reader reader(*this, *connected, timeoutOf(element, options_.defaultTimeout));
+    auto read = reader.node(element.token(), entry->object);
+    if (!read.node) {
+        auto error = errorOf(read.outcome);
+        return {error == AXError::attributeUnsupported ? AXError::invalidElement : error, {}};
+    }
+    std::vector<std::string> names;
+    auto add = [&](const std::string& name) {
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(name);
+        }
+    };
+    for (const auto& action : read.node->actions) {
+        if (auto mapped = axActionOf(action)) {
+            add(*mapped);
+        }
+        if (action == "activate" || action == "Confirm") {
+            add("AXConfirm");
+        }
+    }
+    if (isValueRole(placedRole(*read.node, entry->parentRoleName).role)) {
+        add("AXIncrement");
+        add("AXDecrement");
+    }
+    return {AXError::success, std::move(names)};
+}
+
+AXElementResult X11AtSpiAccessibility::elementAtPosition(const AXElement& application, float x,
+                                                         float y) {
+    auto window = windows_.elementAtPosition(application, x, y);
+    auto connected = window.error == AXError::success ? bus() : nullptr;
+    if (!connected) {
+        return window;
+    }
+    auto pid = window.element.processIdentifier();
+    auto windowToken = window.element.token();
+    Reader reader(*this, *connected, timeoutOf(application, options_.defaultTimeout));
+    auto current = reader.frameOfWindowToken(pid, windowToken);
+    if (!current) {
+        return window;
+    }
+    std::optional<AtSpiReference> deepest;
+    std::set<AtSpiReference> seen{*current};
+    for (int depth = 0; depth < maximumAncestors; ++depth) {
+        auto reply = connected->call(
+            *current, "org.a11y.atspi.Component", "GetAccessibleAtPoint",
+            {std::int32_t(std::lround(x)), std::int32_t(std::lround(y)), std::uint32_t(0)},
+            reader.timeout());
+        auto next =
+            reply.values.empty() ? std::nullopt : AtSpiReference::from(reply.values.front());
+        if (!next || !seen.insert(*next).second) {
+            break;
+        }
+        deepest = next;
+        current = next;
+    }
+    if (!deepest) {
+        return window;
+    }
+    return {AXError::success, AXElement(pid, elements_.tokenOf(pid, *deepest, windowToken))};
+}
+
+AXWindowNumberResult X11AtSpiAccessibility::windowNumber(const AXElement& element) {
+    if (!X11AtSpiElements::isObjectToken(element.token()) &&
+        !X11AtSpiElements::isMenuToken(element.token())) {
+        return windows_.windowNumber(element);
+    }
+    auto window = copyAttributeValue(element, AXAttribute::window).element();
+    if (!window) {
+        return {AXError::failure, 0};
+    }
+    return windows_.windowNumber(*window);
+}
+
+AXObserverCreation X11AtSpiAccessibility::createObserver(int processIdentifier,
+                                                         AXObserverCallback callback) {
+    return windows_.createObserver(processIdentifier, callback);
+}
+
+} // namespace tarvello::platform

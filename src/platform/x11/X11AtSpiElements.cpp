@@ -1,0 +1,81 @@
+#include "platform/x11/X11AtSpiElements.h"
+
+#include "platform/x11/X11DesktopEvents.h"
+
+namespace tarvello::platform {
+
+namespace {
+
+constexpr std::uint64_t indexMask = (1ull << 40) - 1;
+
+} // namespace
+
+bool X11AtSpiElements::isObjectToken(std::uint64_t token) {
+    return X11Element::kindOf(token) == objectKind;
+}
+
+bool X11AtSpiElements::isMenuToken(std::uint64_t token) {
+    return X11Element::kindOf(token) == menuKind;
+}
+
+std::uint64_t X11AtSpiElements::tokenOf(int processIdentifier, const AtSpiReference& object,
+                                        std::uint64_t windowToken,
+                                        const std::string& parentRoleName) {
+    std::lock_guard lock(mutex_);
+    auto key = std::pair(processIdentifier, object);
+    if (auto found = tokens_.find(key); found != tokens_.end()) {
+        auto& known = entries_[found->second & indexMask];
+        if (!known.windowToken) {
+            known.windowToken = windowToken;
+        }
+        if (!parentRoleName.empty()) {
+            known.parentRoleName = parentRoleName;
+        }
+        return found->second;
+    }
+    auto token = objectKind | std::uint64_t(entries_.size());
+    entries_.push_back({processIdentifier, object, windowToken, parentRoleName});
+    tokens_.emplace(std::move(key), token);
+    return token;
+}
+
+std::optional<X11AtSpiElements::Entry> X11AtSpiElements::entry(std::uint64_t token) const {
+    if (!isObjectToken(token) && !isMenuToken(token)) {
+        return std::nullopt;
+    }
+    std::lock_guard lock(mutex_);
+    auto index = token & indexMask;
+    if (index >= entries_.size()) {
+        return std::nullopt;
+    }
+    return entries_[index];
+}
+
+void X11AtSpiElements::setWindowToken(std::uint64_t token, std::uint64_t windowToken) {
+    std::lock_guard lock(mutex_);
+    if (auto index = token & indexMask; index < entries_.size()) {
+        entries_[index].windowToken = windowToken;
+    }
+}
+
+std::optional<AtSpiNode> X11AtSpiElements::freshNode(std::uint64_t token, double now,
+                                                     double maximumAge) const {
+    std::lock_guard lock(mutex_);
+    auto found = nodes_.find(token);
+    if (found == nodes_.end() || now - found->second.readAt > maximumAge) {
+        return std::nullopt;
+    }
+    return found->second.node;
+}
+
+void X11AtSpiElements::keepNode(std::uint64_t token, AtSpiNode node, double now) {
+    std::lock_guard lock(mutex_);
+    nodes_.insert_or_assign(token, Kept{std::move(node), now});
+}
+
+void X11AtSpiElements::forgetNode(std::uint64_t token) {
+    std::lock_guard lock(mutex_);
+    nodes_.erase(token);
+}
+
+} // namespace tarvello::platform

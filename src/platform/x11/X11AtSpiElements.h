@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/atspi/AtSpiNode.h"
+#include "platform/atspi/AtSpiReference.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello::platform {
+
+// The elements of the accessibility bus handed out as element tokens: each object keeps one
+// token for as long as the program runs, so handles obtained twice compare equal, and a token
+// remembers the window it was found in. Records read from the bus are kept briefly, so that
+// the many reads of one scan cost one round of requests.
+class X11AtSpiElements final {
+public:
+    // Tokens of this kind name objects on the bus; the menu kind names the menu a menu bar item
+    // or submenu item opens (the bus has no object of its own for it).
+    static constexpr std::uint64_t objectKind = 7ull << 40;
+    static constexpr std::uint64_t menuKind = 8ull << 40;
+
+    struct Entry {
+        int processIdentifier = 0;
+        AtSpiReference object;
+        std::uint64_t windowToken = 0; // 0 while unknown
+        std::string parentRoleName;
+    };
+
+    static bool isObjectToken(std::uint64_t token);
+    static bool isMenuToken(std::uint64_t token);
+
+    std::uint64_t tokenOf(int processIdentifier, const AtSpiReference& object,
+                          std::uint64_t windowToken, const std::string& parentRoleName = {});
+    // The entry of an object or menu token.
+    std::optional<Entry> entry(std::uint64_t token) const;
+    void setWindowToken(std::uint64_t token, std::uint64_t windowToken);
+
+    // A record read at most `maximumAge` seconds ago.
+    std::optional<AtSpiNode> freshNode(std::uint64_t token, double now, double maximumAge) const;
+    void keepNode(std::uint64_t token, AtSpiNode node, double now);
+    void forgetNode(std::uint64_t token);
+
+private:
+    struct Kept {
+        AtSpiNode node;
+        double readAt = 0;
+    };
+
+    mutable std::mutex mutex_;
+    std::vector<Entry> entries_;
+    std::map<std::pair<int, AtSpiReference>, std::uint64_t> tokens_;
+    std::map<std::uint64_t, Kept> nodes_;
+};
+
+} // namespace tarvello::platform

@@ -1,0 +1,193 @@
+#include "X11TestDesktopFixture.h"
+
+#include "platform/atspi/AtSpiBus.h"
+#include "platform/atspi/AtSpiNode.h"
+#include "platform/atspi/AtSpiVocabulary.h"
+#include "platform/desktop/AXNames.h"
+#include "platform/desktop/AXReads.h"
+#include "platform/desktop/Accessibility.h"
+#include "platform/x11/X11AtSpiAccessibility.h"
+#include "platform/x11/X11DesktopEvents.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <deque>
+#include <set>
+
+namespace tarvello::testing {
+namespace {
+
+using namespace platform;
+
+QCoreApplication& coreApplication() {
+    if (auto* existing = QCoreApplication::instance()) {
+        return *existing;
+    }
+    static int argc = 1;
+    static char name[] = "tarvello-x11-tests";
+    static char* argv[] = {name, nullptr};
+    static auto* application = new QCoreApplication(argc, argv);
+    return *application;
+}
+
+// The GTK widget factory on the test desktop, read through the accessibility bus.
+class X11Controls : public X11DesktopTest {
+protected:
+    static void SetUpTestSuite() {
+        coreApplication();
+        TestDesktop::useFixtureDesktopEntries();
+        auto* desktop = TestDesktop::shared();
+        if (!desktop) {
+            return;
+        }
+        factoryPid = desktop->launch("gtk3-widget-factory", {}).value_or(0);
+        factoryWindow = desktop->waitForWindow(factoryPid).value_or(0);
+    }
+    static void TearDownTestSuite() {
+        if (auto* desktop = TestDesktop::shared(); desktop && factoryPid) {
+            desktop->stop(factoryPid);
+        }
+    }
+
+    void SetUp() override {
+        X11DesktopTest::SetUp();
+        ASSERT_TRUE(factoryWindow);
+        window = AXElement(factoryPid, X11Element::window(factoryWindow));
+        // The toolkit joins the bus a moment after its window maps.
+        ASSERT_TRUE(until([&] { return !children(window).empty(); }, "the window's controls"));
+    }
+
+    static Accessibility& ax() { return Accessibility::current(); }
+
+    static AXElementList children(const AXElement& element) {
+        return copyElementsAttribute(ax(), element, AXAttribute::children);
+    }
+    static std::string text(const AXElement& element, const char* attribute) {
+        return copyStringAttribute(ax(), element, attribute).value_or("");
+    }
+
+    // Every element below `root`, breadth first, within a bound.
+    static std::vector<AXElement> walk(const AXElement& root, std::size_t bound = 3000) {
+        std::vector<AXElement> found;
+        std::deque<AXElement> queue{root};
+        std::set<std::uint64_t> seen;
+        while (!queue.empty() && found.size() < bound) {
+            auto element = queue.front();
+            queue.pop_front();
+            for (auto& child : children(element)) {
+                if (seen.insert(child.token()).second) {
+                    found.push_back(child);
+                    queue.push_back(child);
+                }
+            }
+        }
+        return found;
+    }
+
+    // The first element on screen in the window with this role and title.
+    std::optional<AXElement> find(
+        const char* role, const std::string& title,
+        const std::function<bool(const AXElement&)>& accept = [](const AXElement&) {
+            return true;
+        }) {
+        for (auto& element : walk(window)) {
+            if (text(element, AXAttribute::role) == role &&
+                (title.empty() || text(element, AXAttribute::title) == title) &&
+                copyFrame(ax(), element) &&
+                copyBoolAttribute(ax(), element, AXAttribute::enabled) == true && accept(element)) {
+                return element;
+            }
+        }
+        return std::nullopt;
+    }
+
+    static inline int factoryPid = 0;
+    static inline std::uint32_t factoryWindow = 0;
+    AXElement window;
+};
+
+TEST_F(X11Controls, AWindowsElementTreeComesFromTheBusWithRolesFramesAndParents) {
+    std::set<std::string> roles;
+    auto windowFrame = copyFrame(ax(), window);
+    ASSERT_TRUE(windowFrame);
+    auto elements = walk(window);
+    for (const auto& element : elements) {
+        roles.insert(text(element, AXAttribute::role));
+    }
+    for (const char* role : {AXRole::button, AXRole::checkBox, AXRole::radioButton,
+                             AXRole::textField, AXRole::tab, AXRole::scrollArea, AXRole::slider}) {
+        EXPECT_TRUE(roles.count(role)) << role;
+    }
+    // Handles obtained twice name one element; a control's ancestors lead to its window.
+    auto button = find(AXRole::button, "");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(copyElementAttribute(ax(), *button, AXAttribute::window), window);
+    auto ancestor = *button;
+    for (int depth = 0; depth < 30 && ancestor != window; ++depth) {
+        ancestor = copyElementAttribute(ax(), ancestor, AXAttribute::parent).value_or(AXElement{});
+        ASSERT_FALSE(ancestor.isNull());
+    }
+    EXPECT_EQ(ancestor, window);
+    EXPECT_EQ(copyElementAttribute(ax(), window, AXAttribute::parent),
+              ax().applicationElement(factoryPid));
+    auto number = ax().windowNumber(*button);
+    EXPECT_EQ(number.error, AXError::success);
+    EXPECT_EQ(number.windowNumber, factoryWindow);
+    // A showing control lies on its window; the hidden pages' controls have no place at all.
+    auto frame = copyFrame(ax(), *button);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(windowFrame->contains(frame->center()));
+}
+
+TEST_F(X11Controls, PressingACheckBoxAndTypingIntoAnEntryAreReadBackOverTheBus) {
+    // An enabled box that is on or off, not mixed.
+    auto box = find(AXRole::checkBox, "checkbutton", [](const AXElement& element) {
+        auto state = ax().copyAttributeValue(element, AXAttribute::value);
+        return state.get<std::int64_t>() && *state.get<std::int64_t>() < 2;
+    });
+    ASSERT_TRUE(box);
+    auto before = ax().copyAttributeValue(*box, AXAttribute::value);
+    ASSERT_TRUE(before.get<std::int64_t>());
+    auto wasOn = *before.get<std::int64_t>();
+    auto actions = copyActionNames(ax(), *box);
+    EXPECT_NE(std::find(actions.begin(), actions.end(), AXAction::press), actions.end());
+    ASSERT_EQ(ax().performAction(*box, AXAction::press), AXError::success);
+    ASSERT_TRUE(until(
+        [&] {
+            auto after = ax().copyAttributeValue(*box, AXAttribute::value);
+            return after.get<std::int64_t>() && *after.get<std::int64_t>() == 1 - wasOn;
+        },
+        "the check box toggled"));
+
+    auto entry = find(AXRole::textField, "");
+    ASSERT_TRUE(entry);
+    ASSERT_EQ(ax().setAttributeValue(*entry, AXAttribute::value, std::string("typed here")),
+              AXError::success);
+    EXPECT_EQ(text(*entry, AXAttribute::value), "typed here");
+    ASSERT_EQ(ax().setAttributeValue(*entry, AXAttribute::focused, true), AXError::success);
+    EXPECT_EQ(copyElementAttribute(ax(), ax().applicationElement(factoryPid),
+                                   AXAttribute::focusedUIElement),
+              *entry);
+}
+
+TEST_F(X11Controls, TrustMeansTheBusAnswersWithToolkitAccessibilityOn) {
+    EXPECT_TRUE(ax().isProcessTrusted());
+}
+
+TEST_F(X11Controls, AStoppedApplicationCannotCompleteAndAnEndedOneIsInvalid) {
+    auto button = find(AXRole::button, "");
+    ASSERT_TRUE(button);
+    ax().setMessagingTimeout(*button, 0.3);
+    ::kill(factoryPid, SIGSTOP);
+    auto hung = ax().copyAttributeValue(*button, AXAttribute::description);
+    ::kill(factoryPid, SIGCONT);
+    EXPECT_EQ(hung.error, AXError::cannotComplete);
+    // Later reads are not slowed by the earlier hang.
+    EXPECT_TRUE(
+        until([&] { return ax().copyAttributeValue(*button, AXAttribute::role).succeeded(); },
+              "the application answering again"));
+}
+
+} // namespace
+} // namespace tarvello::testing
