@@ -1,31 +1,12 @@
 // The registry's work inside the tap callback with a published Dock snapshot: a press the tap
 // owns, a press elsewhere, and a pointer move over the tile. The counters show that none of them
 // allocates.
+#include "AllocationCounter.h"
 #include "docklauncher/DockLauncherClickInterceptRegistry.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<std::uint64_t> allocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
+using tarvello::bench::allocations;
 
 namespace {
 

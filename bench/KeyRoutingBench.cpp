@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "foundation/TarvelloSettingsKeys.h"
 #include "keyboard/GlobalKeyEventMonitor.h"
 #include "platform/core/UserDefaults.h"
@@ -6,29 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
-// Every allocation of the process, so a benchmark can show the tap path makes none.
-namespace {
-std::atomic<std::uint64_t> allocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
+using tarvello::bench::allocations;
 
 namespace {
 

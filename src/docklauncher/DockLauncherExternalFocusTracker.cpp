@@ -65,30 +65,32 @@ DockLauncherExternalFocusTracker::shared() {
     return tracker;
 }
 
+platform::ObserverToken DockLauncherExternalFocusTracker::observeApplications(
+    const char* name,
+    void (DockLauncherExternalFocusTracker::*handler)(const platform::RunningApplication&)) {
+    std::weak_ptr<DockLauncherExternalFocusTracker> weak = weak_from_this();
+    return platform::Workspace::current().notificationCenter().addObserver(
+        name, nullptr, platform::DispatchQueue::main(),
+        [weak, handler](const platform::Notification& notification) {
+            auto tracker = weak.lock();
+            // A notification without an application is not about one.
+            if (auto application = platform::applicationFromNotification(notification);
+                tracker && application) {
+                ((*tracker).*handler)(*application);
+            }
+        });
+}
+
 void DockLauncherExternalFocusTracker::start() {
     if (activationObserver_ || terminationObserver_) {
         return;
     }
-    auto& center = platform::Workspace::current().notificationCenter();
-    std::weak_ptr<DockLauncherExternalFocusTracker> weak = weak_from_this();
-    activationObserver_ = center.addObserver(
-        platform::WorkspaceNotifications::didActivateApplication, nullptr,
-        platform::DispatchQueue::main(), [weak](const platform::Notification& notification) {
-            auto tracker = weak.lock();
-            auto application = platform::applicationFromNotification(notification);
-            if (tracker && application) {
-                tracker->captureExternalFocus(*application);
-            }
-        });
-    terminationObserver_ = center.addObserver(
-        platform::WorkspaceNotifications::didTerminateApplication, nullptr,
-        platform::DispatchQueue::main(), [weak](const platform::Notification& notification) {
-            auto tracker = weak.lock();
-            auto application = platform::applicationFromNotification(notification);
-            if (tracker && application) {
-                tracker->handleApplicationTermination(*application);
-            }
-        });
+    activationObserver_ =
+        observeApplications(platform::WorkspaceNotifications::didActivateApplication,
+                            &DockLauncherExternalFocusTracker::captureExternalFocus);
+    terminationObserver_ =
+        observeApplications(platform::WorkspaceNotifications::didTerminateApplication,
+                            &DockLauncherExternalFocusTracker::handleApplicationTermination);
     if (auto frontmost = platform::Workspace::current().frontmostApplication()) {
         captureExternalFocus(*frontmost);
     }

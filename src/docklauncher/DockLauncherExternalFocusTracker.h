@@ -33,6 +33,10 @@ public:
     static std::optional<std::uint32_t> focusedWindowID(std::int32_t processIdentifier);
 
 private:
+    // On the main queue, holding the tracker weakly.
+    platform::ObserverToken observeApplications(
+        const char* name,
+        void (DockLauncherExternalFocusTracker::*handler)(const platform::RunningApplication&));
     void captureExternalFocus(const platform::RunningApplication& application);
     void applyRefinedExternalFocus(std::uint64_t generation, std::int32_t processIdentifier,
                                    std::optional<std::uint32_t> accessibilityWindow,
