@@ -8,6 +8,7 @@
 #include "platform/ui/OffscreenApplication.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QImage>
 
 #include <string>
@@ -35,6 +36,8 @@ void applyAndRepaint(benchmark::State& state, PerformanceDetailTab tab) {
     std::size_t step = 0;
     for (auto _ : state) {
         view.updateSnapshots(lists[++step % 2]);
+        // What the event loop does before it paints: layouts and scroll bars follow the rows.
+        QCoreApplication::sendPostedEvents();
         image.fill(Qt::transparent);
         view.render(&image);
         benchmark::DoNotOptimize(image.constBits());
