@@ -1,7 +1,7 @@
 // The command sidebar of the Launcher panel, shown offscreen: a reload of an application's
 // sidebar with 200 menu rows to the repainted table; in badge mode, a scroll of a 500-row
 // sidebar that hands the digits to other rows and redraws the rows that changed; and a move of
-// the pointer over menu rows, with the delayed hover tips it schedules.
+// the pointer over menu rows, with the delayed hover tips it schedules and the rows it repaints.
 #include "launcher/panel/views/LauncherCommandTableView.h"
 #include "launcher/panel/views/LauncherPanel.h"
 #include "launcher/panel/views/LauncherPanelContentView.h"
@@ -130,20 +130,30 @@ BENCHMARK(BM_BadgeDigitsOverAScrolledSidebar)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// The pointer moving from one menu row to the next: at most one delayed tip waits at a time.
+// The pointer moving from one menu row to the next, and back over nine rows at the end of each
+// round: at most one delayed tip waits at a time, and each move repaints the two rows whose
+// hover changed (target: 2, also for the long move back).
 void BM_HoverMoveOverMenuRows(benchmark::State& state) {
     ShownSidebar shown(static_cast<int>(state.range(0)));
     auto& scheduler = shown.fixture.env.scheduler();
     const int first = 5;
     double mostPending = 0;
+    int mostRepainted = 0;
     int next = 0;
     for (auto _ : state) {
         const int row = first + next++ % 10;
         const QPointF point = shown.table().rectOfRow(row).center();
         support::sendMouse(shown.table(), QEvent::MouseMove, point, Qt::NoButton);
         mostPending = std::max(mostPending, static_cast<double>(scheduler.pendingMainTaskCount()));
+        state.PauseTiming();
+        const int before = shown.table().paintedRowCount();
+        QApplication::processEvents();
+        const int repainted = shown.table().paintedRowCount() - before;
+        mostRepainted = next > 1 ? std::max(mostRepainted, repainted) : 0;
+        state.ResumeTiming();
     }
     state.counters["most_pending_main_tasks"] = mostPending;
+    state.counters["most_rows_repainted_per_move"] = mostRepainted;
 }
 BENCHMARK(BM_HoverMoveOverMenuRows)->Arg(200)->Unit(benchmark::kMicrosecond);
 

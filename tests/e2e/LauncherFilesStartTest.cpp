@@ -11,6 +11,7 @@
 #include <filesystem>
 
 using tarvello::testing::launcherGridColourCount;
+using tarvello::testing::launcherSidebarColourCount;
 using tarvello::testing::oneMainScreen;
 using tarvello::testing::picturedAfter;
 using tarvello::testing::prepareScreenshotRuntime;
@@ -48,6 +49,8 @@ TEST(LauncherFilesStartTest, TheFilesSwitchOpensThePanelOnTheDemoFiles) {
     screen.save(QString::fromStdString(kept.string()));
     // Its grid holds thumbnails and folder icons with titles.
     EXPECT_GT(launcherGridColourCount(screen), 50u) << "the panel area is not uniform";
+    // "Locations" and the four demo folders with their symbols and subtitles.
+    EXPECT_GT(launcherSidebarColourCount(screen), 10u) << "the sidebar area is uniform";
 }
 
 } // namespace

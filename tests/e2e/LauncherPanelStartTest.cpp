@@ -12,6 +12,7 @@
 #include <filesystem>
 
 using tarvello::testing::launcherGridColourCount;
+using tarvello::testing::launcherSidebarColourCount;
 using tarvello::testing::oneMainScreen;
 using tarvello::testing::picturedAfter;
 using tarvello::testing::prepareScreenshotRuntime;
@@ -61,6 +62,9 @@ TEST(LauncherPanelStartTest, TheLaunchSwitchShowsTheDemoApplicationsInThePanel) 
         EXPECT_GT(launcherGridColourCount(screen), 50u)
             << appearance << ": the panel area is not uniform\n"
             << output;
+        // "Applications", "~/Applications" and "Settings" with their symbols.
+        EXPECT_GT(launcherSidebarColourCount(screen), 10u)
+            << appearance << ": the sidebar area is uniform";
         const QRect panel(6, 900 - 48 - 600, 548, 600);
         EXPECT_NE(screen.pixelColor(panel.center()), screen.pixelColor(1000, 300)) << appearance;
         // Between the grid and the sidebar, where only the glass shows.

@@ -217,4 +217,20 @@ inline std::size_t launcherGridColourCount(const QImage& screen) {
     return colours.size();
 }
 
+// The colours of the panel's sidebar, right of the grid, over its first rows: their symbols and
+// titles give many, an empty sidebar only its card's fill.
+inline std::size_t launcherSidebarColourCount(const QImage& screen) {
+    if (screen.size() != QSize(1440, 900)) {
+        return 0;
+    }
+    const QRect panel(6, 900 - 48 - 600, 548, 600);
+    std::set<QRgb> colours;
+    for (int y = panel.top() + 55; y < panel.top() + 200; y += 2) {
+        for (int x = panel.left() + 392; x < panel.left() + 530; x += 2) {
+            colours.insert(screen.pixel(x, y));
+        }
+    }
+    return colours.size();
+}
+
 } // namespace tarvello::testing

@@ -1,4 +1,6 @@
 #include "launcher/panel/LauncherPanelController.h"
+#include "launcher/catalog/LauncherQuickAction.h"
+#include "launcher/commands/LauncherGlobalSidebarAction.h"
 #include "platform/core/Clock.h"
 #include "platform/desktop/OwnWindowRegistry.h"
 #include "platform/sim/SimulatedDesktop.h"
@@ -122,8 +124,10 @@ class RecordingApplication final : public LauncherPanelApplication {
 public:
     void activateIgnoringOtherApps() override { ++activations; }
     void yieldActivation(std::int32_t) override { ++yields; }
+    void openSettingsWindow() override { ++settingsOpened; }
     int activations = 0;
     int yields = 0;
+    int settingsOpened = 0;
 };
 
 class RecordingCatalog final : public LauncherPanelCatalog {
@@ -208,6 +212,29 @@ TEST_F(LauncherPanelControllerTest, TheBarTogglesAndTheSecondTapGivesFocusBack) 
     EXPECT_TRUE(keyboard->hasBadgeContext);
     controller->dismiss(false);
     EXPECT_FALSE(keyboard->hasBadgeContext);
+}
+
+// Command-, and the sidebar's Settings entry hand over to the settings window: the panel goes
+// without giving the keyboard back to the window it came from, which would cover the settings.
+TEST_F(LauncherPanelControllerTest, SettingsDismissesWithoutGivingFocusBack) {
+    EXPECT_FALSE(controller->openSettings()) << "no panel shown";
+    const auto settings = LauncherGlobalSidebarAction::quickAction(LauncherQuickAction::settings);
+    for (const bool fromSidebar : {false, true}) {
+        controller->toggle(barRequest());
+        ASSERT_TRUE(panel->visible);
+        if (fromSidebar) {
+            controller->performGlobalSidebarAction(settings);
+        } else {
+            EXPECT_TRUE(controller->openSettings());
+        }
+        EXPECT_FALSE(panel->visible) << fromSidebar;
+        env.scheduler().runUntilIdle();
+        EXPECT_TRUE(windows->focusedWindows.empty()) << fromSidebar;
+        EXPECT_TRUE(workspace->activations.empty()) << fromSidebar;
+    }
+    EXPECT_EQ(application->settingsOpened, 2);
+    controller->performGlobalSidebarAction(settings);
+    EXPECT_EQ(application->settingsOpened, 3) << "the entry acts on a hidden panel too";
 }
 
 TEST_F(LauncherPanelControllerTest, WhereTheFocusGoesBack) {

@@ -15,9 +15,11 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QRegion>
 #include <QScrollArea>
 #include <QToolTip>
 
@@ -298,10 +300,12 @@ void LauncherCommandTableView::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const auto appearance = platform::widgetAppearance(*this);
+    // The region, not its bounding box: a hover moving far repaints its two rows only.
     for (int index = 0; index < numberOfRows(); ++index) {
         const QRect bounds = rectOfRow(index);
-        if (bounds.intersects(event->rect())) {
+        if (event->region().intersects(bounds)) {
             paintRow(painter, rows_[static_cast<std::size_t>(index)], index, appearance);
+            ++paintedRowCount_;
         }
     }
     if (dropGapRow_) {

@@ -90,6 +90,9 @@ public:
     // Whether the row's title is cut off: none for a row that no longer shows `text`.
     std::optional<bool> isTitleTruncated(int row, const std::string& text) const;
 
+    // The rows painted since the view was made: what a repaint costs, for the benches.
+    int paintedRowCount() const { return paintedRowCount_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -125,6 +128,7 @@ private:
 
     std::vector<Row> rows_;
     int hoveredRowIndex_ = -1;
+    int paintedRowCount_ = 0;
     std::optional<int> selectedRow_;
     std::optional<int> pressedRow_;
     QPoint pressPoint_;
