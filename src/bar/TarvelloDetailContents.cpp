@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-
 namespace tarvello {
 
 namespace {} // namespace
@@ -141,10 +140,7 @@ StashDetailContent::StashDetailContent(std::function<std::vector<StashItem>()> d
                   TarvelloDetailPanelController::makeLockIndicatorButton());
           },
           [](bool targeted) {
-              auto& host = TarvelloDetailPanelController::shared();
-              if (host.presentedContent() == TarvelloDetailPanelController::Content::stash) {
-                  host.setStashDragTargeted(targeted);
-              }
+              TarvelloDetailPanelController::shared().setStashDragTargeted(targeted);
           },
           std::move(demoStashItems)})) {}
 

@@ -91,8 +91,11 @@ public:
     void handleMouseEvent(std::uint32_t type, bool isInPanel, platform::ScreenPoint point);
     void handleApplicationResignActive();
     bool isPointOnPanelOrSourceItem(platform::ScreenPoint point) const;
-    // Written by the Stash detail while a drag hovers its drop target.
-    void setStashDragTargeted(bool targeted) { outsideClicks_.isStashDragTargeted = targeted; }
+    bool isPointOnPanel(platform::ScreenPoint point) const;
+    // Written by the Stash detail as a drag starts or stops hovering its drop target. A drag
+    // that ends over the panel also ends a pending outside press: its release may never be
+    // seen, and the next release outside would close the panel.
+    void setStashDragTargeted(bool targeted);
 
     bool hasInstantiatedPanel() const { return panel_ != nullptr; }
     bool isPanelVisible() const;

@@ -9,6 +9,7 @@
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/ApplicationNotifications.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/EventMonitors.h"
 #include "platform/desktop/KeyCodes.h"
 #include "platform/desktop/ModifierFlags.h"
 #include "platform/desktop/OwnWindowRegistry.h"
@@ -216,13 +217,16 @@ void TarvelloDetailPanelController::removeDismissMonitors() {
     outsideClicks_ = {};
 }
 
+bool TarvelloDetailPanelController::isPointOnPanel(platform::ScreenPoint point) const {
+    if (!isPanelVisible()) {
+        return false;
+    }
+    return platform::QtDisplays::screenRect(panel_->geometry()).contains(point);
+}
+
 bool TarvelloDetailPanelController::isPointOnPanelOrSourceItem(platform::ScreenPoint point) const {
-    if (isPanelVisible()) {
-        auto frame = platform::QtDisplays::screenRect(panel_->geometry());
-        if (point.x >= frame.minX() && point.x < frame.maxX() && point.y >= frame.minY() &&
-            point.y < frame.maxY()) {
-            return true;
-        }
+    if (isPointOnPanel(point)) {
+        return true;
     }
     auto bar = sourceBar_.lock();
     return bar && (bar->isPointOnPerformanceWidget(point) || bar->isPointOnClock(point) ||
@@ -237,6 +241,15 @@ void TarvelloDetailPanelController::handleMouseEvent(std::uint32_t type, bool is
     bool inside = isInPanel || isPointOnPanelOrSourceItem(point);
     if (DetailPanelRules::mouseEventCloses(*presentedContent_, type, inside, outsideClicks_)) {
         dismiss(false);
+    }
+}
+
+void TarvelloDetailPanelController::setStashDragTargeted(bool targeted) {
+    if (presentedContent_ == Content::stash) {
+        outsideClicks_.isStashDragTargeted = targeted;
+    }
+    if (!targeted && isPointOnPanel(platform::EventMonitors::current().mouseLocation())) {
+        outsideClicks_.pendingStashOutsideMouseDismiss = false;
     }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/sim/SimulatedApplicationHandlers.h"
 #include "platform/sim/SimulatedCalendarStore.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "platform/sim/SimulatedEventMonitors.h"
 #include "platform/sim/SimulatedPasteboard.h"
 #include "platform/sim/SimulatedScriptRunner.h"
 #include "platform/ui/Animator.h"
@@ -298,6 +299,35 @@ TEST_F(DetailPanelHostTest, OutsideClicksAndDeactivationCloseUnlessLockedOrPinne
     EXPECT_TRUE(host->isPanelVisible());
     host->dismiss(false);
     EXPECT_FALSE(host->isPinnedForAutomationPresentation());
+}
+
+// A drag that ends over the Stash ends the outside press it began with: the drag swallowed that
+// press's release, and a later press in the panel released outside must not close it.
+TEST_F(DetailPanelHostTest, AStashDragEndingOverThePanelEndsAPendingOutsidePress) {
+    auto monitors = std::make_shared<platform::SimulatedEventMonitors>();
+    platform::ScopedServiceOverride<platform::EventMonitors> installedMonitors{monitors};
+    host->present(Content::stash, bar(1), false);
+    const platform::ScreenPoint inside = platform::QtDisplays::screenRect(panelGeometry()).center();
+    const platform::ScreenPoint outside{100, 500};
+    const auto& state = host->outsideClickState();
+
+    host->handleMouseEvent(leftDown, false, outside);
+    host->setStashDragTargeted(true);
+    EXPECT_TRUE(state.isStashDragTargeted);
+    monitors->setMouseLocation(outside);
+    host->setStashDragTargeted(false);
+    EXPECT_TRUE(state.pendingStashOutsideMouseDismiss) << "ended outside the panel";
+    host->setStashDragTargeted(true);
+    monitors->setMouseLocation(inside);
+    host->setStashDragTargeted(false);
+    EXPECT_FALSE(state.pendingStashOutsideMouseDismiss);
+    host->handleMouseEvent(leftDown, true, inside);
+    host->handleMouseEvent(leftUp, false, outside);
+    EXPECT_TRUE(host->isPanelVisible());
+
+    host->present(Content::clock, bar(1), false);
+    host->setStashDragTargeted(true);
+    EXPECT_FALSE(state.isStashDragTargeted) << "only the Stash's drag target counts";
 }
 
 TEST_F(DetailPanelHostTest, EscapeClosesAndGivesTheKeyboardBackToTheOriginWindow) {

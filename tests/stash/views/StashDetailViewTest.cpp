@@ -4,6 +4,7 @@
 #include "performance/views/PerformanceInsetRoundedView.h"
 #include "platform/desktop/EventFlags.h"
 #include "platform/desktop/KeyCodes.h"
+#include "stash/StashClipboardHistoryStore.h"
 #include "stash/StashNotesStore.h"
 #include "stash/StashStore.h"
 #include "stash/views/StashDetailTabControl.h"
@@ -211,6 +212,28 @@ TEST_F(StashDetailViewTest, ArrowsWalkTheRowsAndTheFocusSurvivesRemovals) {
     key(*QApplication::focusWidget(), Qt::Key_Delete);
     env.scheduler().runUntilIdle();
     EXPECT_TRUE(view.hasFocus()) << "no rows: the detail view";
+}
+
+// Copying an entry again brings it to the front, and its focused row goes along.
+TEST_F(StashDetailViewTest, AClipboardRowKeepsItsFocusWhenItsEntryMovesToTheFront) {
+    auto& history = StashClipboardHistoryStore::shared();
+    history.startCoreRuntime();
+    auto copy = [&](const char* text) {
+        general->writeString(text);
+        env.scheduler().advance(StashClipboardHistoryStore::slowPollInterval);
+    };
+    for (const char* text : {"first", "second", "third"}) {
+        copy(text);
+    }
+    auto& view = present();
+    view.selectTab(Tab::clipboard);
+    ASSERT_EQ(titles(view), (std::vector<std::string>{"third", "second", "first"}));
+    view.focusRow(*view.visibleRows()[2]);
+    copy("first");
+    EXPECT_EQ(titles(view), (std::vector<std::string>{"first", "third", "second"}));
+    EXPECT_EQ(focusedTitle(view), "first");
+    copy("fourth");
+    EXPECT_EQ(focusedTitle(view), "first") << "a new entry above leaves the focus where it is";
 }
 
 TEST_F(StashDetailViewTest, KeysPickTabsAndEditTheNoteOnlyOnItsTab) {
