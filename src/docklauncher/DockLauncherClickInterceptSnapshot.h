@@ -32,4 +32,11 @@ struct DockLauncherClickInterceptSnapshot {
     bool operator==(const DockLauncherClickInterceptSnapshot&) const = default;
 };
 
+// Motion this close to the tile counts as Dock motion.
+inline constexpr double dockProximityGrowth = 96;
+inline platform::DesktopRect dockProximityFrame(const platform::DesktopRect& tile) {
+    return {tile.x - dockProximityGrowth, tile.y - dockProximityGrowth,
+            tile.width + 2 * dockProximityGrowth, tile.height + 2 * dockProximityGrowth};
+}
+
 } // namespace tarvello
