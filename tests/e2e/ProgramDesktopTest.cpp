@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using tarvello::testing::fixturePath;
 using tarvello::testing::normalRuntimeEnvironment;
@@ -124,6 +129,36 @@ TEST(ProgramDesktopTest, AScenarioFileThatDoesNotLoadEndsTheProgramWithItsReason
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_EQ(result.standardError, "Cannot load the desktop scenario: " + path +
                                         ": windowOrder[0]: window 3 is not in the scenario\n");
+}
+
+// A termination signal while the scenario is read ends the program at once. The scenario comes
+// through a named pipe this test holds open, so the load is under way, and stays so, when the
+// signal goes: a program that held the signal back would wait for the rest until the timeout.
+TEST(ProgramDesktopTest, ATerminationSignalDuringTheScenarioLoadEndsTheProgram) {
+    TemporaryFolder folder;
+    const auto path = folder / "desk.json";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    auto environment = offscreenEnvironment();
+    environment["TARVELLO_DESKTOP_SCENARIO"] = path;
+    int writer = -1;
+    auto loading = [&](const ProgramResult&) {
+        if (writer < 0) {
+            // Succeeds only once the program has the pipe open for reading.
+            writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            const std::string start = R"({"displays": [)";
+            return writer >= 0 &&
+                   write(writer, start.data(), start.size()) == ssize_t(start.size());
+        }
+        return true;
+    };
+    auto result = runProgram(programPath("tarvello"), {}, environment, 60, loading, SIGTERM);
+    if (writer >= 0) {
+        close(writer);
+    }
+    EXPECT_TRUE(result.stoppedWhenReady) << result.standardOutput << result.standardError;
+    EXPECT_FALSE(result.timedOut) << "the signal waited for the load";
+    EXPECT_EQ(result.exitCode, 128 + SIGTERM);
+    EXPECT_EQ(result.standardError, "");
 }
 
 // A normal run after setup: demo mode runs its models on fixtures and starts no tap.
