@@ -138,18 +138,38 @@ forwardActivation(const std::shared_ptr<tarvello::AppDelegate>& delegate) {
 }
 
 std::atomic<bool> isLeavingMain{false};
+QtMessageHandler toolkitMessageHandler = nullptr;
+
+[[noreturn]] void endAtOnce() {
+    tarvello::platform::UserDefaults::standard().synchronize();
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+// The toolkit warns just before it calls exit() from inside its event loop: ending here spares
+// the statics made after the exit hook below, whose destructors would run under live threads.
+void endAtOnceOnBrokenConnection(QtMsgType type, const QMessageLogContext& context,
+                                 const QString& message) {
+    if (toolkitMessageHandler) {
+        toolkitMessageHandler(type, context, message);
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    }
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"))) {
+        endAtOnce();
+    }
+}
 
 // The toolkit ends the program from inside its event loop when the window system's connection
 // breaks (the X server went away): the program's objects are still in use then, and the static
 // ones would be destroyed under them. The settings are written and the program ends at once.
 void endAtOnceWhenEndedFromInside() {
+    toolkitMessageHandler = qInstallMessageHandler(endAtOnceOnBrokenConnection);
     std::atexit([] {
         if (isLeavingMain) {
             return;
         }
-        tarvello::platform::UserDefaults::standard().synchronize();
-        std::fflush(nullptr);
-        std::_Exit(1);
+        endAtOnce();
     });
 }
 

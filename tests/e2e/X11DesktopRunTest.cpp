@@ -17,8 +17,8 @@
 #include <utility>
 
 using tarvello::testing::normalRuntimeEnvironment;
+using tarvello::testing::ownProgramPath;
 using tarvello::testing::picturedAfter;
-using tarvello::testing::programPath;
 using tarvello::testing::ProgramResult;
 using tarvello::testing::runProgram;
 using tarvello::testing::TemporaryFolder;
@@ -85,7 +85,7 @@ protected:
 TEST_F(X11DesktopRunTest, TheBarShowsTheSessionsOwnWindows) {
     auto picture = folder / "Screenshots/screen-1.png";
     auto pictured = picturedAfter("[Workspace] attached tarvello", picture, showsWindowItems);
-    auto running = runProgram(programPath("tarvello"), {"--tarvello-x11-desktop"},
+    auto running = runProgram(ownProgramPath(folder.path()), {"--tarvello-x11-desktop"},
                               x11RunEnvironment(folder, *desktop), 180, pictured, SIGTERM);
     EXPECT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
     EXPECT_EQ(running.exitCode, 0) << running.standardError;
@@ -101,7 +101,7 @@ TEST_F(X11DesktopRunTest, TheBarShowsTheSessionsOwnWindows) {
 TEST_F(X11DesktopRunTest, TheXServerGoingAwayEndsTheProgramWithOneLine) {
     bool killed = false;
     auto running =
-        runProgram(programPath("tarvello"), {"--tarvello-x11-desktop"},
+        runProgram(ownProgramPath(folder.path()), {"--tarvello-x11-desktop"},
                    x11RunEnvironment(folder, *desktop), 180, [&](const ProgramResult& soFar) {
                        if (!killed && soFar.standardOutput.find("[Workspace] attached tarvello") !=
                                           std::string::npos) {
