@@ -16,24 +16,37 @@ namespace K = platform::KeyCode;
 struct Entry {
     Key key;
     std::string_view raw;
+    std::string_view menuTitle;
     std::set<std::uint16_t> codes;
 };
 
 const std::array<Entry, 13>& entries() {
     static const std::array<Entry, 13> table{{
-        {Key::none, "none", {}},
-        {Key::leftOrRightOption, "leftOrRightOption", {K::leftOption, K::rightOption}},
-        {Key::leftOption, "leftOption", {K::leftOption}},
-        {Key::rightOption, "rightOption", {K::rightOption}},
-        {Key::leftOrRightCommand, "leftOrRightCommand", {K::leftCommand, K::rightCommand}},
-        {Key::leftCommand, "leftCommand", {K::leftCommand}},
-        {Key::rightCommand, "rightCommand", {K::rightCommand}},
-        {Key::leftOrRightControl, "leftOrRightControl", {K::leftControl, K::rightControl}},
-        {Key::leftControl, "leftControl", {K::leftControl}},
-        {Key::rightControl, "rightControl", {K::rightControl}},
-        {Key::leftOrRightShift, "leftOrRightShift", {K::leftShift, K::rightShift}},
-        {Key::leftShift, "leftShift", {K::leftShift}},
-        {Key::rightShift, "rightShift", {K::rightShift}},
+        {Key::none, "none", "-", {}},
+        {Key::leftOrRightOption,
+         "leftOrRightOption",
+         "Left or Right Option",
+         {K::leftOption, K::rightOption}},
+        {Key::leftOption, "leftOption", "Left Option", {K::leftOption}},
+        {Key::rightOption, "rightOption", "Right Option", {K::rightOption}},
+        {Key::leftOrRightCommand,
+         "leftOrRightCommand",
+         "Left or Right Command",
+         {K::leftCommand, K::rightCommand}},
+        {Key::leftCommand, "leftCommand", "Left Command", {K::leftCommand}},
+        {Key::rightCommand, "rightCommand", "Right Command", {K::rightCommand}},
+        {Key::leftOrRightControl,
+         "leftOrRightControl",
+         "Left or Right Control",
+         {K::leftControl, K::rightControl}},
+        {Key::leftControl, "leftControl", "Left Control", {K::leftControl}},
+        {Key::rightControl, "rightControl", "Right Control", {K::rightControl}},
+        {Key::leftOrRightShift,
+         "leftOrRightShift",
+         "Left or Right Shift",
+         {K::leftShift, K::rightShift}},
+        {Key::leftShift, "leftShift", "Left Shift", {K::leftShift}},
+        {Key::rightShift, "rightShift", "Right Shift", {K::rightShift}},
     }};
     return table;
 }
@@ -58,6 +71,10 @@ std::span<const TarvelloModifierKey> allTarvelloModifierKeys() {
 
 std::string_view rawValue(TarvelloModifierKey key) {
     return entry(key).raw;
+}
+
+std::string_view menuTitle(TarvelloModifierKey key) {
+    return entry(key).menuTitle;
 }
 
 std::optional<TarvelloModifierKey> tarvelloModifierKeyFromRawValue(std::string_view raw) {

@@ -28,6 +28,8 @@ enum class TarvelloModifierKey {
 
 std::span<const TarvelloModifierKey> allTarvelloModifierKeys();
 std::string_view rawValue(TarvelloModifierKey key);
+// What the settings' trigger pop-ups call the choice ("-" for `none`).
+std::string_view menuTitle(TarvelloModifierKey key);
 // Exact and case-sensitive.
 std::optional<TarvelloModifierKey> tarvelloModifierKeyFromRawValue(std::string_view raw);
 

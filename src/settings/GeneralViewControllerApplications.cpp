@@ -8,12 +8,11 @@
 #include "platform/ui/SymbolImage.h"
 #include "settings/DefaultApplicationMenu.h"
 #include "settings/GeneralViewController.h"
+#include "settings/SettingsApplicationIcon.h"
 #include "settings/SettingsContentView.h"
 #include "settings/SettingsWindowLookup.h"
 
 #include <QComboBox>
-#include <QFileIconProvider>
-#include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
 
@@ -42,20 +41,6 @@ std::string applicationName(const platform::URL& application,
         return entry->name;
     }
     return ApplicationLookup::current().displayName(application, preferredName);
-}
-
-QIcon applicationMenuIcon(const std::optional<std::string>& path) {
-    if (!path) {
-        return {};
-    }
-    if (auto entry = desktopEntry(*path); entry && entry->icon) {
-        QIcon icon = entry->icon->starts_with('/') ? QIcon(qText(*entry->icon))
-                                                   : QIcon::fromTheme(qText(*entry->icon));
-        if (!icon.isNull()) {
-            return icon;
-        }
-    }
-    return QFileIconProvider().icon(QFileInfo(qText(*path)));
 }
 
 const QIcon& chooseIcon() {
@@ -94,7 +79,7 @@ void GeneralViewController::populateApplicationPopup(
             continue;
         }
         QIcon icon =
-            item.kind == Item::Kind::choose ? chooseIcon() : applicationMenuIcon(item.path);
+            item.kind == Item::Kind::choose ? chooseIcon() : settingsApplicationIcon(item.path);
         popup.addItem(icon, qText(item.title));
         popup.setItemData(popup.count() - 1, static_cast<int>(item.kind), kindRole);
         if (item.path) {

@@ -3,6 +3,7 @@
 #include "settings/AboutViewController.h"
 #include "settings/BarViewController.h"
 #include "settings/GeneralViewController.h"
+#include "settings/KeyboardSettingsViewController.h"
 #include "settings/PlaceholderSettingsPage.h"
 #include "settings/SearchViewController.h"
 
@@ -10,9 +11,10 @@ namespace tarvello {
 
 SettingsPageList makeSettingsPages(const SettingsServices& services) {
     return {
-        std::make_unique<GeneralViewController>(services), std::make_unique<BarViewController>(),
+        std::make_unique<GeneralViewController>(services),
+        std::make_unique<BarViewController>(),
         std::make_unique<SearchViewController>(services),
-        std::make_unique<PlaceholderSettingsPage>(),     // Keyboard
+        std::make_unique<KeyboardSettingsViewController>(services),
         std::make_unique<PlaceholderSettingsPage>(),     // Updates
         std::make_unique<AboutViewController>(services), // About
     };

@@ -62,6 +62,26 @@ TEST(SharedEnumsTest, EachTriggerAcceptsItsOwnFamiliesAndNone) {
     }
 }
 
+TEST(SharedEnumsTest, EveryModifierHasItsMenuTitle) {
+    const std::vector<std::string_view> titles = {"-",
+                                                  "Left or Right Option",
+                                                  "Left Option",
+                                                  "Right Option",
+                                                  "Left or Right Command",
+                                                  "Left Command",
+                                                  "Right Command",
+                                                  "Left or Right Control",
+                                                  "Left Control",
+                                                  "Right Control",
+                                                  "Left or Right Shift",
+                                                  "Left Shift",
+                                                  "Right Shift"};
+    ASSERT_EQ(allTarvelloModifierKeys().size(), titles.size());
+    for (std::size_t index = 0; index < titles.size(); ++index) {
+        EXPECT_EQ(menuTitle(allTarvelloModifierKeys()[index]), titles[index]);
+    }
+}
+
 TEST(SharedEnumsTest, NeutralIndicatorResolution) {
     EXPECT_EQ(DockModeScrollIndicatorResolution::neutral(),
               (DockModeScrollIndicatorResolution{DockModeScrollIndicatorSurface::hidden,
