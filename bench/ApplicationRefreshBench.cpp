@@ -7,9 +7,13 @@
 #include "platform/core/TestScheduler.h"
 #include "platform/desktop/Workspace.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 using namespace tarvello::platform;
@@ -53,7 +57,12 @@ void BM_RefreshEveryApplicationUnchanged(benchmark::State& state) {
             static_cast<double>(calls) / static_cast<double>(state.iterations()) / windows;
     }
 }
-BENCHMARK(BM_RefreshEveryApplicationUnchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshEveryApplicationUnchanged)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+// The background queues run on threads of their own: their CPU counts.
+const bench::Goal refreshGoal{"BM_RefreshEveryApplicationUnchanged/process_time",
+                              bench::cpuTimeUnder(5ms)};
 
 } // namespace
 

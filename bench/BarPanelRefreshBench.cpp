@@ -6,9 +6,13 @@
 #include "workspace/BarTestDesktop.h"
 #include "workspace/Screen.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 using namespace tarvello::platform;
@@ -62,6 +66,7 @@ BENCHMARK(BM_BarPanelRefreshAfterOneTitleChange)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+const bench::Goal refreshGoal{"BM_BarPanelRefreshAfterOneTitleChange", bench::cpuTimeUnder(1ms)};
 
 } // namespace
 BENCHMARK_MAIN();

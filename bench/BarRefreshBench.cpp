@@ -4,9 +4,13 @@
 #include "workspace/BarTestDesktop.h"
 #include "workspace/Screen.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 using namespace tarvello::platform;
@@ -55,6 +59,7 @@ BENCHMARK(BM_BarRefreshAfterOneModelChange)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+const bench::Goal refreshGoal{"BM_BarRefreshAfterOneModelChange", bench::cpuTimeUnder(500us)};
 
 } // namespace
 

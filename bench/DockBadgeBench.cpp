@@ -11,11 +11,15 @@
 #include "tracking/ApplicationNotificationStatusMonitor.h"
 #include "tracking/Applications.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 using namespace tarvello::platform;
@@ -92,6 +96,8 @@ void BM_FullReadPublishAndPropagate(benchmark::State& state) {
     state.counters["tiles"] = tileCount;
 }
 BENCHMARK(BM_FullReadPublishAndPropagate)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+const bench::Goal fullReadGoal{"BM_FullReadPublishAndPropagate/process_time",
+                               bench::cpuTimeUnder(3ms)};
 
 void BM_IncrementalPassForOneTile(benchmark::State& state) {
     BadgedDock dock;
@@ -106,6 +112,8 @@ void BM_IncrementalPassForOneTile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IncrementalPassForOneTile)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+const bench::Goal incrementalGoal{"BM_IncrementalPassForOneTile/process_time",
+                                  bench::cpuTimeUnder(100us)};
 
 } // namespace
 

@@ -4,11 +4,19 @@
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedTreeGenerator.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include <chrono>
 
 namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::size_t fixtureElements = 2000;
 
 using namespace tarvello;
 using platform::Accessibility;
@@ -124,13 +132,13 @@ void BM_ScanAndLabelTwoThousandElements(benchmark::State& state) {
     setup.active = true;
     setup.windows = {platform::WindowSetup{
         .frame = {40, 40, 2400, 1300},
-        .children = {platform::makeLargeElementTree(2000, {60, 80, 2360, 1240})}}};
+        .children = {platform::makeLargeElementTree(fixtureElements, {60, 80, 2360, 1240})}}};
     const int process = sim->launchApplication(setup);
     const double height = *primaryScreenHeight();
     const auto screens = screensFrameAX(height);
     const std::vector<char> letters(hintLabelAlphabet().begin(), hintLabelAlphabet().end());
 
-    std::size_t found = 0;
+    std::size_t labelled = 0;
     double total = 0;
     desktop->timed().reset();
     for (auto _ : state) {
@@ -138,17 +146,22 @@ void BM_ScanAndLabelTwoThousandElements(benchmark::State& state) {
         auto elements = scanApplicationElements(process, HintDisplayRange::wide, height, screens);
         auto labels = makeHintLabels(static_cast<int>(elements.size()), letters);
         total += std::chrono::duration<double>(Clock::now() - start).count();
-        found = elements.size();
+        labelled = std::min(labels.size(), elements.size());
         benchmark::DoNotOptimize(labels);
         sim->clearAccessibilityCalls();
     }
-    state.counters["elements"] = static_cast<double>(found);
+    // Every pressable element of the fixture gets its label.
+    state.counters["labelled"] = static_cast<double>(labelled);
+    state.counters["fixture_elements"] = static_cast<double>(fixtureElements);
     state.counters["desktop_share"] = total > 0 ? desktop->timed().seconds() / total : 0;
 }
 BENCHMARK(BM_ScanAndLabelTwoThousandElements)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+const bench::Goal scanGoal{"BM_ScanAndLabelTwoThousandElements", bench::cpuTimeUnder(30ms)};
+const bench::Goal labelledGoal{"BM_ScanAndLabelTwoThousandElements",
+                               bench::counterAtLeast("labelled", fixtureElements)};
 
 } // namespace
 

@@ -5,6 +5,8 @@
 #include "platform/desktop/EventTypes.h"
 #include "platform/desktop/KeyCodes.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -13,6 +15,7 @@ using tarvello::bench::allocations;
 
 namespace {
 
+using namespace std::chrono_literals;
 using namespace tarvello;
 namespace EventType = platform::EventType;
 
@@ -84,6 +87,14 @@ void BM_plainKeyDownAndUp(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(events));
 }
 BENCHMARK(BM_plainKeyDownAndUp)->ArgName("storedSettings")->Arg(0)->Arg(1);
+// Two events per iteration: under 20 µs each, none allocating once warm.
+const bench::Goal defaultsKeyGoal{"BM_plainKeyDownAndUp/storedSettings:0",
+                                  bench::cpuTimeUnder(40us)};
+const bench::Goal storedKeyGoal{"BM_plainKeyDownAndUp/storedSettings:1", bench::cpuTimeUnder(40us)};
+const bench::Goal defaultsAllocationGoal{"BM_plainKeyDownAndUp/storedSettings:0",
+                                         bench::counterAtMost("allocations_per_event", 0)};
+const bench::Goal storedAllocationGoal{"BM_plainKeyDownAndUp/storedSettings:1",
+                                       bench::counterAtMost("allocations_per_event", 0)};
 
 void BM_mouseMoved(benchmark::State& state) {
     auto& monitor = runningMonitor();
@@ -100,6 +111,9 @@ void BM_mouseMoved(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(events));
 }
 BENCHMARK(BM_mouseMoved);
+const bench::Goal moveGoal{"BM_mouseMoved", bench::cpuTimeUnder(20us)};
+const bench::Goal moveAllocationGoal{"BM_mouseMoved",
+                                     bench::counterAtMost("allocations_per_event", 0)};
 
 } // namespace
 

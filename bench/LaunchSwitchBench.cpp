@@ -1,9 +1,14 @@
 #include "app/runtime/LaunchSwitches.h"
 #include "platform/core/ProcessInfo.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
+namespace bench = tarvello::bench;
+
+using namespace std::chrono_literals;
 
 // The demo-mode test is called from drawing and event paths; it reads the live environment and
 // arguments every time.
@@ -15,6 +20,8 @@ void BM_isLaunchSwitchEnabled(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_isLaunchSwitchEnabled);
+// No issue set these: a switch read must cost nothing beside the work it guards.
+const bench::Goal switchGoal{"BM_isLaunchSwitchEnabled", bench::cpuTimeUnder(1us)};
 
 void BM_automationDisplayID(benchmark::State& state) {
     const char* argv[] = {"tarvello", "--tarvello-automation-display-id=2"};
@@ -24,6 +31,7 @@ void BM_automationDisplayID(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_automationDisplayID);
+const bench::Goal displayGoal{"BM_automationDisplayID", bench::cpuTimeUnder(1us)};
 
 } // namespace
 

@@ -7,12 +7,16 @@
 #include "support/TemporaryFolder.h"
 #include "support/TestEnvironment.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 using Index = LauncherApplicationIndex;
@@ -88,7 +92,9 @@ void BM_coldIndex(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_coldIndex)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_coldIndex)->Unit(benchmark::kMillisecond)->MinTime(3)->MeasureProcessCPUTime();
+// Gathering and checking run on background queues: their CPU counts.
+const bench::Goal coldGoal{"BM_coldIndex/min_time:3.000/process_time", bench::cpuTimeUnder(400ms)};
 
 // From creation to the provisional list from the cache file, every stored bundle checked again.
 void BM_warmStart(benchmark::State& state) {
@@ -109,7 +115,8 @@ void BM_warmStart(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_warmStart)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_warmStart)->Unit(benchmark::kMillisecond)->MinTime(3)->MeasureProcessCPUTime();
+const bench::Goal warmGoal{"BM_warmStart/min_time:3.000/process_time", bench::cpuTimeUnder(150ms)};
 
 } // namespace
 

@@ -6,6 +6,8 @@
 #include "launcher/files/LauncherMetadataQuery.h"
 #include "platform/linux/LinuxMetadataIndex.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -16,6 +18,8 @@
 #include <unistd.h>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 namespace fs = std::filesystem;
@@ -68,6 +72,7 @@ void BM_WalkTree(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(items);
 }
 BENCHMARK(BM_WalkTree)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+const bench::Goal walkGoal{"BM_WalkTree/iterations:3/real_time", bench::realTimeUnder(2s)};
 
 void BM_TwoLetterNameQuery(benchmark::State& state) {
     const auto& root = tree();
@@ -88,6 +93,8 @@ BENCHMARK(BM_TwoLetterNameQuery)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true)
     ->UseRealTime();
+const bench::Goal queryGoal{"BM_TwoLetterNameQuery/real_time", bench::realTimeUnder(20ms)};
+// The tools below are what the index is measured beside: they have no goal of their own.
 
 // A whole process, its output thrown away; skipped where the tool is not installed.
 void runTool(benchmark::State& state, const std::string& tool, const std::string& command) {

@@ -1,12 +1,16 @@
 #include "launcher/catalog/LauncherFileSearch.h"
 #include "launcher/catalog/LauncherFileSearchRanking.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 
@@ -31,6 +35,9 @@ void BM_RankedResults(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RankedResults)->Arg(300)->Arg(3000);
+// Ranking the hits fits in a name query's 20 ms, with room for the query itself.
+const bench::Goal ranked300Goal{"BM_RankedResults/300", bench::cpuTimeUnder(2ms)};
+const bench::Goal ranked3000Goal{"BM_RankedResults/3000", bench::cpuTimeUnder(20ms)};
 
 void BM_IsEligibleResultURL(benchmark::State& state) {
     const auto items = hits(1000);
@@ -45,6 +52,8 @@ void BM_IsEligibleResultURL(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(items.size()));
 }
 BENCHMARK(BM_IsEligibleResultURL);
+// A thousand hits checked in a tenth of a query's 20 ms.
+const bench::Goal eligibleGoal{"BM_IsEligibleResultURL", bench::cpuTimeUnder(2ms)};
 
 } // namespace
 

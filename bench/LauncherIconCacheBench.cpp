@@ -5,12 +5,16 @@
 #include "platform/core/TestScheduler.h"
 #include "platform/sim/SimulatedFileIconSource.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 namespace fs = std::filesystem;
@@ -50,6 +54,7 @@ void BM_IconCacheHit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IconCacheHit)->Repetitions(9)->ReportAggregatesOnly(true);
+const bench::Goal hitGoal{"BM_IconCacheHit", bench::cpuTimeUnder(1us)};
 
 void BM_IconStoreHit(benchmark::State& state) {
     auto& icons = cachedIcons();
@@ -64,6 +69,7 @@ void BM_IconStoreHit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IconStoreHit)->Repetitions(9)->ReportAggregatesOnly(true);
+const bench::Goal storeGoal{"BM_IconStoreHit", bench::cpuTimeUnder(1us)};
 
 } // namespace
 BENCHMARK_MAIN();

@@ -1,12 +1,16 @@
 #include "launcher/catalog/LauncherApplicationIndexCacheStore.h"
 #include "support/TemporaryFolder.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 using Store = LauncherApplicationIndexCacheStore;
@@ -38,6 +42,7 @@ void BM_loadRecords(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_loadRecords)->Arg(2000)->Unit(benchmark::kMillisecond);
+const bench::Goal loadGoal{"BM_loadRecords/2000", bench::cpuTimeUnder(20ms)};
 
 // Encode, temporary file, retire of the old one, rename and the verifying read.
 void BM_writeRecords(benchmark::State& state) {
@@ -50,6 +55,8 @@ void BM_writeRecords(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_writeRecords)->Arg(2000)->Unit(benchmark::kMillisecond);
+// Written as often as read: the same budget.
+const bench::Goal writeGoal{"BM_writeRecords/2000", bench::cpuTimeUnder(20ms)};
 
 } // namespace
 

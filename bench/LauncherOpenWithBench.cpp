@@ -11,6 +11,8 @@
 #include "storage/database/TarvelloSettingsDatabase.h"
 #include "storage/learning/LauncherApplicationUsageRecorder.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -21,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 namespace fs = std::filesystem;
@@ -91,13 +95,18 @@ void BM_OpenWithCandidatesOverGIO(benchmark::State& state) {
     for (auto _ : state) {
         count = launcherOpenWithCandidates(item, {}).size();
     }
+    // Every fixture entry opens text: each is a candidate.
     state.counters["candidates"] = static_cast<double>(count);
+    state.counters["fixture_entries"] = entryCount;
     state.SetLabel(withoutMimeInfoCache ? "without mimeinfo.cache" : "with mimeinfo.cache");
 }
 BENCHMARK(BM_OpenWithCandidatesOverGIO)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+const bench::Goal openWithGoal{"BM_OpenWithCandidatesOverGIO", bench::cpuTimeUnder(3ms)};
+const bench::Goal candidatesGoal{"BM_OpenWithCandidatesOverGIO",
+                                 bench::counterAtLeast("candidates", entryCount)};
 
 } // namespace
 

@@ -6,6 +6,8 @@
 #include "launcher/catalog/LauncherApplicationIndex.h"
 #include "launcher/catalog/LauncherApplicationSearch.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 using namespace tarvello::bench;
@@ -76,6 +80,22 @@ BENCHMARK(BM_keystroke)
     ->ArgNames({"items", "nonASCII%"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+// A keystroke's median, and no slow outliers: the 99th percentile under twice that goal.
+const bench::Goal keystrokeGoals[] = {
+    {"BM_keystroke/items:2000/nonASCII%:2/min_time:1.000", bench::counterAtMost("median_ms", 0.2)},
+    {"BM_keystroke/items:2000/nonASCII%:2/min_time:1.000", bench::counterAtMost("p99_ms", 0.4)},
+    {"BM_keystroke/items:2000/nonASCII%:37/min_time:1.000", bench::counterAtMost("median_ms", 0.2)},
+    {"BM_keystroke/items:2000/nonASCII%:37/min_time:1.000", bench::counterAtMost("p99_ms", 0.4)},
+    {"BM_keystroke/items:20000/nonASCII%:2/min_time:1.000", bench::counterAtMost("median_ms", 2)},
+    {"BM_keystroke/items:20000/nonASCII%:2/min_time:1.000", bench::counterAtMost("p99_ms", 4)},
+    {"BM_keystroke/items:20000/nonASCII%:37/min_time:1.000", bench::counterAtMost("median_ms", 2)},
+    {"BM_keystroke/items:20000/nonASCII%:37/min_time:1.000", bench::counterAtMost("p99_ms", 4)},
+    {"BM_keystroke/items:100000/nonASCII%:2/min_time:1.000", bench::counterAtMost("median_ms", 10)},
+    {"BM_keystroke/items:100000/nonASCII%:2/min_time:1.000", bench::counterAtMost("p99_ms", 20)},
+    {"BM_keystroke/items:100000/nonASCII%:37/min_time:1.000",
+     bench::counterAtMost("median_ms", 10)},
+    {"BM_keystroke/items:100000/nonASCII%:37/min_time:1.000", bench::counterAtMost("p99_ms", 20)},
+};
 
 // Preparing a list, as the catalog does once per snapshot off the main thread.
 void BM_prepare(benchmark::State& state) {
@@ -85,6 +105,7 @@ void BM_prepare(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_prepare)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+const bench::Goal prepareGoal{"BM_prepare/2000", bench::cpuTimeUnder(20ms)};
 
 // The first character of a query reads the matches prepared for it.
 void BM_firstKeystroke(benchmark::State& state) {
@@ -96,6 +117,9 @@ void BM_firstKeystroke(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_firstKeystroke)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+const bench::Goal firstKeystroke2000Goal{"BM_firstKeystroke/2000", bench::cpuTimeUnder(200us)};
+const bench::Goal firstKeystroke20000Goal{"BM_firstKeystroke/20000", bench::cpuTimeUnder(2ms)};
+const bench::Goal firstKeystroke100000Goal{"BM_firstKeystroke/100000", bench::cpuTimeUnder(10ms)};
 
 // The empty query's order over a prepared list.
 void BM_rankAll(benchmark::State& state) {
@@ -107,6 +131,9 @@ void BM_rankAll(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_rankAll)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// Clearing the query is a keystroke too.
+const bench::Goal rankAll2000Goal{"BM_rankAll/2000", bench::cpuTimeUnder(200us)};
+const bench::Goal rankAll20000Goal{"BM_rankAll/20000", bench::cpuTimeUnder(2ms)};
 
 // fzf re-reads the names and prints every match per keystroke; its start-up (an empty list) is
 // taken off. The ratio is fzf's time per keystroke over ours.
@@ -140,6 +167,10 @@ BENCHMARK(BM_fzfKeystroke)
     ->ArgName("nonASCII%")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+const bench::Goal fzf2Goal{"BM_fzfKeystroke/nonASCII%:2/iterations:3",
+                           bench::counterAtLeast("fzf_over_ours", 10)};
+const bench::Goal fzf37Goal{"BM_fzfKeystroke/nonASCII%:37/iterations:3",
+                            bench::counterAtLeast("fzf_over_ours", 10)};
 
 // Resident memory at rest (the prepared list in place) and at its peak while typing.
 void BM_memoryWhileTyping(benchmark::State& state) {
@@ -158,6 +189,8 @@ void BM_memoryWhileTyping(benchmark::State& state) {
     state.counters["peak_over_rest"] = peak / rest;
 }
 BENCHMARK(BM_memoryWhileTyping)->Unit(benchmark::kMillisecond)->Iterations(1);
+const bench::Goal memoryGoal{"BM_memoryWhileTyping/iterations:1",
+                             bench::counterAtMost("peak_over_rest", 1.3)};
 
 } // namespace
 

@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -157,6 +159,8 @@ BENCHMARK(BM_SearchKeystrokeToRepaintedGrid)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+const bench::Goal repaintedGoal{"BM_SearchKeystrokeToRepaintedGrid/2000",
+                                bench::counterAtMost("median_ms", 4)};
 
 // The first keystroke after the applications changed (one of them started running), with
 // the search field open: what a catalog change leaves for the keystroke to do.
@@ -182,6 +186,9 @@ BENCHMARK(BM_FirstKeystrokeAfterChangedApplications)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+// Any keystroke repaints the grid within 4 ms, the first after a change too.
+const bench::Goal firstAfterChangeGoal{"BM_FirstKeystrokeAfterChangedApplications/2000",
+                                       bench::counterAtMost("median_ms", 4)};
 
 // What a change of the applications costs the main thread (its CPU time, so the work of the
 // background queues is left out) until the grid shows them, with the search field empty.
@@ -208,6 +215,9 @@ BENCHMARK(BM_ChangedApplicationsOnTheMainThread)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+// A change of the applications costs the main thread less than a frame.
+const bench::Goal changeGoal{"BM_ChangedApplicationsOnTheMainThread/2000",
+                             bench::counterAtMost("median_ms", 16)};
 
 // ---- The program's search path ----
 
@@ -309,6 +319,14 @@ BENCHMARK(BM_ProgramKeystroke)
     ->ArgName("names")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+const bench::Goal keystroke2000Goal{"BM_ProgramKeystroke/names:2000/iterations:3",
+                                    bench::counterAtMost("median_ms", 0.05)};
+const bench::Goal keystroke2000TailGoal{"BM_ProgramKeystroke/names:2000/iterations:3",
+                                        bench::counterAtMost("p99_ms", 0.2)};
+const bench::Goal keystroke100000Goal{"BM_ProgramKeystroke/names:100000/iterations:3",
+                                      bench::counterAtMost("median_ms", 3)};
+const bench::Goal keystroke100000TailGoal{"BM_ProgramKeystroke/names:100000/iterations:3",
+                                          bench::counterAtMost("p99_over_median", 2)};
 
 // A new list of names prepared, as each new snapshot is, off the main thread.
 void BM_ProgramPreparation(benchmark::State& state) {
@@ -330,6 +348,10 @@ BENCHMARK(BM_ProgramPreparation)
     ->ArgName("names")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+const bench::Goal preparation2000Goal{"BM_ProgramPreparation/names:2000/iterations:3",
+                                      bench::counterAtMost("cpu_ms", 20)};
+const bench::Goal preparation100000Goal{"BM_ProgramPreparation/names:100000/iterations:3",
+                                        bench::counterAtMost("cpu_ms", 1000)};
 
 // Resident memory of the prepared list of 100,000 names: the names themselves (the catalog the
 // program holds anyway) apart from what the search cache adds.
@@ -350,6 +372,8 @@ void BM_ProgramMemory(benchmark::State& state) {
     state.counters["prepared_MB"] = preparedMB;
 }
 BENCHMARK(BM_ProgramMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+const bench::Goal memoryGoal{"BM_ProgramMemory/iterations:1",
+                             bench::counterAtMost("resident_MB", 150)};
 
 // The same names and keystrokes through `fzf --filter` (every tenth query, for time), its
 // start-up taken off; the ratio is fzf's median keystroke over the program's.
@@ -387,6 +411,8 @@ void BM_ProgramAgainstFzf(benchmark::State& state) {
     state.counters["fzf_over_ours"] = median(fzf) / median(ours);
 }
 BENCHMARK(BM_ProgramAgainstFzf)->Unit(benchmark::kMillisecond)->Iterations(1);
+const bench::Goal fzfGoal{"BM_ProgramAgainstFzf/iterations:1",
+                          bench::counterAtLeast("fzf_over_ours", 10)};
 
 } // namespace
 

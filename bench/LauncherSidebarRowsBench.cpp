@@ -13,6 +13,8 @@
 #include "tracking/Window.h"
 #include "tracking/Windows.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -21,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 namespace fs = std::filesystem;
@@ -108,8 +112,12 @@ void BM_SidebarRowsOfARunningApplication(benchmark::State& state) {
 }
 BENCHMARK(BM_SidebarRowsOfARunningApplication)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+// The stored usage is read on the database's queue: its CPU counts.
+const bench::Goal rowsGoal{"BM_SidebarRowsOfARunningApplication/process_time",
+                           bench::cpuTimeUnder(5ms)};
 
 } // namespace
 

@@ -13,6 +13,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -97,6 +99,8 @@ BENCHMARK(BM_SidebarReloadToRepaintedTable)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+const bench::Goal reloadGoal{"BM_SidebarReloadToRepaintedTable/200",
+                             bench::counterAtMost("median_ms", 4)};
 
 // A scroll by a few rows, in badge mode (second argument 1) or not (0): in badge mode the
 // digits move to the newly visible rows and the rows that lost or gained one are reloaded; the
@@ -129,6 +133,8 @@ BENCHMARK(BM_BadgeDigitsOverAScrolledSidebar)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+const bench::Goal digitsGoal{"BM_BadgeDigitsOverAScrolledSidebar/500/1",
+                             bench::counterAtMost("median_ms", 1)};
 
 // The pointer moving from one menu row to the next, and back over nine rows at the end of each
 // round: at most one delayed tip waits at a time, and each move repaints the two rows whose
@@ -156,6 +162,8 @@ void BM_HoverMoveOverMenuRows(benchmark::State& state) {
     state.counters["most_rows_repainted_per_move"] = mostRepainted;
 }
 BENCHMARK(BM_HoverMoveOverMenuRows)->Arg(200)->Unit(benchmark::kMicrosecond);
+const bench::Goal hoverGoal{"BM_HoverMoveOverMenuRows/200",
+                            bench::counterAtMost("most_pending_main_tasks", 1)};
 
 } // namespace
 

@@ -2,6 +2,8 @@
 #include "storage/database/TarvelloSettingsDatabase.h"
 #include "storage/learning/LauncherApplicationUsageRecorder.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 
@@ -60,7 +64,13 @@ void BM_record10000Launches(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_record10000Launches)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_record10000Launches)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime();
+// A launch's record costs at most a tenth of a millisecond of CPU, on the database's queue.
+const bench::Goal recordGoal{"BM_record10000Launches/iterations:3/process_time",
+                             bench::cpuTimeUnder(1s)};
 
 // The ranking's question for 2,000 applications against a store that knows all of them.
 void BM_usageLookUpFor2000Applications(benchmark::State& state) {
@@ -82,7 +92,12 @@ void BM_usageLookUpFor2000Applications(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_usageLookUpFor2000Applications)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_usageLookUpFor2000Applications)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+// The rows are read on the database's queue: its CPU counts.
+const bench::Goal lookUpGoal{"BM_usageLookUpFor2000Applications/process_time",
+                             bench::cpuTimeUnder(2ms)};
 
 } // namespace
 

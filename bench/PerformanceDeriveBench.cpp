@@ -1,8 +1,13 @@
 #include "performance/sampling/PerformanceSnapshotDerivation.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
+namespace bench = tarvello::bench;
+
+using namespace std::chrono_literals;
 
 using tarvello::PerformanceCounters;
 
@@ -54,6 +59,8 @@ void BM_derive500Processes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_derive500Processes)->Unit(benchmark::kMicrosecond);
+// A third of a default tick's 0.6 ms of process CPU.
+const bench::Goal deriveGoal{"BM_derive500Processes", bench::cpuTimeUnder(200us)};
 
 } // namespace
 

@@ -14,9 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 
@@ -51,6 +55,7 @@ BENCHMARK(BM_OverviewApplyAndRepaint)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+const bench::Goal overviewGoal{"BM_OverviewApplyAndRepaint", bench::cpuTimeUnder(4ms)};
 
 void BM_ThermalApplyAndRepaint(benchmark::State& state) {
     applyAndRepaint(state, PerformanceDetailTab::thermal);
@@ -59,6 +64,7 @@ BENCHMARK(BM_ThermalApplyAndRepaint)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+const bench::Goal thermalGoal{"BM_ThermalApplyAndRepaint", bench::cpuTimeUnder(4ms)};
 
 // A hundred sensors replacing the rows of the sensor list, laid out.
 void BM_HundredSensorsApplied(benchmark::State& state) {
@@ -86,6 +92,7 @@ BENCHMARK(BM_HundredSensorsApplied)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+const bench::Goal sensorsGoal{"BM_HundredSensorsApplied", bench::cpuTimeUnder(6ms)};
 
 } // namespace
 

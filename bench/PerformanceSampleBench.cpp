@@ -5,6 +5,8 @@
 #include "platform/core/Clock.h"
 #include "platform/linux/LinuxSystemFileReader.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +23,9 @@
 extern char** environ;
 
 namespace {
+namespace bench = tarvello::bench;
+
+using namespace std::chrono_literals;
 
 using tarvello::LinuxPerformanceSources;
 using tarvello::PerformanceSamplingOptions;
@@ -59,12 +64,15 @@ BENCHMARK(BM_DefaultBarSample)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly();
+const bench::Goal defaultGoal{"BM_DefaultBarSample", bench::cpuTimeUnder(400us)};
 
 // Every option set, as the detail view's busiest page asks.
 void BM_FullSample(benchmark::State& state) {
     sampleWith(state, PerformanceSamplingOptions(0x7fff));
 }
 BENCHMARK(BM_FullSample)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly();
+// The full sample's budget without processes plus the process pass's.
+const bench::Goal fullWithProcessesGoal{"BM_FullSample", bench::cpuTimeUnder(11200us)};
 
 // Every option but the process counts and lists, which BM_ProcessPass measures on their own.
 void BM_FullSampleWithoutProcesses(benchmark::State& state) {
@@ -74,6 +82,9 @@ BENCHMARK(BM_FullSampleWithoutProcesses)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly();
+const bench::Goal fullGoal{"BM_FullSampleWithoutProcesses", bench::cpuTimeUnder(1200us)};
+const bench::Goal fullOpensGoal{"BM_FullSampleWithoutProcesses",
+                                bench::counterAtMost("opens_per_sample", 25)};
 
 // One process pass of this machine (list, count, sample), as the process page asks every 3 s.
 void BM_ProcessPass(benchmark::State& state) {
@@ -91,6 +102,7 @@ void BM_ProcessPass(benchmark::State& state) {
     state.counters["processes"] = static_cast<double>(listed);
 }
 BENCHMARK(BM_ProcessPass)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly();
+const bench::Goal processPassGoal{"BM_ProcessPass", bench::cpuTimeUnder(10ms)};
 
 // The same pass over a written /proc of 500 processes, caches warm.
 void BM_ProcessPassFixture500(benchmark::State& state) {
@@ -125,6 +137,8 @@ BENCHMARK(BM_ProcessPassFixture500)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly();
+const bench::Goal fixtureGoal{"BM_ProcessPassFixture500", bench::cpuTimeUnder(10ms)};
+// top and ps are what the sampler is measured beside: they have no goal of their own.
 
 // The CPU time (user and system) that one run of a tool costs, from its own resource usage;
 // reported as the iteration time so the figures read alike.

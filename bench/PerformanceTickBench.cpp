@@ -17,11 +17,15 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 
@@ -103,6 +107,9 @@ BENCHMARK(BM_DefaultTickProcessCPU)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(8)
     ->Repetitions(3);
+// The manual time is the process CPU of one tick.
+const bench::Goal tickGoal{"BM_DefaultTickProcessCPU/iterations:8/repeats:3/manual_time",
+                           bench::realTimeUnder(600us)};
 
 } // namespace
 

@@ -8,9 +8,13 @@
 #include <QImage>
 #include <QPainter>
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 
@@ -45,6 +49,7 @@ BENCHMARK(BM_WidgetSnapshotAndRepaint)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+const bench::Goal repaintGoal{"BM_WidgetSnapshotAndRepaint", bench::cpuTimeUnder(500us)};
 
 } // namespace
 

@@ -1,11 +1,15 @@
 #include "storage/ProtectedValues.h"
 #include "storage/TarvelloLauncherLearningData.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 
@@ -27,6 +31,8 @@ void BM_protectedTokenFromCachedKey(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_protectedTokenFromCachedKey);
+// A launch records a token and a sealed key; a look-up opens one row per application.
+const bench::Goal tokenGoal{"BM_protectedTokenFromCachedKey", bench::cpuTimeUnder(5us)};
 
 void BM_sealProtectedValue(benchmark::State& state) {
     auto key = cachedKey();
@@ -36,6 +42,7 @@ void BM_sealProtectedValue(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_sealProtectedValue);
+const bench::Goal sealGoal{"BM_sealProtectedValue", bench::cpuTimeUnder(10us)};
 
 void BM_openProtectedValue(benchmark::State& state) {
     auto key = cachedKey();
@@ -47,6 +54,7 @@ void BM_openProtectedValue(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_openProtectedValue);
+const bench::Goal openGoal{"BM_openProtectedValue", bench::cpuTimeUnder(2us)};
 
 // The export sorts every learned record; a heavy user has a few thousand.
 void BM_sortLearningDataForExport(benchmark::State& state) {
@@ -64,6 +72,9 @@ void BM_sortLearningDataForExport(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_sortLearningDataForExport)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+// An export answers within a click.
+const bench::Goal sort1000Goal{"BM_sortLearningDataForExport/1000", bench::cpuTimeUnder(10ms)};
+const bench::Goal sort5000Goal{"BM_sortLearningDataForExport/5000", bench::cpuTimeUnder(50ms)};
 
 } // namespace
 

@@ -10,9 +10,13 @@
 #include "tracking/ApplicationFilters.h"
 #include "tracking/Applications.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 using namespace tarvello::platform;
@@ -63,7 +67,9 @@ void BM_ReconcileUnchanged(benchmark::State& state) {
     }
     state.counters["applications"] = static_cast<double>(desktop.applications->storage.size());
 }
-BENCHMARK(BM_ReconcileUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReconcileUnchanged)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+// Background queues run on threads of their own: their CPU counts.
+const bench::Goal reconcileGoal{"BM_ReconcileUnchanged/process_time", bench::cpuTimeUnder(5ms)};
 
 void BM_FiltersOfEveryProcess(benchmark::State& state) {
     LoadedBusyDesktop desktop;
@@ -76,6 +82,8 @@ void BM_FiltersOfEveryProcess(benchmark::State& state) {
     state.counters["processes"] = static_cast<double>(running.size());
 }
 BENCHMARK(BM_FiltersOfEveryProcess)->Unit(benchmark::kMicrosecond);
+// A fifth of a reconciliation's 5 ms.
+const bench::Goal filtersGoal{"BM_FiltersOfEveryProcess", bench::cpuTimeUnder(1ms)};
 
 void BM_StaleWindowCleanup(benchmark::State& state) {
     LoadedBusyDesktop desktop;
@@ -85,7 +93,8 @@ void BM_StaleWindowCleanup(benchmark::State& state) {
     }
     state.counters["windows"] = static_cast<double>(desktop.windowCount());
 }
-BENCHMARK(BM_StaleWindowCleanup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StaleWindowCleanup)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+const bench::Goal cleanupGoal{"BM_StaleWindowCleanup/process_time", bench::cpuTimeUnder(2ms)};
 
 } // namespace
 

@@ -3,6 +3,8 @@
 #include "storage/ProtectedValues.h"
 #include "storage/database/TarvelloSettingsDatabase.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +13,8 @@
 #include <string>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 
@@ -71,6 +75,12 @@ BENCHMARK(BM_prepareDatabaseWithAuditedRows)
     ->Arg(2000)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+// No issue set these: a launch's first database operation runs beside the start, well inside
+// the 300 ms to the first bar.
+const tarvello::bench::Goal emptyGoal{"BM_prepareDatabaseWithAuditedRows/0/real_time",
+                                      tarvello::bench::realTimeUnder(20ms)};
+const tarvello::bench::Goal auditedGoal{"BM_prepareDatabaseWithAuditedRows/2000/real_time",
+                                        tarvello::bench::realTimeUnder(50ms)};
 
 } // namespace
 

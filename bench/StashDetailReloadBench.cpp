@@ -8,9 +8,13 @@
 #include <QApplication>
 #include <QToolButton>
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 
@@ -37,6 +41,7 @@ BENCHMARK(BM_StashDetailSetStashItems)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+const bench::Goal reloadGoal{"BM_StashDetailSetStashItems", bench::cpuTimeUnder(5ms)};
 
 } // namespace
 

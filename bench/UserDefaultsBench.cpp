@@ -1,8 +1,13 @@
 #include "platform/core/UserDefaults.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
+namespace bench = tarvello::bench;
+
+using namespace std::chrono_literals;
 
 using tarvello::platform::PropertyDictionary;
 using tarvello::platform::UserDefaults;
@@ -29,6 +34,8 @@ void BM_integerForKey(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_integerForKey)->Threads(1)->Threads(4);
+// No issue set these: a setting read on a hot path stays under a microsecond.
+const bench::Goal integerGoal{"BM_integerForKey/threads:1", bench::cpuTimeUnder(1us)};
 
 void BM_boolForKeyOfText(benchmark::State& state) {
     auto& defaults = settingsLikeDomain();
@@ -37,6 +44,7 @@ void BM_boolForKeyOfText(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_boolForKeyOfText);
+const bench::Goal boolGoal{"BM_boolForKeyOfText", bench::cpuTimeUnder(1us)};
 
 } // namespace
 

@@ -9,9 +9,13 @@
 #include "tracking/ApplicationWindowFetch.h"
 #include "tracking/OwnWindows.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 using namespace tarvello::platform;
@@ -88,6 +92,7 @@ void BM_ExclusionReasonsOfEveryWindow(benchmark::State& state) {
     state.counters["windows"] = static_cast<double>(windows.size());
 }
 BENCHMARK(BM_ExclusionReasonsOfEveryWindow)->Unit(benchmark::kMicrosecond);
+const bench::Goal exclusionGoal{"BM_ExclusionReasonsOfEveryWindow", bench::cpuTimeUnder(100us)};
 
 void BM_CreateAndBootstrapEveryWindow(benchmark::State& state) {
     BusyDesktopBench bench;
@@ -100,6 +105,8 @@ void BM_CreateAndBootstrapEveryWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateAndBootstrapEveryWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateAndBootstrapEveryWindow)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+const bench::Goal bootstrapGoal{"BM_CreateAndBootstrapEveryWindow/process_time",
+                                bench::cpuTimeUnder(5ms)};
 
 } // namespace
 

@@ -17,6 +17,8 @@
 #include "support/TestDesktop.h"
 #include "support/X11TestClient.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,6 +26,9 @@
 #include <thread>
 
 namespace {
+namespace bench = tarvello::bench;
+
+using namespace std::chrono_literals;
 
 using namespace tarvello::platform;
 using tarvello::testing::TestDesktop;
@@ -94,6 +99,7 @@ void BM_FullReadOf200Windows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullReadOf200Windows)->Unit(benchmark::kMillisecond);
+const bench::Goal fullReadGoal{"BM_FullReadOf200Windows", bench::cpuTimeUnder(5ms)};
 
 // A new connection's first read of every window and application (desktop entries included).
 void BM_FirstFullRead(benchmark::State& state) {
@@ -109,6 +115,7 @@ void BM_FirstFullRead(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstFullRead)->Unit(benchmark::kMillisecond);
+const bench::Goal firstReadGoal{"BM_FirstFullRead", bench::cpuTimeUnder(20ms)};
 
 // All of the desktop's start: the first read, and the window pictures' redirection.
 void BM_FirstReadOfANewDesktop(benchmark::State& state) {
@@ -124,6 +131,8 @@ void BM_FirstReadOfANewDesktop(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstReadOfANewDesktop)->Unit(benchmark::kMillisecond);
+// The desktop's start is its first read.
+const bench::Goal newDesktopGoal{"BM_FirstReadOfANewDesktop", bench::cpuTimeUnder(20ms)};
 
 void BM_WindowListOf200Windows(benchmark::State& state) {
     auto& fixture = TwoHundredWindows::shared();
@@ -136,6 +145,7 @@ void BM_WindowListOf200Windows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WindowListOf200Windows)->Unit(benchmark::kMicrosecond);
+const bench::Goal listGoal{"BM_WindowListOf200Windows", bench::cpuTimeUnder(5ms)};
 
 // From the client's retitle to the window's observer on the main queue (this thread).
 void BM_TitleChangeToNotification(benchmark::State& state) {
@@ -170,6 +180,7 @@ void BM_TitleChangeToNotification(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TitleChangeToNotification)->UseManualTime()->Unit(benchmark::kMillisecond);
+const bench::Goal titleGoal{"BM_TitleChangeToNotification/manual_time", bench::realTimeUnder(1ms)};
 
 } // namespace
 
