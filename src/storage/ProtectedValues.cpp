@@ -7,6 +7,7 @@
 #include "platform/text/UTF8.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tarvello {
 
@@ -20,12 +21,28 @@ constexpr std::string_view subkeySalt = "Kestrel.packetSeed.v7";
 
 std::optional<LocalDataKey> deriveLocalDataSubkey(const LocalDataKey& key,
                                                   std::string_view purpose) {
-    auto derived = hkdfSha256(key, byteView(subkeySalt), byteView(purpose), LocalDataKey{}.size());
-    if (!derived) {
+    // The key is the installation's, so a thread keeps what it derived: a pass over many rows
+    // derives each subkey once, not once per row.
+    struct Derived {
+        LocalDataKey key;
+        std::string purpose;
+        LocalDataKey subkey;
+    };
+    thread_local std::vector<Derived> derived;
+    for (const auto& entry : derived) {
+        if (entry.purpose == purpose && entry.key == key) {
+            return entry.subkey;
+        }
+    }
+    auto bytes = hkdfSha256(key, byteView(subkeySalt), byteView(purpose), LocalDataKey{}.size());
+    if (!bytes) {
         return std::nullopt;
     }
     LocalDataKey subkey{};
-    std::copy(derived->begin(), derived->end(), subkey.begin());
+    std::copy(bytes->begin(), bytes->end(), subkey.begin());
+    // Only the latest key's subkeys are worth keeping.
+    std::erase_if(derived, [&](const Derived& entry) { return entry.key != key; });
+    derived.push_back({key, std::string(purpose), subkey});
     return subkey;
 }
 
@@ -68,19 +85,24 @@ std::optional<std::string> sealProtectedValue(std::string_view value, std::strin
 
 std::optional<std::string> openProtectedValue(std::string_view ciphertext, std::string_view context,
                                               const LocalDataKey& key) {
-    auto combined = base64Decoded(ciphertext);
-    if (!combined) {
+    ProtectedValueOpener opener(key, context);
+    auto value = opener.open(ciphertext); // a view into the opener's buffer
+    return value ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+ProtectedValueOpener::ProtectedValueOpener(const LocalDataKey& key, std::string_view context)
+    : context_(context) {
+    if (auto encryptionKey = deriveLocalDataSubkey(key, LocalDataSubkeyPurpose::encryption)) {
+        cipher_.emplace(*encryptionKey);
+    }
+}
+
+std::optional<std::string_view> ProtectedValueOpener::open(std::string_view ciphertext) {
+    if (!cipher_ || !base64Decode(ciphertext, combined_) ||
+        !cipher_->open(combined_, byteView(context_), plaintext_)) {
         return std::nullopt;
     }
-    auto encryptionKey = deriveLocalDataSubkey(key, LocalDataSubkeyPurpose::encryption);
-    if (!encryptionKey) {
-        return std::nullopt;
-    }
-    auto plaintext = AesGcm::open(*encryptionKey, *combined, byteView(context));
-    if (!plaintext) {
-        return std::nullopt;
-    }
-    auto text = textFromBytes(*plaintext);
+    std::string_view text(reinterpret_cast<const char*>(plaintext_.data()), plaintext_.size());
     if (!isValidUTF8(text)) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/security/AesGcm.h"
 #include "platform/security/Bytes.h"
 #include "storage/LocalDataKey.h"
 
@@ -17,7 +18,7 @@ struct ProtectedValueContext {
     static constexpr const char* menuCommandKey = "launcher.menu.commandKey";
 };
 
-// The purposes the local data key is split into, derived afresh on every use.
+// The purposes the local data key is split into. A thread derives each subkey of a key once.
 struct LocalDataSubkeyPurpose {
     static constexpr const char* token = "token";
     static constexpr const char* encryption = "encryption";
@@ -45,5 +46,21 @@ std::optional<std::string> sealProtectedValue(std::string_view value, std::strin
                                               const LocalDataKey& key);
 std::optional<std::string> openProtectedValue(std::string_view ciphertext, std::string_view context,
                                               const LocalDataKey& key);
+
+// Opens the values of many rows sealed under one context: the cipher is set up once and each
+// value opens into the same buffers.
+class ProtectedValueOpener final {
+public:
+    ProtectedValueOpener(const LocalDataKey& key, std::string_view context);
+
+    // What `openProtectedValue` gives, valid until the next call.
+    std::optional<std::string_view> open(std::string_view ciphertext);
+
+private:
+    std::optional<platform::AesGcmOpener> cipher_;
+    std::string context_;
+    platform::Bytes combined_;
+    platform::Bytes plaintext_;
+};
 
 } // namespace tarvello

@@ -143,6 +143,51 @@ TEST_F(ProtectedValuesTest, KeyLoadedOnceGivesTheSameResultsAsEachCallLoadingIt)
     EXPECT_EQ(deriveLocalDataSubkey("token", false), deriveLocalDataSubkey(*key, "token"));
 }
 
+TEST_F(ProtectedValuesTest, OneOpenerOpensEveryRowAsEachOpenWould) {
+    auto key = loadLocalDataKey(false);
+    ASSERT_TRUE(key);
+    auto context = ProtectedValueContext::applicationSelectionKey;
+    auto tampered = seal("/usr/share/applications/b.desktop", context);
+    tampered[20] = tampered[20] == 'A' ? 'B' : 'A';
+    const std::string rows[] = {
+        seal("/usr/share/applications/a.desktop", context),
+        tampered,
+        "not base64!",
+        seal("", context),
+        seal("\xff\xfe", context),
+        seal("a key long enough to leave any short-string buffer behind it", context),
+        seal("other context", ProtectedValueContext::menuCommandKey),
+        seal("/usr/share/applications/c.desktop", context),
+    };
+    ProtectedValueOpener opener(*key, context);
+    for (const auto& row : rows) {
+        auto opened = opener.open(row);
+        EXPECT_EQ(opened ? std::optional<std::string>(*opened) : std::nullopt,
+                  openProtectedValue(row, context))
+            << row;
+    }
+    EXPECT_EQ(opener.open(rows[0]), "/usr/share/applications/a.desktop");
+}
+
+// Subkeys are kept per key: a second key never gets the first one's.
+TEST_F(ProtectedValuesTest, SubkeysFollowTheKeyTheyAreDerivedFrom) {
+    LocalDataKey first{};
+    first.fill(1);
+    LocalDataKey second{};
+    second.fill(2);
+    const auto expected = [](const LocalDataKey& key, const std::string& purpose) {
+        return purposeKey(Bytes(key.begin(), key.end()), purpose);
+    };
+    for (const auto* key : {&first, &second, &first, &second}) {
+        for (const char* purpose : {"token", "encryption"}) {
+            auto subkey = deriveLocalDataSubkey(*key, purpose);
+            ASSERT_TRUE(subkey);
+            EXPECT_EQ(Bytes(subkey->begin(), subkey->end()), expected(*key, purpose))
+                << purpose << " of key " << int((*key)[0]);
+        }
+    }
+}
+
 TEST_F(ProtectedValuesTest, NothingIsProtectedWithoutAKeyAndOnlyWritersCreateOne) {
     startNewProcess();
     keychain->removeItem("co.morvane.Tarvello.local-data", "local-data-key-v1");

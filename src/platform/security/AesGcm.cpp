@@ -87,25 +87,49 @@ std::optional<Bytes> AesGcm::seal(ByteView key, ByteView nonce, ByteView plainte
 }
 
 std::optional<Bytes> AesGcm::open(ByteView key, ByteView combined, ByteView associatedData) {
-    if (key.size() != keySize || combined.size() < nonceSize + tagSize ||
-        !fitsInInt(combined.size()) || !fitsInInt(associatedData.size())) {
-        return std::nullopt;
-    }
-    auto nonce = combined.first(nonceSize);
-    auto ciphertext = combined.subspan(nonceSize, combined.size() - nonceSize - tagSize);
-    std::array<std::uint8_t, tagSize> tag{};
-    std::copy(combined.end() - tagSize, combined.end(), tag.begin());
-    auto context = makeContext();
-    Bytes plaintext(ciphertext.size());
-    if (!context || !start(context.get(), false, key, nonce) ||
-        !addAssociatedData(context.get(), associatedData) ||
-        !process(context.get(), ciphertext, plaintext.data()) ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(tagSize),
-                            tag.data()) != 1 ||
-        !finish(context.get())) {
+    AesGcmOpener opener(key);
+    Bytes plaintext;
+    if (!opener.open(combined, associatedData, plaintext)) {
         return std::nullopt;
     }
     return plaintext;
+}
+
+AesGcmOpener::AesGcmOpener(ByteView key) : context_(EVP_CIPHER_CTX_new()) {
+    ready_ = context_ && cipher() && key.size() == AesGcm::keySize &&
+             EVP_CipherInit_ex(context_, cipher(), nullptr, nullptr, nullptr, 0) == 1 &&
+             EVP_CIPHER_CTX_ctrl(context_, EVP_CTRL_GCM_SET_IVLEN,
+                                 static_cast<int>(AesGcm::nonceSize), nullptr) == 1 &&
+             EVP_CipherInit_ex(context_, nullptr, nullptr, key.data(), nullptr, 0) == 1;
+}
+
+AesGcmOpener::~AesGcmOpener() {
+    EVP_CIPHER_CTX_free(context_);
+}
+
+bool AesGcmOpener::open(ByteView combined, ByteView associatedData, Bytes& plaintext) {
+    plaintext.clear();
+    if (!ready_ || combined.size() < AesGcm::nonceSize + AesGcm::tagSize ||
+        !fitsInInt(combined.size()) || !fitsInInt(associatedData.size())) {
+        return false;
+    }
+    auto nonce = combined.first(AesGcm::nonceSize);
+    auto ciphertext =
+        combined.subspan(AesGcm::nonceSize, combined.size() - AesGcm::nonceSize - AesGcm::tagSize);
+    std::array<std::uint8_t, AesGcm::tagSize> tag{};
+    std::copy(combined.end() - AesGcm::tagSize, combined.end(), tag.begin());
+    plaintext.resize(ciphertext.size());
+    // A new nonce restarts the cipher under the key it already holds.
+    if (EVP_CipherInit_ex(context_, nullptr, nullptr, nullptr, nonce.data(), 0) != 1 ||
+        !addAssociatedData(context_, associatedData) ||
+        !process(context_, ciphertext, plaintext.data()) ||
+        EVP_CIPHER_CTX_ctrl(context_, EVP_CTRL_GCM_SET_TAG, static_cast<int>(AesGcm::tagSize),
+                            tag.data()) != 1 ||
+        !finish(context_)) {
+        plaintext.clear();
+        return false;
+    }
+    return true;
 }
 
 } // namespace tarvello::platform

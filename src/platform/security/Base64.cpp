@@ -47,15 +47,15 @@ std::string base64Encoded(ByteView bytes) {
     return text;
 }
 
-std::optional<Bytes> base64Decoded(std::string_view text) {
+bool base64Decode(std::string_view text, Bytes& bytes) {
+    bytes.clear();
     if (text.size() % 4 != 0) {
-        return std::nullopt;
+        return false;
     }
     std::size_t padding = 0;
     if (!text.empty() && text.back() == '=') {
         padding = text[text.size() - 2] == '=' ? 2 : 1;
     }
-    Bytes bytes;
     bytes.reserve(text.size() / 4 * 3);
     for (std::size_t index = 0; index < text.size(); index += 4) {
         bool last = index + 4 == text.size();
@@ -66,7 +66,8 @@ std::optional<Bytes> base64Decoded(std::string_view text) {
             if (offset < digits) {
                 value = decodingTable[static_cast<unsigned char>(text[index + offset])];
                 if (value == notInAlphabet) {
-                    return std::nullopt;
+                    bytes.clear();
+                    return false;
                 }
             }
             group = (group << 6) | static_cast<std::uint32_t>(value);
@@ -78,6 +79,14 @@ std::optional<Bytes> base64Decoded(std::string_view text) {
         if (digits > 3) {
             bytes.push_back(static_cast<std::uint8_t>(group));
         }
+    }
+    return true;
+}
+
+std::optional<Bytes> base64Decoded(std::string_view text) {
+    Bytes bytes;
+    if (!base64Decode(text, bytes)) {
+        return std::nullopt;
     }
     return bytes;
 }

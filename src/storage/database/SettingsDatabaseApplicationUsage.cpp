@@ -98,6 +98,17 @@ void SettingsDatabaseApplicationUsage::record(std::string_view selectionKey, Dat
 SettingsDatabaseApplicationUsage::Records
 SettingsDatabaseApplicationUsage::read(const std::optional<std::set<std::string>>& selectionKeys,
                                        bool* complete) {
+    if (!selectionKeys) {
+        return readWhere([](std::string_view) { return true; }, complete);
+    }
+    std::string buffer;
+    return readWhere(
+        [&](std::string_view key) { return selectionKeys->contains(buffer.assign(key)); },
+        complete);
+}
+
+SettingsDatabaseApplicationUsage::Records
+SettingsDatabaseApplicationUsage::readWhere(const KeyFilter& keep, bool* complete) {
     auto fail = [&] {
         if (complete) {
             *complete = false;
@@ -112,16 +123,19 @@ SettingsDatabaseApplicationUsage::read(const std::optional<std::set<std::string>
     }
     Records records;
     LearningRowKey key;
+    // The key is derived once for the whole table, and every row opens into the same buffers.
+    std::optional<ProtectedValueOpener> opener;
     int status = SQLITE_ROW;
     while ((status = statement->step()) == SQLITE_ROW) {
-        auto ciphertext = statement->columnText(0);
+        auto ciphertext = statement->columnTextView(0);
         if (!ciphertext) {
             continue;
         }
-        const auto* rowKey = key.get();
-        auto selectionKey =
-            rowKey ? openProtectedValue(*ciphertext, selectionKeyContext, *rowKey) : std::nullopt;
-        if (!selectionKey || (selectionKeys && !selectionKeys->contains(*selectionKey))) {
+        if (const auto* rowKey = opener ? nullptr : key.get()) {
+            opener.emplace(*rowKey, selectionKeyContext);
+        }
+        auto selectionKey = opener ? opener->open(*ciphertext) : std::nullopt;
+        if (!selectionKey || !keep(*selectionKey)) {
             continue;
         }
         Usage usage;
@@ -129,7 +143,7 @@ SettingsDatabaseApplicationUsage::read(const std::optional<std::set<std::string>
         if (!statement->columnIsNull(2) && statement->columnDouble(2) > 0) {
             usage.lastUsedAt = Date{statement->columnDouble(2)};
         }
-        records.insert_or_assign(std::move(*selectionKey), usage);
+        records.insert_or_assign(std::string(*selectionKey), usage);
     }
     if (status != SQLITE_DONE) {
         connection_.logFailure("failed to read launcher application usage records");

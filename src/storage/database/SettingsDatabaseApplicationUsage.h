@@ -6,6 +6,7 @@
 #include "storage/database/SettingsDatabaseConnection.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,6 +39,9 @@ public:
     // read (a statement failed or the key could not be loaded while rows exist).
     Records read(const std::optional<std::set<std::string>>& selectionKeys,
                  bool* complete = nullptr);
+    // The rows whose key `keep` accepts, the same way.
+    using KeyFilter = std::function<bool(std::string_view selectionKey)>;
+    Records readWhere(const KeyFilter& keep, bool* complete = nullptr);
     // Removes the rows of keys outside `current` whose last use is absent or not after
     // `cutoff` (every one of them when `removeMissingImmediately`). The keys still kept, or none
     // when the removal failed.

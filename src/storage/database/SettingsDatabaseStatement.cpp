@@ -65,12 +65,17 @@ void SettingsDatabaseStatement::resetForNextRow() {
 }
 
 std::optional<std::string> SettingsDatabaseStatement::columnText(int index) const {
+    auto text = columnTextView(index);
+    return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
+std::optional<std::string_view> SettingsDatabaseStatement::columnTextView(int index) const {
     const auto* text = sqlite3_column_text(statement_, index);
     if (!text) {
         return std::nullopt;
     }
     auto length = static_cast<std::size_t>(sqlite3_column_bytes(statement_, index));
-    return std::string(reinterpret_cast<const char*>(text), length);
+    return std::string_view(reinterpret_cast<const char*>(text), length);
 }
 
 std::int64_t SettingsDatabaseStatement::columnInt64(int index) const {

@@ -37,6 +37,8 @@ public:
 
     // Columns count from 0. Text is none for NULL.
     std::optional<std::string> columnText(int index) const;
+    // The same without a copy: valid until the next step or reset.
+    std::optional<std::string_view> columnTextView(int index) const;
     std::int64_t columnInt64(int index) const;
     double columnDouble(int index) const;
     bool columnIsNull(int index) const;

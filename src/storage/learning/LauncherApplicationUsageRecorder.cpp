@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_set>
 
 namespace tarvello {
 
@@ -266,18 +268,22 @@ LauncherApplicationUsageTable LauncherApplicationUsageRecorder::launcherApplicat
 LauncherApplicationUsageTable
 LauncherApplicationUsageRecorder::launcherApplicationUsageForSelectionKeys(
     const std::map<std::string, std::set<std::string>>& keys) {
-    std::set<std::string> wanted;
+    // Views of the callers' keys: they outlive the read.
+    std::unordered_set<std::string_view> wanted;
     for (const auto& [path, pathKeys] : keys) {
         wanted.insert(pathKeys.begin(), pathKeys.end());
     }
-    wanted.erase(std::string());
+    wanted.erase(std::string_view());
     if (wanted.empty()) {
         return {};
     }
     auto database = settingsDatabase();
-    auto rows =
-        database->queue().sync([&] { return database->loadApplicationUsageRecords(wanted); });
+    auto rows = database->queue().sync([&] {
+        return database->loadApplicationUsageRecordsWhere(
+            [&](std::string_view key) { return wanted.contains(key); });
+    });
     LauncherApplicationUsageTable usage;
+    usage.reserve(keys.size());
     for (const auto& [path, pathKeys] : keys) {
         if (auto combined = combinedLauncherApplicationUsage(pathKeys, rows)) {
             usage.emplace(path, *combined);

@@ -77,6 +77,38 @@ TEST(AesGcmTest, OpensOnlyWhatWasSealedUnderTheSameKeyAndAssociatedData) {
     EXPECT_EQ(AesGcm::seal(Bytes(16, 7), byteView("x"), {}), std::nullopt);
 }
 
+// A reader of many rows opens them all with one opener: a box that fails must not spoil the
+// next one.
+TEST(AesGcmTest, OneOpenerOpensBoxAfterBoxAndRecoversFromABadOne) {
+    Bytes key(32, 7);
+    const auto context = byteView("context");
+    auto safari = *AesGcm::seal(key, byteView("Safari"), context);
+    auto empty = *AesGcm::seal(key, byteView(""), context);
+    auto tampered = *AesGcm::seal(key, byteView("Mail"), context);
+    tampered.back() ^= 1;
+    auto mail = *AesGcm::seal(key, byteView("Mail"), context);
+
+    AesGcmOpener opener(key);
+    Bytes plaintext;
+    ASSERT_TRUE(opener.open(safari, context, plaintext));
+    EXPECT_EQ(plaintext, bytesFromText("Safari"));
+    EXPECT_FALSE(opener.open(tampered, context, plaintext));
+    EXPECT_TRUE(plaintext.empty());
+    ASSERT_TRUE(opener.open(mail, context, plaintext));
+    EXPECT_EQ(plaintext, bytesFromText("Mail"));
+    EXPECT_FALSE(opener.open(mail, byteView("other"), plaintext));
+    EXPECT_FALSE(opener.open(ByteView(mail).first(27), context, plaintext));
+    ASSERT_TRUE(opener.open(empty, context, plaintext));
+    EXPECT_TRUE(plaintext.empty());
+    ASSERT_TRUE(opener.open(safari, context, plaintext));
+    EXPECT_EQ(plaintext, bytesFromText("Safari"));
+
+    AesGcmOpener otherKey(Bytes(32, 8));
+    EXPECT_FALSE(otherKey.open(safari, context, plaintext));
+    AesGcmOpener shortKey(Bytes(16, 7));
+    EXPECT_FALSE(shortKey.open(safari, context, plaintext));
+}
+
 TEST(AesGcmTest, NonceComesFromTheSecureRandomSource) {
     auto random = std::make_shared<FakeSecureRandom>();
     ScopedServiceOverride<SecureRandom> installed(random);
@@ -103,6 +135,16 @@ TEST(Base64Test, EncodesAndDecodesTheStandardVectors) {
     }
     EXPECT_EQ(base64Encoded(Bytes{0xfb, 0xff, 0xbf}), "+/+/");
     EXPECT_EQ(base64Decoded("+/+/"), (Bytes{0xfb, 0xff, 0xbf}));
+}
+
+TEST(Base64Test, DecodingIntoOneBufferLeavesNothingOfTheTextBefore) {
+    Bytes bytes;
+    ASSERT_TRUE(base64Decode("Zm9vYmFy", bytes));
+    EXPECT_EQ(bytes, bytesFromText("foobar"));
+    EXPECT_FALSE(base64Decode("Zm9-", bytes));
+    EXPECT_TRUE(bytes.empty());
+    ASSERT_TRUE(base64Decode("Zg==", bytes));
+    EXPECT_EQ(bytes, bytesFromText("f"));
 }
 
 TEST(Base64Test, RejectsAnythingOutsideTheStrictForm) {
