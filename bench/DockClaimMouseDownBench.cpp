@@ -4,11 +4,15 @@
 #include "AllocationCounter.h"
 #include "docklauncher/DockLauncherClickInterceptRegistry.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 using tarvello::bench::allocations;
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using namespace tarvello;
 
@@ -57,11 +61,17 @@ void BM_ClaimMouseDownOwned(benchmark::State& state) {
     claimMouseDown(state, {700, 850});
 }
 BENCHMARK(BM_ClaimMouseDownOwned);
+const bench::Goal ownedGoal{"BM_ClaimMouseDownOwned", bench::cpuTimeUnder(1us)};
+const bench::Goal ownedAllocationGoal{"BM_ClaimMouseDownOwned",
+                                      bench::counterAtMost("allocations_per_call", 0)};
 
 void BM_ClaimMouseDownNotClaimed(benchmark::State& state) {
     claimMouseDown(state, {200, 850});
 }
 BENCHMARK(BM_ClaimMouseDownNotClaimed);
+const bench::Goal notClaimedGoal{"BM_ClaimMouseDownNotClaimed", bench::cpuTimeUnder(1us)};
+const bench::Goal notClaimedAllocationGoal{"BM_ClaimMouseDownNotClaimed",
+                                           bench::counterAtMost("allocations_per_call", 0)};
 
 void BM_HitTestDock(benchmark::State& state) {
     DockLauncherClickInterceptRegistry registry;
@@ -75,6 +85,9 @@ void BM_HitTestDock(benchmark::State& state) {
     reportAllocations(state, before);
 }
 BENCHMARK(BM_HitTestDock);
+const bench::Goal hitTestGoal{"BM_HitTestDock", bench::cpuTimeUnder(1us)};
+const bench::Goal hitTestAllocationGoal{"BM_HitTestDock",
+                                        bench::counterAtMost("allocations_per_call", 0)};
 
 } // namespace
 

@@ -6,6 +6,8 @@
 #include "platform/sim/SimulatedDesktop.h"
 #include "support/TestEnvironment.h"
 
+#include "BenchGoal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -92,6 +94,8 @@ BENCHMARK(BM_ReadMenuBarOfTwoThousandItems)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+const bench::Goal readGoal{"BM_ReadMenuBarOfTwoThousandItems",
+                           bench::counterAtMost("median_ms", 20)};
 
 // Target: under 0.2 ms. Measured (same run): median 0.11 ms.
 void BM_ResolveMenuItemAtDepthThree(benchmark::State& state) {
@@ -120,6 +124,8 @@ BENCHMARK(BM_ResolveMenuItemAtDepthThree)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+const bench::Goal resolveGoal{"BM_ResolveMenuItemAtDepthThree",
+                              bench::counterAtMost("median_ms", 0.2)};
 
 } // namespace
 
