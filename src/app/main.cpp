@@ -1,3 +1,4 @@
+#include "app/CalendarStoreChoice.h"
 #include "app/DesktopChoice.h"
 #include "app/LauncherCatalogSide.h"
 #include "app/LauncherFileSide.h"
@@ -36,7 +37,6 @@
 #include "platform/core/SessionBusAddress.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/desktop/ApplicationNotifications.h"
-#include "platform/desktop/CalendarStore.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/FileViewer.h"
 #include "platform/desktop/InstanceMessages.h"
@@ -46,7 +46,6 @@
 #include "platform/fs/StandardFolders.h"
 #include "platform/linux/LinuxProcessTable.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
-#include "platform/sim/SimulatedCalendarStore.h"
 #include "platform/sim/SimulatedScriptRunner.h"
 #include "platform/ui/LocalSocketInstanceChannel.h"
 #include "platform/ui/MainQueueBridge.h"
@@ -220,11 +219,10 @@ int main(int argc, char** argv) {
     PNGEncoder::serviceSlot().replace(std::make_shared<QtPNGEncoder>());
     Thumbnailer::serviceSlot().replace(std::make_shared<QtThumbnailer>());
     tarvello::installProgramKeyboardLayers();
-    // Linux has no calendar store: the clock reads a simulated one, the scenario's when it has one,
-    // else an empty one that grants access.
-    CalendarStore::serviceSlot().replace(SimulatedCalendarStore::make(
-        scenario && scenario->calendarStore ? *scenario->calendarStore
-                                            : CalendarStoreSetup::program()));
+    tarvello::installProgramCalendarStore({tarvello::isDemoModeEnabled(), scenario.has_value(),
+                                           !withoutSessionBus,
+                                           tarvello::requestedCalendarStoreName()},
+                                          scenario ? scenario->calendarStore : std::nullopt);
     // Nothing answers scripts on Linux unless a scenario says how other applications answer.
     if (scenario && scenario->scriptRunner) {
         ScriptRunner::serviceSlot().replace(

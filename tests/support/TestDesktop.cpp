@@ -1,5 +1,5 @@
 #include "support/TestDesktop.h"
-#include "support/ExecArguments.h"
+#include "support/ChildProcesses.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -34,66 +34,6 @@ constexpr const char* openboxConfiguration = R"(<?xml version="1.0" encoding="UT
 
 double secondsLeft(Clock::time_point deadline) {
     return std::chrono::duration<double>(deadline - Clock::now()).count();
-}
-
-// Waits for the descriptor to be readable, at most until the deadline.
-bool readable(int descriptor, Clock::time_point deadline) {
-    for (;;) {
-        auto left = secondsLeft(deadline);
-        if (left <= 0) {
-            return false;
-        }
-        pollfd entry{descriptor, POLLIN, 0};
-        int ready = poll(&entry, 1, int(left * 1000) + 1);
-        if (ready > 0) {
-            return true;
-        }
-        if (ready < 0 && errno != EINTR) {
-            return false;
-        }
-    }
-}
-
-// What a child writes to the descriptor up to its first newline, or up to its end.
-std::optional<std::string> readLine(int descriptor, Clock::time_point deadline) {
-    std::string text;
-    while (readable(descriptor, deadline)) {
-        char buffer[256];
-        auto count = read(descriptor, buffer, sizeof buffer);
-        if (count <= 0) {
-            break;
-        }
-        text.append(buffer, std::size_t(count));
-        if (auto end = text.find('\n'); end != std::string::npos) {
-            return text.substr(0, end);
-        }
-    }
-    return text.empty() ? std::nullopt : std::optional(text);
-}
-
-// Waits for a child of ours to end and collects it: its status, or none once the deadline
-// passes first.
-std::optional<int> waitForEnd(int pid, Clock::time_point deadline) {
-    int descriptor = int(syscall(SYS_pidfd_open, pid, 0));
-    if (descriptor < 0) {
-        return std::nullopt;
-    }
-    readable(descriptor, deadline);
-    close(descriptor);
-    int status = 0;
-    return waitpid(pid, &status, WNOHANG) == pid ? std::optional(status) : std::nullopt;
-}
-
-void stopProcess(int pid) {
-    if (pid <= 0) {
-        return;
-    }
-    kill(pid, SIGTERM);
-    if (!waitForEnd(pid, Clock::now() + std::chrono::seconds(10))) {
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
 }
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
@@ -246,37 +186,8 @@ std::optional<int> TestDesktop::spawn(const std::string& program,
                                       const std::vector<std::string>& arguments,
                                       int outputDescriptor,
                                       const std::map<std::string, std::string>& environment) {
-    ExecArguments spawnArguments(program, arguments, environment);
     auto log = folder_ + "/" + program.substr(program.find_last_of('/') + 1) + ".log";
-    int logDescriptor = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    int parent = getpid();
-    int pid = fork();
-    if (pid < 0) {
-        if (logDescriptor >= 0) {
-            close(logDescriptor);
-        }
-        return std::nullopt;
-    }
-    if (pid == 0) {
-        // Only calls that are safe between fork and exec from here on. A crashed test program
-        // takes its desktop with it.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) {
-            _exit(127);
-        }
-        int null = ::open("/dev/null", O_RDWR);
-        dup2(null, STDIN_FILENO);
-        dup2(logDescriptor >= 0 ? logDescriptor : null, STDERR_FILENO);
-        dup2(outputDescriptor >= 0 ? outputDescriptor : (logDescriptor >= 0 ? logDescriptor : null),
-             STDOUT_FILENO);
-        syscall(SYS_close_range, 3u, ~0u, 0u);
-        execvpe(program.c_str(), spawnArguments.argv(), spawnArguments.envp());
-        _exit(127);
-    }
-    if (logDescriptor >= 0) {
-        close(logDescriptor);
-    }
-    return pid;
+    return spawnChild(program, arguments, outputDescriptor, environment, log);
 }
 
 bool TestDesktop::start() {

@@ -31,7 +31,8 @@ std::vector<std::string> runtimeChoosingArguments() {
             text == LaunchSwitches::x11Desktop.argument ||
             text.starts_with(LaunchSwitches::demoRunTokenArgumentPrefix) ||
             text.starts_with(LaunchSwitches::demoAppearanceArgumentPrefix) ||
-            text.starts_with(LaunchSwitches::desktopScenarioArgumentPrefix)) {
+            text.starts_with(LaunchSwitches::desktopScenarioArgumentPrefix) ||
+            text.starts_with(LaunchSwitches::calendarStoreArgumentPrefix)) {
             kept.push_back(argument);
         }
     }
@@ -105,6 +106,11 @@ std::optional<std::string> desktopScenarioPath() {
 std::optional<std::string> openSettingsTabName() {
     return valuedSwitch(LaunchSwitches::openSettingsTabArgumentPrefix,
                         LaunchSwitches::openSettingsTabVariable);
+}
+
+std::optional<std::string> requestedCalendarStoreName() {
+    return valuedSwitch(LaunchSwitches::calendarStoreArgumentPrefix,
+                        LaunchSwitches::calendarStoreVariable);
 }
 
 std::optional<std::string> openPerformanceTabName() {

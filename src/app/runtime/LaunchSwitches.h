@@ -59,6 +59,9 @@ inline constexpr std::string_view desktopScenarioArgumentPrefix = "--tarvello-de
 // The settings tab to open at launch, by name.
 inline constexpr std::string_view openSettingsTabVariable = "TARVELLO_OPEN_SETTINGS_TAB";
 inline constexpr std::string_view openSettingsTabArgumentPrefix = "--tarvello-open-settings-tab=";
+// The clock's calendar store: "desktop" (the desktop's calendar service) or "simulated".
+inline constexpr std::string_view calendarStoreVariable = "TARVELLO_CALENDAR_STORE";
+inline constexpr std::string_view calendarStoreArgumentPrefix = "--tarvello-calendar-store=";
 } // namespace LaunchSwitches
 
 // Evaluated afresh on every call from the current environment and arguments; safe on any thread.
@@ -86,6 +89,10 @@ std::optional<std::string> openSettingsTabName();
 // The performance tab to open at launch: the first argument with the prefix, else the
 // environment; an empty value names none.
 std::optional<std::string> openPerformanceTabName();
+
+// The calendar store the launch asks for: the first argument with the prefix, else the
+// environment; an empty value names none. The name is not checked here.
+std::optional<std::string> requestedCalendarStoreName();
 
 // The arguments of this run that choose where and how it runs (demo mode, its run token and
 // appearance, a desktop scenario, the X11 desktop forced), for a replacement instance to run the

@@ -1,0 +1,58 @@
+#include "app/CalendarStoreChoice.h"
+
+#include "platform/core/Log.h"
+#include "platform/desktop/CalendarStore.h"
+#include "platform/linux/calendar/DesktopCalendarStore.h"
+#include "platform/sim/SimulatedCalendarStore.h"
+
+namespace tarvello {
+
+namespace {
+
+using platform::Log;
+
+constexpr const char* logComponent = "CalendarStore";
+// How long the launch waits for the desktop's calendar service to answer.
+constexpr double serviceTimeout = 5;
+
+} // namespace
+
+CalendarStoreChoice chooseCalendarStore(const CalendarStoreChoiceInputs& inputs) {
+    using Kind = CalendarStoreChoice::Kind;
+    if (inputs.demoMode) {
+        return {Kind::simulated, "demo mode shows the demo calendars"};
+    }
+    if (inputs.scenario) {
+        return {Kind::simulated, "the scenario's calendars"};
+    }
+    if (inputs.requested == "simulated") {
+        return {Kind::simulated, "the simulated calendars, as the launch asks"};
+    }
+    if (inputs.requested && *inputs.requested != "desktop") {
+        Log::component(logComponent, "unknown calendar store \"" + *inputs.requested +
+                                         "\" (desktop or simulated): the desktop's is tried");
+    }
+    if (!inputs.sessionBus && inputs.requested != "desktop") {
+        return {Kind::simulated, "no session bus: the simulated calendars stand in"};
+    }
+    return {Kind::desktop, "the desktop's calendar service"};
+}
+
+void installProgramCalendarStore(const CalendarStoreChoiceInputs& inputs,
+                                 const std::optional<platform::CalendarStoreSetup>& scenarioSetup) {
+    auto choice = chooseCalendarStore(inputs);
+    if (choice.kind == CalendarStoreChoice::Kind::desktop) {
+        if (auto store = platform::DesktopCalendarStore::connect(serviceTimeout)) {
+            Log::component(logComponent, choice.reason);
+            platform::CalendarStore::serviceSlot().replace(std::move(store));
+            return;
+        }
+        choice.reason = "the desktop's calendar service does not answer: the simulated "
+                        "calendars stand in, and what is made there is not kept";
+    }
+    Log::component(logComponent, choice.reason);
+    platform::CalendarStore::serviceSlot().replace(platform::SimulatedCalendarStore::make(
+        scenarioSetup ? *scenarioSetup : platform::CalendarStoreSetup::program()));
+}
+
+} // namespace tarvello

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/sim/CalendarStoreSetup.h"
+
+#include <optional>
+#include <string>
+
+namespace tarvello {
+
+// Which calendar store the clock reads, and why, in one log line.
+struct CalendarStoreChoice {
+    enum class Kind { simulated, desktop };
+    Kind kind = Kind::simulated;
+    std::string reason;
+};
+
+struct CalendarStoreChoiceInputs {
+    bool demoMode = false;
+    bool scenario = false;
+    bool sessionBus = true;
+    // "desktop", "simulated" or none, from --tarvello-calendar-store=.
+    std::optional<std::string> requested;
+};
+
+// Demo mode and scenario runs keep the simulated store with their fixtures; a launch may ask
+// for either store; otherwise the desktop's calendar service where a session bus exists.
+CalendarStoreChoice chooseCalendarStore(const CalendarStoreChoiceInputs& inputs);
+
+// Installs the chosen store. The desktop's store only when its service answers; else the
+// simulated one (the scenario's setup, or an empty store that grants access), with a log line.
+void installProgramCalendarStore(const CalendarStoreChoiceInputs& inputs,
+                                 const std::optional<platform::CalendarStoreSetup>& scenarioSetup);
+
+} // namespace tarvello

@@ -1,0 +1,804 @@
+#include "platform/linux/calendar/DesktopCalendarService.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/linux/calendar/ICalendarObjects.h"
+#include "platform/text/GregorianCalendar.h"
+
+#include <libecal/libecal.h>
+#include <libedataserver/libedataserver.h>
+
+#include <cmath>
+
+namespace tarvello::platform {
+
+namespace {
+
+constexpr const char* logComponent = "DesktopCalendarStore";
+// The registry's well-known name on the session bus.
+constexpr const char* registryBusName = "org.gnome.evolution.dataserver.Sources5";
+
+template <class T>
+struct Unref {
+    void operator()(T* object) const {
+        if (object) {
+            g_object_unref(object);
+        }
+    }
+};
+template <class T>
+using Owned = std::unique_ptr<T, Unref<T>>;
+
+struct ErrorGuard {
+    GError* error = nullptr;
+    ~ErrorGuard() { g_clear_error(&error); }
+    std::string message() const { return error ? error->message : "unknown error"; }
+};
+
+void log(const std::string& message) {
+    Log::component(logComponent, message);
+}
+
+CalendarStoreError storeError(std::int64_t code, std::string description) {
+    return {"co.morvane.Tarvello.desktop-calendar-store", code, std::move(description)};
+}
+
+constexpr std::int64_t noCalendarCode = 1;
+constexpr std::int64_t readOnlyCode = 2;
+constexpr std::int64_t endBeforeStartCode = 4;
+constexpr std::int64_t notFoundCode = 5;
+constexpr std::int64_t serviceFailedCode = 6;
+
+icalendar::ZoneLookup zonesOf(ECalClient* client) {
+    return [client](const std::string& tzid) -> ICalTimezone* {
+        ICalTimezone* zone = nullptr;
+        if (e_cal_client_get_timezone_sync(client, tzid.c_str(), &zone, nullptr, nullptr) && zone) {
+            return zone;
+        }
+        if (auto* builtin = i_cal_timezone_get_builtin_timezone_from_tzid(tzid.c_str())) {
+            return builtin;
+        }
+        return icalendar::zoneNamed(tzid);
+    };
+}
+
+ICalTimezone* localZone(const GregorianCalendar& local) {
+    auto* zone = icalendar::zoneNamed(local.timeZoneIdentifier());
+    return zone ? zone : i_cal_timezone_get_utc_timezone();
+}
+
+bool hasProperty(ICalComponent* object, ICalPropertyKind kind) {
+    Owned<ICalProperty> property(i_cal_component_get_first_property(object, kind));
+    return property != nullptr;
+}
+
+bool isSeries(ICalComponent* object) {
+    return hasProperty(object, I_CAL_RRULE_PROPERTY) || hasProperty(object, I_CAL_RDATE_PROPERTY);
+}
+
+void stamp(ICalComponent* object, bool isNew) {
+    Owned<ICalTime> now(icalendar::timeOfDate(Clock::current().now(), false, nullptr,
+                                              GregorianCalendar::current()));
+    i_cal_component_set_dtstamp(object, now.get());
+    while (auto* old = i_cal_component_get_first_property(object, I_CAL_LASTMODIFIED_PROPERTY)) {
+        i_cal_component_remove_property(object, old);
+        g_object_unref(old);
+    }
+    i_cal_component_take_property(object, i_cal_property_new_lastmodified(now.get()));
+    if (isNew) {
+        i_cal_component_take_property(object, i_cal_property_new_created(now.get()));
+    }
+}
+
+// The RECURRENCE-ID of one occurrence of the series: its start in the form and zone of the
+// series' own start.
+std::string recurrenceIdentifier(ICalComponent* master, Date occurrence,
+                                 const icalendar::ZoneLookup& zones,
+                                 const GregorianCalendar& local) {
+    Owned<ICalTime> start(i_cal_component_get_dtstart(master));
+    Owned<ICalTime> time;
+    if (start && i_cal_time_is_date(start.get())) {
+        time.reset(icalendar::timeOfDate(occurrence, true, nullptr, local));
+    } else if (start && i_cal_time_is_utc(start.get())) {
+        time.reset(icalendar::timeOfDate(occurrence, false, nullptr, local));
+    } else if (auto tzid = icalendar::tzidOf(master, I_CAL_DTSTART_PROPERTY);
+               tzid && zones(*tzid)) {
+        time.reset(icalendar::timeOfDate(occurrence, false, zones(*tzid), local));
+    } else {
+        // Floating: the wall-clock time of the occurrence here.
+        auto parts = local.components(occurrence);
+        time.reset(i_cal_time_new_null_time());
+        i_cal_time_set_date(time.get(), parts.year.value_or(1970), parts.month.value_or(1),
+                            parts.day.value_or(1));
+        i_cal_time_set_time(time.get(), parts.hour.value_or(0), parts.minute.value_or(0),
+                            parts.second.value_or(0));
+    }
+    gchar* text = i_cal_time_as_ical_string(time.get());
+    std::string identifier = text ? text : "";
+    g_free(text);
+    return identifier;
+}
+
+bool overlaps(Date start, Date end, Date rangeStart, Date rangeEnd) {
+    if (!(start < rangeEnd)) {
+        return false;
+    }
+    return end > rangeStart || (start == end && start >= rangeStart);
+}
+
+} // namespace
+
+DesktopCalendarService::DesktopCalendarService(const void* poster) : poster_(poster) {}
+
+DesktopCalendarService::~DesktopCalendarService() {
+    closeAll();
+    if (registryWatch_) {
+        g_bus_unwatch_name(registryWatch_);
+    }
+    if (registry_) {
+        g_signal_handlers_disconnect_by_data(registry_, this);
+        g_object_unref(registry_);
+    }
+    if (bus_) {
+        g_object_unref(bus_);
+    }
+}
+
+bool DesktopCalendarService::start(GCancellable* cancellable, double timeout) {
+    timeout_ = timeout;
+    ErrorGuard failure;
+    bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &failure.error);
+    if (!bus_) {
+        log("no session bus: " + failure.message());
+        return false;
+    }
+    // The program outlives a session bus that goes away.
+    g_dbus_connection_set_exit_on_close(bus_, FALSE);
+    auto askBus = [&](const char* method, GVariant* arguments, const char* type) {
+        return g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                           "org.freedesktop.DBus", method, arguments,
+                                           G_VARIANT_TYPE(type), G_DBUS_CALL_FLAGS_NONE,
+                                           int(timeout * 1000), cancellable, nullptr);
+    };
+    bool reachable = false;
+    if (auto* owned = askBus("NameHasOwner", g_variant_new("(s)", registryBusName), "(b)")) {
+        gboolean hasOwner = FALSE;
+        g_variant_get(owned, "(b)", &hasOwner);
+        reachable = hasOwner;
+        g_variant_unref(owned);
+    }
+    if (!reachable) {
+        if (auto* names = askBus("ListActivatableNames", nullptr, "(as)")) {
+            const gchar** list = nullptr;
+            g_variant_get(names, "(^a&s)", &list);
+            for (auto** name = list; list && *name; ++name) {
+                reachable = reachable || g_str_equal(*name, registryBusName);
+            }
+            g_free(list);
+            g_variant_unref(names);
+        }
+    }
+    if (!reachable) {
+        log("the calendar service is not installed on this session bus");
+        return false;
+    }
+    registry_ = e_source_registry_new_sync(cancellable, &failure.error);
+    if (!registry_) {
+        log("the calendar service did not answer: " + failure.message());
+        return false;
+    }
+    for (const char* signal : {"source-added", "source-removed", "source-changed", "source-enabled",
+                               "source-disabled"}) {
+        g_signal_connect(registry_, signal, G_CALLBACK(registryChanged), this);
+    }
+    registryWatch_ = g_bus_watch_name_on_connection(
+        bus_, registryBusName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+        reinterpret_cast<GBusNameAppearedCallback>(registryAppeared),
+        reinterpret_cast<GBusNameVanishedCallback>(registryVanished), this, nullptr);
+    registryPresent_ = true;
+    return true;
+}
+
+void DesktopCalendarService::markStalled() {
+    if (!stalled_.exchange(true)) {
+        log("the calendar service did not answer in time");
+        postChanged();
+    }
+}
+
+void DesktopCalendarService::answered() {
+    if (stalled_.exchange(false)) {
+        postChanged();
+    }
+}
+
+void DesktopCalendarService::setRegistryPresent(bool present) {
+    if (registryPresent_.exchange(present) == present) {
+        return;
+    }
+    if (!present) {
+        log("the calendar service went away");
+        closeAll();
+    }
+    postChanged();
+}
+
+void DesktopCalendarService::registryAppeared(GDBusConnection*, const char*, const char*,
+                                              void* self) {
+    static_cast<DesktopCalendarService*>(self)->setRegistryPresent(true);
+}
+
+void DesktopCalendarService::registryVanished(GDBusConnection*, const char*, void* self) {
+    static_cast<DesktopCalendarService*>(self)->setRegistryPresent(false);
+}
+
+void DesktopCalendarService::registryChanged(ESourceRegistry*, ESource* source, void* self) {
+    auto* service = static_cast<DesktopCalendarService*>(self);
+    if (const char* uid = e_source_get_uid(source)) {
+        service->close(uid);
+    }
+    service->postChanged();
+}
+
+void DesktopCalendarService::objectsChanged(ECalClientView*, void*, void* self) {
+    static_cast<DesktopCalendarService*>(self)->postChanged();
+}
+
+void DesktopCalendarService::postChanged() {
+    if (postPending_->exchange(true)) {
+        return;
+    }
+    MainQueue::async([pending = postPending_, poster = poster_] {
+        pending->store(false);
+        NotificationCenter::defaultCenter().post(CalendarStore::changedNotification, poster);
+    });
+}
+
+std::vector<std::string> DesktopCalendarService::sourceUIDs(CalendarEntityType type) {
+    std::vector<std::string> uids;
+    if (!registry_) {
+        return uids;
+    }
+    const char* extension = type == CalendarEntityType::event ? E_SOURCE_EXTENSION_CALENDAR
+                                                              : E_SOURCE_EXTENSION_TASK_LIST;
+    GList* sources = e_source_registry_list_enabled(registry_, extension);
+    for (auto* each = sources; each; each = each->next) {
+        if (const char* uid = e_source_get_uid(E_SOURCE(each->data))) {
+            uids.emplace_back(uid);
+        }
+    }
+    g_list_free_full(sources, g_object_unref);
+    return uids;
+}
+
+DesktopCalendarService::OpenSource* DesktopCalendarService::open(const std::string& uid) {
+    if (auto found = opened_.find(uid); found != opened_.end()) {
+        return &found->second;
+    }
+    if (!registry_) {
+        return nullptr;
+    }
+    Owned<ESource> source(e_source_registry_ref_source(registry_, uid.c_str()));
+    if (!source) {
+        return nullptr;
+    }
+    OpenSource entry;
+    entry.uid = uid;
+    if (e_source_has_extension(source.get(), E_SOURCE_EXTENSION_CALENDAR)) {
+        entry.type = CalendarEntityType::event;
+    } else if (e_source_has_extension(source.get(), E_SOURCE_EXTENSION_TASK_LIST)) {
+        entry.type = CalendarEntityType::reminder;
+    } else {
+        return nullptr;
+    }
+    const char* title = e_source_get_display_name(source.get());
+    entry.title = title ? title : "";
+    ErrorGuard failure;
+    // Not waiting (-1) for the backend to go online: that news comes through this thread's own
+    // loop, which the wait would block. Calendars that are offline answer from their cache.
+    auto* client = e_cal_client_connect_sync(source.get(),
+                                             entry.type == CalendarEntityType::event
+                                                 ? E_CAL_CLIENT_SOURCE_TYPE_EVENTS
+                                                 : E_CAL_CLIENT_SOURCE_TYPE_TASKS,
+                                             guint32(-1), nullptr, &failure.error);
+    if (!client) {
+        if (failed_.insert(uid).second) {
+            log("\"" + entry.title + "\" (" + uid + ") left out: " + failure.message());
+        }
+        return nullptr;
+    }
+    failed_.erase(uid);
+    entry.client = E_CAL_CLIENT(client);
+    entry.readOnly = e_client_is_readonly(client);
+    e_cal_client_set_default_timezone(entry.client, localZone(GregorianCalendar::current()));
+    ECalClientView* view = nullptr;
+    if (e_cal_client_get_view_sync(entry.client, "#t", &view, nullptr, &failure.error)) {
+        e_cal_client_view_set_flags(view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
+        for (const char* signal : {"objects-added", "objects-modified", "objects-removed"}) {
+            g_signal_connect(view, signal, G_CALLBACK(objectsChanged), this);
+        }
+        e_cal_client_view_start(view, &failure.error);
+        entry.view = view;
+    }
+    if (failure.error) {
+        log("no change view for \"" + entry.title + "\": " + failure.message());
+    }
+    return &opened_.emplace(uid, std::move(entry)).first->second;
+}
+
+void DesktopCalendarService::close(const std::string& uid) {
+    auto found = opened_.find(uid);
+    if (found == opened_.end()) {
+        return;
+    }
+    if (auto* view = found->second.view) {
+        g_signal_handlers_disconnect_by_data(view, this);
+        e_cal_client_view_stop(view, nullptr);
+        g_object_unref(view);
+    }
+    g_object_unref(found->second.client);
+    opened_.erase(found);
+}
+
+void DesktopCalendarService::closeAll() {
+    while (!opened_.empty()) {
+        close(opened_.begin()->first);
+    }
+}
+
+std::string DesktopCalendarService::itemIdentifier(const OpenSource& source,
+                                                   const std::string& uid) const {
+    return source.uid + "#" + uid;
+}
+
+DesktopCalendarService::Located
+DesktopCalendarService::locate(const std::optional<std::string>& identifier) {
+    if (!identifier) {
+        return {};
+    }
+    for (auto type : {CalendarEntityType::event, CalendarEntityType::reminder}) {
+        for (const auto& uid : sourceUIDs(type)) {
+            if (identifier->size() > uid.size() + 1 && identifier->starts_with(uid + "#")) {
+                if (auto* source = open(uid)) {
+                    return {source, identifier->substr(uid.size() + 1)};
+                }
+            }
+        }
+    }
+    return {};
+}
+
+DesktopCalendarService::OpenSource*
+DesktopCalendarService::writableTarget(CalendarEntityType type,
+                                       const std::optional<StoreCalendar>& calendar,
+                                       std::optional<CalendarStoreError>& error) {
+    OpenSource* source = nullptr;
+    if (calendar) {
+        auto uids = sourceUIDs(type);
+        if (std::find(uids.begin(), uids.end(), calendar->calendarIdentifier) != uids.end()) {
+            source = open(calendar->calendarIdentifier);
+        }
+    }
+    if (!source) {
+        error = storeError(noCalendarCode, "No calendar has been set.");
+    } else if (source->readOnly) {
+        error = storeError(readOnlyCode, "The calendar is read-only.");
+        source = nullptr;
+    }
+    return source;
+}
+
+ICalComponent* DesktopCalendarService::master(OpenSource& source, const std::string& uid) {
+    ICalComponent* object = nullptr;
+    ErrorGuard failure;
+    if (!e_cal_client_get_object_sync(source.client, uid.c_str(), nullptr, &object, nullptr,
+                                      &failure.error) ||
+        !object) {
+        return nullptr;
+    }
+    if (i_cal_component_isa(object) != I_CAL_VCALENDAR_COMPONENT) {
+        return object;
+    }
+    // A series with changed occurrences comes as a calendar of all of them.
+    Owned<ICalComponent> calendar(object);
+    for (auto* inner = i_cal_component_get_first_component(object, I_CAL_ANY_COMPONENT); inner;
+         inner = i_cal_component_get_next_component(object, I_CAL_ANY_COMPONENT)) {
+        Owned<ICalComponent> each(inner);
+        auto kind = i_cal_component_isa(inner);
+        if ((kind == I_CAL_VEVENT_COMPONENT || kind == I_CAL_VTODO_COMPONENT) &&
+            !hasProperty(inner, I_CAL_RECURRENCEID_PROPERTY)) {
+            return i_cal_component_clone(inner);
+        }
+    }
+    return nullptr;
+}
+
+std::optional<CalendarStoreError> DesktopCalendarService::failure(OpenSource* source,
+                                                                  const char* what, void* error) {
+    auto* gerror = static_cast<GError*>(error);
+    std::string message = gerror ? gerror->message : "unknown error";
+    std::int64_t code = serviceFailedCode;
+    if (gerror &&
+        g_error_matches(gerror, E_CAL_CLIENT_ERROR, E_CAL_CLIENT_ERROR_OBJECT_NOT_FOUND)) {
+        code = notFoundCode;
+    } else if (gerror &&
+               g_error_matches(gerror, E_CLIENT_ERROR, E_CLIENT_ERROR_PERMISSION_DENIED)) {
+        code = readOnlyCode;
+    }
+    bool connectionLost =
+        gerror && (gerror->domain == G_DBUS_ERROR || gerror->domain == G_IO_ERROR ||
+                   g_error_matches(gerror, E_CLIENT_ERROR, E_CLIENT_ERROR_DBUS_ERROR));
+    log(std::string(what) + " failed: " + message);
+    if (connectionLost && source) {
+        close(source->uid);
+    }
+    return storeError(code, message);
+}
+
+std::vector<StoreCalendar> DesktopCalendarService::calendars(CalendarEntityType type) {
+    std::vector<StoreCalendar> result;
+    for (const auto& uid : sourceUIDs(type)) {
+        if (auto* source = open(uid)) {
+            result.push_back(source->calendar());
+        }
+    }
+    return result;
+}
+
+std::optional<StoreCalendar> DesktopCalendarService::defaultCalendar(CalendarEntityType type) {
+    if (!registry_) {
+        return std::nullopt;
+    }
+    Owned<ESource> source(type == CalendarEntityType::event
+                              ? e_source_registry_ref_default_calendar(registry_)
+                              : e_source_registry_ref_default_task_list(registry_));
+    const char* uid = source ? e_source_get_uid(source.get()) : nullptr;
+    if (!uid) {
+        return std::nullopt;
+    }
+    auto uids = sourceUIDs(type);
+    if (std::find(uids.begin(), uids.end(), uid) == uids.end()) {
+        return std::nullopt;
+    }
+    auto* opened = open(uid);
+    return opened ? std::optional(opened->calendar()) : std::nullopt;
+}
+
+std::optional<StoreCalendar>
+DesktopCalendarService::calendarWithIdentifier(const std::string& identifier) {
+    for (auto type : {CalendarEntityType::event, CalendarEntityType::reminder}) {
+        auto uids = sourceUIDs(type);
+        if (std::find(uids.begin(), uids.end(), identifier) != uids.end()) {
+            auto* source = open(identifier);
+            return source ? std::optional(source->calendar()) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<CalendarStoreError> DesktopCalendarService::saveEvent(CalendarEvent& event) {
+    std::optional<CalendarStoreError> error;
+    auto* target = writableTarget(CalendarEntityType::event, event.calendar, error);
+    if (!target) {
+        return error;
+    }
+    if (event.endDate < event.startDate) {
+        return storeError(endBeforeStartCode, "The start date must be before the end date.");
+    }
+    auto local = GregorianCalendar::current();
+    auto located = locate(event.calendarItemIdentifier);
+    ErrorGuard failed;
+    if (located.source == target) {
+        Owned<ICalComponent> object(master(*target, located.uid));
+        if (!object) {
+            return storeError(notFoundCode, "The event could not be found.");
+        }
+        auto zones = zonesOf(target->client);
+        auto tzid = icalendar::tzidOf(object.get(), I_CAL_DTSTART_PROPERTY);
+        // An event keeps its own time zone.
+        auto* zone = tzid && zones(*tzid) ? zones(*tzid) : localZone(local);
+        if (isSeries(object.get()) && event.occurrenceDate) {
+            // This occurrence alone: a changed instance of the series.
+            auto rid = recurrenceIdentifier(object.get(), *event.occurrenceDate, zones, local);
+            auto single = event;
+            single.recurrenceRules.clear();
+            icalendar::writeEvent(object.get(), single, zone, local);
+            for (auto kind : {I_CAL_RDATE_PROPERTY, I_CAL_EXDATE_PROPERTY}) {
+                while (auto* property = i_cal_component_get_first_property(object.get(), kind)) {
+                    i_cal_component_remove_property(object.get(), property);
+                    g_object_unref(property);
+                }
+            }
+            Owned<ICalTime> recurrence(i_cal_time_new_from_string(rid.c_str()));
+            if (tzid && zones(*tzid) && !i_cal_time_is_date(recurrence.get())) {
+                i_cal_time_set_timezone(recurrence.get(), zones(*tzid));
+            }
+            i_cal_component_set_recurrenceid(object.get(), recurrence.get());
+            stamp(object.get(), false);
+            if (!e_cal_client_modify_object_sync(target->client, object.get(), E_CAL_OBJ_MOD_THIS,
+                                                 E_CAL_OPERATION_FLAG_NONE, nullptr,
+                                                 &failed.error)) {
+                return failure(target, "saving an occurrence", failed.error);
+            }
+        } else {
+            icalendar::writeEvent(object.get(), event, zone, local);
+            stamp(object.get(), false);
+            if (!e_cal_client_modify_object_sync(target->client, object.get(), E_CAL_OBJ_MOD_ALL,
+                                                 E_CAL_OPERATION_FLAG_NONE, nullptr,
+                                                 &failed.error)) {
+                return failure(target, "saving an event", failed.error);
+            }
+        }
+        event.calendar = target->calendar();
+        return std::nullopt;
+    }
+    Owned<ICalComponent> object(i_cal_component_new_vevent());
+    auto* zone = localZone(local);
+    icalendar::writeEvent(object.get(), event, zone, local);
+    stamp(object.get(), true);
+    if (zone != i_cal_timezone_get_utc_timezone()) {
+        e_cal_client_add_timezone_sync(target->client, zone, nullptr, nullptr);
+    }
+    gchar* uid = nullptr;
+    if (!e_cal_client_create_object_sync(target->client, object.get(), E_CAL_OPERATION_FLAG_NONE,
+                                         &uid, nullptr, &failed.error)) {
+        return failure(target, "creating an event", failed.error);
+    }
+    std::string created = uid ? uid : "";
+    g_free(uid);
+    if (located.source) {
+        // Moved to another calendar: the copy is made, the original goes.
+        e_cal_client_remove_object_sync(located.source->client, located.uid.c_str(), nullptr,
+                                        E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE, nullptr,
+                                        nullptr);
+    }
+    event.calendarItemIdentifier = itemIdentifier(*target, created);
+    event.eventIdentifier = event.calendarItemIdentifier;
+    event.calendarItemExternalIdentifier = created;
+    event.calendar = target->calendar();
+    event.occurrenceDate = event.startDate;
+    return std::nullopt;
+}
+
+std::optional<CalendarStoreError> DesktopCalendarService::saveReminder(CalendarReminder& reminder) {
+    std::optional<CalendarStoreError> error;
+    auto* target = writableTarget(CalendarEntityType::reminder, reminder.calendar, error);
+    if (!target) {
+        return error;
+    }
+    auto located = locate(reminder.calendarItemIdentifier);
+    ErrorGuard failed;
+    reminder.lastModifiedDate = Clock::current().now();
+    if (located.source == target) {
+        Owned<ICalComponent> object(master(*target, located.uid));
+        if (!object) {
+            return storeError(notFoundCode, "The reminder could not be found.");
+        }
+        icalendar::writeReminder(object.get(), reminder);
+        stamp(object.get(), false);
+        if (!e_cal_client_modify_object_sync(target->client, object.get(), E_CAL_OBJ_MOD_ALL,
+                                             E_CAL_OPERATION_FLAG_NONE, nullptr, &failed.error)) {
+            return failure(target, "saving a reminder", failed.error);
+        }
+        reminder.calendar = target->calendar();
+        return std::nullopt;
+    }
+    Owned<ICalComponent> object(i_cal_component_new_vtodo());
+    icalendar::writeReminder(object.get(), reminder);
+    stamp(object.get(), true);
+    gchar* uid = nullptr;
+    if (!e_cal_client_create_object_sync(target->client, object.get(), E_CAL_OPERATION_FLAG_NONE,
+                                         &uid, nullptr, &failed.error)) {
+        return failure(target, "creating a reminder", failed.error);
+    }
+    std::string created = uid ? uid : "";
+    g_free(uid);
+    if (located.source) {
+        e_cal_client_remove_object_sync(located.source->client, located.uid.c_str(), nullptr,
+                                        E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE, nullptr,
+                                        nullptr);
+    }
+    reminder.calendarItemIdentifier = itemIdentifier(*target, created);
+    reminder.calendarItemExternalIdentifier = created;
+    reminder.calendar = target->calendar();
+    reminder.creationDate = reminder.lastModifiedDate;
+    return std::nullopt;
+}
+
+std::optional<CalendarStoreError> DesktopCalendarService::removeEvent(const CalendarEvent& event) {
+    auto located = locate(event.calendarItemIdentifier);
+    if (!located.source) {
+        located = locate(event.eventIdentifier);
+    }
+    if (!located.source) {
+        return storeError(notFoundCode, "The event could not be found.");
+    }
+    if (located.source->readOnly) {
+        return storeError(readOnlyCode, "The calendar is read-only.");
+    }
+    Owned<ICalComponent> object(master(*located.source, located.uid));
+    if (!object) {
+        return storeError(notFoundCode, "The event could not be found.");
+    }
+    ErrorGuard failed;
+    std::string rid;
+    auto mod = E_CAL_OBJ_MOD_ALL;
+    if (isSeries(object.get())) {
+        rid = recurrenceIdentifier(object.get(), event.occurrenceDate.value_or(event.startDate),
+                                   zonesOf(located.source->client), GregorianCalendar::current());
+        mod = E_CAL_OBJ_MOD_THIS;
+    }
+    if (!e_cal_client_remove_object_sync(located.source->client, located.uid.c_str(),
+                                         rid.empty() ? nullptr : rid.c_str(), mod,
+                                         E_CAL_OPERATION_FLAG_NONE, nullptr, &failed.error)) {
+        return failure(located.source, "removing an event", failed.error);
+    }
+    return std::nullopt;
+}
+
+std::optional<CalendarStoreError>
+DesktopCalendarService::removeReminder(const CalendarReminder& reminder) {
+    auto located = locate(reminder.calendarItemIdentifier);
+    if (!located.source) {
+        return storeError(notFoundCode, "The reminder could not be found.");
+    }
+    if (located.source->readOnly) {
+        return storeError(readOnlyCode, "The calendar is read-only.");
+    }
+    ErrorGuard failed;
+    if (!e_cal_client_remove_object_sync(located.source->client, located.uid.c_str(), nullptr,
+                                         E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE, nullptr,
+                                         &failed.error)) {
+        return failure(located.source, "removing a reminder", failed.error);
+    }
+    return std::nullopt;
+}
+
+std::optional<CalendarItem>
+DesktopCalendarService::calendarItemWithIdentifier(const std::string& identifier) {
+    auto located = locate(identifier);
+    if (!located.source) {
+        return std::nullopt;
+    }
+    Owned<ICalComponent> object(master(*located.source, located.uid));
+    if (!object) {
+        return std::nullopt;
+    }
+    auto zones = zonesOf(located.source->client);
+    auto local = GregorianCalendar::current();
+    if (located.source->type == CalendarEntityType::reminder) {
+        auto reminder = icalendar::readReminder(object.get(), zones);
+        if (!reminder) {
+            return std::nullopt;
+        }
+        reminder->calendarItemIdentifier = identifier;
+        reminder->calendarItemExternalIdentifier = located.uid;
+        reminder->calendar = located.source->calendar();
+        return CalendarItem(std::move(*reminder));
+    }
+    CalendarEvent event;
+    icalendar::readEventFields(object.get(), event);
+    Owned<ICalTime> start(i_cal_component_get_dtstart(object.get()));
+    Owned<ICalTime> end(i_cal_component_get_dtend(object.get()));
+    auto startDate = icalendar::dateOfTime(
+        start.get(), icalendar::tzidOf(object.get(), I_CAL_DTSTART_PROPERTY), zones, local);
+    if (!startDate) {
+        return std::nullopt;
+    }
+    auto endDate = icalendar::dateOfTime(
+        end.get(), icalendar::tzidOf(object.get(), I_CAL_DTEND_PROPERTY), zones, local);
+    event.isAllDay = i_cal_time_is_date(start.get());
+    event.startDate = *startDate;
+    event.endDate = std::max(endDate.value_or(*startDate), *startDate);
+    event.occurrenceDate = event.startDate;
+    event.calendarItemIdentifier = identifier;
+    event.eventIdentifier = identifier;
+    event.calendarItemExternalIdentifier = located.uid;
+    event.calendar = located.source->calendar();
+    return CalendarItem(std::move(event));
+}
+
+namespace {
+
+struct InstanceCollection {
+    std::vector<CalendarEvent>* events;
+    StoreCalendar calendar;
+    std::string sourceUID;
+    Date start;
+    Date end;
+    const GregorianCalendar* local;
+    const icalendar::ZoneLookup* zones;
+};
+
+gboolean collectInstance(ICalComponent* object, ICalTime* instanceStart, ICalTime* instanceEnd,
+                         gpointer data, GCancellable*, GError**) {
+    auto& collection = *static_cast<InstanceCollection*>(data);
+    const char* uid = i_cal_component_get_uid(object);
+    auto start =
+        icalendar::dateOfTime(instanceStart, icalendar::tzidOf(object, I_CAL_DTSTART_PROPERTY),
+                              *collection.zones, *collection.local);
+    if (!uid || !start) {
+        log(std::string("an event without a readable ") + (uid ? "start" : "identifier") +
+            " is left out (" + (uid ? uid : "?") + ")");
+        return TRUE;
+    }
+    auto end = icalendar::dateOfTime(instanceEnd, icalendar::tzidOf(object, I_CAL_DTEND_PROPERTY),
+                                     *collection.zones, *collection.local);
+    CalendarEvent event;
+    icalendar::readEventFields(object, event);
+    event.isAllDay = i_cal_time_is_date(instanceStart);
+    event.startDate = *start;
+    event.endDate = std::max(end.value_or(*start), *start);
+    if (!overlaps(event.startDate, event.endDate, collection.start, collection.end)) {
+        return TRUE;
+    }
+    event.calendarItemIdentifier = collection.sourceUID + "#" + uid;
+    event.eventIdentifier = event.calendarItemIdentifier;
+    event.calendarItemExternalIdentifier = uid;
+    event.calendar = collection.calendar;
+    event.occurrenceDate = event.startDate;
+    collection.events->push_back(std::move(event));
+    return TRUE;
+}
+
+} // namespace
+
+std::vector<CalendarEvent> DesktopCalendarService::events(Date start, Date end) {
+    std::vector<CalendarEvent> result;
+    if (!(start < end)) {
+        return result;
+    }
+    auto local = GregorianCalendar::current();
+    for (const auto& uid : sourceUIDs(CalendarEntityType::event)) {
+        auto* source = open(uid);
+        if (!source) {
+            continue;
+        }
+        auto zones = zonesOf(source->client);
+        InstanceCollection collection{&result, source->calendar(), uid, start, end, &local, &zones};
+        e_cal_client_generate_instances_sync(source->client, time_t(std::floor(start.unixTime())),
+                                             time_t(std::ceil(end.unixTime())), nullptr,
+                                             collectInstance, &collection);
+    }
+    return result;
+}
+
+std::optional<std::vector<CalendarReminder>> DesktopCalendarService::incompleteReminders() {
+    std::vector<CalendarReminder> result;
+    for (const auto& uid : sourceUIDs(CalendarEntityType::reminder)) {
+        auto* source = open(uid);
+        if (!source) {
+            continue;
+        }
+        GSList* objects = nullptr;
+        ErrorGuard failed;
+        if (!e_cal_client_get_object_list_sync(source->client, "#t", &objects, nullptr,
+                                               &failed.error)) {
+            failure(source, "reading reminders", failed.error);
+            continue;
+        }
+        auto zones = zonesOf(source->client);
+        for (auto* each = objects; each; each = each->next) {
+            auto* object = static_cast<ICalComponent*>(each->data);
+            if (icalendar::isCompleted(object) ||
+                hasProperty(object, I_CAL_RECURRENCEID_PROPERTY)) {
+                continue;
+            }
+            auto reminder = icalendar::readReminder(object, zones);
+            const char* objectUID = i_cal_component_get_uid(object);
+            if (!reminder || !objectUID) {
+                continue;
+            }
+            reminder->calendarItemIdentifier = itemIdentifier(*source, objectUID);
+            reminder->calendarItemExternalIdentifier = objectUID;
+            reminder->calendar = source->calendar();
+            result.push_back(std::move(*reminder));
+        }
+        g_slist_free_full(objects, g_object_unref);
+    }
+    return result;
+}
+
+} // namespace tarvello::platform

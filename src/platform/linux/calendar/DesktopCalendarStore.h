@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/desktop/CalendarStore.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello::platform {
+
+class GlibWorkerThread;
+class DesktopCalendarService;
+
+// The calendars and task lists of the desktop's calendar service (the registry of sources and
+// the calendar factory on the session bus). The library's calls run on a thread of the store's
+// own with its own GLib main context; each call here waits for it at most the answer timeout,
+// so a service that stops answering never hangs the caller. While the registry answers, both
+// types have full access; once it is gone (or a call outlives the timeout) both are denied and
+// the change notification is posted, so readers see it at their next refresh.
+//
+// Identifiers: a calendar is its source's UID; an item is "<source UID>#<iCalendar UID>" (one
+// for every occurrence of a series), its external identifier the iCalendar UID.
+class DesktopCalendarStore final : public CalendarStore {
+public:
+    static constexpr const char* errorDomain = "co.morvane.Tarvello.desktop-calendar-store";
+    enum ErrorCode : std::int64_t {
+        noCalendar = 1,
+        calendarReadOnly = 2,
+        notAuthorized = 3,
+        endBeforeStart = 4,
+        itemNotFound = 5,
+        serviceFailed = 6,
+    };
+
+    // None, with a log line, when the session bus or the registry does not answer within the
+    // timeout. Later calls wait at most `answerTimeout` seconds.
+    static std::shared_ptr<DesktopCalendarStore> connect(double timeout = 10,
+                                                         double answerTimeout = 20);
+    ~DesktopCalendarStore() override;
+
+    std::int64_t authorizationStatus(CalendarEntityType type) override;
+    void requestFullAccess(CalendarEntityType type, AccessCompletion completion) override;
+    std::vector<StoreCalendar> calendars(CalendarEntityType type) override;
+    std::optional<StoreCalendar> defaultCalendar(CalendarEntityType type) override;
+    std::optional<StoreCalendar> calendarWithIdentifier(const std::string& identifier) override;
+    std::optional<CalendarStoreError> saveEvent(CalendarEvent& event) override;
+    std::optional<CalendarStoreError> saveReminder(CalendarReminder& reminder) override;
+    std::optional<CalendarStoreError> removeEvent(const CalendarEvent& event) override;
+    std::optional<CalendarStoreError> removeReminder(const CalendarReminder& reminder) override;
+    std::optional<CalendarItem> calendarItemWithIdentifier(const std::string& identifier) override;
+    std::optional<CalendarEvent> eventWithIdentifier(const std::string& identifier) override;
+    std::vector<CalendarEvent> events(Date start, Date end) override;
+    void fetchIncompleteReminders(RemindersCompletion completion) override;
+
+private:
+    explicit DesktopCalendarStore(double answerTimeout);
+
+    // Runs `work` on the store's thread; `otherwise` when it does not answer in time.
+    template <class T, class Work>
+    T ask(Work work, T otherwise);
+
+    std::unique_ptr<GlibWorkerThread> thread_;
+    std::shared_ptr<DesktopCalendarService> service_;
+    const double answerTimeout_;
+};
+
+} // namespace tarvello::platform

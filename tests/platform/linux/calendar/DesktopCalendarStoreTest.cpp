@@ -1,0 +1,379 @@
+#include "platform/linux/calendar/DesktopCalendarStore.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/RealScheduler.h"
+#include "platform/text/CurrentLocale.h"
+#include "platform/text/GregorianCalendar.h"
+#include "support/CalendarServiceSession.h"
+#include "support/RealWaits.h"
+
+#include <gtest/gtest.h>
+#include <libecal/libecal.h>
+
+#include <algorithm>
+#include <future>
+#include <memory>
+#include <string>
+
+namespace tarvello::platform {
+namespace {
+
+using testing::CalendarServiceSession;
+using testing::eventually;
+
+// A wall-clock time of 2026 in Berlin.
+Date berlin(int month, int day, int hour, int minute = 0) {
+    DateComponents parts;
+    parts.year = 2026;
+    parts.month = month;
+    parts.day = day;
+    parts.hour = hour;
+    parts.minute = minute;
+    return *GregorianCalendar("Europe/Berlin", "en_US_POSIX").date(parts);
+}
+
+// Another client of the service: the library itself, on the default calendar or task list.
+class LibraryClient {
+public:
+    LibraryClient(const std::string& sourceUID, ECalClientSourceType type) {
+        registry_ = e_source_registry_new_sync(nullptr, nullptr);
+        if (auto* source =
+                registry_ ? e_source_registry_ref_source(registry_, sourceUID.c_str()) : nullptr) {
+            client_ = E_CAL_CLIENT(
+                e_cal_client_connect_sync(source, type, guint32(-1), nullptr, nullptr));
+            g_object_unref(source);
+        }
+    }
+    ~LibraryClient() {
+        if (client_) {
+            g_object_unref(client_);
+        }
+        if (registry_) {
+            g_object_unref(registry_);
+        }
+    }
+    bool isOpen() const { return client_ != nullptr; }
+    // The iCalendar text of the object with this UID (the master of a series); empty if none.
+    std::string objectText(const std::string& uid) {
+        ICalComponent* object = nullptr;
+        if (!e_cal_client_get_object_sync(client_, uid.c_str(), nullptr, &object, nullptr,
+                                          nullptr)) {
+            return {};
+        }
+        gchar* text = i_cal_component_as_ical_string(object);
+        std::string result = text;
+        g_free(text);
+        // Long lines come folded.
+        for (auto fold = result.find("\r\n "); fold != std::string::npos;
+             fold = result.find("\r\n ")) {
+            result.erase(fold, 3);
+        }
+        g_object_unref(object);
+        return result;
+    }
+    // Creates an object from its iCalendar text; its UID, or empty when refused.
+    std::string create(const std::string& text) {
+        auto* object = i_cal_component_new_from_string(text.c_str());
+        gchar* uid = nullptr;
+        GError* error = nullptr;
+        e_cal_client_create_object_sync(client_, object, E_CAL_OPERATION_FLAG_NONE, &uid, nullptr,
+                                        &error);
+        if (error) {
+            ADD_FAILURE() << "the service refused the object: " << error->message;
+            g_error_free(error);
+        }
+        g_object_unref(object);
+        std::string result = uid ? uid : "";
+        g_free(uid);
+        return result;
+    }
+
+private:
+    ESourceRegistry* registry_ = nullptr;
+    ECalClient* client_ = nullptr;
+};
+
+class DesktopCalendarStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        session = CalendarServiceSession::shared();
+        ASSERT_TRUE(session);
+        ASSERT_TRUE(session->startService());
+        store = DesktopCalendarStore::connect(120, 120);
+        ASSERT_TRUE(store);
+        changes = NotificationCenter::defaultCenter().addObserver(
+            CalendarStore::changedNotification, [this](const Notification&) { ++changeCount; });
+    }
+    void TearDown() override {
+        store.reset();
+        scheduler->runDueMainWork();
+    }
+
+    bool until(const std::function<bool()>& condition, std::string_view what) {
+        return eventually(condition, what, [this] { scheduler->runDueMainWork(); });
+    }
+    StoreCalendar defaultCalendar(CalendarEntityType type) {
+        auto calendar = store->defaultCalendar(type);
+        EXPECT_TRUE(calendar) << "no default calendar";
+        return calendar.value_or(StoreCalendar{});
+    }
+    std::vector<CalendarEvent> eventsOfDay(Date day) {
+        auto local = GregorianCalendar::current();
+        auto start = local.startOfDay(day);
+        return store->events(start, *local.dateByAdding(CalendarUnit::day, 1, start));
+    }
+    std::optional<CalendarEvent> eventTitled(const std::vector<CalendarEvent>& events,
+                                             const std::string& title) {
+        for (const auto& event : events) {
+            if (event.title == title) {
+                return event;
+            }
+        }
+        return std::nullopt;
+    }
+    std::vector<CalendarReminder> incompleteReminders() {
+        std::promise<std::optional<std::vector<CalendarReminder>>> answer;
+        store->fetchIncompleteReminders([&](auto reminders) { answer.set_value(reminders); });
+        return testing::valueWithin(answer.get_future(), "the reminders")
+            .value_or(std::vector<CalendarReminder>{});
+    }
+
+    std::shared_ptr<RealScheduler> scheduler = std::make_shared<RealScheduler>();
+    ScopedScheduler installedScheduler{scheduler};
+    ScopedTimeZoneOverride zone{"Europe/Berlin"};
+    CalendarServiceSession* session = nullptr;
+    std::shared_ptr<DesktopCalendarStore> store;
+    ObserverToken changes;
+    int changeCount = 0;
+};
+
+TEST_F(DesktopCalendarStoreTest, TheServicesCalendarsAndTaskListsWithFullAccess) {
+    EXPECT_EQ(store->authorizationStatus(CalendarEntityType::event),
+              CalendarAuthorizationStatus::fullAccess);
+    std::promise<bool> granted;
+    store->requestFullAccess(CalendarEntityType::reminder,
+                             [&](bool answer, auto) { granted.set_value(answer); });
+    EXPECT_TRUE(testing::valueWithin(granted.get_future(), "the access answer"));
+
+    auto calendar = defaultCalendar(CalendarEntityType::event);
+    EXPECT_EQ(calendar.title, "Personal");
+    EXPECT_TRUE(calendar.allowsContentModifications);
+    auto taskList = defaultCalendar(CalendarEntityType::reminder);
+    EXPECT_EQ(taskList.title, "Personal");
+    EXPECT_NE(taskList.calendarIdentifier, calendar.calendarIdentifier);
+    EXPECT_EQ(store->calendarWithIdentifier(taskList.calendarIdentifier), taskList);
+    auto lists = store->calendars(CalendarEntityType::reminder);
+    EXPECT_NE(std::find(lists.begin(), lists.end(), taskList), lists.end());
+    // Birthdays come from the address books and cannot be edited here.
+    auto calendars = store->calendars(CalendarEntityType::event);
+    auto birthdays = std::find_if(calendars.begin(), calendars.end(), [](const auto& each) {
+        return each.title == "Birthdays & Anniversaries";
+    });
+    ASSERT_NE(birthdays, calendars.end());
+    EXPECT_FALSE(birthdays->allowsContentModifications);
+    CalendarEvent refused;
+    refused.title = "Party";
+    refused.startDate = berlin(4, 21, 18);
+    refused.endDate = berlin(4, 21, 20);
+    refused.calendar = *birthdays;
+    auto error = store->saveEvent(refused);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->localizedDescription, "The calendar is read-only.");
+    EXPECT_FALSE(refused.calendarItemIdentifier);
+}
+
+// Made, read back by another client, changed and removed, each seen at once through the store.
+TEST_F(DesktopCalendarStoreTest, AnEventMadeHereLivesInTheService) {
+    auto calendar = defaultCalendar(CalendarEntityType::event);
+    CalendarEvent event;
+    event.title = "Standup";
+    event.location = "Room 4";
+    event.startDate = berlin(4, 21, 9, 30);
+    event.endDate = berlin(4, 21, 10, 0);
+    event.calendar = calendar;
+    ASSERT_FALSE(store->saveEvent(event));
+    ASSERT_TRUE(event.calendarItemIdentifier && event.calendarItemExternalIdentifier);
+
+    LibraryClient other(calendar.calendarIdentifier, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
+    ASSERT_TRUE(other.isOpen());
+    auto text = other.objectText(*event.calendarItemExternalIdentifier);
+    EXPECT_NE(text.find("SUMMARY:Standup"), std::string::npos) << text;
+    EXPECT_NE(text.find("Europe/Berlin:20260421T093000"), std::string::npos) << text;
+
+    auto found = eventTitled(eventsOfDay(berlin(4, 21, 12)), "Standup");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->startDate, event.startDate);
+    EXPECT_EQ(found->endDate, event.endDate);
+    EXPECT_EQ(found->location, "Room 4");
+    EXPECT_EQ(found->calendarItemIdentifier, event.calendarItemIdentifier);
+    EXPECT_EQ(found->calendar, calendar);
+    EXPECT_TRUE(eventsOfDay(berlin(4, 22, 12)).empty());
+
+    found->title = "Standup (moved)";
+    found->startDate = berlin(4, 22, 11);
+    found->endDate = berlin(4, 22, 11, 15);
+    ASSERT_FALSE(store->saveEvent(*found));
+    EXPECT_FALSE(eventTitled(eventsOfDay(berlin(4, 21, 12)), "Standup"));
+    auto moved = eventTitled(eventsOfDay(berlin(4, 22, 12)), "Standup (moved)");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->startDate, berlin(4, 22, 11));
+    auto item = store->calendarItemWithIdentifier(*event.calendarItemIdentifier);
+    ASSERT_TRUE(item && std::holds_alternative<CalendarEvent>(*item));
+
+    ASSERT_FALSE(store->removeEvent(*moved));
+    EXPECT_TRUE(eventsOfDay(berlin(4, 22, 12)).empty());
+    EXPECT_EQ(other.objectText(*event.calendarItemExternalIdentifier), "");
+    EXPECT_FALSE(store->eventWithIdentifier(*event.calendarItemIdentifier));
+    auto error = store->removeEvent(*moved);
+    ASSERT_TRUE(error);
+}
+
+// What another client writes: a weekly series in its own zone across the change to summer
+// time, an all-day event, and objects with an unknown zone or a huge description. Each change
+// is told to the store's readers.
+TEST_F(DesktopCalendarStoreTest, WhatOtherClientsWriteIsReadInItsOwnZoneAndToldAsAChange) {
+    auto calendar = defaultCalendar(CalendarEntityType::event);
+    LibraryClient other(calendar.calendarIdentifier, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
+    ASSERT_TRUE(other.isOpen());
+    eventsOfDay(berlin(3, 16, 12)); // the store watches the calendar from now on
+    auto before = changeCount;
+    // New York's 04:00 is 09:00 in Berlin until Berlin's summer time starts on 29 March.
+    auto uid = other.create("BEGIN:VEVENT\r\nUID:weekly-1\r\nSUMMARY:Weekly\r\n"
+                            "DTSTART;TZID=America/New_York:20260316T040000\r\n"
+                            "DTEND;TZID=America/New_York:20260316T043000\r\n"
+                            "RRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\n");
+    ASSERT_EQ(uid, "weekly-1");
+    until([&] { return changeCount > before; }, "the change told by the service");
+
+    auto local = GregorianCalendar::current();
+    auto weeks = store->events(berlin(3, 16, 0), berlin(4, 13, 0));
+    std::vector<int> hours;
+    for (const auto& event : weeks) {
+        if (event.title == "Weekly") {
+            hours.push_back(*local.components(event.startDate).hour);
+            EXPECT_EQ(event.occurrenceDate, event.startDate);
+            EXPECT_EQ(event.endDate.secondsSince(event.startDate), 1800);
+            EXPECT_EQ(event.recurrenceRules,
+                      (std::vector<RecurrenceRule>{{RecurrenceFrequency::weekly, 1}}));
+        }
+    }
+    EXPECT_EQ(hours, (std::vector<int>{9, 9, 10, 10}));
+
+    // One occurrence goes, the others stay.
+    auto second = std::find_if(weeks.begin(), weeks.end(), [&](const CalendarEvent& event) {
+        return event.title == "Weekly" && local.components(event.startDate).day == 23;
+    });
+    ASSERT_NE(second, weeks.end());
+    ASSERT_FALSE(store->removeEvent(*second));
+    auto remaining = store->events(berlin(3, 16, 0), berlin(4, 13, 0));
+    EXPECT_EQ(std::count_if(remaining.begin(), remaining.end(),
+                            [](const auto& event) { return event.title == "Weekly"; }),
+              3);
+    EXPECT_FALSE(eventTitled(eventsOfDay(berlin(3, 23, 12)), "Weekly"));
+
+    other.create("BEGIN:VEVENT\r\nUID:holiday\r\nSUMMARY:Holiday\r\nDTSTART;VALUE=DATE:20260501\r\n"
+                 "DTEND;VALUE=DATE:20260502\r\nEND:VEVENT\r\n");
+    other.create("BEGIN:VEVENT\r\nUID:mars\r\nSUMMARY:Mars\r\n"
+                 "DTSTART;TZID=Mars/Olympus:20260501T100000\r\n"
+                 "DTEND;TZID=Mars/Olympus:20260501T110000\r\nEND:VEVENT\r\n");
+    // Two megabytes: the library's parser takes minutes over ten on a loaded machine.
+    std::string huge(2 * 1024 * 1024, 'x');
+    other.create("BEGIN:VEVENT\r\nUID:huge\r\nSUMMARY:Huge\r\nDESCRIPTION:" + huge +
+                 "\r\nDTSTART:20260501T120000Z\r\nDTEND:20260501T130000Z\r\nEND:VEVENT\r\n");
+    auto day = eventsOfDay(berlin(5, 1, 12));
+    auto holiday = eventTitled(day, "Holiday");
+    ASSERT_TRUE(holiday);
+    EXPECT_TRUE(holiday->isAllDay);
+    EXPECT_EQ(holiday->startDate, berlin(5, 1, 0));
+    EXPECT_EQ(holiday->endDate, berlin(5, 2, 0));
+    // The service reads a zone it does not know as UTC; the event shows as it reads it.
+    EXPECT_TRUE(eventTitled(day, "Mars"));
+    auto hugeEvent = eventTitled(day, "Huge");
+    ASSERT_TRUE(hugeEvent);
+    EXPECT_EQ(hugeEvent->startDate, berlin(5, 1, 14));
+}
+
+TEST_F(DesktopCalendarStoreTest, RemindersAreMadeCompletedAndRemovedInTheService) {
+    auto list = defaultCalendar(CalendarEntityType::reminder);
+    CalendarReminder reminder;
+    reminder.title = "Pay rent";
+    DateComponents due;
+    due.year = 2026;
+    due.month = 4;
+    due.day = 30;
+    reminder.dueDateComponents = due;
+    reminder.priority = 1;
+    reminder.calendar = list;
+    ASSERT_FALSE(store->saveReminder(reminder));
+    ASSERT_TRUE(reminder.calendarItemIdentifier);
+
+    auto incomplete = incompleteReminders();
+    auto found = std::find_if(incomplete.begin(), incomplete.end(), [&](const auto& each) {
+        return each.calendarItemIdentifier == reminder.calendarItemIdentifier;
+    });
+    ASSERT_NE(found, incomplete.end());
+    EXPECT_EQ(found->title, "Pay rent");
+    EXPECT_EQ(found->dueDateComponents, due);
+    EXPECT_EQ(found->priority, 1);
+    EXPECT_FALSE(found->completed);
+    EXPECT_TRUE(found->creationDate);
+
+    auto item = store->calendarItemWithIdentifier(*reminder.calendarItemIdentifier);
+    ASSERT_TRUE(item && std::holds_alternative<CalendarReminder>(*item));
+    auto completed = std::get<CalendarReminder>(*item);
+    completed.completed = true;
+    completed.completionDate = Date::fromUnixTime(1777550400); // 30 Apr 2026 12:00 UTC
+    ASSERT_FALSE(store->saveReminder(completed));
+    incomplete = incompleteReminders();
+    EXPECT_TRUE(std::none_of(incomplete.begin(), incomplete.end(), [&](const auto& each) {
+        return each.calendarItemIdentifier == reminder.calendarItemIdentifier;
+    }));
+    LibraryClient other(list.calendarIdentifier, E_CAL_CLIENT_SOURCE_TYPE_TASKS);
+    ASSERT_TRUE(other.isOpen());
+    auto text = other.objectText(*reminder.calendarItemExternalIdentifier);
+    EXPECT_NE(text.find("STATUS:COMPLETED"), std::string::npos) << text;
+    EXPECT_NE(text.find("COMPLETED:20260430T120000Z"), std::string::npos) << text;
+    EXPECT_NE(text.find("DUE;VALUE=DATE:20260430"), std::string::npos) << text;
+
+    ASSERT_FALSE(store->removeReminder(completed));
+    EXPECT_FALSE(store->calendarItemWithIdentifier(*reminder.calendarItemIdentifier));
+    EXPECT_EQ(other.objectText(*reminder.calendarItemExternalIdentifier), "");
+}
+
+// The service going away while the store is in use: readers are told, see no access and no
+// calendars, writes fail; a store made while the service is missing is none. Nothing hangs.
+TEST_F(DesktopCalendarStoreTest, AServiceThatStopsOrIsMissingMeansNoAccess) {
+    auto calendar = defaultCalendar(CalendarEntityType::event);
+    auto before = changeCount;
+    session->stopService();
+    until([&] { return changeCount > before; }, "the change told when the service went");
+    EXPECT_EQ(store->authorizationStatus(CalendarEntityType::event),
+              CalendarAuthorizationStatus::denied);
+    EXPECT_EQ(store->authorizationStatus(CalendarEntityType::reminder),
+              CalendarAuthorizationStatus::denied);
+    EXPECT_TRUE(store->calendars(CalendarEntityType::event).empty());
+    EXPECT_TRUE(store->events(berlin(4, 1, 0), berlin(5, 1, 0)).empty());
+    CalendarEvent event;
+    event.title = "Lost";
+    event.startDate = berlin(4, 21, 9);
+    event.endDate = berlin(4, 21, 10);
+    event.calendar = calendar;
+    EXPECT_TRUE(store->saveEvent(event));
+    std::promise<bool> granted;
+    store->requestFullAccess(CalendarEntityType::event,
+                             [&](bool answer, auto) { granted.set_value(answer); });
+    EXPECT_FALSE(testing::valueWithin(granted.get_future(), "the access answer"));
+
+    EXPECT_FALSE(DesktopCalendarStore::connect(120, 120));
+
+    ASSERT_TRUE(session->startService());
+    until(
+        [&] {
+            return store->authorizationStatus(CalendarEntityType::event) ==
+                   CalendarAuthorizationStatus::fullAccess;
+        },
+        "access again once the service is back");
+    EXPECT_FALSE(store->calendars(CalendarEntityType::event).empty());
+}
+
+} // namespace
+} // namespace tarvello::platform

@@ -1,0 +1,200 @@
+#include "support/CalendarServiceSession.h"
+#include "support/ChildProcesses.h"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+namespace tarvello::testing {
+
+namespace {
+
+constexpr const char* registryName = "org.gnome.evolution.dataserver.Sources5";
+constexpr const char* factoryName = "org.gnome.evolution.dataserver.Calendar8";
+constexpr int startSeconds = 120;
+
+std::unique_ptr<CalendarServiceSession>& sharedSession() {
+    static std::unique_ptr<CalendarServiceSession> session;
+    return session;
+}
+
+class StopAtEnd final : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (auto& session = sharedSession()) {
+            session->stopAll();
+        }
+    }
+};
+
+void nameAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer count) {
+    ++*static_cast<int*>(count);
+}
+
+// Waits until every name has an owner on the bus, watching their owners change.
+bool waitForNames(const std::string& address, std::initializer_list<const char*> names) {
+    auto* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    int appeared = 0;
+    std::vector<guint> watches;
+    auto* connection = g_dbus_connection_new_for_address_sync(
+        address.c_str(),
+        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    if (connection) {
+        for (const char* name : names) {
+            watches.push_back(
+                g_bus_watch_name_on_connection(connection, name, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                               nameAppeared, nullptr, &appeared, nullptr));
+        }
+        // Wakes the loop now and then so the deadline is seen.
+        auto* tick = g_timeout_source_new(500);
+        g_source_set_callback(
+            tick, [](gpointer) { return gboolean(G_SOURCE_CONTINUE); }, nullptr, nullptr);
+        g_source_attach(tick, context);
+        auto deadline = SteadyClock::now() + std::chrono::seconds(startSeconds);
+        while (appeared < int(names.size()) && SteadyClock::now() < deadline) {
+            g_main_context_iteration(context, TRUE);
+        }
+        g_source_destroy(tick);
+        g_source_unref(tick);
+        for (auto watch : watches) {
+            g_bus_unwatch_name(watch);
+        }
+        g_dbus_connection_close_sync(connection, nullptr, nullptr);
+        g_object_unref(connection);
+    }
+    while (g_main_context_iteration(context, FALSE)) {
+    }
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
+    return appeared == int(names.size());
+}
+
+} // namespace
+
+CalendarServiceSession* CalendarServiceSession::shared() {
+    auto& session = sharedSession();
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        ::testing::AddGlobalTestEnvironment(new StopAtEnd());
+        session.reset(new CalendarServiceSession());
+        if (!session->start()) {
+            session->stopAll();
+            session.reset();
+        }
+    }
+    if (!session) {
+        ADD_FAILURE() << "the private session bus for the calendar service did not start";
+    }
+    return session.get();
+}
+
+CalendarServiceSession::~CalendarServiceSession() {
+    stopAll();
+}
+
+bool CalendarServiceSession::start() {
+    char pattern[] = "/tmp/tarvello-calendar-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        return false;
+    }
+    folder_ = pattern;
+    for (const char* sub : {"/data", "/config", "/cache", "/runtime"}) {
+        ::mkdir((folder_ + sub).c_str(), 0700);
+    }
+    // A session bus that activates nothing: the service runs only while a test says so.
+    std::ofstream(folder_ + "/bus.conf")
+        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig><type>session</type><listen>unix:dir="
+        << folder_
+        << "/runtime</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+           "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+           "<allow own=\"*\"/></policy></busconfig>\n";
+    std::map<std::string, std::string> environment{{"HOME", folder_},
+                                                   {"XDG_DATA_HOME", folder_ + "/data"},
+                                                   {"XDG_CONFIG_HOME", folder_ + "/config"},
+                                                   {"XDG_CACHE_HOME", folder_ + "/cache"},
+                                                   {"XDG_RUNTIME_DIR", folder_ + "/runtime"},
+                                                   {"LANG", "C.UTF-8"}};
+    if (const char* path = std::getenv("PATH")) {
+        environment["PATH"] = path;
+    }
+    int busPipe[2];
+    if (pipe2(busPipe, O_CLOEXEC) != 0) {
+        return false;
+    }
+    auto bus = spawnChild(
+        "dbus-daemon", {"--config-file=" + folder_ + "/bus.conf", "--nofork", "--print-address=1"},
+        busPipe[1], environment, folder_ + "/dbus-daemon.log");
+    close(busPipe[1]);
+    auto address = readLine(busPipe[0], SteadyClock::now() + std::chrono::seconds(startSeconds));
+    close(busPipe[0]);
+    busProcess_ = bus.value_or(0);
+    if (!bus || !address || address->empty()) {
+        ADD_FAILURE() << "the D-Bus session did not start (log in " << folder_ << ")";
+        return false;
+    }
+    busAddress_ = *address;
+    environment["DBUS_SESSION_BUS_ADDRESS"] = busAddress_;
+    for (const auto& [name, value] : environment) {
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    return true;
+}
+
+bool CalendarServiceSession::startService() {
+    if (isServiceRunning()) {
+        return true;
+    }
+    std::map<std::string, std::string> environment;
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                             "XDG_RUNTIME_DIR", "LANG", "PATH", "DBUS_SESSION_BUS_ADDRESS"}) {
+        if (const char* value = std::getenv(name)) {
+            environment[name] = value;
+        }
+    }
+    const std::string folder = "/usr/libexec/";
+    registryProcess_ = spawnChild(folder + "evolution-source-registry", {}, -1, environment,
+                                  folder_ + "/registry.log")
+                           .value_or(0);
+    // Backends in the factory's own process: stopping it stops them.
+    factoryProcess_ = spawnChild(folder + "evolution-calendar-factory", {"-r", "-b", "0"}, -1,
+                                 environment, folder_ + "/calendar-factory.log")
+                          .value_or(0);
+    if (!registryProcess_ || !factoryProcess_ ||
+        !waitForNames(busAddress_, {registryName, factoryName})) {
+        ADD_FAILURE() << "the calendar service did not start (logs in " << folder_ << ")";
+        stopService();
+        return false;
+    }
+    return true;
+}
+
+void CalendarServiceSession::stopService() {
+    stopProcess(std::exchange(factoryProcess_, 0));
+    stopProcess(std::exchange(registryProcess_, 0));
+}
+
+void CalendarServiceSession::stopAll() {
+    stopService();
+    stopProcess(std::exchange(busProcess_, 0));
+    if (!folder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+        folder_.clear();
+    }
+}
+
+} // namespace tarvello::testing
