@@ -219,10 +219,6 @@ int main(int argc, char** argv) {
     PNGEncoder::serviceSlot().replace(std::make_shared<QtPNGEncoder>());
     Thumbnailer::serviceSlot().replace(std::make_shared<QtThumbnailer>());
     tarvello::installProgramKeyboardLayers();
-    tarvello::installProgramCalendarStore({tarvello::isDemoModeEnabled(), scenario.has_value(),
-                                           !withoutSessionBus,
-                                           tarvello::requestedCalendarStoreName()},
-                                          scenario ? scenario->calendarStore : std::nullopt);
     // Nothing answers scripts on Linux unless a scenario says how other applications answer.
     if (scenario && scenario->scriptRunner) {
         ScriptRunner::serviceSlot().replace(
@@ -255,6 +251,11 @@ int main(int argc, char** argv) {
         if (withoutSessionBus) {
             Log::component("Desktop", "no session bus: the program goes without one");
         }
+        // Chosen once the program runs, so that a version line is all `--version` prints.
+        tarvello::installProgramCalendarStore({tarvello::isDemoModeEnabled(), scenario.has_value(),
+                                               !withoutSessionBus,
+                                               tarvello::requestedCalendarStoreName()},
+                                              scenario ? scenario->calendarStore : std::nullopt);
         bool demoMode = tarvello::isDemoModeEnabled();
         auto choice = tarvello::chooseDesktop(tarvello::desktopChoiceInputsOfThisRun(
             demoMode, scenario.has_value(), QApplication::platformName().toStdString()));
