@@ -147,4 +147,8 @@ TEST(SettingsWindowStartTest, TheDemoOpensTheSettingsWindowOnItsSearchTab) {
     expectDemoSettingsTabDrawn("search");
 }
 
+TEST(SettingsWindowStartTest, TheDemoOpensTheSettingsWindowOnItsKeyboardTab) {
+    expectDemoSettingsTabDrawn("keyboard");
+}
+
 } // namespace
