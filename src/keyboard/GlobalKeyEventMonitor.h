@@ -238,6 +238,7 @@ private:
     void releaseInterceptedMouseCycle();
     void resetPressState();
     void resetTapSessionState();
+    void resetSessionStateOutsideTheTap();
     void resetLocalTarget();
     void resetKeyboardLayersAfterStop();
     void installFrontmostApplicationObservers();

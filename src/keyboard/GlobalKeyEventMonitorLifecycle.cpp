@@ -242,7 +242,9 @@ void GlobalKeyEventMonitor::stop(std::uint64_t generation, bool force) {
         return;
     }
     isEventTapTeardownPending_ = true;
-    resetTapSessionState();
+    // The tap thread may still be inside a handler that uses its press state: that is reset
+    // once the thread has ended, when the teardown completes.
+    resetSessionStateOutsideTheTap();
     postToMain([](GlobalKeyEventMonitor& monitor) { monitor.resetKeyboardLayersAfterStop(); });
     if (contextualKeyboardEventTap_) {
         contextualKeyboardEventTap_->invalidate();
@@ -269,6 +271,10 @@ void GlobalKeyEventMonitor::stop(std::uint64_t generation, bool force) {
 // What one tap session leaves behind: presses, targets, hints and badge contexts.
 void GlobalKeyEventMonitor::resetTapSessionState() {
     resetPressState();
+    resetSessionStateOutsideTheTap();
+}
+
+void GlobalKeyEventMonitor::resetSessionStateOutsideTheTap() {
     resetContextualKeyboardState();
     resetLocalTarget();
     elementHintState_.resetAll();

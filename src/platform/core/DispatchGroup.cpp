@@ -12,17 +12,20 @@ void DispatchGroup::enter() const {
 }
 
 void DispatchGroup::leave() const {
+    // A waiter woken by the last leave may destroy its group at once: the state is kept here
+    // until the waiters are notified.
+    auto state = state_;
     std::vector<std::pair<DispatchQueue, std::function<void()>>> due;
     {
-        std::lock_guard lock(state_->mutex);
-        if (state_->count == 0) {
+        std::lock_guard lock(state->mutex);
+        if (state->count == 0) {
             return;
         }
-        if (--state_->count == 0) {
-            due.swap(state_->notifications);
+        if (--state->count == 0) {
+            due.swap(state->notifications);
         }
     }
-    state_->condition.notify_all();
+    state->condition.notify_all();
     for (auto& [queue, block] : due) {
         queue.async(std::move(block));
     }

@@ -318,7 +318,7 @@ void RealScheduler::runSync(const QueueDescriptor& queue, const std::function<vo
 }
 
 bool RealScheduler::isMainThread() const {
-    return std::this_thread::get_id() == mainThread_;
+    return std::this_thread::get_id() == mainThread_.load(std::memory_order_acquire);
 }
 
 bool RealScheduler::waitUntil(std::unique_lock<std::mutex>& lock,
@@ -350,7 +350,7 @@ void RealScheduler::sleep(double seconds) {
 }
 
 void RealScheduler::adoptCurrentThreadAsMain() {
-    mainThread_ = std::this_thread::get_id();
+    mainThread_.store(std::this_thread::get_id(), std::memory_order_release);
 }
 
 void RealScheduler::setMainWakeHandler(std::function<void()> handler) {

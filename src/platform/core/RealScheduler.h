@@ -78,7 +78,8 @@ private:
     void joinThreads();
 
     SystemClock clock_;
-    std::thread::id mainThread_;
+    // Adopted by the thread that runs the main loop while workers may already ask.
+    std::atomic<std::thread::id> mainThread_;
 
     std::mutex mainMutex_;
     std::condition_variable mainCondition_;
