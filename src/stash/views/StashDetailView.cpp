@@ -9,6 +9,7 @@
 #include "platform/text/Graphemes.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/OverlayScrollBar.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "stash/StashNotesStore.h"
 #include "stash/views/StashDetailTabControl.h"
@@ -49,7 +50,7 @@ QScrollArea* makeScrollArea(QWidget* content, QWidget* parent) {
     auto* scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    platform::OverlayScrollBar::install(*scroll);
     scroll->setWidgetResizable(true);
     scroll->setAttribute(Qt::WA_TranslucentBackground);
     scroll->viewport()->setAutoFillBackground(false);

@@ -1,6 +1,7 @@
 #include "stash/views/StashNotesEditor.h"
 
 #include "platform/text/Graphemes.h"
+#include "platform/ui/OverlayScrollBar.h"
 #include "stash/StashNotesStore.h"
 
 #include <QInputMethodEvent>
@@ -24,6 +25,7 @@ StashNotesEditor::StashNotesEditor(QWidget* parent) : QPlainTextEdit(parent) {
     setFrameShape(QFrame::NoFrame);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    platform::OverlayScrollBar::install(*this);
     setTabChangesFocus(false);
     document()->setDocumentMargin(5);
 }

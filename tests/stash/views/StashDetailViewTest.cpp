@@ -4,6 +4,7 @@
 #include "performance/views/PerformanceInsetRoundedView.h"
 #include "platform/desktop/EventFlags.h"
 #include "platform/desktop/KeyCodes.h"
+#include "platform/ui/OverlayScrollBar.h"
 #include "stash/StashClipboardHistoryStore.h"
 #include "stash/StashNotesStore.h"
 #include "stash/StashStore.h"
@@ -234,6 +235,34 @@ TEST_F(StashDetailViewTest, AClipboardRowKeepsItsFocusWhenItsEntryMovesToTheFron
     EXPECT_EQ(focusedTitle(view), "first");
     copy("fourth");
     EXPECT_EQ(focusedTitle(view), "first") << "a new entry above leaves the focus where it is";
+}
+
+// The rows' scroll bar lies over them, taking no width, and shows only while they scroll.
+TEST_F(StashDetailViewTest, TheScrollBarLiesOverTheRowsAndShowsWhileTheyScroll) {
+    auto& view = present();
+    addShelf({"a", "b"});
+    const int width = view.visibleRows()[0]->width();
+    std::vector<std::string> many;
+    for (int index = 0; index < 20; ++index) {
+        many.push_back("item " + std::to_string(index));
+    }
+    addShelf(many);
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(view.visibleRows()[0]->width(), width);
+    platform::OverlayScrollBar* bar = nullptr;
+    for (auto* candidate : view.findChildren<platform::OverlayScrollBar*>()) {
+        bar = candidate->maximum() > 0 ? candidate : bar;
+    }
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isShowing());
+
+    view.setFocus();
+    key(view, Qt::Key_Up); // the last row, scrolled into view
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_TRUE(bar->isShowing());
+    render(view, "detail-scrolled", Appearance::light);
+    env.scheduler().advance(platform::OverlayScrollBar::hideDelay);
+    EXPECT_FALSE(bar->isShowing());
 }
 
 TEST_F(StashDetailViewTest, KeysPickTabsAndEditTheNoteOnlyOnItsTab) {
