@@ -7,17 +7,18 @@
 #include "support/TestEnvironment.h"
 
 #include "BenchGoal.h"
+#include "BenchTimings.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace tarvello;
+using bench::median;
+using bench::milliseconds;
 using platform::AXValue;
 using platform::ElementSetup;
 namespace AXRole = platform::AXRole;
@@ -59,19 +60,6 @@ struct LargeMenuBar {
                                           .bundlePath = "/Applications/Editor.app",
                                           .menuBar = largeMenuBar()});
 };
-
-double median(std::vector<double> values) {
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
-template <typename Work>
-double milliseconds(Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
 
 // Target: a median under 20 ms. Measured (GCC Release, load ~31 on 8 cores): 13.6 ms wall,
 // 9.7 ms CPU, 1,800 commands.

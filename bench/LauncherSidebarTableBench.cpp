@@ -8,6 +8,8 @@
 #include "launcher/panel/views/LauncherViewTestSupport.h"
 #include "platform/core/TestScheduler.h"
 
+#include "BenchTimings.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QScrollArea>
@@ -25,6 +27,8 @@
 namespace {
 
 using namespace tarvello;
+using bench::median;
+using bench::milliseconds;
 namespace support = tarvello::testing;
 
 std::vector<LauncherAXMenuNode> menuCommands(int count) {
@@ -67,19 +71,6 @@ struct ShownSidebar {
     LauncherCommandTableView& table() { return view.commandTableView(); }
     QScrollBar& scrollBar() { return *view.commandScrollView().verticalScrollBar(); }
 };
-
-double median(std::vector<double> values) {
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
-template <typename Work>
-double milliseconds(Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
 
 // Target: a median under 4 ms.
 void BM_SidebarReloadToRepaintedTable(benchmark::State& state) {
