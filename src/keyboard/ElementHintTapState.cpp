@@ -47,25 +47,26 @@ void ElementHintTapState::clearLayerFlags(Fields& fields) {
 }
 
 void ElementHintTapState::resetLayerFlags() {
-    std::lock_guard guard(lock_);
-    clearLayerFlags(fields_);
+    withLock([](Fields& fields) { clearLayerFlags(fields); });
 }
 
 void ElementHintTapState::resetAll() {
-    std::lock_guard guard(lock_);
-    clearLayerFlags(fields_);
-    fields_.scrollModeOwnedKeyCodes.clear();
-    fields_.scrollModeRepeatQuarantineKeyCodes.clear();
-    fields_.scrollModePassthroughKeyCodes.clear();
+    withLock([](Fields& fields) {
+        clearLayerFlags(fields);
+        fields.scrollModeOwnedKeyCodes.clear();
+        fields.scrollModeRepeatQuarantineKeyCodes.clear();
+        fields.scrollModePassthroughKeyCodes.clear();
+    });
 }
 
 void ElementHintTapState::endHint() {
-    std::lock_guard guard(lock_);
-    fields_.isHintActive = false;
-    fields_.isHintAccumulating = false;
-    fields_.hintFirstLetters.clear();
-    fields_.hintEscapeReturnProcessIdentifier.reset();
-    fields_.suppressesBadgeClearOnClickFlag = false;
+    withLock([](Fields& fields) {
+        fields.isHintActive = false;
+        fields.isHintAccumulating = false;
+        fields.hintFirstLetters.clear();
+        fields.hintEscapeReturnProcessIdentifier.reset();
+        fields.suppressesBadgeClearOnClickFlag = false;
+    });
 }
 
 std::optional<std::int32_t> ElementHintTapState::takeHintEscapeReturnProcessIdentifier() {

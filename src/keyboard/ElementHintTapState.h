@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <type_traits>
 
 namespace tarvello {
 
@@ -30,11 +32,23 @@ public:
         bool suppressesBadgeClearOnClickFlag = false;
     };
 
+    // Runs, outside the lock, whenever hint mode or scroll mode starts or ends. Set once,
+    // before the state is shared.
+    void setLayerListener(std::function<void()> listener) { layerListener_ = std::move(listener); }
+
     // Runs `access` with the fields under the lock and returns what it returns.
     template <class F>
     auto withLock(F&& access) {
-        std::lock_guard guard(lock_);
-        return access(fields_);
+        std::unique_lock guard(lock_);
+        bool owned = ownsKeys(fields_);
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, Fields&>>) {
+            access(fields_);
+            tellIfChanged(guard, owned);
+        } else {
+            auto result = access(fields_);
+            tellIfChanged(guard, owned);
+            return result;
+        }
     }
     Fields snapshot() const {
         std::lock_guard guard(lock_);
@@ -58,11 +72,24 @@ public:
         return fields_.isScrollModeActiveFlag;
     }
 
+    // Hint mode or scroll mode holds the keys.
+    static bool ownsKeys(const Fields& fields) {
+        return fields.isHintActive || fields.isScrollModeActiveFlag;
+    }
+
 private:
     static void clearLayerFlags(Fields& fields);
+    void tellIfChanged(std::unique_lock<std::mutex>& guard, bool owned) {
+        bool changed = ownsKeys(fields_) != owned;
+        guard.unlock();
+        if (changed && layerListener_) {
+            layerListener_();
+        }
+    }
 
     mutable std::mutex lock_;
     Fields fields_;
+    std::function<void()> layerListener_;
 };
 
 } // namespace tarvello

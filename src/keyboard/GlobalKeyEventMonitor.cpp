@@ -3,6 +3,9 @@
 #include "foundation/TarvelloSettingsKeys.h"
 #include "keyboard/KeyboardLayerServices.h"
 #include "keyboard/SequenceCounter.h"
+#include "platform/core/Log.h"
+
+#include <stdexcept>
 
 namespace tarvello {
 
@@ -27,7 +30,32 @@ GlobalKeyEventMonitor::GlobalKeyEventMonitor(Passkey)
     : latestContextualKeyboardInitialHIDEventSequenceByKeyCode_(keyCodeCount, 0),
       keyboardInputSourceBoundaryQueue_("co.morvane.Tarvello.KeyboardInputSourceBoundary",
                                         platform::DispatchQueue::Kind::serial,
-                                        platform::QualityOfService::userInteractive) {}
+                                        platform::QualityOfService::userInteractive) {
+    elementHintState_.setLayerListener([this] { refreshKeyboardCapture(); });
+}
+
+void GlobalKeyEventMonitor::refreshKeyboardCapture() {
+    std::lock_guard lock(keyboardCaptureLock_);
+    bool wanted = activeBadgeContext() == BadgeContext::workspace ||
+                  ElementHintTapState::ownsKeys(elementHintState_.snapshot());
+    if (wanted == isKeyboardCaptured_) {
+        return;
+    }
+    bool captured = false;
+    try {
+        captured = platform::EventTaps::current().captureKeyboard(wanted);
+    } catch (const std::logic_error&) {
+        // No desktop: nothing to capture.
+    }
+    isKeyboardCaptured_ = wanted && captured;
+    if (wanted && !captured) {
+        // A layer whose keys would reach the application anyway is no layer: it ends.
+        postToMain([](GlobalKeyEventMonitor& monitor) {
+            monitor.leaveBadgeLayers(false);
+            KeyboardLayerServices::current().scrollMode->deactivate();
+        });
+    }
+}
 
 platform::ServiceSlot<GlobalKeyEventMonitor>& GlobalKeyEventMonitor::serviceSlot() {
     static platform::ServiceSlot<GlobalKeyEventMonitor> slot([] { return make(); });

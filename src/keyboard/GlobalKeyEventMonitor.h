@@ -133,6 +133,11 @@ public:
         return scrollModeBarIndicatorHitRegions_;
     }
 
+    // Any thread: takes the keyboard from the applications while the bar's badges, hint mode
+    // or scroll mode own the keys, and gives it back when they end; a layer that cannot have it
+    // ends.
+    void refreshKeyboardCapture();
+
     // Badge context (any thread).
     std::optional<BadgeContext> activeBadgeContext() const;
     void setActiveBadgeContext(std::optional<BadgeContext> context,
@@ -364,6 +369,9 @@ private:
     mutable std::mutex eventHandlingLock_;
     bool isEventHandlingEnabled_ = false;
     std::uint64_t eventTapLifecycleGeneration_ = 0;
+
+    std::mutex keyboardCaptureLock_;
+    bool isKeyboardCaptured_ = false;
 
     mutable std::mutex modifierShortcutExclusionLock_;
     ModifierShortcutExclusion modifierShortcutExclusion_;

@@ -25,6 +25,7 @@ void GlobalKeyEventMonitor::setActiveBadgeContext(std::optional<BadgeContext> co
         });
     }
     if (previous != context) {
+        refreshKeyboardCapture();
         reevaluateAutomaticEntry();
     }
 }
@@ -38,6 +39,7 @@ void GlobalKeyEventMonitor::clearActiveBadgeContext(bool reactivatingOrigin) {
             [](auto& fields) { fields.hintEscapeReturnProcessIdentifier.reset(); });
     }
     if (previous) {
+        refreshKeyboardCapture();
         reevaluateAutomaticEntry();
     }
     postBadgeHiding(previous, reactivatingOrigin);
@@ -91,6 +93,7 @@ void GlobalKeyEventMonitor::clearWorkspaceBadgeContext() {
     if (clearContextIf<ElementHintTapState::Fields>(activeBadgeContextLock_,
                                                     activeBadgeContextStorage_,
                                                     BadgeContext::workspace, elementHintState_)) {
+        refreshKeyboardCapture();
         reevaluateAutomaticEntry();
     }
 }

@@ -68,6 +68,10 @@ public:
                                                     std::uint64_t userInfo) = 0;
     virtual std::shared_ptr<EventTapRunLoopSource>
     createRunLoopSource(const std::shared_ptr<EventTapPort>& tap) = 0;
+    // The keyboard layers own every key while `captured`. Where the input stream can only be
+    // listened to (X11), the desktop takes the keyboard for as long, so that what the taps
+    // swallow reaches no application; false when it could not (another program holds it).
+    virtual bool captureKeyboard(bool /*captured*/) { return true; }
 
     static EventTaps& current();
 };

@@ -133,4 +133,25 @@ std::optional<VirtualKeyCode> keyCodeNamed(std::string_view name) {
     return it == table.end() ? std::nullopt : std::optional(it->code);
 }
 
+bool carriesFunctionFlag(VirtualKeyCode code) {
+    switch (code) {
+    case K::home:
+    case K::end:
+    case K::pageUp:
+    case K::pageDown:
+    case K::forwardDelete:
+    case K::help:
+    case K::leftArrow:
+    case K::rightArrow:
+    case K::upArrow:
+    case K::downArrow:
+        return true;
+    default:
+        break;
+    }
+    auto name = keyCodeName(code);
+    return name && name->size() >= 2 && name->size() <= 3 && name->front() == 'F' &&
+           (*name)[1] >= '0' && (*name)[1] <= '9';
+}
+
 } // namespace tarvello::platform

@@ -117,5 +117,8 @@ struct NamedKeyCode {
 std::span<const NamedKeyCode> namedKeyCodes();
 std::optional<std::string_view> keyCodeName(VirtualKeyCode code);
 std::optional<VirtualKeyCode> keyCodeNamed(std::string_view name);
+// The arrows, Home, End, the page keys, forward delete, Help and the function keys: their events
+// carry the Function flag.
+bool carriesFunctionFlag(VirtualKeyCode code);
 
 } // namespace tarvello::platform

@@ -236,28 +236,6 @@ ModifierFlags modifierFlagOfKey(int key) {
     }
 }
 
-// The keys of the desktop's function-key group.
-bool carriesFunctionFlag(VirtualKeyCode code) {
-    switch (code) {
-    case K::home:
-    case K::end:
-    case K::pageUp:
-    case K::pageDown:
-    case K::forwardDelete:
-    case K::help:
-    case K::leftArrow:
-    case K::rightArrow:
-    case K::upArrow:
-    case K::downArrow:
-        return true;
-    default:
-        break;
-    }
-    auto name = keyCodeName(code);
-    return name && name->size() >= 2 && name->size() <= 3 && name->front() == 'F' &&
-           std::isdigit(static_cast<unsigned char>((*name)[1]));
-}
-
 } // namespace
 
 ModifierFlags modifierFlagsFromQt(Qt::KeyboardModifiers modifiers) {

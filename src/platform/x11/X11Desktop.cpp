@@ -1,5 +1,7 @@
 #include "platform/x11/X11Desktop.h"
 
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/desktop/DockService.h"
 #include "platform/x11/X11Accessibility.h"
@@ -7,6 +9,10 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11DesktopState.h"
 #include "platform/x11/X11Displays.h"
+#include "platform/x11/X11EventPoster.h"
+#include "platform/x11/X11EventTaps.h"
+#include "platform/x11/X11InputSources.h"
+#include "platform/x11/X11InputStream.h"
 #include "platform/x11/X11WindowActions.h"
 #include "platform/x11/X11WindowCapture.h"
 #include "platform/x11/X11WindowServer.h"
@@ -75,7 +81,9 @@ X11Desktop::X11Desktop(Token, Options options, std::shared_ptr<X11DesktopState> 
           X11AtSpiAccessibility::Options{options_.sessionBusAddress, 1.0})),
       workspace_(std::make_unique<X11Workspace>(state_, actions_)),
       dock_(std::make_unique<X11AbsentDock>()),
-      capture_(std::make_shared<X11WindowCapture>(state_)) {
+      capture_(std::make_shared<X11WindowCapture>(state_)),
+      distributedCenter_(std::make_shared<NotificationCenter>()) {
+    startInput();
     // The services live as long as the desktop; the state may outlive it in a late block.
     state_->setListener([accessibility = accessibility_.get(), workspace = workspace_.get(),
                          displays = displays_.get()](const std::vector<X11DesktopEvent>& events) {
@@ -96,7 +104,35 @@ X11Desktop::X11Desktop(Token, Options options, std::shared_ptr<X11DesktopState> 
     });
 }
 
+void X11Desktop::startInput() {
+    std::string error;
+    input_ = X11InputStream::open(options_.displayName, &error);
+    if (!input_) {
+        Log::component("X11", "no keys of other applications and no synthetic input: " + error);
+        return;
+    }
+    inputSources_ = std::make_unique<X11InputSources>(input_);
+    eventTaps_ = std::make_shared<X11EventTaps>(input_, [state = state_] {
+        return X11EventTaps::KeyTarget{state->snapshot()->activeProcess().value_or(0)};
+    });
+    eventPoster_ = std::make_unique<X11EventPoster>(
+        input_, [state = state_, actions = actions_](std::int32_t processIdentifier) {
+            if (state->snapshot()->activeProcess() == processIdentifier) {
+                return true;
+            }
+            return actions->activateApplication(processIdentifier, true);
+        });
+    input_->start({[taps = eventTaps_.get()](const InputEvent& event, const X11KeyPress& key) {
+                       taps->deliver(event, key);
+                   },
+                   [sources = inputSources_.get()] { sources->keyboardChanged(); }});
+}
+
 X11Desktop::~X11Desktop() {
+    // The reader hands events to the taps and sources: it ends first.
+    if (input_) {
+        input_->stop();
+    }
     state_->setListener(nullptr);
     state_->setConnectionLostHandler(nullptr);
     state_->stop();
@@ -126,19 +162,21 @@ Desktop& X11Desktop::others(const char* service) {
 }
 
 InputSources& X11Desktop::inputSources() {
-    return others("keyboard input sources").inputSources();
+    return inputSources_ ? *inputSources_ : others("keyboard input sources").inputSources();
 }
 
 EventTaps& X11Desktop::eventTaps() {
-    return others("event taps").eventTaps();
+    return eventTaps_ ? *eventTaps_ : others("event taps").eventTaps();
 }
 
 EventPoster& X11Desktop::eventPoster() {
-    return others("synthetic input").eventPoster();
+    return eventPoster_ ? *eventPoster_ : others("synthetic input").eventPoster();
 }
 
+// Nothing on Linux posts the other desktop's notifications between processes; the program's own
+// posts still reach its observers.
 NotificationCenter& X11Desktop::distributedNotificationCenter() {
-    return others("distributed notifications").distributedNotificationCenter();
+    return *distributedCenter_;
 }
 
 std::shared_ptr<UserDefaults> X11Desktop::systemPreferenceDomain(const std::string& name) {

@@ -19,12 +19,17 @@ class X11WindowCapture;
 class X11WindowServer;
 class X11Workspace;
 class X11AbsentDock;
+class X11EventPoster;
+class X11EventTaps;
+class X11InputSources;
+class X11InputStream;
 
 // The user's own X11 session behind the desktop interfaces: windows, desktops and running
 // applications from the window manager's hints (EWMH), window pictures from Composite, the
-// window half of accessibility, other applications' controls from the accessibility bus. It has
-// no Dock. Keyboard input sources, event taps, synthetic
-// input and the distributed centre come from `others` until the X11 desktop has its own.
+// window half of accessibility, other applications' controls from the accessibility bus, the
+// keys of every application and synthetic input (XInput2, XTest), the keyboard layouts (XKB).
+// It has no Dock. Where the server lacks the input extensions, input sources, taps and
+// synthetic input come from `others`.
 class X11Desktop final : public Desktop {
 public:
     struct Options {
@@ -68,6 +73,7 @@ public:
 
 private:
     Desktop& others(const char* service);
+    void startInput();
 
     Options options_;
     std::shared_ptr<X11DesktopState> state_;
@@ -79,6 +85,11 @@ private:
     std::unique_ptr<X11Workspace> workspace_;
     std::unique_ptr<X11AbsentDock> dock_;
     std::shared_ptr<X11WindowCapture> capture_;
+    std::shared_ptr<NotificationCenter> distributedCenter_;
+    std::shared_ptr<X11InputStream> input_;
+    std::unique_ptr<X11InputSources> inputSources_;
+    std::shared_ptr<X11EventTaps> eventTaps_;
+    std::unique_ptr<X11EventPoster> eventPoster_;
 };
 
 } // namespace tarvello::platform

@@ -1,0 +1,170 @@
+#include "platform/x11/X11EventPoster.h"
+
+#include "platform/desktop/EventFlags.h"
+#include "platform/desktop/EventTypes.h"
+#include "platform/x11/X11InputStream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace tarvello::platform {
+
+namespace {
+
+// Ctrl stands for Command, Super for Control, Alt for Option.
+constexpr std::pair<std::uint64_t, VirtualKeyCode> modifierKeys[] = {
+    {EventFlag::command, KeyCode::leftCommand},
+    {EventFlag::control, KeyCode::leftControl},
+    {EventFlag::option, KeyCode::leftOption},
+    {EventFlag::shift, KeyCode::leftShift},
+};
+
+// One event never turns the wheel more than this many lines.
+constexpr std::int64_t maximumLines = 200;
+
+bool isPress(std::uint32_t type) {
+    return type == EventType::leftMouseDown || type == EventType::rightMouseDown ||
+           type == EventType::otherMouseDown;
+}
+
+std::uint8_t buttonOf(const InputEvent& event) {
+    switch (event.type) {
+    case EventType::leftMouseDown:
+    case EventType::leftMouseUp:
+        return 1;
+    case EventType::rightMouseDown:
+    case EventType::rightMouseUp:
+        return 3;
+    default:
+        // Button numbers past the right one are X's 2, then 8 and up (4 to 7 are the wheel).
+        return event.buttonNumber == 2 ? 2 : static_cast<std::uint8_t>(event.buttonNumber + 5);
+    }
+}
+
+std::int64_t wholeLines(std::int32_t delta, const ScrollWheelEvent& event) {
+    if (event.units == ScrollEventUnit::line || delta == 0) {
+        return delta;
+    }
+    auto perLine = event.pixelsPerLine > 0 ? event.pixelsPerLine : 10.0;
+    auto lines = static_cast<std::int64_t>(std::lround(delta / perLine));
+    // A small turn still moves: never rounded away.
+    return lines != 0 ? lines : (delta > 0 ? 1 : -1);
+}
+
+} // namespace
+
+X11EventPoster::X11EventPoster(std::shared_ptr<X11InputStream> stream,
+                               std::function<bool(std::int32_t)> activateProcess)
+    : stream_(std::move(stream)), activateProcess_(std::move(activateProcess)) {}
+
+void X11EventPoster::holdModifiers(std::uint64_t flags, bool press) {
+    auto table = stream_->keyTable();
+    for (auto [flag, code] : modifierKeys) {
+        if (flags & flag) {
+            if (auto key = table->x11KeyCode(code)) {
+                stream_->fakeKey(*key, press);
+            }
+        }
+    }
+}
+
+void X11EventPoster::postKey(const InputEvent& event) {
+    if (event.keyCode < 0 || event.keyCode > 0xFFFF) {
+        return;
+    }
+    auto key = stream_->keyTable()->x11KeyCode(static_cast<VirtualKeyCode>(event.keyCode));
+    if (!key) {
+        return;
+    }
+    auto modifiers = event.flags & EventFlag::shortcutModifiers;
+    if (event.type == EventType::keyDown) {
+        holdModifiers(modifiers, true);
+        stream_->fakeKey(*key, true);
+    } else if (event.type == EventType::keyUp) {
+        stream_->fakeKey(*key, false);
+        holdModifiers(modifiers, false);
+    }
+    stream_->flush();
+}
+
+void X11EventPoster::postButton(const InputEvent& event) {
+    bool press = isPress(event.type);
+    auto modifiers = event.flags & EventFlag::shortcutModifiers;
+    if (press) {
+        holdModifiers(modifiers, true);
+    }
+    stream_->fakeMotion(event.location);
+    stream_->fakeButton(buttonOf(event), press);
+    if (!press) {
+        holdModifiers(modifiers, false);
+    }
+    stream_->flush();
+}
+
+bool X11EventPoster::postKeyboardEventToProcess(std::int32_t processIdentifier,
+                                                const InputEvent& event) {
+    if (activateProcess_ && !activateProcess_(processIdentifier)) {
+        return false;
+    }
+    postKey(event);
+    return true;
+}
+
+std::optional<InputEvent>
+X11EventPoster::createMouseEvent(std::uint32_t type, DesktopPoint location, MouseButton button) {
+    InputEvent event;
+    event.type = type;
+    event.location = location;
+    event.buttonNumber = button == MouseButton::left ? 0 : 1;
+    event.clickState = 1;
+    return event;
+}
+
+void X11EventPoster::postEvent(const InputEvent& event) {
+    switch (event.type) {
+    case EventType::keyDown:
+    case EventType::keyUp:
+        postKey(event);
+        break;
+    case EventType::leftMouseDown:
+    case EventType::leftMouseUp:
+    case EventType::rightMouseDown:
+    case EventType::rightMouseUp:
+    case EventType::otherMouseDown:
+    case EventType::otherMouseUp:
+        postButton(event);
+        break;
+    case EventType::mouseMoved:
+        stream_->fakeMotion(event.location);
+        break;
+    default:
+        break;
+    }
+}
+
+bool X11EventPoster::postScrollWheelEvent(const ScrollWheelEvent& event) {
+    auto vertical = std::clamp(wholeLines(event.wheel1, event), -maximumLines, maximumLines);
+    auto horizontal = event.wheelCount > 1
+                          ? std::clamp(wholeLines(event.wheel2, event), -maximumLines, maximumLines)
+                          : 0;
+    auto back = stream_->pointerLocation();
+    stream_->fakeMotion(event.location);
+    // Positive deltas scroll up and left: buttons 4 and 6; negative ones 5 and 7.
+    auto turn = [&](std::int64_t lines, std::uint8_t positive, std::uint8_t negative) {
+        for (std::int64_t step = 0; step < std::llabs(lines); ++step) {
+            auto button = lines > 0 ? positive : negative;
+            stream_->fakeButton(button, true);
+            stream_->fakeButton(button, false);
+        }
+    };
+    turn(vertical, 4, 5);
+    turn(horizontal, 6, 7);
+    if (back) {
+        stream_->fakeMotion(*back);
+    }
+    stream_->flush();
+    return true;
+}
+
+} // namespace tarvello::platform

@@ -1,0 +1,465 @@
+#include "platform/x11/X11InputStream.h"
+
+#include "platform/core/Log.h"
+#include "platform/desktop/EventFlags.h"
+#include "platform/desktop/EventTypes.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11EventThread.h"
+
+#include <xcb/xinput.h>
+#include <xcb/xtest.h>
+// The XKB header names a field with a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstring>
+
+namespace tarvello::platform {
+
+namespace {
+
+constexpr std::size_t keyEchoes = 0;
+constexpr std::size_t buttonEchoes = 2 * 256;
+
+std::size_t keySlot(std::uint8_t key, bool press) {
+    return keyEchoes + key * 2u + (press ? 1 : 0);
+}
+
+std::size_t buttonSlot(std::uint8_t button, bool press) {
+    return buttonEchoes + (button % 32u) * 2u + (press ? 1 : 0);
+}
+
+// The event every XKB event begins with.
+struct XkbAnyEvent {
+    std::uint8_t responseType;
+    std::uint8_t xkbType;
+    std::uint16_t sequence;
+    xcb_timestamp_t time;
+    std::uint8_t deviceID;
+};
+
+std::string rulesNames(X11Connection& connection) {
+    auto* xcb = connection.xcb();
+    const char* name = "_XKB_RULES_NAMES";
+    auto atom = takeReply(xcb_intern_atom_reply(
+        xcb, xcb_intern_atom(xcb, 1, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr));
+    if (!atom || atom->atom == XCB_ATOM_NONE) {
+        return {};
+    }
+    auto property = takeReply(xcb_get_property_reply(
+        xcb, xcb_get_property(xcb, 0, connection.root(), atom->atom, XCB_ATOM_STRING, 0, 1024),
+        nullptr));
+    if (!property || property->format != 8) {
+        return {};
+    }
+    return std::string(static_cast<const char*>(xcb_get_property_value(property.get())),
+                       static_cast<std::size_t>(xcb_get_property_value_length(property.get())));
+}
+
+std::uint32_t eventTypeOfButton(std::uint32_t button, bool press) {
+    if (button == 1) {
+        return press ? EventType::leftMouseDown : EventType::leftMouseUp;
+    }
+    if (button == 3) {
+        return press ? EventType::rightMouseDown : EventType::rightMouseUp;
+    }
+    return press ? EventType::otherMouseDown : EventType::otherMouseUp;
+}
+
+bool isModifierKey(VirtualKeyCode code) {
+    return code >= KeyCode::rightCommand && code <= KeyCode::function;
+}
+
+bool selectEvents(xcb_connection_t* xcb, xcb_window_t root, std::int32_t device) {
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t bits;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+           XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
+               XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+               XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
+    auto raw = xcb_input_xi_select_events_checked(xcb, root, 1, &mask.head);
+
+    constexpr std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY |
+                                     XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
+                                     XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+    constexpr std::uint16_t mapParts =
+        XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP |
+        XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS |
+        XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+    xcb_xkb_select_events_details_t details{};
+    details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
+    details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+    details.affectState = XCB_XKB_STATE_PART_MODIFIER_BASE | XCB_XKB_STATE_PART_MODIFIER_LATCH |
+                          XCB_XKB_STATE_PART_MODIFIER_LOCK | XCB_XKB_STATE_PART_GROUP_BASE |
+                          XCB_XKB_STATE_PART_GROUP_LATCH | XCB_XKB_STATE_PART_GROUP_LOCK;
+    details.stateDetails = details.affectState;
+    auto xkb = xcb_xkb_select_events_aux_checked(xcb, static_cast<xcb_xkb_device_spec_t>(device),
+                                                 events, 0, 0, mapParts, mapParts, &details);
+    auto* rawError = xcb_request_check(xcb, raw);
+    auto* xkbError = xcb_request_check(xcb, xkb);
+    bool ok = !rawError && !xkbError;
+    std::free(rawError);
+    std::free(xkbError);
+    return ok;
+}
+
+} // namespace
+
+std::shared_ptr<X11InputStream> X11InputStream::open(const std::string& displayName,
+                                                     std::string* error) {
+    auto fail = [&](const char* reason) -> std::shared_ptr<X11InputStream> {
+        if (error) {
+            *error = reason;
+        }
+        return nullptr;
+    };
+    auto connection = X11Connection::open(displayName);
+    if (!connection) {
+        return fail("no X server answers");
+    }
+    auto* xcb = connection->xcb();
+    const auto* xinput = xcb_get_extension_data(xcb, &xcb_input_id);
+    if (!xinput || !xinput->present) {
+        return fail("the X server lacks XInput");
+    }
+    // 2.2: raw events reach every client that asks for them, whoever grabs the keyboard.
+    auto version = takeReply(
+        xcb_input_xi_query_version_reply(xcb, xcb_input_xi_query_version(xcb, 2, 2), nullptr));
+    if (!version || version->major_version < 2 ||
+        (version->major_version == 2 && version->minor_version < 2)) {
+        return fail("the X server lacks XInput 2.2");
+    }
+    const auto* xtest = xcb_get_extension_data(xcb, &xcb_test_id);
+    if (!xtest || !xtest->present) {
+        return fail("the X server lacks XTest");
+    }
+    std::uint8_t xkbEventBase = 0;
+    if (!xkb_x11_setup_xkb_extension(
+            xcb, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &xkbEventBase, nullptr)) {
+        return fail("the X server lacks XKB");
+    }
+    auto device = xkb_x11_get_core_keyboard_device_id(xcb);
+    if (device < 0) {
+        return fail("the X server has no core keyboard");
+    }
+    auto stream = std::make_shared<X11InputStream>(Token{}, std::move(connection),
+                                                   xinput->major_opcode, xkbEventBase, device);
+    if (!stream->loadKeymap()) {
+        return fail("the X server's keymap cannot be read");
+    }
+    return stream;
+}
+
+X11InputStream::X11InputStream(Token, std::unique_ptr<X11Connection> connection,
+                               std::uint8_t xinputOpcode, std::uint8_t xkbEventBase,
+                               std::int32_t keyboardDevice)
+    : connection_(std::move(connection)), xinputOpcode_(xinputOpcode), xkbEventBase_(xkbEventBase),
+      keyboardDevice_(keyboardDevice), context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {}
+
+X11InputStream::~X11InputStream() {
+    reader_.reset();
+    if (state_) {
+        xkb_state_unref(state_);
+    }
+    xkb_context_unref(context_);
+}
+
+bool X11InputStream::loadKeymap() {
+    auto* keymap = xkb_x11_keymap_new_from_device(context_, connection_->xcb(), keyboardDevice_,
+                                                  XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!keymap) {
+        return false;
+    }
+    auto* state = xkb_x11_state_new_from_device(keymap, connection_->xcb(), keyboardDevice_);
+    if (!state) {
+        xkb_keymap_unref(keymap);
+        return false;
+    }
+    auto table = X11KeyTable::make(keymap, rulesNames(*connection_));
+    xkb_keymap_unref(keymap);
+    if (state_) {
+        xkb_state_unref(state_);
+    }
+    state_ = state;
+    group_ = xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE);
+    std::lock_guard lock(keymapMutex_);
+    keyTable_ = std::move(table);
+    return true;
+}
+
+void X11InputStream::start(Handler handler) {
+    handler_ = std::move(handler);
+    if (!selectEvents(connection_->xcb(), connection_->root(), keyboardDevice_)) {
+        Log::component("X11", "the X server refused the keyboard's events; no key is seen");
+    }
+    reader_ = std::make_unique<X11EventThread>(
+        *connection_, X11EventThread::Handler{[this](const xcb_generic_event_t& event) {
+                                                  handleEvent(&event,
+                                                              static_cast<std::uint8_t>(
+                                                                  event.response_type & 0x7F));
+                                              },
+                                              nullptr, nullptr});
+}
+
+void X11InputStream::stop() {
+    reader_.reset();
+}
+
+void X11InputStream::handleEvent(const void* event, std::uint8_t responseType) {
+    if (responseType == XCB_GE_GENERIC) {
+        const auto* generic = static_cast<const xcb_ge_generic_event_t*>(event);
+        if (generic->extension == xinputOpcode_) {
+            handleRawEvent(event);
+        }
+    } else if (responseType == xkbEventBase_) {
+        handleXkbEvent(event);
+    } else if (responseType == XCB_KEY_PRESS || responseType == XCB_KEY_RELEASE) {
+        // Under the grab the keys come to the grab instead of as raw events.
+        const auto* key = static_cast<const xcb_key_press_event_t*>(event);
+        bool press = responseType == XCB_KEY_PRESS;
+        bool repeat = press && keysDown_.test(key->detail);
+        handleKey({key->detail, press, true}, repeat, key->time);
+    }
+}
+
+bool X11InputStream::takeEcho(std::size_t slot) {
+    auto& count = echoes_[slot];
+    int expected = count.load();
+    while (expected > 0 && !count.compare_exchange_weak(expected, expected - 1)) {
+    }
+    return expected > 0;
+}
+
+void X11InputStream::addEcho(std::size_t slot) {
+    ++echoes_[slot];
+}
+
+void X11InputStream::handleRawEvent(const void* event) {
+    const auto* raw = static_cast<const xcb_input_raw_key_press_event_t*>(event);
+    switch (raw->event_type) {
+    case XCB_INPUT_RAW_KEY_PRESS:
+    case XCB_INPUT_RAW_KEY_RELEASE:
+        handleKey({static_cast<std::uint8_t>(raw->detail),
+                   raw->event_type == XCB_INPUT_RAW_KEY_PRESS, false},
+                  (raw->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0, raw->time);
+        break;
+    case XCB_INPUT_RAW_BUTTON_PRESS:
+    case XCB_INPUT_RAW_BUTTON_RELEASE:
+        handleButton(raw->detail, raw->event_type == XCB_INPUT_RAW_BUTTON_PRESS, raw->time);
+        break;
+    default:
+        break;
+    }
+}
+
+void X11InputStream::handleKey(X11KeyPress press, bool repeat, std::uint32_t time) {
+    auto key = press.keyCode;
+    if (!repeat) {
+        xkb_state_update_key(state_, key, press.press ? XKB_KEY_DOWN : XKB_KEY_UP);
+        keysDown_.set(key, press.press);
+    }
+    if (takeEcho(keySlot(key, press.press))) {
+        return;
+    }
+    auto code = keyTable()->keyCode(key);
+    if (!code || !handler_.input) {
+        return;
+    }
+    InputEvent converted;
+    converted.timestamp = static_cast<std::uint64_t>(time) * 1'000'000;
+    converted.keyCode = *code;
+    converted.type = isModifierKey(*code) ? EventType::flagsChanged
+                     : press.press        ? EventType::keyDown
+                                          : EventType::keyUp;
+    converted.autorepeat = repeat ? 1 : 0;
+    converted.flags =
+        eventFlagsForX11Modifiers(xkb_state_serialize_mods(state_, XKB_STATE_MODS_EFFECTIVE));
+    if (carriesFunctionFlag(*code)) {
+        converted.flags |= EventFlag::secondaryFunction;
+    }
+    if (press.press) {
+        auto scalar = xkb_state_key_get_utf32(state_, key);
+        if (scalar > 0 && scalar < 0x10000 && (scalar < 0xD800 || scalar > 0xDFFF)) {
+            converted.unicodeString.units[0] = static_cast<char16_t>(scalar);
+            converted.unicodeString.length = 1;
+        }
+    }
+    handler_.input(converted, press);
+}
+
+void X11InputStream::handleButton(std::uint32_t button, bool press, std::uint32_t time) {
+    // Buttons 4 to 7 are the wheel, not clicks.
+    if ((button >= 4 && button <= 7) || !handler_.input) {
+        return;
+    }
+    if (takeEcho(buttonSlot(static_cast<std::uint8_t>(button), press))) {
+        return;
+    }
+    InputEvent converted;
+    converted.timestamp = static_cast<std::uint64_t>(time) * 1'000'000;
+    converted.type = eventTypeOfButton(button, press);
+    converted.buttonNumber = button == 1 ? 0 : button == 3 ? 1 : button - 1;
+    auto* xcb = connection_->xcb();
+    auto pointer = takeReply(
+        xcb_query_pointer_reply(xcb, xcb_query_pointer(xcb, connection_->root()), nullptr));
+    if (pointer) {
+        converted.location = {static_cast<double>(pointer->root_x),
+                              static_cast<double>(pointer->root_y)};
+        converted.flags = eventFlagsForX11Modifiers(pointer->mask & 0xFF);
+    }
+    handler_.input(converted, {0, press, false});
+}
+
+void X11InputStream::handleXkbEvent(const void* event) {
+    const auto* any = static_cast<const XkbAnyEvent*>(event);
+    if (any->deviceID != keyboardDevice_) {
+        return;
+    }
+    switch (any->xkbType) {
+    case XCB_XKB_NEW_KEYBOARD_NOTIFY: {
+        const auto* notify = static_cast<const xcb_xkb_new_keyboard_notify_event_t*>(event);
+        if (notify->changed & XCB_XKB_NKN_DETAIL_KEYCODES) {
+            loadKeymap();
+            if (handler_.keyboardChanged) {
+                handler_.keyboardChanged();
+            }
+        }
+        break;
+    }
+    case XCB_XKB_MAP_NOTIFY:
+        loadKeymap();
+        if (handler_.keyboardChanged) {
+            handler_.keyboardChanged();
+        }
+        break;
+    case XCB_XKB_STATE_NOTIFY: {
+        const auto* notify = static_cast<const xcb_xkb_state_notify_event_t*>(event);
+        xkb_state_update_mask(state_, notify->baseMods, notify->latchedMods, notify->lockedMods,
+                              static_cast<xkb_layout_index_t>(notify->baseGroup),
+                              static_cast<xkb_layout_index_t>(notify->latchedGroup),
+                              static_cast<xkb_layout_index_t>(notify->lockedGroup));
+        auto group = xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE);
+        if (group_.exchange(group) != group && handler_.keyboardChanged) {
+            handler_.keyboardChanged();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+std::shared_ptr<const X11KeyTable> X11InputStream::keyTable() const {
+    std::lock_guard lock(keymapMutex_);
+    return keyTable_;
+}
+
+std::uint32_t X11InputStream::currentGroup() const {
+    return group_.load();
+}
+
+bool X11InputStream::lockGroup(std::uint32_t group) {
+    if (group >= keyTable()->groups().size()) {
+        return false;
+    }
+    auto* xcb = connection_->xcb();
+    auto cookie =
+        xcb_xkb_latch_lock_state_checked(xcb, static_cast<xcb_xkb_device_spec_t>(keyboardDevice_),
+                                         0, 0, 1, static_cast<xcb_xkb_group_t>(group), 0, 0, 0);
+    auto* error = xcb_request_check(xcb, cookie);
+    std::free(error);
+    return error == nullptr;
+}
+
+bool X11InputStream::grabLocked() {
+    auto* xcb = connection_->xcb();
+    auto reply = takeReply(
+        xcb_grab_keyboard_reply(xcb,
+                                xcb_grab_keyboard(xcb, 0, connection_->root(), XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr));
+    return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+bool X11InputStream::grabKeyboard() {
+    std::lock_guard lock(grabMutex_);
+    if (grabbed_) {
+        return true;
+    }
+    grabbed_ = grabLocked();
+    return grabbed_;
+}
+
+void X11InputStream::ungrabKeyboard() {
+    std::lock_guard lock(grabMutex_);
+    if (grabbed_.exchange(false)) {
+        xcb_ungrab_keyboard(connection_->xcb(), XCB_CURRENT_TIME);
+        xcb_flush(connection_->xcb());
+    }
+}
+
+bool X11InputStream::isKeyboardGrabbed() const {
+    return grabbed_;
+}
+
+void X11InputStream::fakeKey(std::uint8_t x11KeyCode, bool press) {
+    std::lock_guard lock(grabMutex_);
+    auto* xcb = connection_->xcb();
+    // A grab would take the synthetic key itself: it is let go around it.
+    if (grabbed_) {
+        xcb_ungrab_keyboard(xcb, XCB_CURRENT_TIME);
+    }
+    addEcho(keySlot(x11KeyCode, press));
+    xcb_test_fake_input(xcb, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, x11KeyCode, XCB_CURRENT_TIME,
+                        XCB_WINDOW_NONE, 0, 0, 0);
+    if (grabbed_ && !grabLocked()) {
+        grabbed_ = false;
+        Log::component("X11", "the keyboard could not be taken back after a synthetic key");
+    }
+    xcb_flush(xcb);
+}
+
+void X11InputStream::fakeButton(std::uint8_t button, bool press) {
+    auto* xcb = connection_->xcb();
+    // The wheel's buttons never reach the taps, so nothing comes back to leave out.
+    if (button < 4 || button > 7) {
+        addEcho(buttonSlot(button, press));
+    }
+    xcb_test_fake_input(xcb, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, button,
+                        XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    xcb_flush(xcb);
+}
+
+void X11InputStream::fakeMotion(DesktopPoint point) {
+    auto* xcb = connection_->xcb();
+    xcb_test_fake_input(xcb, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, connection_->root(),
+                        static_cast<std::int16_t>(point.x), static_cast<std::int16_t>(point.y), 0);
+    xcb_flush(xcb);
+}
+
+std::optional<DesktopPoint> X11InputStream::pointerLocation() {
+    auto* xcb = connection_->xcb();
+    auto pointer = takeReply(
+        xcb_query_pointer_reply(xcb, xcb_query_pointer(xcb, connection_->root()), nullptr));
+    if (!pointer) {
+        return std::nullopt;
+    }
+    return DesktopPoint{static_cast<double>(pointer->root_x), static_cast<double>(pointer->root_y)};
+}
+
+void X11InputStream::bell() {
+    xcb_bell(connection_->xcb(), 0);
+    xcb_flush(connection_->xcb());
+}
+
+void X11InputStream::flush() {
+    xcb_flush(connection_->xcb());
+}
+
+} // namespace tarvello::platform

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "platform/desktop/InputEvent.h"
+#include "platform/x11/X11KeyTable.h"
+
+#include <array>
+#include <atomic>
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+struct xkb_context;
+struct xkb_state;
+
+namespace tarvello::platform {
+
+class X11Connection;
+class X11EventThread;
+
+// The X side of a key event: its key code (0 for a button), whether it went down, and whether
+// it came to the keyboard grab, so that no application has seen it.
+struct X11KeyPress {
+    std::uint8_t keyCode = 0;
+    bool press = false;
+    bool grabbed = false;
+};
+
+// The keyboard and pointer of an X server as the input services read and drive them, on a
+// connection of its own: the raw key and button events of every application (XInput2), the XKB
+// keymap and state, the keyboard grab and synthetic input (XTest). Events are read on a thread
+// of the stream's own and handed over converted, once each.
+class X11InputStream final {
+public:
+    struct Handler {
+        // Reader thread; a key or button of the session with the pointer's place and the
+        // modifiers held after it.
+        std::function<void(const InputEvent& event, const X11KeyPress& key)> input;
+        // Reader thread; the keymap or the selected group changed.
+        std::function<void()> keyboardChanged;
+    };
+
+    // None, with the reason, when the server cannot be reached or lacks XInput 2.2, XKB or XTest.
+    static std::shared_ptr<X11InputStream> open(const std::string& displayName,
+                                                std::string* error = nullptr);
+    ~X11InputStream();
+    X11InputStream(const X11InputStream&) = delete;
+    X11InputStream& operator=(const X11InputStream&) = delete;
+
+    // Starts reading; events before this are not seen.
+    void start(Handler handler);
+    // Ends reading: no handler runs after this returns.
+    void stop();
+
+    std::shared_ptr<const X11KeyTable> keyTable() const;
+    std::uint32_t currentGroup() const;
+    // False when the group does not exist.
+    bool lockGroup(std::uint32_t group);
+
+    // The active keyboard grab: while held, no application receives keys. False when another
+    // client holds the keyboard.
+    bool grabKeyboard();
+    void ungrabKeyboard();
+    bool isKeyboardGrabbed() const;
+
+    // XTest input, which the stream's own reader leaves out. A held grab is let go for it.
+    void fakeKey(std::uint8_t x11KeyCode, bool press);
+    void fakeButton(std::uint8_t button, bool press);
+    void fakeMotion(DesktopPoint point);
+    // Where the pointer is, none when the server does not answer.
+    std::optional<DesktopPoint> pointerLocation();
+    void bell();
+    void flush();
+
+    struct Token {};
+    X11InputStream(Token, std::unique_ptr<X11Connection> connection, std::uint8_t xinputOpcode,
+                   std::uint8_t xkbEventBase, std::int32_t keyboardDevice);
+
+private:
+    bool loadKeymap();
+    void handleEvent(const void* event, std::uint8_t responseType);
+    void handleRawEvent(const void* event);
+    void handleKey(X11KeyPress key, bool repeat, std::uint32_t time);
+    void handleButton(std::uint32_t button, bool press, std::uint32_t time);
+    void handleXkbEvent(const void* event);
+    bool takeEcho(std::size_t slot);
+    void addEcho(std::size_t slot);
+    bool grabLocked();
+
+    std::unique_ptr<X11Connection> connection_;
+    const std::uint8_t xinputOpcode_;
+    const std::uint8_t xkbEventBase_;
+    const std::int32_t keyboardDevice_;
+    Handler handler_;
+    xkb_context* context_ = nullptr;
+
+    mutable std::mutex keymapMutex_;
+    std::shared_ptr<const X11KeyTable> keyTable_;
+    std::atomic<std::uint32_t> group_{0};
+    // Reader thread only, once started.
+    xkb_state* state_ = nullptr;
+    std::bitset<256> keysDown_;
+
+    std::mutex grabMutex_;
+    std::atomic<bool> grabbed_{false};
+    // Synthetic presses and releases still to come back: keys, then buttons.
+    std::array<std::atomic<int>, 2 * 256 + 2 * 32> echoes_{};
+
+    std::unique_ptr<X11EventThread> reader_;
+};
+
+} // namespace tarvello::platform

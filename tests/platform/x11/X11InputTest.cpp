@@ -1,0 +1,306 @@
+#include "X11TestDesktopFixture.h"
+
+#include "platform/core/RunLoop.h"
+#include "platform/desktop/EventFlags.h"
+#include "platform/desktop/EventTaps.h"
+#include "platform/desktop/EventTypes.h"
+#include "platform/desktop/InputSources.h"
+#include "platform/desktop/KeyCodes.h"
+#include "platform/x11/X11DesktopState.h"
+#include "platform/x11/X11WindowActions.h"
+#include "support/TemporaryFolder.h"
+
+#include <xcb/xcb.h>
+
+#include <condition_variable>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+namespace tarvello::testing {
+
+namespace {
+
+using platform::EventFlag::command;
+using platform::EventFlag::secondaryFunction;
+using platform::EventFlag::shift;
+namespace EventType = platform::EventType;
+namespace KeyCode = platform::KeyCode;
+
+// A tap of the X11 desktop on a run loop of its own thread, keeping what it saw and swallowing
+// the keys a test names.
+class RecordingTap final {
+public:
+    explicit RecordingTap(platform::EventTaps& taps, std::vector<std::int64_t> swallowed = {})
+        : swallowed_(std::move(swallowed)) {
+        tap_ = taps.createTap(
+            platform::EventTapLocation::hid, ~std::uint64_t(0),
+            [this](std::uint32_t, platform::InputEvent& event, std::uint64_t) {
+                std::unique_lock lock(mutex_);
+                released_.wait(lock, [this] { return !held_; });
+                seen_.push_back(event);
+                bool swallow = std::find(swallowed_.begin(), swallowed_.end(), event.keyCode) !=
+                                   swallowed_.end() &&
+                               event.type != EventType::flagsChanged;
+                return swallow ? nullptr : &event;
+            },
+            1);
+        source_ = taps.createRunLoopSource(tap_);
+        thread_ = std::thread([this] {
+            source_->addToRunLoop(loop_);
+            tap_->enable(true);
+            loop_->run();
+        });
+    }
+    ~RecordingTap() {
+        loop_->stop();
+        thread_.join();
+        tap_->invalidate();
+    }
+
+    // Holds the tap's thread at the next event until `letGo`, as a busy router would.
+    void hold() {
+        std::lock_guard lock(mutex_);
+        held_ = true;
+    }
+    void letGo() {
+        {
+            std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        released_.notify_all();
+    }
+
+    std::vector<platform::InputEvent> seen() const {
+        std::lock_guard lock(mutex_);
+        return seen_;
+    }
+    bool isEnabled() const { return tap_->isEnabled() && source_->runLoop(); }
+    // Whether a key down of `keyCode` came by.
+    bool sawKeyDown(std::int64_t keyCode) const {
+        auto events = seen();
+        return std::any_of(events.begin(), events.end(), [&](const auto& event) {
+            return event.type == EventType::keyDown && event.keyCode == keyCode;
+        });
+    }
+
+private:
+    std::vector<std::int64_t> swallowed_;
+    std::shared_ptr<platform::EventTapPort> tap_;
+    std::shared_ptr<platform::EventTapRunLoopSource> source_;
+    std::shared_ptr<platform::RunLoop> loop_ = platform::RunLoop::make();
+    mutable std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = false;
+    std::vector<platform::InputEvent> seen_;
+    std::thread thread_;
+};
+
+std::string fileText(const std::string& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+class X11Input : public X11DesktopTest {
+protected:
+    // An xterm writing each line typed into it to a file, with the keyboard.
+    struct Typist {
+        int process = 0;
+        std::uint32_t window = 0;
+        std::string file;
+    };
+    Typist startTypist() {
+        Typist typist;
+        typist.file = folder.path() + "/typed";
+        auto pid = desktop->launch(
+            "xterm", {"-title", "typist", "-e", "sh", "-c", "stty -echo; cat > " + typist.file});
+        if (!pid) {
+            return typist;
+        }
+        typist.process = *pid;
+        typist.window = desktop->waitForWindow(*pid).value_or(0);
+        // The shell is reading once the file exists.
+        eventually([&] { return std::ifstream(typist.file).good(); }, "xterm's shell started");
+        until(
+            [&] {
+                x11->actions().activate(typist.window);
+                return x11->state().snapshot()->activeProcess() == typist.process;
+            },
+            "xterm active");
+        return typist;
+    }
+    void type(const std::vector<std::string>& keys) {
+        std::vector<std::string> arguments{"key", "--delay", "20"};
+        arguments.insert(arguments.end(), keys.begin(), keys.end());
+        ASSERT_TRUE(desktop->run("xdotool", arguments));
+    }
+
+    TemporaryFolder folder;
+};
+
+TEST_F(X11Input, TypedKeysReachTheTapWithTheirCodesModifiersAndText) {
+    RecordingTap tap(x11->eventTaps());
+    ASSERT_TRUE(until([&] { return tap.isEnabled(); }, "tap enabled"));
+    type({"shift+a", "ctrl+c", "Left", "F5"});
+    ASSERT_TRUE(until([&] { return tap.sawKeyDown(KeyCode::f5); }, "F5 seen"));
+
+    struct Expected {
+        std::uint32_t type;
+        std::int64_t keyCode;
+        std::uint64_t flags;
+        char16_t text;
+    };
+    // Ctrl stands for Command; a modifier key comes as a flag change holding its own flag.
+    const Expected expected[] = {
+        {EventType::flagsChanged, KeyCode::leftShift, shift, 0},
+        {EventType::keyDown, KeyCode::a, shift, u'A'},
+        {EventType::flagsChanged, KeyCode::leftCommand, command, 0},
+        {EventType::keyDown, KeyCode::c, command, 0x03},
+        {EventType::keyDown, KeyCode::leftArrow, secondaryFunction, 0},
+        {EventType::keyUp, KeyCode::leftArrow, secondaryFunction, 0},
+        {EventType::keyDown, KeyCode::f5, secondaryFunction, 0},
+    };
+    auto seen = tap.seen();
+    for (const auto& each : expected) {
+        SCOPED_TRACE(each.keyCode);
+        auto event = std::find_if(seen.begin(), seen.end(), [&](const auto& candidate) {
+            return candidate.type == each.type && candidate.keyCode == each.keyCode;
+        });
+        ASSERT_NE(event, seen.end());
+        EXPECT_EQ(event->flags & (platform::EventFlag::allModifiers | secondaryFunction),
+                  each.flags);
+        EXPECT_EQ(event->autorepeat, 0);
+        EXPECT_EQ(event->unicodeString.length, each.text ? 1 : 0);
+        if (each.text) {
+            EXPECT_EQ(event->unicodeString.units[0], each.text);
+        }
+    }
+    // Times are the server's, in order.
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end(), [](const auto& a, const auto& b) {
+        return a.timestamp < b.timestamp;
+    }));
+}
+
+TEST_F(X11Input, UnderACaptureSwallowedKeysReachNoApplicationAndPassedOnesDo) {
+    auto typist = startTypist();
+    ASSERT_NE(typist.window, 0u);
+    {
+        RecordingTap tap(x11->eventTaps(), {KeyCode::x});
+        ASSERT_TRUE(until([&] { return tap.isEnabled(); }, "tap enabled"));
+        // Listening only, the tap cannot take the x away.
+        type({"a", "x", "Return"});
+        ASSERT_TRUE(eventually([&] { return fileText(typist.file) == "ax\n"; }, "first line"))
+            << fileText(typist.file);
+
+        ASSERT_TRUE(x11->eventTaps().captureKeyboard(true));
+        // The keys come to the grab; those the tap passes are typed again once it has seen them
+        // (after the test's own synthetic keys are up: both are the server's one XTest device).
+        tap.hold();
+        type({"b", "x", "shift+c", "Return"});
+        tap.letGo();
+        ASSERT_TRUE(eventually([&] { return fileText(typist.file) == "ax\nbC\n"; },
+                               "captured line without the x"))
+            << fileText(typist.file);
+        ASSERT_TRUE(x11->eventTaps().captureKeyboard(false));
+        type({"d", "Return"});
+        EXPECT_TRUE(eventually([&] { return fileText(typist.file).ends_with("d\n"); },
+                               "line typed after the capture"))
+            << fileText(typist.file);
+        EXPECT_EQ(fileText(typist.file), "ax\nbC\nd\n");
+        // A capture ends with the tap that would have seen the keys.
+        ASSERT_TRUE(x11->eventTaps().captureKeyboard(true));
+    }
+    type({"y", "Return"});
+    EXPECT_TRUE(eventually([&] { return fileText(typist.file).ends_with("y\n"); },
+                           "keys reach the application after the tap ended"))
+        << fileText(typist.file);
+    desktop->stop(typist.process);
+}
+
+TEST_F(X11Input, ACaptureRefusedWhileAnotherProgramHoldsTheKeyboardEndsWithOneLine) {
+    RecordingTap tap(x11->eventTaps());
+    ASSERT_TRUE(until([&] { return tap.isEnabled(); }, "tap enabled"));
+    auto* other = xcb_connect(desktop->display().c_str(), nullptr);
+    auto* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    auto* grab =
+        xcb_grab_keyboard_reply(other,
+                                xcb_grab_keyboard(other, 0, screen->root, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr);
+    ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
+    std::free(grab);
+
+    EXPECT_FALSE(x11->eventTaps().captureKeyboard(true));
+    auto lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const auto& line) {
+                                return line.find("another program holds the keyboard") !=
+                                       std::string::npos;
+                            }),
+              1);
+    xcb_disconnect(other);
+    // Once the other program lets go, the next capture takes it.
+    EXPECT_TRUE(x11->eventTaps().captureKeyboard(true));
+    EXPECT_TRUE(x11->eventTaps().captureKeyboard(false));
+}
+
+TEST_F(X11Input, PostedKeysArriveInTheApplicationAndNotInTheTaps) {
+    auto typist = startTypist();
+    ASSERT_NE(typist.window, 0u);
+    RecordingTap tap(x11->eventTaps());
+    ASSERT_TRUE(until([&] { return tap.isEnabled(); }, "tap enabled"));
+    auto& poster = x11->eventPoster();
+    ASSERT_TRUE(poster.createEventSource());
+    for (auto [keyCode, flags] : {std::pair{KeyCode::h, shift}, std::pair{KeyCode::i, 0ul},
+                                  std::pair{KeyCode::returnKey, 0ul}}) {
+        platform::InputEvent event;
+        event.keyCode = keyCode;
+        event.flags = flags;
+        for (auto type : {EventType::keyDown, EventType::keyUp}) {
+            event.type = type;
+            ASSERT_TRUE(poster.postKeyboardEventToProcess(typist.process, event));
+        }
+    }
+    ASSERT_TRUE(eventually([&] { return fileText(typist.file) == "Hi\n"; }, "posted line"));
+    // A key typed after them is the first the tap sees: the posted ones are left out.
+    type({"z"});
+    ASSERT_TRUE(until([&] { return tap.sawKeyDown(KeyCode::z); }, "z seen"));
+    EXPECT_FALSE(tap.sawKeyDown(KeyCode::h));
+    EXPECT_FALSE(tap.sawKeyDown(KeyCode::i));
+    desktop->stop(typist.process);
+}
+
+TEST_F(X11Input, TheKeymapsGroupsAreTheInputSourcesAndASwitchIsSeen) {
+    ASSERT_TRUE(desktop->run("setxkbmap", {"-display", desktop->display(), "us,fr"}));
+    auto& sources = x11->inputSources();
+    ASSERT_TRUE(until(
+        [&] {
+            return sources.keyboardInputSourceIdentifiers() ==
+                   std::vector<std::string>{"xkb:us:", "xkb:fr:"};
+        },
+        "two layouts"));
+    int changes = 0;
+    auto observer = sources.notificationCenter().addObserver(
+        platform::selectedKeyboardInputSourceDidChangeNotification,
+        [&](const platform::Notification&) { ++changes; });
+
+    ASSERT_TRUE(sources.selectKeyboardInputSource("xkb:fr:"));
+    ASSERT_TRUE(until([&] { return changes == 1; }, "change notification"));
+    EXPECT_EQ(sources.currentInputSourceIdentifier(), "xkb:fr:");
+    // The key at the place of A types q in the French layout.
+    auto layout = sources.currentKeyboardLayout();
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->translateKeyDown(KeyCode::a).view(), u"q");
+    EXPECT_FALSE(sources.selectKeyboardInputSource("xkb:de:"));
+
+    // A switch outside the program is seen the same way.
+    ASSERT_TRUE(desktop->run("setxkbmap", {"-display", desktop->display(), "us"}));
+    ASSERT_TRUE(until([&] { return changes == 2; }, "change by the keymap"));
+    EXPECT_EQ(sources.currentInputSourceIdentifier(), "xkb:us:");
+    EXPECT_EQ(sources.currentKeyboardLayout()->translateKeyDown(KeyCode::a).view(), u"a");
+}
+
+} // namespace
+
+} // namespace tarvello::testing
