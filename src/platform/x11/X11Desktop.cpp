@@ -34,6 +34,9 @@ public:
 
 namespace {
 
+// The other desktop's Spaces settings, which the window manager's desktops answer.
+constexpr const char* spacesDomain = "com.apple.spaces";
+
 // Whether a window manager that keeps the hints runs: it names its check window on the root.
 bool hasWindowManager(X11Connection& connection) {
     auto* xcb = connection.xcb();
@@ -181,11 +184,18 @@ NotificationCenter& X11Desktop::distributedNotificationCenter() {
 
 std::shared_ptr<UserDefaults> X11Desktop::systemPreferenceDomain(const std::string& name) {
     // The window manager's desktops are one set for every display.
-    if (name == "com.apple.spaces") {
+    if (name == spacesDomain) {
         return UserDefaults::makeReadOnly({{"spans-displays", true}});
     }
     return options_.others ? options_.others->systemPreferenceDomain(name)
                            : UserDefaults::makeReadOnly({});
+}
+
+void X11Desktop::setSystemPreferenceValue(const std::string& domain, const std::string& key,
+                                          const std::optional<PropertyValue>& value) {
+    if (options_.others && domain != spacesDomain) {
+        options_.others->setSystemPreferenceValue(domain, key, value);
+    }
 }
 
 DisplayMirrorTarget& X11Desktop::displayTarget() {

@@ -56,6 +56,9 @@ public:
     EventPoster& eventPoster() override;
     NotificationCenter& distributedNotificationCenter() override;
     std::shared_ptr<UserDefaults> systemPreferenceDomain(const std::string& name) override;
+    // Other programs' preferences are read from and written to the same place: `others`.
+    void setSystemPreferenceValue(const std::string& domain, const std::string& key,
+                                  const std::optional<PropertyValue>& value) override;
 
     // Where the window toolkit's mirror hands the real screens.
     DisplayMirrorTarget& displayTarget();

@@ -1,11 +1,13 @@
 #include "X11TestDesktopFixture.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/desktop/EventFlags.h"
 #include "platform/desktop/EventTaps.h"
 #include "platform/desktop/EventTypes.h"
 #include "platform/desktop/InputSources.h"
 #include "platform/desktop/KeyCodes.h"
+#include "platform/sim/SimulatedDesktop.h"
 #include "platform/x11/X11DesktopState.h"
 #include "platform/x11/X11WindowActions.h"
 #include "support/TemporaryFolder.h"
@@ -299,6 +301,26 @@ TEST_F(X11Input, TheKeymapsGroupsAreTheInputSourcesAndASwitchIsSeen) {
     ASSERT_TRUE(until([&] { return changes == 2; }, "change by the keymap"));
     EXPECT_EQ(sources.currentInputSourceIdentifier(), "xkb:us:");
     EXPECT_EQ(sources.currentKeyboardLayout()->translateKeyDown(KeyCode::a).view(), u"a");
+}
+
+TEST(X11DesktopPreferences, AnotherProgramsPreferencesAreWrittenWhereTheyAreRead) {
+    auto* desktop = TestDesktop::shared();
+    ASSERT_TRUE(desktop);
+    auto others = platform::SimulatedDesktop::make();
+    auto x11 = platform::X11Desktop::open({desktop->display(), 30.0, {}, others});
+    ASSERT_TRUE(x11);
+    x11->setSystemPreferenceValue("com.apple.dock", "autohide-delay", platform::PropertyValue(0.5));
+    auto read = x11->systemPreferenceDomain("com.apple.dock")->object("autohide-delay");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read->get<double>(), 0.5);
+    x11->setSystemPreferenceValue("com.apple.dock", "autohide-delay", std::nullopt);
+    EXPECT_FALSE(x11->systemPreferenceDomain("com.apple.dock")->object("autohide-delay"));
+    // The window manager's desktops stay one set for every display.
+    x11->setSystemPreferenceValue("com.apple.spaces", "spans-displays",
+                                  platform::PropertyValue(false));
+    EXPECT_EQ(
+        *x11->systemPreferenceDomain("com.apple.spaces")->object("spans-displays")->get<bool>(),
+        true);
 }
 
 } // namespace
