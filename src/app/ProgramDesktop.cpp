@@ -42,7 +42,8 @@ ProgramDesktop::~ProgramDesktop() {
 }
 
 bool ProgramDesktop::installX11Desktop(platform::OwnWindowTracker& ownWindows) {
-    // Keyboard input sources, event taps and synthetic input stay simulated for now.
+    // The simulated desktop keeps other programs' preferences (the Dock's defaults) and stands in
+    // for the keys and input sources where the X server lacks the input extensions.
     simulated_ = platform::SimulatedDesktop::make();
     std::string error;
     auto x11 = platform::X11Desktop::open({{}, 2.0, {}, simulated_, {}}, &error);
