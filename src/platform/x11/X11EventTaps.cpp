@@ -171,8 +171,8 @@ bool X11EventTaps::captureKeyboard(bool captured) {
         return true;
     }
     if (!route().loop) {
-        // Nothing would see the keys: they stay the applications'.
-        return false;
+        // No tap would see the keys: there is nothing to take them for.
+        return true;
     }
     if (stream_->grabKeyboard()) {
         return true;
