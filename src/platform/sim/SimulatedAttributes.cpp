@@ -1,5 +1,6 @@
 #include "platform/sim/SimulatedAttributes.h"
 
+#include "platform/desktop/AXAnswers.h"
 #include "platform/desktop/AXNames.h"
 namespace tarvello::platform {
 
@@ -7,17 +8,9 @@ namespace {
 
 using Node = SimulatedWorld::Node;
 
-AXAttributeResult value(AXValue answer) {
-    return {AXError::success, std::move(answer)};
-}
-
-AXAttributeResult noValue() {
-    return {AXError::noValue, std::nullopt};
-}
-
-AXAttributeResult unsupported() {
-    return {AXError::attributeUnsupported, std::nullopt};
-}
+using axanswers::noValue;
+using axanswers::unsupported;
+using axanswers::value;
 
 AXAttributeResult text(const std::optional<std::string>& string) {
     return string ? value(*string) : noValue();

@@ -1,5 +1,6 @@
 #include "platform/x11/X11Accessibility.h"
 
+#include "platform/desktop/AXAnswers.h"
 #include "platform/desktop/AXNames.h"
 #include "platform/x11/X11DesktopState.h"
 #include "platform/x11/X11Observer.h"
@@ -11,17 +12,9 @@ namespace tarvello::platform {
 
 namespace {
 
-AXAttributeResult value(AXValue answer) {
-    return {AXError::success, std::move(answer)};
-}
-
-AXAttributeResult noValue() {
-    return {AXError::noValue, std::nullopt};
-}
-
-AXAttributeResult unsupported() {
-    return {AXError::attributeUnsupported, std::nullopt};
-}
+using axanswers::noValue;
+using axanswers::unsupported;
+using axanswers::value;
 
 AXAttributeResult invalid() {
     return {AXError::invalidElement, std::nullopt};

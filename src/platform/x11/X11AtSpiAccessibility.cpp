@@ -5,6 +5,7 @@
 #include "platform/atspi/AtSpiVocabulary.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/desktop/AXAnswers.h"
 #include "platform/desktop/AXNames.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11DesktopEvents.h"
@@ -29,17 +30,9 @@ constexpr std::size_t maximumChildren = 4096;
 constexpr int maximumAncestors = 64;
 constexpr std::size_t maximumSearchNodes = 2000;
 
-AXAttributeResult value(AXValue answer) {
-    return {AXError::success, std::move(answer)};
-}
-
-AXAttributeResult noValue() {
-    return {AXError::noValue, std::nullopt};
-}
-
-AXAttributeResult unsupported() {
-    return {AXError::attributeUnsupported, std::nullopt};
-}
+using axanswers::noValue;
+using axanswers::unsupported;
+using axanswers::value;
 
 AXError errorOf(AtSpiOutcome outcome) {
     switch (outcome) {

@@ -541,24 +541,38 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveEvent(CalendarEven
     if (zone != i_cal_timezone_get_utc_timezone()) {
         e_cal_client_add_timezone_sync(target->client, zone, nullptr, nullptr);
     }
-    gchar* uid = nullptr;
-    if (!e_cal_client_create_object_sync(target->client, object.get(), E_CAL_OPERATION_FLAG_NONE,
-                                         &uid, nullptr, &failed.error)) {
-        return failure(target, "creating an event", failed.error);
-    }
-    std::string created = uid ? uid : "";
-    g_free(uid);
-    if (located.source) {
-        // Moved to another calendar: the copy is made, the original goes.
-        e_cal_client_remove_object_sync(located.source->client, located.uid.c_str(), nullptr,
-                                        E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE, nullptr,
-                                        nullptr);
+    std::string created;
+    if (auto error = createMoving(target, object.get(), located, "creating an event", created)) {
+        return error;
     }
     event.calendarItemIdentifier = itemIdentifier(*target, created);
     event.eventIdentifier = event.calendarItemIdentifier;
     event.calendarItemExternalIdentifier = created;
     event.calendar = target->calendar();
     event.occurrenceDate = event.startDate;
+    return std::nullopt;
+}
+
+// Makes the object in the target calendar; an item moved from another calendar leaves it once
+// the copy is made.
+std::optional<CalendarStoreError> DesktopCalendarService::createMoving(OpenSource* target,
+                                                                       ICalComponent* object,
+                                                                       const Located& located,
+                                                                       const char* what,
+                                                                       std::string& created) {
+    ErrorGuard failed;
+    gchar* uid = nullptr;
+    if (!e_cal_client_create_object_sync(target->client, object, E_CAL_OPERATION_FLAG_NONE, &uid,
+                                         nullptr, &failed.error)) {
+        return failure(target, what, failed.error);
+    }
+    created = uid ? uid : "";
+    g_free(uid);
+    if (located.source) {
+        e_cal_client_remove_object_sync(located.source->client, located.uid.c_str(), nullptr,
+                                        E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE, nullptr,
+                                        nullptr);
+    }
     return std::nullopt;
 }
 
@@ -588,17 +602,9 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveReminder(CalendarR
     Owned<ICalComponent> object(i_cal_component_new_vtodo());
     icalendar::writeReminder(object.get(), reminder);
     stamp(object.get(), true);
-    gchar* uid = nullptr;
-    if (!e_cal_client_create_object_sync(target->client, object.get(), E_CAL_OPERATION_FLAG_NONE,
-                                         &uid, nullptr, &failed.error)) {
-        return failure(target, "creating a reminder", failed.error);
-    }
-    std::string created = uid ? uid : "";
-    g_free(uid);
-    if (located.source) {
-        e_cal_client_remove_object_sync(located.source->client, located.uid.c_str(), nullptr,
-                                        E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE, nullptr,
-                                        nullptr);
+    std::string created;
+    if (auto error = createMoving(target, object.get(), located, "creating a reminder", created)) {
+        return error;
     }
     reminder.calendarItemIdentifier = itemIdentifier(*target, created);
     reminder.calendarItemExternalIdentifier = created;

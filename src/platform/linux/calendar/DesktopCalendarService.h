@@ -79,6 +79,9 @@ private:
     // The series' master (or the lone object) with this UID; caller unrefs.
     ICalComponent* master(OpenSource& source, const std::string& uid);
     std::optional<CalendarStoreError> failure(OpenSource* source, const char* what, void* error);
+    std::optional<CalendarStoreError> createMoving(OpenSource* target, ICalComponent* object,
+                                                   const Located& located, const char* what,
+                                                   std::string& created);
     void postChanged();
     void setRegistryPresent(bool present);
     std::string itemIdentifier(const OpenSource& source, const std::string& uid) const;
