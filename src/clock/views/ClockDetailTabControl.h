@@ -1,34 +1,21 @@
 #pragma once
 
 #include "clock/ClockDetailKeyMap.h"
+#include "foundation/views/CapsuleTabControl.h"
 
-#include <QWidget>
-
-#include <array>
 #include <functional>
 
 namespace tarvello {
 
-class SegmentButton;
-
-// The "Day" / "Month" switch of the clock's detail: two capsule segments, 76 points each,
-// that never take the keyboard (it stays with the detail view).
-class ClockDetailTabControl final : public QWidget {
+// The "Day" / "Month" switch of the clock's detail: two text segments, 76 points each.
+class ClockDetailTabControl final : public CapsuleTabControl {
 public:
     explicit ClockDetailTabControl(std::function<void(ClockDetailTab)> changed,
                                    QWidget* parent = nullptr);
 
-    void setSelectedTab(ClockDetailTab tab);
-    ClockDetailTab selectedTab() const { return selected_; }
-    SegmentButton& segment(ClockDetailTab tab) const { return *segments_[static_cast<int>(tab)]; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    std::function<void(ClockDetailTab)> changed_;
-    std::array<SegmentButton*, 2> segments_{};
-    ClockDetailTab selected_ = ClockDetailTab::today;
+    void setSelectedTab(ClockDetailTab tab) { selectIndex(static_cast<int>(tab)); }
+    ClockDetailTab selectedTab() const { return static_cast<ClockDetailTab>(selectedIndex()); }
+    SegmentButton& segment(ClockDetailTab tab) const { return segmentAt(static_cast<int>(tab)); }
 };
 
 } // namespace tarvello
