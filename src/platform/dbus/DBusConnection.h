@@ -26,6 +26,7 @@ struct DBusSignalMatch {
 };
 
 struct DBusSignal {
+    std::string sender; // the unique name of the sending connection
     std::string path;
     std::vector<DBusValue> arguments;
 };

@@ -6,6 +6,7 @@ namespace tarvello::platform {
 
 void DBusSignalReceiver::deliver(const QDBusMessage& message) {
     DBusSignal signal;
+    signal.sender = message.service().toStdString();
     signal.path = message.path().toStdString();
     for (const auto& argument : message.arguments()) {
         signal.arguments.push_back(dbusValueFromVariant(argument));

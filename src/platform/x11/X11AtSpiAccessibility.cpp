@@ -8,13 +8,17 @@
 #include "platform/desktop/AXAnswers.h"
 #include "platform/desktop/AXNames.h"
 #include "platform/x11/X11Accessibility.h"
+#include "platform/x11/X11AtSpiEvents.h"
 #include "platform/x11/X11DesktopEvents.h"
 #include "platform/x11/X11DesktopState.h"
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <set>
+#include <thread>
 
 namespace tarvello::platform {
 
@@ -29,6 +33,8 @@ constexpr double nodeLifetime = 0.5;
 constexpr std::size_t maximumChildren = 4096;
 constexpr int maximumAncestors = 64;
 constexpr std::size_t maximumSearchNodes = 2000;
+constexpr std::size_t maximumTreeNodes = 6000;
+constexpr int maximumTreeDepth = 40;
 
 using axanswers::noValue;
 using axanswers::unsupported;
@@ -228,10 +234,66 @@ public:
         return frameOf(pid, X11Element::windowOf(windowToken));
     }
 
+    // Reads the showing part of the tree below `root` level by level, every request of a
+    // level in flight at once, so that a scan's reads that follow find their answers kept.
+    void prefetchTree(int pid, std::uint64_t rootToken, const AtSpiReference& root,
+                      std::uint64_t windowToken) {
+        std::vector<std::pair<std::uint64_t, AtSpiReference>> level{{rootToken, root}};
+        std::set<AtSpiReference> seen{root};
+        std::vector<std::uint64_t> read{rootToken};
+        std::size_t visited = 0;
+        for (int depth = 0; !level.empty() && depth < maximumTreeDepth; ++depth) {
+            std::vector<DBusMethodCall> calls;
+            for (const auto& [token, object] : level) {
+                calls.push_back({object.bus, object.path, accessibleInterface, "GetChildren", {}});
+            }
+            auto replies = bus_.connection().callAll(calls, timeout_);
+            std::vector<std::pair<std::uint64_t, AtSpiReference>> next;
+            for (std::size_t index = 0; index < level.size(); ++index) {
+                auto references = referencesIn(replies[index]);
+                if (!replies[index].succeeded() || references.size() > maximumChildren) {
+                    continue;
+                }
+                auto parentRole = elements_.freshNode(level[index].first, now_, nodeLifetime);
+                std::vector<std::uint64_t> tokens;
+                for (auto& reference : references) {
+                    auto token = elements_.tokenOf(pid, reference, windowToken,
+                                                   parentRole ? parentRole->roleName : "frame");
+                    tokens.push_back(token);
+                    if (seen.insert(reference).second && visited++ < maximumTreeNodes) {
+                        read.push_back(token);
+                        next.emplace_back(token, std::move(reference));
+                    }
+                }
+                elements_.keepChildren(level[index].first, std::move(tokens), now_);
+            }
+            prefetch(next);
+            std::erase_if(next, [&](const auto& item) {
+                auto node = elements_.freshNode(item.first, now_, nodeLifetime);
+                return !node || !AtSpiState::has(node->states, AtSpiState::showing);
+            });
+            level = std::move(next);
+        }
+        now_ = Clock::current().uptime();
+        elements_.touch(read, now_);
+        if (visited >= maximumTreeNodes) {
+            Log::component("AtSpi", "the tree of a window of process " + std::to_string(pid) +
+                                        " has more than " + std::to_string(maximumTreeNodes) +
+                                        " showing elements; the rest is read on demand");
+        }
+    }
+
     // Hands out the children of an object as elements of the window, their records read in
     // one round.
     AXElementList children(int pid, const AtSpiReference& object, std::uint64_t windowToken,
-                           const std::string& roleName) {
+                           const std::string& roleName, std::uint64_t token = 0) {
+        if (auto kept = token ? elements_.freshChildren(token, now_, nodeLifetime) : std::nullopt) {
+            AXElementList list;
+            for (auto child : *kept) {
+                list.emplace_back(pid, child);
+            }
+            return list;
+        }
         auto reply = bus_.call(object, accessibleInterface, "GetChildren", {}, timeout_);
         auto references = referencesIn(reply);
         if (references.size() > maximumChildren) {
@@ -355,6 +417,10 @@ std::shared_ptr<AtSpiBus> X11AtSpiAccessibility::bus() {
         if (!bus_) {
             Log::component("AtSpi", "no accessibility bus answers: other applications' "
                                     "controls are out of reach");
+        } else {
+            events_ = std::make_unique<X11AtSpiEvents>(
+                bus_, elements_,
+                [&windows = windows_](const X11DesktopEvent& event) { windows.deliver(event); });
         }
     }
     return bus_;
@@ -438,7 +504,14 @@ AXAttributeResult X11AtSpiAccessibility::copyAttributeValue(const AXElement& ele
             return {AXError::invalidElement, std::nullopt};
         }
         auto frame = reader.frameOfWindowToken(pid, token);
-        return value(frame ? reader.children(pid, *frame, token, "frame") : AXElementList{});
+        if (!frame) {
+            return value(AXElementList{});
+        }
+        auto frameToken = elements_.tokenOf(pid, *frame, token);
+        if (!elements_.freshChildren(frameToken, Clock::current().uptime(), nodeLifetime)) {
+            reader.prefetchTree(pid, frameToken, *frame, token);
+        }
+        return value(reader.children(pid, *frame, token, "frame", frameToken));
     }
     if (menuBar) {
         auto window = reader.snapshot().focusedWindow(pid);
@@ -620,7 +693,7 @@ AXAttributeResult X11AtSpiAccessibility::readObject(Reader& reader, const AXElem
                 AXElement(pid, X11AtSpiElements::menuKind | (token & ((1ull << 40) - 1)))});
         }
         auto window = entry.windowToken ? entry.windowToken : reader.windowTokenOf(token, entry);
-        return value(reader.children(pid, entry.object, window, node.roleName));
+        return value(reader.children(pid, entry.object, window, node.roleName, token));
     }
     if (attribute == AXAttribute::window || attribute == AXAttribute::topLevelUIElement) {
         auto window = reader.windowTokenOf(token, entry);
@@ -764,14 +837,22 @@ AXError X11AtSpiAccessibility::writeObject(Reader& reader, const AXElement& elem
         if (focused()) {
             return AXError::success;
         }
-        // A toolkit keeps an inactive window's focus to itself until the window is active.
+        // A toolkit keeps an inactive window's focus to itself until the window is active,
+        // and tells of it once the window manager's focus reached it.
         auto window = reader.windowTokenOf(token, entry);
         if (window) {
             windows_.setAttributeValue(AXElement(element.processIdentifier(), window),
                                        AXAttribute::main, true);
             grab();
         }
-        return focused() ? AXError::success : AXError::cannotComplete;
+        auto& clock = Clock::current();
+        for (auto giveUp = clock.uptime() + reader.timeout(); !focused();) {
+            if (clock.uptime() >= giveUp) {
+                return AXError::cannotComplete;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return AXError::success;
     }
     if (attribute == AXAttribute::value) {
         if (auto* text = value.get<std::string>(); text && isTextRole(roleName)) {
@@ -1014,6 +1095,8 @@ AXWindowNumberResult X11AtSpiAccessibility::windowNumber(const AXElement& elemen
 
 AXObserverCreation X11AtSpiAccessibility::createObserver(int processIdentifier,
                                                          AXObserverCallback callback) {
+    // The bus's events flow from the first observer on.
+    bus();
     return windows_.createObserver(processIdentifier, callback);
 }
 

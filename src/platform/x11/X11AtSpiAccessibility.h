@@ -12,6 +12,7 @@ namespace tarvello::platform {
 
 class AtSpiBus;
 class X11Accessibility;
+class X11AtSpiEvents;
 class X11DesktopState;
 struct AtSpiNode;
 
@@ -76,6 +77,7 @@ private:
     std::mutex busMutex_;
     std::shared_ptr<AtSpiBus> bus_;
     double lastConnectAttempt_ = -1e9;
+    std::unique_ptr<X11AtSpiEvents> events_;
 };
 
 } // namespace tarvello::platform

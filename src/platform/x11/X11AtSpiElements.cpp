@@ -76,6 +76,35 @@ void X11AtSpiElements::keepNode(std::uint64_t token, AtSpiNode node, double now)
 void X11AtSpiElements::forgetNode(std::uint64_t token) {
     std::lock_guard lock(mutex_);
     nodes_.erase(token);
+    children_.erase(token);
+}
+
+std::optional<std::vector<std::uint64_t>>
+X11AtSpiElements::freshChildren(std::uint64_t token, double now, double maximumAge) const {
+    std::lock_guard lock(mutex_);
+    auto found = children_.find(token);
+    if (found == children_.end() || now - found->second.second > maximumAge) {
+        return std::nullopt;
+    }
+    return found->second.first;
+}
+
+void X11AtSpiElements::touch(const std::vector<std::uint64_t>& tokens, double now) {
+    std::lock_guard lock(mutex_);
+    for (auto token : tokens) {
+        if (auto node = nodes_.find(token); node != nodes_.end()) {
+            node->second.readAt = now;
+        }
+        if (auto children = children_.find(token); children != children_.end()) {
+            children->second.second = now;
+        }
+    }
+}
+
+void X11AtSpiElements::keepChildren(std::uint64_t token, std::vector<std::uint64_t> children,
+                                    double now) {
+    std::lock_guard lock(mutex_);
+    children_.insert_or_assign(token, std::pair(std::move(children), now));
 }
 
 } // namespace tarvello::platform

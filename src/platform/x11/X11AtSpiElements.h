@@ -43,6 +43,12 @@ public:
     std::optional<AtSpiNode> freshNode(std::uint64_t token, double now, double maximumAge) const;
     void keepNode(std::uint64_t token, AtSpiNode node, double now);
     void forgetNode(std::uint64_t token);
+    // The children's tokens read at most `maximumAge` seconds ago.
+    std::optional<std::vector<std::uint64_t>> freshChildren(std::uint64_t token, double now,
+                                                            double maximumAge) const;
+    void keepChildren(std::uint64_t token, std::vector<std::uint64_t> children, double now);
+    // Counts what was kept of these elements as read `now` (a long round ends together).
+    void touch(const std::vector<std::uint64_t>& tokens, double now);
 
 private:
     struct Kept {
@@ -54,6 +60,7 @@ private:
     std::vector<Entry> entries_;
     std::map<std::pair<int, AtSpiReference>, std::uint64_t> tokens_;
     std::map<std::uint64_t, Kept> nodes_;
+    std::map<std::uint64_t, std::pair<std::vector<std::uint64_t>, double>> children_;
 };
 
 } // namespace tarvello::platform

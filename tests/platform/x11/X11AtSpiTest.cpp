@@ -162,6 +162,8 @@ TEST_F(X11Controls, PressingACheckBoxAndTypingIntoAnEntryAreReadBackOverTheBus) 
 
     auto entry = find(AXRole::textField, "");
     ASSERT_TRUE(entry);
+    // Focus waits for the window manager's and the toolkit's turn on a loaded machine.
+    ax().setMessagingTimeout(*entry, 30);
     ASSERT_EQ(ax().setAttributeValue(*entry, AXAttribute::value, std::string("typed here")),
               AXError::success);
     EXPECT_EQ(text(*entry, AXAttribute::value), "typed here");
@@ -169,6 +171,65 @@ TEST_F(X11Controls, PressingACheckBoxAndTypingIntoAnEntryAreReadBackOverTheBus) 
     EXPECT_EQ(copyElementAttribute(ax(), ax().applicationElement(factoryPid),
                                    AXAttribute::focusedUIElement),
               *entry);
+}
+
+struct FocusNotes {
+    std::vector<AXElement> elements;
+};
+
+void noteFocus(AXObserver&, const AXElement& element, const std::string& notification,
+               void* refcon) {
+    if (notification == AXNotification::focusedUIElementChanged) {
+        static_cast<FocusNotes*>(refcon)->elements.push_back(element);
+    }
+}
+
+TEST_F(X11Controls, FocusIsFollowedBetweenAnApplicationWithoutTheBusAndGtkEntries) {
+    auto application = ax().applicationElement(factoryPid);
+    FocusNotes notes;
+    auto created = ax().createObserver(factoryPid, noteFocus);
+    ASSERT_EQ(created.error, AXError::success);
+    ASSERT_EQ(created.observer->addNotification(application,
+                                                AXNotification::focusedUIElementChanged, &notes),
+              AXError::success);
+    created.observer->addRunLoopSourceToMainRunLoop();
+
+    // xterm publishes nothing: its windows are there, its controls are not.
+    auto xterm = desktop->launch("xterm", {"-T", "no bus"}).value_or(0);
+    auto xtermWindow = desktop->waitForWindow(xterm).value_or(0);
+    ASSERT_TRUE(xtermWindow);
+    AXElement xtermWindowElement(xterm, X11Element::window(xtermWindow));
+    // The desktop reads the new window a moment after the window manager lists it.
+    ASSERT_TRUE(until(
+        [&] {
+            return ax().setAttributeValue(xtermWindowElement, AXAttribute::main, true) ==
+                   AXError::success;
+        },
+        "the xterm active"));
+    EXPECT_TRUE(children(xtermWindowElement).empty());
+    EXPECT_FALSE(
+        copyElementAttribute(ax(), ax().applicationElement(xterm), AXAttribute::focusedUIElement));
+    EXPECT_FALSE(
+        copyElementAttribute(ax(), ax().systemWideElement(), AXAttribute::focusedUIElement));
+
+    auto entries = std::vector<AXElement>{};
+    for (auto& element : walk(window)) {
+        if (text(element, AXAttribute::role) == AXRole::textField && copyFrame(ax(), element) &&
+            copyBoolAttribute(ax(), element, AXAttribute::enabled) == true) {
+            entries.push_back(element);
+        }
+    }
+    ASSERT_GE(entries.size(), 2u);
+    for (const auto& entry : {entries[0], entries[1]}) {
+        ax().setMessagingTimeout(entry, 30);
+        ASSERT_EQ(ax().setAttributeValue(entry, AXAttribute::focused, true), AXError::success);
+        EXPECT_TRUE(until([&] { return !notes.elements.empty() && notes.elements.back() == entry; },
+                          "the focus notification"));
+        EXPECT_EQ(
+            copyElementAttribute(ax(), ax().systemWideElement(), AXAttribute::focusedUIElement),
+            entry);
+    }
+    desktop->stop(xterm);
 }
 
 TEST_F(X11Controls, TrustMeansTheBusAnswersWithToolkitAccessibilityOn) {

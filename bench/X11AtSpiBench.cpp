@@ -1,0 +1,124 @@
+// Other applications' controls through the accessibility bus on the test desktop, against the
+// real GTK widget factory: hint mode's scan of its first page from a cold start (every record
+// read anew), and the focused element's query.
+#include "keyboard/layers/HintElementScan.h"
+#include "keyboard/layers/HintGeometry.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/ProcessTable.h"
+#include "platform/core/RealScheduler.h"
+#include "platform/desktop/AXNames.h"
+#include "platform/desktop/AXReads.h"
+#include "platform/desktop/Accessibility.h"
+#include "platform/linux/LinuxProcessTable.h"
+#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11DesktopEvents.h"
+#include "support/TestDesktop.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace tarvello;
+using namespace tarvello::platform;
+using tarvello::testing::TestDesktop;
+
+// The widget factory on the test desktop, started once for every benchmark.
+class WidgetFactory {
+public:
+    static WidgetFactory& shared() {
+        static WidgetFactory factory;
+        return factory;
+    }
+
+    TestDesktop* desktop = TestDesktop::shared();
+    int pid = 0;
+    std::uint32_t window = 0;
+
+    std::shared_ptr<X11Desktop> open() const {
+        return X11Desktop::open({desktop->display(), 2.0, {}, nullptr, desktop->busAddress()});
+    }
+
+private:
+    WidgetFactory() {
+        if (!desktop) {
+            return;
+        }
+        pid = desktop->launch("gtk3-widget-factory", {}).value_or(0);
+        window = desktop->waitForWindow(pid).value_or(0);
+        // The toolkit joins the bus a moment after its window maps.
+        auto x11 = open();
+        ScopedDesktop installed(x11);
+        for (int attempt = 0; attempt < 6000; ++attempt) {
+            if (!copyElementsAttribute(x11->accessibility(),
+                                       AXElement(pid, X11Element::window(window)),
+                                       AXAttribute::children)
+                     .empty()) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+};
+
+void BM_HintScanOfTheWidgetFactory(benchmark::State& state) {
+    auto& factory = WidgetFactory::shared();
+    if (!factory.window) {
+        state.SkipWithError("no widget factory");
+        return;
+    }
+    ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
+    DesktopRect screen{0, 0, double(factory.desktop->screenWidth()),
+                       double(factory.desktop->screenHeight())};
+    std::size_t found = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto x11 = factory.open();
+        ScopedDesktop installed(x11);
+        auto& ax = x11->accessibility();
+        ax.isProcessTrusted(); // the bus connected beforehand
+        AXElement window(factory.pid, X11Element::window(factory.window));
+        auto frame = copyFrame(ax, window);
+        auto visible = frame ? intersection(*frame, screen) : std::nullopt;
+        state.ResumeTiming();
+        if (!visible) {
+            state.SkipWithError("no window frame");
+            return;
+        }
+        auto scan = collectWindowElements(window, HintScanProfile::standard,
+                                          HintDisplayRange::standard, *visible, screen.height);
+        found = scan.elements.size();
+        benchmark::DoNotOptimize(scan);
+    }
+    state.counters["labels"] = double(found);
+}
+BENCHMARK(BM_HintScanOfTheWidgetFactory)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_FocusedElementQuery(benchmark::State& state) {
+    auto& factory = WidgetFactory::shared();
+    ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
+    auto x11 = factory.open();
+    ScopedDesktop installed(x11);
+    auto& ax = x11->accessibility();
+    auto application = ax.applicationElement(factory.pid);
+    for (auto _ : state) {
+        auto focused = ax.copyAttributeValue(application, AXAttribute::focusedUIElement);
+        benchmark::DoNotOptimize(focused);
+    }
+}
+BENCHMARK(BM_FocusedElementQuery)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Signal delivery of the bus client needs the toolkit's application object.
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,118 @@
+#include "platform/x11/X11AtSpiEvents.h"
+
+#include "platform/atspi/AtSpiBus.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/desktop/AXNames.h"
+#include "platform/x11/X11AtSpiElements.h"
+
+#include <map>
+#include <mutex>
+#include <string_view>
+#include <utility>
+
+namespace tarvello::platform {
+
+namespace {
+
+constexpr const char* objectEvents = "org.a11y.atspi.Event.Object";
+
+// Toolkits send only the events some client asked the registry for.
+constexpr const char* registeredEvents[] = {
+    "object:state-changed:focused", "object:property-change:accessible-name",
+    "object:property-change:accessible-value", "object:text-changed"};
+
+// The notification for a signal of the object-event interface; null for none.
+const char* notificationOf(std::string_view member, const DBusSignal& signal) {
+    auto detail =
+        signal.arguments.empty() ? std::string() : signal.arguments[0].text().value_or("");
+    auto first = signal.arguments.size() > 1 ? signal.arguments[1].integer().value_or(0) : 0;
+    if (member == "StateChanged") {
+        return detail == "focused" && first == 1 ? AXNotification::focusedUIElementChanged
+                                                 : nullptr;
+    }
+    if (member == "PropertyChange") {
+        if (detail == "accessible-name") {
+            return AXNotification::titleChanged;
+        }
+        return detail == "accessible-value" ? AXNotification::valueChanged : nullptr;
+    }
+    return member == "TextChanged" ? AXNotification::valueChanged : nullptr;
+}
+
+} // namespace
+
+struct X11AtSpiEvents::Shared {
+    std::shared_ptr<AtSpiBus> bus;
+    X11AtSpiElements* elements = nullptr;
+    Deliver deliver;
+    std::mutex mutex;
+    bool alive = true;
+    std::map<int, std::uint64_t> lastFocused;
+
+    // On the bus's delivery thread.
+    void handle(const std::shared_ptr<Shared>& self, std::string_view member,
+                const DBusSignal& signal) {
+        const char* name = notificationOf(member, signal);
+        if (!name || signal.sender.empty()) {
+            return;
+        }
+        auto pid = bus->processOf(signal.sender, 1.0);
+        if (!pid) {
+            return;
+        }
+        auto token = elements->tokenOf(*pid, {signal.sender, signal.path}, 0);
+        elements->forgetNode(token);
+        if (name == std::string_view(AXNotification::focusedUIElementChanged)) {
+            std::lock_guard lock(mutex);
+            // Qt announces each focus twice.
+            if (std::exchange(lastFocused[*pid], token) == token) {
+                return;
+            }
+        }
+        X11DesktopEvent event{X11DesktopEvent::Kind::accessibility, name, *pid, token, nullptr};
+        MainQueue::async([weak = std::weak_ptr<Shared>(self), event] {
+            if (auto shared = weak.lock(); shared && shared->alive) {
+                shared->deliver(event);
+            }
+        });
+    }
+};
+
+X11AtSpiEvents::X11AtSpiEvents(std::shared_ptr<AtSpiBus> bus, X11AtSpiElements& elements,
+                               Deliver deliver)
+    : shared_(std::make_shared<Shared>()) {
+    shared_->bus = std::move(bus);
+    shared_->elements = &elements;
+    shared_->deliver = std::move(deliver);
+    for (const char* member : {"StateChanged", "PropertyChange", "TextChanged"}) {
+        auto watch = shared_->bus->connection().watchSignal(
+            {"", "", objectEvents, member},
+            [weak = std::weak_ptr<Shared>(shared_), member](const DBusSignal& signal) {
+                if (auto shared = weak.lock()) {
+                    shared->handle(shared, member, signal);
+                }
+            });
+        if (watch) {
+            watches_.push_back(std::move(watch));
+        }
+    }
+    if (watches_.empty()) {
+        return;
+    }
+    for (const char* event : registeredEvents) {
+        shared_->bus->connection().call(
+            {"org.a11y.atspi.Registry",
+             "/org/a11y/atspi/registry",
+             "org.a11y.atspi.Registry",
+             "RegisterEvent",
+             {std::string(event), std::vector<std::string>{}, std::string()}},
+            1.0);
+    }
+}
+
+X11AtSpiEvents::~X11AtSpiEvents() {
+    watches_.clear();
+    shared_->alive = false;
+}
+
+} // namespace tarvello::platform
