@@ -234,7 +234,7 @@ public:
         return frameOf(pid, X11Element::windowOf(windowToken));
     }
 
-    // Reads the showing part of the tree below `root` level by level, every request of a
+    // Reads the tree below `root` level by level, every request of a
     // level in flight at once, so that a scan's reads that follow find their answers kept.
     void prefetchTree(int pid, std::uint64_t rootToken, const AtSpiReference& root,
                       std::uint64_t windowToken) {
@@ -268,9 +268,9 @@ public:
                 elements_.keepChildren(level[index].first, std::move(tokens), now_);
             }
             prefetch(next);
+            // Hidden pages and closed menus too: a scan walks them, a menu's harvest reads them.
             std::erase_if(next, [&](const auto& item) {
-                auto node = elements_.freshNode(item.first, now_, nodeLifetime);
-                return !node || !AtSpiState::has(node->states, AtSpiState::showing);
+                return !elements_.freshNode(item.first, now_, nodeLifetime);
             });
             level = std::move(next);
         }
