@@ -5,6 +5,7 @@
 #include "platform/desktop/Workspace.h"
 #include "platform/linux/LinuxProcessTable.h"
 #include "platform/x11/X11Desktop.h"
+#include "support/CoreApplication.h"
 #include "support/RealWaits.h"
 #include "support/TestDesktop.h"
 #include "support/X11TestClient.h"
@@ -35,6 +36,7 @@ protected:
     };
 
     static void SetUpTestSuite() {
+        ensureQtApplication();
         TestDesktop::useFixtureDesktopEntries();
         auto* desktop = TestDesktop::shared();
         if (!desktop) {

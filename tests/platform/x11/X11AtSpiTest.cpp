@@ -9,8 +9,6 @@
 #include "platform/x11/X11AtSpiAccessibility.h"
 #include "platform/x11/X11DesktopEvents.h"
 
-#include <QCoreApplication>
-
 #include <csignal>
 #include <deque>
 #include <set>
@@ -20,22 +18,11 @@ namespace {
 
 using namespace platform;
 
-QCoreApplication& coreApplication() {
-    if (auto* existing = QCoreApplication::instance()) {
-        return *existing;
-    }
-    static int argc = 1;
-    static char name[] = "tarvello-x11-tests";
-    static char* argv[] = {name, nullptr};
-    static auto* application = new QCoreApplication(argc, argv);
-    return *application;
-}
-
 // The GTK widget factory on the test desktop, read through the accessibility bus.
 class X11Controls : public X11DesktopTest {
 protected:
     static void SetUpTestSuite() {
-        coreApplication();
+        ensureQtApplication();
         TestDesktop::useFixtureDesktopEntries();
         auto* desktop = TestDesktop::shared();
         if (!desktop) {

@@ -7,6 +7,7 @@
 #include "platform/desktop/WindowServer.h"
 #include "platform/linux/LinuxProcessTable.h"
 #include "platform/x11/X11Desktop.h"
+#include "support/CoreApplication.h"
 #include "support/RealWaits.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
@@ -25,6 +26,7 @@ protected:
     static void SetUpTestSuite() { TestDesktop::useFixtureDesktopEntries(); }
 
     void SetUp() override {
+        ensureQtApplication();
         desktop = TestDesktop::shared();
         ASSERT_TRUE(desktop);
         std::string error;
