@@ -1,0 +1,136 @@
+#include "platform/x11/X11TestDesktopFixture.h"
+
+#include "keyboard/layers/HintElementActions.h"
+#include "keyboard/layers/HintElementScan.h"
+#include "keyboard/layers/HintGeometry.h"
+#include "platform/atspi/AtSpiBus.h"
+#include "platform/atspi/AtSpiNode.h"
+#include "platform/atspi/AtSpiVocabulary.h"
+#include "platform/desktop/AXNames.h"
+#include "platform/desktop/AXReads.h"
+#include "platform/x11/X11DesktopEvents.h"
+
+#include <deque>
+#include <set>
+
+namespace tarvello::testing {
+namespace {
+
+using namespace platform;
+
+// Hint mode's scan over the real GTK widget factory, read through the accessibility bus.
+class X11HintScan : public X11DesktopTest {
+protected:
+    static void SetUpTestSuite() {
+        TestDesktop::useFixtureDesktopEntries();
+        auto* desktop = TestDesktop::shared();
+        if (!desktop) {
+            return;
+        }
+        factoryPid = desktop->launch("gtk3-widget-factory", {}).value_or(0);
+        factoryWindow = desktop->waitForWindow(factoryPid).value_or(0);
+    }
+    static void TearDownTestSuite() {
+        if (auto* desktop = TestDesktop::shared(); desktop && factoryPid) {
+            desktop->stop(factoryPid);
+        }
+    }
+
+    void SetUp() override {
+        X11DesktopTest::SetUp();
+        ASSERT_TRUE(factoryWindow);
+        window = AXElement(factoryPid, X11Element::window(factoryWindow));
+        auto& ax = Accessibility::current();
+        ASSERT_TRUE(
+            until([&] { return !copyElementsAttribute(ax, window, AXAttribute::children).empty(); },
+                  "the window's controls"));
+    }
+
+    // What a plain walk of the bus finds: showing objects with an action, on the screen.
+    std::size_t plainWalkCount() {
+        auto bus = AtSpiBus::connect(desktop->busAddress(), 5);
+        auto application = bus ? bus->applicationOf(factoryPid, 5) : std::nullopt;
+        if (!application) {
+            ADD_FAILURE() << "the widget factory is not on the bus";
+            return 0;
+        }
+        DesktopRect screen{0, 0, double(desktop->screenWidth()), double(desktop->screenHeight())};
+        std::size_t count = 0;
+        std::deque<AtSpiReference> queue{*application};
+        std::set<AtSpiReference> seen{*application};
+        while (!queue.empty() && seen.size() < 20000) {
+            auto object = queue.front();
+            queue.pop_front();
+            auto reply = bus->call(object, "org.a11y.atspi.Accessible", "GetChildren", {}, 5);
+            std::vector<AtSpiReference> children;
+            for (const auto& item :
+                 reply.values.empty() ? DBusValue::Array{} : *reply.values.front().array()) {
+                if (auto child = AtSpiReference::from(item); child && seen.insert(*child).second) {
+                    children.push_back(*child);
+                }
+            }
+            auto reads = readAtSpiNodes(*bus, children, 5);
+            for (std::size_t index = 0; index < children.size(); ++index) {
+                if (!reads[index].node ||
+                    !AtSpiState::has(reads[index].node->states, AtSpiState::showing)) {
+                    continue;
+                }
+                const auto& node = *reads[index].node;
+                auto on = node.extents && node.extents->intersectionArea(screen) > 0;
+                if (!node.actions.empty() && on && node.roleName != "frame") {
+                    ++count;
+                }
+                queue.push_back(children[index]);
+            }
+        }
+        return count;
+    }
+
+    static inline int factoryPid = 0;
+    static inline std::uint32_t factoryWindow = 0;
+    AXElement window;
+};
+
+TEST_F(X11HintScan, LabelsTheVisibleControlsOfTheWindowAndNoneOffScreenOrOnAHiddenPage) {
+    auto& ax = Accessibility::current();
+    auto frame = copyFrame(ax, window);
+    ASSERT_TRUE(frame);
+    DesktopRect screen{0, 0, double(desktop->screenWidth()), double(desktop->screenHeight())};
+    auto visible = intersection(*frame, screen);
+    ASSERT_TRUE(visible);
+    // The sanitizers on a loaded machine make the first reading of the tree slower than the
+    // scan's budget; read, the scan finds its answers kept (bench/ measures the cold scan).
+    copyElementsAttribute(ax, window, AXAttribute::children);
+    auto scan = collectWindowElements(window, HintScanProfile::standard, HintDisplayRange::standard,
+                                      *visible, screen.height);
+    auto expected = plainWalkCount();
+    ASSERT_GT(expected, 20u);
+    // Entries and combo boxes are labelled without an action; a few actions are structural.
+    EXPECT_NEAR(double(scan.elements.size()), double(expected), 0.1 * double(expected));
+    std::set<std::string> roles;
+    for (const auto& hint : scan.elements) {
+        roles.insert(hint.role);
+        auto at = toDesktopSpace(hint.frameCocoa, screen.height);
+        EXPECT_TRUE(intersection(at, screen)) << hint.role << " off screen";
+        // Controls of hidden pages have no frame at all.
+        EXPECT_TRUE(copyFrame(ax, hint.element)) << hint.role;
+    }
+    for (const char* role : {AXRole::button, AXRole::checkBox, AXRole::textField, AXRole::tab}) {
+        EXPECT_TRUE(roles.count(role)) << role;
+    }
+
+    // Typing an entry's label focuses it.
+    auto entry =
+        std::find_if(scan.elements.begin(), scan.elements.end(),
+                     [](const HintElement& hint) { return hint.role == AXRole::textField; });
+    ASSERT_NE(entry, scan.elements.end());
+    // The window is active first, as it is when a person types a label into it.
+    ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::main, true), AXError::success);
+    performHintElementAction(*entry, HintActionMode::defaultAction);
+    EXPECT_EQ(
+        copyElementAttribute(ax, ax.applicationElement(factoryPid), AXAttribute::focusedUIElement),
+        entry->element);
+}
+
+} // namespace
+} // namespace tarvello::testing
