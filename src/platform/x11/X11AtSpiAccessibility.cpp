@@ -887,7 +887,8 @@ AXError X11AtSpiAccessibility::writeObject(Reader& reader, const AXElement& elem
                                           "CurrentValue", wanted, reader.timeout())) {
             return AXError::cannotComplete;
         }
-        auto after = readBack(AXAttribute::value).get<double>();
+        auto answer = readBack(AXAttribute::value);
+        auto* after = answer.get<double>();
         return after && std::abs(*after - *number) < 1e-6 * std::max(1.0, std::abs(*number)) + 1e-3
                    ? AXError::success
                    : AXError::cannotComplete;
@@ -912,7 +913,8 @@ AXError X11AtSpiAccessibility::writeObject(Reader& reader, const AXElement& elem
                        ? AXError::attributeUnsupported
                        : AXError::cannotComplete;
         }
-        auto selected = readBack("AXSelected").get<bool>();
+        auto answer = readBack("AXSelected");
+        auto* selected = answer.get<bool>();
         return selected && *selected == *flag ? AXError::success : AXError::cannotComplete;
     }
     return AXError::attributeUnsupported;
@@ -972,8 +974,12 @@ AXError X11AtSpiAccessibility::act(Reader& reader, const AXElement& element,
         auto done = reply.values.empty() ? std::nullopt : reply.values.front().boolean();
         return done.value_or(true) ? AXError::success : AXError::cannotComplete;
     }
-    // Sliders and spin buttons step through their value when the toolkit names no action.
     auto role = placedRole(node, entry.parentRoleName).role;
+    // A page tab names no action of its own: pressing it selects it in its tab list.
+    if (action == AXAction::press && std::string_view(role) == AXRole::tab) {
+        return writeObject(reader, element, entry, "AXSelected", true);
+    }
+    // Sliders and spin buttons step through their value when the toolkit names no action.
     if ((action == "AXIncrement" || action == "AXDecrement") && isValueRole(role)) {
         auto& bus = reader.bus();
         auto property = [&](const char* name) {
@@ -1039,7 +1045,11 @@ AXActionNamesResult X11AtSpiAccessibility::copyActionNames(const AXElement& elem
             add("AXConfirm");
         }
     }
-    if (isValueRole(placedRole(*read.node, entry->parentRoleName).role)) {
+    auto role = placedRole(*read.node, entry->parentRoleName).role;
+    if (std::string_view(role) == AXRole::tab) {
+        add(std::string(AXAction::press));
+    }
+    if (isValueRole(role)) {
         add("AXIncrement");
         add("AXDecrement");
     }

@@ -46,7 +46,9 @@ protected:
                   "the window's controls"));
     }
 
-    // What a plain walk of the bus finds: showing objects with an action, on the screen.
+    // What a plain walk of the bus finds: showing, sensitive objects on the screen with an
+    // action, and page tabs, which a person selects though they name no action. The widget
+    // factory shows most controls twice, once insensitive: no label is of use on those.
     std::size_t plainWalkCount() {
         auto bus = AtSpiBus::connect(desktop->busAddress(), 5);
         auto application = bus ? bus->applicationOf(factoryPid, 5) : std::nullopt;
@@ -77,7 +79,9 @@ protected:
                 }
                 const auto& node = *reads[index].node;
                 auto on = node.extents && node.extents->intersectionArea(screen) > 0;
-                if (!node.actions.empty() && on && node.roleName != "frame") {
+                bool usable = (!node.actions.empty() || node.roleName == "page tab") &&
+                              AtSpiState::has(node.states, AtSpiState::sensitive);
+                if (usable && on && node.roleName != "frame") {
                     ++count;
                 }
                 queue.push_back(children[index]);
@@ -130,6 +134,32 @@ TEST_F(X11HintScan, LabelsTheVisibleControlsOfTheWindowAndNoneOffScreenOrOnAHidd
     EXPECT_EQ(
         copyElementAttribute(ax, ax.applicationElement(factoryPid), AXAttribute::focusedUIElement),
         entry->element);
+}
+
+TEST_F(X11HintScan, TypingALabelSelectsATabOrTogglesAButton) {
+    auto& ax = Accessibility::current();
+    DesktopRect screen{0, 0, double(desktop->screenWidth()), double(desktop->screenHeight())};
+    auto visible = intersection(*copyFrame(ax, window), screen);
+    ASSERT_TRUE(visible);
+    ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::main, true), AXError::success);
+    copyElementsAttribute(ax, window, AXAttribute::children);
+    auto scan = collectWindowElements(window, HintScanProfile::standard, HintDisplayRange::standard,
+                                      *visible, screen.height);
+    auto valueOf = [&](const AXElement& element) {
+        auto answer = ax.copyAttributeValue(element, AXAttribute::value);
+        auto* number = answer.get<std::int64_t>();
+        return number ? std::optional(*number) : std::nullopt;
+    };
+    // A tab is selected through its tab list; a toggle button is clicked where its label is.
+    for (const char* role : {AXRole::tab, AXRole::checkBox}) {
+        SCOPED_TRACE(role);
+        auto hint = std::find_if(scan.elements.begin(), scan.elements.end(), [&](const auto& it) {
+            return it.role == role && valueOf(it.element) == 0;
+        });
+        ASSERT_NE(hint, scan.elements.end());
+        performHintElementAction(*hint, HintActionMode::defaultAction);
+        EXPECT_TRUE(until([&] { return valueOf(hint->element) == 1; }, "the state read back"));
+    }
 }
 
 } // namespace
