@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -51,14 +52,24 @@ ScreenCapture::ScreenCapture(QString folder, int intervalMilliseconds, QObject* 
 int ScreenCapture::captureNow() {
     int written = 0;
     const auto screens = QGuiApplication::screens();
+    writtenHashes_.resize(static_cast<std::size_t>(screens.size()));
     for (int index = 0; index < screens.size(); ++index) {
         const QImage picture = screenPicture(*screens[index]);
         if (picture.isNull()) {
             continue;
         }
+        // The size is hashed too: a screen resized to the same bytes is still a new picture.
+        const std::size_t hash =
+            qHashMulti(0, picture.width(), picture.height(),
+                       qHashBits(picture.constBits(), static_cast<size_t>(picture.sizeInBytes())));
+        auto& writtenHash = writtenHashes_[static_cast<std::size_t>(index)];
+        if (hash == writtenHash) {
+            continue;
+        }
         // Written beside and renamed, so a viewer never opens half a file.
         QSaveFile file(QDir(folder_).filePath(QStringLiteral("screen-%1.png").arg(index + 1)));
         if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit()) {
+            writtenHash = hash;
             ++written;
         }
     }

@@ -4,21 +4,29 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstddef>
+#include <optional>
+#include <vector>
+
 namespace tarvello {
 
 // On a display nobody looks at (Xvfb), writes what every screen shows to "screen-<n>.png" in a
 // folder, every few seconds, so a person can still see the program. Each file holds the latest
-// picture of its screen; a failed write is skipped and tried again at the next tick.
+// picture of its screen, written only when the screen changed since the last one written (an
+// idle program then costs a grab and a hash per tick, not a PNG); a failed write is skipped and
+// tried again at the next tick.
 class ScreenCapture final : public QObject {
 public:
     ScreenCapture(QString folder, int intervalMilliseconds, QObject* parent = nullptr);
 
-    // Writes every screen now. Returns how many pictures were written.
+    // Writes every screen that changed now. Returns how many pictures were written.
     int captureNow();
 
 private:
     QString folder_;
     QTimer timer_;
+    // Of the picture last written, per screen.
+    std::vector<std::optional<std::size_t>> writtenHashes_;
 };
 
 } // namespace tarvello

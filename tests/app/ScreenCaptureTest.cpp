@@ -54,5 +54,27 @@ TEST(ScreenCaptureTest, AScreenPictureShowsTheWindowsOverBlack) {
     }
 }
 
+TEST(ScreenCaptureTest, AScreenIsWrittenAgainOnlyOnceItChanged) {
+    platform::ensureApplication();
+    testing::TemporaryFolder folder;
+    Filled window(QColor(20, 160, 40));
+    window.setGeometry(100, 120, 200, 80);
+    window.show();
+    QGuiApplication::processEvents();
+
+    ScreenCapture capture(QString::fromStdString(folder.path()), 60'000);
+    ASSERT_GE(capture.captureNow(), 1);
+    EXPECT_EQ(capture.captureNow(), 0) << "nothing changed";
+
+    window.move(140, 120);
+    // On a slow machine the first-picture timer may write the moved screen here already.
+    QGuiApplication::processEvents();
+    capture.captureNow();
+    EXPECT_EQ(QImage(QString::fromStdString(folder / "screen-1.png")).pixelColor(310, 150),
+              QColor(20, 160, 40))
+        << "the moved window's new place";
+    EXPECT_EQ(capture.captureNow(), 0);
+}
+
 } // namespace
 } // namespace tarvello
