@@ -1,5 +1,6 @@
 #include "app/CalendarStoreChoice.h"
 #include "app/DesktopChoice.h"
+#include "app/FirstBarShownLog.h"
 #include "app/LauncherCatalogSide.h"
 #include "app/LauncherFileSide.h"
 #include "app/LauncherPanelSide.h"
@@ -256,6 +257,7 @@ int main(int argc, char** argv) {
                                                !withoutSessionBus,
                                                tarvello::requestedCalendarStoreName()},
                                               scenario ? scenario->calendarStore : std::nullopt);
+        tarvello::FirstBarShownLog::install();
         bool demoMode = tarvello::isDemoModeEnabled();
         auto choice = tarvello::chooseDesktop(tarvello::desktopChoiceInputsOfThisRun(
             demoMode, scenario.has_value(), QApplication::platformName().toStdString()));

@@ -1,0 +1,193 @@
+// A set-up user's start of the program on the test desktop (Xvfb, a window manager, a session
+// bus): from starting the process to the program's line that its first bar is on screen, and
+// the CPU the program spent until then. Each run is ten starts; the medians are the figures.
+
+#include "support/TemporaryFolder.h"
+#include "support/TestDesktop.h"
+#include "support/TestPaths.h"
+
+#include "BenchGoal.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <poll.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace bench = tarvello::bench;
+using tarvello::testing::TemporaryFolder;
+using tarvello::testing::TestDesktop;
+
+constexpr std::string_view shownLine = "[Launch] first bar shown ";
+
+double median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Settings of a user who finished the first-run setup, in folders of the run's own; the program
+// under a path of its own, so that it never hands itself to another running copy.
+struct SetUpUser {
+    explicit SetUpUser(const TestDesktop& desktop) {
+        const std::string root = folder.path();
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "runtime"}) {
+            std::filesystem::create_directories(root + "/" + name);
+        }
+        std::filesystem::permissions(root + "/runtime", std::filesystem::perms::owner_all);
+        const auto domain = root + "/XDG_CONFIG_HOME/co.morvane.Tarvello";
+        std::filesystem::create_directories(domain);
+        std::ofstream(domain + "/co.morvane.Tarvello.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
+               "<key>TarvelloInitialSetupPhaseV1</key><string>completed</string>\n</dict></"
+               "plist>\n";
+        program = root + "/tarvello";
+        std::filesystem::copy_file(tarvello::testing::programPath("tarvello"), program);
+
+        environment = {"DISPLAY=" + desktop.display(),
+                       "DBUS_SESSION_BUS_ADDRESS=" + desktop.busAddress(),
+                       "XDG_DATA_DIRS=" + desktop.environment().at("XDG_DATA_DIRS"),
+                       "XDG_CONFIG_HOME=" + root + "/XDG_CONFIG_HOME",
+                       "XDG_DATA_HOME=" + root + "/XDG_DATA_HOME",
+                       "XDG_CACHE_HOME=" + root + "/XDG_CACHE_HOME",
+                       "XDG_RUNTIME_DIR=" + root + "/runtime",
+                       "QT_QPA_PLATFORM=xcb",
+                       "LANG=C.UTF-8"};
+        // The runtime guard accepts a normal launch only at the login's own home.
+        if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) {
+            environment.push_back(std::string("HOME=") + entry->pw_dir);
+        }
+        if (const char* path = std::getenv("PATH")) {
+            environment.push_back(std::string("PATH=") + path);
+        }
+    }
+
+    TemporaryFolder folder;
+    std::string program;
+    std::vector<std::string> environment;
+};
+
+struct Start {
+    double milliseconds = 0;
+    double cpuMilliseconds = 0;
+};
+
+// The CPU figure of the program's line: "... began, <N> ms of CPU".
+double cpuOfLine(const std::string& line) {
+    const auto comma = line.rfind(", ");
+    return comma == std::string::npos ? 0 : std::atof(line.c_str() + comma + 2);
+}
+
+// One start, stopped by its process identifier once the line came (or after 60 s without it).
+std::optional<Start> startOnce(SetUpUser& user) {
+    int output[2];
+    if (pipe(output) != 0) {
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    std::vector<char*> argv{user.program.data(), nullptr};
+    std::vector<char*> envp;
+    for (auto& entry : user.environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+
+    const auto began = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, user.program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    if (spawned != 0) {
+        close(output[0]);
+        return std::nullopt;
+    }
+
+    std::optional<Start> start;
+    std::string text;
+    const auto deadline = began + 60s;
+    while (!start && std::chrono::steady_clock::now() < deadline) {
+        pollfd readable{output[0], POLLIN, 0};
+        if (poll(&readable, 1, 1000) <= 0) {
+            continue;
+        }
+        char buffer[4096];
+        const auto count = read(output[0], buffer, sizeof buffer);
+        if (count <= 0) {
+            break; // the program ended before its bar showed
+        }
+        text.append(buffer, static_cast<std::size_t>(count));
+        if (const auto at = text.find(shownLine); at != std::string::npos) {
+            const auto end = text.find('\n', at);
+            if (end == std::string::npos) {
+                continue;
+            }
+            const auto shown = std::chrono::steady_clock::now();
+            start = Start{std::chrono::duration<double, std::milli>(shown - began).count(),
+                          cpuOfLine(text.substr(at, end - at))};
+        }
+    }
+    kill(pid, SIGTERM);
+    for (int waited = 0; waited < 100 && waitpid(pid, nullptr, WNOHANG) == 0; ++waited) {
+        std::this_thread::sleep_for(100ms);
+        if (waited == 99) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    close(output[0]);
+    return start;
+}
+
+void BM_StartToFirstBarShown(benchmark::State& state) {
+    auto* desktop = TestDesktop::shared();
+    if (!desktop) {
+        state.SkipWithError("no test desktop");
+        return;
+    }
+    SetUpUser user(*desktop);
+    startOnce(user); // the first start fills the caches a user's starts find filled
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        auto start = startOnce(user);
+        if (!start) {
+            state.SkipWithError("the program showed no bar within 60 s");
+            break;
+        }
+        wall.push_back(start->milliseconds);
+        cpu.push_back(start->cpuMilliseconds);
+        state.SetIterationTime(start->milliseconds / 1e3);
+    }
+    state.counters["median_ms"] = median(wall);
+    state.counters["cpu_ms"] = median(cpu);
+}
+BENCHMARK(BM_StartToFirstBarShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+const bench::Goal startGoal{"BM_StartToFirstBarShown/iterations:10/manual_time",
+                            bench::counterAtMost("median_ms", 300)};
+
+} // namespace
+
+BENCHMARK_MAIN();

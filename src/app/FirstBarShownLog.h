@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QObject>
+
+namespace tarvello {
+
+// Says once, when the first bar is on screen (its window exposed), how long after the process
+// began and with how much of the process's CPU: what a start costs the person waiting for the
+// bar. Watches the application's events until then, and nothing after.
+class FirstBarShownLog final : public QObject {
+public:
+    static void install();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace tarvello
