@@ -1,5 +1,7 @@
 #include "app/ScreenCapture.h"
 
+#include "platform/core/Log.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QHash>
@@ -40,7 +42,8 @@ QImage screenPicture(QScreen& screen) {
 } // namespace
 
 ScreenCapture::ScreenCapture(QString folder, int intervalMilliseconds, QObject* parent)
-    : QObject(parent), folder_(std::move(folder)) {
+    : QObject(parent), folder_(std::move(folder)), linesAtCaptures_{platform::Log::linesWritten(),
+                                                                    platform::Log::linesWritten()} {
     QDir().mkpath(folder_);
     timer_.setInterval(intervalMilliseconds);
     connect(&timer_, &QTimer::timeout, this, [this] { captureNow(); });
@@ -50,6 +53,11 @@ ScreenCapture::ScreenCapture(QString folder, int intervalMilliseconds, QObject* 
 }
 
 int ScreenCapture::captureNow() {
+    // The capture right after a logged line may run before the program drew what it tells, so
+    // the one after that writes every screen too.
+    const std::uint64_t lines = platform::Log::linesWritten();
+    const bool loggedSince = lines != linesAtCaptures_[0];
+    linesAtCaptures_ = {linesAtCaptures_[1], lines};
     int written = 0;
     const auto screens = QGuiApplication::screens();
     writtenHashes_.resize(static_cast<std::size_t>(screens.size()));
@@ -63,7 +71,7 @@ int ScreenCapture::captureNow() {
             qHashMulti(0, picture.width(), picture.height(),
                        qHashBits(picture.constBits(), static_cast<size_t>(picture.sizeInBytes())));
         auto& writtenHash = writtenHashes_[static_cast<std::size_t>(index)];
-        if (hash == writtenHash) {
+        if (hash == writtenHash && !loggedSince) {
             continue;
         }
         // Written beside and renamed, so a viewer never opens half a file.

@@ -1,7 +1,9 @@
 #include "app/ScreenCapture.h"
 
+#include "platform/core/Log.h"
 #include "platform/ui/OffscreenApplication.h"
 #include "support/TemporaryFolder.h"
+#include "support/TestEnvironment.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -74,6 +76,28 @@ TEST(ScreenCaptureTest, AScreenIsWrittenAgainOnlyOnceItChanged) {
               QColor(20, 160, 40))
         << "the moved window's new place";
     EXPECT_EQ(capture.captureNow(), 0);
+}
+
+// A window can open where no screen's picture shows it (the offscreen toolkit draws a screen's
+// picture from global positions), so what the log tells must still be followed by pictures.
+TEST(ScreenCaptureTest, EveryScreenIsWrittenAtTheTwoCapturesAfterALoggedLine) {
+    platform::ensureApplication();
+    testing::TemporaryFolder folder;
+    testing::LogCapture log;
+    Filled window(QColor(40, 60, 200));
+    window.setGeometry(100, 120, 200, 80);
+    window.show();
+    QGuiApplication::processEvents();
+    const int screens = static_cast<int>(QGuiApplication::screens().size());
+
+    ScreenCapture capture(QString::fromStdString(folder.path()), 60'000);
+    ASSERT_EQ(capture.captureNow(), screens);
+    ASSERT_EQ(capture.captureNow(), 0);
+
+    platform::Log::component("Test", "something happened");
+    EXPECT_EQ(capture.captureNow(), screens) << "the capture right after the line";
+    EXPECT_EQ(capture.captureNow(), screens) << "and the one after it";
+    EXPECT_EQ(capture.captureNow(), 0) << "then only what changed";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/core/Log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <syslog.h>
@@ -13,6 +14,8 @@ std::mutex& logMutex() {
     return mutex;
 }
 
+std::atomic<std::uint64_t> lineCount{0};
+
 Log::Sink& installedSink() {
     static Log::Sink sink;
     return sink;
@@ -20,6 +23,7 @@ Log::Sink& installedSink() {
 
 void writeLine(Log::Stream stream, std::string_view text) {
     std::lock_guard lock(logMutex());
+    lineCount.fetch_add(1, std::memory_order_relaxed);
     if (auto& sink = installedSink()) {
         sink(stream, text);
         return;
@@ -60,6 +64,10 @@ void Log::standardError(std::string_view text) {
 
 void Log::system(std::string_view text) {
     writeLine(Stream::systemLog, text);
+}
+
+std::uint64_t Log::linesWritten() {
+    return lineCount.load(std::memory_order_relaxed);
 }
 
 Log::Sink Log::setSink(Sink sink) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ struct Log {
 
     // Replaces the output for every stream; an empty sink restores the real outputs.
     static Sink setSink(Sink sink);
+
+    // How many lines were written to any stream since the program began, so that a watcher can
+    // tell whether something happened since it last looked without hearing every line.
+    static std::uint64_t linesWritten();
 };
 
 } // namespace tarvello::platform
