@@ -62,7 +62,8 @@ std::string wholeMilliseconds(double value) {
 } // namespace
 
 void FirstBarShownLog::install() {
-    qApp->installEventFilter(new FirstBarShownLog);
+    // Owned by the application, for a run that ends before any bar shows.
+    qApp->installEventFilter(new FirstBarShownLog(qApp));
 }
 
 bool FirstBarShownLog::eventFilter(QObject* watched, QEvent* event) {

@@ -13,6 +13,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit FirstBarShownLog(QObject* parent) : QObject(parent) {}
 };
 
 } // namespace tarvello
