@@ -38,12 +38,12 @@ struct AtSpiRoleMapping {
     const char* subrole; // null when the role has none
 };
 
-// The role and subrole the Parts test for an object's role name ("push button"); states tell
+// The element role and subrole for an object's role name ("push button"); states tell
 // a multi-line text from a one-line field and an editable combo box from a pop-up.
 AtSpiRoleMapping axRoleOf(std::string_view roleName, std::uint64_t states);
 
-// The action name the Parts use for a toolkit's action ("click", "Press", "toggle"); none for
-// an action they have no name for. Actions that only focus ("SetFocus") have none.
+// The element action name for a toolkit's action ("click", "Press", "toggle"); none for
+// an action with no such name. Actions that only focus ("SetFocus") have none.
 std::optional<const char*> axActionOf(std::string_view toolkitAction);
 
 } // namespace tarvello::platform

@@ -456,9 +456,21 @@ AXObserverCreation X11Accessibility::createObserver(int processIdentifier,
     }
     auto observer = std::make_shared<X11Observer>(
         processIdentifier, callback,
-        [weak = std::weak_ptr<X11DesktopState>(state_)](int pid, std::uint64_t token) {
+        [weak = std::weak_ptr<X11DesktopState>(state_),
+         weakForeign = std::weak_ptr<Foreign>(foreign_)](int pid, std::uint64_t token) {
             auto state = weak.lock();
-            return state && elementExists(*state->snapshot(), pid, token);
+            if (!state) {
+                return false;
+            }
+            if (elementExists(*state->snapshot(), pid, token)) {
+                return true;
+            }
+            auto foreign = weakForeign.lock();
+            if (!foreign) {
+                return false;
+            }
+            std::lock_guard lock(foreign->mutex);
+            return foreign->elements.exists && foreign->elements.exists(pid, token);
         });
     std::lock_guard lock(mutex_);
     std::erase_if(observers_, [](const auto& weak) { return weak.expired(); });
@@ -466,8 +478,21 @@ AXObserverCreation X11Accessibility::createObserver(int processIdentifier,
     return {AXError::success, observer};
 }
 
+void X11Accessibility::setForeignElements(ForeignElements elements) {
+    std::lock_guard lock(foreign_->mutex);
+    foreign_->elements = std::move(elements);
+}
+
 void X11Accessibility::deliver(const X11DesktopEvent& event) {
     std::vector<std::shared_ptr<X11Observer>> listening;
+    auto chain = chainOf(event.token);
+    {
+        std::lock_guard lock(foreign_->mutex);
+        const auto& windowOf = foreign_->elements.windowOf;
+        if (auto window = windowOf ? windowOf(event.token) : 0) {
+            chain.insert(chain.begin() + 1, window);
+        }
+    }
     {
         std::lock_guard lock(mutex_);
         for (const auto& weak : observers_) {
@@ -478,7 +503,6 @@ void X11Accessibility::deliver(const X11DesktopEvent& event) {
         }
     }
     AXElement element(event.processIdentifier, event.token);
-    auto chain = chainOf(event.token);
     for (const auto& observer : listening) {
         observer->deliver(element, chain, event.name);
     }

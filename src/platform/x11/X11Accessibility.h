@@ -3,6 +3,8 @@
 #include "platform/desktop/Accessibility.h"
 #include "platform/x11/X11DesktopEvents.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -50,6 +52,15 @@ public:
     // Whether the element of this process and token is there now.
     bool exists(int processIdentifier, std::uint64_t token) const;
 
+    // Elements another source hands out (the accessibility bus's objects): observers take
+    // registrations on them, and their notifications also reach registrations on their window.
+    struct ForeignElements {
+        std::function<bool(int, std::uint64_t)> exists;
+        std::function<std::uint64_t(std::uint64_t)> windowOf; // 0 while unknown
+    };
+    // Empty ones end them (their source is going away).
+    void setForeignElements(ForeignElements elements);
+
 private:
     AXError act(const AXElement& element, std::string_view attribute, const AXValue& value);
 
@@ -57,6 +68,12 @@ private:
     std::shared_ptr<X11WindowActions> actions_;
     std::mutex mutex_;
     std::vector<std::weak_ptr<X11Observer>> observers_;
+    struct Foreign {
+        std::mutex mutex;
+        ForeignElements elements;
+    };
+    // Shared with the observers, which may outlive the source.
+    std::shared_ptr<Foreign> foreign_ = std::make_shared<Foreign>();
 };
 
 } // namespace tarvello::platform

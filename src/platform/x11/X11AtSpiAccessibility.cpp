@@ -97,7 +97,7 @@ bool isTextRole(std::string_view role) {
            role == AXRole::searchField;
 }
 
-// "<Control><Shift>q" as the character the Parts show and their modifier bits (shift 1,
+// "<Control><Shift>q" as the menu item's command character and modifier bits (shift 1,
 // option 2, control 4, no command 8: the Ctrl key stands for command).
 struct Shortcut {
     std::string character;
@@ -403,9 +403,20 @@ private:
 X11AtSpiAccessibility::X11AtSpiAccessibility(X11Accessibility& windows,
                                              std::shared_ptr<X11DesktopState> state,
                                              Options options)
-    : windows_(windows), state_(std::move(state)), options_(std::move(options)) {}
+    : windows_(windows), state_(std::move(state)), options_(std::move(options)) {
+    windows_.setForeignElements({[this](int pid, std::uint64_t token) {
+                                     auto entry = elements_.entry(token);
+                                     return entry && entry->processIdentifier == pid;
+                                 },
+                                 [this](std::uint64_t token) -> std::uint64_t {
+                                     auto entry = elements_.entry(token);
+                                     return entry ? entry->windowToken : 0;
+                                 }});
+}
 
-X11AtSpiAccessibility::~X11AtSpiAccessibility() = default;
+X11AtSpiAccessibility::~X11AtSpiAccessibility() {
+    windows_.setForeignElements({});
+}
 
 std::shared_ptr<AtSpiBus> X11AtSpiAccessibility::bus() {
     std::lock_guard lock(busMutex_);
@@ -424,6 +435,13 @@ std::shared_ptr<AtSpiBus> X11AtSpiAccessibility::bus() {
         }
     }
     return bus_;
+}
+
+bool X11AtSpiAccessibility::isActiveWindow(int processIdentifier, std::uint64_t window) const {
+    auto snapshot = state_->snapshot();
+    auto focused = snapshot->focusedWindow(processIdentifier);
+    return snapshot->activeProcess() == processIdentifier && focused &&
+           X11Element::window(*focused) == window;
 }
 
 bool X11AtSpiAccessibility::isProcessTrusted() {
@@ -834,13 +852,10 @@ AXError X11AtSpiAccessibility::writeObject(Reader& reader, const AXElement& elem
             auto answer = readBack(AXAttribute::focused);
             return answer.get<bool>() && *answer.get<bool>();
         };
-        if (focused()) {
-            return AXError::success;
-        }
-        // A toolkit keeps an inactive window's focus to itself until the window is active,
-        // and tells of it once the window manager's focus reached it.
+        // Keyboard focus lives in the active window. A toolkit may call a control of an
+        // inactive window focused already, or only once the window manager's focus reached it.
         auto window = reader.windowTokenOf(token, entry);
-        if (window) {
+        if (window && !isActiveWindow(element.processIdentifier(), window)) {
             windows_.setAttributeValue(AXElement(element.processIdentifier(), window),
                                        AXAttribute::main, true);
             grab();

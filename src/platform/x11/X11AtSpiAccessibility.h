@@ -67,6 +67,7 @@ private:
     AXError writeObject(Reader& reader, const AXElement& element,
                         const X11AtSpiElements::Entry& entry, std::string_view attribute,
                         const AXValue& value);
+    bool isActiveWindow(int processIdentifier, std::uint64_t window) const;
     AXError act(Reader& reader, const AXElement& element, const X11AtSpiElements::Entry& entry,
                 std::string_view action);
 

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -17,9 +18,15 @@ namespace {
 constexpr const char* objectEvents = "org.a11y.atspi.Event.Object";
 
 // Toolkits send only the events some client asked the registry for.
-constexpr const char* registeredEvents[] = {
-    "object:state-changed:focused", "object:property-change:accessible-name",
-    "object:property-change:accessible-value", "object:text-changed"};
+constexpr const char* registeredEvents[] = {"object:state-changed:focused",
+                                            "object:property-change:accessible-name",
+                                            "object:property-change:accessible-value",
+                                            "object:text-changed",
+                                            "object:children-changed",
+                                            "object:selection-changed"};
+
+constexpr const char* watchedMembers[] = {"StateChanged", "PropertyChange", "TextChanged",
+                                          "ChildrenChanged", "SelectionChanged"};
 
 // The notification for a signal of the object-event interface; null for none.
 const char* notificationOf(std::string_view member, const DBusSignal& signal) {
@@ -36,7 +43,24 @@ const char* notificationOf(std::string_view member, const DBusSignal& signal) {
         }
         return detail == "accessible-value" ? AXNotification::valueChanged : nullptr;
     }
+    if (member == "ChildrenChanged") {
+        if (detail.starts_with("add")) {
+            return AXNotification::created;
+        }
+        return detail.starts_with("remove") ? AXNotification::uiElementDestroyed : nullptr;
+    }
+    if (member == "SelectionChanged") {
+        return AXNotification::selectedChildrenChanged;
+    }
     return member == "TextChanged" ? AXNotification::valueChanged : nullptr;
+}
+
+// A child added or removed is what its parent's event is about.
+std::optional<AtSpiReference> childOf(std::string_view member, const DBusSignal& signal) {
+    if (member != "ChildrenChanged" || signal.arguments.size() < 4) {
+        return std::nullopt;
+    }
+    return AtSpiReference::from(signal.arguments[3]);
 }
 
 } // namespace
@@ -61,7 +85,13 @@ struct X11AtSpiEvents::Shared {
             return;
         }
         auto token = elements->tokenOf(*pid, {signal.sender, signal.path}, 0);
+        // The record and children kept of the object are stale now.
         elements->forgetNode(token);
+        if (auto child = childOf(member, signal)) {
+            auto parent = elements->entry(token);
+            token = elements->tokenOf(*pid, *child, parent ? parent->windowToken : 0);
+            elements->forgetNode(token);
+        }
         if (name == std::string_view(AXNotification::focusedUIElementChanged)) {
             std::lock_guard lock(mutex);
             // Qt announces each focus twice.
@@ -84,7 +114,7 @@ X11AtSpiEvents::X11AtSpiEvents(std::shared_ptr<AtSpiBus> bus, X11AtSpiElements& 
     shared_->bus = std::move(bus);
     shared_->elements = &elements;
     shared_->deliver = std::move(deliver);
-    for (const char* member : {"StateChanged", "PropertyChange", "TextChanged"}) {
+    for (const char* member : watchedMembers) {
         auto watch = shared_->bus->connection().watchSignal(
             {"", "", objectEvents, member},
             [weak = std::weak_ptr<Shared>(shared_), member](const DBusSignal& signal) {

@@ -6,17 +6,51 @@
 #include "platform/atspi/AtSpiBus.h"
 #include "platform/atspi/AtSpiNode.h"
 #include "platform/atspi/AtSpiVocabulary.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Scheduler.h"
 #include "platform/desktop/AXNames.h"
 #include "platform/desktop/AXReads.h"
 #include "platform/x11/X11DesktopEvents.h"
 
+#include <condition_variable>
 #include <deque>
+#include <functional>
+#include <mutex>
 #include <set>
 
 namespace tarvello::testing {
 namespace {
 
 using namespace platform;
+
+// The test's real scheduler with its clock held at one moment. A scan's time budget is the
+// bench's business: on a loaded machine with the sanitizers it would cut the scan short.
+class HeldClockScheduler final : public Scheduler, public Clock {
+public:
+    explicit HeldClockScheduler(std::shared_ptr<Scheduler> real)
+        : real_(std::move(real)), held_(real_->clock().uptimeNanoseconds()) {}
+
+    Clock& clock() override { return *this; }
+    Date now() const override { return real_->clock().now(); }
+    std::uint64_t uptimeNanoseconds() const override { return held_; }
+    void submit(const QueueDescriptor& queue, WorkItemPtr item, double delaySeconds,
+                double leewaySeconds) override {
+        real_->submit(queue, std::move(item), delaySeconds, leewaySeconds);
+    }
+    void runSync(const QueueDescriptor& queue, const std::function<void()>& block) override {
+        real_->runSync(queue, block);
+    }
+    bool isMainThread() const override { return real_->isMainThread(); }
+    bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                   const std::function<bool()>& ready, double timeoutSeconds) override {
+        return real_->waitUntil(lock, condition, ready, timeoutSeconds);
+    }
+    void sleep(double seconds) override { real_->sleep(seconds); }
+
+private:
+    std::shared_ptr<Scheduler> real_;
+    std::uint64_t held_;
+};
 
 // Hint mode's scan over the real GTK widget factory, read through the accessibility bus.
 class X11HintScan : public X11DesktopTest {
@@ -44,6 +78,23 @@ protected:
         ASSERT_TRUE(
             until([&] { return !copyElementsAttribute(ax, window, AXAttribute::children).empty(); },
                   "the window's controls"));
+    }
+
+    // The scan of the window, its tree read first and the clock held while it runs: the
+    // records read stay fresh and the budget does not run out.
+    HintWindowElements scanWindow() {
+        auto& ax = Accessibility::current();
+        DesktopRect screen{0, 0, double(desktop->screenWidth()), double(desktop->screenHeight())};
+        auto frame = copyFrame(ax, window);
+        auto visible = frame ? intersection(*frame, screen) : std::nullopt;
+        if (!visible) {
+            ADD_FAILURE() << "the window is off screen";
+            return {};
+        }
+        copyElementsAttribute(ax, window, AXAttribute::children);
+        ScopedScheduler held{std::make_shared<HeldClockScheduler>(scheduler)};
+        return collectWindowElements(window, HintScanProfile::standard, HintDisplayRange::standard,
+                                     *visible, screen.height);
     }
 
     // What a plain walk of the bus finds: showing, sensitive objects on the screen with an
@@ -97,16 +148,8 @@ protected:
 
 TEST_F(X11HintScan, LabelsTheVisibleControlsOfTheWindowAndNoneOffScreenOrOnAHiddenPage) {
     auto& ax = Accessibility::current();
-    auto frame = copyFrame(ax, window);
-    ASSERT_TRUE(frame);
     DesktopRect screen{0, 0, double(desktop->screenWidth()), double(desktop->screenHeight())};
-    auto visible = intersection(*frame, screen);
-    ASSERT_TRUE(visible);
-    // The sanitizers on a loaded machine make the first reading of the tree slower than the
-    // scan's budget; read, the scan finds its answers kept (bench/ measures the cold scan).
-    copyElementsAttribute(ax, window, AXAttribute::children);
-    auto scan = collectWindowElements(window, HintScanProfile::standard, HintDisplayRange::standard,
-                                      *visible, screen.height);
+    auto scan = scanWindow();
     auto expected = plainWalkCount();
     ASSERT_GT(expected, 20u);
     // Entries and combo boxes are labelled without an action; a few actions are structural.
@@ -138,13 +181,8 @@ TEST_F(X11HintScan, LabelsTheVisibleControlsOfTheWindowAndNoneOffScreenOrOnAHidd
 
 TEST_F(X11HintScan, TypingALabelSelectsATabOrTogglesAButton) {
     auto& ax = Accessibility::current();
-    DesktopRect screen{0, 0, double(desktop->screenWidth()), double(desktop->screenHeight())};
-    auto visible = intersection(*copyFrame(ax, window), screen);
-    ASSERT_TRUE(visible);
     ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::main, true), AXError::success);
-    copyElementsAttribute(ax, window, AXAttribute::children);
-    auto scan = collectWindowElements(window, HintScanProfile::standard, HintDisplayRange::standard,
-                                      *visible, screen.height);
+    auto scan = scanWindow();
     auto valueOf = [&](const AXElement& element) {
         auto answer = ax.copyAttributeValue(element, AXAttribute::value);
         auto* number = answer.get<std::int64_t>();

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <deque>
 #include <set>
+#include <tuple>
 
 namespace tarvello::testing {
 namespace {
@@ -217,6 +218,59 @@ TEST_F(X11Controls, FocusIsFollowedBetweenAnApplicationWithoutTheBusAndGtkEntrie
             entry);
     }
     desktop->stop(xterm);
+}
+
+struct Notes {
+    std::vector<std::pair<AXElement, std::string>> heard;
+
+    bool has(const AXElement& element, const std::string& notification) const {
+        return std::find(heard.begin(), heard.end(), std::pair(element, notification)) !=
+               heard.end();
+    }
+};
+
+void note(AXObserver&, const AXElement& element, const std::string& notification, void* refcon) {
+    static_cast<Notes*>(refcon)->heard.emplace_back(element, notification);
+}
+
+TEST_F(X11Controls, AControlsNotificationsReachRegistrationsOnItAndOnItsWindow) {
+    auto entry = find(AXRole::textField, "");
+    auto tab = find(AXRole::tab, "", [](const AXElement& element) {
+        return ax().copyAttributeValue(element, AXAttribute::value).get<std::int64_t>() &&
+               *ax().copyAttributeValue(element, AXAttribute::value).get<std::int64_t>() == 0;
+    });
+    ASSERT_TRUE(entry && tab);
+    auto tabList = copyElementAttribute(ax(), *tab, AXAttribute::parent);
+    ASSERT_TRUE(tabList);
+    Notes onEntry, onWindow;
+    auto created = ax().createObserver(factoryPid, note);
+    ASSERT_EQ(created.error, AXError::success);
+    auto& observer = *created.observer;
+    for (const auto& [element, notification, notes] :
+         {std::tuple{*entry, AXNotification::valueChanged, &onEntry},
+          std::tuple{window, AXNotification::valueChanged, &onWindow},
+          std::tuple{window, AXNotification::selectedChildrenChanged, &onWindow}}) {
+        ASSERT_EQ(observer.addNotification(element, notification, notes), AXError::success)
+            << notification;
+    }
+    observer.addRunLoopSourceToMainRunLoop();
+
+    ASSERT_EQ(ax().setAttributeValue(*entry, AXAttribute::value, std::string("heard")),
+              AXError::success);
+    EXPECT_TRUE(until(
+        [&] {
+            return onEntry.has(*entry, AXNotification::valueChanged) &&
+                   onWindow.has(*entry, AXNotification::valueChanged);
+        },
+        "the entry's value change on the entry and its window"));
+    // A page tab is pressed by selecting it in its list, which tells of the new selection.
+    ASSERT_EQ(ax().performAction(*tab, AXAction::press), AXError::success);
+    EXPECT_TRUE(
+        until([&] { return onWindow.has(*tabList, AXNotification::selectedChildrenChanged); },
+              "the tab list's selection change"));
+    EXPECT_TRUE(onEntry.heard.size() >= 1u &&
+                std::all_of(onEntry.heard.begin(), onEntry.heard.end(),
+                            [&](const auto& heard) { return heard.first == *entry; }));
 }
 
 TEST_F(X11Controls, TrustMeansTheBusAnswersWithToolkitAccessibilityOn) {
