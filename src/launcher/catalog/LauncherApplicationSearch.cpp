@@ -52,7 +52,7 @@ void LauncherApplicationSearch::refreshUsage() {
 std::optional<LauncherNameMatcher::Match>
 LauncherApplicationSearch::matchOf(const PreparedQuery& query, std::uint32_t entry) const {
     return LauncherNameMatcher::match(query, list_->nameSummaries()[entry], list_->nameTexts(),
-                                      list_->entries()[entry].name);
+                                      list_->preparedName(entry));
 }
 
 std::vector<const LauncherApplicationItem*>
@@ -252,8 +252,7 @@ std::vector<const LauncherApplicationItem*> LauncherApplicationSearch::ranked() 
     unique.reserve(all.size());
     const auto* first = list_->items().data();
     for (const auto* item : all) {
-        const auto& key = list_->entries()[static_cast<std::size_t>(item - first)].selectionKey;
-        if (seen.insert(key).second) {
+        if (seen.insert(list_->selectionKey(static_cast<std::uint32_t>(item - first))).second) {
             unique.push_back(item);
         }
     }
@@ -267,7 +266,6 @@ LauncherApplicationRankingMetricsMap LauncherApplicationSearch::rankingMetrics()
     auto count = static_cast<std::int64_t>(list_->items().size());
     LauncherApplicationRankingMetricsMap metrics;
     for (std::size_t index = 0; index < list_->items().size(); ++index) {
-        const auto& entry = list_->entries()[index];
         std::optional<Record> usage;
         bool pinned = false;
         if (demo) {
@@ -276,9 +274,10 @@ LauncherApplicationRankingMetricsMap LauncherApplicationSearch::rankingMetrics()
             usage = usage_->records[index];
             pinned = list_->rankFacts()[index].dockPinned;
         }
-        metrics.insert_or_assign(entry.canonicalPath, launcherApplicationMetrics(
-                                                          list_->items()[index],
-                                                          usage ? &*usage : nullptr, pinned, now));
+        metrics.insert_or_assign(
+            std::string(list_->canonicalPath(static_cast<std::uint32_t>(index))),
+            launcherApplicationMetrics(list_->items()[index], usage ? &*usage : nullptr, pinned,
+                                       now));
     }
     return metrics;
 }

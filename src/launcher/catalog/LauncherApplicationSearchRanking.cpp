@@ -78,12 +78,11 @@ bool LauncherApplicationSearch::isBefore(const Candidate& lhs, const Candidate& 
     if (order != 0) {
         return order < 0;
     }
-    const auto& a = list_->entries()[lhs.entry];
-    const auto& b = list_->entries()[rhs.entry];
-    if (int names = a.nameSortKey.compare(b.nameSortKey); names != 0) {
+    const auto& list = *list_;
+    if (int names = list.nameSortKey(lhs.entry).compare(list.nameSortKey(rhs.entry)); names != 0) {
         return names < 0;
     }
-    if (int keys = a.selectionKey.compare(b.selectionKey); keys != 0) {
+    if (int keys = list.selectionKey(lhs.entry).compare(list.selectionKey(rhs.entry)); keys != 0) {
         return keys < 0;
     }
     return lhs.position < rhs.position; // as a stable sort leaves them

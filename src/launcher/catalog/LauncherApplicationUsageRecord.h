@@ -19,11 +19,12 @@ struct LauncherApplicationUsageRecord {
 };
 
 // One application's usage over the rows of its keys: the counts added (a negative one as none)
-// and the latest use; none when nothing was learned. `rows` maps a key to a row with
-// `usageCount` and `lastUsedAt`, as the settings store loads them or ranking keeps them.
-template <class Rows>
-std::optional<LauncherApplicationUsageRecord>
-combinedLauncherApplicationUsage(const std::set<std::string>& keys, const Rows& rows) {
+// and the latest use; none when nothing was learned. `keys` holds each key once; `rows` maps a
+// key to a row with `usageCount` and `lastUsedAt`, as the settings store loads them or ranking
+// keeps them.
+template <class Keys, class Rows>
+std::optional<LauncherApplicationUsageRecord> combinedLauncherApplicationUsage(const Keys& keys,
+                                                                               const Rows& rows) {
     LauncherApplicationUsageRecord combined;
     for (const auto& key : keys) {
         auto row = rows.find(key);

@@ -28,7 +28,7 @@ struct PathEntries {
 // first. Without usage a score is the Dock bonus plus the novelty, and the novelty only grows
 // with the added date and never reaches the Dock bonus, so this is the ranking at any time.
 std::vector<std::uint32_t>
-assignStaticRanks(const std::vector<LauncherPreparedApplications::Entry>& entries,
+assignStaticRanks(const LauncherPreparedApplications& list,
                   std::vector<LauncherPreparedApplications::RankFacts>& facts) {
     auto group = [&](std::uint32_t index) {
         return facts[index].running ? 0 : (facts[index].dockPinned ? 1 : 2);
@@ -37,7 +37,7 @@ assignStaticRanks(const std::vector<LauncherPreparedApplications::Entry>& entrie
         const auto& date = facts[index].addedAt;
         return date ? date->secondsSinceReferenceDate : launcherDistantPastSeconds;
     };
-    std::vector<std::uint32_t> order(entries.size());
+    std::vector<std::uint32_t> order(list.entries().size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](std::uint32_t lhs, std::uint32_t rhs) {
         if (group(lhs) != group(rhs)) {
@@ -46,12 +46,10 @@ assignStaticRanks(const std::vector<LauncherPreparedApplications::Entry>& entrie
         if (group(lhs) != 0 && added(lhs) != added(rhs)) {
             return added(lhs) > added(rhs);
         }
-        const auto& a = entries[lhs];
-        const auto& b = entries[rhs];
-        if (int names = a.nameSortKey.compare(b.nameSortKey); names != 0) {
+        if (int names = list.nameSortKey(lhs).compare(list.nameSortKey(rhs)); names != 0) {
             return names < 0;
         }
-        if (int keys = a.selectionKey.compare(b.selectionKey); keys != 0) {
+        if (int keys = list.selectionKey(lhs).compare(list.selectionKey(rhs)); keys != 0) {
             return keys < 0;
         }
         return lhs < rhs;
@@ -74,15 +72,15 @@ void flatten(const std::array<std::vector<std::uint32_t>, 5>& tiers,
     starts[tiers.size()] = static_cast<std::uint32_t>(entries.size());
 }
 
-// Runs `work(begin, end)` over [0, count) in chunks on several threads when there is enough of
-// it; the first failure is thrown here once every chunk is done.
+// Runs `work(part, begin, end)` over [0, count) in parts on several threads when there is
+// enough of it; the first failure is thrown here once every part is done.
 template <class Work>
 void inParallel(std::size_t count, Work work) {
-    constexpr std::size_t smallestChunk = 2000;
+    constexpr std::size_t smallestPart = 2000;
     const std::size_t threads = std::clamp<std::size_t>(
-        count / smallestChunk, 1, std::max(1U, std::thread::hardware_concurrency()));
+        count / smallestPart, 1, std::max(1U, std::thread::hardware_concurrency()));
     if (threads == 1) {
-        work(std::size_t{0}, count);
+        work(std::size_t{0}, std::size_t{0}, count);
         return;
     }
     std::vector<std::exception_ptr> failures(threads);
@@ -91,7 +89,7 @@ void inParallel(std::size_t count, Work work) {
     const auto chunk = (count + threads - 1) / threads;
     const auto part = [&](std::size_t thread) {
         try {
-            work(thread * chunk, std::min(count, (thread + 1) * chunk));
+            work(thread, std::min(count, thread * chunk), std::min(count, (thread + 1) * chunk));
         } catch (...) {
             failures[thread] = std::current_exception();
         }
@@ -115,15 +113,19 @@ void inParallel(std::size_t count, Work work) {
     }
 }
 
+using TextRef = LauncherPreparedApplications::TextRef;
+
+TextRef append(std::string& texts, std::string_view text) {
+    TextRef ref{static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(text.size())};
+    texts += text;
+    return ref;
+}
+
 // Each distinct name folded and given its sort key once, however many items bear it.
 struct FoldedNames {
-    struct Name {
-        std::string_view text;
-        std::optional<LauncherNameMatcher::PreparedName> folded;
-        std::string sortKey;
-        std::size_t remaining = 0; // items still to take it
-    };
-    std::vector<Name> byName;
+    std::vector<std::string_view> texts;
+    std::vector<std::optional<LauncherNameMatcher::PreparedName>> folded;
+    std::vector<std::string> sortKeys;
     std::vector<std::uint32_t> nameOfItem;
 };
 
@@ -134,49 +136,63 @@ FoldedNames foldedNames(const std::vector<LauncherApplicationItem>& items,
     names.nameOfItem.reserve(items.size());
     for (const auto& item : items) {
         auto [slot, isNew] =
-            slots.try_emplace(item.name, static_cast<std::uint32_t>(names.byName.size()));
+            slots.try_emplace(item.name, static_cast<std::uint32_t>(names.texts.size()));
         if (isNew) {
-            names.byName.push_back(
-                {.text = item.name, .folded = std::nullopt, .sortKey = {}, .remaining = 0});
+            names.texts.push_back(item.name);
         }
-        ++names.byName[slot->second].remaining;
         names.nameOfItem.push_back(slot->second);
     }
-    inParallel(names.byName.size(), [&](std::size_t begin, std::size_t end) {
+    names.folded.resize(names.texts.size());
+    names.sortKeys.resize(names.texts.size());
+    inParallel(names.texts.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
         for (auto index = begin; index < end; ++index) {
-            auto& name = names.byName[index];
-            name.folded.emplace(name.text, locale);
-            name.sortKey = platform::localizedCaseInsensitiveSortKey(name.text, locale);
+            names.folded[index].emplace(names.texts[index], locale);
+            names.sortKeys[index] =
+                platform::localizedCaseInsensitiveSortKey(names.texts[index], locale);
         }
     });
     return names;
 }
 
-// Where an item lives on disk and what its usage is stored under: file system reads, so each
-// thread resolves its own share of the items.
-struct ItemPlace {
-    std::string canonicalPath;
-    std::string selectionKey;
-    std::set<std::string> usageKeys;
+// Where items live on disk and what their usage is stored under, for a part of the items:
+// file system reads, so each thread resolves its own part, into texts of its own.
+struct PlacesPart {
+    struct Place {
+        TextRef canonicalPath;
+        TextRef selectionKey;
+        std::uint32_t usageKeysBegin = 0;
+        std::uint32_t usageKeysEnd = 0;
+    };
+    std::string texts;
+    std::vector<Place> places;
+    std::vector<TextRef> usageKeys;
 };
 
-std::vector<ItemPlace> placesOf(const std::vector<LauncherApplicationItem>& items,
-                                LauncherApplicationUsageProvider* provider) {
-    std::vector<ItemPlace> places(items.size());
-    inParallel(items.size(), [&](std::size_t begin, std::size_t end) {
+std::vector<PlacesPart> placesOf(const std::vector<LauncherApplicationItem>& items,
+                                 LauncherApplicationUsageProvider* provider) {
+    std::vector<PlacesPart> parts(std::max(1U, std::thread::hardware_concurrency()));
+    inParallel(items.size(), [&](std::size_t partIndex, std::size_t begin, std::size_t end) {
+        auto& part = parts[partIndex];
+        part.places.reserve(end - begin);
         CanonicalPathResolver resolver;
         for (auto index = begin; index < end; ++index) {
             const auto& item = items[index];
-            auto& place = places[index];
+            auto& place = part.places.emplace_back();
             const auto* url = item.target.installedApplicationURL();
-            place.canonicalPath = url ? resolver.canonicalPath(*url) : item.canonicalPath();
+            auto canonicalPath = url ? resolver.canonicalPath(*url) : item.canonicalPath();
+            place.canonicalPath = append(part.texts, canonicalPath);
+            place.selectionKey = append(part.texts, item.selectionKey(canonicalPath));
+            place.usageKeysBegin = static_cast<std::uint32_t>(part.usageKeys.size());
             if (url && provider) {
-                place.usageKeys = provider->usageKeys(item, place.canonicalPath);
+                for (const auto& key : provider->usageKeys(item, canonicalPath)) {
+                    part.usageKeys.push_back(key == canonicalPath ? place.canonicalPath
+                                                                  : append(part.texts, key));
+                }
             }
-            place.selectionKey = item.selectionKey(place.canonicalPath);
+            place.usageKeysEnd = static_cast<std::uint32_t>(part.usageKeys.size());
         }
     });
-    return places;
+    return parts;
 }
 
 } // namespace
@@ -202,7 +218,7 @@ void LauncherPreparedApplications::prepareCharacterMatches(
                 return;
             }
             auto match = LauncherNameMatcher::match(*queries[bit], nameSummaries_[entry],
-                                                    nameTexts_, entries_[entry].name);
+                                                    nameTexts_, preparedName(entry));
             if (match) {
                 auto tier = static_cast<std::size_t>(match->tier);
                 matches[bit][tier].push_back(entry);
@@ -246,8 +262,89 @@ LauncherPreparedApplications::characterMatches(char character) const {
                                                                       : nullptr;
 }
 
+// The entries in item order, their texts in the store of texts.
+void LauncherPreparedApplications::prepareEntries(
+    const std::unordered_set<std::string>& dockPinnedPaths,
+    LauncherApplicationUsageProvider* provider) {
+    const auto& all = *items_;
+    auto names = foldedNames(all, locale_);
+    auto parts = placesOf(all, provider);
+    std::size_t textsSize = 0;
+    std::size_t usageKeysSize = 0;
+    for (const auto& part : parts) {
+        textsSize += part.texts.size();
+        usageKeysSize += part.usageKeys.size();
+    }
+    for (const auto& key : names.sortKeys) {
+        textsSize += key.size();
+    }
+    texts_.reserve(textsSize);
+    usageKeyRefs_.reserve(usageKeysSize);
+    entries_.reserve(all.size());
+    for (auto& part : parts) {
+        const auto base = static_cast<std::uint32_t>(texts_.size());
+        const auto keysBase = static_cast<std::uint32_t>(usageKeyRefs_.size());
+        const auto moved = [base](TextRef ref) { return TextRef{ref.at + base, ref.length}; };
+        texts_ += part.texts;
+        for (const auto& key : part.usageKeys) {
+            usageKeyRefs_.push_back(moved(key));
+        }
+        for (const auto& place : part.places) {
+            entries_.push_back({.name = names.nameOfItem[entries_.size()],
+                                .canonicalPath = moved(place.canonicalPath),
+                                .selectionKey = moved(place.selectionKey),
+                                .usageKeysBegin = place.usageKeysBegin + keysBase,
+                                .usageKeysEnd = place.usageKeysEnd + keysBase,
+                                .metricsEntry = 0,
+                                .nextSharingPath = none});
+        }
+        part = {};
+    }
+    std::vector<LauncherNameMatcher::NameSummary> summaries;
+    preparedNames_.reserve(names.folded.size());
+    nameSortKeys_.reserve(names.folded.size());
+    summaries.reserve(names.folded.size());
+    for (std::size_t name = 0; name < names.folded.size(); ++name) {
+        preparedNames_.push_back(std::move(*names.folded[name]));
+        nameSortKeys_.push_back(append(texts_, names.sortKeys[name]));
+        summaries.push_back(preparedNames_.back().summary(nameTexts_));
+    }
+    std::unordered_map<std::string_view, PathEntries> entriesByPath;
+    entriesByPath.reserve(entries_.size());
+    nameSummaries_.reserve(entries_.size());
+    rankFacts_.reserve(entries_.size());
+    for (std::uint32_t index = 0; index < entries_.size(); ++index) {
+        const auto& item = all[index];
+        const auto path = canonicalPath(index);
+        auto& sharing = entriesByPath[path];
+        if (sharing.count++ > 0) {
+            entries_[sharing.last].nextSharingPath = index;
+            hasSharedCanonicalPaths_ = true;
+        }
+        sharing.last = index;
+        nameSummaries_.push_back(summaries[entries_[index].name]);
+        rankFacts_.push_back({.addedAt = item.addedAt,
+                              .runningStatePriority = item.runningStatePriority(),
+                              .running = item.shownRunningState().has_value(),
+                              .dockPinned = !dockPinnedPaths.empty() &&
+                                            dockPinnedPaths.contains(std::string(path))});
+    }
+    for (std::uint32_t index = 0; index < entries_.size(); ++index) {
+        const auto& sharing = entriesByPath.at(canonicalPath(index));
+        entries_[index].metricsEntry = sharing.last;
+        const auto& added = rankFacts_[index].addedAt;
+        rankFacts_[index].hasStaticRank =
+            sharing.count == 1 && (!added || std::isfinite(added->secondsSinceReferenceDate));
+    }
+}
+
 std::shared_ptr<const LauncherPreparedApplications>
-LauncherPreparedApplications::prepare(std::vector<LauncherApplicationItem> items) {
+LauncherPreparedApplications::prepare(Items items) {
+    return prepare(std::make_shared<const Items>(std::move(items)));
+}
+
+std::shared_ptr<const LauncherPreparedApplications>
+LauncherPreparedApplications::prepare(std::shared_ptr<const Items> items) {
     std::shared_ptr<LauncherPreparedApplications> list(new LauncherPreparedApplications);
     list->items_ = std::move(items);
     list->locale_ = platform::currentLocaleIdentifier();
@@ -257,49 +354,8 @@ LauncherPreparedApplications::prepare(std::vector<LauncherApplicationItem> items
     if (!demo) {
         dockPinnedPaths = provider->dockPinnedApplicationSelectionKeys();
     }
-    const auto& all = list->items_;
-    auto names = foldedNames(all, list->locale_);
-    auto places = placesOf(all, demo ? nullptr : provider.get());
-    std::unordered_map<std::string, PathEntries> entriesByPath;
-    list->entries_.reserve(all.size());
-    list->nameSummaries_.reserve(all.size());
-    list->rankFacts_.reserve(all.size());
-    for (std::size_t itemIndex = 0; itemIndex < all.size(); ++itemIndex) {
-        const auto& item = all[itemIndex];
-        auto& place = places[itemIndex];
-        auto& name = names.byName[names.nameOfItem[itemIndex]];
-        auto index = static_cast<std::uint32_t>(list->entries_.size());
-        auto& sharing = entriesByPath[place.canonicalPath];
-        if (sharing.count++ > 0) {
-            list->entries_[sharing.last].nextSharingPath = index;
-            list->hasSharedCanonicalPaths_ = true;
-        }
-        sharing.last = index;
-        // The last item of a name takes its folding; the others copy it.
-        const bool lastOfName = --name.remaining == 0;
-        list->entries_.push_back(Entry{
-            .name = lastOfName ? std::move(*name.folded) : *name.folded,
-            .canonicalPath = std::move(place.canonicalPath),
-            .selectionKey = std::move(place.selectionKey),
-            .nameSortKey = lastOfName ? std::move(name.sortKey) : name.sortKey,
-            .usageKeys = std::move(place.usageKeys),
-        });
-        const auto& entry = list->entries_.back();
-        list->nameSummaries_.push_back(entry.name.summary(list->nameTexts_));
-        list->rankFacts_.push_back({.addedAt = item.addedAt,
-                                    .runningStatePriority = item.runningStatePriority(),
-                                    .running = item.shownRunningState().has_value(),
-                                    .dockPinned = dockPinnedPaths.contains(entry.canonicalPath)});
-    }
-    for (std::size_t index = 0; index < list->entries_.size(); ++index) {
-        auto& entry = list->entries_[index];
-        const auto& sharing = entriesByPath.at(entry.canonicalPath);
-        entry.metricsEntry = sharing.last;
-        const auto& added = list->rankFacts_[index].addedAt;
-        list->rankFacts_[index].hasStaticRank =
-            sharing.count == 1 && (!added || std::isfinite(added->secondsSinceReferenceDate));
-    }
-    auto staticOrder = assignStaticRanks(list->entries_, list->rankFacts_);
+    list->prepareEntries(dockPinnedPaths, demo ? nullptr : provider.get());
+    auto staticOrder = assignStaticRanks(*list, list->rankFacts_);
     list->prepareCharacterMatches(staticOrder);
     list->prepareByteSets();
     list->usage_ = list->combinedUsage(demo ? nullptr : provider->learnedUsage());
@@ -311,11 +367,19 @@ LauncherPreparedApplications::combinedUsage(
     std::shared_ptr<const LauncherApplicationUsageTable> table) const {
     auto usage = std::make_shared<Usage>();
     usage->records.resize(entries_.size());
-    if (table) {
+    if (table && !table->empty()) {
+        // Looked up by the keys' texts in place: no string is made per entry.
+        const std::unordered_map<std::string_view, LauncherApplicationUsageRecord> rows(
+            table->begin(), table->end());
+        std::vector<std::string_view> keys;
         for (std::size_t index = 0; index < entries_.size(); ++index) {
-            if (!entries_[index].usageKeys.empty()) {
-                usage->records[index] =
-                    combinedLauncherApplicationUsage(entries_[index].usageKeys, *table);
+            const auto& entry = entries_[index];
+            keys.clear();
+            for (auto key = entry.usageKeysBegin; key < entry.usageKeysEnd; ++key) {
+                keys.push_back(text(usageKeyRefs_[key]));
+            }
+            if (!keys.empty()) {
+                usage->records[index] = combinedLauncherApplicationUsage(keys, rows);
             }
         }
     }

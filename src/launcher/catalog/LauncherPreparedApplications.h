@@ -12,9 +12,9 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace tarvello {
@@ -58,12 +58,19 @@ public:
         std::array<std::uint32_t, 6> irregularTierStarts;
     };
 
+    // A text in the list's store of texts.
+    struct TextRef {
+        std::uint32_t at = 0;
+        std::uint32_t length = 0;
+    };
+
     struct Entry {
-        LauncherNameMatcher::PreparedName name;
-        std::string canonicalPath;
-        std::string selectionKey;
-        std::string nameSortKey; // byte order = the localized case-insensitive name order
-        std::set<std::string> usageKeys;
+        std::uint32_t name = 0; // its distinct name, in `preparedNames()`
+        TextRef canonicalPath;
+        TextRef selectionKey;
+        // Its usage keys, in `usageKeyRefs_`.
+        std::uint32_t usageKeysBegin = 0;
+        std::uint32_t usageKeysEnd = 0;
         // The last entry with the same canonical path: metrics are kept per path.
         std::uint32_t metricsEntry = 0;
         std::uint32_t nextSharingPath = none; // the next entry with the same canonical path
@@ -82,11 +89,27 @@ public:
         std::uint32_t staticRank = 0;
     };
 
+    using Items = std::vector<LauncherApplicationItem>;
+    static std::shared_ptr<const LauncherPreparedApplications> prepare(Items items);
+    // The list keeps `items` itself, no copy of them.
     static std::shared_ptr<const LauncherPreparedApplications>
-    prepare(std::vector<LauncherApplicationItem> items);
+    prepare(std::shared_ptr<const Items> items);
 
-    const std::vector<LauncherApplicationItem>& items() const { return items_; }
+    const Items& items() const { return *items_; }
     const std::vector<Entry>& entries() const { return entries_; }
+    std::string_view canonicalPath(std::uint32_t entry) const {
+        return text(entries_[entry].canonicalPath);
+    }
+    std::string_view selectionKey(std::uint32_t entry) const {
+        return text(entries_[entry].selectionKey);
+    }
+    // Byte order = the localized case-insensitive name order.
+    std::string_view nameSortKey(std::uint32_t entry) const {
+        return text(nameSortKeys_[entries_[entry].name]);
+    }
+    const LauncherNameMatcher::PreparedName& preparedName(std::uint32_t entry) const {
+        return preparedNames_[entries_[entry].name];
+    }
     // Each entry's name summary, side by side so that a scan of every name stays in cache.
     const std::vector<LauncherNameMatcher::NameSummary>& nameSummaries() const {
         return nameSummaries_;
@@ -109,11 +132,20 @@ public:
 
 private:
     LauncherPreparedApplications() = default;
+    void prepareEntries(const std::unordered_set<std::string>& dockPinnedPaths,
+                        LauncherApplicationUsageProvider* provider);
     void prepareCharacterMatches(const std::vector<std::uint32_t>& staticOrder);
     void prepareByteSets();
+    std::string_view text(TextRef ref) const { return {texts_.data() + ref.at, ref.length}; }
 
-    std::vector<LauncherApplicationItem> items_;
+    std::shared_ptr<const Items> items_;
     std::vector<Entry> entries_;
+    // Every canonical path, selection key and sort key, one after another.
+    std::string texts_;
+    std::vector<TextRef> usageKeyRefs_;
+    // Each distinct name once, folded, and its sort key.
+    std::vector<LauncherNameMatcher::PreparedName> preparedNames_;
+    std::vector<TextRef> nameSortKeys_;
     std::vector<LauncherNameMatcher::NameSummary> nameSummaries_;
     std::string nameTexts_;
     std::vector<RankFacts> rankFacts_;

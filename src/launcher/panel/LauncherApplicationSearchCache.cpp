@@ -14,8 +14,6 @@ using Items = LauncherApplicationSearchCache::Items;
 namespace {
 
 Items candidates(const Items& catalog, const Items& index) {
-    if (index.empty())
-        return catalog;
     Items items = catalog;
     items.insert(items.end(), index.begin(), index.end());
     return LauncherApplicationIndex::uniqueItemsByIdentity(items);
@@ -37,7 +35,10 @@ public:
     void run() {
         std::shared_ptr<const LauncherPreparedApplications> list;
         try {
-            list = LauncherPreparedApplications::prepare(candidates(*catalog_, *index_));
+            // The catalog's items alone are shared with the list, not copied.
+            list = index_->empty()
+                       ? LauncherPreparedApplications::prepare(catalog_)
+                       : LauncherPreparedApplications::prepare(candidates(*catalog_, *index_));
         } catch (...) {
             // The newest list that was prepared keeps answering.
         }
@@ -146,10 +147,9 @@ void LauncherApplicationSearchCache::promote(Slot& slot) {
             key, std::make_unique<LauncherApplicationSearch>(*finished), other.ready->entries});
         return;
     }
-    const auto count = (*finished)->items().size();
     slot.ready = std::make_shared<ReadyList>(
         ReadyList{key, std::make_unique<LauncherApplicationSearch>(std::move(*finished)),
-                  std::vector<std::optional<LauncherGridEntry>>(count)});
+                  std::make_shared<GridEntries>()});
 }
 
 bool LauncherApplicationSearchCache::isPrepared(bool searching) {
@@ -209,11 +209,16 @@ std::vector<LauncherGridEntry> LauncherApplicationSearchCache::entriesOf(
     std::vector<LauncherGridEntry> entries;
     entries.reserve(items.size());
     for (const auto* item : items) {
-        const auto index = static_cast<std::size_t>(item - first);
-        auto& entry = list.entries[index];
-        if (!entry)
-            entry = LauncherGridEntry::application(*item, prepared.entries()[index].canonicalPath);
-        entries.push_back(*entry);
+        const auto index = static_cast<std::uint32_t>(item - first);
+        auto made = list.entries->find(index);
+        if (made == list.entries->end()) {
+            made =
+                list.entries
+                    ->emplace(index,
+                              LauncherGridEntry::application(*item, prepared.canonicalPath(index)))
+                    .first;
+        }
+        entries.push_back(made->second);
     }
     return entries;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tarvello {
@@ -56,11 +57,13 @@ private:
         std::uint64_t index = 0; // 0: the catalog's items alone
         bool operator==(const Key&) const = default;
     };
+    // The entries of the prepared items shown so far, by item; shared by the slots answering
+    // from one list.
+    using GridEntries = std::unordered_map<std::uint32_t, LauncherGridEntry>;
     struct ReadyList {
         Key key;
         std::unique_ptr<LauncherApplicationSearch> search;
-        // An entry per prepared item, made on first use.
-        std::vector<std::optional<LauncherGridEntry>> entries;
+        std::shared_ptr<GridEntries> entries;
     };
     struct Slot {
         Key wanted;

@@ -10,7 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace tarvello::testing {
 
@@ -63,8 +67,18 @@ class FakeLauncherApplicationUsageProvider final : public LauncherApplicationUsa
 public:
     LauncherApplicationUsageTable usage;
     std::unordered_set<std::string> pinned;
+    // Further keys an application's usage is stored under, by its canonical path.
+    std::unordered_map<std::string, std::vector<std::string>> moreUsageKeys;
     int usageReads = 0;
 
+    std::set<std::string> usageKeys(const LauncherApplicationItem& item,
+                                    const std::string& canonicalPath) override {
+        auto keys = LauncherApplicationUsageProvider::usageKeys(item, canonicalPath);
+        if (auto more = moreUsageKeys.find(canonicalPath); more != moreUsageKeys.end()) {
+            keys.insert(more->second.begin(), more->second.end());
+        }
+        return keys;
+    }
     // A new table on every read, as after a change of the stored usage.
     std::shared_ptr<const LauncherApplicationUsageTable> learnedUsage() override {
         ++usageReads;

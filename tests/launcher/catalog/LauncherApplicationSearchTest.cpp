@@ -115,7 +115,8 @@ TEST_F(LauncherApplicationSearchTest, ALongListPreparedInPartsAnswersTheSame) {
     auto list = LauncherPreparedApplications::prepare(many);
     ASSERT_EQ(list->entries().size(), many.size());
     for (std::size_t index = 0; index < many.size(); index += 997) {
-        EXPECT_EQ(list->entries()[index].selectionKey, many[index].selectionKey()) << index;
+        EXPECT_EQ(list->selectionKey(static_cast<std::uint32_t>(index)), many[index].selectionKey())
+            << index;
     }
     LauncherApplicationSearch search(list);
     for (const char* query : {"s", "sa", "lodz", "notes 3", "vsc", "x"}) {
@@ -143,6 +144,23 @@ TEST_F(LauncherApplicationSearchTest, AKeystrokeTouchesNoFileAndResultsPointInto
     // The fake hands out a new table on every read, as after a change: the search took it.
     EXPECT_GT(provider->usageReads, reads);
     EXPECT_EQ(names(search.search("s", 1)), std::vector<std::string>{"Safari"});
+}
+
+TEST_F(LauncherApplicationSearchTest, UsageUnderEveryKeyOfAnApplicationCountsTogether) {
+    auto steam = *items[13].installedApplicationURL();
+    auto stickies = *items[7].installedApplicationURL();
+    provider->moreUsageKeys[steam] = {"/Old Applications/Steam.app", "bundle:steam"};
+    provider->moreUsageKeys[stickies] = {"/Old Applications/Stickies.app"};
+    provider->usage["/Old Applications/Steam.app"] = {30, now.addingSeconds(-86400)};
+    provider->usage["bundle:steam"] = {30, now.addingSeconds(-60)};
+    provider->usage["/Old Applications/Stickies.app"] = {50, now.addingSeconds(-7200)};
+    LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
+    // Steam's 60 uses, the latest a minute ago, beat Stickies' 50.
+    EXPECT_EQ(names(search.search("st", 2)), (std::vector<std::string>{"Steam", "Stickies"}));
+    // A negative count counts as none.
+    provider->usage["bundle:steam"] = {-5, std::nullopt};
+    provider->usage.erase("/Old Applications/Steam.app");
+    EXPECT_EQ(names(search.search("st", 2)), (std::vector<std::string>{"Stickies", "Steam"}));
 }
 
 TEST_F(LauncherApplicationSearchTest, UsageChangesReachTheNextSearch) {
