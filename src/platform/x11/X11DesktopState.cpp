@@ -99,7 +99,6 @@ bool X11DesktopState::readEverything() {
     }
     auto next = std::make_shared<X11Snapshot>();
     next->root = std::move(*root);
-    reader_.listenTo(next->root.stacking);
     std::map<xcb_window_t, unsigned> fields;
     for (auto id : next->root.stacking) {
         fields[id] = X11Field::all;
@@ -131,6 +130,12 @@ void X11DesktopState::handleEvent(const xcb_generic_event_t& event) {
         }
         break;
     }
+    case XCB_DESTROY_NOTIFY: {
+        const auto& destroyed = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+        destroyedWindows_.insert(destroyed.window);
+        dirtyWindows_.erase(destroyed.window);
+        break;
+    }
     case XCB_CONFIGURE_NOTIFY: {
         const auto& change = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
         if (change.window == connection_->root()) {
@@ -146,11 +151,12 @@ void X11DesktopState::handleEvent(const xcb_generic_event_t& event) {
 }
 
 void X11DesktopState::drained() {
-    if (rootDirty_ || !dirtyWindows_.empty()) {
+    if (rootDirty_ || !dirtyWindows_.empty() || !destroyedWindows_.empty()) {
         {
             std::lock_guard lock(mutex_);
             if (deliveryInFlight_ && waiters_ == 0) {
                 deferred_ = true;
+                ++counts_.postponed;
                 return;
             }
         }
@@ -171,20 +177,22 @@ void X11DesktopState::refresh() {
     auto previous = snapshot();
     auto next = std::make_shared<X11Snapshot>(*previous);
     std::map<xcb_window_t, unsigned> fields;
+    // A window's number is free again once it is destroyed: a list that still names it names
+    // the next window to take the number, which is read afresh.
+    for (auto id : std::exchange(destroyedWindows_, {})) {
+        next->windows.erase(id);
+    }
     if (std::exchange(rootDirty_, false)) {
         auto root = reader_.readRoot();
         if (!root) {
             return; // the event thread reports the lost connection
         }
         next->root = std::move(*root);
-        std::vector<xcb_window_t> added;
         for (auto id : next->root.stacking) {
             if (!next->windows.count(id)) {
-                added.push_back(id);
                 fields[id] = X11Field::all;
             }
         }
-        reader_.listenTo(added);
         std::set<xcb_window_t> listed(next->root.stacking.begin(), next->root.stacking.end());
         std::erase_if(next->windows, [&](const auto& entry) { return !listed.count(entry.first); });
     }

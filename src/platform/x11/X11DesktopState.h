@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace tarvello::platform {
@@ -61,10 +62,12 @@ public:
     void stop();
 
     // How often the state was read again and how often events were handed to the main queue:
-    // coalescing keeps the first at most one above the second.
+    // coalescing keeps the first at most one above the second. Postponed: changes left for
+    // after the main queue takes the last delivery.
     struct Counts {
         std::uint64_t rereads = 0;
         std::uint64_t deliveries = 0;
+        std::uint64_t postponed = 0;
     };
     Counts counts() const;
 
@@ -93,6 +96,7 @@ private:
     // The reading thread's own.
     bool rootDirty_ = false;
     std::map<xcb_window_t, unsigned> dirtyWindows_;
+    std::set<xcb_window_t> destroyedWindows_;
     std::uint64_t markersSeen_ = 0;
 
     mutable std::mutex mutex_;

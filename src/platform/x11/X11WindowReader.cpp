@@ -83,6 +83,8 @@ struct X11WindowReader::Pending {
         unsigned fields = 0;
         PropertyRead netName, name, state, desktop, pid, wmClass, machine, windowType, transient,
             frameExtents, gtkExtents, strut, protocols, icon;
+        bool listenAsked = false;
+        xcb_void_cookie_t listen{};
         bool geometryAsked = false;
         xcb_get_geometry_cookie_t geometry{};
         xcb_translate_coordinates_cookie_t position{};
@@ -159,13 +161,6 @@ std::optional<X11RootState> X11WindowReader::readRoot() {
     return state;
 }
 
-void X11WindowReader::listenTo(const std::vector<xcb_window_t>& windows) {
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    for (auto window : windows) {
-        xcb_change_window_attributes(connection_.xcb(), window, XCB_CW_EVENT_MASK, &mask);
-    }
-}
-
 unsigned X11WindowReader::fieldOfProperty(xcb_atom_t atom) const {
     const auto& ewmh = connection_.ewmh();
     if (atom == ewmh._NET_WM_NAME || atom == XCB_ATOM_WM_NAME) {
@@ -204,6 +199,11 @@ void X11WindowReader::request(Pending& pending, xcb_window_t window, unsigned fi
     const auto& ewmh = connection_.ewmh();
     auto& read = pending.windows[window];
     read.fields = fields;
+    if (fields == X11Field::all) {
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        read.listenAsked = true;
+        read.listen = xcb_change_window_attributes_checked(xcb, window, XCB_CW_EVENT_MASK, &mask);
+    }
     auto ask = [&](PropertyRead& into, xcb_atom_t atom, xcb_atom_t type, std::uint32_t length) {
         into.asked = true;
         into.cookie = xcb_get_property(xcb, 0, window, atom, type, 0, length);
@@ -287,6 +287,12 @@ bool X11WindowReader::collect(Pending& pending, X11ClientWindow& window) {
         }
         return reply;
     };
+    if (read.listenAsked) {
+        if (auto* error = xcb_request_check(xcb, read.listen)) {
+            gone = true;
+            std::free(error);
+        }
+    }
     auto netName = take(read.netName);
     auto name = take(read.name);
     auto state = take(read.state);

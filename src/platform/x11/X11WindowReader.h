@@ -38,12 +38,11 @@ public:
     // None once the connection is broken.
     std::optional<X11RootState> readRoot();
 
-    // Starts listening to the windows' property and structure changes; before the first read
-    // of a window, so no change after that read goes unheard.
-    void listenTo(const std::vector<xcb_window_t>& windows);
-
     // Reads the asked fields of each window into `windows` (a window not yet there is added).
-    // Windows the server no longer knows are taken out and listed in the answer.
+    // Windows the server no longer knows are taken out and listed in the answer. A read of every
+    // field first listens to the window's property and structure changes, so no change after
+    // it goes unheard; a window that could not be listened to counts as gone even if its reads
+    // answer: its number may already belong to a newer window whose changes would go unheard.
     std::vector<xcb_window_t> readWindows(const std::map<xcb_window_t, unsigned>& fields,
                                           std::map<xcb_window_t, X11ClientWindow>& windows);
 

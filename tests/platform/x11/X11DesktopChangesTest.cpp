@@ -208,6 +208,49 @@ TEST_F(X11Changes, MalformedPropertiesAreLeftOutWithALogLine) {
     client->destroy(window);
 }
 
+TEST_F(X11Changes, AWindowNumberTakenAgainIsReadAsTheNewWindow) {
+    auto& state = x11->state();
+    auto window = open("before");
+    until([&] { return isListed(window); }, "the first window");
+    auto titleOf = [&] {
+        auto entry = WindowServer::current().copyWindowList(WindowListQuery::singleWindow(window));
+        return entry && !entry->empty() ? entry->front().name : PropertyValue();
+    };
+    // A change the main queue does not take yet: the reads after it wait for it, so the window's
+    // end and its number's next window are read together.
+    auto before = state.counts();
+    client->setTitle(window, "renamed");
+    eventually(
+        [&] {
+            auto now = state.counts();
+            return now.rereads > before.rereads || now.postponed > before.postponed;
+        },
+        "the rename read or postponed");
+    client->destroy(window);
+    auto* xcb = client->connection();
+    const std::uint32_t values[] = {0xFF996633u};
+    xcb_create_window(xcb, XCB_COPY_FROM_PARENT, window, client->root(), 200, 200, 300, 200, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL,
+                      values);
+    client->setTitle(window, "after");
+    client->setCardinals(window, "_NET_WM_PID", {std::uint32_t(owner)});
+    xcb_map_window(xcb, window);
+    client->sync();
+    eventually(
+        [&] {
+            auto desktopOf =
+                desktop->run("xprop", {"-id", std::to_string(window), "_NET_WM_DESKTOP"});
+            return desktopOf && desktopOf->find(" = ") != std::string::npos;
+        },
+        "the window manager's hold of the new window");
+    until([&] { return titleOf() == PropertyValue(std::string("after")); }, "the new title");
+    EXPECT_EQ(copySpaces(window), std::vector<std::int64_t>{1});
+    client->setTitle(window, "after all");
+    until([&] { return titleOf() == PropertyValue(std::string("after all")); },
+          "the new window's own change");
+    client->destroy(window);
+}
+
 // Last: it stops the server, and the next test program's desktop is a new one.
 TEST_F(X11Changes, TheServerGoingAwayIsToldOnceAndReadsFailWithoutHanging) {
     int lost = 0;
