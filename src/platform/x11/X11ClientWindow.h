@@ -72,8 +72,10 @@ struct X11ClientWindow {
                 geometry.height + frameExtents.top + frameExtents.bottom - gtkFrameExtents.top -
                     gtkFrameExtents.bottom};
     }
+    // A window the window manager has not placed yet goes on the desktop shown, and the window
+    // list counts it on every Space meanwhile.
     bool isOnDesktop(std::uint32_t current) const {
-        return desktop && (*desktop == x11AllDesktops || *desktop == current);
+        return !desktop || *desktop == x11AllDesktops || *desktop == current;
     }
     bool isMaximized() const { return maximizedVertically && maximizedHorizontally; }
 
