@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -85,6 +89,35 @@ protected:
         auto number = [&](const char* name) { return std::stod(field(info, name)); };
         return {number("Absolute upper-left X: "), number("Absolute upper-left Y: "),
                 number("Width: "), number("Height: ")};
+    }
+
+    // Whether a child of the terminal runs in a session of its own. xterm closes by hanging up
+    // its child's process group; before the child leads one, the hang-up reaches nobody and the
+    // terminal stays open.
+    static bool shellRunsIn(int terminal) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+            auto pid = std::atoi(entry.path().filename().c_str());
+            if (pid <= 0) {
+                continue;
+            }
+            std::ifstream file(entry.path() / "stat");
+            std::string stat((std::istreambuf_iterator<char>(file)), {});
+            auto nameEnd = stat.rfind(')');
+            if (nameEnd == std::string::npos) {
+                continue;
+            }
+            std::istringstream fields(stat.substr(nameEnd + 1));
+            std::string state;
+            int parent = 0;
+            int group = 0;
+            int session = 0;
+            fields >> state >> parent >> group >> session;
+            if (parent == terminal && session == pid && stat.find("(xterm)") == std::string::npos) {
+                return true;
+            }
+        }
+        return false;
     }
 
     static std::string field(const std::string& text, const std::string& name) {
