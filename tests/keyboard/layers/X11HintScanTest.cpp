@@ -3,6 +3,7 @@
 #include "keyboard/layers/HintElementActions.h"
 #include "keyboard/layers/HintElementScan.h"
 #include "keyboard/layers/HintGeometry.h"
+#include "keyboard/layers/ScrollAreaScan.h"
 #include "platform/atspi/AtSpiBus.h"
 #include "platform/atspi/AtSpiNode.h"
 #include "platform/atspi/AtSpiVocabulary.h"
@@ -10,13 +11,16 @@
 #include "platform/core/Scheduler.h"
 #include "platform/desktop/AXNames.h"
 #include "platform/desktop/AXReads.h"
+#include "platform/desktop/EventTaps.h"
 #include "platform/x11/X11DesktopEvents.h"
 
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <string>
 
 namespace tarvello::testing {
 namespace {
@@ -189,15 +193,83 @@ TEST_F(X11HintScan, TypingALabelSelectsATabOrTogglesAButton) {
         return number ? std::optional(*number) : std::nullopt;
     };
     // A tab is selected through its tab list; a toggle button is clicked where its label is.
+    // (Not the header's "Menu" toggle: it opens a menu that would keep the pointer.)
     for (const char* role : {AXRole::tab, AXRole::checkBox}) {
         SCOPED_TRACE(role);
         auto hint = std::find_if(scan.elements.begin(), scan.elements.end(), [&](const auto& it) {
-            return it.role == role && valueOf(it.element) == 0;
+            return it.role == role && valueOf(it.element) == 0 &&
+                   copyStringAttribute(ax, it.element, AXAttribute::title) != "Menu";
         });
         ASSERT_NE(hint, scan.elements.end());
         performHintElementAction(*hint, HintActionMode::defaultAction);
         EXPECT_TRUE(until([&] { return valueOf(hint->element) == 1; }, "the state read back"));
     }
+}
+
+TEST_F(X11HintScan, ScrollModeFindsATextViewsScrollAreaAndAWheelThereScrollsIt) {
+    auto& ax = Accessibility::current();
+    ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::main, true), AXError::success);
+    std::optional<AXElement> textArea;
+    std::deque<AXElement> queue{window};
+    for (int visited = 0; !queue.empty() && !textArea && visited < 2000; ++visited) {
+        auto element = queue.front();
+        queue.pop_front();
+        if (copyStringAttribute(ax, element, AXAttribute::role) == AXRole::textArea &&
+            copyFrame(ax, element)) {
+            textArea = element;
+        }
+        for (auto& child : copyElementsAttribute(ax, element, AXAttribute::children)) {
+            queue.push_back(child);
+        }
+    }
+    ASSERT_TRUE(textArea);
+    std::string lines;
+    for (int line = 1; line <= 300; ++line) {
+        lines += "line " + std::to_string(line) + "\n";
+    }
+    ASSERT_EQ(ax.setAttributeValue(*textArea, AXAttribute::value, lines), AXError::success);
+    auto area = copyElementAttribute(ax, *textArea, AXAttribute::parent);
+    ASSERT_TRUE(area);
+    ASSERT_EQ(copyStringAttribute(ax, *area, AXAttribute::role), AXRole::scrollArea);
+    auto bar = copyElementAttribute(ax, *area, AXAttribute::verticalScrollBar);
+    ASSERT_TRUE(bar);
+    auto position = [&] {
+        auto answer = ax.copyAttributeValue(*bar, AXAttribute::value);
+        auto* number = answer.get<double>();
+        return number ? *number : -1.0;
+    };
+    // The bar stands where it is written, read back as a fraction of its range, once the
+    // toolkit laid the new text out.
+    EXPECT_TRUE(until(
+        [&] { return ax.setAttributeValue(*bar, AXAttribute::value, 0.5) == AXError::success; },
+        "the bar half way down"));
+    ASSERT_EQ(ax.setAttributeValue(*bar, AXAttribute::value, 0.0), AXError::success);
+    EXPECT_NEAR(position(), 0.0, 1e-3);
+
+    std::optional<ScrollModeScrollAreaSnapshot> snapshot;
+    {
+        ScopedScheduler held{std::make_shared<HeldClockScheduler>(scheduler)};
+        snapshot = scanScrollAreas(factoryPid, false, nullptr);
+    }
+    ASSERT_TRUE(snapshot);
+    auto areaFrame = copyFrame(ax, *area);
+    ASSERT_TRUE(areaFrame);
+    auto target = std::find_if(
+        snapshot->targets.begin(), snapshot->targets.end(), [&](const DesktopRect& rect) {
+            return rect.contains(areaFrame->center()) && areaFrame->contains(rect.center());
+        });
+    ASSERT_NE(target, snapshot->targets.end());
+
+    // What scroll mode posts: lines of the wheel at the target's centre, downwards.
+    auto& poster = EventPoster::current();
+    ASSERT_TRUE(poster.createEventSource());
+    ScrollWheelEvent wheel;
+    wheel.units = ScrollEventUnit::line;
+    wheel.wheelCount = 1;
+    wheel.wheel1 = -5;
+    wheel.location = target->center();
+    EXPECT_TRUE(poster.postScrollWheelEvent(wheel));
+    EXPECT_TRUE(until([&] { return position() > 0.01; }, "the text view scrolled down"));
 }
 
 } // namespace
