@@ -116,13 +116,8 @@ const platform::DynamicColor& bluetoothBatteryColor(double percent) {
 }
 
 PerformanceBluetoothDeviceListView::PerformanceBluetoothDeviceListView(QWidget* parent)
-    : PerformanceScrollingListView(parent),
-      deviceHeading_(makeTarvelloLabel("Device", platform::systemFont(12, FontWeight::semibold),
-                                       Palette::performanceLabelColor(), &headerView())),
-      batteryHeading_(makeTarvelloLabel("Battery", platform::systemFont(10, FontWeight::semibold),
-                                        Palette::performanceSecondaryLabelColor(), &headerView())) {
-    batteryHeading_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-}
+    : PerformanceScrollingListView(parent), deviceHeading_(makeTitleHeading("Device")),
+      batteryHeading_(makeColumnHeading("Battery", Qt::AlignRight)) {}
 
 void PerformanceBluetoothDeviceListView::layOutHeader() {
     auto width = static_cast<double>(headerView().width());

@@ -3,6 +3,7 @@
 #include "foundation/views/LineMetrics.h"
 #include "foundation/views/TarvelloLabel.h"
 #include "performance/sampling/PerformanceSnapshot.h"
+#include "performance/views/PerformanceListColumns.h"
 #include "performance/views/PerformancePalette.h"
 #include "performance/views/PerformanceProcessRowTexts.h"
 #include "performance/views/PerformanceProcessRowView.h"
@@ -24,21 +25,6 @@ constexpr double processIdentifierWidth = 64;
 constexpr double kindWidth = 44;
 constexpr double secondaryWidth = 72;
 
-TarvelloLabel* makeHeading(const QString& text, Qt::Alignment alignment, QWidget* parent) {
-    auto* label = makeTarvelloLabel(text, platform::systemFont(10, FontWeight::semibold),
-                                    Palette::performanceSecondaryLabelColor(), parent);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    return label;
-}
-
-double lineHeight(const TarvelloLabel& label) {
-    return std::ceil(lineMetrics(label.fontSpec()).height());
-}
-
-void setFrame(QWidget& widget, double x, double y, double width, double height) {
-    widget.setGeometry(QRectF(x, y, std::max(width, 0.0), std::max(height, 0.0)).toRect());
-}
-
 } // namespace
 
 PerformanceProcessListView::PerformanceProcessListView(const QString& title,
@@ -52,26 +38,24 @@ PerformanceProcessListView::PerformanceProcessListView(const QString& title,
 
 void PerformanceProcessListView::buildHeader(const QString& title, QWidget* accessory) {
     auto look = processStyleLook(metricStyle_);
-    auto* header = &headerView();
-    titleLabel_ = makeTarvelloLabel(title, platform::systemFont(12, FontWeight::semibold),
-                                    Palette::performanceLabelColor(), header);
+    titleLabel_ = makeTitleHeading(title);
     titleLabel_->setToolTip(title);
     headings_ = {
-        makeHeading("PID", Qt::AlignRight, header), makeHeading("Type", Qt::AlignLeft, header),
-        makeHeading(QString::fromUtf8(look.primaryHeading.data(),
-                                      static_cast<qsizetype>(look.primaryHeading.size())),
-                    Qt::AlignRight, header),
-        makeHeading(QString::fromUtf8(look.secondaryHeading.data(),
-                                      static_cast<qsizetype>(look.secondaryHeading.size())),
-                    Qt::AlignRight, header)};
+        makeColumnHeading("PID", Qt::AlignRight), makeColumnHeading("Type", Qt::AlignLeft),
+        makeColumnHeading(QString::fromUtf8(look.primaryHeading.data(),
+                                            static_cast<qsizetype>(look.primaryHeading.size())),
+                          Qt::AlignRight),
+        makeColumnHeading(QString::fromUtf8(look.secondaryHeading.data(),
+                                            static_cast<qsizetype>(look.secondaryHeading.size())),
+                          Qt::AlignRight)};
     if (metricStyle_ == PerformanceProcessMetricStyle::diskRate) {
         headings_[2]->setToolTip("Current read rate; second line is process total");
         headings_[3]->setToolTip("Current write rate; second line is process total");
     }
     if (accessory) {
         accessory_ = accessory;
-        accessory_->setParent(header);
-        nameHeading_ = makeHeading("Name", Qt::AlignLeft, header);
+        accessory_->setParent(&headerView());
+        nameHeading_ = makeColumnHeading("Name", Qt::AlignLeft);
         headings_.push_back(nameHeading_);
     }
 }
@@ -89,31 +73,31 @@ void PerformanceProcessListView::layOutHeader() {
     if (accessory_) {
         auto accessorySize = accessory_->sizeHint();
         auto accessoryX = width - 10 - accessorySize.width();
-        setFrame(*accessory_, accessoryX, 0, accessorySize.width(), accessorySize.height());
-        auto titleHeight = lineHeight(*titleLabel_);
-        setFrame(*titleLabel_, nameLeading, (accessorySize.height() - titleHeight) / 2,
-                 accessoryX - 8 - nameLeading, titleHeight);
-        auto nameHeight = lineHeight(*nameHeading_);
+        setListFrame(*accessory_, accessoryX, 0, accessorySize.width(), accessorySize.height());
+        auto titleHeight = listLineHeight(*titleLabel_);
+        setListFrame(*titleLabel_, nameLeading, (accessorySize.height() - titleHeight) / 2,
+                     accessoryX - 8 - nameLeading, titleHeight);
+        auto nameHeight = listLineHeight(*nameHeading_);
         auto nameY = headerView().height() - nameHeight;
-        setFrame(*nameHeading_, nameLeading, nameY, identifierX - 12 - nameLeading, nameHeight);
+        setListFrame(*nameHeading_, nameLeading, nameY, identifierX - 12 - nameLeading, nameHeight);
         headingCentre = nameY + nameHeight / 2;
     } else {
         // The title shares its line with the headings: it may run on until the right-aligned
         // "PID" begins, where the rows' names stop short of the whole identifier column.
-        auto titleHeight = lineHeight(*titleLabel_);
+        auto titleHeight = listLineHeight(*titleLabel_);
         auto identifierTextX =
             identifierX + processIdentifierWidth - std::ceil(headings_[0]->textWidth());
-        setFrame(*titleLabel_, nameLeading, headingCentre - titleHeight / 2,
-                 identifierTextX - 8 - nameLeading, titleHeight);
+        setListFrame(*titleLabel_, nameLeading, headingCentre - titleHeight / 2,
+                     identifierTextX - 8 - nameLeading, titleHeight);
     }
     const double columns[][2] = {{identifierX, processIdentifierWidth},
                                  {kindX, kindWidth},
                                  {primaryX, primaryWidth},
                                  {secondaryX, secondaryWidth}};
     for (std::size_t index = 0; index < 4; ++index) {
-        auto height = lineHeight(*headings_[index]);
-        setFrame(*headings_[index], columns[index][0], headingCentre - height / 2,
-                 columns[index][1], height);
+        auto height = listLineHeight(*headings_[index]);
+        setListFrame(*headings_[index], columns[index][0], headingCentre - height / 2,
+                     columns[index][1], height);
     }
 }
 

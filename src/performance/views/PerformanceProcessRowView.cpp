@@ -4,6 +4,7 @@
 #include "foundation/views/TarvelloLabel.h"
 #include "performance/sampling/PerformanceSnapshot.h"
 #include "performance/views/PerformanceCardAppearance.h"
+#include "performance/views/PerformanceListColumns.h"
 #include "performance/views/PerformancePalette.h"
 #include "performance/views/PerformanceProcessIconCache.h"
 #include "performance/views/PerformanceProcessRowTexts.h"
@@ -65,26 +66,21 @@ std::vector<TarvelloLabel*> makeProcessValueColumn(const PerformanceProcessColum
     return column;
 }
 
-double lineHeight(const TarvelloLabel& label) {
-    return std::ceil(lineMetrics(label.fontSpec()).height());
-}
-
 // Centres `widget` vertically in a row of `height`, at x with width.
 void place(QWidget& widget, double x, double width, double height, double ownHeight) {
-    widget.setGeometry(
-        QRectF(x, (height - ownHeight) / 2, std::max(width, 0.0), ownHeight).toRect());
+    setListFrame(widget, x, (height - ownHeight) / 2, width, ownHeight);
 }
 
 void placeColumn(const std::vector<TarvelloLabel*>& column, double x, double width,
                  double rowHeight) {
     double total = 0;
     for (auto* label : column) {
-        total += lineHeight(*label);
+        total += listLineHeight(*label);
     }
     auto y = (rowHeight - total) / 2;
     for (auto* label : column) {
-        label->setGeometry(QRectF(x, y, width, lineHeight(*label)).toRect());
-        y += lineHeight(*label);
+        label->setGeometry(QRectF(x, y, width, listLineHeight(*label)).toRect());
+        y += listLineHeight(*label);
     }
 }
 
@@ -139,10 +135,10 @@ void PerformanceProcessRowView::resizeEvent(QResizeEvent* event) {
     auto identifierX = kindX - 10 - processIdentifierWidth;
     auto nameX = 10 + iconSize + 8;
     place(*iconView_, 10, iconSize, height, iconSize);
-    place(*nameLabel_, nameX, identifierX - 12 - nameX, height, lineHeight(*nameLabel_));
+    place(*nameLabel_, nameX, identifierX - 12 - nameX, height, listLineHeight(*nameLabel_));
     place(*processIdentifierLabel_, identifierX, processIdentifierWidth, height,
-          lineHeight(*processIdentifierLabel_));
-    place(*kindLabel_, kindX, kindWidth, height, lineHeight(*kindLabel_));
+          listLineHeight(*processIdentifierLabel_));
+    place(*kindLabel_, kindX, kindWidth, height, listLineHeight(*kindLabel_));
     placeColumn(primaryColumn_, primaryX, primaryColumnWidth_, height);
     placeColumn(secondaryColumn_, secondaryX, secondaryColumnWidth, height);
 }

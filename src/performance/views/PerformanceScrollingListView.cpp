@@ -2,6 +2,7 @@
 
 #include "foundation/views/TarvelloLabel.h"
 #include "performance/views/PerformanceCardAppearance.h"
+#include "performance/views/PerformanceListColumns.h"
 #include "performance/views/PerformancePalette.h"
 #include "performance/views/PerformanceProcessRowTexts.h"
 
@@ -20,10 +21,6 @@ namespace {
 constexpr double inset = 8;
 constexpr double headerTop = 9;
 constexpr double headerGap = 6;
-
-void setFrame(QWidget& widget, double x, double y, double width, double height) {
-    widget.setGeometry(QRectF(x, y, std::max(width, 0.0), std::max(height, 0.0)).toRect());
-}
 
 } // namespace
 
@@ -67,11 +64,25 @@ void PerformanceScrollingListView::setHeaderHeight(double height) {
 void PerformanceScrollingListView::resizeEvent(QResizeEvent* event) {
     PerformanceInsetRoundedView::resizeEvent(event);
     auto width = static_cast<double>(this->width());
-    setFrame(*headerView_, inset, headerTop, width - 2 * inset, headerHeight_);
+    setListFrame(*headerView_, inset, headerTop, width - 2 * inset, headerHeight_);
     layOutHeader();
     auto scrollTop = headerTop + headerHeight_ + headerGap;
-    setFrame(*scrollView_, inset, scrollTop, width - 2 * inset, height() - scrollTop - inset);
+    setListFrame(*scrollView_, inset, scrollTop, width - 2 * inset, height() - scrollTop - inset);
     fitRowStackWidth();
+}
+
+TarvelloLabel* PerformanceScrollingListView::makeTitleHeading(const QString& text) {
+    return makeTarvelloLabel(text, platform::systemFont(12, platform::FontWeight::semibold),
+                             PerformancePalette::performanceLabelColor(), headerView_);
+}
+
+TarvelloLabel* PerformanceScrollingListView::makeColumnHeading(const QString& text,
+                                                               Qt::Alignment alignment) {
+    auto* label =
+        makeTarvelloLabel(text, platform::systemFont(10, platform::FontWeight::semibold),
+                          PerformancePalette::performanceSecondaryLabelColor(), headerView_);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
 }
 
 QWidget* PerformanceScrollingListView::makeEmptyRow(const QString& text, int height,

@@ -14,6 +14,8 @@ class QVBoxLayout;
 
 namespace tarvello {
 
+class TarvelloLabel;
+
 // A card of a header over a scrolling stack of rows 3 points apart: the process, temperature
 // sensor and Bluetooth device lists. Rows are replaced on every update while the user's scroll
 // position stays where it was, within what the new rows allow; only the user's scrolling moves
@@ -38,6 +40,9 @@ protected:
     static QWidget* makeEmptyRow(const QString& text, int height,
                                  platform::FontWeight weight = platform::FontWeight::medium);
     void setHeaderHeight(double height);
+    // The header's title, and a column's heading, in the lists' one style.
+    TarvelloLabel* makeTitleHeading(const QString& text);
+    TarvelloLabel* makeColumnHeading(const QString& text, Qt::Alignment alignment);
     // The header's views take their places in its new size.
     virtual void layOutHeader() {}
 

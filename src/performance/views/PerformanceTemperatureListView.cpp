@@ -91,13 +91,6 @@ private:
     TarvelloLabel* valueLabel_;
 };
 
-TarvelloLabel* makeHeading(const char* text, Qt::Alignment alignment, QWidget* parent) {
-    auto* label = makeTarvelloLabel(text, platform::systemFont(10, FontWeight::semibold),
-                                    Palette::performanceSecondaryLabelColor(), parent);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    return label;
-}
-
 } // namespace
 
 std::string temperatureSensorIdentifierText(const std::string& identifier) {
@@ -105,11 +98,9 @@ std::string temperatureSensorIdentifierText(const std::string& identifier) {
 }
 
 PerformanceTemperatureListView::PerformanceTemperatureListView(QWidget* parent)
-    : PerformanceScrollingListView(parent),
-      sensorHeading_(makeTarvelloLabel("Sensor", platform::systemFont(12, FontWeight::semibold),
-                                       Palette::performanceLabelColor(), &headerView())),
-      typeHeading_(makeHeading("Type", Qt::AlignLeft, &headerView())),
-      temperatureHeading_(makeHeading("Temp", Qt::AlignRight, &headerView())) {}
+    : PerformanceScrollingListView(parent), sensorHeading_(makeTitleHeading("Sensor")),
+      typeHeading_(makeColumnHeading("Type", Qt::AlignLeft)),
+      temperatureHeading_(makeColumnHeading("Temp", Qt::AlignRight)) {}
 
 void PerformanceTemperatureListView::layOutHeader() {
     Columns columns(headerView().width());
