@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -25,6 +26,12 @@ std::string_view baseName(std::string_view path) {
 // The kernel keeps 15 bytes of a name.
 constexpr std::size_t kernelNameLength = 15;
 
+std::vector<std::int32_t> sortedDistinct(std::vector<std::int32_t> identifiers) {
+    std::sort(identifiers.begin(), identifiers.end());
+    identifiers.erase(std::unique(identifiers.begin(), identifiers.end()), identifiers.end());
+    return identifiers;
+}
+
 } // namespace
 
 LinuxProcessSampling::LinuxProcessSampling(std::string root, std::int32_t ownProcessIdentifier,
@@ -41,15 +48,12 @@ std::vector<std::int32_t> LinuxProcessSampling::listProcessIdentifiers() {
 
 PerformanceProcessSampling::Counts
 LinuxProcessSampling::countProcessesAndThreads(const std::vector<std::int32_t>& identifiers) {
-    std::set<std::int32_t> distinct;
-    for (auto pid : identifiers) {
-        if (pid > 0) {
-            distinct.insert(pid);
-        }
-    }
+    auto distinct = sortedDistinct(identifiers);
+    std::erase_if(distinct, [](std::int32_t pid) { return pid < 1; });
     Counts counts;
     counts.processCount = static_cast<std::int64_t>(distinct.size());
     sampleStats_.clear();
+    sampleStats_.reserve(distinct.size());
     for (auto pid : distinct) {
         auto stat = platform::readProcessStat(files_, pid);
         if (!stat) {
@@ -58,7 +62,7 @@ LinuxProcessSampling::countProcessesAndThreads(const std::vector<std::int32_t>& 
         if (stat->threadCount >= 0) {
             counts.threadCount = counts.threadCount.value_or(0) + stat->threadCount;
         }
-        sampleStats_.emplace(pid, std::move(*stat));
+        sampleStats_.push_back({pid, std::move(*stat)});
     }
     return counts;
 }
@@ -133,36 +137,40 @@ PerformanceProcessTargets::Target LinuxProcessSampling::makeTarget(
         kernelName(pid, executable), services_.bundleIdentifierAtPath);
 }
 
-std::vector<PerformanceProcessTargets::Target>
+std::vector<const LinuxProcessSampling::Target*>
 LinuxProcessSampling::resolveTargets(platform::Date date,
                                      const std::vector<std::int32_t>& identifiers) {
     const auto& metadata = refreshApplicationMetadataIfNeeded(date);
-    std::set<std::int32_t> distinct(identifiers.begin(), identifiers.end());
-    std::vector<PerformanceProcessTargets::Target> targets;
+    auto distinct = sortedDistinct(identifiers);
+    std::vector<const Target*> targets;
+    targets.reserve(distinct.size());
     for (auto pid : distinct) {
         if (pid < 1 || pid == ownProcessIdentifier_) {
             targets_.erase(pid);
             continue;
         }
-        auto found = targets_.find(pid);
-        if (found == targets_.end()) {
-            found = targets_.emplace(pid, makeTarget(pid, metadata)).first;
+        auto found = targets_.lower_bound(pid);
+        if (found == targets_.end() || found->first != pid) {
+            found = targets_.emplace_hint(found, pid, makeTarget(pid, metadata));
         }
-        targets.push_back(found->second);
+        targets.push_back(&found->second);
     }
     forgetEndedProcesses(distinct);
     return targets;
 }
 
-void LinuxProcessSampling::forgetEndedProcesses(const std::set<std::int32_t>& listed) {
-    auto ended = [&](const auto& entry) { return !listed.contains(entry.first); };
+void LinuxProcessSampling::forgetEndedProcesses(const std::vector<std::int32_t>& listed) {
+    auto isListed = [&](std::int32_t pid) {
+        return std::binary_search(listed.begin(), listed.end(), pid);
+    };
+    auto ended = [&](const auto& entry) { return !isListed(entry.first); };
     std::erase_if(targets_, ended);
     std::erase_if(graphicsDescriptors_, ended);
     files_.forgetKeptFolders([&](const std::string& folder) {
         std::int32_t pid = 0;
         auto name = std::string_view(folder).substr(folder.rfind('/') + 1);
         std::from_chars(name.data(), name.data() + name.size(), pid);
-        return !listed.contains(pid);
+        return !isListed(pid);
     });
 }
 
@@ -194,23 +202,19 @@ LinuxProcessSampling::readGraphicsClients(platform::Date date, std::int32_t pid,
 
 // Each graphics client counts once, for the process that holds it first in the listing, named
 // as its creator; its engines' busy time is its usage.
-std::map<std::int32_t, std::uint64_t> LinuxProcessSampling::readProcessGPUTimes(
-    platform::Date date, const std::vector<PerformanceProcessTargets::Target>& targets,
-    const std::map<std::int32_t, platform::LinuxProcessStat>& stats) {
+std::map<std::int32_t, std::uint64_t>
+LinuxProcessSampling::readProcessGPUTimes(platform::Date date,
+                                          const std::vector<SampledProcess>& processes) {
     std::vector<PerformanceProcessGPUTimes::UserClient> clients;
     std::set<std::pair<std::string, std::uint64_t>> seen;
-    for (const auto& target : targets) {
-        auto stat = stats.find(target.processIdentifier);
-        if (stat == stats.end()) {
-            continue;
-        }
+    for (const auto& [target, stat] : processes) {
         for (const auto& client :
-             readGraphicsClients(date, target.processIdentifier, stat->second.startTimeTicks)) {
+             readGraphicsClients(date, target->processIdentifier, stat.startTimeTicks)) {
             if (!seen.insert({client.device, client.clientIdentifier}).second) {
                 continue;
             }
             clients.push_back(
-                {"pid " + std::to_string(target.processIdentifier) + ", " + target.name,
+                {"pid " + std::to_string(target->processIdentifier) + ", " + target->name,
                  nlohmann::json::array(
                      {{{"accumulatedGPUTime", static_cast<double>(client.engineNanoseconds)}}})});
         }
@@ -235,49 +239,50 @@ LinuxProcessSampling::sampleProcesses(platform::Date date,
         reader->startIfNeeded();
         network = reader->latestCountersByProcess();
     }
-    // The count of this sample read most stat files already.
-    for (const auto& target : targets) {
-        if (!stats.contains(target.processIdentifier)) {
-            if (auto stat = platform::readProcessStat(files_, target.processIdentifier)) {
-                stats.emplace(target.processIdentifier, std::move(*stat));
-            }
+    // The count of this sample read most stat files already; both lists are in identifier order.
+    std::vector<SampledProcess> sampled;
+    sampled.reserve(targets.size());
+    auto counted = stats.begin();
+    for (const auto* target : targets) {
+        auto pid = target->processIdentifier;
+        while (counted != stats.end() && counted->processIdentifier < pid) {
+            ++counted;
+        }
+        if (counted != stats.end() && counted->processIdentifier == pid) {
+            sampled.push_back({target, std::move(counted->stat)});
+        } else if (auto stat = platform::readProcessStat(files_, pid)) {
+            sampled.push_back({target, std::move(*stat)}); // ended since the listing otherwise
         }
     }
     std::map<std::int32_t, std::uint64_t> gpuTimes;
     if (includeGPU) {
-        gpuTimes = readProcessGPUTimes(date, targets, stats);
+        gpuTimes = readProcessGPUTimes(date, sampled);
     }
-    processes.reserve(targets.size());
-    for (const auto& target : targets) {
-        auto found = stats.find(target.processIdentifier);
-        if (found == stats.end()) {
-            continue; // ended since the listing
-        }
-        const auto& stat = found->second;
-        PerformanceCounters::Process process;
-        process.processIdentifier = target.processIdentifier;
-        process.name = target.name;
-        process.kind = target.kind;
-        process.bundleIdentifier = target.bundleIdentifier;
-        process.bundlePath = target.bundlePath;
-        process.executablePath = target.executablePath;
+    processes.reserve(sampled.size());
+    for (const auto& [target, stat] : sampled) {
+        auto& process = processes.emplace_back();
+        process.processIdentifier = target->processIdentifier;
+        process.name = target->name;
+        process.kind = target->kind;
+        process.bundleIdentifier = target->bundleIdentifier;
+        process.bundlePath = target->bundlePath;
+        process.executablePath = target->executablePath;
         auto ticks = static_cast<long double>(stat.userTicks) + stat.systemTicks;
         process.totalCPUTimeNanos =
             static_cast<std::uint64_t>(ticks * 1e9L / static_cast<long double>(ticksPerSecond_));
         process.memoryFootprintBytes =
             stat.residentPages > 0 ? static_cast<std::uint64_t>(stat.residentPages) * pageSize_ : 0;
-        if (auto io = platform::readProcessIO(files_, target.processIdentifier)) {
+        if (auto io = platform::readProcessIO(files_, target->processIdentifier)) {
             process.diskReadBytes = io->readBytes;
             process.diskWrittenBytes = io->writtenBytes;
         }
-        if (auto gpu = gpuTimes.find(target.processIdentifier); gpu != gpuTimes.end()) {
+        if (auto gpu = gpuTimes.find(target->processIdentifier); gpu != gpuTimes.end()) {
             process.totalGPUTimeNanos = gpu->second;
         }
-        if (auto counters = network.find(target.processIdentifier); counters != network.end()) {
+        if (auto counters = network.find(target->processIdentifier); counters != network.end()) {
             process.receivedBytes = counters->second.receivedBytes;
             process.sentBytes = counters->second.sentBytes;
         }
-        processes.push_back(std::move(process));
     }
     return processes;
 }

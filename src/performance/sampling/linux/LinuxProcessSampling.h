@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -61,8 +60,21 @@ public:
     std::size_t keptFolderCount() const { return files_.keptFolderCount(); }
 
 private:
-    std::vector<PerformanceProcessTargets::Target>
-    resolveTargets(platform::Date date, const std::vector<std::int32_t>& identifiers);
+    using Target = PerformanceProcessTargets::Target;
+    // A listed process with what its stat file said, in identifier order.
+    struct StatReading {
+        std::int32_t processIdentifier = 0;
+        platform::LinuxProcessStat stat;
+    };
+    struct SampledProcess {
+        const Target* target = nullptr;
+        platform::LinuxProcessStat stat;
+    };
+
+    // The targets of the listed processes in identifier order; they stay valid until the next
+    // listing.
+    std::vector<const Target*> resolveTargets(platform::Date date,
+                                              const std::vector<std::int32_t>& identifiers);
     const LinuxProcessSamplingServices::ApplicationMetadataTable&
     refreshApplicationMetadataIfNeeded(platform::Date date);
     PerformanceProcessTargets::Target
@@ -75,23 +87,23 @@ private:
         std::vector<std::string> descriptors;
     };
     std::map<std::int32_t, std::uint64_t>
-    readProcessGPUTimes(platform::Date date,
-                        const std::vector<PerformanceProcessTargets::Target>& targets,
-                        const std::map<std::int32_t, platform::LinuxProcessStat>& stats);
+    readProcessGPUTimes(platform::Date date, const std::vector<SampledProcess>& processes);
     std::vector<platform::LinuxDRMClient> readGraphicsClients(platform::Date date, std::int32_t pid,
                                                               std::uint64_t startTimeTicks);
-    void forgetEndedProcesses(const std::set<std::int32_t>& listed);
+    // `listed` is sorted.
+    void forgetEndedProcesses(const std::vector<std::int32_t>& listed);
 
     platform::LinuxSystemFileReader files_;
     std::int32_t ownProcessIdentifier_;
     LinuxProcessSamplingServices services_;
     std::uint64_t ticksPerSecond_;
     std::uint64_t pageSize_;
-    std::map<std::int32_t, PerformanceProcessTargets::Target> targets_;
+    std::map<std::int32_t, Target> targets_;
     LinuxProcessSamplingServices::ApplicationMetadataTable applicationMetadata_;
     std::optional<platform::Date> lastApplicationMetadataRefreshDate_; // none: the distant past
-    // What the count of the current sample read, for the process list of the same sample.
-    std::map<std::int32_t, platform::LinuxProcessStat> sampleStats_;
+    // What the count of the current sample read, for the process list of the same sample; in
+    // identifier order.
+    std::vector<StatReading> sampleStats_;
     std::map<std::int32_t, GraphicsDescriptors> graphicsDescriptors_;
 };
 
