@@ -9,6 +9,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 
 #include <string>
@@ -41,6 +42,8 @@ void applyAndRepaint(benchmark::State& state, PerformanceDetailTab tab) {
     for (auto _ : state) {
         view.updateSnapshots(lists[++step % 2]);
         // What the event loop does before it paints: layouts and scroll bars follow the rows.
+        // The window's own repaint is left out: the render below is the one paint of an update.
+        QCoreApplication::removePostedEvents(&view, QEvent::UpdateRequest);
         QCoreApplication::sendPostedEvents();
         image.fill(Qt::transparent);
         view.render(&image);
