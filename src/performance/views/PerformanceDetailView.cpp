@@ -18,12 +18,15 @@
 #include "platform/ui/SymbolImage.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace tarvello {
 
@@ -57,16 +60,47 @@ public:
 
 protected:
     void paintContent(QPainter& painter, const QRectF& bounds, const QColor& color) override {
-        if (symbol_) {
-            auto size = symbol_->size();
-            QRectF frame(bounds.center().x() - size.width() / 2,
-                         bounds.center().y() - size.height() / 2, size.width(), size.height());
-            symbol_->draw(painter, frame, color);
+        if (!symbol_) {
+            return;
         }
+        auto size = symbol_->size();
+        QRectF frame(bounds.center().x() - size.width() / 2,
+                     bounds.center().y() - size.height() / 2, size.width(), size.height());
+        const auto& device = painter.deviceTransform();
+        if (device.type() > QTransform::TxScale || device.m11() != device.m22() ||
+            !(device.m11() > 0) || painter.opacity() != 1 ||
+            painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+            symbol_->draw(painter, frame, color);
+            return;
+        }
+        // The outline is filled once per colour, scale and place within a pixel, into an image
+        // that is then copied onto whole pixels: every repaint of the panel draws the tab row.
+        auto scale = device.m11();
+        auto origin = device.map(frame.topLeft());
+        QPointF pixel(std::floor(origin.x()), std::floor(origin.y()));
+        auto offset = (origin - pixel) / scale;
+        std::array<double, 5> look{static_cast<double>(color.rgba()), scale, offset.x(), offset.y(),
+                                   static_cast<double>(painter.renderHints().toInt())};
+        if (look != imageLook_ || image_.isNull()) {
+            QImage image(static_cast<int>(std::ceil((offset.x() + size.width()) * scale)),
+                         static_cast<int>(std::ceil((offset.y() + size.height()) * scale)),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::transparent);
+            QPainter imagePainter(&image);
+            imagePainter.setRenderHints(painter.renderHints());
+            symbol_->draw(imagePainter, QRectF(offset, size), color);
+            imagePainter.end();
+            image_ = std::move(image);
+            imageLook_ = look;
+        }
+        painter.drawImage(device.inverted().map(pixel), image_);
     }
 
 private:
     std::optional<platform::SymbolImage> symbol_;
+    std::array<double, 5> imageLook_{};
+    QImage image_;
 };
 
 } // namespace

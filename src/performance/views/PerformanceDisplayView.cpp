@@ -196,8 +196,7 @@ void PerformanceDisplayView::applyAlertPresentation() {
     alertLabel_->setTextColor(TarvelloPalette::primaryTextColor());
     std::optional<platform::SymbolImage> symbol;
     if (presentation.showsAlert) {
-        symbol = platform::SymbolImage::named(presentation.symbolName, alertSymbolPointSize,
-                                              platform::FontWeight::bold);
+        symbol = alertSymbol(presentation.symbolName);
         if (symbol) {
             symbol->setAccessibilityDescription(presentation.title);
         }
@@ -206,6 +205,21 @@ void PerformanceDisplayView::applyAlertPresentation() {
     alertIconView_->setTint(presentation.symbolTint);
     setToolTip(QString::fromStdString(presentation.toolTip));
     updateHighlight();
+}
+
+// An alert that comes and goes with a reading near its threshold would otherwise build its
+// symbol's outline anew each time it shows.
+std::optional<platform::SymbolImage>
+PerformanceDisplayView::alertSymbol(std::string_view name) const {
+    auto found = alertSymbols_.find(name);
+    if (found == alertSymbols_.end()) {
+        found = alertSymbols_
+                    .emplace(std::string(name),
+                             platform::SymbolImage::named(name, alertSymbolPointSize,
+                                                          platform::FontWeight::bold))
+                    .first;
+    }
+    return found->second;
 }
 
 void PerformanceDisplayView::updateHighlight() {

@@ -5,12 +5,15 @@
 #include "performance/sampling/PerformanceSnapshot.h"
 #include "performance/sampling/configuration/PerformanceBarConfiguration.h"
 #include "performance/views/PerformanceDisplayPresentation.h"
+#include "platform/ui/SymbolImage.h"
 
 #include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvello {
@@ -76,6 +79,7 @@ private:
     bool applyMetricTexts();
     void applyMetricVisibility();
     void applyAlertPresentation();
+    std::optional<platform::SymbolImage> alertSymbol(std::string_view name) const;
     void updateHighlight();
     void reportWidthChange(double before);
     void layOutContent();
@@ -93,6 +97,8 @@ private:
     bool isHovered_ = false;
     // Widths of texts in the metric font, measured once: the sample texts are fixed.
     mutable std::map<std::string, double, std::less<>> metricTextWidths_;
+    // By symbol name; an absent symbol is kept absent.
+    mutable std::map<std::string, std::optional<platform::SymbolImage>, std::less<>> alertSymbols_;
 };
 
 } // namespace tarvello
