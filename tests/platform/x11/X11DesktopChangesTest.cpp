@@ -10,6 +10,7 @@
 #include <xcb/xcb_icccm.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace tarvello::testing {
 namespace {
@@ -163,16 +164,31 @@ TEST_F(X11Changes, ABurstIsReadOncePerTurnOfTheMainQueue) {
     for (int index = 1; index <= 200; ++index) {
         windows.push_back(open("burst " + std::to_string(index)));
     }
-    eventually(
-        [&] {
-            auto managed = desktop->run("xprop", {"-root", "_NET_CLIENT_LIST"}).value_or("");
-            return std::all_of(windows.begin(), windows.end(), [&](xcb_window_t window) {
-                char hex[16];
-                std::snprintf(hex, sizeof hex, "0x%x", window);
-                return managed.find(hex) != std::string::npos;
-            });
-        },
-        "the window manager's list of the 200 windows");
+    // The window manager takes them one by one, which can take minutes on a loaded machine: the
+    // wait gives up only once it stops taking more.
+    auto managedCount = [&] {
+        auto managed = desktop->run("xprop", {"-root", "_NET_CLIENT_LIST"}).value_or("");
+        return std::count_if(windows.begin(), windows.end(), [&](xcb_window_t window) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "0x%x", window);
+            return managed.find(hex) != std::string::npos;
+        });
+    };
+    auto seen = managedCount();
+    auto giveUp = std::chrono::steady_clock::now() + realWaitOuterBound;
+    while (seen < std::ptrdiff_t(windows.size())) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            ADD_FAILURE() << "the window manager holds " << seen << " of the 200 windows after "
+                          << realWaitOuterBound.count() << " ms";
+            break;
+        }
+        bool more = eventually([&] { return managedCount() > seen; },
+                               "the window manager's list of the 200 windows growing");
+        if (!more) {
+            break;
+        }
+        seen = managedCount();
+    }
     until(
         [&] {
             return isListed(windows.back()) && state.counts().deliveries > before.deliveries + 1;
