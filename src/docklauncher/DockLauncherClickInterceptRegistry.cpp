@@ -121,6 +121,21 @@ std::optional<std::uint64_t> Registry::finishMotionRefresh(std::uint64_t covered
     return std::nullopt;
 }
 
+std::optional<DockFocusedSettingsOrigin> Registry::focusedSettingsOrigin() const {
+    std::lock_guard lock(mutex_);
+    const auto& state = *state_;
+    if (!state.focusedSettingsWindowID) {
+        return std::nullopt;
+    }
+    return DockFocusedSettingsOrigin{*state.focusedSettingsWindowID,
+                                     state.focusedSettingsGeneration};
+}
+
+bool Registry::isVisibleLauncherDockToggleEligible() const {
+    std::lock_guard lock(mutex_);
+    return state_->isVisibleLauncherDockToggleEligible;
+}
+
 bool Registry::isOwnedClickStillCurrent(const DockOwnedCycle& claim) const {
     std::lock_guard lock(mutex_);
     const auto& state = *state_;

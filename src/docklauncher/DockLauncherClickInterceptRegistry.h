@@ -63,6 +63,9 @@ public:
     // Another motion sequence to refresh for, when motion outran the refresh just finished.
     std::optional<std::uint64_t> finishMotionRefresh(std::uint64_t coveredMotionSequence);
     bool isOwnedClickStillCurrent(const DockOwnedCycle& claim) const;
+    // The settings window the program last reported key, with its generation.
+    std::optional<DockFocusedSettingsOrigin> focusedSettingsOrigin() const;
+    bool isVisibleLauncherDockToggleEligible() const;
     // The visible Launcher is still toggle-eligible for the click this dismissal belongs to.
     bool isDismissalCurrent(const DockLauncherPassThroughCloseDismissalToken& dismissal) const;
 

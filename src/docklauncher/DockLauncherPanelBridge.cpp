@@ -1,5 +1,6 @@
 #include "docklauncher/DockLauncherPanelBridge.h"
 
+#include "docklauncher/DockLauncherActivationController.h"
 #include "docklauncher/DockLauncherAutomaticScrollBoundaryRegistry.h"
 #include "keyboard/KeyboardLayerServices.h"
 #include "launcher/panel/LauncherPanelController.h"
@@ -46,6 +47,10 @@ bool isSameCheck(const DockLauncherPassThroughOutsideDismissalDeferralToken& tok
            token.nextResolutionDeadlineUptimeNanoseconds == deferral.deadlineUptimeNanoseconds;
 }
 
+DockLauncherActivationController& activation() {
+    return *DockLauncherActivationController::shared();
+}
+
 } // namespace
 
 DockLauncherPanelBridge::DockLauncherPanelBridge(
@@ -54,6 +59,19 @@ DockLauncherPanelBridge::DockLauncherPanelBridge(
 
 void DockLauncherPanelBridge::settlePassThroughState(bool acceptsNextCycle) {
     registry_->revalidatePassThroughVisibleClose(acceptsNextCycle, now());
+    activation().resolvePendingValidatedPassThroughClose(acceptsNextCycle);
+}
+
+void DockLauncherPanelBridge::discardPendingValidatedPassThroughClose() {
+    activation().discardPendingValidatedPassThroughClose();
+}
+
+bool DockLauncherPanelBridge::isResolutionPending() const {
+    return activation().isResolutionPending();
+}
+
+bool DockLauncherPanelBridge::cancelPendingResolutionRestoringOrigin() {
+    return activation().cancelPendingResolutionRestoringOrigin();
 }
 
 bool DockLauncherPanelBridge::insertVisibleLauncherScrollBoundaryOwner() {

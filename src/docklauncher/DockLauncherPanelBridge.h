@@ -18,6 +18,9 @@ public:
                                          DockLauncherClickInterceptRegistry::sharedPointer());
 
     void settlePassThroughState(bool acceptsNextCycle) override;
+    void discardPendingValidatedPassThroughClose() override;
+    bool isResolutionPending() const override;
+    bool cancelPendingResolutionRestoringOrigin() override;
     bool insertVisibleLauncherScrollBoundaryOwner() override;
     bool removeVisibleLauncherScrollBoundaryOwner() override;
     bool insertKeyboardDockResolutionScrollBoundaryOwner() override;

@@ -1,5 +1,6 @@
 #include "docklauncher/DockLauncherShellBridge.h"
 
+#include "docklauncher/DockLauncherActivationController.h"
 #include "docklauncher/DockLauncherAutomaticScrollBoundaryRegistry.h"
 #include "docklauncher/DockLauncherExternalFocusTracker.h"
 
@@ -7,17 +8,29 @@ namespace tarvello {
 
 using Owner = DockLauncherAutomaticScrollBoundaryOwner;
 
-bool DockLauncherShellBridge::isResolutionPending() const {
-    return false;
+namespace {
+
+DockLauncherActivationController& activation() {
+    return *DockLauncherActivationController::shared();
 }
 
-void DockLauncherShellBridge::cancelPendingResolution() {}
+} // namespace
+
+bool DockLauncherShellBridge::isResolutionPending() const {
+    return activation().isResolutionPending();
+}
+
+void DockLauncherShellBridge::cancelPendingResolution() {
+    activation().cancelPendingResolution();
+}
 
 bool DockLauncherShellBridge::settleEarlyFocusHandOff() {
-    return false;
+    return activation().applicationDidResignActive();
 }
 
-void DockLauncherShellBridge::handleDockActivation(bool, bool) {}
+void DockLauncherShellBridge::handleDockActivation(bool armed, bool isReopenEvent) {
+    activation().handleDockActivation(armed, isReopenEvent);
+}
 
 void DockLauncherShellBridge::startClickInterceptor() {}
 

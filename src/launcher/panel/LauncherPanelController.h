@@ -53,6 +53,10 @@ public:
         return activePresentationRequest_;
     }
     std::optional<std::uint32_t> presentedDisplayID() const { return presentedDisplayID_; }
+    // The focus the visible panel gives back.
+    const std::optional<LauncherOriginFocusContext>& originFocusContext() const {
+        return originFocusContext_;
+    }
     std::uint64_t dockAnchorRefreshGeneration() const { return dockAnchorRefreshGeneration_; }
     // The content's state; null while the content is a placeholder.
     LauncherPanelContentModel* contentModel() const { return services_.content->contentModel(); }
@@ -210,6 +214,10 @@ public:
     void cancelPendingKeyboardDockPresentation();
     bool hasPendingKeyboardDockPresentation() const {
         return keyboardDockPresentationCoordinator_.pendingIntent.has_value();
+    }
+    std::optional<LauncherOriginFocusContext> pendingKeyboardDockPresentationOrigin() const {
+        const auto& waiting = keyboardDockPresentationCoordinator_.pendingIntent;
+        return waiting ? waiting->request.originFocusContext : std::nullopt;
     }
 
     // Displays.
