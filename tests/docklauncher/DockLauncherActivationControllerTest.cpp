@@ -46,7 +46,7 @@ TEST_F(DockLauncherActivationControllerTest, ANativeReopenHandsFocusBackThenOpen
     EXPECT_FALSE(request->bypassesDockActivationHandoff);
     EXPECT_FALSE(controller->isResolutionPending());
     EXPECT_FALSE(isBoundaryHeld());
-    EXPECT_EQ(focusTracker->disarms, 2) << "once per empty/non-empty change";
+    EXPECT_EQ(focusTracker->disarms, 1) << "the visible Launcher holds scroll entry back now";
 }
 
 TEST_F(DockLauncherActivationControllerTest, AHandOffThatFailsAbandonsTheOpening) {
@@ -107,6 +107,7 @@ TEST_F(DockLauncherActivationControllerTest, SettlingDisplaysDelayTheLookupAndMa
     env.scheduler().advance(0.02);
     EXPECT_FALSE(controller->isResolutionPending()) << "abandoned after 20 retries";
     EXPECT_FALSE(isBoundaryHeld());
+    EXPECT_EQ(focusTracker->disarms, 2) << "once as the hold began, once as it ended";
 
     // Settling when the answer arrives starts 20 retries anew.
     environment->settling = false;

@@ -3,6 +3,7 @@
 #include "docklauncher/DockLauncherActivationController.h"
 #include "docklauncher/DockLauncherAutomaticScrollBoundaryRegistry.h"
 #include "docklauncher/DockLauncherExternalFocusTracker.h"
+#include "docklauncher/DockLauncherPanelBridge.h"
 #include "keyboard/KeyboardLayerServices.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "launcher/panel/PanelControllerDoubles.h"
@@ -119,6 +120,7 @@ protected:
         LauncherPanelServices services;
         services.catalog = std::make_shared<testing::SilentCatalog>();
         services.windows = originWindows;
+        services.dockLauncher = std::make_shared<DockLauncherPanelBridge>(registry);
         environment->panel =
             LauncherPanelController::make(services, [this] { return panelWindow; });
     }
@@ -131,6 +133,8 @@ protected:
         if (controller) {
             controller->cancelPendingResolution();
         }
+        // The boundary registry outlives the test.
+        environment->panel->dismiss(false);
         DockLauncherExternalFocusTracker::shared()->stop();
     }
 

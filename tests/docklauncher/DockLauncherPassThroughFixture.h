@@ -43,4 +43,16 @@ inline DockLauncherPassThroughCloseValidationRequest openPassThrough(Registry& r
     return *claim.request;
 }
 
+// Proves the pending close: the exact frame 100 ms after the press at `at`, the release on the
+// item at 200 ms.
+inline DockLauncherPassThroughCloseValidationToken
+prove(Registry& registry, const DockLauncherPassThroughCloseValidationRequest& request,
+      std::uint64_t at = 0) {
+    EXPECT_FALSE(registry.completePassThroughVisibleCloseValidation(request, exactItem,
+                                                                    at + 100 * millisecond));
+    auto token = registry.advancePassThroughCycle(mouse(down, at + 200 * millisecond, true)).token;
+    EXPECT_TRUE(token);
+    return token.value_or(DockLauncherPassThroughCloseValidationToken{});
+}
+
 } // namespace tarvello::docklauncher_testing

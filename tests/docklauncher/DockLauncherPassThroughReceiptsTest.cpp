@@ -17,16 +17,6 @@ using Ownership = DockLauncherNativeReopenOwnership;
 constexpr std::uint64_t proofDeadline = 350 * millisecond;
 constexpr std::uint64_t nativeReopenDeadline = 2'000 * millisecond;
 
-// Proves the pending close: the exact frame at 100 ms, the release on the item at 200 ms.
-DockLauncherPassThroughCloseValidationToken
-prove(Registry& registry, const DockLauncherPassThroughCloseValidationRequest& request) {
-    EXPECT_FALSE(
-        registry.completePassThroughVisibleCloseValidation(request, exactItem, 100 * millisecond));
-    auto token = registry.advancePassThroughCycle(mouse(down, 200 * millisecond, true)).token;
-    EXPECT_TRUE(token);
-    return token.value_or(DockLauncherPassThroughCloseValidationToken{});
-}
-
 TEST(DockLauncherPassThroughReceipts, TheGlobalMonitorMatchesOnlyTheSameClick) {
     struct Case {
         const char* name;
