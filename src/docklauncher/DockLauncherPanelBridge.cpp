@@ -74,6 +74,10 @@ bool DockLauncherPanelBridge::cancelPendingResolutionRestoringOrigin() {
     return activation().cancelPendingResolutionRestoringOrigin();
 }
 
+void DockLauncherPanelBridge::cancelPendingResolution() {
+    activation().cancelPendingResolution();
+}
+
 bool DockLauncherPanelBridge::insertVisibleLauncherScrollBoundaryOwner() {
     return boundaries().insert(Owner::visibleLauncher);
 }

@@ -21,6 +21,7 @@ public:
     void discardPendingValidatedPassThroughClose() override;
     bool isResolutionPending() const override;
     bool cancelPendingResolutionRestoringOrigin() override;
+    void cancelPendingResolution() override;
     bool insertVisibleLauncherScrollBoundaryOwner() override;
     bool removeVisibleLauncherScrollBoundaryOwner() override;
     bool insertKeyboardDockResolutionScrollBoundaryOwner() override;

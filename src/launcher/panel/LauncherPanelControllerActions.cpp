@@ -12,6 +12,8 @@ bool LauncherPanelController::openSettings() {
     TARVELLO_CHECK_MAIN_THREAD();
     if (!isPanelVisible())
         return false;
+    services_.dockLauncher->cancelPendingResolution();
+    cancelPendingKeyboardDockPresentation();
     dismiss(false);
     services_.application->openSettingsWindow();
     return true;

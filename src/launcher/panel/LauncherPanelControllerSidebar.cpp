@@ -46,6 +46,7 @@ void Controller::performGlobalSidebarAction(const LauncherGlobalSidebarAction& a
     }
     switch (*action.quickActionValue()) {
     case LauncherQuickAction::settings:
+        services_.dockLauncher->cancelPendingResolution();
         cancelPendingKeyboardDockPresentation();
         dismiss(false);
         services_.application->openSettingsWindow();

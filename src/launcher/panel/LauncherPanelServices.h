@@ -98,6 +98,8 @@ public:
     // Cancels a pending Dock-click resolution and gives focus back to its origin; false when
     // none was pending.
     virtual bool cancelPendingResolutionRestoringOrigin() { return false; }
+    // Cancels a pending Dock-click resolution without giving focus back.
+    virtual void cancelPendingResolution() {}
     // Add or remove the visible Launcher's hold on automatic scroll entry; true when the set of
     // holders went from empty to non-empty or back.
     virtual bool insertVisibleLauncherScrollBoundaryOwner() { return false; }

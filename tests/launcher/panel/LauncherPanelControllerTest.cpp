@@ -60,6 +60,10 @@ public:
         ++cancellations;
         return true;
     }
+    void cancelPendingResolution() override {
+        pending = false;
+        ++silentCancellations;
+    }
     bool insertVisibleLauncherScrollBoundaryOwner() override { return ++owners == 1; }
     void updateVisibleLauncherDockToggle(bool isVisible,
                                          std::optional<platform::DesktopRect> frame) override {
@@ -83,6 +87,7 @@ public:
 
     bool pending = false;
     int cancellations = 0;
+    int silentCancellations = 0;
     int owners = 0;
 };
 
@@ -222,17 +227,21 @@ TEST_F(LauncherPanelControllerTest, SettingsDismissesWithoutGivingFocusBack) {
     for (const bool fromSidebar : {false, true}) {
         controller->toggle(barRequest());
         ASSERT_TRUE(panel->visible);
+        dock->pending = true; // a Dock click is being resolved meanwhile
         if (fromSidebar) {
             controller->performGlobalSidebarAction(settings);
         } else {
             EXPECT_TRUE(controller->openSettings());
         }
         EXPECT_FALSE(panel->visible) << fromSidebar;
+        EXPECT_FALSE(dock->pending) << "cancelled without giving its origin focus";
+        EXPECT_EQ(dock->cancellations, 0);
         env.scheduler().runUntilIdle();
         EXPECT_TRUE(windows->focusedWindows.empty()) << fromSidebar;
         EXPECT_TRUE(workspace->activations.empty()) << fromSidebar;
     }
     EXPECT_EQ(application->settingsOpened, 2);
+    EXPECT_EQ(dock->silentCancellations, 2);
     controller->performGlobalSidebarAction(settings);
     EXPECT_EQ(application->settingsOpened, 3) << "the entry acts on a hidden panel too";
 }
