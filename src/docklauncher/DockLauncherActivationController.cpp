@@ -6,11 +6,14 @@
 #include "launcher/panel/LauncherPanelController.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/desktop/OwnWindowRegistry.h"
 #include "platform/desktop/Workspace.h"
 #include "tracking/OwnWindows.h"
+
+#include <string>
 
 namespace tarvello {
 
@@ -99,7 +102,7 @@ void Controller::handleDockActivation(bool mayAct, bool isNativeReopen) {
         beginNativeReopenResolution();
         return;
     }
-    toggleOff(currentToggleOrigin());
+    toggleOff(currentToggleOrigin(), isNativeReopen ? "Dock reopen" : "Dock menu");
 }
 
 void Controller::handleInterceptedDockClick(
@@ -111,7 +114,7 @@ void Controller::handleInterceptedDockClick(
         return;
     }
     if (!isIdle()) {
-        toggleOff(origin);
+        toggleOff(origin, "Dock click");
         return;
     }
     cancelPendingResolution();
@@ -129,7 +132,7 @@ void Controller::handleInterceptedDockClick(
         return;
     }
     if (resolution) {
-        presentAtDock(*resolution, origin, true);
+        presentAtDock(*resolution, origin, true, "Dock click");
     }
 }
 
@@ -139,7 +142,7 @@ bool Controller::dismissVisibleLauncherFromDock(
     if (isIdle()) {
         return false;
     }
-    toggleOff(origin ? origin : currentToggleOrigin());
+    toggleOff(origin ? origin : currentToggleOrigin(), "Dock click");
     return true;
 }
 
@@ -154,7 +157,8 @@ std::optional<LauncherOriginFocusContext> Controller::currentToggleOrigin() {
     return panel.isPanelVisible() ? panel.originFocusContext() : std::nullopt;
 }
 
-void Controller::toggleOff(const std::optional<LauncherOriginFocusContext>& origin) {
+void Controller::toggleOff(const std::optional<LauncherOriginFocusContext>& origin,
+                           const char* input) {
     auto& panel = environment_->launcherPanel();
     const bool wasPending = isResolutionPending_;
     const bool wasWaiting = panel.hasPendingKeyboardDockPresentation();
@@ -163,6 +167,7 @@ void Controller::toggleOff(const std::optional<LauncherOriginFocusContext>& orig
     panel.cancelPendingKeyboardDockPresentation();
     if (wasVisible) {
         panel.dismiss(false);
+        platform::Log::component("DockLauncher", std::string("closed from ") + input);
     }
     if ((wasPending || wasWaiting || wasVisible) && origin) {
         restoreOriginFocus(*origin, generation_);
@@ -280,7 +285,7 @@ void Controller::completePendingResolution(std::uint64_t generation) {
     if (environment_->isDockReopenAllowed() && !panel.isPanelVisible()) {
         if (kind == PendingDockPresentationKind::interceptedRecovery) {
             if (origin && resolution && isInterceptedOpenStillEligible(*origin, settingsOrigin)) {
-                presentAtDock(*resolution, origin, true);
+                presentAtDock(*resolution, origin, true, "Dock click");
             }
         } else {
             const auto frontmost = frontmostProcess();
@@ -292,7 +297,7 @@ void Controller::completePendingResolution(std::uint64_t generation) {
                     restoreOriginFocus(*origin, generation);
                 }
             } else if (mayOpen) {
-                presentAtDock(*resolution, origin, false);
+                presentAtDock(*resolution, origin, false, "Dock reopen");
             }
         }
     }
@@ -300,13 +305,16 @@ void Controller::completePendingResolution(std::uint64_t generation) {
 }
 
 void Controller::presentAtDock(const LauncherDockPanelResolution& resolution,
-                               const std::optional<LauncherOriginFocusContext>& origin,
-                               bool bypass) {
+                               const std::optional<LauncherOriginFocusContext>& origin, bool bypass,
+                               const char* input) {
     LauncherPresentationRequest request;
     request.source = LauncherPresentationSource::dock;
     request.originFocusContext = origin;
     request.bypassesDockActivationHandoff = bypass;
-    environment_->launcherPanel().present(request.atDockTile(resolution.anchor), false, false);
+    if (environment_->launcherPanel().present(request.atDockTile(resolution.anchor), false,
+                                              false)) {
+        platform::Log::component("DockLauncher", std::string("opened from ") + input);
+    }
 }
 
 void Controller::clearPendingState() {

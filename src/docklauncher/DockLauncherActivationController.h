@@ -117,7 +117,8 @@ private:
                               std::optional<LauncherDockPanelResolution> resolution);
     void completePendingResolution(std::uint64_t generation);
     void presentAtDock(const LauncherDockPanelResolution& resolution,
-                       const std::optional<LauncherOriginFocusContext>& origin, bool bypass);
+                       const std::optional<LauncherOriginFocusContext>& origin, bool bypass,
+                       const char* input);
     void clearPendingState();
     void beginEarlyFocusHandoff(const std::optional<LauncherOriginFocusContext>& origin,
                                 std::uint64_t generation);
@@ -131,8 +132,9 @@ private:
     // The origin a toggle-off gives focus back to: the pending one, the keyboard wait's, or the
     // visible panel's.
     std::optional<LauncherOriginFocusContext> currentToggleOrigin();
-    // Cancels, closes the panel without its own focus restoration, and gives focus back.
-    void toggleOff(const std::optional<LauncherOriginFocusContext>& origin);
+    // Cancels, closes the panel without its own focus restoration, and gives focus back; `input`
+    // names what closed it in the log.
+    void toggleOff(const std::optional<LauncherOriginFocusContext>& origin, const char* input);
     bool activateFromThisProgram(std::int32_t processIdentifier);
     void restoreThroughWindowOrApplication(const LauncherOriginFocusContext& origin);
     // Holding the controller weakly, on the main queue.

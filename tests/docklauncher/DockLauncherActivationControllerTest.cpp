@@ -44,6 +44,7 @@ TEST_F(DockLauncherActivationControllerTest, ANativeReopenHandsFocusBackThenOpen
     EXPECT_EQ(request->dockInteractionAnchor, tile().anchor);
     EXPECT_EQ(request->originFocusContext->processIdentifier, origin);
     EXPECT_FALSE(request->bypassesDockActivationHandoff);
+    EXPECT_TRUE(env.log().contains("[DockLauncher] opened from Dock reopen"));
     EXPECT_FALSE(controller->isResolutionPending());
     EXPECT_FALSE(isBoundaryHeld());
     EXPECT_EQ(focusTracker->disarms, 1) << "the visible Launcher holds scroll entry back now";
@@ -134,6 +135,7 @@ TEST_F(DockLauncherActivationControllerTest, AReopenClosesTheVisibleLauncherAndT
     controller->handleDockActivation(true, true);
     EXPECT_FALSE(isPanelVisible());
     EXPECT_FALSE(controller->isResolutionPending()) << "a toggle off starts nothing";
+    EXPECT_TRUE(env.log().contains("[DockLauncher] closed from Dock reopen"));
     EXPECT_EQ(activationRequests().back(), origin) << "the recorded origin comes back";
     settle();
     EXPECT_EQ(frontmost(), origin);
