@@ -269,7 +269,7 @@ void installLauncherPanel(ShellServices& services) {
     }
     panelServices.opening = std::make_shared<DesktopOpening>(services.application);
     panelServices.keyboard = makeProgramLauncherPanelKeyboard();
-    panelServices.dockLauncher = std::make_shared<DockLauncherPanelBridge>();
+    panelServices.dockLauncher = DockLauncherPanelBridge::shared();
     auto content = std::make_shared<LauncherPanelContentView>(
         makeProgramLauncherPanelContentServices(services.application));
     auto contentDelegate = std::make_shared<ControllerContentDelegate>();

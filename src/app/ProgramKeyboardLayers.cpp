@@ -1,6 +1,7 @@
 #include "app/ProgramKeyboardLayers.h"
 
 #include "docklauncher/DockLauncherClickInterceptRegistry.h"
+#include "docklauncher/DockLauncherClickInterceptor.h"
 #include "keyboard/GlobalKeyEventMonitor.h"
 #include "keyboard/KeyboardLayerServices.h"
 #include "keyboard/layers/ElementInspectorController.h"
@@ -124,6 +125,7 @@ void installProgramKeyboardLayers() {
     services.makeScrollModeCursorIndicator = [] { return std::make_shared<CursorIndicator>(); };
     services.dockModeScrollIndicatorPresenter = std::make_shared<DockModeIndicator>();
     services.dockRegistry = DockLauncherClickInterceptRegistry::sharedPointer();
+    services.dockInterceptor = DockLauncherClickInterceptor::shared();
     services.makeElementSearchPanelController = [] {
         return std::make_shared<ElementSearchPanel>();
     };

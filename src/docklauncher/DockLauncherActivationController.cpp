@@ -47,19 +47,19 @@ void disarmAutomaticEntry() {
 } // namespace
 
 const std::shared_ptr<Controller>& Controller::shared() {
-    static const auto controller = make(std::make_shared<DockLauncherActivationEnvironment>(),
+    static const auto controller = make(std::make_shared<DockLauncherEnvironment>(),
                                         DockLauncherClickInterceptRegistry::sharedPointer());
     return controller;
 }
 
 std::shared_ptr<Controller>
-Controller::make(std::shared_ptr<DockLauncherActivationEnvironment> environment,
+Controller::make(std::shared_ptr<DockLauncherEnvironment> environment,
                  std::shared_ptr<DockLauncherClickInterceptRegistry> registry) {
     return std::make_shared<Controller>(Passkey{}, std::move(environment), std::move(registry));
 }
 
 Controller::DockLauncherActivationController(
-    Passkey, std::shared_ptr<DockLauncherActivationEnvironment> environment,
+    Passkey, std::shared_ptr<DockLauncherEnvironment> environment,
     std::shared_ptr<DockLauncherClickInterceptRegistry> registry)
     : environment_(std::move(environment)), registry_(std::move(registry)) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "docklauncher/DockLauncherActivationEnvironment.h"
 #include "docklauncher/DockLauncherClickInterceptRegistry.h"
+#include "docklauncher/DockLauncherEnvironment.h"
 #include "docklauncher/DockLauncherNativeReopenCoalescer.h"
 #include "launcher/catalog/LauncherDockPanelResolution.h"
 #include "launcher/panel/LauncherPresentationRequest.h"
@@ -53,7 +53,7 @@ public:
 
     static const std::shared_ptr<DockLauncherActivationController>& shared();
     static std::shared_ptr<DockLauncherActivationController>
-    make(std::shared_ptr<DockLauncherActivationEnvironment> environment,
+    make(std::shared_ptr<DockLauncherEnvironment> environment,
          std::shared_ptr<DockLauncherClickInterceptRegistry> registry);
 
     // The Dock reopened the program (native) or its Dock menu asked for the Launcher.
@@ -105,8 +105,7 @@ private:
     struct Passkey {};
 
 public:
-    DockLauncherActivationController(Passkey,
-                                     std::shared_ptr<DockLauncherActivationEnvironment> environment,
+    DockLauncherActivationController(Passkey, std::shared_ptr<DockLauncherEnvironment> environment,
                                      std::shared_ptr<DockLauncherClickInterceptRegistry> registry);
 
 private:
@@ -147,7 +146,7 @@ private:
     void runValidatedCloseDeadlineCheck(std::uint64_t identifier, std::uint64_t workGeneration);
     std::uint64_t uptime() const;
 
-    std::shared_ptr<DockLauncherActivationEnvironment> environment_;
+    std::shared_ptr<DockLauncherEnvironment> environment_;
     std::shared_ptr<DockLauncherClickInterceptRegistry> registry_;
 
     bool isResolutionPending_ = false;

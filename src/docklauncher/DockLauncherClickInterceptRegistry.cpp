@@ -50,6 +50,15 @@ void Registry::Locked::publishSnapshot(DockLauncherClickInterceptSnapshot snapsh
     state_.hasDeferredSnapshotRefreshUntilOwnedCycleEnds = false;
 }
 
+std::optional<std::uint64_t>
+Registry::Locked::claimNewerMotionRefresh(std::uint64_t coveredMotionSequence) {
+    if (state_.ownedCycle || state_.motionSequence <= coveredMotionSequence) {
+        return std::nullopt;
+    }
+    state_.isMotionRefreshInFlight = true;
+    return state_.motionSequence;
+}
+
 void Registry::Locked::recordDockProcessIdentifier(std::int32_t process) {
     state_.lastKnownDockProcessIdentifier = process;
 }

@@ -29,6 +29,9 @@ public:
                                 bool ignoringLifecycle) const;
         void publishSnapshot(DockLauncherClickInterceptSnapshot snapshot);
         void recordDockProcessIdentifier(std::int32_t process);
+        // After a motion-driven publication: motion already went past it and no click is owned,
+        // so another refresh is due (marked in flight); none otherwise.
+        std::optional<std::uint64_t> claimNewerMotionRefresh(std::uint64_t coveredMotionSequence);
 
     private:
         friend class DockLauncherClickInterceptRegistry;

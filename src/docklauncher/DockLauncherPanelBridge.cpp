@@ -2,6 +2,7 @@
 
 #include "docklauncher/DockLauncherActivationController.h"
 #include "docklauncher/DockLauncherAutomaticScrollBoundaryRegistry.h"
+#include "docklauncher/DockLauncherClickInterceptor.h"
 #include "keyboard/KeyboardLayerServices.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "platform/core/Clock.h"
@@ -56,6 +57,32 @@ DockLauncherActivationController& activation() {
 DockLauncherPanelBridge::DockLauncherPanelBridge(
     std::shared_ptr<DockLauncherClickInterceptRegistry> registry)
     : registry_(std::move(registry)) {}
+
+const std::shared_ptr<DockLauncherPanelBridge>& DockLauncherPanelBridge::shared() {
+    static const auto bridge = std::make_shared<DockLauncherPanelBridge>();
+    return bridge;
+}
+
+namespace {
+
+std::shared_ptr<DockLauncherClickInterceptor>
+interceptorOf(const std::optional<std::weak_ptr<DockLauncherClickInterceptor>>& chosen) {
+    return chosen ? chosen->lock() : DockLauncherClickInterceptor::shared();
+}
+
+} // namespace
+
+std::optional<LauncherDockIconAnchor> DockLauncherPanelBridge::currentDockAnchor() const {
+    auto interceptor = interceptorOf(interceptor_);
+    auto resolution = interceptor ? interceptor->currentDockAnchorResolution() : std::nullopt;
+    return resolution ? std::optional(resolution->anchor) : std::nullopt;
+}
+
+std::optional<LauncherDockPanelResolution>
+DockLauncherPanelBridge::keyboardPresentationResolution() const {
+    auto interceptor = interceptorOf(interceptor_);
+    return interceptor ? interceptor->keyboardPresentationResolution() : std::nullopt;
+}
 
 void DockLauncherPanelBridge::settlePassThroughState(bool acceptsNextCycle) {
     registry_->revalidatePassThroughVisibleClose(acceptsNextCycle, now());

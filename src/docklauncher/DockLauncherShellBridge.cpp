@@ -2,6 +2,7 @@
 
 #include "docklauncher/DockLauncherActivationController.h"
 #include "docklauncher/DockLauncherAutomaticScrollBoundaryRegistry.h"
+#include "docklauncher/DockLauncherClickInterceptor.h"
 #include "docklauncher/DockLauncherExternalFocusTracker.h"
 
 namespace tarvello {
@@ -32,9 +33,13 @@ void DockLauncherShellBridge::handleDockActivation(bool armed, bool isReopenEven
     activation().handleDockActivation(armed, isReopenEvent);
 }
 
-void DockLauncherShellBridge::startClickInterceptor() {}
+void DockLauncherShellBridge::startClickInterceptor() {
+    DockLauncherClickInterceptor::shared()->start();
+}
 
-void DockLauncherShellBridge::stopClickInterceptor() {}
+void DockLauncherShellBridge::stopClickInterceptor() {
+    DockLauncherClickInterceptor::shared()->stop();
+}
 
 void DockLauncherShellBridge::startExternalFocusTracker() {
     DockLauncherExternalFocusTracker::shared()->start();

@@ -24,11 +24,13 @@
 // recording window, and Dock tile lookups the test answers by hand.
 namespace tarvello::docklauncher_testing {
 
-class ActivationEnvironmentDouble final : public DockLauncherActivationEnvironment {
+class ActivationEnvironmentDouble final : public DockLauncherEnvironment {
 public:
     LauncherPanelController& launcherPanel() override { return *panel; }
     bool isDockReopenAllowed() const override { return allowed; }
     bool isDockReopenArmed() const override { return armed; }
+    bool isDemoMode() const override { return demo; }
+    bool isAccessibilityTrusted() const override { return trusted; }
     bool isDisplayTopologySettling() const override { return settling; }
     std::optional<std::uint32_t> focusedWindowDisplayID() const override { return 1; }
     platform::ScreenPoint mouseLocation() const override { return {720, 20}; }
@@ -42,12 +44,19 @@ public:
         iconLookups.push_back(std::move(completion));
     }
     void invalidateDockLookups() override { ++invalidations; }
+    void scheduleOutsideDismissalCheck(
+        const DockLauncherPassThroughOutsideDismissalDeferralToken& token) override {
+        deferrals.push_back(token);
+    }
 
     std::shared_ptr<LauncherPanelController> panel;
     bool allowed = true;
     bool armed = true;
     bool settling = false;
+    bool demo = false;
+    bool trusted = true;
     std::vector<std::int32_t> yields;
+    std::vector<DockLauncherPassThroughOutsideDismissalDeferralToken> deferrals;
     std::vector<LauncherDockIconResolver::PanelCompletion> panelLookups;
     std::vector<LauncherDockIconResolver::IconCompletion> iconLookups;
     int invalidations = 0;
@@ -102,6 +111,9 @@ protected:
         std::make_shared<DockLauncherClickInterceptRegistry>();
     std::shared_ptr<DockLauncherActivationController> controller =
         DockLauncherActivationController::make(environment, registry);
+    // The Launcher panel's side of the Dock launcher.
+    std::shared_ptr<DockLauncherPanelBridge> bridge =
+        std::make_shared<DockLauncherPanelBridge>(registry);
 
     int program = 0;
     int origin = 0;
@@ -120,7 +132,7 @@ protected:
         LauncherPanelServices services;
         services.catalog = std::make_shared<testing::SilentCatalog>();
         services.windows = originWindows;
-        services.dockLauncher = std::make_shared<DockLauncherPanelBridge>(registry);
+        services.dockLauncher = bridge;
         environment->panel =
             LauncherPanelController::make(services, [this] { return panelWindow; });
     }

@@ -53,6 +53,10 @@ public:
         return activePresentationRequest_;
     }
     std::optional<std::uint32_t> presentedDisplayID() const { return presentedDisplayID_; }
+    // A locked panel, or one a launch switch pinned, stays open for clicks elsewhere.
+    bool isLockedOrPinnedForAutomation() const {
+        return services_.content->isLocked() || isPinnedForAutomationPresentation_;
+    }
     // The focus the visible panel gives back.
     const std::optional<LauncherOriginFocusContext>& originFocusContext() const {
         return originFocusContext_;

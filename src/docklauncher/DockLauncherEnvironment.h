@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keyboard/DockClickInterceptionRecords.h"
+#include "launcher/panel/LauncherDockClickInterceptionResolution.h"
 #include "launcher/panel/LauncherDockIconResolver.h"
 #include "platform/desktop/Geometry.h"
 
@@ -10,17 +12,22 @@ namespace tarvello {
 
 class LauncherPanelController;
 
-// What the Dock activation controller asks of its neighbours: the Launcher panel, the run mode,
-// the displays, the pointer and the Dock tile lookups. The program's answers by default; tests
-// give their own. Main thread.
-class DockLauncherActivationEnvironment {
+// What the Dock launcher asks of its neighbours: the Launcher panel, the run mode, the displays,
+// the pointer and the Dock tile lookups of one resolver client. The program's answers by
+// default; tests give their own. Main thread.
+class DockLauncherEnvironment {
 public:
-    virtual ~DockLauncherActivationEnvironment() = default;
+    explicit DockLauncherEnvironment(
+        LauncherDockIconResolver::Client client = LauncherDockIconResolver::Client::dockActivation)
+        : client_(client) {}
+    virtual ~DockLauncherEnvironment() = default;
 
     virtual LauncherPanelController& launcherPanel();
     // Armed by the run mode, and never in demo mode.
     virtual bool isDockReopenAllowed() const;
     virtual bool isDockReopenArmed() const;
+    virtual bool isDemoMode() const;
+    virtual bool isAccessibilityTrusted() const;
     virtual bool isDisplayTopologySettling() const;
     virtual std::optional<std::uint32_t> focusedWindowDisplayID() const;
     virtual platform::ScreenPoint mouseLocation() const;
@@ -37,6 +44,12 @@ public:
                                  platform::ScreenPoint location,
                                  LauncherDockIconResolver::IconCompletion completion);
     virtual void invalidateDockLookups();
+    // The Launcher looks at a shared Dock click again at the token's next-resolution time.
+    virtual void scheduleOutsideDismissalCheck(
+        const DockLauncherPassThroughOutsideDismissalDeferralToken& token);
+
+private:
+    LauncherDockIconResolver::Client client_;
 };
 
 } // namespace tarvello

@@ -1,0 +1,269 @@
+#include "docklauncher/DockLauncherClickInterceptor.h"
+#include "DockLauncherActivationFixture.h"
+#include "foundation/DockPreferences.h"
+#include "platform/desktop/AXNames.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace tarvello {
+namespace {
+
+using namespace docklauncher_testing;
+using Resolution = LauncherDockClickInterceptionResolution;
+
+class DockLauncherClickInterceptorTest : public ActivationFixture {
+protected:
+    std::shared_ptr<DockLauncherClickInterceptor> interceptor =
+        DockLauncherClickInterceptor::make(environment, registry, controller);
+    int dock = sim->launchApplication({.bundleIdentifier = "com.apple.dock"});
+    platform::AXElement dockElement = sim->applicationElement(dock);
+    platform::AXElement list =
+        sim->addElement(dockElement, {.role = platform::AXRole::list,
+                                      .frame = platform::DesktopRect{600, 828, 240, 72}});
+    const platform::DesktopRect tileFrame{692, 836, 56, 56};
+
+    DockLauncherClickInterceptorTest() {
+        bridge->setInterceptor(interceptor);
+        auto generations = registry->generations();
+        generations.motionSequence = 5;
+        registry->setGenerationsForTesting(generations);
+    }
+    void TearDown() override {
+        interceptor->stop();
+        ActivationFixture::TearDown();
+    }
+
+    Resolution found(platform::DesktopRect frame) const {
+        return Resolution{frame, tile(), dock, {7}, {dockElement, list}};
+    }
+    // Answers the newest lookup of the tile.
+    void answer(std::optional<Resolution> resolution) {
+        ASSERT_FALSE(environment->iconLookups.empty());
+        environment->iconLookups.back()(std::move(resolution));
+    }
+    std::size_t lookups() const { return environment->iconLookups.size(); }
+    void advance(double seconds) { env.scheduler().advance(seconds); }
+    // Started, with the tile at the same place twice: a settled static Dock.
+    void publishSettled() {
+        interceptor->start();
+        answer(found(tileFrame));
+        advance(0.08);
+        answer(found(tileFrame));
+        ASSERT_TRUE(registry->snapshot());
+    }
+};
+
+TEST_F(DockLauncherClickInterceptorTest, AStaticTilePublishesOnceTwoReadsAgree) {
+    interceptor->start();
+    answer(found(tileFrame));
+    EXPECT_FALSE(registry->snapshot()) << "nothing after the first read";
+    advance(0.08);
+    ASSERT_EQ(lookups(), 2u);
+    answer(found(tileFrame));
+    const auto snapshot = registry->snapshot();
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->eventTapFrame, tileFrame);
+    EXPECT_EQ(snapshot->proximityFrame, (platform::DesktopRect{596, 740, 248, 248}));
+    EXPECT_FALSE(snapshot->requiresMotionRefresh);
+    EXPECT_EQ(snapshot->coveredMotionSequence, 5u);
+    EXPECT_EQ(snapshot->dockWindowNumbers, std::vector<std::int64_t>{7});
+    EXPECT_TRUE(interceptor->hasDockStructureObserver());
+    EXPECT_EQ(interceptor->keyboardPresentationResolution(), tile());
+    EXPECT_TRUE(env.log().contains("[DockLauncher] published Dock snapshot 1"));
+    advance(1);
+    EXPECT_EQ(lookups(), 2u) << "settled: no further reads";
+}
+
+TEST_F(DockLauncherClickInterceptorTest, AMovingOrMagnifiedDockPublishesForMotionRefresh) {
+    struct Case {
+        const char* name;
+        bool magnified;
+        std::size_t readsBeforePublication;
+    };
+    for (const auto& c : std::vector<Case>{{"a tile moving on every read", false, 7},
+                                           {"magnification on", true, 1}}) {
+        SCOPED_TRACE(c.name);
+        sim->setSystemPreferenceValue(initDockPreferencesDomain(), initDockMagnificationKey(),
+                                      platform::PropertyValue(c.magnified));
+        interceptor->stop();
+        environment->iconLookups.clear();
+        interceptor->start();
+        for (std::size_t read = 1; read <= c.readsBeforePublication; ++read) {
+            ASSERT_EQ(lookups(), read);
+            EXPECT_FALSE(registry->snapshot()) << read;
+            answer(found({tileFrame.x + double(read), tileFrame.y, 56, 56}));
+            advance(0.08);
+        }
+        const auto snapshot = registry->snapshot();
+        ASSERT_TRUE(snapshot);
+        EXPECT_TRUE(snapshot->requiresMotionRefresh);
+        EXPECT_EQ(snapshot->coveredMotionSequence, 4u) << "one motion step short";
+        EXPECT_EQ(lookups(), c.readsBeforePublication) << "no further sampling";
+        EXPECT_EQ(interceptor->keyboardPresentationResolution(), std::nullopt);
+        EXPECT_EQ(interceptor->currentDockAnchorResolution(), tile()) << "still anchors";
+    }
+}
+
+TEST_F(DockLauncherClickInterceptorTest, LateOrBlockedLookupsPublishNothing) {
+    interceptor->start();
+    auto stale = std::move(environment->iconLookups.back());
+    interceptor->handleDockStructureChange(5); // a newer lookup
+    stale(found(tileFrame));
+    EXPECT_FALSE(registry->snapshot()) << "the older answer is ignored";
+
+    // A lookup that finds nothing retries 0.12 s apart: five lookups at most.
+    interceptor->stop();
+    environment->iconLookups.clear();
+    interceptor->start();
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        if (lookups() > std::size_t(attempt)) {
+            answer(std::nullopt);
+        }
+        advance(0.12);
+    }
+    EXPECT_EQ(lookups(), 5u);
+}
+
+TEST_F(DockLauncherClickInterceptorTest, SignalsDropTheGeometryAndRefreshLater) {
+    publishSettled();
+    LauncherPresentationRequest request;
+    request.source = LauncherPresentationSource::dock;
+    request.preferredDisplayID = display;
+    environment->panel->present(request.atDockTile(tile().anchor), false, false);
+    ASSERT_TRUE(isPanelVisible());
+
+    platform::NotificationCenter::defaultCenter().post(
+        platform::screenParametersDidChangeNotification);
+    settle();
+    EXPECT_FALSE(registry->snapshot());
+    EXPECT_FALSE(environment->panel->visibleDockToggleInteractionFrame());
+    EXPECT_TRUE(registry->isVisibleLauncherDockToggleEligible()) << "eligible, without a frame";
+    const auto before = lookups();
+    advance(0.34);
+    EXPECT_EQ(lookups(), before) << "quiet for 350 ms";
+    advance(0.02);
+    EXPECT_EQ(lookups(), before + 1);
+
+    // Sleep only drops; waking refreshes after 0.2 s.
+    sim->postWorkspaceNotification(platform::WorkspaceNotifications::willSleep);
+    settle();
+    advance(1);
+    EXPECT_EQ(lookups(), before + 1);
+    sim->postWorkspaceNotification(platform::WorkspaceNotifications::didWake);
+    advance(0.21);
+    EXPECT_EQ(lookups(), before + 2);
+}
+
+TEST_F(DockLauncherClickInterceptorTest, ALaunchOfAnotherApplicationDropsTheGeometry) {
+    publishSettled();
+    sim->launchApplication({.bundleIdentifier = "co.example.notes"});
+    settle();
+    EXPECT_FALSE(registry->snapshot());
+}
+
+TEST_F(DockLauncherClickInterceptorTest, StartAndStopManageTheirObservers) {
+    environment->demo = true;
+    interceptor->start();
+    EXPECT_FALSE(interceptor->isStarted());
+    EXPECT_EQ(interceptor->observerCount(), 0u);
+    environment->demo = false;
+    interceptor->start();
+    const auto installed = interceptor->observerCount();
+    EXPECT_EQ(installed, 9u);
+    interceptor->start();
+    EXPECT_EQ(interceptor->observerCount(), installed) << "a second start adds none";
+    interceptor->stop();
+    EXPECT_EQ(interceptor->observerCount(), 0u);
+}
+
+TEST_F(DockLauncherClickInterceptorTest, ADockWithoutAnObserverCountsAsMoving) {
+    sim->failObserverCreation(dock, platform::AXError::failure);
+    interceptor->start();
+    answer(found(tileFrame));
+    const auto snapshot = registry->snapshot();
+    ASSERT_TRUE(snapshot);
+    EXPECT_TRUE(snapshot->requiresMotionRefresh);
+    EXPECT_FALSE(interceptor->hasDockStructureObserver());
+}
+
+TEST_F(DockLauncherClickInterceptorTest, AnOwnedClickOpensAtTheTileOrAsksForFreshGeometry) {
+    publishSettled();
+    DockOwnedCycle click;
+    click.snapshotGeneration = interceptor->snapshotGeneration();
+    click.originProcessIdentifier = origin;
+    registry->updateFrontmostProcessIdentifier(origin);
+    click.frontmostGeneration = registry->generations().frontmostGeneration;
+    interceptor->handleOwnedDockClick(click);
+    ASSERT_TRUE(isPanelVisible()) << "beside the tile at once";
+    EXPECT_EQ(environment->panel->activePresentationRequest()->anchor.dockIcon, tile().anchor);
+    environment->panel->dismiss(false);
+
+    // Taken under an older snapshot: the geometry is looked up again first.
+    click.snapshotGeneration -= 1;
+    const auto before = lookups();
+    interceptor->handleOwnedDockClick(click);
+    EXPECT_FALSE(isPanelVisible());
+    EXPECT_TRUE(controller->isResolutionPending());
+    EXPECT_GT(lookups(), before);
+    controller->cancelPendingResolution();
+
+    // The program active without a settings origin: nothing.
+    programReopened();
+    registry->updateFrontmostProcessIdentifier(env.process().processIdentifier());
+    click.frontmostGeneration = registry->generations().frontmostGeneration;
+    click.snapshotGeneration = interceptor->snapshotGeneration();
+    click.originProcessIdentifier = env.process().processIdentifier();
+    interceptor->handleOwnedDockClick(click);
+    EXPECT_FALSE(isPanelVisible());
+    EXPECT_FALSE(controller->isResolutionPending());
+}
+
+TEST_F(DockLauncherClickInterceptorTest, ResolvedEventsCloseOnlyWhatIsStillTheirs) {
+    publishSettled();
+    auto showLauncher = [&] {
+        LauncherPresentationRequest request;
+        request.preferredDisplayID = display;
+        request.originFocusContext = LauncherOriginFocusContext{origin, originWindow};
+        environment->panel->present(request, false, false);
+    };
+    showLauncher();
+    ASSERT_TRUE(isPanelVisible());
+    registry->updateVisibleLauncherDockToggle(true, tileFrame);
+    const auto generations = registry->generations();
+    DockLauncherResolvedDockEvent event;
+    event.kind = DockLauncherResolvedDockEvent::Kind::dismissVisibleLauncher;
+    event.dismissal = DockLauncherPassThroughCloseDismissalToken{
+        generations.physicalMouseDownSequence, generations.eventTapLifecycleGeneration + 1,
+        generations.visibleLauncherDockToggleGeneration};
+    interceptor->handleResolvedDockEvent(event);
+    EXPECT_TRUE(isPanelVisible()) << "a token of an older tap lifecycle";
+    event.dismissal->eventTapLifecycleGeneration -= 1;
+    interceptor->handleResolvedDockEvent(event);
+    EXPECT_FALSE(isPanelVisible()) << "the control";
+
+    // A validated close past its native-reopen deadline is ignored.
+    showLauncher();
+    DockLauncherResolvedDockEvent late;
+    late.kind = DockLauncherResolvedDockEvent::Kind::validatedPassThroughClose;
+    late.validatedClose = DockLauncherPassThroughCloseValidationToken{};
+    late.validatedClose->nativeReopenDeadlineUptimeNanoseconds =
+        platform::Clock::current().uptimeNanoseconds() - 1;
+    interceptor->handleResolvedDockEvent(late);
+    EXPECT_FALSE(controller->pendingValidatedPassThroughClose());
+    EXPECT_TRUE(isPanelVisible());
+}
+
+TEST_F(DockLauncherClickInterceptorTest, TheDockFrontmostLeavesTheLaunchersOrigin) {
+    LauncherPresentationRequest request;
+    request.preferredDisplayID = display;
+    request.originFocusContext = LauncherOriginFocusContext{origin, originWindow};
+    environment->panel->present(request, false, false);
+    activate(dock);
+    EXPECT_EQ(interceptor->currentOriginFocusContext(),
+              (LauncherOriginFocusContext{origin, originWindow}));
+}
+
+} // namespace
+} // namespace tarvello
