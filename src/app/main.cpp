@@ -164,7 +164,12 @@ void endAtOnceOnBrokenConnection(QtMsgType type, const QMessageLogContext& conte
 // breaks (the X server went away): the program's objects are still in use then, and the static
 // ones would be destroyed under them. The settings are written and the program ends at once.
 void endAtOnceWhenEndedFromInside() {
-    toolkitMessageHandler = qInstallMessageHandler(endAtOnceOnBrokenConnection);
+    // Installed twice: the second time the previous handler is this one, and keeping it would
+    // make every later message call itself without end.
+    if (auto previous = qInstallMessageHandler(endAtOnceOnBrokenConnection);
+        previous != endAtOnceOnBrokenConnection) {
+        toolkitMessageHandler = previous;
+    }
     std::atexit([] {
         if (isLeavingMain) {
             return;
