@@ -2,6 +2,7 @@
 
 #include "docklauncher/DockLauncherAutomaticScrollBoundaryRegistry.h"
 #include "docklauncher/DockLauncherOriginFocus.h"
+#include "docklauncher/DockLauncherWorkItems.h"
 #include "keyboard/KeyboardLayerServices.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "platform/core/Clock.h"
@@ -65,18 +66,6 @@ Controller::DockLauncherActivationController(
 
 std::uint64_t Controller::uptime() const {
     return platform::Clock::current().uptimeNanoseconds();
-}
-
-platform::WorkItemPtr Controller::scheduleAfter(double seconds,
-                                                void (Controller::*step)(std::uint64_t),
-                                                std::uint64_t argument) {
-    auto item = platform::WorkItem::make([weak = weak_from_this(), step, argument] {
-        if (auto self = weak.lock()) {
-            ((*self).*step)(argument);
-        }
-    });
-    platform::MainQueue::asyncAfter(seconds, item);
-    return item;
 }
 
 bool Controller::isIdle() {
@@ -178,10 +167,7 @@ void Controller::toggleOff(const std::optional<LauncherOriginFocusContext>& orig
 
 void Controller::beginResolution() {
     ++generation_;
-    if (topologyResolutionWorkItem_) {
-        topologyResolutionWorkItem_->cancel();
-        topologyResolutionWorkItem_.reset();
-    }
+    cancelWorkItem(topologyResolutionWorkItem_);
     isResolutionPending_ = true;
     holdPhysicalDockResolutionBoundary();
     resolvedDockPresentation_.reset();
@@ -203,10 +189,7 @@ void Controller::resolveDockTopology(std::uint64_t generation, int remaining) {
     if (generation != generation_ || !isResolutionPending_) {
         return;
     }
-    if (topologyResolutionWorkItem_) {
-        topologyResolutionWorkItem_->cancel();
-        topologyResolutionWorkItem_.reset();
-    }
+    cancelWorkItem(topologyResolutionWorkItem_);
     if (environment_->isDisplayTopologySettling()) {
         if (remaining > 0) {
             topologyResolutionWorkItem_ =
@@ -318,10 +301,7 @@ void Controller::presentAtDock(const LauncherDockPanelResolution& resolution,
 }
 
 void Controller::clearPendingState() {
-    if (topologyResolutionWorkItem_) {
-        topologyResolutionWorkItem_->cancel();
-        topologyResolutionWorkItem_.reset();
-    }
+    cancelWorkItem(topologyResolutionWorkItem_);
     isResolutionPending_ = false;
     pendingOriginFocusContext_.reset();
     pendingDockClickLocation_.reset();
@@ -409,7 +389,8 @@ void Controller::beginEarlyFocusHandoff(const std::optional<LauncherOriginFocusC
                 }
             });
     if (activateFromThisProgram(target)) {
-        scheduleAfter(earlyFocusHandoffDuration, &Controller::expireEarlyFocusHandoff, generation);
+        scheduleOnMainQueue(weak_from_this(), earlyFocusHandoffDuration,
+                            &Controller::expireEarlyFocusHandoff, generation);
         return;
     }
     if (earlyFocusHandoff_ && earlyFocusHandoff_->generation == generation) {

@@ -136,10 +136,6 @@ private:
     void toggleOff(const std::optional<LauncherOriginFocusContext>& origin, const char* input);
     bool activateFromThisProgram(std::int32_t processIdentifier);
     void restoreThroughWindowOrApplication(const LauncherOriginFocusContext& origin);
-    // Holding the controller weakly, on the main queue.
-    platform::WorkItemPtr
-    scheduleAfter(double seconds, void (DockLauncherActivationController::*step)(std::uint64_t),
-                  std::uint64_t argument);
 
     void runValidatedCloseStep(std::uint64_t identifier);
     void scheduleValidatedCloseDeadlineCheck();

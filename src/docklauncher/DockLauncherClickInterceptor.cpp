@@ -1,6 +1,7 @@
 #include "docklauncher/DockLauncherClickInterceptor.h"
 
 #include "docklauncher/DockLauncherGeneration.h"
+#include "docklauncher/DockLauncherWorkItems.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
@@ -104,14 +105,8 @@ void Interceptor::start() {
 
 void Interceptor::stop() {
     TARVELLO_CHECK_MAIN_THREAD();
-    if (wakeRefreshWorkItem_) {
-        wakeRefreshWorkItem_->cancel();
-        wakeRefreshWorkItem_.reset();
-    }
-    if (coldResolutionRetryWorkItem_) {
-        coldResolutionRetryWorkItem_->cancel();
-        coldResolutionRetryWorkItem_.reset();
-    }
+    cancelWorkItem(wakeRefreshWorkItem_);
+    cancelWorkItem(coldResolutionRetryWorkItem_);
     activation_->discardPendingValidatedPassThroughClose();
     forgetDockStructure();
     dockStructureMutationQuietDeadlineUptimeNanoseconds_.reset();
@@ -142,19 +137,13 @@ void Interceptor::respondToDockMutation() {
 
 void Interceptor::invalidateDockSnapshot() {
     TARVELLO_CHECK_MAIN_THREAD();
-    if (wakeRefreshWorkItem_) {
-        wakeRefreshWorkItem_->cancel();
-        wakeRefreshWorkItem_.reset();
-    }
+    cancelWorkItem(wakeRefreshWorkItem_);
     forgetDockStructure();
     dockStructureMutationQuietDeadlineUptimeNanoseconds_.reset();
 }
 
 void Interceptor::clearActiveResolution() {
-    if (coldResolutionRetryWorkItem_) {
-        coldResolutionRetryWorkItem_->cancel();
-        coldResolutionRetryWorkItem_.reset();
-    }
+    cancelWorkItem(coldResolutionRetryWorkItem_);
     isResolutionInFlight_ = false;
     hasPendingRefreshRequest_ = false;
     ++refreshGeneration_;
@@ -183,10 +172,7 @@ void Interceptor::removeDockStructureObserver() {
 }
 
 void Interceptor::resetDockStructureStabilization() {
-    if (dockStructureSampleWorkItem_) {
-        dockStructureSampleWorkItem_->cancel();
-        dockStructureSampleWorkItem_.reset();
-    }
+    cancelWorkItem(dockStructureSampleWorkItem_);
     advanceGeneration(dockStructureStabilizationGeneration_);
     dockStructureStabilization_.reset();
     isStaticDockStructureSettled_ = false;
@@ -194,15 +180,9 @@ void Interceptor::resetDockStructureStabilization() {
 
 void Interceptor::scheduleSettledRefresh(int retryBudget, double delay) {
     TARVELLO_CHECK_MAIN_THREAD();
-    if (wakeRefreshWorkItem_) {
-        wakeRefreshWorkItem_->cancel();
-    }
-    wakeRefreshWorkItem_ = platform::WorkItem::make([weak = weak_from_this(), retryBudget] {
-        if (auto self = weak.lock()) {
-            self->settledRefreshFired(retryBudget);
-        }
-    });
-    platform::MainQueue::asyncAfter(delay, wakeRefreshWorkItem_);
+    cancelWorkItem(wakeRefreshWorkItem_);
+    wakeRefreshWorkItem_ = scheduleOnMainQueue(weak_from_this(), delay,
+                                               &Interceptor::settledRefreshFired, retryBudget);
 }
 
 void Interceptor::settledRefreshFired(int retryBudget) {

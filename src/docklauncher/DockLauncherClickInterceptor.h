@@ -127,6 +127,9 @@ private:
     void forgetVisibleLauncherToggleFrame();
     bool isActiveResolutionPublished();
     bool hasQuietDeadlineAhead(std::uint64_t now) const;
+    // While the Dock is still moving (its quiet time) or the displays settle, the geometry goes
+    // and a settled refresh is scheduled instead: true then.
+    bool defersUntilDockSettles(bool keepsObserver);
     std::uint64_t uptime() const;
 
     // Publication.

@@ -3,6 +3,7 @@
 #include "docklauncher/DockLauncherClickInterceptor.h"
 #include "docklauncher/DockLauncherDockDynamics.h"
 #include "docklauncher/DockLauncherGeneration.h"
+#include "docklauncher/DockLauncherWorkItems.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
@@ -60,6 +61,27 @@ bool Interceptor::isActiveResolutionPublished() {
                activeResolution_->snapshotLifecycleGeneration;
 }
 
+bool Interceptor::defersUntilDockSettles(bool keepsObserver) {
+    const auto now = uptime();
+    if (hasQuietDeadlineAhead(now)) {
+        const auto remaining = *dockStructureMutationQuietDeadlineUptimeNanoseconds_ - now;
+        clearActiveResolution();
+        if (!keepsObserver) {
+            removeDockStructureObserver();
+        }
+        resetDockStructureStabilization();
+        scheduleSettledRefresh(settledRefreshBudget, static_cast<double>(remaining) / 1e9);
+        return true;
+    }
+    dockStructureMutationQuietDeadlineUptimeNanoseconds_.reset();
+    if (environment_->isDisplayTopologySettling()) {
+        forgetDockStructure();
+        scheduleSettledRefresh(settledRefreshBudget, settlingRecheckDelay);
+        return true;
+    }
+    return false;
+}
+
 void Interceptor::refreshResolution() {
     TARVELLO_CHECK_MAIN_THREAD();
     refreshLastKnownDockProcessIdentifier();
@@ -73,24 +95,10 @@ void Interceptor::refreshResolution() {
         activeResolution_.reset();
         forgetVisibleLauncherToggleFrame();
     }
-    const auto now = uptime();
-    if (hasQuietDeadlineAhead(now)) {
-        clearActiveResolution();
-        resetDockStructureStabilization();
-        const auto remaining = *dockStructureMutationQuietDeadlineUptimeNanoseconds_ - now;
-        scheduleSettledRefresh(settledRefreshBudget, static_cast<double>(remaining) / 1e9);
+    if (defersUntilDockSettles(true)) {
         return;
     }
-    dockStructureMutationQuietDeadlineUptimeNanoseconds_.reset();
-    if (environment_->isDisplayTopologySettling()) {
-        forgetDockStructure();
-        scheduleSettledRefresh(settledRefreshBudget, settlingRecheckDelay);
-        return;
-    }
-    if (wakeRefreshWorkItem_) {
-        wakeRefreshWorkItem_->cancel();
-        wakeRefreshWorkItem_.reset();
-    }
+    cancelWorkItem(wakeRefreshWorkItem_);
     if (coldResolutionRetryWorkItem_ || dockStructureSampleWorkItem_ || isResolutionInFlight_) {
         hasPendingRefreshRequest_ = true;
         return;
@@ -111,35 +119,16 @@ void Interceptor::handleDockStructureChange(std::uint64_t motionSequence) {
         resetDockStructureStabilization();
         return;
     }
-    const auto now = uptime();
-    if (hasQuietDeadlineAhead(now)) {
-        const auto remaining = *dockStructureMutationQuietDeadlineUptimeNanoseconds_ - now;
-        clearActiveResolution();
-        removeDockStructureObserver();
-        resetDockStructureStabilization();
-        scheduleSettledRefresh(settledRefreshBudget, static_cast<double>(remaining) / 1e9);
+    if (defersUntilDockSettles(false)) {
         return;
     }
-    dockStructureMutationQuietDeadlineUptimeNanoseconds_.reset();
-    if (environment_->isDisplayTopologySettling()) {
-        forgetDockStructure();
-        scheduleSettledRefresh(settledRefreshBudget, settlingRecheckDelay);
-        return;
-    }
-    if (coldResolutionRetryWorkItem_) {
-        coldResolutionRetryWorkItem_->cancel();
-        coldResolutionRetryWorkItem_.reset();
-    }
+    cancelWorkItem(coldResolutionRetryWorkItem_);
     resolveDockItem(motionSequence, false, 0);
 }
 
 void Interceptor::resolveDockItem(std::uint64_t motionSequence, bool isStatic, int budget) {
-    for (auto* item : {&coldResolutionRetryWorkItem_, &dockStructureSampleWorkItem_}) {
-        if (*item) {
-            (*item)->cancel();
-            item->reset();
-        }
-    }
+    cancelWorkItem(coldResolutionRetryWorkItem_);
+    cancelWorkItem(dockStructureSampleWorkItem_);
     isResolutionInFlight_ = true;
     hasPendingRefreshRequest_ = false;
     Lookup lookup{++refreshGeneration_, registry_->generations().snapshotLifecycleGeneration,
@@ -293,10 +282,7 @@ void Interceptor::runPendingRefresh() {
 // ---- Frame stabilisation ----
 
 void Interceptor::beginDockStructureStabilization() {
-    if (dockStructureSampleWorkItem_) {
-        dockStructureSampleWorkItem_->cancel();
-        dockStructureSampleWorkItem_.reset();
-    }
+    cancelWorkItem(dockStructureSampleWorkItem_);
     advanceGeneration(dockStructureStabilizationGeneration_);
     dockStructureStabilization_ = DockLauncherStructureStabilization{};
     dockStructureStabilization_->generation = dockStructureStabilizationGeneration_;
@@ -312,10 +298,7 @@ Sample Interceptor::sampleDockStructureFrame(const platform::DesktopRect& frame)
     }
     const auto result = dockStructureStabilization_->sample(frame);
     if (result == Sample::settled) {
-        if (dockStructureSampleWorkItem_) {
-            dockStructureSampleWorkItem_->cancel();
-            dockStructureSampleWorkItem_.reset();
-        }
+        cancelWorkItem(dockStructureSampleWorkItem_);
         dockStructureStabilization_.reset();
         isStaticDockStructureSettled_ = true;
     } else if (result == Sample::sampling) {
@@ -357,15 +340,9 @@ void Interceptor::scheduleColdRetryIfAllowed(int budget) {
 }
 
 void Interceptor::scheduleColdResolutionRetry(int budget) {
-    if (coldResolutionRetryWorkItem_) {
-        coldResolutionRetryWorkItem_->cancel();
-    }
-    coldResolutionRetryWorkItem_ = platform::WorkItem::make([weak = weak_from_this(), budget] {
-        if (auto self = weak.lock()) {
-            self->coldResolutionRetryFired(budget);
-        }
-    });
-    platform::MainQueue::asyncAfter(coldRetryDelay, coldResolutionRetryWorkItem_);
+    cancelWorkItem(coldResolutionRetryWorkItem_);
+    coldResolutionRetryWorkItem_ = scheduleOnMainQueue(
+        weak_from_this(), coldRetryDelay, &Interceptor::coldResolutionRetryFired, budget);
 }
 
 void Interceptor::coldResolutionRetryFired(int budget) {

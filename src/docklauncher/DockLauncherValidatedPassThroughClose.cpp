@@ -3,6 +3,7 @@
 #include "docklauncher/DockLauncherActivationController.h"
 #include "docklauncher/DockLauncherExternalFocusTracker.h"
 #include "docklauncher/DockLauncherGeneration.h"
+#include "docklauncher/DockLauncherWorkItems.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
@@ -58,8 +59,8 @@ void Controller::acceptValidatedPassThroughClose(
     const auto deadline = token->nativeReopenDeadlineUptimeNanoseconds;
     const auto delay =
         std::min(deadline > now ? deadline - now : 0, validatedCloseGraceNanoseconds);
-    pendingValidatedPassThroughClose_->scheduledWorkItem =
-        scheduleAfter(secondsOf(delay), &Controller::runValidatedCloseStep, identifier);
+    pendingValidatedPassThroughClose_->scheduledWorkItem = scheduleOnMainQueue(
+        weak_from_this(), secondsOf(delay), &Controller::runValidatedCloseStep, identifier);
 }
 
 void Controller::runValidatedCloseStep(std::uint64_t identifier) {
@@ -122,8 +123,8 @@ void Controller::runValidatedCloseDeadlineCheck(std::uint64_t identifier,
 }
 
 void Controller::discardPendingValidatedPassThroughClose() {
-    if (pendingValidatedPassThroughClose_ && pendingValidatedPassThroughClose_->scheduledWorkItem) {
-        pendingValidatedPassThroughClose_->scheduledWorkItem->cancel();
+    if (pendingValidatedPassThroughClose_) {
+        cancelWorkItem(pendingValidatedPassThroughClose_->scheduledWorkItem);
     }
     pendingValidatedPassThroughClose_.reset();
 }
@@ -134,10 +135,7 @@ void Controller::resolvePendingValidatedPassThroughClose(bool allowsNextCycle) {
     if (!pending) {
         return;
     }
-    if (pending->scheduledWorkItem) {
-        pending->scheduledWorkItem->cancel();
-        pending->scheduledWorkItem.reset();
-    }
+    cancelWorkItem(pending->scheduledWorkItem); // a scheduled close does not run
     const auto generations = registry_->generations();
     if (pending->coalescer.matchNativeReopen(generations.eventTapLifecycleGeneration,
                                              generations.physicalMouseDownSequence, allowsNextCycle,
