@@ -57,33 +57,8 @@ private:
 };
 
 // Hint mode's scan over the real GTK widget factory, read through the accessibility bus.
-class X11HintScan : public X11DesktopTest {
+class X11HintScan : public X11WidgetFactoryTest {
 protected:
-    static void SetUpTestSuite() {
-        TestDesktop::useFixtureDesktopEntries();
-        auto* desktop = TestDesktop::shared();
-        if (!desktop) {
-            return;
-        }
-        factoryPid = desktop->launch("gtk3-widget-factory", {}).value_or(0);
-        factoryWindow = desktop->waitForWindow(factoryPid).value_or(0);
-    }
-    static void TearDownTestSuite() {
-        if (auto* desktop = TestDesktop::shared(); desktop && factoryPid) {
-            desktop->stop(factoryPid);
-        }
-    }
-
-    void SetUp() override {
-        X11DesktopTest::SetUp();
-        ASSERT_TRUE(factoryWindow);
-        window = AXElement(factoryPid, X11Element::window(factoryWindow));
-        auto& ax = Accessibility::current();
-        ASSERT_TRUE(
-            until([&] { return !copyElementsAttribute(ax, window, AXAttribute::children).empty(); },
-                  "the window's controls"));
-    }
-
     // The scan of the window, its tree read first and the clock held while it runs: the
     // records read stay fresh and the budget does not run out.
     HintWindowElements scanWindow() {
@@ -144,10 +119,6 @@ protected:
         }
         return count;
     }
-
-    static inline int factoryPid = 0;
-    static inline std::uint32_t factoryWindow = 0;
-    AXElement window;
 };
 
 TEST_F(X11HintScan, LabelsTheVisibleControlsOfTheWindowAndNoneOffScreenOrOnAHiddenPage) {

@@ -20,32 +20,8 @@ namespace {
 using namespace platform;
 
 // The GTK widget factory on the test desktop, read through the accessibility bus.
-class X11Controls : public X11DesktopTest {
+class X11Controls : public X11WidgetFactoryTest {
 protected:
-    static void SetUpTestSuite() {
-        ensureQtApplication();
-        TestDesktop::useFixtureDesktopEntries();
-        auto* desktop = TestDesktop::shared();
-        if (!desktop) {
-            return;
-        }
-        factoryPid = desktop->launch("gtk3-widget-factory", {}).value_or(0);
-        factoryWindow = desktop->waitForWindow(factoryPid).value_or(0);
-    }
-    static void TearDownTestSuite() {
-        if (auto* desktop = TestDesktop::shared(); desktop && factoryPid) {
-            desktop->stop(factoryPid);
-        }
-    }
-
-    void SetUp() override {
-        X11DesktopTest::SetUp();
-        ASSERT_TRUE(factoryWindow);
-        window = AXElement(factoryPid, X11Element::window(factoryWindow));
-        // The toolkit joins the bus a moment after its window maps.
-        ASSERT_TRUE(until([&] { return !children(window).empty(); }, "the window's controls"));
-    }
-
     static Accessibility& ax() { return Accessibility::current(); }
 
     static AXElementList children(const AXElement& element) {
@@ -89,10 +65,6 @@ protected:
         }
         return std::nullopt;
     }
-
-    static inline int factoryPid = 0;
-    static inline std::uint32_t factoryWindow = 0;
-    AXElement window;
 };
 
 TEST_F(X11Controls, AWindowsElementTreeComesFromTheBusWithRolesFramesAndParents) {

@@ -3,10 +3,14 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ProcessTable.h"
 #include "platform/core/RealScheduler.h"
+#include "platform/desktop/AXNames.h"
+#include "platform/desktop/AXReads.h"
+#include "platform/desktop/Accessibility.h"
 #include "platform/desktop/DisplayMirrorTarget.h"
 #include "platform/desktop/WindowServer.h"
 #include "platform/linux/LinuxProcessTable.h"
 #include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11DesktopEvents.h"
 #include "support/CoreApplication.h"
 #include "support/RealWaits.h"
 #include "support/TestDesktop.h"
@@ -21,6 +25,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace tarvello::testing {
 
@@ -144,6 +149,42 @@ protected:
     TestDesktop* desktop = nullptr;
     std::shared_ptr<platform::X11Desktop> x11;
     std::optional<platform::ScopedDesktop> installed;
+};
+
+// The GTK widget factory started once for a suite on the test desktop, its window's controls
+// on the accessibility bus before each test.
+class X11WidgetFactoryTest : public X11DesktopTest {
+protected:
+    static void SetUpTestSuite() {
+        X11DesktopTest::SetUpTestSuite();
+        if (auto* desktop = TestDesktop::shared()) {
+            factoryPid = desktop->launch("gtk3-widget-factory", {}).value_or(0);
+            factoryWindow = desktop->waitForWindow(factoryPid).value_or(0);
+        }
+    }
+    static void TearDownTestSuite() {
+        if (auto* desktop = TestDesktop::shared(); desktop && factoryPid) {
+            desktop->stop(std::exchange(factoryPid, 0));
+        }
+    }
+
+    void SetUp() override {
+        X11DesktopTest::SetUp();
+        ASSERT_TRUE(factoryWindow);
+        window = platform::AXElement(factoryPid, platform::X11Element::window(factoryWindow));
+        auto& ax = platform::Accessibility::current();
+        // The toolkit joins the bus a moment after its window maps.
+        ASSERT_TRUE(until(
+            [&] {
+                return !platform::copyElementsAttribute(ax, window, platform::AXAttribute::children)
+                            .empty();
+            },
+            "the window's controls"));
+    }
+
+    static inline int factoryPid = 0;
+    static inline std::uint32_t factoryWindow = 0;
+    platform::AXElement window;
 };
 
 } // namespace tarvello::testing
