@@ -90,6 +90,7 @@ makeAppDelegate(const std::shared_ptr<tarvello::ProgramWorkspace>& workspace,
                 std::shared_ptr<tarvello::ProgramSettingsWindow>& settingsWindow) {
     using namespace tarvello;
     auto services = ShellServices::inactive();
+    installProgramDiagnostics();
     services.workspace = workspace;
     services.application = std::make_shared<QtApplicationControl>();
     installLauncherFileSide(services.application);

@@ -34,7 +34,6 @@ public:
         "co.morvane.Tarvello.existing-instance-reopen-requested";
     static constexpr const char* automaticTerminationReason =
         "Tarvello runs as a persistent desktop overlay.";
-    static constexpr const char* diagnosticsRunningSessionKey = "QVDiagnosticsRunningSession";
     // The waits for a requester's exit, in order.
     static constexpr double existingInstanceExitRetryDelays[] = {0.01, 0.02, 0.04, 0.08, 0.12};
     // The trust polls after a request for trust, in order.

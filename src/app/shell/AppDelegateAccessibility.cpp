@@ -8,7 +8,6 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadCheck.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/desktop/Accessibility.h"
 #include "platform/desktop/Desktop.h"
 #include "tracking/Applications.h"
@@ -179,24 +178,11 @@ bool AppDelegate::relaunchAfterAccessibilityGrant() {
     cancelAccessibilityGrantPoll();
     platform::Log::system(
         "Accessibility permission granted; relaunching Tarvello to apply trusted AX state.");
-    // The new instance reads the running-session marker at its launch, before this one ends:
-    // hand it over cleared, or the new instance reports this clean exit as an unclean one and
-    // this one's termination then removes the marker the new instance wrote.
-    auto& defaults = platform::UserDefaults::standard();
-    auto marker = defaults.object(diagnosticsRunningSessionKey);
-    if (marker) {
-        defaults.removeObject(diagnosticsRunningSessionKey);
-        defaults.synchronize();
-    }
     auto application = dependencies_.services.application;
     TarvelloRelaunch relaunch{[application] { application->beep(); },
                               [application] { application->terminate(); }};
     if (relaunch.scheduleRelaunch(accessibilityGrantRelaunchDelay)) {
         return true;
-    }
-    if (marker) {
-        defaults.set(diagnosticsRunningSessionKey, *marker);
-        defaults.synchronize();
     }
     isAccessibilityGrantRelaunchScheduled_ = false;
     shouldRelaunchAfterAccessibilityGrant_ = false;

@@ -9,7 +9,6 @@
 #include "platform/core/ApplicationAppearance.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/desktop/Accessibility.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/Workspace.h"
@@ -178,12 +177,8 @@ void AppDelegate::applicationWillTerminate() {
     if (isSecondaryInstanceWithoutRuntimeOwnership_) {
         return;
     }
-    // After a grant relaunch the marker was handed over cleared; what is there now is the new
-    // instance's.
-    if (!isDemoModeEnabled() && !isAccessibilityGrantRelaunchScheduled_) {
-        auto& defaults = platform::UserDefaults::standard();
-        defaults.removeObject(diagnosticsRunningSessionKey);
-        defaults.synchronize();
+    if (!isDemoModeEnabled()) {
+        dependencies_.services.diagnostics->clearRunningSessionMarker();
     }
     effectiveAppearanceObservation_.reset();
     systemAppearanceWakeObservation_.reset();

@@ -1,6 +1,8 @@
 #include "app/shell/ShellServices.h"
 
 #include "app/shell/SimulatedApplicationControl.h"
+#include "diagnostics/TarvelloDiagnostics.h"
+#include "foundation/TarvelloSettingsSnapshot.h"
 #include "platform/core/Log.h"
 
 namespace tarvello {
@@ -97,9 +99,15 @@ public:
     void stop() override {}
 };
 
-class InactiveDiagnostics final : public DiagnosticsControl {
+// The process's one diagnostics reporter.
+class SharedDiagnostics final : public DiagnosticsControl {
 public:
-    void applyReportingPreference() override {}
+    void applyReportingPreference() override {
+        TarvelloDiagnostics::shared().applyReportingPreference();
+    }
+    void clearRunningSessionMarker() override {
+        TarvelloDiagnostics::shared().clearRunningSessionMarker();
+    }
 };
 
 class InactiveKeyboardFocus final : public KeyboardFocusControl {
@@ -116,7 +124,12 @@ ShellServices ShellServices::inactive() {
         std::make_shared<InactiveWorkspace>(),           std::make_shared<InactiveSettingsWindow>(),
         std::make_shared<InactiveKeyboardFocus>(),       std::make_shared<InactiveDetailPanel>(),
         std::make_shared<InactiveClockPanel>(),          std::make_shared<InactiveBadgeMonitor>(),
-        std::make_shared<InactiveHintWarmer>(),          std::make_shared<InactiveDiagnostics>()};
+        std::make_shared<InactiveHintWarmer>(),          std::make_shared<SharedDiagnostics>()};
+}
+
+void installProgramDiagnostics() {
+    TarvelloSettings::setReportingPreferenceApplier(
+        [] { TarvelloDiagnostics::shared().applyReportingPreference(); });
 }
 
 } // namespace tarvello

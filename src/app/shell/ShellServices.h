@@ -188,6 +188,8 @@ public:
     virtual ~DiagnosticsControl() = default;
     // Begins or ends the running-session tracking as the user's reporting choice says.
     virtual void applyReportingPreference() = 0;
+    // At a clean termination: this run ended as it should.
+    virtual void clearRunningSessionMarker() = 0;
 };
 
 class KeyboardFocusControl {
@@ -215,5 +217,9 @@ struct ShellServices {
 
     static ShellServices inactive();
 };
+
+// Lets a settings import apply the reporting choice it wrote, and the program's failure
+// reports reach the diagnostics. Once, at launch.
+void installProgramDiagnostics();
 
 } // namespace tarvello

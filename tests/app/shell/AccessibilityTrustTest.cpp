@@ -175,34 +175,18 @@ TEST_F(AccessibilityTrustTest, AFailedRelaunchClearsItsFlagsAndKeepsRunningTrust
     EXPECT_EQ(shell.application->terminationRequests(), 0);
 }
 
-// The relaunched instance starts before this one ends: it must find no marker of this run, and
-// this run's termination must not remove the one it wrote.
-TEST_F(AccessibilityTrustTest, TheGrantRelaunchHandsTheSessionMarkerOverCleared) {
+// The relaunched instance starts before this one ends. The marker names its process, so the
+// shell neither hands it over nor skips its clearing: the diagnostics remove only their own.
+TEST_F(AccessibilityTrustTest, TheGrantRelaunchLeavesTheSessionMarkerToTheDiagnostics) {
     desktop->setAccessibilityTrusted(false);
     launch();
-    env.defaults().set(AppDelegate::diagnosticsRunningSessionKey, true);
-    // Looks at the stored marker at the moment the new instance starts.
-    struct MarkerWatchingLauncher final : platform::ProcessLauncher {
-        platform::UserDefaults* defaults = nullptr;
-        std::optional<bool> markerAtSpawn;
-        Result launchDetached(const std::string&, const std::vector<std::string>&) override {
-            markerAtSpawn = defaults->object(AppDelegate::diagnosticsRunningSessionKey).has_value();
-            return {true, {}};
-        }
-        std::optional<std::string> currentExecutablePath() const override { return executable; }
-    };
-    auto watching = std::make_shared<MarkerWatchingLauncher>();
-    watching->defaults = &env.defaults();
-    platform::ScopedServiceOverride<platform::ProcessLauncher> installed(watching);
-    auto& markerAtSpawn = watching->markerAtSpawn;
+    env.defaults().set(TarvelloDiagnostics::runningSessionKey, true);
     desktop->setAccessibilityTrusted(true);
     env.scheduler().advance(0.5);
-    ASSERT_TRUE(markerAtSpawn);
-    EXPECT_FALSE(*markerAtSpawn);
-    // The new instance writes its own marker; this one ends.
-    env.defaults().set(AppDelegate::diagnosticsRunningSessionKey, true);
+    ASSERT_TRUE(delegate->isAccessibilityGrantRelaunchScheduled());
+    EXPECT_TRUE(env.defaults().object(TarvelloDiagnostics::runningSessionKey));
     delegate->applicationWillTerminate();
-    EXPECT_TRUE(env.defaults().object(AppDelegate::diagnosticsRunningSessionKey));
+    EXPECT_EQ(shell.recorder->count("diagnostics.clear"), 1);
 }
 
 } // namespace

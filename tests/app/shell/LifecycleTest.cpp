@@ -89,13 +89,11 @@ TEST_F(LifecycleTest, ADarkSystemAppearanceDuringScreenSleepIsAppliedOnceAfterWa
 
 TEST_F(LifecycleTest, TerminationStopsEverythingInOrder) {
     launch();
-    env.defaults().set(AppDelegate::diagnosticsRunningSessionKey, true);
     shell.recorder->calls.clear();
     // What has already stopped when the recorded neighbours hear of it.
     std::vector<std::string> stoppedAt;
     shell.recorder->onCall = [&](const std::string& call) {
         std::string state = call + ":";
-        state += env.defaults().object(AppDelegate::diagnosticsRunningSessionKey) ? "" : " marker";
         state += clipboard->isMonitoringRequested() ? "" : " clipboard";
         state += keyMonitor->isEventHandlingEnabled() ? "" : " tap";
         state += sourceMonitor->isMonitoring() ? "" : " sources";
@@ -104,21 +102,21 @@ TEST_F(LifecycleTest, TerminationStopsEverythingInOrder) {
     };
     delegate->applicationWillTerminate();
     EXPECT_EQ(stoppedAt,
-              (std::vector<std::string>{"hints.stop: marker clipboard tap sources",
-                                        "badges.stop: marker clipboard tap sources applications"}));
+              (std::vector<std::string>{"diagnostics.clear:", "hints.stop: clipboard tap sources",
+                                        "badges.stop: clipboard tap sources applications"}));
     EXPECT_FALSE(delegate->isObservingExistingInstanceReopenRequests());
-    EXPECT_FALSE(env.defaults().object(AppDelegate::diagnosticsRunningSessionKey));
     EXPECT_FALSE(delegate->isAccessibilityTrustWatchdogScheduled());
     EXPECT_FALSE(clipboard->isMonitoringRequested());
     EXPECT_FALSE(keyMonitor->isEventHandlingEnabled());
     EXPECT_FALSE(sourceMonitor->isMonitoring());
     EXPECT_FALSE(applications->isInitialized);
     EXPECT_FALSE(applications->hasAccessibilityPermission);
-    EXPECT_EQ(shell.recorder->calls,
-              (std::vector<std::string>{
-                  "hints.stop", "cancelPendingResolution", "cancelPendingKeyboardDockPresentation",
-                  "stopClickInterceptor", "dockMenuInteraction=0", "stopExternalFocusTracker",
-                  "workspace.stopPresentation", "badges.stop"}));
+    EXPECT_EQ(
+        shell.recorder->calls,
+        (std::vector<std::string>{"diagnostics.clear", "hints.stop", "cancelPendingResolution",
+                                  "cancelPendingKeyboardDockPresentation", "stopClickInterceptor",
+                                  "dockMenuInteraction=0", "stopExternalFocusTracker",
+                                  "workspace.stopPresentation", "badges.stop"}));
     // Nothing is observed any more.
     post(Names::screensDidSleep);
     EXPECT_TRUE(delegate->isBackgroundRuntimeActive());
@@ -128,9 +126,8 @@ TEST_F(LifecycleTest, TerminationStopsEverythingInOrder) {
 TEST_F(LifecycleTest, TerminationInDemoModeLeavesTheDiagnosticsMarker) {
     env.process().setArguments({"tarvello", "--tarvello-demo-mode"});
     launch();
-    env.defaults().set(AppDelegate::diagnosticsRunningSessionKey, true);
     delegate->applicationWillTerminate();
-    EXPECT_TRUE(env.defaults().object(AppDelegate::diagnosticsRunningSessionKey));
+    EXPECT_EQ(shell.recorder->count("diagnostics.clear"), 0);
 }
 
 } // namespace

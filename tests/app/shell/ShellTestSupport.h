@@ -164,6 +164,7 @@ public:
     };
 
     void applyReportingPreference() override { record("diagnostics.apply"); }
+    void clearRunningSessionMarker() override { record("diagnostics.clear"); }
 
     void disarmAutomaticEntry() override { calls.push_back("disarmAutomaticEntry"); }
 

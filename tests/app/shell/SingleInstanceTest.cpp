@@ -158,10 +158,8 @@ TEST_F(SingleInstanceTest, ASecondLaunchPostsOneRequestAndExitsAndTheFirstReopen
     EXPECT_TRUE(secondShell.recorder->calls.empty());
 
     // Terminating the secondary instance only removes its observer.
-    env.defaults().set(AppDelegate::diagnosticsRunningSessionKey, true);
     second->applicationWillTerminate();
     EXPECT_FALSE(second->isObservingExistingInstanceReopenRequests());
-    EXPECT_TRUE(env.defaults().object(AppDelegate::diagnosticsRunningSessionKey));
     EXPECT_TRUE(secondShell.recorder->calls.empty());
 }
 
