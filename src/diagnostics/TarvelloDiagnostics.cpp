@@ -4,7 +4,10 @@
 #include "diagnostics/ActivityEvent.h"
 #include "diagnostics/ActivityUpload.h"
 #include "diagnostics/DiagnosticsText.h"
+#include "diagnostics/MachineDeviceFacts.h"
 #include "diagnostics/UncaughtExceptionHook.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/core/UserDefaults.h"
 
@@ -272,12 +275,78 @@ void TarvelloDiagnostics::handleUploadResult(bool success, const PropertyDiction
     writeQueue(std::move(queue));
 }
 
+void TarvelloDiagnostics::recordDebugTelemetry(const DebugTelemetryEvent& event) {
+    if (!isDiagnosticsReportingEnabled()) {
+        return;
+    }
+    if (!platform::MainQueue::isMainThread()) {
+        std::weak_ptr<TarvelloDiagnostics> weak = weak_from_this();
+        platform::MainQueue::async([weak, event] {
+            if (auto self = weak.lock()) {
+                self->recordDebugTelemetry(event);
+            }
+        });
+        return;
+    }
+    auto identifier = [](const std::string& text) {
+        return prefixOfScalars(filterTelemetryIdentifier(text), maxTelemetryFieldLength);
+    };
+    TarvelloDebugTelemetryReport report{
+        identifier(event.kind),
+        identifier(event.category),
+        identifier(event.result),
+        prefixOfScalars(filterTelemetryCode(event.code), maxTelemetryFieldLength),
+        {}};
+    // Checked before the machine is read: an event without a name is never sent.
+    if (report.kind.empty() || report.category.empty() || report.result.empty()) {
+        return;
+    }
+    report.device = makeDeviceSnapshot(dependencies_.readDeviceFacts());
+    if (shouldSendDebugTelemetry(report.throttleKey())) {
+        dependencies_.uploadDebugTelemetry(report.makeDictionary());
+    }
+}
+
+bool TarvelloDiagnostics::shouldSendDebugTelemetry(const std::string& throttleKey) {
+    auto& defaults = UserDefaults::standard();
+    auto now = platform::Clock::current().now().unixTime();
+    PropertyDictionary attempts;
+    for (const auto& [key, value] :
+         defaults.dictionary(debugTelemetryAttemptsKey).value_or(PropertyDictionary{})) {
+        auto time = UserDefaults::doubleValue(value);
+        if (!time) {
+            attempts.clear();
+            break;
+        }
+        // A time ahead of the clock (set back since) would silence the event until it passes.
+        if (*time >= now - debugTelemetryAttemptRetention && *time <= now) {
+            attempts[key] = *time;
+        }
+    }
+    auto previous = attempts.find(throttleKey);
+    bool send = previous == attempts.end() ||
+                now - *previous->second.get<double>() >= minimumDebugTelemetryInterval;
+    if (send) {
+        attempts[throttleKey] = now;
+    }
+    defaults.set(debugTelemetryAttemptsKey, std::move(attempts));
+    return send;
+}
+
+TarvelloDiagnostics::DebugTelemetryRecorder TarvelloDiagnostics::sharedDebugTelemetryRecorder() {
+    return [](const DebugTelemetryEvent& event) { shared().recordDebugTelemetry(event); };
+}
+
 TarvelloDiagnostics::Dependencies TarvelloDiagnostics::Dependencies::standard() {
-    return {installTerminateHandler, currentProcessSession, isProcessSessionRunning,
+    return {installTerminateHandler,
+            currentProcessSession,
+            isProcessSessionRunning,
             [](const TarvelloDiagnosticReport& report, const PropertyDictionary& stored,
                ReportCompletion completion, ReportRequeue requeue) {
                 uploadDiagnosticReport(report, stored, std::move(completion), std::move(requeue));
-            }};
+            },
+            tarvello::readDeviceFacts,
+            uploadDebugTelemetryReport};
 }
 
 } // namespace tarvello

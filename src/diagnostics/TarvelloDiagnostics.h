@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diagnostics/TarvelloDebugTelemetryReport.h"
 #include "diagnostics/TarvelloDiagnosticReport.h"
 #include "platform/core/PropertyValue.h"
 #include "platform/core/ServiceSlot.h"
@@ -57,6 +58,8 @@ public:
     static constexpr std::size_t maxFrames = 12;
     static constexpr std::size_t maxFrameLength = 200;
     static constexpr double minimumDebugTelemetryInterval = 21600;
+    static constexpr double debugTelemetryAttemptRetention = 604800;
+    static constexpr std::size_t maxTelemetryFieldLength = 64;
 
     // The platform's handler for exceptions nothing caught.
     using ExceptionHandler = void (*)();
@@ -75,6 +78,9 @@ public:
         std::function<void(const TarvelloDiagnosticReport&, const platform::PropertyDictionary&,
                            ReportCompletion, ReportRequeue)>
             uploadReport;
+        // Read on the main thread for every debug event that passes the filters.
+        std::function<DeviceFacts()> readDeviceFacts;
+        std::function<void(const nlohmann::json&)> uploadDebugTelemetry;
 
         // The process's terminate handler, the kernel's process table and the signed uploads.
         static Dependencies standard();
@@ -99,12 +105,20 @@ public:
     // once its upload succeeded, so a report in flight survives the end of the process.
     void uploadPendingReports();
 
+    // Sends the event at most once every six hours per distinct event and machine. Any thread:
+    // the work happens on the main queue.
+    void recordDebugTelemetry(const DebugTelemetryEvent& event);
+    // Records the attempt when the answer is yes.
+    bool shouldSendDebugTelemetry(const std::string& throttleKey);
+
     // Hands an event of a caller anywhere in the program to the installed recorder; nothing
     // happens while none is installed. Any thread; callers never wait for it.
     static void recordDebugTelemetry(std::string kind, std::string category, std::string result,
                                      std::string code);
     // Returns the recorder it replaces; an empty one removes it.
     static DebugTelemetryRecorder installDebugTelemetryRecorder(DebugTelemetryRecorder recorder);
+    // The recorder the program installs: the shared instance's `recordDebugTelemetry`.
+    static DebugTelemetryRecorder sharedDebugTelemetryRecorder();
 
     bool isSessionTrackingEnabled() const { return isSessionTrackingEnabled_; }
     bool didInstallExceptionHandler() const { return didInstallExceptionHandler_; }

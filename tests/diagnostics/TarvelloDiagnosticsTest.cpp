@@ -1,4 +1,4 @@
-#include "MainBundleScope.h"
+#include "DiagnosticsFixture.h"
 
 #include "diagnostics/ActivityEvent.h"
 #include "diagnostics/DiagnosticsText.h"
@@ -15,82 +15,11 @@
 
 using namespace tarvello;
 using namespace tarvello::platform;
-using tarvello::testing::MainBundleScope;
-using tarvello::testing::TestEnvironment;
+using namespace tarvello::testing;
 
 namespace {
 
-int previousHandlerCalls = 0;
-void previousHandler() {
-    ++previousHandlerCalls;
-}
-
-const DiagnosticsSessionOwner ownSession{4242, 1'700'000'000'000'000};
-
-struct Upload {
-    TarvelloDiagnosticReport report;
-    PropertyDictionary stored;
-    TarvelloDiagnostics::ReportCompletion completion;
-    TarvelloDiagnostics::ReportRequeue requeue;
-};
-
-PropertyDictionary storedReport(const std::string& signature) {
-    return TarvelloDiagnosticReport{"exception", signature, "", "Name", {"0 frame"}}
-        .makeDictionary();
-}
-
-class TarvelloDiagnosticsTest : public ::testing::Test {
-protected:
-    TarvelloDiagnosticsTest() {
-        previousHandlerCalls = 0;
-        TarvelloDiagnostics::Dependencies dependencies;
-        dependencies.installExceptionHandler = [this](TarvelloDiagnostics::ExceptionHandler h) {
-            installed.push_back(h);
-            return &previousHandler;
-        };
-        dependencies.ownSession = [] { return std::optional(ownSession); };
-        dependencies.isSessionRunning = [this](const DiagnosticsSessionOwner& owner) {
-            return running.count({owner.processIdentifier, owner.startTimeMicroseconds}) > 0;
-        };
-        dependencies.uploadReport = [this](const TarvelloDiagnosticReport& report,
-                                           const PropertyDictionary& stored,
-                                           TarvelloDiagnostics::ReportCompletion completion,
-                                           TarvelloDiagnostics::ReportRequeue requeue) {
-            uploads.push_back({report, stored, std::move(completion), std::move(requeue)});
-        };
-        diagnostics = TarvelloDiagnostics::make(std::move(dependencies));
-    }
-
-    void setReporting(bool enabled) { env.defaults().set(diagnosticsReportingEnabledKey, enabled); }
-    void turn(bool enabled) {
-        setReporting(enabled);
-        diagnostics->applyReportingPreference();
-    }
-    PropertyArray queue() {
-        return env.defaults()
-            .array(TarvelloDiagnostics::pendingReportsKey)
-            .value_or(PropertyArray{});
-    }
-    std::vector<std::string> queuedSignatures() {
-        std::vector<std::string> signatures;
-        for (const auto& entry : queue()) {
-            signatures.push_back(
-                *entry.get<PropertyDictionary>()->at("signature").get<std::string>());
-        }
-        return signatures;
-    }
-    void setQueue(const std::vector<PropertyDictionary>& entries) {
-        env.defaults().set(TarvelloDiagnostics::pendingReportsKey,
-                           PropertyArray(entries.begin(), entries.end()));
-    }
-
-    TestEnvironment env;
-    MainBundleScope bundle{{{"CFBundleVersion", "812"}, {"CFBundleShortVersionString", "3.1"}}};
-    std::vector<TarvelloDiagnostics::ExceptionHandler> installed;
-    std::set<std::pair<std::int32_t, std::int64_t>> running;
-    std::vector<Upload> uploads;
-    std::shared_ptr<TarvelloDiagnostics> diagnostics;
-};
+using TarvelloDiagnosticsTest = DiagnosticsFixture;
 
 TEST_F(TarvelloDiagnosticsTest, OffRecordsNothingAndRemovesEveryKey) {
     for (const char* key :

@@ -57,6 +57,7 @@ TEST_F(TarvelloDiagnosticsUploadTest, NothingReachesTheServerWhileReportingIsOff
     env.defaults().set(TarvelloDiagnostics::runningSessionKey, PropertyDictionary{{"build", "1"}});
     turn(false);
     diagnostics->recordUncaughtException({"Boom", {"0 main"}});
+    diagnostics->recordDebugTelemetry({"permission_error", "accessibility", "denied", ""});
     diagnostics->uploadPendingReports();
     env.scheduler().runUntilIdle();
     EXPECT_EQ(server->connections(), 0);

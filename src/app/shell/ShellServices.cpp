@@ -128,6 +128,8 @@ ShellServices ShellServices::inactive() {
 }
 
 void installProgramDiagnostics() {
+    TarvelloDiagnostics::installDebugTelemetryRecorder(
+        TarvelloDiagnostics::sharedDebugTelemetryRecorder());
     TarvelloSettings::setReportingPreferenceApplier(
         [] { TarvelloDiagnostics::shared().applyReportingPreference(); });
 }
