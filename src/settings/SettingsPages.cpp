@@ -4,8 +4,8 @@
 #include "settings/BarViewController.h"
 #include "settings/GeneralViewController.h"
 #include "settings/KeyboardSettingsViewController.h"
-#include "settings/PlaceholderSettingsPage.h"
 #include "settings/SearchViewController.h"
+#include "settings/UpdatesViewController.h"
 
 namespace tarvello {
 
@@ -15,8 +15,8 @@ SettingsPageList makeSettingsPages(const SettingsServices& services) {
         std::make_unique<BarViewController>(),
         std::make_unique<SearchViewController>(services),
         std::make_unique<KeyboardSettingsViewController>(services),
-        std::make_unique<PlaceholderSettingsPage>(),     // Updates
-        std::make_unique<AboutViewController>(services), // About
+        std::make_unique<UpdatesViewController>(),
+        std::make_unique<AboutViewController>(services),
     };
 }
 

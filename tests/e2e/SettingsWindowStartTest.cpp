@@ -151,4 +151,8 @@ TEST(SettingsWindowStartTest, TheDemoOpensTheSettingsWindowOnItsKeyboardTab) {
     expectDemoSettingsTabDrawn("keyboard");
 }
 
+TEST(SettingsWindowStartTest, TheDemoOpensTheSettingsWindowOnItsUpdatesTab) {
+    expectDemoSettingsTabDrawn("updates");
+}
+
 } // namespace
