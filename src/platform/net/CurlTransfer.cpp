@@ -1,5 +1,6 @@
 #include "platform/net/CurlTransfer.h"
 
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/OpenSslServerTrust.h"
 #include "platform/net/TrustAnchors.h"
 
@@ -9,33 +10,32 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <mutex>
 
 namespace tarvello::platform {
 
 namespace {
 
-void ensureCurlInitialised() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// Every transfer is made only once the library is loaded.
+const CurlLibrary& curl() {
+    return *CurlLibrary::loaded();
 }
 
-using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+using UrlHandle = std::unique_ptr<CURLU, decltype(CurlLibrary::url_cleanup)>;
 
 std::optional<std::string> urlPart(CURLU* url, CURLUPart part, unsigned flags = 0) {
     char* value = nullptr;
-    if (curl_url_get(url, part, &value, flags) != CURLUE_OK || value == nullptr) {
+    if (curl().url_get(url, part, &value, flags) != CURLUE_OK || value == nullptr) {
         return std::nullopt;
     }
     std::string text(value);
-    curl_free(value);
+    curl().free(value);
     return text;
 }
 
 // The URL as curl will read it, so that the host judged is the host connected to.
 UrlHandle parsedUrl(const std::string& text) {
-    UrlHandle url(curl_url(), &curl_url_cleanup);
-    if (url && curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
+    UrlHandle url(curl().url(), curl().url_cleanup);
+    if (url && curl().url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
                    CURLUE_OK) {
         url.reset();
     }
@@ -123,7 +123,9 @@ UrlErrorCode errorCode(CURLcode result) {
 std::variant<std::unique_ptr<CurlTransfer>, UrlError>
 CurlTransfer::make(HttpRequest request, const SessionConfiguration& configuration,
                    std::chrono::steady_clock::time_point deadline, Callbacks callbacks) {
-    ensureCurlInitialised();
+    if (CurlLibrary::loaded() == nullptr) {
+        return UrlError{UrlErrorCode::unknown, "HTTPS is unavailable: libcurl could not be loaded"};
+    }
     auto url = parsedUrl(request.url);
     auto scheme = url ? urlPart(url.get(), CURLUPART_SCHEME) : std::nullopt;
     auto host = url ? urlPart(url.get(), CURLUPART_HOST) : std::nullopt;
@@ -157,13 +159,13 @@ CurlTransfer::make(HttpRequest request, const SessionConfiguration& configuratio
 }
 
 CurlTransfer::CurlTransfer(HttpRequest request, Callbacks callbacks)
-    : request_(std::move(request)), callbacks_(std::move(callbacks)), easy_(curl_easy_init()) {}
+    : request_(std::move(request)), callbacks_(std::move(callbacks)), easy_(curl().easy_init()) {}
 
 CurlTransfer::~CurlTransfer() {
     if (easy_ != nullptr) {
-        curl_easy_cleanup(easy_);
+        curl().easy_cleanup(easy_);
     }
-    curl_slist_free_all(headerList_);
+    curl().slist_free_all(headerList_);
 }
 
 bool CurlTransfer::configure(const SessionConfiguration& configuration,
@@ -178,7 +180,7 @@ bool CurlTransfer::configure(const SessionConfiguration& configuration,
                          .count();
     bool ok = true;
     auto set = [&](CURLoption option, auto value) {
-        ok = ok && curl_easy_setopt(easy_, option, value) == CURLE_OK;
+        ok = ok && curl().easy_setopt(easy_, option, value) == CURLE_OK;
     };
     set(CURLOPT_URL, request_.url.c_str());
     set(CURLOPT_PROTOCOLS_STR, "https");
@@ -229,7 +231,7 @@ bool CurlTransfer::configure(const SessionConfiguration& configuration,
         }
     }
     auto append = [&](const std::string& line) {
-        auto* list = curl_slist_append(headerList_, line.c_str());
+        auto* list = curl().slist_append(headerList_, line.c_str());
         ok = ok && list != nullptr;
         if (list != nullptr) {
             headerList_ = list;
@@ -295,7 +297,7 @@ std::size_t CurlTransfer::receiveHeader(const char* data, std::size_t size) {
     }
     // The end of one header block: an interim answer, a redirect, or the response.
     long status = 0;
-    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+    curl().easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200) {
         return size;
     }
@@ -333,8 +335,8 @@ std::size_t CurlTransfer::receiveData(const char* data, std::size_t size) {
 std::optional<HttpRequest> CurlTransfer::redirectRequest() const {
     auto url = parsedUrl(request_.url);
     if (!url || !redirectLocation_ ||
-        curl_url_set(url.get(), CURLUPART_URL, redirectLocation_->c_str(),
-                     CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+        curl().url_set(url.get(), CURLUPART_URL, redirectLocation_->c_str(),
+                       CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
         return std::nullopt;
     }
     auto target = urlPart(url.get(), CURLUPART_URL);
@@ -375,7 +377,7 @@ CurlTransfer::Outcome CurlTransfer::finish(CURLcode result) {
     if (challengeCancelled_) {
         return UrlError{UrlErrorCode::cancelled, "the server's certificate was refused"};
     }
-    std::string description = errorBuffer_[0] != '\0' ? errorBuffer_ : curl_easy_strerror(result);
+    std::string description = errorBuffer_[0] != '\0' ? errorBuffer_ : curl().easy_strerror(result);
     if (trustRefused_) {
         return UrlError{UrlErrorCode::serverCertificateUntrusted, description};
     }

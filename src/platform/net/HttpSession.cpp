@@ -1,5 +1,6 @@
 #include "platform/net/HttpSession.h"
 
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/CurlTransfer.h"
 #include "platform/net/SessionThreads.h"
 #include "platform/net/UrlProtocol.h"
@@ -10,6 +11,15 @@
 #include <csignal>
 
 namespace tarvello::platform {
+
+namespace {
+
+// Called only where a transfer exists, so the library is loaded.
+const CurlLibrary& curl() {
+    return *CurlLibrary::loaded();
+}
+
+} // namespace
 
 struct HttpSession::Running {
     std::shared_ptr<DataTask> task;
@@ -138,7 +148,7 @@ void HttpSession::post(std::function<void()> event) {
     }
     wake_.notify_one();
     if (multi_ != nullptr) {
-        curl_multi_wakeup(static_cast<CURLM*>(multi_));
+        curl().multi_wakeup(static_cast<CURLM*>(multi_));
     }
 }
 
@@ -154,9 +164,13 @@ void HttpSession::runWorker() {
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
 
-    auto* multi = curl_multi_init();
-    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS,
-                      std::max(1L, configuration_.httpMaximumConnectionsPerHost));
+    // Without libcurl, transfers fail as they are made and protocol handlers still answer.
+    const CurlLibrary* library = CurlLibrary::loaded();
+    CURLM* multi = library != nullptr ? library->multi_init() : nullptr;
+    if (multi != nullptr) {
+        library->multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS,
+                              std::max(1L, configuration_.httpMaximumConnectionsPerHost));
+    }
     std::shared_ptr<HttpSessionDelegate> released;
     {
         std::lock_guard lock(mutex_);
@@ -186,14 +200,19 @@ void HttpSession::runWorker() {
         for (auto& event : events) {
             event();
         }
+        if (multi == nullptr) {
+            continue;
+        }
         int active = 0;
-        curl_multi_perform(multi, &active);
+        library->multi_perform(multi, &active);
         collectFinishedTransfers();
         if (active > 0) {
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            library->multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
     }
-    curl_multi_cleanup(multi);
+    if (multi != nullptr) {
+        library->multi_cleanup(multi);
+    }
 }
 
 void HttpSession::startTask(const std::shared_ptr<DataTask>& task) {
@@ -226,6 +245,10 @@ void HttpSession::startTask(const std::shared_ptr<DataTask>& task) {
 }
 
 void HttpSession::startTransfer(std::uint64_t identifier, HttpRequest request) {
+    if (multi_ == nullptr) {
+        complete(identifier, UrlError{UrlErrorCode::unknown, "HTTPS is unavailable"});
+        return;
+    }
     auto& running = *running_.at(identifier);
     CurlTransfer::Callbacks callbacks;
     callbacks.challenge = [this, task = running.task](const ServerTrustChallenge& challenge) {
@@ -245,23 +268,23 @@ void HttpSession::startTransfer(std::uint64_t identifier, HttpRequest request) {
     }
     running.transfer = std::move(std::get<std::unique_ptr<CurlTransfer>>(made));
     auto* easy = running.transfer->handle();
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(identifier));
-    curl_multi_add_handle(static_cast<CURLM*>(multi_), easy);
+    curl().easy_setopt(easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(identifier));
+    curl().multi_add_handle(static_cast<CURLM*>(multi_), easy);
 }
 
 void HttpSession::collectFinishedTransfers() {
     auto* multi = static_cast<CURLM*>(multi_);
     int left = 0;
-    while (auto* message = curl_multi_info_read(multi, &left)) {
+    while (auto* message = curl().multi_info_read(multi, &left)) {
         if (message->msg != CURLMSG_DONE) {
             continue;
         }
         CURL* easy = message->easy_handle;
         CURLcode result = message->data.result;
         void* privateData = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &privateData);
+        curl().easy_getinfo(easy, CURLINFO_PRIVATE, &privateData);
         auto identifier = reinterpret_cast<std::uintptr_t>(privateData);
-        curl_multi_remove_handle(multi, easy);
+        curl().multi_remove_handle(multi, easy);
         auto found = running_.find(identifier);
         if (found == running_.end() || !found->second->transfer) {
             continue;
@@ -318,7 +341,7 @@ void HttpSession::cancelRunning(std::uint64_t identifier) {
     }
     auto& running = *found->second;
     if (running.transfer) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), running.transfer->handle());
+        curl().multi_remove_handle(static_cast<CURLM*>(multi_), running.transfer->handle());
         running.transfer.reset();
     }
     if (auto protocol = std::exchange(running.protocol, nullptr)) {
@@ -335,7 +358,7 @@ void HttpSession::complete(std::uint64_t identifier, const std::optional<UrlErro
     auto running = std::move(found->second);
     running_.erase(found);
     if (running->transfer) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), running->transfer->handle());
+        curl().multi_remove_handle(static_cast<CURLM*>(multi_), running->transfer->handle());
         running->transfer.reset();
     }
     auto& task = *running->task;
