@@ -2,6 +2,7 @@
 
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageThumbnail.h"
+#include "platform/ui/PdfPaneModule.h"
 
 #include <QAbstractScrollArea>
 #include <QFile>
@@ -10,9 +11,6 @@
 #include <QLabel>
 #include <QMimeDatabase>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfPageRenderer>
-#include <QPdfView>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -76,25 +74,6 @@ QWidget* makeTextPane(const QString& text, QWidget* parent) {
     editor->setPlainText(text);
     editor->setObjectName("PreviewText");
     return editor;
-}
-
-QWidget* makePdfPane(const std::string& path, QWidget* parent) {
-    auto* document = new QPdfDocument(parent);
-    if (document->load(QString::fromStdString(path)) != QPdfDocument::Error::None) {
-        delete document;
-        return nullptr;
-    }
-    auto* view = new QPdfView(parent);
-    view->setDocument(document);
-    view->setPageMode(QPdfView::PageMode::MultiPage);
-    view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setObjectName("PreviewPDF");
-    // Pages render on the main thread: a preview shows a page or two at a time, and Qt's render
-    // thread outlives the view.
-    for (auto* renderer : view->findChildren<QPdfPageRenderer*>())
-        renderer->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
-    return view;
 }
 
 QWidget* makePlaceholder(const std::string& path, QWidget* parent) {
