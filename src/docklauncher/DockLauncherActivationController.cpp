@@ -1,4 +1,5 @@
 #include "docklauncher/DockLauncherActivationController.h"
+#include "docklauncher/DockLauncherProcesses.h"
 
 #include "docklauncher/DockLauncherAutomaticScrollBoundaryRegistry.h"
 #include "docklauncher/DockLauncherOriginFocus.h"
@@ -22,24 +23,6 @@ using Controller = DockLauncherActivationController;
 using Owner = DockLauncherAutomaticScrollBoundaryOwner;
 
 namespace {
-
-std::int32_t ownProcess() {
-    return platform::ProcessInfo::current().processIdentifier();
-}
-
-bool isProgramActive() {
-    return platform::OwnWindowRegistry::shared().isActive();
-}
-
-std::optional<std::int32_t> frontmostProcess() {
-    auto frontmost = platform::Workspace::current().frontmostApplication();
-    return frontmost ? std::optional(frontmost->processIdentifier()) : std::nullopt;
-}
-
-bool isRunning(std::int32_t processIdentifier) {
-    auto application = platform::Workspace::current().runningApplication(processIdentifier);
-    return application && !application->isTerminated();
-}
 
 void disarmAutomaticEntry() {
     KeyboardLayerServices::current().focusTracker->disarmAutomaticEntry();
@@ -271,10 +254,10 @@ void Controller::completePendingResolution(std::uint64_t generation) {
                 presentAtDock(*resolution, origin, true, "Dock click");
             }
         } else {
-            const auto frontmost = frontmostProcess();
+            const auto frontmost = frontmostProcessIdentifier();
             const bool mayOpen = isProgramActive() || (!frontmost && !origin) ||
                                  (frontmost && origin && *frontmost == origin->processIdentifier &&
-                                  *frontmost != ownProcess());
+                                  *frontmost != ownProcessIdentifier());
             if (mayOpen && !resolution) {
                 if (origin) {
                     restoreOriginFocus(*origin, generation);
@@ -349,8 +332,8 @@ void Controller::releasePhysicalDockResolutionBoundary() {
 bool Controller::isInterceptedOpenStillEligible(
     const LauncherOriginFocusContext& origin,
     const std::optional<DockFocusedSettingsOrigin>& settingsOrigin) const {
-    const auto frontmost = frontmostProcess();
-    const auto own = ownProcess();
+    const auto frontmost = frontmostProcessIdentifier();
+    const auto own = ownProcessIdentifier();
     if (!settingsOrigin) {
         return frontmost && !isProgramActive() && origin.processIdentifier != own &&
                origin.processIdentifier == *frontmost;
@@ -368,8 +351,8 @@ bool Controller::isInterceptedOpenStillEligible(
 
 void Controller::beginEarlyFocusHandoff(const std::optional<LauncherOriginFocusContext>& origin,
                                         std::uint64_t generation) {
-    if (!isProgramActive() || !origin || origin->processIdentifier == ownProcess() ||
-        !isRunning(origin->processIdentifier)) {
+    if (!isProgramActive() || !origin || origin->processIdentifier == ownProcessIdentifier() ||
+        !isRunningProcess(origin->processIdentifier)) {
         return;
     }
     const auto target = origin->processIdentifier;
@@ -413,7 +396,7 @@ void Controller::handleEarlyFocusHandoffActivation(std::int32_t processIdentifie
         removeEarlyFocusHandoffObserver();
         return;
     }
-    if (processIdentifier == ownProcess()) {
+    if (processIdentifier == ownProcessIdentifier()) {
         return;
     }
     if (processIdentifier == earlyFocusHandoff_->targetProcessIdentifier) {
@@ -460,15 +443,15 @@ void Controller::restoreOriginFocus(const LauncherOriginFocusContext& origin,
         environment_->launcherPanel().isPanelVisible() || origin.processIdentifier < 1) {
         return;
     }
-    const auto frontmost = frontmostProcess();
+    const auto frontmost = frontmostProcessIdentifier();
     const auto target = origin.processIdentifier;
-    if (target == ownProcess()) {
+    if (target == ownProcessIdentifier()) {
         if (frontmost && isProgramActive() && *frontmost == target) {
             restoreThroughWindowOrApplication(origin);
         }
         return;
     }
-    if (frontmost == target || !isProgramActive() || !isRunning(target)) {
+    if (frontmost == target || !isProgramActive() || !isRunningProcess(target)) {
         return;
     }
     if (!activateFromThisProgram(target)) {

@@ -1,4 +1,5 @@
 #include "docklauncher/DockLauncherClickInterceptor.h"
+#include "docklauncher/DockLauncherProcesses.h"
 
 #include "docklauncher/DockLauncherGeneration.h"
 #include "docklauncher/DockLauncherWorkItems.h"
@@ -20,11 +21,6 @@ namespace names = platform::WorkspaceNotifications;
 namespace {
 
 constexpr const char* dockPreferencesChanged = "com.apple.dock.prefchanged";
-constexpr const char* dockBundleIdentifier = "com.apple.dock";
-
-std::int32_t ownProcess() {
-    return platform::ProcessInfo::current().processIdentifier();
-}
 
 std::string trimmed(const std::optional<std::string>& text) {
     if (!text) {
@@ -264,7 +260,7 @@ void Interceptor::handleLaunchOrTermination(const platform::Notification& notifi
     if (!isLaunch && confirmedSameInstallationProcessIdentifiers_.erase(process) > 0) {
         return;
     }
-    if (process == ownProcess()) {
+    if (process == ownProcessIdentifier()) {
         return;
     }
     if (!isSameInstallation(*application)) {
@@ -278,7 +274,7 @@ void Interceptor::handleLaunchOrTermination(const platform::Notification& notifi
 
 // Another copy of this very installation adds no Dock tile of its own.
 bool Interceptor::isSameInstallation(const platform::RunningApplication& application) const {
-    auto own = platform::Workspace::current().runningApplication(ownProcess());
+    auto own = platform::Workspace::current().runningApplication(ownProcessIdentifier());
     if (!own) {
         return false;
     }
@@ -292,7 +288,8 @@ bool Interceptor::isSameInstallation(const platform::RunningApplication& applica
 
 void Interceptor::collectSameInstallationProcessIdentifiers() {
     for (const auto& application : platform::Workspace::current().runningApplications()) {
-        if (application->processIdentifier() != ownProcess() && isSameInstallation(*application)) {
+        if (application->processIdentifier() != ownProcessIdentifier() &&
+            isSameInstallation(*application)) {
             confirmedSameInstallationProcessIdentifiers_.insert(application->processIdentifier());
         }
     }

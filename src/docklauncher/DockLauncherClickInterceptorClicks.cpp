@@ -2,6 +2,7 @@
 // the Launcher at the tile; a click that went through to the Dock closes, defers or does nothing.
 #include "docklauncher/DockLauncherClickInterceptor.h"
 #include "docklauncher/DockLauncherExternalFocusTracker.h"
+#include "docklauncher/DockLauncherProcesses.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MainThreadCheck.h"
@@ -15,18 +16,6 @@ namespace tarvello {
 using Interceptor = DockLauncherClickInterceptor;
 using Locked = DockLauncherClickInterceptRegistry::Locked;
 using EventKind = DockLauncherResolvedDockEvent::Kind;
-
-namespace {
-
-std::int32_t ownProcess() {
-    return platform::ProcessInfo::current().processIdentifier();
-}
-
-bool isProgramActive() {
-    return platform::OwnWindowRegistry::shared().isActive();
-}
-
-} // namespace
 
 void Interceptor::handleOwnedDockClick(const DockOwnedCycle& click) {
     TARVELLO_CHECK_MAIN_THREAD();
@@ -55,8 +44,8 @@ void Interceptor::handleOwnedDockClick(const DockOwnedCycle& click) {
             origin.windowID = tracked->windowID;
         }
     } else {
-        if (click.originProcessIdentifier != ownProcess() || !isProgramActive() ||
-            frontmostProcess != ownProcess() || panel.isPanelVisible() ||
+        if (click.originProcessIdentifier != ownProcessIdentifier() || !isProgramActive() ||
+            frontmostProcess != ownProcessIdentifier() || panel.isPanelVisible() ||
             !isOwnKeyWindow(settings->windowID)) {
             return;
         }
@@ -140,8 +129,8 @@ std::optional<LauncherDockPanelResolution> Interceptor::currentDockAnchorResolut
 std::optional<LauncherOriginFocusContext> Interceptor::currentOriginFocusContext() {
     const auto tracked = DockLauncherExternalFocusTracker::shared()->currentExternalFocusContext();
     auto frontmost = platform::Workspace::current().frontmostApplication();
-    if (frontmost && frontmost->processIdentifier() != ownProcess() &&
-        frontmost->bundleIdentifier() != "com.apple.dock" && !frontmost->isTerminated()) {
+    if (frontmost && frontmost->processIdentifier() != ownProcessIdentifier() &&
+        frontmost->bundleIdentifier() != dockBundleIdentifier && !frontmost->isTerminated()) {
         const auto process = frontmost->processIdentifier();
         return LauncherOriginFocusContext{process, tracked && tracked->processIdentifier == process
                                                        ? tracked->windowID

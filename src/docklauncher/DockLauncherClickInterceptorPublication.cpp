@@ -3,6 +3,7 @@
 #include "docklauncher/DockLauncherClickInterceptor.h"
 #include "docklauncher/DockLauncherDockDynamics.h"
 #include "docklauncher/DockLauncherGeneration.h"
+#include "docklauncher/DockLauncherProcesses.h"
 #include "docklauncher/DockLauncherWorkItems.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "platform/core/DispatchQueue.h"
@@ -28,7 +29,8 @@ constexpr const char* structureNotifications[] = {"AXCreated", "AXUIElementDestr
 
 std::optional<std::int32_t> runningDockProcess() {
     for (const auto& application : platform::Workspace::current().runningApplications()) {
-        if (application->bundleIdentifier() == "com.apple.dock" && !application->isTerminated()) {
+        if (application->bundleIdentifier() == dockBundleIdentifier &&
+            !application->isTerminated()) {
             return application->processIdentifier();
         }
     }

@@ -1,4 +1,5 @@
 #include "docklauncher/DockLauncherExternalFocusTracker.h"
+#include "docklauncher/DockLauncherProcesses.h"
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/ProcessInfo.h"
@@ -16,16 +17,6 @@ namespace tarvello {
 namespace {
 
 constexpr double accessibilityTimeoutSeconds = 1.0;
-constexpr const char* dockBundleIdentifier = "com.apple.dock";
-
-std::int32_t ownProcess() {
-    return platform::ProcessInfo::current().processIdentifier();
-}
-
-bool isRunning(std::int32_t processIdentifier) {
-    auto application = platform::Workspace::current().runningApplication(processIdentifier);
-    return application && !application->isTerminated();
-}
 
 // The window model's focused window and the process it belongs to.
 struct ModelFocus {
@@ -106,7 +97,7 @@ void DockLauncherExternalFocusTracker::stop() {
 void DockLauncherExternalFocusTracker::captureExternalFocus(
     const platform::RunningApplication& application) {
     const std::int32_t process = application.processIdentifier();
-    if (process < 1 || process == ownProcess() ||
+    if (process < 1 || process == ownProcessIdentifier() ||
         application.bundleIdentifier() == dockBundleIdentifier || application.isTerminated()) {
         return;
     }
@@ -127,7 +118,7 @@ void DockLauncherExternalFocusTracker::captureExternalFocus(
 void DockLauncherExternalFocusTracker::applyRefinedExternalFocus(
     std::uint64_t generation, std::int32_t processIdentifier,
     std::optional<std::uint32_t> accessibilityWindow, std::optional<std::uint32_t> modelWindow) {
-    if (generation != captureGeneration_ || !isRunning(processIdentifier)) {
+    if (generation != captureGeneration_ || !isRunningProcess(processIdentifier)) {
         return;
     }
     cachedContext_ = LauncherOriginFocusContext{
@@ -144,15 +135,16 @@ void DockLauncherExternalFocusTracker::handleApplicationTermination(
 
 std::optional<LauncherOriginFocusContext>
 DockLauncherExternalFocusTracker::currentExternalFocusContext() {
-    if (cachedContext_ && cachedContext_->processIdentifier != ownProcess() &&
-        isRunning(cachedContext_->processIdentifier)) {
+    if (cachedContext_ && cachedContext_->processIdentifier != ownProcessIdentifier() &&
+        isRunningProcess(cachedContext_->processIdentifier)) {
         if (auto window = modelWindowOf(cachedContext_->processIdentifier)) {
             cachedContext_->windowID = window;
         }
         return cachedContext_;
     }
     auto focus = modelFocus();
-    if (focus && focus->processIdentifier != ownProcess() && isRunning(focus->processIdentifier)) {
+    if (focus && focus->processIdentifier != ownProcessIdentifier() &&
+        isRunningProcess(focus->processIdentifier)) {
         cachedContext_ = LauncherOriginFocusContext{focus->processIdentifier, focus->windowID};
         return cachedContext_;
     }

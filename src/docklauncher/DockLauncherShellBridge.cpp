@@ -11,26 +11,26 @@ using Owner = DockLauncherAutomaticScrollBoundaryOwner;
 
 namespace {
 
-DockLauncherActivationController& activation() {
+DockLauncherActivationController& sharedActivation() {
     return *DockLauncherActivationController::shared();
 }
 
 } // namespace
 
 bool DockLauncherShellBridge::isResolutionPending() const {
-    return activation().isResolutionPending();
+    return sharedActivation().isResolutionPending();
 }
 
 void DockLauncherShellBridge::cancelPendingResolution() {
-    activation().cancelPendingResolution();
+    sharedActivation().cancelPendingResolution();
 }
 
 bool DockLauncherShellBridge::settleEarlyFocusHandOff() {
-    return activation().applicationDidResignActive();
+    return sharedActivation().applicationDidResignActive();
 }
 
 void DockLauncherShellBridge::handleDockActivation(bool armed, bool isReopenEvent) {
-    activation().handleDockActivation(armed, isReopenEvent);
+    sharedActivation().handleDockActivation(armed, isReopenEvent);
 }
 
 void DockLauncherShellBridge::startClickInterceptor() {

@@ -11,7 +11,7 @@ namespace tarvello {
 namespace {
 
 using namespace docklauncher_testing;
-using Resolution = LauncherDockClickInterceptionResolution;
+using TileLookup = LauncherDockClickInterceptionResolution;
 
 class DockLauncherClickInterceptorTest : public ActivationFixture {
 protected:
@@ -35,11 +35,11 @@ protected:
         ActivationFixture::TearDown();
     }
 
-    Resolution found(platform::DesktopRect frame) const {
-        return Resolution{frame, tile(), dock, {7}, {dockElement, list}};
+    TileLookup found(platform::DesktopRect frame) const {
+        return TileLookup{frame, tile(), dock, {7}, {dockElement, list}};
     }
     // Answers the newest lookup of the tile.
-    void answer(std::optional<Resolution> resolution) {
+    void answer(std::optional<TileLookup> resolution) {
         ASSERT_FALSE(environment->iconLookups.empty());
         environment->iconLookups.back()(std::move(resolution));
     }
