@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
@@ -278,9 +279,11 @@ struct PreparedCache {
     }
 };
 
-// Every query typed one key at a time through the program's search path, each keystroke timed.
+// Every query typed one key at a time through the program's search path, each keystroke timed;
+// the text typed so far of each into `typed` when asked.
 std::vector<double> typeEveryQuery(LauncherApplicationSearchCache& cache,
-                                   const std::vector<std::string>& list) {
+                                   const std::vector<std::string>& list,
+                                   std::vector<std::string>* typed = nullptr) {
     std::vector<double> keystrokes;
     for (const auto& query : list) {
         for (std::size_t length = 1; length <= query.size(); ++length) {
@@ -293,6 +296,8 @@ std::vector<double> typeEveryQuery(LauncherApplicationSearchCache& cache,
                                      std::chrono::steady_clock::now() - started)
                                      .count());
             benchmark::DoNotOptimize(shown);
+            if (typed)
+                typed->push_back(query.substr(0, length));
         }
     }
     return keystrokes;
@@ -304,9 +309,19 @@ void BM_ProgramKeystroke(benchmark::State& state) {
     prepared.prepare(names.items);
     const auto list = queries();
     std::vector<double> keystrokes;
+    std::vector<std::string> typed;
     for (auto _ : state) {
-        auto typed = typeEveryQuery(prepared.cache, list);
-        keystrokes.insert(keystrokes.end(), typed.begin(), typed.end());
+        auto timed = typeEveryQuery(prepared.cache, list, &typed);
+        keystrokes.insert(keystrokes.end(), timed.begin(), timed.end());
+    }
+    // TARVELLO_BENCH_SLOW_KEYSTROKES=1 lists the keystrokes slower than twice the median.
+    if (std::getenv("TARVELLO_BENCH_SLOW_KEYSTROKES")) {
+        const double limit = 2 * median(keystrokes);
+        for (std::size_t index = 0; index < keystrokes.size(); ++index) {
+            if (keystrokes[index] > limit)
+                std::fprintf(stderr, "slow keystroke %.3f ms: \"%s\"\n", keystrokes[index],
+                             typed[index].c_str());
+        }
     }
     state.counters["queries"] = static_cast<double>(list.size());
     state.counters["median_ms"] = median(keystrokes);

@@ -65,7 +65,7 @@ public:
     };
 
     struct Entry {
-        std::uint32_t name = 0; // its distinct name, in `preparedNames()`
+        std::uint32_t name = 0; // its distinct name, as `preparedName` and `nameSortKey` read it
         TextRef canonicalPath;
         TextRef selectionKey;
         // Its usage keys, in `usageKeyRefs_`.
