@@ -11,8 +11,8 @@
 option(TARVELLO_UNITY_BUILD "Compile each library and test program in batches of files" OFF)
 set(TARVELLO_UNITY_BATCH_SIZE 8 CACHE STRING "Files per translation unit in the unity build")
 
-# Files that compile on their own: a file-local name of theirs is also defined by another file of
-# the same folder.
+# Files that compile on their own: a file-local name of theirs (a function, constant, type, alias,
+# namespace alias or macro) is also defined by another file of the same folder.
 set(tarvello_unity_alone
     src/app/ProgramFileViewer.cpp
     src/bar/BarPanelFeatureItems.cpp
@@ -79,6 +79,7 @@ set(tarvello_unity_alone
     src/performance/sampling/RegistryValueConversions.cpp
     src/performance/sampling/configuration/PerformanceBarMetric.cpp
     src/performance/views/PerformanceDetailView.cpp
+    src/performance/views/PerformanceGraphView.cpp
     src/performance/views/PerformanceMemoryDonutView.cpp
     src/performance/views/PerformanceProcessListView.cpp
     src/performance/views/PerformanceProcessRowTexts.cpp
@@ -133,6 +134,7 @@ set(tarvello_unity_alone
     tests/app/shell/AppDelegateTest.cpp
     tests/app/shell/LifecycleTest.cpp
     tests/app/shell/SingleInstanceTest.cpp
+    tests/app/shell/TarvelloRunModeCoordinatorTest.cpp
     tests/bar/DetailPanelHostTest.cpp
     tests/bar/ShortcutBadgesTest.cpp
     tests/bar/model/BarModelSelectionTest.cpp
@@ -171,6 +173,8 @@ set(tarvello_unity_alone
     tests/launcher/catalog/LauncherApplicationRankingTest.cpp
     tests/launcher/catalog/LauncherApplicationSearchAgreementTest.cpp
     tests/launcher/catalog/LauncherApplicationSearchTest.cpp
+    tests/launcher/catalog/LauncherFileSearchRankingTest.cpp
+    tests/launcher/catalog/LauncherFileSearchTest.cpp
     tests/launcher/catalog/LauncherMetadataRecentDocumentsTest.cpp
     tests/launcher/commands/LauncherOpenWithCandidatesTest.cpp
     tests/launcher/commands/LauncherRecommendedMenuCommandsTest.cpp
@@ -203,6 +207,8 @@ set(tarvello_unity_alone
     tests/performance/sampling/linux/LinuxTemperatureTest.cpp
     tests/performance/sampling/linux/PerformanceBluetoothProfilerProcessRunnerTest.cpp
     tests/performance/views/PerformanceDisplayViewTest.cpp
+    tests/performance/views/PerformanceDonutGeometryTest.cpp
+    tests/performance/views/PerformanceGraphGeometryTest.cpp
     tests/performance/views/PerformancePagesTest.cpp
     tests/performance/views/PerformanceProcessOrderingTest.cpp
     tests/performance/views/PerformanceThermalBatteryTest.cpp
