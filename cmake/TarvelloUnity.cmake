@@ -12,7 +12,8 @@ option(TARVELLO_UNITY_BUILD "Compile each library and test program in batches of
 set(TARVELLO_UNITY_BATCH_SIZE 8 CACHE STRING "Files per translation unit in the unity build")
 
 # Files that compile on their own: a file-local name of theirs (a function, constant, type, alias,
-# namespace alias or macro) is also defined by another file of the same folder.
+# namespace alias, using-declaration or macro) is also defined by another file of the same folder
+# with another meaning.
 set(tarvello_unity_alone
     src/app/ProgramFileViewer.cpp
     src/bar/BarPanelFeatureItems.cpp
@@ -132,6 +133,7 @@ set(tarvello_unity_alone
     src/workspace/WorkspaceVisibility.cpp
     tests/app/DesktopChoiceTest.cpp
     tests/app/shell/AppDelegateTest.cpp
+    tests/app/shell/LaunchActionsTest.cpp
     tests/app/shell/LifecycleTest.cpp
     tests/app/shell/SingleInstanceTest.cpp
     tests/app/shell/TarvelloRunModeCoordinatorTest.cpp
@@ -281,26 +283,41 @@ function(tarvello_unity_sources target sources_var)
   if(count LESS 2)
     return()
   endif()
+  # A file-scope `using namespace` reaches every later file of its batch: only files with the same
+  # directives share a batch.
+  set(groups "")
+  foreach(source IN LISTS batched)
+    file(STRINGS "${source}" directives REGEX "^using namespace ")
+    string(MD5 group "${directives}")
+    if(NOT group IN_LIST groups)
+      list(APPEND groups ${group})
+      set(members_${group} "")
+    endif()
+    list(APPEND members_${group} "${source}")
+  endforeach()
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_unity")
   set(index 0)
-  set(content "")
-  set(in_batch 0)
-  foreach(source IN LISTS batched)
-    file(RELATIVE_PATH relative "${dir}" "${source}")
-    string(APPEND content "#include \"${relative}\"\n")
-    math(EXPR in_batch "${in_batch} + 1")
-    if(in_batch EQUAL TARVELLO_UNITY_BATCH_SIZE)
+  foreach(group IN LISTS groups)
+    set(content "")
+    set(in_batch 0)
+    foreach(source IN LISTS members_${group})
+      file(RELATIVE_PATH relative "${dir}" "${source}")
+      string(APPEND content "#include \"${relative}\"\n")
+      math(EXPR in_batch "${in_batch} + 1")
+      if(in_batch EQUAL TARVELLO_UNITY_BATCH_SIZE)
+        tarvello_write_if_changed("${dir}/batch_${index}.cpp" "${content}")
+        list(APPEND result "${dir}/batch_${index}.cpp")
+        math(EXPR index "${index} + 1")
+        set(content "")
+        set(in_batch 0)
+      endif()
+    endforeach()
+    if(in_batch GREATER 0)
       tarvello_write_if_changed("${dir}/batch_${index}.cpp" "${content}")
       list(APPEND result "${dir}/batch_${index}.cpp")
       math(EXPR index "${index} + 1")
-      set(content "")
-      set(in_batch 0)
     endif()
   endforeach()
-  if(in_batch GREATER 0)
-    tarvello_write_if_changed("${dir}/batch_${index}.cpp" "${content}")
-    list(APPEND result "${dir}/batch_${index}.cpp")
-  endif()
   list(GET batched 0 first)
   get_filename_component(folder "${first}" DIRECTORY)
   file(GLOB headers "${folder}/*.h")
