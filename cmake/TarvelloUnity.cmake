@@ -28,9 +28,14 @@ set(tarvello_unity_alone
     src/clock/views/ClockDetailView.cpp
     src/docklauncher/DockLauncherClickInterceptRegistry.cpp
     src/docklauncher/DockLauncherClickInterceptTapSeam.cpp
+    src/docklauncher/DockLauncherClickInterceptor.cpp
+    src/docklauncher/DockLauncherClickInterceptorClicks.cpp
+    src/docklauncher/DockLauncherExternalFocusTracker.cpp
+    src/docklauncher/DockLauncherPanelBridge.cpp
     src/docklauncher/DockLauncherPassThroughProof.cpp
     src/docklauncher/DockLauncherPassThroughReceipts.cpp
     src/docklauncher/DockLauncherShellBridge.cpp
+    src/docklauncher/DockLauncherValidatedPassThroughClose.cpp
     src/foundation/TarvelloDockModeIndicatorPlacement.cpp
     src/foundation/TarvelloModifierKey.cpp
     src/foundation/TarvelloRunMode.cpp
@@ -92,6 +97,7 @@ set(tarvello_unity_alone
     src/platform/fs/FolderEntryCalls.cpp
     src/platform/linux/LinuxSystemFiles.cpp
     src/platform/linux/calendar/ICalendarObjects.cpp
+    src/platform/net/HttpSession.cpp
     src/platform/sim/InputSourcesScenario.cpp
     src/platform/sim/Scenario.cpp
     src/platform/sim/ScriptRunnerScenario.cpp
@@ -114,6 +120,7 @@ set(tarvello_unity_alone
     src/settings/SearchViewController.cpp
     src/settings/SearchViewControllerExclusions.cpp
     src/settings/SettingsControls.cpp
+    src/settings/UpdatesViewController.cpp
     src/stash/views/StashItemView.cpp
     src/storage/database/SettingsDatabaseMenuCommandUsage.cpp
     src/storage/database/TarvelloSettingsDatabaseLearningAudit.cpp
@@ -151,6 +158,9 @@ set(tarvello_unity_alone
     tests/clock/views/ClockDetailViewControllerTest.cpp
     tests/clock/views/ClockDetailViewTest.cpp
     tests/diagnostics/ActivityUploadTest.cpp
+    tests/docklauncher/DockLauncherClickInterceptorTest.cpp
+    tests/docklauncher/DockLauncherExternalFocusTrackerTest.cpp
+    tests/docklauncher/DockLauncherValidatedPassThroughCloseTest.cpp
     tests/e2e/ProgramDesktopTest.cpp
     tests/foundation/TarvelloPaletteTest.cpp
     tests/keyboard/DockClicksTest.cpp
@@ -218,15 +228,16 @@ set(tarvello_unity_alone
     tests/platform/linux/LinuxProcessesTest.cpp
     tests/platform/security/Ed25519PrivateKeyTest.cpp
     tests/platform/sim/SimulatedDockTilesTest.cpp
-    tests/platform/x11/X11DesktopChangesTest.cpp
     tests/platform/x11/X11DesktopSessionTest.cpp
     tests/platform/x11/X11InputTest.cpp
+    tests/platform/x11/X11WindowCommandsTest.cpp
     tests/settings/BarViewControllerTest.cpp
     tests/settings/GeneralViewControllerTest.cpp
     tests/settings/InitialSetupViewControllerTest.cpp
     tests/settings/KeyboardSettingsViewControllerTest.cpp
     tests/settings/SearchViewControllerTest.cpp
     tests/settings/SettingsWindowControllerTest.cpp
+    tests/settings/UpdatesViewControllerTest.cpp
     tests/stash/StashItemFactoryTest.cpp
     tests/stash/StashItemTest.cpp
     tests/stash/StashQuickLookPreviewFileStoreTest.cpp
