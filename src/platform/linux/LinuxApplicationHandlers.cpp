@@ -1,4 +1,5 @@
 #include "platform/linux/LinuxApplicationHandlers.h"
+#include "platform/linux/GObjectPtr.h"
 
 #include "platform/desktop/UniformTypes.h"
 #include "platform/fs/Paths.h"
@@ -13,12 +14,6 @@
 namespace tarvello::platform {
 
 namespace {
-
-struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <class T>
-using GObjectPtr = std::unique_ptr<T, ObjectUnref>;
 
 struct ListFree {
     void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }

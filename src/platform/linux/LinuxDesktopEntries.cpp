@@ -1,4 +1,5 @@
 #include "platform/linux/LinuxDesktopEntries.h"
+#include "platform/linux/GObjectPtr.h"
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
@@ -8,19 +9,6 @@
 namespace tarvello::platform {
 
 namespace {
-
-template <class T>
-struct ObjectReference {
-    T* object = nullptr;
-    explicit ObjectReference(T* held) : object(held) {}
-    ~ObjectReference() {
-        if (object != nullptr) {
-            g_object_unref(object);
-        }
-    }
-    ObjectReference(const ObjectReference&) = delete;
-    ObjectReference& operator=(const ObjectReference&) = delete;
-};
 
 std::string text(const char* value) {
     return value != nullptr ? std::string(value) : std::string();
@@ -93,22 +81,21 @@ std::vector<DesktopEntry> installedDesktopEntries() {
 }
 
 std::optional<DesktopEntry> desktopEntryWithIdentifier(const std::string& identifier) {
-    ObjectReference<GDesktopAppInfo> application(g_desktop_app_info_new(identifier.c_str()));
-    if (application.object == nullptr) {
+    GObjectPtr<GDesktopAppInfo> application(g_desktop_app_info_new(identifier.c_str()));
+    if (application.get() == nullptr) {
         return std::nullopt;
     }
-    return entryOf(G_APP_INFO(application.object));
+    return entryOf(G_APP_INFO(application.get()));
 }
 
 std::optional<DesktopEntry> desktopEntryAtPath(const std::string& path) {
-    ObjectReference<GDesktopAppInfo> application(
-        g_desktop_app_info_new_from_filename(path.c_str()));
-    if (application.object == nullptr) {
+    GObjectPtr<GDesktopAppInfo> application(g_desktop_app_info_new_from_filename(path.c_str()));
+    if (application.get() == nullptr) {
         return std::nullopt;
     }
     auto slash = path.find_last_of('/');
     auto fileName = slash == std::string::npos ? path : path.substr(slash + 1);
-    return entryOf(G_APP_INFO(application.object), fileName.c_str());
+    return entryOf(G_APP_INFO(application.get()), fileName.c_str());
 }
 
 struct DesktopEntryMonitor::State {

@@ -1,4 +1,5 @@
 #include "platform/linux/calendar/DesktopCalendarService.h"
+#include "platform/linux/GObjectPtr.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
@@ -19,17 +20,6 @@ namespace {
 constexpr const char* logComponent = "DesktopCalendarStore";
 // The registry's well-known name on the session bus.
 constexpr const char* registryBusName = "org.gnome.evolution.dataserver.Sources5";
-
-template <class T>
-struct Unref {
-    void operator()(T* object) const {
-        if (object) {
-            g_object_unref(object);
-        }
-    }
-};
-template <class T>
-using Owned = std::unique_ptr<T, Unref<T>>;
 
 struct ErrorGuard {
     GError* error = nullptr;
@@ -70,7 +60,7 @@ ICalTimezone* localZone(const GregorianCalendar& local) {
 }
 
 bool hasProperty(ICalComponent* object, ICalPropertyKind kind) {
-    Owned<ICalProperty> property(i_cal_component_get_first_property(object, kind));
+    GObjectPtr<ICalProperty> property(i_cal_component_get_first_property(object, kind));
     return property != nullptr;
 }
 
@@ -79,8 +69,8 @@ bool isSeries(ICalComponent* object) {
 }
 
 void stamp(ICalComponent* object, bool isNew) {
-    Owned<ICalTime> now(icalendar::timeOfDate(Clock::current().now(), false, nullptr,
-                                              GregorianCalendar::current()));
+    GObjectPtr<ICalTime> now(icalendar::timeOfDate(Clock::current().now(), false, nullptr,
+                                                   GregorianCalendar::current()));
     i_cal_component_set_dtstamp(object, now.get());
     while (auto* old = i_cal_component_get_first_property(object, I_CAL_LASTMODIFIED_PROPERTY)) {
         i_cal_component_remove_property(object, old);
@@ -97,8 +87,8 @@ void stamp(ICalComponent* object, bool isNew) {
 std::string recurrenceIdentifier(ICalComponent* master, Date occurrence,
                                  const icalendar::ZoneLookup& zones,
                                  const GregorianCalendar& local) {
-    Owned<ICalTime> start(i_cal_component_get_dtstart(master));
-    Owned<ICalTime> time;
+    GObjectPtr<ICalTime> start(i_cal_component_get_dtstart(master));
+    GObjectPtr<ICalTime> time;
     if (start && i_cal_time_is_date(start.get())) {
         time.reset(icalendar::timeOfDate(occurrence, true, nullptr, local));
     } else if (start && i_cal_time_is_utc(start.get())) {
@@ -280,7 +270,7 @@ DesktopCalendarService::OpenSource* DesktopCalendarService::open(const std::stri
     if (!registry_) {
         return nullptr;
     }
-    Owned<ESource> source(e_source_registry_ref_source(registry_, uid.c_str()));
+    GObjectPtr<ESource> source(e_source_registry_ref_source(registry_, uid.c_str()));
     if (!source) {
         return nullptr;
     }
@@ -402,10 +392,10 @@ ICalComponent* DesktopCalendarService::master(OpenSource& source, const std::str
         return object;
     }
     // A series with changed occurrences comes as a calendar of all of them.
-    Owned<ICalComponent> calendar(object);
+    GObjectPtr<ICalComponent> calendar(object);
     for (auto* inner = i_cal_component_get_first_component(object, I_CAL_ANY_COMPONENT); inner;
          inner = i_cal_component_get_next_component(object, I_CAL_ANY_COMPONENT)) {
-        Owned<ICalComponent> each(inner);
+        GObjectPtr<ICalComponent> each(inner);
         auto kind = i_cal_component_isa(inner);
         if ((kind == I_CAL_VEVENT_COMPONENT || kind == I_CAL_VTODO_COMPONENT) &&
             !hasProperty(inner, I_CAL_RECURRENCEID_PROPERTY)) {
@@ -451,9 +441,9 @@ std::optional<StoreCalendar> DesktopCalendarService::defaultCalendar(CalendarEnt
     if (!registry_) {
         return std::nullopt;
     }
-    Owned<ESource> source(type == CalendarEntityType::event
-                              ? e_source_registry_ref_default_calendar(registry_)
-                              : e_source_registry_ref_default_task_list(registry_));
+    GObjectPtr<ESource> source(type == CalendarEntityType::event
+                                   ? e_source_registry_ref_default_calendar(registry_)
+                                   : e_source_registry_ref_default_task_list(registry_));
     const char* uid = source ? e_source_get_uid(source.get()) : nullptr;
     if (!uid) {
         return std::nullopt;
@@ -491,7 +481,7 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveEvent(CalendarEven
     auto located = locate(event.calendarItemIdentifier);
     ErrorGuard failed;
     if (located.source == target) {
-        Owned<ICalComponent> object(master(*target, located.uid));
+        GObjectPtr<ICalComponent> object(master(*target, located.uid));
         if (!object) {
             return storeError(notFoundCode, "The event could not be found.");
         }
@@ -511,7 +501,7 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveEvent(CalendarEven
                     g_object_unref(property);
                 }
             }
-            Owned<ICalTime> recurrence(i_cal_time_new_from_string(rid.c_str()));
+            GObjectPtr<ICalTime> recurrence(i_cal_time_new_from_string(rid.c_str()));
             if (tzid && zones(*tzid) && !i_cal_time_is_date(recurrence.get())) {
                 i_cal_time_set_timezone(recurrence.get(), zones(*tzid));
             }
@@ -534,7 +524,7 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveEvent(CalendarEven
         event.calendar = target->calendar();
         return std::nullopt;
     }
-    Owned<ICalComponent> object(i_cal_component_new_vevent());
+    GObjectPtr<ICalComponent> object(i_cal_component_new_vevent());
     auto* zone = localZone(local);
     icalendar::writeEvent(object.get(), event, zone, local);
     stamp(object.get(), true);
@@ -586,7 +576,7 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveReminder(CalendarR
     ErrorGuard failed;
     reminder.lastModifiedDate = Clock::current().now();
     if (located.source == target) {
-        Owned<ICalComponent> object(master(*target, located.uid));
+        GObjectPtr<ICalComponent> object(master(*target, located.uid));
         if (!object) {
             return storeError(notFoundCode, "The reminder could not be found.");
         }
@@ -599,7 +589,7 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveReminder(CalendarR
         reminder.calendar = target->calendar();
         return std::nullopt;
     }
-    Owned<ICalComponent> object(i_cal_component_new_vtodo());
+    GObjectPtr<ICalComponent> object(i_cal_component_new_vtodo());
     icalendar::writeReminder(object.get(), reminder);
     stamp(object.get(), true);
     std::string created;
@@ -624,7 +614,7 @@ std::optional<CalendarStoreError> DesktopCalendarService::removeEvent(const Cale
     if (located.source->readOnly) {
         return storeError(readOnlyCode, "The calendar is read-only.");
     }
-    Owned<ICalComponent> object(master(*located.source, located.uid));
+    GObjectPtr<ICalComponent> object(master(*located.source, located.uid));
     if (!object) {
         return storeError(notFoundCode, "The event could not be found.");
     }
@@ -668,7 +658,7 @@ DesktopCalendarService::calendarItemWithIdentifier(const std::string& identifier
     if (!located.source) {
         return std::nullopt;
     }
-    Owned<ICalComponent> object(master(*located.source, located.uid));
+    GObjectPtr<ICalComponent> object(master(*located.source, located.uid));
     if (!object) {
         return std::nullopt;
     }
@@ -686,8 +676,8 @@ DesktopCalendarService::calendarItemWithIdentifier(const std::string& identifier
     }
     CalendarEvent event;
     icalendar::readEventFields(object.get(), event);
-    Owned<ICalTime> start(i_cal_component_get_dtstart(object.get()));
-    Owned<ICalTime> end(i_cal_component_get_dtend(object.get()));
+    GObjectPtr<ICalTime> start(i_cal_component_get_dtstart(object.get()));
+    GObjectPtr<ICalTime> end(i_cal_component_get_dtend(object.get()));
     auto startDate = icalendar::dateOfTime(
         start.get(), icalendar::tzidOf(object.get(), I_CAL_DTSTART_PROPERTY), zones, local);
     if (!startDate) {

@@ -1,4 +1,5 @@
 #include "platform/linux/calendar/ICalendarObjects.h"
+#include "platform/linux/GObjectPtr.h"
 
 #include "platform/core/Log.h"
 
@@ -16,17 +17,6 @@ namespace tarvello::platform::icalendar {
 namespace {
 
 constexpr const char* logComponent = "DesktopCalendarStore";
-
-template <class T>
-struct Unref {
-    void operator()(T* object) const {
-        if (object) {
-            g_object_unref(object);
-        }
-    }
-};
-template <class T>
-using Owned = std::unique_ptr<T, Unref<T>>;
 
 // Once per zone and process: every refresh reads the same objects again.
 void logUnknownZoneOnce(const std::string& tzid) {
@@ -71,7 +61,7 @@ std::optional<Date> utcDateOf(ICalProperty* property, ICalTime* (*get)(ICalPrope
     if (!property) {
         return std::nullopt;
     }
-    Owned<ICalTime> time(get(property));
+    GObjectPtr<ICalTime> time(get(property));
     g_object_unref(property);
     if (!usable(time.get())) {
         return std::nullopt;
@@ -172,11 +162,11 @@ ICalTimezone* zoneNamed(const std::string& identifier) {
 }
 
 std::optional<std::string> tzidOf(ICalComponent* object, ICalPropertyKind kind) {
-    Owned<ICalProperty> property(i_cal_component_get_first_property(object, kind));
+    GObjectPtr<ICalProperty> property(i_cal_component_get_first_property(object, kind));
     if (!property) {
         return std::nullopt;
     }
-    Owned<ICalParameter> parameter(
+    GObjectPtr<ICalParameter> parameter(
         i_cal_property_get_first_parameter(property.get(), I_CAL_TZID_PARAMETER));
     if (!parameter) {
         return std::nullopt;
@@ -230,8 +220,8 @@ std::vector<RecurrenceRule> recurrenceRulesOf(ICalComponent* object) {
     std::vector<RecurrenceRule> rules;
     for (auto* property = i_cal_component_get_first_property(object, I_CAL_RRULE_PROPERTY);
          property; property = i_cal_component_get_next_property(object, I_CAL_RRULE_PROPERTY)) {
-        Owned<ICalProperty> owned(property);
-        Owned<ICalRecurrence> recurrence(i_cal_property_get_rrule(property));
+        GObjectPtr<ICalProperty> owned(property);
+        GObjectPtr<ICalRecurrence> recurrence(i_cal_property_get_rrule(property));
         if (!recurrence) {
             continue;
         }
@@ -246,7 +236,7 @@ std::vector<RecurrenceRule> recurrenceRulesOf(ICalComponent* object) {
 void setRecurrenceRules(ICalComponent* object, const std::vector<RecurrenceRule>& rules) {
     removeAll(object, I_CAL_RRULE_PROPERTY);
     for (const auto& rule : rules) {
-        Owned<ICalRecurrence> recurrence(i_cal_recurrence_new());
+        GObjectPtr<ICalRecurrence> recurrence(i_cal_recurrence_new());
         i_cal_recurrence_set_freq(recurrence.get(), icalFrequency(rule.frequency));
         i_cal_recurrence_set_interval(
             recurrence.get(), static_cast<short>(std::clamp<std::int64_t>(rule.interval, 1, 1000)));
@@ -270,8 +260,8 @@ void writeEvent(ICalComponent* object, const CalendarEvent& event, ICalTimezone*
     removeAll(object, I_CAL_DTSTART_PROPERTY);
     removeAll(object, I_CAL_DTEND_PROPERTY);
     removeAll(object, I_CAL_DURATION_PROPERTY);
-    Owned<ICalTime> start(timeOfDate(event.startDate, event.isAllDay, zone, local));
-    Owned<ICalTime> end(timeOfDate(event.endDate, event.isAllDay, zone, local));
+    GObjectPtr<ICalTime> start(timeOfDate(event.startDate, event.isAllDay, zone, local));
+    GObjectPtr<ICalTime> end(timeOfDate(event.endDate, event.isAllDay, zone, local));
     i_cal_component_set_dtstart(object, start.get());
     i_cal_component_set_dtend(object, end.get());
     setRecurrenceRules(object, event.recurrenceRules);
@@ -281,7 +271,7 @@ bool isCompleted(ICalComponent* object) {
     if (i_cal_component_get_status(object) == I_CAL_STATUS_COMPLETED) {
         return true;
     }
-    Owned<ICalProperty> completed(
+    GObjectPtr<ICalProperty> completed(
         i_cal_component_get_first_property(object, I_CAL_COMPLETED_PROPERTY));
     return completed != nullptr;
 }
@@ -292,12 +282,12 @@ std::optional<CalendarReminder> readReminder(ICalComponent* object, const ZoneLo
     }
     CalendarReminder reminder;
     reminder.title = text(i_cal_component_get_summary(object));
-    Owned<ICalTime> start(i_cal_component_get_dtstart(object));
+    GObjectPtr<ICalTime> start(i_cal_component_get_dtstart(object));
     reminder.startDateComponents =
         componentsOf(start.get(), tzidOf(object, I_CAL_DTSTART_PROPERTY), zones);
-    Owned<ICalTime> due(i_cal_component_get_due(object));
+    GObjectPtr<ICalTime> due(i_cal_component_get_due(object));
     reminder.dueDateComponents = componentsOf(due.get(), tzidOf(object, I_CAL_DUE_PROPERTY), zones);
-    if (Owned<ICalProperty> priority{
+    if (GObjectPtr<ICalProperty> priority{
             i_cal_component_get_first_property(object, I_CAL_PRIORITY_PROPERTY)}) {
         reminder.priority = std::clamp(i_cal_property_get_priority(priority.get()), 0, 9);
     }
@@ -320,11 +310,11 @@ void writeReminder(ICalComponent* object, const CalendarReminder& reminder) {
     removeAll(object, I_CAL_DTSTART_PROPERTY);
     removeAll(object, I_CAL_DUE_PROPERTY);
     if (reminder.startDateComponents) {
-        Owned<ICalTime> start(timeOfComponents(*reminder.startDateComponents));
+        GObjectPtr<ICalTime> start(timeOfComponents(*reminder.startDateComponents));
         i_cal_component_set_dtstart(object, start.get());
     }
     if (reminder.dueDateComponents) {
-        Owned<ICalTime> due(timeOfComponents(*reminder.dueDateComponents));
+        GObjectPtr<ICalTime> due(timeOfComponents(*reminder.dueDateComponents));
         i_cal_component_set_due(object, due.get());
     }
     removeAll(object, I_CAL_PRIORITY_PROPERTY);
@@ -337,7 +327,7 @@ void writeReminder(ICalComponent* object, const CalendarReminder& reminder) {
     removeAll(object, I_CAL_PERCENTCOMPLETE_PROPERTY);
     if (reminder.completed) {
         i_cal_component_set_status(object, I_CAL_STATUS_COMPLETED);
-        Owned<ICalTime> completed(utcTime(reminder.completionDate.value_or(Date{})));
+        GObjectPtr<ICalTime> completed(utcTime(reminder.completionDate.value_or(Date{})));
         i_cal_component_take_property(object, i_cal_property_new_completed(completed.get()));
         i_cal_component_take_property(object, i_cal_property_new_percentcomplete(100));
     } else {
