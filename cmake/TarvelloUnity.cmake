@@ -109,18 +109,10 @@ set(tarvello_unity_alone
     src/platform/ui/QtMenuPresenter.cpp
     src/platform/x11/X11AtSpiAccessibility.cpp
     src/platform/x11/X11WindowCapture.cpp
-    src/settings/BarViewController.cpp
-    src/settings/GeneralViewController.cpp
     src/settings/GeneralViewControllerApplications.cpp
-    src/settings/GeneralViewControllerDock.cpp
     src/settings/InitialSetupViewController.cpp
-    src/settings/KeyboardSettingsViewController.cpp
     src/settings/KeyboardSettingsViewControllerExclusions.cpp
     src/settings/SearchFolderCellView.cpp
-    src/settings/SearchViewController.cpp
-    src/settings/SearchViewControllerExclusions.cpp
-    src/settings/SettingsControls.cpp
-    src/settings/UpdatesViewController.cpp
     src/stash/views/StashItemView.cpp
     src/storage/database/SettingsDatabaseMenuCommandUsage.cpp
     src/storage/database/TarvelloSettingsDatabaseLearningAudit.cpp

@@ -7,6 +7,7 @@
 #include "settings/SettingsAppearance.h"
 #include "settings/SettingsContentView.h"
 #include "settings/SettingsControls.h"
+#include "settings/SettingsPageMetrics.h"
 #include "settings/SettingsSectionBackgroundView.h"
 #include "settings/SettingsWindowLookup.h"
 #include "settings/SoftwareUpdateNoticesViewController.h"
@@ -27,12 +28,6 @@ using platform::systemFont;
 namespace {
 
 constexpr int iconSide = 72;
-constexpr int margin = 24;
-constexpr int cardInset = 12;
-
-QString qText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool openURL(const std::string& url) {
     try {
@@ -109,15 +104,15 @@ void AboutViewController::buildViews() {
 
 void AboutViewController::layoutSubviews() {
     const int width = rootView_->width();
-    const int inner = width - 2 * margin;
+    const int inner = width - 2 * settingsPageMargin;
     const int iconTop = 72;
     appIconView_->setGeometry((width - iconSide) / 2, iconTop, iconSide, iconSide);
     int y = iconTop + iconSide + 18;
     auto name = appNameLabel_->sizeHint();
-    appNameLabel_->setGeometry(margin, y, inner, name.height());
+    appNameLabel_->setGeometry(settingsPageMargin, y, inner, name.height());
     y += name.height() + 14;
     auto version = versionLabel_->sizeHint();
-    versionLabel_->setGeometry(margin, y, inner, version.height());
+    versionLabel_->setGeometry(settingsPageMargin, y, inner, version.height());
     y += version.height() + 10;
     auto support = supportEmailButton_->sizeHint();
     support.setWidth(std::min(support.width(), inner));
@@ -125,22 +120,22 @@ void AboutViewController::layoutSubviews() {
                                      support.height());
     y += support.height();
     const int cardTop = iconTop - 24;
-    appInfoSectionBackground_->setGeometry(cardInset, cardTop, width - 2 * cardInset,
-                                           y + 20 - cardTop);
+    appInfoSectionBackground_->setGeometry(settingsCardInset, cardTop,
+                                           width - 2 * settingsCardInset, y + 20 - cardTop);
     y += 20 + 26;
     auto heading = thirdPartySectionLabel_->sizeHint();
-    thirdPartySectionLabel_->setGeometry(margin, y, inner, heading.height());
+    thirdPartySectionLabel_->setGeometry(settingsPageMargin, y, inner, heading.height());
     y += heading.height() + 18;
     auto button = updateFrameworkNoticesButton_->sizeHint();
-    updateFrameworkNoticesButton_->setGeometry(width - margin - button.width(), y, button.width(),
-                                               button.height());
+    updateFrameworkNoticesButton_->setGeometry(width - settingsPageMargin - button.width(), y,
+                                               button.width(), button.height());
     auto credits = updateFrameworkNameLabel_->sizeHint();
     updateFrameworkNameLabel_->setGeometry(
-        margin, y + (button.height() - credits.height()) / 2,
-        std::min(credits.width(), updateFrameworkNoticesButton_->x() - 12 - margin),
+        settingsPageMargin, y + (button.height() - credits.height()) / 2,
+        std::min(credits.width(), updateFrameworkNoticesButton_->x() - 12 - settingsPageMargin),
         credits.height());
-    thirdPartySectionBackground_->setGeometry(cardInset, y - 10, width - 2 * cardInset,
-                                              button.height() + 20);
+    thirdPartySectionBackground_->setGeometry(settingsCardInset, y - 10,
+                                              width - 2 * settingsCardInset, button.height() + 20);
 }
 
 void AboutViewController::refresh() {

@@ -14,6 +14,7 @@
 #include "settings/SettingsAppearance.h"
 #include "settings/SettingsContentView.h"
 #include "settings/SettingsControls.h"
+#include "settings/SettingsPageMetrics.h"
 #include "settings/SettingsSectionBackgroundView.h"
 
 #include <QCheckBox>
@@ -27,9 +28,6 @@ using platform::systemFont;
 
 namespace {
 
-constexpr int margin = 24;
-constexpr int cardInset = 12;
-constexpr int cardPadding = 10;
 constexpr int controlsLeft = 112;
 constexpr int subLabelsLeft = 42;
 
@@ -37,10 +35,6 @@ constexpr PerformanceBarLayout layouts[] = {PerformanceBarLayout::oneColumn,
                                             PerformanceBarLayout::twoColumns};
 constexpr TarvelloClockDisplayMode clockModes[] = {TarvelloClockDisplayMode::digital,
                                                    TarvelloClockDisplayMode::analog};
-
-int bottomOf(const QWidget& view) {
-    return view.geometry().bottom() + 1;
-}
 
 void placeCenteredOn(QWidget& label, int left, const QWidget& control) {
     auto size = preferredSize(label);
@@ -134,12 +128,12 @@ void BarViewController::layoutSubviews() {
         view.setGeometry(left, top, size.width(), size.height());
     };
     auto cardAround = [&](SettingsSectionBackgroundView& card, int top, int bottom) {
-        card.setGeometry(cardInset, top - cardPadding, width - 2 * cardInset,
-                         bottom - top + 2 * cardPadding);
+        card.setGeometry(settingsCardInset, top - settingsCardPadding,
+                         width - 2 * settingsCardInset, bottom - top + 2 * settingsCardPadding);
     };
 
-    place(*barItemsLabel_, margin, margin);
-    place(*performanceMonitorButton_, margin, bottomOf(*barItemsLabel_) + 18);
+    place(*barItemsLabel_, settingsPageMargin, settingsPageMargin);
+    place(*performanceMonitorButton_, settingsPageMargin, bottomOf(*barItemsLabel_) + 18);
     place(*performanceLayoutControl_, controlsLeft, bottomOf(*performanceMonitorButton_) + 10);
     placeCenteredOn(*performanceLayoutLabel_, subLabelsLeft, *performanceLayoutControl_);
 
@@ -156,14 +150,14 @@ void BarViewController::layoutSubviews() {
     place(*performanceMetricsLabel_, subLabelsLeft, rowsTop + 3);
     cardAround(*performanceSectionBackground_, performanceMonitorButton_->y(), rowsBottom);
 
-    place(*clockButton_, margin, rowsBottom + 30);
+    place(*clockButton_, settingsPageMargin, rowsBottom + 30);
     auto modeLabel = preferredSize(*clockDisplayModeLabel_);
-    place(*clockDisplayModeControl_, margin + 18 + modeLabel.width() + 12,
+    place(*clockDisplayModeControl_, settingsPageMargin + 18 + modeLabel.width() + 12,
           bottomOf(*clockButton_) + 10);
-    placeCenteredOn(*clockDisplayModeLabel_, margin + 18, *clockDisplayModeControl_);
+    placeCenteredOn(*clockDisplayModeLabel_, settingsPageMargin + 18, *clockDisplayModeControl_);
     cardAround(*clockSectionBackground_, clockButton_->y(), bottomOf(*clockDisplayModeControl_));
 
-    place(*stashButton_, margin, bottomOf(*clockDisplayModeControl_) + 30);
+    place(*stashButton_, settingsPageMargin, bottomOf(*clockDisplayModeControl_) + 30);
     cardAround(*stashSectionBackground_, stashButton_->y(), bottomOf(*stashButton_));
 }
 

@@ -17,6 +17,7 @@
 #include "settings/SettingsAppearance.h"
 #include "settings/SettingsContentView.h"
 #include "settings/SettingsControls.h"
+#include "settings/SettingsPageMetrics.h"
 #include "settings/SettingsSectionBackgroundView.h"
 #include "settings/SettingsWindowMode.h"
 
@@ -34,14 +35,7 @@ using platform::systemFont;
 
 namespace {
 
-constexpr int margin = 24;
-constexpr int cardInset = 12;
-constexpr int cardPadding = 10;
 constexpr int popupWidth = 210;
-
-QString qText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The symbol after the permission's title, made once.
 const QIcon& openSettingsIcon() {
@@ -157,22 +151,24 @@ void GeneralViewController::connectActions() {
 // their headers, and Restart and Quit at the bottom right.
 void GeneralViewController::layoutSubviews() {
     const int width = rootView_->width();
-    const int right = width - margin;
+    const int right = width - settingsPageMargin;
     auto cardAround = [&](SettingsSectionBackgroundView& card, int top, int bottom) {
-        card.setGeometry(cardInset, top - cardPadding, width - 2 * cardInset,
-                         bottom - top + 2 * cardPadding);
+        card.setGeometry(settingsCardInset, top - settingsCardPadding,
+                         width - 2 * settingsCardInset, bottom - top + 2 * settingsCardPadding);
     };
 
     auto runLabel = preferredSize(*runModeLabel_);
-    runModeLabel_->setGeometry(margin, margin, runLabel.width(), runLabel.height());
+    runModeLabel_->setGeometry(settingsPageMargin, settingsPageMargin, runLabel.width(),
+                               runLabel.height());
     auto control = preferredSize(*runModeControl_);
     runModeControl_->setGeometry(right - control.width(),
                                  centerY(*runModeLabel_) - control.height() / 2, control.width(),
                                  control.height());
 
     auto login = preferredSize(*launchAtLoginButton_);
-    launchAtLoginButton_->setGeometry(margin, runModeControl_->geometry().bottom() + 1 + 12,
-                                      login.width(), login.height());
+    launchAtLoginButton_->setGeometry(settingsPageMargin,
+                                      runModeControl_->geometry().bottom() + 1 + 12, login.width(),
+                                      login.height());
     auto popupHeight = preferredSize(*appearanceModePopup_).height();
     appearanceModePopup_->setGeometry(right - popupWidth,
                                       centerY(*launchAtLoginButton_) - popupHeight / 2, popupWidth,
@@ -186,7 +182,7 @@ void GeneralViewController::layoutSubviews() {
     auto button = preferredSize(*accessibilityPermissionButton_);
     int rowTop = launchAtLoginButton_->geometry().bottom() + 1 + 12;
     int rowHeight = std::max(permission.height(), button.height());
-    accessibilityPermissionLabel_->setGeometry(margin,
+    accessibilityPermissionLabel_->setGeometry(settingsPageMargin,
                                                rowTop + (rowHeight - permission.height()) / 2,
                                                permission.width(), permission.height());
     accessibilityPermissionButton_->setGeometry(right - button.width(),
@@ -197,11 +193,12 @@ void GeneralViewController::layoutSubviews() {
 
     auto terminal = preferredSize(*defaultTerminalLabel_);
     int applicationsTop = accessibilityPermissionButton_->geometry().bottom() + 1 + 30;
-    defaultTerminalLabel_->setGeometry(margin, applicationsTop, terminal.width(),
+    defaultTerminalLabel_->setGeometry(settingsPageMargin, applicationsTop, terminal.width(),
                                        terminal.height());
     int popupTop = defaultTerminalLabel_->geometry().bottom() + 1 + 8;
     auto applicationPopupHeight = preferredSize(*defaultTerminalPopup_).height();
-    defaultTerminalPopup_->setGeometry(margin, popupTop, popupWidth, applicationPopupHeight);
+    defaultTerminalPopup_->setGeometry(settingsPageMargin, popupTop, popupWidth,
+                                       applicationPopupHeight);
     auto editor = preferredSize(*defaultEditorLabel_);
     int editorLeft = defaultTerminalPopup_->geometry().right() + 1 + 24;
     defaultEditorLabel_->setGeometry(editorLeft, applicationsTop, editor.width(), editor.height());
@@ -212,9 +209,10 @@ void GeneralViewController::layoutSubviews() {
     int dockCardBottom = layoutDockCard(defaultTerminalPopup_->geometry().bottom() + 1 + 22);
 
     auto data = preferredSize(*userDataSectionLabel_);
-    userDataSectionLabel_->setGeometry(margin, dockCardBottom + 12, data.width(), data.height());
+    userDataSectionLabel_->setGeometry(settingsPageMargin, dockCardBottom + 12, data.width(),
+                                       data.height());
     int stackTop = userDataSectionLabel_->geometry().bottom() + 1 + 18;
-    int x = margin;
+    int x = settingsPageMargin;
     int stackHeight = 0;
     for (auto* dataButton : {clearLauncherLearningButton_, exportDataButton_, importDataButton_}) {
         stackHeight = std::max(stackHeight, preferredSize(*dataButton).height());
@@ -230,7 +228,7 @@ void GeneralViewController::layoutSubviews() {
     auto quit = preferredSize(*quitButton_);
     auto restart = preferredSize(*restartButton_);
     int actionsHeight = std::max(quit.height(), restart.height());
-    int actionsTop = std::max(rootView_->height() - margin - actionsHeight,
+    int actionsTop = std::max(rootView_->height() - settingsPageMargin - actionsHeight,
                               userDataSectionBackground_->geometry().bottom() + 1 + 20);
     quitButton_->setGeometry(right - quit.width(), actionsTop, quit.width(), quit.height());
     restartButton_->setGeometry(quitButton_->x() - 10 - restart.width(), actionsTop,

@@ -10,6 +10,7 @@
 #include "settings/GeneralViewController.h"
 #include "settings/SettingsApplicationIcon.h"
 #include "settings/SettingsContentView.h"
+#include "settings/SettingsControls.h"
 #include "settings/SettingsWindowLookup.h"
 
 #include <QComboBox>
@@ -25,10 +26,6 @@ constexpr int kindRole = Qt::UserRole;
 constexpr int pathRole = Qt::UserRole + 1;
 // Where the desktop keeps its applications' entries: the panel opens there.
 constexpr const char* systemApplicationsFolder = "/usr/share/applications";
-
-QString qText(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 std::optional<platform::DesktopEntry> desktopEntry(const std::string& path) {
     return isDesktopEntryPath(path) ? platform::desktopEntryAtPath(path) : std::nullopt;

@@ -11,6 +11,7 @@
 #include "settings/SegmentedControl.h"
 #include "settings/SettingsContentView.h"
 #include "settings/SettingsControls.h"
+#include "settings/SettingsPageMetrics.h"
 #include "settings/SettingsSectionBackgroundView.h"
 #include "settings/SettingsSlider.h"
 
@@ -28,15 +29,10 @@ using platform::systemFont;
 
 namespace {
 
-constexpr int margin = 24;
-constexpr int cardInset = 12;
 constexpr double defaultRevealDelay = 0.2;
 constexpr std::string_view dockLauncherSetupHint =
     "Drag Tarvello to the Dock, then click its icon to open Launcher.";
 
-QString qText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 constexpr double defaultAnimationModifier = 1.0;
 
 // Orientation numbers of the Dock's own calls.
@@ -130,7 +126,7 @@ std::vector<QWidget*> GeneralViewController::dockAdvancedViews() const {
 // while the timing is shown. Returns the card's bottom.
 int GeneralViewController::layoutDockCard(int top) {
     const int width = rootView_->width();
-    const int right = width - margin;
+    const int right = width - settingsPageMargin;
     auto place = [](QWidget& view, int x, int y) {
         auto size = preferredSize(view);
         view.setGeometry(x, y, size.width(), size.height());
@@ -140,7 +136,7 @@ int GeneralViewController::layoutDockCard(int top) {
         view.setGeometry(x, beside.y() + (beside.height() - size.height()) / 2, size.width(),
                          size.height());
     };
-    place(*dockSectionLabel_, margin, top);
+    place(*dockSectionLabel_, settingsPageMargin, top);
     dockLauncherSetupHintLabel_->setText(qText(dockLauncherSetupHint));
     int hintLeft = dockSectionLabel_->geometry().right() + 1 + 12;
     centerOn(*dockLauncherSetupHintLabel_, hintLeft, *dockSectionLabel_);
@@ -153,17 +149,18 @@ int GeneralViewController::layoutDockCard(int top) {
 
     auto positionLabel = preferredSize(*dockPositionLabel_);
     int controlTop = dockSectionLabel_->geometry().bottom() + 1 + 18;
-    place(*dockPositionControl_, margin + positionLabel.width() + 12, controlTop);
-    centerOn(*dockPositionLabel_, margin, *dockPositionControl_);
-    place(*dockAutoHideButton_, margin, dockPositionControl_->geometry().bottom() + 1 + 12);
+    place(*dockPositionControl_, settingsPageMargin + positionLabel.width() + 12, controlTop);
+    centerOn(*dockPositionLabel_, settingsPageMargin, *dockPositionControl_);
+    place(*dockAutoHideButton_, settingsPageMargin,
+          dockPositionControl_->geometry().bottom() + 1 + 12);
     auto autoHide = dockAutoHideButton_->geometry();
-    autoHide.setWidth(std::min(autoHide.width(), right - margin));
+    autoHide.setWidth(std::min(autoHide.width(), right - settingsPageMargin));
     dockAutoHideButton_->setGeometry(autoHide);
-    place(*dockAdvancedDisclosureButton_, margin, autoHide.bottom() + 1 + 12);
+    place(*dockAdvancedDisclosureButton_, settingsPageMargin, autoHide.bottom() + 1 + 12);
     centerOn(*dockAdvancedLabel_, dockAdvancedDisclosureButton_->geometry().right() + 1 + 4,
              *dockAdvancedDisclosureButton_);
 
-    const int indented = margin + 18;
+    const int indented = settingsPageMargin + 18;
     const int sliderLeft = 160;
     const int sliderWidth = 190;
     auto sliderHeight = preferredSize(*dockRevealDelaySlider_).height();
@@ -189,7 +186,7 @@ int GeneralViewController::layoutDockCard(int top) {
                               : static_cast<const QWidget&>(*dockAdvancedDisclosureButton_);
     int cardTop = dockPositionControl_->y() - 10;
     int cardBottom = last.geometry().bottom() + 1 + 10;
-    dockSectionBackground_->setGeometry(cardInset, cardTop, width - 2 * cardInset,
+    dockSectionBackground_->setGeometry(settingsCardInset, cardTop, width - 2 * settingsCardInset,
                                         cardBottom - cardTop);
     return cardBottom;
 }

@@ -12,6 +12,7 @@
 #include "settings/SettingsAppearance.h"
 #include "settings/SettingsContentView.h"
 #include "settings/SettingsControls.h"
+#include "settings/SettingsPageMetrics.h"
 #include "settings/SettingsSectionBackgroundView.h"
 #include "settings/SettingsWindowMode.h"
 
@@ -26,13 +27,6 @@ using platform::FontWeight;
 using platform::systemFont;
 
 namespace {
-
-constexpr int margin = 24;
-constexpr int cardInset = 12;
-
-QString qText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 SettingsLabel* secondaryLabel(std::string_view text, double size, int lines, QWidget* parent) {
     auto* label = new SettingsLabel(text, systemFont(size), parent);
@@ -113,13 +107,14 @@ void InitialSetupViewController::buildViews() {
 // Start at the bottom. Each card holds a column of its rows, 10 points in.
 void InitialSetupViewController::layoutSubviews() {
     const int width = rootView_->width();
-    const int inner = width - 2 * margin;
+    const int inner = width - 2 * settingsPageMargin;
     int y = 22;
     auto title = welcomeTitleLabel_->sizeHint();
-    welcomeTitleLabel_->setGeometry(margin, y, std::min(title.width(), inner), title.height());
+    welcomeTitleLabel_->setGeometry(settingsPageMargin, y, std::min(title.width(), inner),
+                                    title.height());
     y += title.height() + 4;
     auto descriptionHeight = heightAt(*welcomeDescriptionLabel_, inner);
-    welcomeDescriptionLabel_->setGeometry(margin, y, inner, descriptionHeight);
+    welcomeDescriptionLabel_->setGeometry(settingsPageMargin, y, inner, descriptionHeight);
     y += descriptionHeight + 16;
 
     auto stack = [&](std::initializer_list<QWidget*> rows, int top) {
@@ -136,7 +131,7 @@ void InitialSetupViewController::layoutSubviews() {
                 row == runModeControl_ || row == modeTitleLabel_ || row == permissionTitleLabel_
                     ? std::min(row->sizeHint().width(), inner)
                     : inner;
-            row->setGeometry(margin, rowY, rowWidth, height);
+            row->setGeometry(settingsPageMargin, rowY, rowWidth, height);
             rowY += height;
         }
         return rowY;
@@ -155,22 +150,23 @@ void InitialSetupViewController::layoutSubviews() {
     const int modeTop = y;
     int modeBottom = stack({modeTitleLabel_, runModeControl_, modeDescriptionLabel_, dockSetupRow_},
                            modeTop + 10);
-    modeSectionBackground_->setGeometry(cardInset, modeTop, width - 2 * cardInset,
+    modeSectionBackground_->setGeometry(settingsCardInset, modeTop, width - 2 * settingsCardInset,
                                         modeBottom + 10 - modeTop);
 
     const int permissionTop = modeBottom + 10 + 10;
     int permissionY = permissionTop + 10;
     auto heading = permissionTitleLabel_->sizeHint();
-    permissionTitleLabel_->setGeometry(margin, permissionY, heading.width(), heading.height());
+    permissionTitleLabel_->setGeometry(settingsPageMargin, permissionY, heading.width(),
+                                       heading.height());
     permissionY += heading.height() + 8;
     // The Accessibility row: its label, free space, the status and the button at the right.
     auto grant = grantAccessButton_->sizeHint();
     auto status = accessibilityStatusLabel_->sizeHint();
     auto name = accessibilityLabel_->sizeHint();
     int row = std::max({grant.height(), status.height(), name.height()});
-    accessibilityLabel_->setGeometry(margin, permissionY + (row - name.height()) / 2, name.width(),
-                                     name.height());
-    grantAccessButton_->setGeometry(margin + inner - grant.width(),
+    accessibilityLabel_->setGeometry(settingsPageMargin, permissionY + (row - name.height()) / 2,
+                                     name.width(), name.height());
+    grantAccessButton_->setGeometry(settingsPageMargin + inner - grant.width(),
                                     permissionY + (row - grant.height()) / 2, grant.width(),
                                     grant.height());
     accessibilityStatusLabel_->setGeometry(grantAccessButton_->x() - 10 - status.width(),
@@ -178,17 +174,20 @@ void InitialSetupViewController::layoutSubviews() {
                                            status.width(), status.height());
     permissionY += row + 8;
     auto noteHeight = heightAt(*optionalPermissionsLabel_, inner);
-    optionalPermissionsLabel_->setGeometry(margin, permissionY, inner, noteHeight);
+    optionalPermissionsLabel_->setGeometry(settingsPageMargin, permissionY, inner, noteHeight);
     permissionY += noteHeight;
-    permissionSectionBackground_->setGeometry(cardInset, permissionTop, width - 2 * cardInset,
+    permissionSectionBackground_->setGeometry(settingsCardInset, permissionTop,
+                                              width - 2 * settingsCardInset,
                                               permissionY + 10 - permissionTop);
 
     auto quit = quitButton_->sizeHint();
     const int bottom = rootView_->height() - 20;
-    quitButton_->setGeometry(margin, bottom - quit.height(), quit.width(), quit.height());
+    quitButton_->setGeometry(settingsPageMargin, bottom - quit.height(), quit.width(),
+                             quit.height());
     auto start = startButton_->sizeHint();
-    startButton_->setGeometry(width - margin - start.width(), bottom - 32, start.width(), 32);
-    quitButton_->move(margin, bottom - quit.height());
+    startButton_->setGeometry(width - settingsPageMargin - start.width(), bottom - 32,
+                              start.width(), 32);
+    quitButton_->move(settingsPageMargin, bottom - quit.height());
 }
 
 void InitialSetupViewController::setSelectedRunMode(std::optional<TarvelloRunMode> mode) {

@@ -13,6 +13,7 @@
 #include "settings/SettingsAppearance.h"
 #include "settings/SettingsContentView.h"
 #include "settings/SettingsControls.h"
+#include "settings/SettingsPageMetrics.h"
 #include "settings/SettingsSectionBackgroundView.h"
 
 #include <QCheckBox>
@@ -28,18 +29,7 @@ using platform::systemFont;
 
 namespace {
 
-constexpr int margin = 24;
-constexpr int cardInset = 12;
-constexpr int cardPadding = 10;
 constexpr int choiceRole = Qt::UserRole;
-
-QString qText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-int bottomOf(const QWidget& view) {
-    return view.geometry().bottom() + 1;
-}
 
 void place(QWidget& view, int left, int top) {
     auto size = preferredSize(view);
@@ -135,20 +125,22 @@ void KeyboardSettingsViewController::connectActions() {
 void KeyboardSettingsViewController::layoutSubviews() {
     const int width = rootView_->width();
     auto cardAround = [&](SettingsSectionBackgroundView& card, int top, int bottom) {
-        card.setGeometry(cardInset, top - cardPadding, width - 2 * cardInset,
-                         bottom - top + 2 * cardPadding);
+        card.setGeometry(settingsCardInset, top - settingsCardPadding,
+                         width - 2 * settingsCardInset, bottom - top + 2 * settingsCardPadding);
     };
-    place(*badgeTriggerModifierLabel_, margin, margin);
+    place(*badgeTriggerModifierLabel_, settingsPageMargin, settingsPageMargin);
     const int popupHeight = preferredSize(*badgeTriggerModifierPopup_).height();
-    badgeTriggerModifierPopup_->setGeometry(margin, bottomOf(*badgeTriggerModifierLabel_) + 8,
-                                            popupWidth, popupHeight);
-    const int launcherLeft = margin + popupWidth + 24;
-    place(*launcherTriggerModifierLabel_, launcherLeft, margin);
+    badgeTriggerModifierPopup_->setGeometry(
+        settingsPageMargin, bottomOf(*badgeTriggerModifierLabel_) + 8, popupWidth, popupHeight);
+    const int launcherLeft = settingsPageMargin + popupWidth + 24;
+    place(*launcherTriggerModifierLabel_, launcherLeft, settingsPageMargin);
     launcherTriggerModifierPopup_->setGeometry(
         launcherLeft, bottomOf(*launcherTriggerModifierLabel_) + 8, popupWidth, popupHeight);
-    cardAround(*triggerSectionBackground_, margin, bottomOf(*badgeTriggerModifierPopup_));
+    cardAround(*triggerSectionBackground_, settingsPageMargin,
+               bottomOf(*badgeTriggerModifierPopup_));
 
-    place(*itemNavigationShortcutLabel_, margin, bottomOf(*badgeTriggerModifierPopup_) + 30);
+    place(*itemNavigationShortcutLabel_, settingsPageMargin,
+          bottomOf(*badgeTriggerModifierPopup_) + 30);
     const int rowTop = bottomOf(*itemNavigationShortcutLabel_) + 8;
     const int recorderHeight = preferredSize(*itemNavigationLeftButton_).height();
     auto centred = [&](QWidget& view, int left) {
@@ -156,7 +148,7 @@ void KeyboardSettingsViewController::layoutSubviews() {
         view.setGeometry(left, rowTop + (recorderHeight - size.height()) / 2, size.width(),
                          size.height());
     };
-    centred(*itemNavigationLeftLabel_, margin);
+    centred(*itemNavigationLeftLabel_, settingsPageMargin);
     itemNavigationLeftButton_->setGeometry(itemNavigationLeftLabel_->geometry().right() + 1 + 6,
                                            rowTop, recorderWidth, recorderHeight);
     centred(*itemNavigationRightLabel_, itemNavigationLeftButton_->geometry().right() + 1 + 12);
@@ -166,29 +158,32 @@ void KeyboardSettingsViewController::layoutSubviews() {
     cardAround(*itemNavigationSectionBackground_, itemNavigationShortcutLabel_->y(),
                bottomOf(*itemNavigationLeftButton_));
 
-    place(*keyboardNavigationLabel_, margin, bottomOf(*itemNavigationLeftButton_) + 24);
-    place(*hintModeEnabledButton_, margin, bottomOf(*keyboardNavigationLabel_) + 18);
-    place(*automaticScrollEntryEnabledButton_, margin, bottomOf(*hintModeEnabledButton_) + 8);
+    place(*keyboardNavigationLabel_, settingsPageMargin, bottomOf(*itemNavigationLeftButton_) + 24);
+    place(*hintModeEnabledButton_, settingsPageMargin, bottomOf(*keyboardNavigationLabel_) + 18);
+    place(*automaticScrollEntryEnabledButton_, settingsPageMargin,
+          bottomOf(*hintModeEnabledButton_) + 8);
     cardAround(*keyboardNavigationSectionBackground_, hintModeEnabledButton_->y(),
                bottomOf(*automaticScrollEntryEnabledButton_));
 
-    const int textWidth = width - 2 * margin;
-    place(*excludedApplicationsLabel_, margin, bottomOf(*automaticScrollEntryEnabledButton_) + 24);
+    const int textWidth = width - 2 * settingsPageMargin;
+    place(*excludedApplicationsLabel_, settingsPageMargin,
+          bottomOf(*automaticScrollEntryEnabledButton_) + 24);
     excludedApplicationsHintLabel_->setGeometry(
-        margin, bottomOf(*excludedApplicationsLabel_) + 4, textWidth,
+        settingsPageMargin, bottomOf(*excludedApplicationsLabel_) + 4, textWidth,
         excludedApplicationsHintLabel_->heightForWidth(textWidth));
     const int listTop = bottomOf(*excludedApplicationsHintLabel_) + 8;
-    const int listBottom = rootView_->height() - margin;
+    const int listBottom = rootView_->height() - settingsPageMargin;
     constexpr int footerHeight = 26;
-    excludedApplicationsSectionBackground_->setGeometry(margin, listTop, textWidth,
+    excludedApplicationsSectionBackground_->setGeometry(settingsPageMargin, listTop, textWidth,
                                                         listBottom - listTop);
-    excludedApplicationsTable_->setGeometry(margin + 1, listTop + 1, textWidth - 2,
+    excludedApplicationsTable_->setGeometry(settingsPageMargin + 1, listTop + 1, textWidth - 2,
                                             listBottom - listTop - footerHeight - 3);
     excludedApplicationsFooterSeparator_->setGeometry(
-        margin + 1, bottomOf(*excludedApplicationsTable_), textWidth - 2, 1);
+        settingsPageMargin + 1, bottomOf(*excludedApplicationsTable_), textWidth - 2, 1);
     const int footerTop = listBottom - 1 - footerHeight;
-    addExcludedApplicationButton_->setGeometry(margin + 1 + 6, footerTop + 4, 22, 18);
-    removeExcludedApplicationButton_->setGeometry(margin + 1 + 6 + 22, footerTop + 4, 22, 18);
+    addExcludedApplicationButton_->setGeometry(settingsPageMargin + 1 + 6, footerTop + 4, 22, 18);
+    removeExcludedApplicationButton_->setGeometry(settingsPageMargin + 1 + 6 + 22, footerTop + 4,
+                                                  22, 18);
 }
 
 void KeyboardSettingsViewController::refreshControls() {

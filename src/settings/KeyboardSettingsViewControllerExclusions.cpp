@@ -39,10 +39,6 @@ namespace {
 
 using Entry = TarvelloHintModeExcludedApplication;
 
-QString qText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 bool fileExists(const std::string& path) {
     std::error_code error;
     return !path.empty() && std::filesystem::exists(path, error);

@@ -19,6 +19,7 @@
 #include "settings/SettingsContentView.h"
 #include "settings/SettingsControls.h"
 #include "settings/SettingsList.h"
+#include "settings/SettingsPageMetrics.h"
 #include "settings/SettingsSectionBackgroundView.h"
 #include "settings/SettingsWindowLookup.h"
 
@@ -35,14 +36,7 @@ using platform::systemFont;
 
 namespace {
 
-constexpr int margin = 24;
-constexpr int cardInset = 12;
-constexpr int cardPadding = 10;
 constexpr int folderListHeight = 320;
-
-int bottomOf(const QWidget& view) {
-    return view.geometry().bottom() + 1;
-}
 
 // The icon theme's picture of the folder.
 QPixmap folderIcon(const std::string& path) {
@@ -105,29 +99,30 @@ void SearchViewController::layoutSubviews() {
 
 void SearchViewController::layoutSearchFoldersPane() {
     const int width = searchFoldersContainer_->width();
-    const int textWidth = width - 2 * margin;
+    const int textWidth = width - 2 * settingsPageMargin;
     const int cardTop = 0;
-    foldersDescriptionLabel_->setGeometry(margin, cardTop + cardPadding, textWidth,
+    foldersDescriptionLabel_->setGeometry(settingsPageMargin, cardTop + settingsCardPadding,
+                                          textWidth,
                                           foldersDescriptionLabel_->heightForWidth(textWidth));
-    foldersTableView_->setGeometry(margin, bottomOf(*foldersDescriptionLabel_) + 12, textWidth,
-                                   folderListHeight);
+    foldersTableView_->setGeometry(settingsPageMargin, bottomOf(*foldersDescriptionLabel_) + 12,
+                                   textWidth, folderListHeight);
     auto edit = foldersEditControl_->sizeHint();
-    foldersEditControl_->setGeometry(margin, bottomOf(*foldersTableView_) + 8, edit.width(),
-                                     edit.height());
+    foldersEditControl_->setGeometry(settingsPageMargin, bottomOf(*foldersTableView_) + 8,
+                                     edit.width(), edit.height());
     auto button = preferredSize(*accessButton_);
-    accessButton_->setGeometry(width - margin - button.width(),
+    accessButton_->setGeometry(width - settingsPageMargin - button.width(),
                                foldersEditControl_->y() +
                                    (foldersEditControl_->height() - button.height()) / 2,
                                button.width(), button.height());
     int statusTop = bottomOf(*foldersEditControl_) + 12;
     int statusHeight =
         accessStatusLabel_->isHidden() ? 0 : accessStatusLabel_->heightForWidth(textWidth);
-    accessStatusLabel_->setGeometry(margin, statusTop, textWidth, statusHeight);
+    accessStatusLabel_->setGeometry(settingsPageMargin, statusTop, textWidth, statusHeight);
     int cardBottom = (accessStatusLabel_->isHidden() ? bottomOf(*foldersEditControl_)
                                                      : statusTop + statusHeight) +
-                     cardPadding;
-    searchFoldersSectionBackground_->setGeometry(cardInset, cardTop, width - 2 * cardInset,
-                                                 cardBottom - cardTop);
+                     settingsCardPadding;
+    searchFoldersSectionBackground_->setGeometry(
+        settingsCardInset, cardTop, width - 2 * settingsCardInset, cardBottom - cardTop);
 }
 
 void SearchViewController::changePane() {

@@ -11,6 +11,7 @@
 #include "settings/SettingsContentView.h"
 #include "settings/SettingsControls.h"
 #include "settings/SettingsList.h"
+#include "settings/SettingsPageMetrics.h"
 #include "settings/SettingsSectionBackgroundView.h"
 #include "settings/SettingsWindowLookup.h"
 
@@ -26,14 +27,7 @@ using platform::systemFont;
 
 namespace {
 
-constexpr int margin = 24;
-constexpr int cardInset = 12;
-constexpr int cardPadding = 10;
 constexpr int exclusionListHeight = 250;
-
-int bottomOf(const QWidget& view) {
-    return view.geometry().bottom() + 1;
-}
 
 // The icon theme's folder, made once.
 const QPixmap& namedFolderImage() {
@@ -81,25 +75,26 @@ void SearchViewController::layoutExcludeFoldersPane() {
         auto size = preferredSize(view);
         view.setGeometry(left, top, size.width(), size.height());
     };
-    place(*developerFoldersButton_, margin, cardPadding);
-    place(*hiddenFilesButton_, margin, bottomOf(*developerFoldersButton_) + 10);
-    exclusionOptionsSectionBackground_->setGeometry(cardInset, 0, width - 2 * cardInset,
-                                                    bottomOf(*hiddenFilesButton_) + cardPadding);
-    place(*customExclusionsLabel_, margin, bottomOf(*hiddenFilesButton_) + 20);
+    place(*developerFoldersButton_, settingsPageMargin, settingsCardPadding);
+    place(*hiddenFilesButton_, settingsPageMargin, bottomOf(*developerFoldersButton_) + 10);
+    exclusionOptionsSectionBackground_->setGeometry(
+        settingsCardInset, 0, width - 2 * settingsCardInset,
+        bottomOf(*hiddenFilesButton_) + settingsCardPadding);
+    place(*customExclusionsLabel_, settingsPageMargin, bottomOf(*hiddenFilesButton_) + 20);
     const int namesCardTop = bottomOf(*customExclusionsLabel_) + 8;
-    exclusionsTableView_->setGeometry(margin, namesCardTop + cardPadding, width - 2 * margin,
-                                      exclusionListHeight);
+    exclusionsTableView_->setGeometry(settingsPageMargin, namesCardTop + settingsCardPadding,
+                                      width - 2 * settingsPageMargin, exclusionListHeight);
     auto empty = preferredSize(*exclusionsEmptyLabel_);
     auto list = exclusionsTableView_->geometry();
     exclusionsEmptyLabel_->setGeometry(list.center().x() - empty.width() / 2,
                                        list.center().y() - empty.height() / 2, empty.width(),
                                        empty.height());
     auto edit = exclusionsEditControl_->sizeHint();
-    exclusionsEditControl_->setGeometry(margin, bottomOf(*exclusionsTableView_) + 8, edit.width(),
-                                        edit.height());
-    customExclusionsSectionBackground_->setGeometry(cardInset, namesCardTop, width - 2 * cardInset,
-                                                    bottomOf(*exclusionsEditControl_) +
-                                                        cardPadding - namesCardTop);
+    exclusionsEditControl_->setGeometry(settingsPageMargin, bottomOf(*exclusionsTableView_) + 8,
+                                        edit.width(), edit.height());
+    customExclusionsSectionBackground_->setGeometry(
+        settingsCardInset, namesCardTop, width - 2 * settingsCardInset,
+        bottomOf(*exclusionsEditControl_) + settingsCardPadding - namesCardTop);
 }
 
 void SearchViewController::toggleDeveloperFolders() {

@@ -17,11 +17,15 @@ namespace {
 
 constexpr const char* keyEquivalentProperty = "tarvelloKeyEquivalent";
 
+} // namespace
+
 QString qText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-} // namespace
+int bottomOf(const QWidget& view) {
+    return view.geometry().bottom() + 1;
+}
 
 QString buttonTitle(std::string_view title) {
     return qText(title).replace(QLatin1Char('&'), QStringLiteral("&&"));

@@ -36,6 +36,11 @@ private:
     bool isRefreshing_ = false;
 };
 
+// UTF-8 text as Qt takes it.
+QString qText(std::string_view text);
+// The first y below the view: where a page's next row starts.
+int bottomOf(const QWidget& view);
+
 // A button's title as Qt takes it: an "&" stays an ampersand instead of marking a mnemonic.
 QString buttonTitle(std::string_view title);
 

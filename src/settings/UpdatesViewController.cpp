@@ -8,6 +8,7 @@
 #include "settings/SettingsAppearance.h"
 #include "settings/SettingsContentView.h"
 #include "settings/SettingsControls.h"
+#include "settings/SettingsPageMetrics.h"
 #include "settings/SettingsSectionBackgroundView.h"
 
 #include <QCheckBox>
@@ -22,9 +23,6 @@ using platform::systemFont;
 
 namespace {
 
-constexpr int margin = 24;
-constexpr int cardInset = 12;
-constexpr int cardPadding = 10;
 constexpr int labelToControls = 18;
 constexpr int controlSpacing = 12;
 
@@ -64,24 +62,25 @@ void UpdatesViewController::buildViews() {
 // each other.
 void UpdatesViewController::layoutSubviews() {
     const int width = rootView_->width();
-    const int inner = width - 2 * margin;
+    const int inner = width - 2 * settingsPageMargin;
     auto placeLabel = [&](SettingsLabel& label, int top) {
-        label.setGeometry(margin, top, inner, preferredSize(label).height());
+        label.setGeometry(settingsPageMargin, top, inner, preferredSize(label).height());
         return top + label.height();
     };
     auto cardAround = [&](SettingsSectionBackgroundView& card, int top, int bottom) {
-        card.setGeometry(cardInset, top - cardPadding, width - 2 * cardInset,
-                         bottom - top + 2 * cardPadding);
+        card.setGeometry(settingsCardInset, top - settingsCardPadding,
+                         width - 2 * settingsCardInset, bottom - top + 2 * settingsCardPadding);
     };
 
-    int rowTop = placeLabel(*updatesSectionLabel_, margin) + labelToControls;
+    int rowTop = placeLabel(*updatesSectionLabel_, settingsPageMargin) + labelToControls;
     auto checkbox = preferredSize(*automaticUpdatesCheckbox_);
     auto button = preferredSize(*checkForUpdatesButton_);
     const int rowHeight = std::max(checkbox.height(), button.height());
     checkbox.setWidth(std::min(checkbox.width(), inner - controlSpacing - button.width()));
-    automaticUpdatesCheckbox_->setGeometry(margin, rowTop + (rowHeight - checkbox.height()) / 2,
+    automaticUpdatesCheckbox_->setGeometry(settingsPageMargin,
+                                           rowTop + (rowHeight - checkbox.height()) / 2,
                                            checkbox.width(), checkbox.height());
-    checkForUpdatesButton_->setGeometry(margin + checkbox.width() + controlSpacing,
+    checkForUpdatesButton_->setGeometry(settingsPageMargin + checkbox.width() + controlSpacing,
                                         rowTop + (rowHeight - button.height()) / 2, button.width(),
                                         button.height());
     const int rowBottom = rowTop + rowHeight;
@@ -91,7 +90,7 @@ void UpdatesViewController::layoutSubviews() {
         placeLabel(*diagnosticsSectionLabel_, rowBottom + labelToControls) + labelToControls;
     auto reporting = preferredSize(*diagnosticsReportingCheckbox_);
     diagnosticsReportingCheckbox_->setGeometry(
-        margin, reportingTop, std::min(reporting.width(), inner), reporting.height());
+        settingsPageMargin, reportingTop, std::min(reporting.width(), inner), reporting.height());
     cardAround(*diagnosticsSectionBackground_, reportingTop, reportingTop + reporting.height());
 }
 
