@@ -142,6 +142,41 @@ TEST_F(X11WindowCommands, PlacementsMoveTheRealWindowAndDeleteGoesBack) {
     EXPECT_EQ(beep->beeps, 0);
 }
 
+// The test desktop's screen split into two displays side by side, as two monitors of one X
+// screen are: the window goes to the other one keeping its place and size, and comes back.
+TEST_F(X11WindowCommands, NextAndPreviousDisplayMoveTheRealWindowBetweenDisplays) {
+    const double half = desktop->screenWidth() / 2.0;
+    const double height = desktop->screenHeight();
+    auto& displays = x11->displayTarget();
+    displays.moveDisplay(1, {0, 0, half, height}, {0, 0, half, height}, {0, 0});
+    displays.addDisplay(platform::MirroredDisplay{
+        2, "screen-2", {half, 0, half, height}, {half, 0, half, height}, 1, false, {half, 0}});
+    auto window = openWindow();
+    perform(WindowCommand::leftHalf, owner, window);
+    until([&] { return frameFromXwininfo(window).x + frameFromXwininfo(window).width <= half; },
+          "the window on the first display");
+    auto before = frameFromXwininfo(window);
+
+    perform(WindowCommand::nextDisplay, owner, window);
+    EXPECT_TRUE(until(
+        [&] {
+            auto frame = frameFromXwininfo(window);
+            return frame.x >= half && frame.x + frame.width <= 2 * half &&
+                   std::abs(frame.width - before.width) <= 1 &&
+                   std::abs(frame.height - before.height) <= 1;
+        },
+        "the window on the second display"))
+        << describe(frameFromXwininfo(window));
+    // Round the two displays: forward from the last comes back to the first.
+    perform(WindowCommand::nextDisplay, owner, window);
+    EXPECT_TRUE(until([&] { return near(frameFromXwininfo(window), before); }, "the first display"))
+        << describe(frameFromXwininfo(window)) << " against " << describe(before);
+    perform(WindowCommand::previousDisplay, owner, window);
+    EXPECT_TRUE(until([&] { return frameFromXwininfo(window).x >= half; }, "the second display"))
+        << describe(frameFromXwininfo(window));
+    EXPECT_EQ(beep->beeps, 0);
+}
+
 TEST_F(X11WindowCommands, MinimiseAndZoomActOnTheRealWindow) {
     auto window = openWindow();
     auto stateOf = [&] {
