@@ -150,7 +150,7 @@ std::shared_ptr<X11InputStream> X11InputStream::open(const std::string& displayN
     }
     auto stream = std::make_shared<X11InputStream>(Token{}, std::move(connection),
                                                    xinput->major_opcode, xkbEventBase, device);
-    if (!stream->loadKeymap()) {
+    if (!stream->loadKeymap(X11InputStream::KeymapState::server)) {
         return fail("the X server's keymap cannot be read");
     }
     return stream;
@@ -170,13 +170,15 @@ X11InputStream::~X11InputStream() {
     xkb_context_unref(context_);
 }
 
-bool X11InputStream::loadKeymap() {
+bool X11InputStream::loadKeymap(KeymapState source) {
     auto* keymap = xkb_x11_keymap_new_from_device(context_, connection_->xcb(), keyboardDevice_,
                                                   XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (!keymap) {
         return false;
     }
-    auto* state = xkb_x11_state_new_from_device(keymap, connection_->xcb(), keyboardDevice_);
+    auto* state = source == KeymapState::server || !state_
+                      ? xkb_x11_state_new_from_device(keymap, connection_->xcb(), keyboardDevice_)
+                      : stateCarriedOver(keymap);
     if (!state) {
         xkb_keymap_unref(keymap);
         return false;
@@ -191,6 +193,29 @@ bool X11InputStream::loadKeymap() {
     std::lock_guard lock(keymapMutex_);
     keyTable_ = std::move(table);
     return true;
+}
+
+xkb_state* X11InputStream::stateCarriedOver(xkb_keymap* keymap) const {
+    auto* state = xkb_state_new(keymap);
+    if (!state) {
+        return nullptr;
+    }
+    // The keys held press again, so that their releases let go of their modifiers; latched and
+    // locked ones (Caps Lock, a locked group) come from the old state. Only the eight real
+    // modifiers mean the same in both keymaps.
+    for (std::size_t key = 0; key < keysDown_.size(); ++key) {
+        if (keysDown_.test(key)) {
+            xkb_state_update_key(state, static_cast<xkb_keycode_t>(key), XKB_KEY_DOWN);
+        }
+    }
+    constexpr xkb_mod_mask_t realModifiers = 0xFF;
+    xkb_state_update_mask(state, xkb_state_serialize_mods(state, XKB_STATE_MODS_DEPRESSED),
+                          xkb_state_serialize_mods(state_, XKB_STATE_MODS_LATCHED) & realModifiers,
+                          xkb_state_serialize_mods(state_, XKB_STATE_MODS_LOCKED) & realModifiers,
+                          xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_DEPRESSED),
+                          xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_LATCHED),
+                          xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_LOCKED));
+    return state;
 }
 
 void X11InputStream::start(Handler handler) {
@@ -325,7 +350,7 @@ void X11InputStream::handleXkbEvent(const void* event) {
     case XCB_XKB_NEW_KEYBOARD_NOTIFY: {
         const auto* notify = static_cast<const xcb_xkb_new_keyboard_notify_event_t*>(event);
         if (notify->changed & XCB_XKB_NKN_DETAIL_KEYCODES) {
-            loadKeymap();
+            loadKeymap(KeymapState::events);
             if (handler_.keyboardChanged) {
                 handler_.keyboardChanged();
             }
@@ -333,7 +358,7 @@ void X11InputStream::handleXkbEvent(const void* event) {
         break;
     }
     case XCB_XKB_MAP_NOTIFY:
-        loadKeymap();
+        loadKeymap(KeymapState::events);
         if (handler_.keyboardChanged) {
             handler_.keyboardChanged();
         }

@@ -14,6 +14,7 @@
 #include <string>
 
 struct xkb_context;
+struct xkb_keymap;
 struct xkb_state;
 
 namespace tarvello::platform {
@@ -80,7 +81,13 @@ public:
                    std::uint8_t xkbEventBase, std::int32_t keyboardDevice);
 
 private:
-    bool loadKeymap();
+    // Where a freshly read keymap takes its modifiers and group from: the server's present state
+    // (before reading starts), or the state the events read so far left. The server may already
+    // be further on than those events: a notification of a new keymap (sent whenever another
+    // device types, XTest included) is read while keys after it are still to come.
+    enum class KeymapState { server, events };
+    bool loadKeymap(KeymapState source);
+    xkb_state* stateCarriedOver(xkb_keymap* keymap) const;
     void handleEvent(const void* event, std::uint8_t responseType);
     void handleRawEvent(const void* event);
     void handleKey(X11KeyPress key, bool repeat, std::uint32_t time);

@@ -9,6 +9,7 @@
 #include "platform/desktop/KeyCodes.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/x11/X11DesktopState.h"
+#include "platform/x11/X11InputStream.h"
 #include "platform/x11/X11WindowActions.h"
 #include "support/TemporaryFolder.h"
 
@@ -182,6 +183,51 @@ TEST_F(X11Input, TypedKeysReachTheTapWithTheirCodesModifiersAndText) {
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end(), [](const auto& a, const auto& b) {
         return a.timestamp < b.timestamp;
     }));
+}
+
+TEST_F(X11Input, AKeymapReadLateKeepsTheModifiersOfTheKeysBetween) {
+    // The reader is held at the first key while the keymap changes, a key is typed and Ctrl goes
+    // down: once let go, it reads the new keymap before the key, with Ctrl already held at the
+    // server. The key was typed without Ctrl.
+    auto stream = platform::X11InputStream::open(desktop->display());
+    ASSERT_TRUE(stream);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = true;
+    std::vector<platform::InputEvent> seen;
+    stream->start({[&](const platform::InputEvent& event, const platform::X11KeyPress&) {
+                       std::unique_lock lock(mutex);
+                       changed.wait(lock, [&] { return !held; });
+                       seen.push_back(event);
+                       changed.notify_all();
+                   },
+                   nullptr});
+    auto sawKeyDown = [&](std::int64_t keyCode) {
+        std::lock_guard lock(mutex);
+        return std::any_of(seen.begin(), seen.end(), [&](const auto& event) {
+            return event.keyCode == keyCode && event.type != EventType::keyUp;
+        });
+    };
+    type({"z"});
+    ASSERT_TRUE(desktop->run("setxkbmap", {"-display", desktop->display(), "us"}));
+    type({"x"});
+    ASSERT_TRUE(desktop->run("xdotool", {"keydown", "ctrl"}));
+    {
+        std::lock_guard lock(mutex);
+        held = false;
+    }
+    changed.notify_all();
+    EXPECT_TRUE(eventually([&] { return sawKeyDown(KeyCode::leftCommand); }, "Ctrl seen"));
+    ASSERT_TRUE(desktop->run("xdotool", {"keyup", "ctrl"}));
+    stream->stop();
+
+    ASSERT_TRUE(sawKeyDown(KeyCode::x));
+    for (const auto& event : seen) {
+        SCOPED_TRACE(event.keyCode);
+        if (event.keyCode == KeyCode::z || event.keyCode == KeyCode::x) {
+            EXPECT_EQ(event.flags & platform::EventFlag::allModifiers, 0u);
+        }
+    }
 }
 
 TEST_F(X11Input, UnderACaptureSwallowedKeysReachNoApplicationAndPassedOnesDo) {
