@@ -208,12 +208,13 @@ void PerformanceDisplayView::applyAlertPresentation() {
 }
 
 // An alert that comes and goes with a reading near its threshold would otherwise build its
-// symbol's outline anew each time it shows.
-std::optional<platform::SymbolImage>
-PerformanceDisplayView::alertSymbol(std::string_view name) const {
-    auto found = alertSymbols_.find(name);
-    if (found == alertSymbols_.end()) {
-        found = alertSymbols_
+// symbol's outline anew each time it shows, and each display's bar would build its own. Kept by
+// name for the process (main thread); an absent symbol is kept absent.
+std::optional<platform::SymbolImage> PerformanceDisplayView::alertSymbol(std::string_view name) {
+    static std::map<std::string, std::optional<platform::SymbolImage>, std::less<>> symbols;
+    auto found = symbols.find(name);
+    if (found == symbols.end()) {
+        found = symbols
                     .emplace(std::string(name),
                              platform::SymbolImage::named(name, alertSymbolPointSize,
                                                           platform::FontWeight::bold))

@@ -79,7 +79,7 @@ private:
     bool applyMetricTexts();
     void applyMetricVisibility();
     void applyAlertPresentation();
-    std::optional<platform::SymbolImage> alertSymbol(std::string_view name) const;
+    static std::optional<platform::SymbolImage> alertSymbol(std::string_view name);
     void updateHighlight();
     void reportWidthChange(double before);
     void layOutContent();
@@ -97,8 +97,6 @@ private:
     bool isHovered_ = false;
     // Widths of texts in the metric font, measured once: the sample texts are fixed.
     mutable std::map<std::string, double, std::less<>> metricTextWidths_;
-    // By symbol name; an absent symbol is kept absent.
-    mutable std::map<std::string, std::optional<platform::SymbolImage>, std::less<>> alertSymbols_;
 };
 
 } // namespace tarvello
