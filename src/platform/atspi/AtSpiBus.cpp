@@ -1,5 +1,6 @@
 #include "platform/atspi/AtSpiBus.h"
 
+#include <cctype>
 #include <cstdlib>
 
 namespace tarvello::platform {
@@ -111,6 +112,30 @@ std::optional<int> AtSpiBus::processOf(const std::string& bus, double timeout) {
     std::lock_guard lock(mutex_);
     processOfBus_[bus] = int(*pid);
     return int(*pid);
+}
+
+bool AtSpiBus::placesRelativeToWindow(const std::string& bus, double timeout) const {
+    {
+        std::lock_guard lock(mutex_);
+        if (auto found = relativeOfBus_.find(bus); found != relativeOfBus_.end()) {
+            return found->second;
+        }
+    }
+    AtSpiReference root{bus, atSpiRootPath};
+    auto toolkit = property(root, "org.a11y.atspi.Application", "ToolkitName", timeout);
+    auto version = property(root, "org.a11y.atspi.Application", "Version", timeout);
+    auto name = toolkit ? toolkit->text() : std::nullopt;
+    if (!name) {
+        // Asked again next time: the application may only have been slow.
+        return false;
+    }
+    auto number = version ? version->text().value_or("") : std::string();
+    bool relative = *name == "GTK" && !number.empty() &&
+                    std::isdigit(static_cast<unsigned char>(number.front())) &&
+                    std::atoi(number.c_str()) >= 4;
+    std::lock_guard lock(mutex_);
+    relativeOfBus_[bus] = relative;
+    return relative;
 }
 
 std::optional<AtSpiReference> AtSpiBus::applicationOf(int processIdentifier, double timeout) {

@@ -52,12 +52,16 @@ public:
     std::optional<AtSpiReference> applicationOf(int processIdentifier, double timeout);
     // The process of an application's connection; none when it is gone.
     std::optional<int> processOf(const std::string& bus, double timeout);
+    // Whether the application places its objects relative to their window rather than on the
+    // screen (GTK 4 has no screen coordinates); asked once per application.
+    bool placesRelativeToWindow(const std::string& bus, double timeout) const;
 
 private:
     std::shared_ptr<DBusConnection> session_;
     std::shared_ptr<DBusConnection> bus_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::map<std::string, int> processOfBus_;
+    mutable std::map<std::string, bool> relativeOfBus_;
 };
 
 } // namespace tarvello::platform

@@ -8,6 +8,8 @@ namespace {
 
 constexpr const char* accessibleInterface = "org.a11y.atspi.Accessible";
 constexpr int requestsPerObject = 5;
+constexpr std::uint32_t screenCoordinates = 0;
+constexpr std::uint32_t windowCoordinates = 1;
 
 std::uint64_t statesOf(const DBusValue& value) {
     auto* words = value.array();
@@ -48,14 +50,17 @@ std::vector<AtSpiNodeRead>
 readAtSpiNodes(const AtSpiBus& bus, const std::vector<AtSpiReference>& objects, double timeout) {
     std::vector<DBusMethodCall> calls;
     calls.reserve(objects.size() * requestsPerObject);
+    std::vector<bool> relative;
+    relative.reserve(objects.size());
     for (const auto& object : objects) {
+        relative.push_back(bus.placesRelativeToWindow(object.bus, timeout));
         calls.push_back({object.bus, object.path, accessibleInterface, "GetRoleName", {}});
         calls.push_back({object.bus, object.path, accessibleInterface, "GetState", {}});
         calls.push_back({object.bus,
                          object.path,
                          "org.a11y.atspi.Component",
                          "GetExtents",
-                         {std::uint32_t(0)}});
+                         {std::uint32_t(relative.back() ? windowCoordinates : screenCoordinates)}});
         calls.push_back({object.bus,
                          object.path,
                          "org.freedesktop.DBus.Properties",
@@ -75,6 +80,7 @@ readAtSpiNodes(const AtSpiBus& bus, const std::vector<AtSpiReference>& objects, 
             node.roleName = first(reply[0]) ? first(reply[0])->text().value_or("") : "";
             node.states = first(reply[1]) ? statesOf(*first(reply[1])) : 0;
             node.extents = first(reply[2]) ? atSpiExtents(*first(reply[2])) : std::nullopt;
+            node.relativeToWindow = relative[index];
             node.name = first(reply[3]) ? first(reply[3])->text().value_or("") : "";
             if (auto* actions = first(reply[4]) ? first(reply[4])->array() : nullptr) {
                 for (const auto& action : *actions) {

@@ -15,8 +15,10 @@ struct AtSpiNode {
     std::string roleName;
     std::string name;
     std::uint64_t states = 0;
-    // In screen coordinates; none when the toolkit answers a placeholder.
+    // In screen pixels, or relative to the window's content where `relativeToWindow`; none
+    // when the toolkit answers a placeholder.
     std::optional<DesktopRect> extents;
+    bool relativeToWindow = false;
     // The toolkit's action names and key bindings, in the toolkit's order.
     std::vector<std::string> actions;
     std::vector<std::string> keyBindings;

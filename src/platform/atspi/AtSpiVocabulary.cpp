@@ -30,6 +30,7 @@ constexpr RoleEntry roleTable[] = {
     {"page tab list", {AXRole::tabGroup, nullptr}},
     {"entry", {AXRole::textField, nullptr}},
     {"text", {AXRole::textField, nullptr}},
+    {"text box", {AXRole::textField, nullptr}}, // GTK 4's text views
     {"password text", {AXRole::textField, AXSubrole::secureTextField}},
     {"terminal", {AXRole::textArea, nullptr}},
     {"spin button", {AXRole::incrementor, nullptr}},
@@ -75,6 +76,7 @@ constexpr RoleEntry roleTable[] = {
     {"panel", {AXRole::group, nullptr}},
     {"filler", {AXRole::group, nullptr}},
     {"grouping", {AXRole::group, nullptr}},
+    {"group", {AXRole::group, nullptr}}, // GTK 4's boxes and grids
     {"section", {AXRole::group, nullptr}},
     {"form", {AXRole::group, nullptr}},
     {"viewport", {AXRole::group, nullptr}},

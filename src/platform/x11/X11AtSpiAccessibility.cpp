@@ -35,6 +35,8 @@ constexpr int maximumAncestors = 64;
 constexpr std::size_t maximumSearchNodes = 2000;
 constexpr std::size_t maximumTreeNodes = 6000;
 constexpr int maximumTreeDepth = 40;
+// The widest border a toolkit draws around a window's content inside the window.
+constexpr double maximumWindowBorder = 32;
 
 using axanswers::noValue;
 using axanswers::unsupported;
@@ -189,45 +191,130 @@ public:
     }
 
     // The accessible frame of an X window of the process: the application's top-level object
-    // whose extents lie on the window, else the one of its title.
+    // whose extents lie on the window (or, where the toolkit places objects relative to their
+    // window, whose size fits the window's), else the one of its title.
     std::optional<AtSpiReference> frameOf(int pid, xcb_window_t window) {
+        auto windowToken = X11Element::window(window);
+        if (auto kept = elements_.freshFrame(windowToken, now_, nodeLifetime)) {
+            return kept;
+        }
         auto* client = snapshot_->window(window);
-        auto application = bus_.applicationOf(pid, timeout_);
-        if (!client || !application) {
+        auto application = client ? bus_.applicationOf(pid, timeout_) : std::nullopt;
+        if (!application) {
             return std::nullopt;
         }
         auto frames =
             referencesIn(bus_.call(*application, accessibleInterface, "GetChildren", {}, timeout_));
         auto reads = readAtSpiNodes(bus_, frames, timeout_);
-        auto bounds = snapshot_->frameOf(*client);
-        std::optional<AtSpiReference> best;
+        std::optional<std::size_t> best;
         double bestScore = 1e18;
-        std::optional<AtSpiReference> byTitle;
+        std::optional<std::size_t> byTitle;
         for (std::size_t index = 0; index < frames.size(); ++index) {
             if (!reads[index].node) {
                 continue;
             }
             const auto& node = *reads[index].node;
-            if (client->title && !node.name.empty() && node.name == *client->title && !byTitle) {
-                byTitle = frames[index];
+            bool titled = client->title && !node.name.empty() && node.name == *client->title;
+            if (titled && !byTitle) {
+                byTitle = index;
             }
             if (!node.extents || !AtSpiState::has(node.states, AtSpiState::showing)) {
                 continue;
             }
-            auto center = node.extents->center();
-            if (!bounds.contains(center)) {
-                continue;
-            }
-            double score = std::abs(node.extents->x - bounds.x) +
-                           std::abs(node.extents->y - bounds.y) +
-                           std::abs(node.extents->width - bounds.width) +
-                           std::abs(node.extents->height - bounds.height);
-            if (score < bestScore) {
-                bestScore = score;
-                best = frames[index];
+            auto score = node.relativeToWindow ? contentFit(*client, *node.extents, titled)
+                                               : screenFit(*client, *node.extents);
+            if (score && *score < bestScore) {
+                bestScore = *score;
+                best = index;
             }
         }
-        return best ? best : byTitle;
+        auto found = best ? best : byTitle;
+        if (!found) {
+            return std::nullopt;
+        }
+        auto frameToken = elements_.tokenOf(pid, frames[*found], windowToken);
+        elements_.keepNode(frameToken, std::move(*reads[*found].node), now_);
+        elements_.keepFrame(windowToken, frames[*found], now_);
+        return frames[*found];
+    }
+
+    // How far a frame's screen extents lie from the window's visible frame; none when it is
+    // not on the window.
+    static std::optional<double> screenFit(const X11ClientWindow& client,
+                                           const DesktopRect& extents) {
+        auto bounds = client.visibleFrame();
+        if (!bounds.contains(extents.center())) {
+            return std::nullopt;
+        }
+        return std::abs(extents.x - bounds.x) + std::abs(extents.y - bounds.y) +
+               std::abs(extents.width - bounds.width) + std::abs(extents.height - bounds.height);
+    }
+
+    // How far a window-relative frame's size lies from the window's, its title breaking ties;
+    // none when it cannot be the window's content.
+    static std::optional<double> contentFit(const X11ClientWindow& client,
+                                            const DesktopRect& extents, bool titled) {
+        auto inner = innerArea(client);
+        double spareWidth = inner.width - extents.width;
+        double spareHeight = inner.height - extents.height;
+        if (spareWidth < 0 || spareHeight < 0 || spareWidth > maximumWindowBorder * 2 ||
+            spareHeight > maximumWindowBorder * 2) {
+            return std::nullopt;
+        }
+        return spareWidth + spareHeight + (titled ? 0 : 2 * maximumWindowBorder);
+    }
+
+    // The window without its client-side shadow, in root pixels.
+    static DesktopRect innerArea(const X11ClientWindow& client) {
+        const auto& shadow = client.gtkFrameExtents;
+        return {client.geometry.x + shadow.left, client.geometry.y + shadow.top,
+                client.geometry.width - shadow.left - shadow.right,
+                client.geometry.height - shadow.top - shadow.bottom};
+    }
+
+    // Where the content of a window whose toolkit places objects relative to it lies, in root
+    // pixels. The toolkit's own frame is the content; the border around it is drawn evenly.
+    std::optional<DesktopRect> contentOf(int pid, std::uint64_t windowToken) {
+        auto* client = snapshot_->window(X11Element::windowOf(windowToken));
+        auto frame = client ? frameOfWindowToken(pid, windowToken) : std::nullopt;
+        auto read =
+            frame ? node(elements_.tokenOf(pid, *frame, windowToken), *frame) : AtSpiNodeRead{};
+        if (!read.node || !read.node->extents) {
+            return std::nullopt;
+        }
+        auto inner = innerArea(*client);
+        auto size = read.node->extents->size();
+        return DesktopRect{inner.x + std::floor(std::max(0.0, inner.width - size.width) / 2),
+                           inner.y + std::floor(std::max(0.0, inner.height - size.height) / 2),
+                           size.width, size.height};
+    }
+
+    // Where an object lies on the desktop, in points; none for what a person cannot see there
+    // (a hidden page, a closed menu). A toolkit that places objects relative to their window
+    // does not say what shows below the window: what is visible and inside the window is.
+    std::optional<DesktopRect> placeOf(std::uint64_t token, const X11AtSpiElements::Entry& entry,
+                                       const AtSpiNode& node) {
+        if (!node.extents) {
+            return std::nullopt;
+        }
+        if (!node.relativeToWindow) {
+            return AtSpiState::has(node.states, AtSpiState::showing)
+                       ? std::optional(snapshot_->toDesktop(*node.extents))
+                       : std::nullopt;
+        }
+        if (!AtSpiState::has(node.states, AtSpiState::visible)) {
+            return std::nullopt;
+        }
+        auto window = windowTokenOf(token, entry);
+        auto* client = window ? snapshot_->window(X11Element::windowOf(window)) : nullptr;
+        auto content =
+            client && !client->hidden ? contentOf(entry.processIdentifier, window) : std::nullopt;
+        if (!content ||
+            node.extents->intersectionArea({0, 0, content->width, content->height}) <= 0) {
+            return std::nullopt;
+        }
+        return snapshot_->toDesktop({content->x + node.extents->x, content->y + node.extents->y,
+                                     node.extents->width, node.extents->height});
     }
 
     std::optional<AtSpiReference> frameOfWindowToken(int pid, std::uint64_t windowToken) {
@@ -240,7 +327,7 @@ public:
                       std::uint64_t windowToken) {
         std::vector<std::pair<std::uint64_t, AtSpiReference>> level{{rootToken, root}};
         std::set<AtSpiReference> seen{root};
-        std::vector<std::uint64_t> read{rootToken};
+        std::vector<std::uint64_t> read{rootToken, windowToken};
         std::size_t visited = 0;
         for (int depth = 0; !level.empty() && depth < maximumTreeDepth; ++depth) {
             std::vector<DBusMethodCall> calls;
@@ -364,7 +451,7 @@ public:
                       [bit](const AtSpiNode& node) { return AtSpiState::has(node.states, bit); });
     }
 
-    // A breadth-first walk below `root` over showing objects.
+    // A breadth-first walk below `root` over the objects on show.
     template <class Match>
     std::optional<AtSpiReference> search(const AtSpiReference& root, Match match,
                                          int maximumDepth = 64) {
@@ -383,8 +470,10 @@ public:
                 if (match(*reads[index].node)) {
                     return children[index];
                 }
+                const auto& node = *reads[index].node;
                 if (depth + 1 < maximumDepth &&
-                    AtSpiState::has(reads[index].node->states, AtSpiState::showing)) {
+                    AtSpiState::has(node.states, node.relativeToWindow ? AtSpiState::visible
+                                                                       : AtSpiState::showing)) {
                     queue.emplace_back(children[index], depth + 1);
                 }
             }
@@ -635,8 +724,7 @@ AXAttributeResult X11AtSpiAccessibility::readObject(Reader& reader, const AXElem
     auto mapping = placedRole(node, entry.parentRoleName);
     std::string_view role = mapping.role;
     auto has = [&](int bit) { return AtSpiState::has(node.states, bit); };
-    // What is not showing (a hidden page, a closed menu) has no place on the screen.
-    auto extents = has(AtSpiState::showing) ? node.extents : std::nullopt;
+    auto place = [&] { return reader.placeOf(token, entry, node); };
     if (attribute == AXAttribute::role) {
         return value(mapping.role);
     }
@@ -680,14 +768,16 @@ AXAttributeResult X11AtSpiAccessibility::readObject(Reader& reader, const AXElem
     if (attribute == AXAttribute::isEditable) {
         return value(has(AtSpiState::editable));
     }
-    if (attribute == AXAttribute::position) {
-        return extents ? value(extents->origin()) : noValue();
-    }
-    if (attribute == AXAttribute::size) {
-        return extents ? value(extents->size()) : noValue();
-    }
-    if (attribute == "AXFrame") {
-        return extents ? value(*extents) : noValue();
+    if (attribute == AXAttribute::position || attribute == AXAttribute::size ||
+        attribute == "AXFrame") {
+        auto extents = place();
+        if (!extents) {
+            return noValue();
+        }
+        if (attribute == AXAttribute::position) {
+            return value(extents->origin());
+        }
+        return attribute == AXAttribute::size ? value(extents->size()) : value(*extents);
     }
     if (attribute == AXAttribute::parent) {
         auto parent = reader.parentOf(entry.object);
@@ -1085,12 +1175,23 @@ AXElementResult X11AtSpiAccessibility::elementAtPosition(const AXElement& applic
     if (!current) {
         return window;
     }
+    // Asked in the toolkit's own coordinates: root pixels, or relative to the window's content.
+    auto point = reader.snapshot().toRoot({x, y});
+    std::uint32_t coordinates = 0;
+    if (connected->placesRelativeToWindow(current->bus, reader.timeout())) {
+        auto content = reader.contentOf(pid, windowToken);
+        if (!content) {
+            return window;
+        }
+        point = {point.x - content->x, point.y - content->y};
+        coordinates = 1;
+    }
     std::optional<AtSpiReference> deepest;
     std::set<AtSpiReference> seen{*current};
     for (int depth = 0; depth < maximumAncestors; ++depth) {
         auto reply = connected->call(
             *current, "org.a11y.atspi.Component", "GetAccessibleAtPoint",
-            {std::int32_t(std::lround(x)), std::int32_t(std::lround(y)), std::uint32_t(0)},
+            {std::int32_t(std::lround(point.x)), std::int32_t(std::lround(point.y)), coordinates},
             reader.timeout());
         auto next =
             reply.values.empty() ? std::nullopt : AtSpiReference::from(reply.values.front());

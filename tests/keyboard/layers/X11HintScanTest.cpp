@@ -4,6 +4,7 @@
 #include "keyboard/layers/HintElementScan.h"
 #include "keyboard/layers/HintGeometry.h"
 #include "keyboard/layers/ScrollAreaScan.h"
+#include "keyboard/layers/SearchByLabelController.h"
 #include "platform/atspi/AtSpiBus.h"
 #include "platform/atspi/AtSpiNode.h"
 #include "platform/atspi/AtSpiVocabulary.h"
@@ -241,6 +242,122 @@ TEST_F(X11HintScan, ScrollModeFindsATextViewsScrollAreaAndAWheelThereScrollsIt) 
     wheel.location = target->center();
     EXPECT_TRUE(poster.postScrollWheelEvent(wheel));
     EXPECT_TRUE(until([&] { return position() > 0.01; }, "the text view scrolled down"));
+}
+
+// Search by label over gnome-calculator: GTK 4 places its controls relative to their window, so
+// where a label lands is checked by clicking there.
+class X11CalculatorSearch : public X11DesktopTest {
+protected:
+    static void SetUpTestSuite() {
+        X11DesktopTest::SetUpTestSuite();
+        if (auto* desktop = TestDesktop::shared()) {
+            calculatorPid = desktop->launch("gnome-calculator", {}).value_or(0);
+            calculatorWindow = desktop->waitForWindow(calculatorPid).value_or(0);
+        }
+    }
+    static void TearDownTestSuite() {
+        if (auto* desktop = TestDesktop::shared(); desktop && calculatorPid) {
+            desktop->stop(std::exchange(calculatorPid, 0));
+        }
+    }
+
+    void SetUp() override {
+        X11DesktopTest::SetUp();
+        ASSERT_TRUE(calculatorWindow);
+        window = AXElement(calculatorPid, X11Element::window(calculatorWindow));
+        auto& ax = Accessibility::current();
+        ASSERT_TRUE(
+            until([&] { return !copyElementsAttribute(ax, window, AXAttribute::children).empty(); },
+                  "the window's controls"));
+    }
+
+    // The labelled elements of the window, as search by label lists them.
+    std::vector<SearchByLabelController::CollectedItem> collectItems() {
+        auto& ax = Accessibility::current();
+        auto frame = copyFrame(ax, window);
+        if (!frame) {
+            ADD_FAILURE() << "the window has no frame";
+            return {};
+        }
+        copyElementsAttribute(ax, window, AXAttribute::children);
+        ScopedScheduler held{std::make_shared<HeldClockScheduler>(scheduler)};
+        auto scan =
+            collectWindowElements(window, HintScanProfile::standard, HintDisplayRange::standard,
+                                  *frame, double(desktop->screenHeight()));
+        return SearchByLabelController::collectLabels(std::move(scan.elements));
+    }
+
+    // The texts of the window's text views: the calculator's display among them.
+    std::vector<std::string> displayTexts() {
+        auto& ax = Accessibility::current();
+        std::vector<std::string> texts;
+        std::deque<AXElement> queue{window};
+        for (int visited = 0; !queue.empty() && visited < 2000; ++visited) {
+            auto element = queue.front();
+            queue.pop_front();
+            auto role = copyStringAttribute(ax, element, AXAttribute::role);
+            if (role == AXRole::textArea || role == AXRole::textField) {
+                texts.push_back(copyStringAttribute(ax, element, AXAttribute::value).value_or(""));
+            }
+            for (auto& child : copyElementsAttribute(ax, element, AXAttribute::children)) {
+                queue.push_back(child);
+            }
+        }
+        return texts;
+    }
+
+    bool displays(const std::string& text) {
+        auto texts = displayTexts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+
+    static inline int calculatorPid = 0;
+    static inline std::uint32_t calculatorWindow = 0;
+    AXElement window;
+};
+
+TEST_F(X11CalculatorSearch, ButtonsAreFoundByNameWhereTheySitAndPressingThemComputes) {
+    auto& ax = Accessibility::current();
+    ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::main, true), AXError::success);
+    auto items = collectItems();
+    auto windowFrame = copyFrame(ax, window);
+    ASSERT_TRUE(windowFrame);
+    auto find = [&](const std::string& name) -> const HintElement* {
+        for (const auto& item : items) {
+            auto label = item.label.value_or("");
+            if (label.substr(0, label.find(' ')) == name) {
+                return &item.element;
+            }
+        }
+        ADD_FAILURE() << "no button \"" << name << "\" among " << items.size() << " labels";
+        return nullptr;
+    };
+    for (const char* name : {"7", "+", "8", "=", "\u00d7", "2"}) {
+        auto* hint = find(name);
+        ASSERT_TRUE(hint);
+        auto frame = copyFrame(ax, hint->element);
+        ASSERT_TRUE(frame) << name;
+        EXPECT_TRUE(windowFrame->contains(frame->center())) << name;
+        // The hit test there finds the button or its text.
+        auto hit = ax.elementAtPosition(ax.applicationElement(calculatorPid),
+                                        float(hint->axCenter.x), float(hint->axCenter.y));
+        ASSERT_EQ(hit.error, AXError::success) << name;
+        EXPECT_TRUE(hit.element == hint->element ||
+                    copyElementAttribute(ax, hit.element, AXAttribute::parent) == hint->element)
+            << name;
+    }
+
+    // A click at each label's centre lands on its button.
+    for (const char* name : {"7", "+", "8", "="}) {
+        ASSERT_TRUE(postCommandClick(0, find(name)->axCenter)) << name;
+    }
+    EXPECT_TRUE(until([&] { return displays("15"); }, "7 + 8 computed"));
+
+    // Choosing a search result presses the button over the bus.
+    for (const char* name : {"\u00d7", "2", "="}) {
+        performHintElementAction(*find(name), HintActionMode::defaultAction);
+    }
+    EXPECT_TRUE(until([&] { return displays("30"); }, "15 \u00d7 2 computed"));
 }
 
 } // namespace
