@@ -1,5 +1,6 @@
 #include "app/CalendarStoreChoice.h"
 
+#include "app/FallbackCalendarStore.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/CalendarStore.h"
 #include "platform/linux/calendar/DesktopCalendarStore.h"
@@ -12,7 +13,7 @@ namespace {
 using platform::Log;
 
 constexpr const char* logComponent = "CalendarStore";
-// How long the launch waits for the desktop's calendar service to answer.
+// How long the desktop's calendar service has to answer before the simulated store stands in.
 constexpr double serviceTimeout = 5;
 
 } // namespace
@@ -41,18 +42,25 @@ CalendarStoreChoice chooseCalendarStore(const CalendarStoreChoiceInputs& inputs)
 void installProgramCalendarStore(const CalendarStoreChoiceInputs& inputs,
                                  const std::optional<platform::CalendarStoreSetup>& scenarioSetup) {
     auto choice = chooseCalendarStore(inputs);
-    if (choice.kind == CalendarStoreChoice::Kind::desktop) {
-        if (auto store = platform::DesktopCalendarStore::connect(serviceTimeout)) {
-            Log::component(logComponent, choice.reason);
-            platform::CalendarStore::serviceSlot().replace(std::move(store));
-            return;
-        }
-        choice.reason = "the desktop's calendar service does not answer: the simulated "
-                        "calendars stand in, and what is made there is not kept";
-    }
     Log::component(logComponent, choice.reason);
-    platform::CalendarStore::serviceSlot().replace(platform::SimulatedCalendarStore::make(
-        scenarioSetup ? *scenarioSetup : platform::CalendarStoreSetup::program()));
+    auto& slot = platform::CalendarStore::serviceSlot();
+    if (choice.kind == CalendarStoreChoice::Kind::simulated) {
+        slot.replace(platform::SimulatedCalendarStore::make(
+            scenarioSetup ? *scenarioSetup : platform::CalendarStoreSetup::program()));
+        return;
+    }
+    // The launch goes on while the service connects; the clock reads again once it answers.
+    slot.replace(FallbackCalendarStore::make(
+        [](FallbackCalendarStore::ConnectedHandler connected) {
+            return platform::DesktopCalendarStore::connectLater(std::move(connected),
+                                                                serviceTimeout);
+        },
+        [] {
+            Log::component(logComponent,
+                           "the desktop's calendar service does not answer: the simulated "
+                           "calendars stand in, and what is made there is not kept");
+            return platform::SimulatedCalendarStore::make(platform::CalendarStoreSetup::program());
+        }));
 }
 
 } // namespace tarvello

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -182,7 +183,21 @@ bool CalendarServiceSession::startService() {
     return true;
 }
 
+void CalendarServiceSession::pauseRegistry() {
+    if (registryProcess_) {
+        ::kill(registryProcess_, SIGSTOP);
+    }
+}
+
+void CalendarServiceSession::resumeRegistry() {
+    if (registryProcess_) {
+        ::kill(registryProcess_, SIGCONT);
+    }
+}
+
 void CalendarServiceSession::stopService() {
+    // A paused process would not hear the request to end.
+    resumeRegistry();
     stopProcess(std::exchange(factoryProcess_, 0));
     stopProcess(std::exchange(registryProcess_, 0));
 }

@@ -23,6 +23,9 @@ public:
     // Stops both and waits for them to end.
     void stopService();
     bool isServiceRunning() const { return registryProcess_ != 0; }
+    // Holds the registry's process still (and lets it go on): a service that answers late.
+    void pauseRegistry();
+    void resumeRegistry();
     // $XDG_DATA_HOME of the service.
     std::string dataFolder() const { return folder_ + "/data"; }
     void stopAll();

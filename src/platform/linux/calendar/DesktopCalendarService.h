@@ -41,6 +41,8 @@ public:
     // Any thread: a call outlived its timeout, or one answered again.
     void markStalled();
     void answered();
+    // Any thread: readers are told to read again (once for changes close together).
+    void postChanged();
 
     std::vector<StoreCalendar> calendars(CalendarEntityType type);
     std::optional<StoreCalendar> defaultCalendar(CalendarEntityType type);
@@ -82,7 +84,6 @@ private:
     std::optional<CalendarStoreError> createMoving(OpenSource* target, ICalComponent* object,
                                                    const Located& located, const char* what,
                                                    std::string& created);
-    void postChanged();
     void setRegistryPresent(bool present);
     std::string itemIdentifier(const OpenSource& source, const std::string& uid) const;
 

@@ -1,37 +1,93 @@
 #include "platform/linux/calendar/DesktopCalendarStore.h"
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/linux/calendar/DesktopCalendarService.h"
 #include "platform/linux/calendar/GlibWorkerThread.h"
 
 #include <gio/gio.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+
 namespace tarvello::platform {
+
+namespace {
+
+constexpr const char* logComponent = "DesktopCalendarStore";
+
+void logNoAnswer(double timeout) {
+    Log::component(logComponent, "the calendar service did not answer within " +
+                                     std::to_string(int(timeout)) + " s");
+}
+
+} // namespace
+
+// One attempt to connect: it ends once, by the service's answer or by its timeout.
+struct DesktopCalendarStore::Connection {
+    std::shared_ptr<GCancellable> cancellable{g_cancellable_new(), g_object_unref};
+    ConnectedHandler connected;
+    std::atomic<bool> ended{false};
+
+    // True for the one call that ends it.
+    bool settle() { return !ended.exchange(true); }
+    void tell(bool success) {
+        if (connected) {
+            connected(success);
+        }
+    }
+};
 
 DesktopCalendarStore::DesktopCalendarStore(double answerTimeout)
     : thread_(std::make_unique<GlibWorkerThread>("calendar-store")),
       service_(std::make_shared<DesktopCalendarService>(this)), answerTimeout_(answerTimeout) {}
 
+std::shared_ptr<DesktopCalendarStore> DesktopCalendarStore::connectLater(ConnectedHandler connected,
+                                                                         double timeout,
+                                                                         double answerTimeout) {
+    std::shared_ptr<DesktopCalendarStore> store(new DesktopCalendarStore(answerTimeout));
+    auto connection = std::make_shared<Connection>();
+    connection->connected = std::move(connected);
+    store->connection_ = connection;
+    store->thread_->post([service = store->service_, connection, timeout] {
+        bool started = service->start(connection->cancellable.get(), timeout);
+        if (!connection->settle()) {
+            return;
+        }
+        if (started) {
+            service->postChanged();
+        }
+        connection->tell(started);
+    });
+    MainQueue::asyncAfter(timeout, [connection, timeout] {
+        if (connection->settle()) {
+            g_cancellable_cancel(connection->cancellable.get());
+            logNoAnswer(timeout);
+            connection->tell(false);
+        }
+    });
+    return store;
+}
+
 std::shared_ptr<DesktopCalendarStore> DesktopCalendarStore::connect(double timeout,
                                                                     double answerTimeout) {
-    std::shared_ptr<DesktopCalendarStore> store(new DesktopCalendarStore(answerTimeout));
-    std::shared_ptr<GCancellable> cancellable(g_cancellable_new(), g_object_unref);
-    auto started = std::make_shared<std::atomic<bool>>(false);
-    bool answered = store->thread_->call(
-        [service = store->service_, cancellable, started, timeout] {
-            started->store(service->start(cancellable.get(), timeout));
-        },
-        timeout);
-    if (!answered) {
-        g_cancellable_cancel(cancellable.get());
-        Log::component("DesktopCalendarStore", "the calendar service did not answer within " +
-                                                   std::to_string(int(timeout)) + " s");
+    auto outcome = std::make_shared<std::promise<bool>>();
+    auto answer = outcome->get_future();
+    auto store = connectLater([outcome](bool connected) { outcome->set_value(connected); }, timeout,
+                              answerTimeout);
+    if (answer.wait_for(std::chrono::duration<double>(timeout)) != std::future_status::ready) {
+        logNoAnswer(timeout);
         return nullptr;
     }
-    return started->load() ? store : nullptr;
+    return answer.get() ? store : nullptr;
 }
 
 DesktopCalendarStore::~DesktopCalendarStore() {
+    // An attempt still under way ends here, untold.
+    if (connection_->settle()) {
+        g_cancellable_cancel(connection_->cancellable.get());
+    }
     // The service's objects go on the thread they were made on, if it still answers.
     thread_->call([service = std::move(service_)]() mutable { service.reset(); }, answerTimeout_);
 }
@@ -56,6 +112,9 @@ T DesktopCalendarStore::ask(Work work, T otherwise) {
 }
 
 std::int64_t DesktopCalendarStore::authorizationStatus(CalendarEntityType) {
+    if (!connection_->ended.load()) {
+        return CalendarAuthorizationStatus::notDetermined;
+    }
     return service_->isAnswering() ? CalendarAuthorizationStatus::fullAccess
                                    : CalendarAuthorizationStatus::denied;
 }

@@ -3,6 +3,7 @@
 #include "platform/desktop/CalendarStore.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,8 +35,17 @@ public:
         serviceFailed = 6,
     };
 
-    // None, with a log line, when the session bus or the registry does not answer within the
-    // timeout. Later calls wait at most `answerTimeout` seconds.
+    using ConnectedHandler = std::function<void(bool connected)>;
+
+    // Returns at once and connects on the store's thread. Until that ends, both types are not
+    // determined yet and reads find nothing, while an access request or a reminder fetch answers
+    // once it has ended. `connected` runs once, on any thread, with the outcome; no answer within
+    // `timeout` seconds (on the installed scheduler's clock) is a failure, with a log line, and
+    // cancels the attempt. Once connected, the change notification is posted so that readers
+    // read again. Later calls wait at most `answerTimeout` seconds.
+    static std::shared_ptr<DesktopCalendarStore>
+    connectLater(ConnectedHandler connected, double timeout = 10, double answerTimeout = 20);
+    // Waits for the connection: none when it fails or does not end within the timeout.
     static std::shared_ptr<DesktopCalendarStore> connect(double timeout = 10,
                                                          double answerTimeout = 20);
     ~DesktopCalendarStore() override;
@@ -55,6 +65,8 @@ public:
     void fetchIncompleteReminders(RemindersCompletion completion) override;
 
 private:
+    struct Connection;
+
     explicit DesktopCalendarStore(double answerTimeout);
 
     // Runs `work` on the store's thread; `otherwise` when it does not answer in time.
@@ -63,6 +75,7 @@ private:
 
     std::unique_ptr<GlibWorkerThread> thread_;
     std::shared_ptr<DesktopCalendarService> service_;
+    std::shared_ptr<Connection> connection_;
     const double answerTimeout_;
 };
 

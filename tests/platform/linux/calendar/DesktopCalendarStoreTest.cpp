@@ -10,6 +10,7 @@
 #include <libecal/libecal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <string>
@@ -100,6 +101,7 @@ protected:
         ASSERT_TRUE(session->startService());
         store = DesktopCalendarStore::connect(120, 120);
         ASSERT_TRUE(store);
+        scheduler->runDueMainWork(); // the connection's own change notification
         changes = NotificationCenter::defaultCenter().addObserver(
             CalendarStore::changedNotification, [this](const Notification&) { ++changeCount; });
     }
@@ -337,6 +339,47 @@ TEST_F(DesktopCalendarStoreTest, RemindersAreMadeCompletedAndRemovedInTheService
     ASSERT_FALSE(store->removeReminder(completed));
     EXPECT_FALSE(store->calendarItemWithIdentifier(*reminder.calendarItemIdentifier));
     EXPECT_EQ(other.objectText(*reminder.calendarItemExternalIdentifier), "");
+}
+
+// A service that answers late holds no one up: the store is there at once, with access not yet
+// determined and nothing to read, and an attempt that outlives its timeout gives up. Once the
+// service answers, a waiting access request is granted and readers are told to read again.
+TEST_F(DesktopCalendarStoreTest, ConnectingWaitsForNoOneAndTellsReadersOnceTheServiceAnswers) {
+    // The library keeps one registry per process while anything holds it.
+    store.reset();
+    session->pauseRegistry();
+    {
+        std::promise<bool> gaveUp;
+        auto impatient = DesktopCalendarStore::connectLater(
+            [&](bool connected) { gaveUp.set_value(connected); }, 1, 120);
+        auto answer = gaveUp.get_future();
+        until([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+              "the impatient attempt giving up");
+        EXPECT_FALSE(answer.get());
+        EXPECT_EQ(impatient->authorizationStatus(CalendarEntityType::event),
+                  CalendarAuthorizationStatus::denied);
+        // Its thread ends once the attempt does.
+        session->resumeRegistry();
+    }
+    session->pauseRegistry();
+
+    std::promise<bool> outcome;
+    std::promise<bool> granted;
+    auto late = DesktopCalendarStore::connectLater(
+        [&](bool connected) { outcome.set_value(connected); }, 120, 120);
+    EXPECT_EQ(late->authorizationStatus(CalendarEntityType::event),
+              CalendarAuthorizationStatus::notDetermined);
+    EXPECT_TRUE(late->calendars(CalendarEntityType::event).empty());
+    late->requestFullAccess(CalendarEntityType::reminder,
+                            [&](bool answer, auto) { granted.set_value(answer); });
+    auto before = changeCount;
+    session->resumeRegistry();
+    EXPECT_TRUE(testing::valueWithin(outcome.get_future(), "the late connection"));
+    EXPECT_TRUE(testing::valueWithin(granted.get_future(), "the access answer"));
+    until([&] { return changeCount > before; }, "the change told once connected");
+    EXPECT_EQ(late->authorizationStatus(CalendarEntityType::reminder),
+              CalendarAuthorizationStatus::fullAccess);
+    EXPECT_FALSE(late->calendars(CalendarEntityType::event).empty());
 }
 
 // The service going away while the store is in use: readers are told, see no access and no

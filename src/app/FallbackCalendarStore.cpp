@@ -1,0 +1,117 @@
+#include "app/FallbackCalendarStore.h"
+
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/NotificationCenter.h"
+
+#include <utility>
+
+namespace tarvello {
+
+using namespace platform;
+
+std::shared_ptr<FallbackCalendarStore> FallbackCalendarStore::make(const Connector& connect,
+                                                                   StandInFactory standIn) {
+    auto store = std::make_shared<FallbackCalendarStore>(Passkey{}, std::move(standIn));
+    std::weak_ptr<FallbackCalendarStore> weak = store;
+    // The switch happens on the main queue: the connecting store may answer from its own
+    // thread, where it must not be released.
+    auto first = connect([weak](bool connected) {
+        if (!connected) {
+            MainQueue::async([weak] {
+                if (auto self = weak.lock()) {
+                    self->fallBack();
+                }
+            });
+        }
+    });
+    std::lock_guard lock(store->mutex_);
+    if (!store->standingIn_) {
+        store->active_ = std::move(first);
+    }
+    return store;
+}
+
+FallbackCalendarStore::FallbackCalendarStore(Passkey, StandInFactory standIn)
+    : standIn_(std::move(standIn)) {}
+
+bool FallbackCalendarStore::isStandingIn() const {
+    std::lock_guard lock(mutex_);
+    return standingIn_;
+}
+
+void FallbackCalendarStore::fallBack() {
+    std::shared_ptr<CalendarStore> previous;
+    {
+        std::lock_guard lock(mutex_);
+        if (standingIn_) {
+            return;
+        }
+        standingIn_ = true;
+        previous = std::exchange(active_, standIn_());
+    }
+    NotificationCenter::defaultCenter().post(changedNotification, this);
+}
+
+std::shared_ptr<CalendarStore> FallbackCalendarStore::active() const {
+    std::lock_guard lock(mutex_);
+    return active_;
+}
+
+std::int64_t FallbackCalendarStore::authorizationStatus(CalendarEntityType type) {
+    return active()->authorizationStatus(type);
+}
+
+void FallbackCalendarStore::requestFullAccess(CalendarEntityType type,
+                                              AccessCompletion completion) {
+    active()->requestFullAccess(type, std::move(completion));
+}
+
+std::vector<StoreCalendar> FallbackCalendarStore::calendars(CalendarEntityType type) {
+    return active()->calendars(type);
+}
+
+std::optional<StoreCalendar> FallbackCalendarStore::defaultCalendar(CalendarEntityType type) {
+    return active()->defaultCalendar(type);
+}
+
+std::optional<StoreCalendar>
+FallbackCalendarStore::calendarWithIdentifier(const std::string& identifier) {
+    return active()->calendarWithIdentifier(identifier);
+}
+
+std::optional<CalendarStoreError> FallbackCalendarStore::saveEvent(CalendarEvent& event) {
+    return active()->saveEvent(event);
+}
+
+std::optional<CalendarStoreError> FallbackCalendarStore::saveReminder(CalendarReminder& reminder) {
+    return active()->saveReminder(reminder);
+}
+
+std::optional<CalendarStoreError> FallbackCalendarStore::removeEvent(const CalendarEvent& event) {
+    return active()->removeEvent(event);
+}
+
+std::optional<CalendarStoreError>
+FallbackCalendarStore::removeReminder(const CalendarReminder& reminder) {
+    return active()->removeReminder(reminder);
+}
+
+std::optional<CalendarItem>
+FallbackCalendarStore::calendarItemWithIdentifier(const std::string& identifier) {
+    return active()->calendarItemWithIdentifier(identifier);
+}
+
+std::optional<CalendarEvent>
+FallbackCalendarStore::eventWithIdentifier(const std::string& identifier) {
+    return active()->eventWithIdentifier(identifier);
+}
+
+std::vector<CalendarEvent> FallbackCalendarStore::events(Date start, Date end) {
+    return active()->events(start, end);
+}
+
+void FallbackCalendarStore::fetchIncompleteReminders(RemindersCompletion completion) {
+    active()->fetchIncompleteReminders(std::move(completion));
+}
+
+} // namespace tarvello
