@@ -7,8 +7,6 @@
 
 namespace tarvello {
 
-using namespace platform;
-
 std::shared_ptr<FallbackCalendarStore> FallbackCalendarStore::make(const Connector& connect,
                                                                    StandInFactory standIn) {
     auto store = std::make_shared<FallbackCalendarStore>(Passkey{}, std::move(standIn));
@@ -17,7 +15,7 @@ std::shared_ptr<FallbackCalendarStore> FallbackCalendarStore::make(const Connect
     // thread, where it must not be released.
     auto first = connect([weak](bool connected) {
         if (!connected) {
-            MainQueue::async([weak] {
+            platform::MainQueue::async([weak] {
                 if (auto self = weak.lock()) {
                     self->fallBack();
                 }
@@ -40,7 +38,7 @@ bool FallbackCalendarStore::isStandingIn() const {
 }
 
 void FallbackCalendarStore::fallBack() {
-    std::shared_ptr<CalendarStore> previous;
+    std::shared_ptr<platform::CalendarStore> previous;
     {
         std::lock_guard lock(mutex_);
         if (standingIn_) {
@@ -49,64 +47,70 @@ void FallbackCalendarStore::fallBack() {
         standingIn_ = true;
         previous = std::exchange(active_, standIn_());
     }
-    NotificationCenter::defaultCenter().post(changedNotification, this);
+    platform::NotificationCenter::defaultCenter().post(changedNotification, this);
 }
 
-std::shared_ptr<CalendarStore> FallbackCalendarStore::active() const {
+std::shared_ptr<platform::CalendarStore> FallbackCalendarStore::active() const {
     std::lock_guard lock(mutex_);
     return active_;
 }
 
-std::int64_t FallbackCalendarStore::authorizationStatus(CalendarEntityType type) {
+std::int64_t FallbackCalendarStore::authorizationStatus(platform::CalendarEntityType type) {
     return active()->authorizationStatus(type);
 }
 
-void FallbackCalendarStore::requestFullAccess(CalendarEntityType type,
+void FallbackCalendarStore::requestFullAccess(platform::CalendarEntityType type,
                                               AccessCompletion completion) {
     active()->requestFullAccess(type, std::move(completion));
 }
 
-std::vector<StoreCalendar> FallbackCalendarStore::calendars(CalendarEntityType type) {
+std::vector<platform::StoreCalendar>
+FallbackCalendarStore::calendars(platform::CalendarEntityType type) {
     return active()->calendars(type);
 }
 
-std::optional<StoreCalendar> FallbackCalendarStore::defaultCalendar(CalendarEntityType type) {
+std::optional<platform::StoreCalendar>
+FallbackCalendarStore::defaultCalendar(platform::CalendarEntityType type) {
     return active()->defaultCalendar(type);
 }
 
-std::optional<StoreCalendar>
+std::optional<platform::StoreCalendar>
 FallbackCalendarStore::calendarWithIdentifier(const std::string& identifier) {
     return active()->calendarWithIdentifier(identifier);
 }
 
-std::optional<CalendarStoreError> FallbackCalendarStore::saveEvent(CalendarEvent& event) {
+std::optional<platform::CalendarStoreError>
+FallbackCalendarStore::saveEvent(platform::CalendarEvent& event) {
     return active()->saveEvent(event);
 }
 
-std::optional<CalendarStoreError> FallbackCalendarStore::saveReminder(CalendarReminder& reminder) {
+std::optional<platform::CalendarStoreError>
+FallbackCalendarStore::saveReminder(platform::CalendarReminder& reminder) {
     return active()->saveReminder(reminder);
 }
 
-std::optional<CalendarStoreError> FallbackCalendarStore::removeEvent(const CalendarEvent& event) {
+std::optional<platform::CalendarStoreError>
+FallbackCalendarStore::removeEvent(const platform::CalendarEvent& event) {
     return active()->removeEvent(event);
 }
 
-std::optional<CalendarStoreError>
-FallbackCalendarStore::removeReminder(const CalendarReminder& reminder) {
+std::optional<platform::CalendarStoreError>
+FallbackCalendarStore::removeReminder(const platform::CalendarReminder& reminder) {
     return active()->removeReminder(reminder);
 }
 
-std::optional<CalendarItem>
+std::optional<platform::CalendarItem>
 FallbackCalendarStore::calendarItemWithIdentifier(const std::string& identifier) {
     return active()->calendarItemWithIdentifier(identifier);
 }
 
-std::optional<CalendarEvent>
+std::optional<platform::CalendarEvent>
 FallbackCalendarStore::eventWithIdentifier(const std::string& identifier) {
     return active()->eventWithIdentifier(identifier);
 }
 
-std::vector<CalendarEvent> FallbackCalendarStore::events(Date start, Date end) {
+std::vector<platform::CalendarEvent> FallbackCalendarStore::events(platform::Date start,
+                                                                   platform::Date end) {
     return active()->events(start, end);
 }
 

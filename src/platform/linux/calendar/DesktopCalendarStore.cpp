@@ -15,11 +15,9 @@ namespace tarvello::platform {
 
 namespace {
 
-constexpr const char* logComponent = "DesktopCalendarStore";
-
 void logNoAnswer(double timeout) {
-    Log::component(logComponent, "the calendar service did not answer within " +
-                                     std::to_string(int(timeout)) + " s");
+    Log::component("DesktopCalendarStore", "the calendar service did not answer within " +
+                                               std::to_string(int(timeout)) + " s");
 }
 
 } // namespace
