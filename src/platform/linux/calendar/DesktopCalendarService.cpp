@@ -12,6 +12,7 @@
 #include <libedataserver/libedataserver.h>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace tarvello::platform {
 
@@ -40,6 +41,23 @@ constexpr std::int64_t readOnlyCode = 2;
 constexpr std::int64_t endBeforeStartCode = 4;
 constexpr std::int64_t notFoundCode = 5;
 constexpr std::int64_t serviceFailedCode = 6;
+constexpr std::int64_t tooLargeCode = 7;
+
+// The library's parser slows down sharply past about a megabyte of text in one object (2 MB take
+// seconds, 10 MB minutes, and every read of its day parses it again), so more is not written.
+constexpr std::size_t largestText = 1024 * 1024;
+
+std::optional<CalendarStoreError>
+tooLarge(std::initializer_list<const std::optional<std::string>*> texts) {
+    std::size_t size = 0;
+    for (const auto* text : texts) {
+        size += text->value_or("").size();
+    }
+    if (size <= largestText) {
+        return std::nullopt;
+    }
+    return storeError(tooLargeCode, "The item is too large to save: its text is over 1 MB.");
+}
 
 icalendar::ZoneLookup zonesOf(ECalClient* client) {
     return [client](const std::string& tzid) -> ICalTimezone* {
@@ -477,6 +495,9 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveEvent(CalendarEven
     if (event.endDate < event.startDate) {
         return storeError(endBeforeStartCode, "The start date must be before the end date.");
     }
+    if (auto error = tooLarge({&event.title, &event.location})) {
+        return error;
+    }
     auto local = GregorianCalendar::current();
     auto located = locate(event.calendarItemIdentifier);
     ErrorGuard failed;
@@ -524,10 +545,24 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveEvent(CalendarEven
         event.calendar = target->calendar();
         return std::nullopt;
     }
-    GObjectPtr<ICalComponent> object(i_cal_component_new_vevent());
+    GObjectPtr<ICalComponent> object;
     auto* zone = localZone(local);
+    if (located.source) {
+        // Moved: the whole item goes, with what the store does not show and in its own zone.
+        object.reset(master(*located.source, located.uid));
+        if (!object) {
+            return storeError(notFoundCode, "The event could not be found.");
+        }
+        auto zones = zonesOf(located.source->client);
+        if (auto tzid = icalendar::tzidOf(object.get(), I_CAL_DTSTART_PROPERTY);
+            tzid && zones(*tzid)) {
+            zone = zones(*tzid);
+        }
+    } else {
+        object.reset(i_cal_component_new_vevent());
+    }
     icalendar::writeEvent(object.get(), event, zone, local);
-    stamp(object.get(), true);
+    stamp(object.get(), !located.source);
     if (zone != i_cal_timezone_get_utc_timezone()) {
         e_cal_client_add_timezone_sync(target->client, zone, nullptr, nullptr);
     }
@@ -572,6 +607,9 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveReminder(CalendarR
     if (!target) {
         return error;
     }
+    if (auto error = tooLarge({&reminder.title})) {
+        return error;
+    }
     auto located = locate(reminder.calendarItemIdentifier);
     ErrorGuard failed;
     reminder.lastModifiedDate = Clock::current().now();
@@ -589,9 +627,24 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveReminder(CalendarR
         reminder.calendar = target->calendar();
         return std::nullopt;
     }
-    GObjectPtr<ICalComponent> object(i_cal_component_new_vtodo());
+    GObjectPtr<ICalComponent> object;
+    if (located.source) {
+        // Moved: the whole item goes, with what the store does not show and its zones.
+        object.reset(master(*located.source, located.uid));
+        if (!object) {
+            return storeError(notFoundCode, "The reminder could not be found.");
+        }
+        auto zones = zonesOf(located.source->client);
+        for (auto kind : {I_CAL_DTSTART_PROPERTY, I_CAL_DUE_PROPERTY}) {
+            if (auto tzid = icalendar::tzidOf(object.get(), kind); tzid && zones(*tzid)) {
+                e_cal_client_add_timezone_sync(target->client, zones(*tzid), nullptr, nullptr);
+            }
+        }
+    } else {
+        object.reset(i_cal_component_new_vtodo());
+    }
     icalendar::writeReminder(object.get(), reminder);
-    stamp(object.get(), true);
+    stamp(object.get(), !located.source);
     std::string created;
     if (auto error = createMoving(target, object.get(), located, "creating a reminder", created)) {
         return error;
@@ -599,7 +652,9 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveReminder(CalendarR
     reminder.calendarItemIdentifier = itemIdentifier(*target, created);
     reminder.calendarItemExternalIdentifier = created;
     reminder.calendar = target->calendar();
-    reminder.creationDate = reminder.lastModifiedDate;
+    if (!located.source) {
+        reminder.creationDate = reminder.lastModifiedDate;
+    }
     return std::nullopt;
 }
 

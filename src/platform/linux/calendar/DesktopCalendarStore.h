@@ -33,6 +33,8 @@ public:
         endBeforeStart = 4,
         itemNotFound = 5,
         serviceFailed = 6,
+        // More than 1 MB of text in one item.
+        itemTooLarge = 7,
     };
 
     using ConnectedHandler = std::function<void(bool connected)>;

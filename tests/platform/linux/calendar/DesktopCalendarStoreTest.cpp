@@ -93,6 +93,29 @@ private:
     ECalClient* client_ = nullptr;
 };
 
+// A new local calendar or task list, made through the registry as another client would; its UID.
+std::string addLocalSource(const std::string& name, const char* extension) {
+    auto* registry = e_source_registry_new_sync(nullptr, nullptr);
+    auto* source = e_source_new(nullptr, nullptr, nullptr);
+    e_source_set_display_name(source, name.c_str());
+    e_source_set_parent(source, "local-stub");
+    e_source_backend_set_backend_name(E_SOURCE_BACKEND(e_source_get_extension(source, extension)),
+                                      "local");
+    GError* error = nullptr;
+    std::string uid;
+    if (registry && e_source_registry_commit_source_sync(registry, source, nullptr, &error)) {
+        uid = e_source_get_uid(source);
+    } else {
+        ADD_FAILURE() << "no new source: " << (error ? error->message : "no registry");
+        g_clear_error(&error);
+    }
+    g_object_unref(source);
+    if (registry) {
+        g_object_unref(registry);
+    }
+    return uid;
+}
+
 class DesktopCalendarStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -292,6 +315,97 @@ TEST_F(DesktopCalendarStoreTest, WhatOtherClientsWriteIsReadInItsOwnZoneAndToldA
     auto hugeEvent = eventTitled(day, "Huge");
     ASSERT_TRUE(hugeEvent);
     EXPECT_EQ(hugeEvent->startDate, berlin(5, 1, 14));
+}
+
+// Moving an item to another calendar takes the whole item there under its own iCalendar UID,
+// with what the store does not show (notes here) and its own zone; the first calendar keeps none.
+TEST_F(DesktopCalendarStoreTest, AnItemMovesWholeToAnotherCalendar) {
+    auto personal = defaultCalendar(CalendarEntityType::event);
+    auto work = store->calendarWithIdentifier(addLocalSource("Work", E_SOURCE_EXTENSION_CALENDAR));
+    ASSERT_TRUE(work && work->allowsContentModifications);
+    LibraryClient first(personal.calendarIdentifier, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
+    ASSERT_TRUE(first.isOpen());
+    first.create("BEGIN:VEVENT\r\nUID:review\r\nSUMMARY:Review\r\nDESCRIPTION:Bring the figures\r\n"
+                 "DTSTART;TZID=America/New_York:20260610T090000\r\n"
+                 "DTEND;TZID=America/New_York:20260610T100000\r\nEND:VEVENT\r\n");
+    auto review = eventTitled(eventsOfDay(berlin(6, 10, 12)), "Review");
+    ASSERT_TRUE(review);
+    review->title = "Review (moved)";
+    review->calendar = *work;
+    ASSERT_FALSE(store->saveEvent(*review));
+    EXPECT_EQ(review->calendarItemIdentifier, work->calendarIdentifier + "#review");
+    EXPECT_EQ(first.objectText("review"), "");
+    LibraryClient second(work->calendarIdentifier, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
+    auto text = second.objectText("review");
+    EXPECT_NE(text.find("SUMMARY:Review (moved)"), std::string::npos) << text;
+    EXPECT_NE(text.find("DESCRIPTION:Bring the figures"), std::string::npos) << text;
+    EXPECT_NE(text.find("America/New_York:20260610T090000"), std::string::npos) << text;
+    auto day = eventsOfDay(berlin(6, 10, 12));
+    ASSERT_EQ(std::count_if(day.begin(), day.end(),
+                            [](const auto& event) { return event.title == "Review (moved)"; }),
+              1);
+    auto moved = eventTitled(day, "Review (moved)");
+    EXPECT_EQ(moved->calendar, work);
+    EXPECT_EQ(moved->startDate, berlin(6, 10, 15));
+
+    auto list = defaultCalendar(CalendarEntityType::reminder);
+    auto errands =
+        store->calendarWithIdentifier(addLocalSource("Errands", E_SOURCE_EXTENSION_TASK_LIST));
+    ASSERT_TRUE(errands);
+    LibraryClient firstList(list.calendarIdentifier, E_CAL_CLIENT_SOURCE_TYPE_TASKS);
+    firstList.create("BEGIN:VTODO\r\nUID:stamps\r\nSUMMARY:Stamps\r\nDESCRIPTION:Ten\r\n"
+                     "CREATED:20260101T120000Z\r\nEND:VTODO\r\n");
+    auto item = store->calendarItemWithIdentifier(list.calendarIdentifier + "#stamps");
+    ASSERT_TRUE(item && std::holds_alternative<CalendarReminder>(*item));
+    auto stamps = std::get<CalendarReminder>(*item);
+    stamps.calendar = *errands;
+    ASSERT_FALSE(store->saveReminder(stamps));
+    EXPECT_EQ(stamps.calendarItemIdentifier, errands->calendarIdentifier + "#stamps");
+    EXPECT_EQ(stamps.creationDate, Date::fromUnixTime(1767268800)); // 1 Jan 2026 12:00 UTC
+    EXPECT_EQ(firstList.objectText("stamps"), "");
+    LibraryClient secondList(errands->calendarIdentifier, E_CAL_CLIENT_SOURCE_TYPE_TASKS);
+    EXPECT_NE(secondList.objectText("stamps").find("DESCRIPTION:Ten"), std::string::npos);
+}
+
+// Ten megabytes of text would hold the service and every read of the day for minutes: such an
+// item is refused with a clear error, and what the service had stays as it was.
+TEST_F(DesktopCalendarStoreTest, AnItemTooLargeToSaveIsRefusedAndNothingIsLost) {
+    const std::string huge(10 * 1024 * 1024, 'x');
+    auto expectTooLarge = [](const std::optional<CalendarStoreError>& error) {
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code, DesktopCalendarStore::itemTooLarge);
+        EXPECT_EQ(error->localizedDescription,
+                  "The item is too large to save: its text is over 1 MB.");
+    };
+    auto calendar = defaultCalendar(CalendarEntityType::event);
+    CalendarEvent fresh;
+    fresh.title = huge;
+    fresh.startDate = berlin(7, 1, 9);
+    fresh.endDate = berlin(7, 1, 10);
+    fresh.calendar = calendar;
+    expectTooLarge(store->saveEvent(fresh));
+    EXPECT_FALSE(fresh.calendarItemIdentifier);
+    EXPECT_TRUE(eventsOfDay(berlin(7, 1, 12)).empty());
+
+    CalendarEvent kept;
+    kept.title = "Dentist";
+    kept.location = "Main Street";
+    kept.startDate = berlin(7, 2, 9);
+    kept.endDate = berlin(7, 2, 10);
+    kept.calendar = calendar;
+    ASSERT_FALSE(store->saveEvent(kept));
+    auto edited = kept;
+    edited.location = huge;
+    expectTooLarge(store->saveEvent(edited));
+    auto stored = eventTitled(eventsOfDay(berlin(7, 2, 12)), "Dentist");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->location, "Main Street");
+
+    CalendarReminder reminder;
+    reminder.title = huge;
+    reminder.calendar = defaultCalendar(CalendarEntityType::reminder);
+    expectTooLarge(store->saveReminder(reminder));
+    EXPECT_FALSE(reminder.calendarItemIdentifier);
 }
 
 TEST_F(DesktopCalendarStoreTest, RemindersAreMadeCompletedAndRemovedInTheService) {
