@@ -114,9 +114,6 @@ public:
     // On `queue()`. No key set: every row that opens.
     ApplicationUsageTable
     loadApplicationUsageRecords(const std::optional<std::set<std::string>>& selectionKeys);
-    // The same for the keys `keep` accepts.
-    ApplicationUsageTable
-    loadApplicationUsageRecordsWhere(const SettingsDatabaseApplicationUsage::KeyFilter& keep);
     bool pruneApplicationUsage(const std::set<std::string>& currentSelectionKeys,
                                bool removeMissingImmediately);
 

@@ -37,15 +37,6 @@ TarvelloSettingsDatabase::loadApplicationUsageRecords(
     return applicationUsage_.read(selectionKeys);
 }
 
-TarvelloSettingsDatabase::ApplicationUsageTable
-TarvelloSettingsDatabase::loadApplicationUsageRecordsWhere(
-    const SettingsDatabaseApplicationUsage::KeyFilter& keep) {
-    if (!prepareIfNeeded()) {
-        return {};
-    }
-    return applicationUsage_.readWhere(keep);
-}
-
 bool TarvelloSettingsDatabase::pruneApplicationUsage(
     const std::set<std::string>& currentSelectionKeys, bool removeMissingImmediately) {
     if (!prepareIfNeeded() || !canWriteProtectedLearningData()) {

@@ -180,15 +180,16 @@ bool LauncherApplicationUsageRecorder::shouldRecordApplicationUsage(
 
 std::shared_ptr<const LauncherApplicationUsageTable>
 LauncherApplicationUsageRecorder::learnedUsage() {
+    auto database = settingsDatabase();
     std::uint64_t generation = 0;
     {
         std::lock_guard lock(learnedUsageMutex_);
-        if (loadedUsage_ && loadedUsageGeneration_ == learnedUsageGeneration_) {
+        if (loadedUsage_ && loadedUsageGeneration_ == learnedUsageGeneration_ &&
+            loadedUsageDatabase_.lock() == database) {
             return loadedUsage_;
         }
         generation = learnedUsageGeneration_;
     }
-    auto database = settingsDatabase();
     observeLearningDataChanges(database);
     auto rows = database->queue().sync([&] { return database->loadApplicationUsageRecords({}); });
     auto table = std::make_shared<LauncherApplicationUsageTable>();
@@ -201,6 +202,7 @@ LauncherApplicationUsageRecorder::learnedUsage() {
     if (learnedUsageGeneration_ == generation || !loadedUsage_) {
         loadedUsage_ = std::move(table);
         loadedUsageGeneration_ = generation;
+        loadedUsageDatabase_ = database;
     }
     return loadedUsage_;
 }
@@ -265,27 +267,18 @@ LauncherApplicationUsageTable LauncherApplicationUsageRecorder::launcherApplicat
     return launcherApplicationUsageForSelectionKeys(keys);
 }
 
+// Answered from the rows in memory: every row opens once per change, not once per look-up.
 LauncherApplicationUsageTable
 LauncherApplicationUsageRecorder::launcherApplicationUsageForSelectionKeys(
     const std::map<std::string, std::set<std::string>>& keys) {
-    // Views of the callers' keys: they outlive the read.
-    std::unordered_set<std::string_view> wanted;
-    for (const auto& [path, pathKeys] : keys) {
-        wanted.insert(pathKeys.begin(), pathKeys.end());
-    }
-    wanted.erase(std::string_view());
-    if (wanted.empty()) {
+    if (keys.empty()) {
         return {};
     }
-    auto database = settingsDatabase();
-    auto rows = database->queue().sync([&] {
-        return database->loadApplicationUsageRecordsWhere(
-            [&](std::string_view key) { return wanted.contains(key); });
-    });
+    auto rows = learnedUsage();
     LauncherApplicationUsageTable usage;
     usage.reserve(keys.size());
     for (const auto& [path, pathKeys] : keys) {
-        if (auto combined = combinedLauncherApplicationUsage(pathKeys, rows)) {
+        if (auto combined = combinedLauncherApplicationUsage(pathKeys, *rows)) {
             usage.emplace(path, *combined);
         }
     }

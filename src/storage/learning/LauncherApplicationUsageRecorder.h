@@ -120,6 +120,7 @@ private:
     std::uint64_t learnedUsageGeneration_ = 0;
     std::uint64_t loadedUsageGeneration_ = 0;
     std::shared_ptr<const LauncherApplicationUsageTable> loadedUsage_;
+    std::weak_ptr<TarvelloSettingsDatabase> loadedUsageDatabase_;
     std::weak_ptr<TarvelloSettingsDatabase> observedDatabase_;
     platform::DispatchQueue dockSelectionKeysQueue_;
     platform::DispatchQueue quickLookAccessQueue_;

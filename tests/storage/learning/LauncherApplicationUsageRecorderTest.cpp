@@ -154,6 +154,32 @@ TEST_F(LauncherApplicationUsageRecorderTest, LookUpsCombineTheRowsOfEveryKey) {
     EXPECT_EQ(items, (LauncherApplicationUsageTable{{"/Apps/A.app", {3, at(100)}}}));
 }
 
+// Look-ups are answered from memory: each kind of change must reach them.
+TEST_F(LauncherApplicationUsageRecorderTest, LookUpsFollowEveryChangeOfTheStoredUsage) {
+    insertUsageRow("/Apps/A.app", "8", "100");
+    auto lookUp = [] {
+        return TarvelloSettings::launcherApplicationUsageForSelectionKeys(
+            {{"/Apps/A.app", {"/Apps/A.app"}}, {"/Apps/B.app", {"/Apps/B.app"}}});
+    };
+    EXPECT_EQ(lookUp(), (LauncherApplicationUsageTable{{"/Apps/A.app", {8, at(100)}}}));
+
+    TarvelloSettings::recordLauncherApplicationLaunch("/Apps/B.app");
+    EXPECT_EQ(lookUp().at("/Apps/B.app").usageCount, 1); // at once, not after the re-read
+
+    database->decayUsageCountsIfDue(at(800000000)); // on the store's queue
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(lookUp().at("/Apps/A.app").usageCount, 6);
+
+    // Another store of the same file, with a row its predecessor never wrote.
+    insertUsageRow("/Apps/C.app", "2", "NULL");
+    database = makeDatabase();
+    EXPECT_EQ(TarvelloSettings::launcherApplicationUsageForSelectionKeys({{"/C", {"/Apps/C.app"}}}),
+              (LauncherApplicationUsageTable{{"/C", {2, std::nullopt}}}));
+
+    database->resetLearningData();
+    EXPECT_TRUE(lookUp().empty());
+}
+
 TEST_F(LauncherApplicationUsageRecorderTest, LearnedUsageIsReadOnceAndAgainAfterEachChange) {
     insertUsageRow("/Apps/A.app", "3", "100");
     SettingsDatabaseApplicationUsageProvider provider;
