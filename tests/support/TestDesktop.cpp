@@ -1,5 +1,7 @@
 #include "support/TestDesktop.h"
+
 #include "support/ChildProcesses.h"
+#include "support/RealWaits.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -201,7 +203,8 @@ bool TestDesktop::start() {
         ::mkdir((folder_ + sub).c_str(), 0700);
     }
     std::ofstream(folder_ + "/rc.xml") << openboxConfiguration;
-    auto deadline = Clock::now() + std::chrono::seconds(90);
+    // Only a bound for a server that never answers: a loaded machine may take long to start one.
+    auto deadline = Clock::now() + realWaitDeadline;
     auto base = environment();
 
     // The server writes its display's number once it listens.
@@ -329,7 +332,7 @@ std::optional<std::string> TestDesktop::run(const std::string& program,
     auto pid = spawn(program, arguments, output[1], environment());
     close(output[1]);
     std::string text;
-    auto deadline = Clock::now() + std::chrono::seconds(60);
+    auto deadline = Clock::now() + realWaitDeadline;
     while (pid && readable(output[0], deadline)) {
         char buffer[4096];
         auto count = read(output[0], buffer, sizeof buffer);

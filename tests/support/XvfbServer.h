@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/RealWaits.h"
+
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -58,10 +60,11 @@ public:
     const std::optional<std::string>& display() const { return display_; }
 
 private:
-    // The server writes its number once it listens; a loaded machine may take long for that.
+    // The server writes its number once it listens, or closes the pipe when it fails; a loaded
+    // machine may take long for either, so the deadline only bounds a server that hangs.
     static std::optional<std::string> readDisplayNumber(int fd) {
         std::string text;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        auto deadline = std::chrono::steady_clock::now() + realWaitDeadline;
         while (text.find('\n') == std::string::npos &&
                std::chrono::steady_clock::now() < deadline) {
             pollfd ready{fd, POLLIN, 0};

@@ -194,6 +194,8 @@ TEST_F(X11Changes, ABurstIsReadOncePerTurnOfTheMainQueue) {
             return isListed(windows.back()) && state.counts().deliveries > before.deliveries + 1;
         },
         "the burst read");
+    // The last window listed does not make every earlier read published.
+    ASSERT_TRUE(state.synchronize(realWaitOuterBound.count() / 1000.0));
     auto after = state.counts();
     // One read while the main queue was held, one for everything that came meanwhile, and
     // perhaps one for the window manager's last words.
@@ -216,6 +218,10 @@ TEST_F(X11Changes, MalformedPropertiesAreLeftOutWithALogLine) {
     // (A malformed icon is not tried here: openbox puts its own in the place of one.)
     until([&] { return isListed(window); }, "the odd window");
     until([&] { return log.contains("_GTK_FRAME_EXTENTS ignored"); }, "the extents' log line");
+    // The line is written while the read is under way, before the state it makes is published.
+    // (The window's number may be one the previous test's client just gave up, so its first
+    // read can come before its title was set.)
+    ASSERT_TRUE(x11->state().synchronize(realWaitOuterBound.count() / 1000.0));
     EXPECT_TRUE(log.contains("_NET_WM_PID ignored"));
     auto entry = WindowServer::current().copyWindowList(WindowListQuery::singleWindow(window));
     // Without a process of its own the window's application stands in for one.
