@@ -227,9 +227,12 @@ LinuxProcessSampling::sampleProcesses(platform::Date date,
                                       const std::vector<std::int32_t>& identifiers,
                                       bool includeNetwork, bool includeGPU) {
     std::vector<PerformanceCounters::Process> processes;
-    auto stats = std::exchange(sampleStats_, {});
+    // The count's readings serve this sample only; both lists keep their room for the next.
+    auto& stats = sampleStats_;
+    auto& sampled = sampledProcesses_;
     auto targets = resolveTargets(date, identifiers);
     if (targets.empty()) {
+        stats.clear();
         return processes;
     }
     PerformanceProcessNetworkTable network;
@@ -240,7 +243,6 @@ LinuxProcessSampling::sampleProcesses(platform::Date date,
         network = reader->latestCountersByProcess();
     }
     // The count of this sample read most stat files already; both lists are in identifier order.
-    std::vector<SampledProcess> sampled;
     sampled.reserve(targets.size());
     auto counted = stats.begin();
     for (const auto* target : targets) {
@@ -284,6 +286,8 @@ LinuxProcessSampling::sampleProcesses(platform::Date date,
             process.sentBytes = counters->second.sentBytes;
         }
     }
+    stats.clear();
+    sampled.clear();
     return processes;
 }
 

@@ -104,6 +104,7 @@ private:
     // What the count of the current sample read, for the process list of the same sample; in
     // identifier order.
     std::vector<StatReading> sampleStats_;
+    std::vector<SampledProcess> sampledProcesses_;
     std::map<std::int32_t, GraphicsDescriptors> graphicsDescriptors_;
 };
 
