@@ -195,7 +195,7 @@ public:
     // window, whose size fits the window's), else the one of its title.
     std::optional<AtSpiReference> frameOf(int pid, xcb_window_t window) {
         auto windowToken = X11Element::window(window);
-        if (auto kept = elements_.freshFrame(windowToken, now_, nodeLifetime)) {
+        if (auto kept = elements_.freshFrame(pid, windowToken, now_, nodeLifetime)) {
             return kept;
         }
         auto* client = snapshot_->window(window);
@@ -234,7 +234,7 @@ public:
         }
         auto frameToken = elements_.tokenOf(pid, frames[*found], windowToken);
         elements_.keepNode(frameToken, std::move(*reads[*found].node), now_);
-        elements_.keepFrame(windowToken, frames[*found], now_);
+        elements_.keepFrame(pid, windowToken, frames[*found], now_);
         return frames[*found];
     }
 
@@ -327,7 +327,7 @@ public:
                       std::uint64_t windowToken) {
         std::vector<std::pair<std::uint64_t, AtSpiReference>> level{{rootToken, root}};
         std::set<AtSpiReference> seen{root};
-        std::vector<std::uint64_t> read{rootToken, windowToken};
+        std::vector<std::uint64_t> read{rootToken};
         std::size_t visited = 0;
         for (int depth = 0; !level.empty() && depth < maximumTreeDepth; ++depth) {
             std::vector<DBusMethodCall> calls;
@@ -363,10 +363,11 @@ public:
         }
         now_ = Clock::current().uptime();
         elements_.touch(read, now_);
-        if (visited >= maximumTreeNodes) {
+        if (visited >= maximumTreeNodes || !level.empty()) {
             Log::component("AtSpi", "the tree of a window of process " + std::to_string(pid) +
-                                        " has more than " + std::to_string(maximumTreeNodes) +
-                                        " showing elements; the rest is read on demand");
+                                        " is read up to " + std::to_string(maximumTreeNodes) +
+                                        " elements and " + std::to_string(maximumTreeDepth) +
+                                        " levels; the rest is read on demand");
         }
     }
 

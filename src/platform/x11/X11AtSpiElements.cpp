@@ -98,25 +98,25 @@ void X11AtSpiElements::touch(const std::vector<std::uint64_t>& tokens, double no
         if (auto children = children_.find(token); children != children_.end()) {
             children->second.second = now;
         }
-        if (auto frame = frames_.find(token); frame != frames_.end()) {
-            frame->second.second = now;
-        }
     }
 }
 
-std::optional<AtSpiReference> X11AtSpiElements::freshFrame(std::uint64_t windowToken, double now,
+std::optional<AtSpiReference> X11AtSpiElements::freshFrame(int processIdentifier,
+                                                           std::uint64_t windowToken, double now,
                                                            double maximumAge) const {
     std::lock_guard lock(mutex_);
-    auto found = frames_.find(windowToken);
+    auto found = frames_.find({processIdentifier, windowToken});
     if (found == frames_.end() || now - found->second.second > maximumAge) {
         return std::nullopt;
     }
     return found->second.first;
 }
 
-void X11AtSpiElements::keepFrame(std::uint64_t windowToken, AtSpiReference frame, double now) {
+void X11AtSpiElements::keepFrame(int processIdentifier, std::uint64_t windowToken,
+                                 AtSpiReference frame, double now) {
     std::lock_guard lock(mutex_);
-    frames_.insert_or_assign(windowToken, std::pair(std::move(frame), now));
+    frames_.insert_or_assign(std::pair(processIdentifier, windowToken),
+                             std::pair(std::move(frame), now));
 }
 
 void X11AtSpiElements::keepChildren(std::uint64_t token, std::vector<std::uint64_t> children,

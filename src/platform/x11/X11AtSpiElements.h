@@ -47,12 +47,13 @@ public:
     std::optional<std::vector<std::uint64_t>> freshChildren(std::uint64_t token, double now,
                                                             double maximumAge) const;
     void keepChildren(std::uint64_t token, std::vector<std::uint64_t> children, double now);
-    // The accessible frame matched to a window at most `maximumAge` seconds ago.
-    std::optional<AtSpiReference> freshFrame(std::uint64_t windowToken, double now,
-                                             double maximumAge) const;
-    void keepFrame(std::uint64_t windowToken, AtSpiReference frame, double now);
-    // Counts what was kept of these elements and windows as read `now` (a long round ends
-    // together).
+    // The accessible frame matched to a window of the process at most `maximumAge` seconds ago
+    // (the X server hands a window's id to another process once it is gone).
+    std::optional<AtSpiReference> freshFrame(int processIdentifier, std::uint64_t windowToken,
+                                             double now, double maximumAge) const;
+    void keepFrame(int processIdentifier, std::uint64_t windowToken, AtSpiReference frame,
+                   double now);
+    // Counts what was kept of these elements as read `now` (a long round ends together).
     void touch(const std::vector<std::uint64_t>& tokens, double now);
 
 private:
@@ -66,7 +67,7 @@ private:
     std::map<std::pair<int, AtSpiReference>, std::uint64_t> tokens_;
     std::map<std::uint64_t, Kept> nodes_;
     std::map<std::uint64_t, std::pair<std::vector<std::uint64_t>, double>> children_;
-    std::map<std::uint64_t, std::pair<AtSpiReference, double>> frames_;
+    std::map<std::pair<int, std::uint64_t>, std::pair<AtSpiReference, double>> frames_;
 };
 
 } // namespace tarvello::platform

@@ -28,35 +28,6 @@ namespace {
 
 using namespace platform;
 
-// The test's real scheduler with its clock held at one moment. A scan's time budget is the
-// bench's business: on a loaded machine with the sanitizers it would cut the scan short.
-class HeldClockScheduler final : public Scheduler, public Clock {
-public:
-    explicit HeldClockScheduler(std::shared_ptr<Scheduler> real)
-        : real_(std::move(real)), held_(real_->clock().uptimeNanoseconds()) {}
-
-    Clock& clock() override { return *this; }
-    Date now() const override { return real_->clock().now(); }
-    std::uint64_t uptimeNanoseconds() const override { return held_; }
-    void submit(const QueueDescriptor& queue, WorkItemPtr item, double delaySeconds,
-                double leewaySeconds) override {
-        real_->submit(queue, std::move(item), delaySeconds, leewaySeconds);
-    }
-    void runSync(const QueueDescriptor& queue, const std::function<void()>& block) override {
-        real_->runSync(queue, block);
-    }
-    bool isMainThread() const override { return real_->isMainThread(); }
-    bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
-                   const std::function<bool()>& ready, double timeoutSeconds) override {
-        return real_->waitUntil(lock, condition, ready, timeoutSeconds);
-    }
-    void sleep(double seconds) override { real_->sleep(seconds); }
-
-private:
-    std::shared_ptr<Scheduler> real_;
-    std::uint64_t held_;
-};
-
 // Hint mode's scan over the real GTK widget factory, read through the accessibility bus.
 class X11HintScan : public X11WidgetFactoryTest {
 protected:

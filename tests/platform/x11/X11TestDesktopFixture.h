@@ -3,6 +3,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ProcessTable.h"
 #include "platform/core/RealScheduler.h"
+#include "platform/core/Scheduler.h"
 #include "platform/desktop/AXNames.h"
 #include "platform/desktop/AXReads.h"
 #include "platform/desktop/Accessibility.h"
@@ -18,16 +19,49 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <utility>
 
 namespace tarvello::testing {
+
+// The test's real scheduler with its clock held at one moment. A scan's time budget is the
+// bench's business: on a loaded machine with the sanitizers it would cut the scan short.
+class HeldClockScheduler final : public platform::Scheduler, public platform::Clock {
+public:
+    explicit HeldClockScheduler(std::shared_ptr<platform::Scheduler> real)
+        : real_(std::move(real)), held_(real_->clock().uptimeNanoseconds()) {}
+
+    platform::Clock& clock() override { return *this; }
+    platform::Date now() const override { return real_->clock().now(); }
+    std::uint64_t uptimeNanoseconds() const override { return held_; }
+    void submit(const platform::QueueDescriptor& queue, platform::WorkItemPtr item,
+                double delaySeconds, double leewaySeconds) override {
+        real_->submit(queue, std::move(item), delaySeconds, leewaySeconds);
+    }
+    void runSync(const platform::QueueDescriptor& queue,
+                 const std::function<void()>& block) override {
+        real_->runSync(queue, block);
+    }
+    bool isMainThread() const override { return real_->isMainThread(); }
+    bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                   const std::function<bool()>& ready, double timeoutSeconds) override {
+        return real_->waitUntil(lock, condition, ready, timeoutSeconds);
+    }
+    void sleep(double seconds) override { real_->sleep(seconds); }
+
+private:
+    std::shared_ptr<platform::Scheduler> real_;
+    std::uint64_t held_;
+};
 
 // The X11 desktop on the test desktop, read by a test whose thread runs the main queue.
 class X11DesktopTest : public ::testing::Test {

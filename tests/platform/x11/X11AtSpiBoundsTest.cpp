@@ -1,0 +1,142 @@
+#include "platform/x11/X11TestDesktopFixture.h"
+
+#include "keyboard/layers/HintElementScan.h"
+#include "platform/atspi/AtSpiBus.h"
+#include "platform/core/Log.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tarvello::testing {
+namespace {
+
+using namespace platform;
+
+// Trees no toolkit builds, served by a made-up application on the test desktop's bus.
+class X11AtSpiBounds : public X11DesktopTest {
+protected:
+    void TearDown() override {
+        if (fakePid) {
+            desktop->stop(std::exchange(fakePid, 0));
+        }
+        X11DesktopTest::TearDown();
+    }
+
+    // Starts the made-up application; its window once the registry and the desktop list it.
+    std::optional<AXElement> launch(const std::vector<std::string>& arguments) {
+        fakePid = desktop->launch(TARVELLO_FAKE_ACCESSIBLE_APPLICATION, arguments).value_or(0);
+        auto window = fakePid ? desktop->waitForWindow(fakePid) : std::nullopt;
+        auto bus = AtSpiBus::connect(desktop->busAddress(), 5);
+        if (!window || !bus ||
+            !until([&] { return bus->applicationOf(fakePid, 5).has_value(); }, "registered")) {
+            return std::nullopt;
+        }
+        AXElement element(fakePid, X11Element::window(*window));
+        auto& ax = Accessibility::current();
+        // The window's tree is read whole, or cut by its bounds, never by a loaded machine.
+        ax.setMessagingTimeout(element, 30);
+        if (!until([&] { return copyStringAttribute(ax, element, AXAttribute::title).has_value(); },
+                   "the window known to the desktop")) {
+            return std::nullopt;
+        }
+        return element;
+    }
+
+    std::size_t cutLines() const {
+        std::size_t count = 0;
+        for (auto stream : {Log::Stream::standardOutput, Log::Stream::standardError}) {
+            for (const auto& line : log.lines(stream)) {
+                count += line.find("the rest is read on demand") != std::string::npos;
+            }
+        }
+        return count;
+    }
+
+    // Hint mode's scan of the window. With the clock held, its bounds on nodes and levels end
+    // it, not its time.
+    HintWindowElements scan(const AXElement& window, bool holdClock = true) {
+        DesktopRect screen{0, 0, double(desktop->screenWidth()), double(desktop->screenHeight())};
+        std::optional<ScopedScheduler> held;
+        if (holdClock) {
+            held.emplace(std::make_shared<HeldClockScheduler>(scheduler));
+        }
+        return collectWindowElements(window, HintScanProfile::standard, HintDisplayRange::standard,
+                                     screen, screen.height);
+    }
+
+    // Ended, whether or not its parent has collected it yet.
+    static bool hasEnded(int pid) {
+        std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(file)), {});
+        auto nameEnd = stat.rfind(')');
+        return nameEnd == std::string::npos || stat.substr(nameEnd + 2, 1) == "Z";
+    }
+
+    int fakePid = 0;
+};
+
+TEST_F(X11AtSpiBounds, HugeDeepAndCyclicTreesAreCutAtTheBoundsWithOneLogLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::size_t cutLines;
+        bool endsByTime; // else by its bounds on nodes and levels, the clock held
+    };
+    // A scan of 50,000 buttons by its bounds alone reads 9,000 of them one by one: minutes on a
+    // loaded machine with the sanitizers, so its time budget ends it, as in the program.
+    const Case cases[] = {
+        {"50,000 buttons", {"--nodes", "50000", "--fanout", "8"}, 1, true},
+        {"a chain 50,000 deep", {"--nodes", "50000", "--fanout", "1"}, 1, false},
+        {"a button whose child is the window's frame", {"--nodes", "40", "--cycle"}, 0, false},
+    };
+    auto& ax = Accessibility::current();
+    const auto limits = HintScanLimits::forRange(HintDisplayRange::standard);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        log.clear();
+        auto window = launch(test.arguments);
+        ASSERT_TRUE(window);
+        auto children = copyElementsAttribute(ax, *window, AXAttribute::children);
+        EXPECT_FALSE(children.empty());
+        EXPECT_EQ(cutLines(), test.cutLines);
+
+        auto found = scan(*window, !test.endsByTime);
+        EXPECT_TRUE(test.endsByTime || !found.elements.empty());
+        EXPECT_LE(found.elements.size(), limits.maxElements);
+        std::set<std::uint64_t> distinct;
+        for (const auto& hint : found.elements) {
+            EXPECT_TRUE(distinct.insert(hint.element.token()).second) << "labelled twice";
+        }
+        desktop->stop(std::exchange(fakePid, 0));
+    }
+}
+
+TEST_F(X11AtSpiBounds, AnApplicationQuittingMidWalkEndsItWithWhatWasReadAndNoHang) {
+    auto& ax = Accessibility::current();
+    // It ends on its 30th request for children: a few levels into the window's tree.
+    auto window = launch({"--nodes", "50000", "--fanout", "8", "--quit-after", "30"});
+    ASSERT_TRUE(window);
+    auto children = copyElementsAttribute(ax, *window, AXAttribute::children);
+    auto found = scan(*window);
+    EXPECT_LE(found.elements.size(), 30u * 8u);
+
+    // Gone: what it had read turns invalid, never waits out a time-out.
+    EXPECT_TRUE(until([&] { return hasEnded(fakePid); }, "the application ended"));
+    ASSERT_FALSE(children.empty());
+    EXPECT_TRUE(until(
+        [&] {
+            return ax.copyAttributeValue(children.front(), AXAttribute::role).error ==
+                   AXError::invalidElement;
+        },
+        "its elements invalid"));
+    EXPECT_TRUE(
+        until([&] { return copyElementsAttribute(ax, *window, AXAttribute::children).empty(); },
+              "the window's tree gone"));
+}
+
+} // namespace
+} // namespace tarvello::testing
