@@ -12,6 +12,8 @@
 #include "support/TemporaryFolder.h"
 #include "support/XvfbServer.h"
 
+#include "BenchGoal.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -96,11 +98,24 @@ void BM_RecentlyUsedList(benchmark::State& state) {
     state.counters["files_read"] = static_cast<double>(files);
     state.counters["peak_above_resting_mib"] = peak;
 }
+constexpr std::int64_t largeList = 50 * mebibyte;
+constexpr std::int64_t listJustUnderTheLimit = platform::maximumRecentlyUsedFileSize - mebibyte / 4;
 BENCHMARK(BM_RecentlyUsedList)
-    ->Arg(50 * mebibyte)
-    ->Arg(platform::maximumRecentlyUsedFileSize - mebibyte / 4)
+    ->Arg(largeList)
+    ->Arg(listJustUnderTheLimit)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// Under 100 MiB above the resting size, whatever the size of the outside input.
+bench::Limit peakGoal() {
+    return bench::counterAtMost("peak_above_resting_mib", 100);
+}
+std::string runOf(const char* benchmark, std::int64_t bytes) {
+    return std::string(benchmark) + "/" + std::to_string(bytes) + "/iterations:1";
+}
+const bench::Goal largeListGoal{runOf("BM_RecentlyUsedList", largeList), peakGoal()};
+const bench::Goal listUnderTheLimitGoal{runOf("BM_RecentlyUsedList", listJustUnderTheLimit),
+                                        peakGoal()};
 
 // The other client: this program started again, owning the clipboard of $DISPLAY with a text of
 // the given size until it is stopped.
@@ -237,11 +252,18 @@ void BM_ClipboardTextOffer(benchmark::State& state) {
     state.counters["text_bytes_read"] = static_cast<double>(textBytes);
     state.counters["peak_above_resting_mib"] = peak;
 }
+constexpr std::int64_t largeText = 100 * mebibyte;
+constexpr std::int64_t keptText = 900 * 1024;
 BENCHMARK(BM_ClipboardTextOffer)
-    ->Arg(100 * mebibyte)
-    ->Arg(900 * 1024)
+    ->Arg(largeText)
+    ->Arg(keptText)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+const bench::Goal largeTextGoal{runOf("BM_ClipboardTextOffer", largeText), peakGoal()};
+const bench::Goal keptTextGoal{runOf("BM_ClipboardTextOffer", keptText), peakGoal()};
+// A text under the kept size is read whole, or its figure measures nothing.
+const bench::Goal keptTextReadGoal{runOf("BM_ClipboardTextOffer", keptText),
+                                   bench::counterAtLeast("text_bytes_read", keptText)};
 
 } // namespace
 

@@ -14,6 +14,8 @@
 #include "platform/x11/X11DesktopEvents.h"
 #include "support/TestDesktop.h"
 
+#include "BenchGoal.h"
+
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
@@ -26,6 +28,7 @@ namespace {
 using namespace tarvello;
 using namespace tarvello::platform;
 using tarvello::testing::TestDesktop;
+using namespace std::chrono_literals;
 
 // The widget factory on the test desktop, started once for every benchmark.
 class WidgetFactory {
@@ -97,6 +100,9 @@ void BM_HintScanOfTheWidgetFactory(benchmark::State& state) {
     state.counters["labels"] = double(found);
 }
 BENCHMARK(BM_HintScanOfTheWidgetFactory)->Unit(benchmark::kMillisecond)->MinTime(3);
+// What the user waits for: the answers come from another process.
+const bench::Goal hintScanGoal{"BM_HintScanOfTheWidgetFactory/min_time:3.000",
+                               bench::realTimeUnder(60ms)};
 
 void BM_FocusedElementQuery(benchmark::State& state) {
     auto& factory = WidgetFactory::shared();
@@ -111,6 +117,7 @@ void BM_FocusedElementQuery(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FocusedElementQuery)->Unit(benchmark::kMillisecond);
+const bench::Goal focusedElementGoal{"BM_FocusedElementQuery", bench::realTimeUnder(5ms)};
 
 } // namespace
 
