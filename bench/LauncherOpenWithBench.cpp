@@ -126,7 +126,12 @@ int main(int argc, char** argv) {
     }
     std::string again = fs::read_symlink("/proc/self/exe").string() + " " + withoutCacheFlag;
     for (int index = 1; index < argc; ++index) {
-        again += std::string(" '") + argv[index] + "'";
+        std::string argument = argv[index];
+        // The second run's figures go beside the first run's, not over them.
+        if (argument.starts_with("--benchmark_out=")) {
+            argument += ".again";
+        }
+        again += " '" + argument + "'";
     }
     return std::system(again.c_str()) == 0 ? 0 : 1;
 }
