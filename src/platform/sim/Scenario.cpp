@@ -1,5 +1,6 @@
 #include "platform/sim/Scenario.h"
 
+#include "platform/desktop/EventTypes.h"
 #include "platform/sim/SimulatedDesktop.h"
 
 #include <nlohmann/json.hpp>
@@ -768,6 +769,56 @@ std::uint32_t displayArgument(const Json& step, const std::string& path) {
 
 using StepAction = std::function<void(SimulatedDesktop&)>;
 
+std::uint32_t mouseEventType(const Json& value, const std::string& path) {
+    static const std::pair<const char*, std::uint32_t> types[] = {
+        {"leftMouseDown", EventType::leftMouseDown},
+        {"leftMouseUp", EventType::leftMouseUp},
+        {"leftMouseDragged", EventType::leftMouseDragged},
+        {"rightMouseDown", EventType::rightMouseDown},
+        {"rightMouseUp", EventType::rightMouseUp},
+        {"rightMouseDragged", EventType::rightMouseDragged},
+        {"otherMouseDown", EventType::otherMouseDown},
+        {"otherMouseUp", EventType::otherMouseUp},
+        {"otherMouseDragged", EventType::otherMouseDragged},
+        {"mouseMoved", EventType::mouseMoved},
+    };
+    auto name = text(value, path);
+    for (const auto& [known, type] : types) {
+        if (name == known) {
+            return type;
+        }
+    }
+    fail(path, "expected a mouse event type such as \"leftMouseDown\" or \"mouseMoved\"");
+}
+
+StepAction mouseEventAction(const Json& step, const std::string& path) {
+    auto type = mouseEventType(argument(step, "type", path), member(path, "type"));
+    auto at = coordinates(argument(step, "location", path), member(path, "location"), 2);
+    std::uint64_t flags = 0;
+    if (auto* value = find(step, "flags")) {
+        flags = integerOf<std::uint64_t>(*value, member(path, "flags"));
+    }
+    std::int64_t eventNumber = 0;
+    if (auto* value = find(step, "eventNumber")) {
+        eventNumber = wholeNumber<std::int64_t>(*value, member(path, "eventNumber"), 0, INT64_MAX);
+    }
+    DesktopPoint location{at[0], at[1]};
+    return [type, location, flags, eventNumber](SimulatedDesktop& desktop) {
+        desktop.postMouseEvent(type, location, flags, eventNumber);
+    };
+}
+
+StepAction preferenceAction(const Json& step, const std::string& path) {
+    auto domain = text(argument(step, "domain", path), member(path, "domain"));
+    auto key = text(argument(step, "key", path), member(path, "key"));
+    const auto& value = argument(step, "value", path);
+    auto setting =
+        value.is_null() ? std::nullopt : std::optional(propertyValue(value, member(path, "value")));
+    return [domain, key, setting](SimulatedDesktop& desktop) {
+        desktop.setPreference(domain, key, setting);
+    };
+}
+
 // The arguments each call takes besides "at" and "call", and how it acts.
 StepAction timelineAction(const std::string& call, const Json& step, const std::string& path) {
     auto keys = [&](std::initializer_list<const char*> names) {
@@ -917,6 +968,14 @@ StepAction timelineAction(const std::string& call, const Json& step, const std::
         return [buttons](SimulatedDesktop& desktop) {
             desktop.setPressedMouseButtons(static_cast<std::uint32_t>(buttons));
         };
+    }
+    if (call == "postMouseEvent") {
+        keys({"type", "location", "flags", "eventNumber"});
+        return mouseEventAction(step, path);
+    }
+    if (call == "setPreference") {
+        keys({"domain", "key", "value"});
+        return preferenceAction(step, path);
     }
     if (call == "postWindowNotification") {
         keys({"window", "notification"});

@@ -47,9 +47,7 @@ SimulatedEventSource::KeyTarget frontmostKeyTarget(const std::shared_ptr<Simulat
     for (auto pid : world->launchOrder) {
         const auto& application = world->applications.at(pid);
         if (application.running->isActive()) {
-            auto psn = application.serialNumber;
-            return {pid, static_cast<std::int64_t>(static_cast<std::uint64_t>(psn.high) << 32 |
-                                                   psn.low)};
+            return {pid, packedSerialNumber(application.serialNumber)};
         }
     }
     return {};
@@ -639,6 +637,14 @@ void SimulatedDesktop::setSystemPreferenceValue(const std::string& domain, const
     }
 }
 
+void SimulatedDesktop::setPreference(const std::string& domain, const std::string& key,
+                                     const std::optional<PropertyValue>& value) {
+    setSystemPreferenceValue(domain, key, value);
+    if (domain == "com.apple.dock") {
+        postDistributedNotification("com.apple.dock.prefchanged");
+    }
+}
+
 std::shared_ptr<UserDefaults> SimulatedDesktop::systemPreferenceDomain(const std::string& name) {
     PropertyDictionary values;
     {
@@ -665,6 +671,13 @@ void SimulatedDesktop::clearAccessibilityCalls() {
     world_->calls.clear();
     world_->callsOnMainThread = 0;
     world_->callsOffMainThread = 0;
+    world_->callsByThread.clear();
+}
+
+std::size_t SimulatedDesktop::callCountOnThread(std::thread::id thread) const {
+    std::lock_guard lock(world_->mutex);
+    auto it = world_->callsByThread.find(thread);
+    return it == world_->callsByThread.end() ? 0 : it->second;
 }
 
 } // namespace tarvello::platform

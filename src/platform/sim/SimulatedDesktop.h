@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -205,6 +206,9 @@ public:
     // step that does not fit the desktop then (a window already closed) is skipped and recorded.
     void startTimeline();
     void startTimeline(const std::vector<TimelineStep>& timeline);
+    // The same, begun once an event tap runs on this desktop (a program's keyboard layers), so
+    // that a scripted click arrives where the program can see it.
+    void startTimelineOnceTapRuns();
     std::vector<std::string> timelineFailures() const;
 
     // A process that launched without finishing now finishes, with its launch notification.
@@ -246,6 +250,18 @@ public:
 
     // Input: the mouse buttons held down, one bit per button (bit 0 the primary button).
     void setPressedMouseButtons(std::uint32_t buttons);
+    // A mouse event at a point (global top-left coordinates) sent into the input stream as the
+    // hardware would: stamped with the uptime, aimed at the process under the pointer (the owner
+    // of the frontmost window there, else the application whose element lies there, such as a
+    // Dock tile, else the frontmost application) with that window's number, and the button held
+    // from its press to its release.
+    std::shared_ptr<EventDelivery> postMouseEvent(std::uint32_t type, DesktopPoint location,
+                                                  std::uint64_t flags = 0,
+                                                  std::int64_t eventNumber = 0);
+    // Sets (none: removes) a system preference; a change of the Dock's domain is announced as the
+    // Dock announces its own ("com.apple.dock.prefchanged" on the distributed centre).
+    void setPreference(const std::string& domain, const std::string& key,
+                       const std::optional<PropertyValue>& value);
 
     // Dock, signals and system preference domains.
     void setDockSettings(const DockSettings& settings);
@@ -263,6 +279,8 @@ public:
     std::vector<AXCallRecord> accessibilityCalls() const;
     std::size_t accessibilityCallCount(bool onMainThread) const;
     void clearAccessibilityCalls();
+    // The accessibility and window-list calls made on this thread since the last clear.
+    std::size_t callCountOnThread(std::thread::id thread) const;
 
 private:
     template <class F>

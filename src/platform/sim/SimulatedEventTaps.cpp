@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace tarvello::platform {
 
@@ -45,8 +46,18 @@ public:
             enabled_ = enabled;
             wasEnabledByOwner_ = wasEnabledByOwner_ || enabled;
         }
-        std::lock_guard lock(source_.mutex_);
-        source_.tapEnabled_.notify_all();
+        std::function<void()> firstRun;
+        {
+            std::lock_guard lock(source_.mutex_);
+            source_.tapEnabled_.notify_all();
+            if (enabled && !source_.hasTapRun_) {
+                source_.hasTapRun_ = true;
+                firstRun = std::exchange(source_.whenTapRuns_, nullptr);
+            }
+        }
+        if (firstRun) {
+            firstRun();
+        }
     }
     bool isEnabled() const override {
         std::lock_guard lock(mutex_);
@@ -143,23 +154,25 @@ SimulatedEventSource::activeTap(EventTapLocation location) const {
     return std::nullopt;
 }
 
-std::shared_ptr<EventDelivery> SimulatedEventSource::deliver(const InputEvent& event) {
+std::shared_ptr<EventDelivery> SimulatedEventSource::deliver(const InputEvent& event,
+                                                             std::optional<KeyTarget> target) {
     auto delivery = std::make_shared<EventDelivery>();
     auto first = activeTap(EventTapLocation::hid);
     if (!first) {
         first = activeTap(EventTapLocation::annotatedSession);
     }
     if (!first) {
-        process(event, delivery);
+        process(event, target, delivery);
         return delivery;
     }
-    first->loop->perform([this, event, delivery] { process(event, delivery); });
+    first->loop->perform([this, event, target, delivery] { process(event, target, delivery); });
     return delivery;
 }
 
-void SimulatedEventSource::process(InputEvent event,
+void SimulatedEventSource::process(InputEvent event, const std::optional<KeyTarget>& target,
                                    const std::shared_ptr<EventDelivery>& delivery) {
     if (auto hid = activeTap(EventTapLocation::hid); hid && hid->tap->wants(event.type)) {
+        noteCallbackThread();
         auto* passed = hid->tap->call(event.type, event);
         if (!passed) {
             delivery->settle(EventFate::Kind::swallowedByHIDTap, event);
@@ -168,11 +181,12 @@ void SimulatedEventSource::process(InputEvent event,
         event = *passed;
     }
     if (isKeyOrLeftButton(event.type)) {
-        auto target = keyTarget_();
-        event.targetProcessIdentifier = target.processIdentifier;
-        event.targetProcessSerialNumber = target.processSerialNumber;
+        auto aim = target ? *target : keyTarget_();
+        event.targetProcessIdentifier = aim.processIdentifier;
+        event.targetProcessSerialNumber = aim.processSerialNumber;
         if (auto annotated = activeTap(EventTapLocation::annotatedSession);
             annotated && annotated->tap->wants(event.type)) {
+            noteCallbackThread();
             auto* passed = annotated->tap->call(event.type, event);
             if (!passed) {
                 delivery->settle(EventFate::Kind::swallowedByAnnotatedTap, event);
@@ -182,6 +196,27 @@ void SimulatedEventSource::process(InputEvent event,
         }
     }
     delivery->settle(EventFate::Kind::application, event);
+}
+
+void SimulatedEventSource::whenTapRuns(std::function<void()> action) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!hasTapRun_) {
+            whenTapRuns_ = std::move(action);
+            return;
+        }
+    }
+    action();
+}
+
+void SimulatedEventSource::noteCallbackThread() {
+    std::lock_guard lock(mutex_);
+    callbackThreads_.insert(std::this_thread::get_id());
+}
+
+std::set<std::thread::id> SimulatedEventSource::tapCallbackThreads() const {
+    std::lock_guard lock(mutex_);
+    return callbackThreads_;
 }
 
 std::shared_ptr<EventDelivery> SimulatedEventSource::injectTapDisable(EventTapLocation location,
@@ -194,7 +229,8 @@ std::shared_ptr<EventDelivery> SimulatedEventSource::injectTapDisable(EventTapLo
     }
     active->tap->disable();
     auto tap = active->tap;
-    active->loop->perform([tap, delivery, byTimeout] {
+    active->loop->perform([this, tap, delivery, byTimeout] {
+        noteCallbackThread();
         InputEvent notice;
         notice.type =
             byTimeout ? EventType::tapDisabledByTimeout : EventType::tapDisabledByUserInput;

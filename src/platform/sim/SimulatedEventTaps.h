@@ -9,7 +9,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -73,8 +75,11 @@ public:
     bool createEventSource() override;
     bool postScrollWheelEvent(const ScrollWheelEvent& event) override;
 
-    // Sends an event into the stream; its fate arrives when the taps are done with it.
-    std::shared_ptr<EventDelivery> deliver(const InputEvent& event);
+    // Sends an event into the stream; its fate arrives when the taps are done with it. The
+    // annotated tap sees it aimed at `target` when given (the process under the pointer of a
+    // click), else at the key target.
+    std::shared_ptr<EventDelivery> deliver(const InputEvent& event,
+                                           std::optional<KeyTarget> target = std::nullopt);
     // The system disables a tap (for slowness or by the user's input) and tells its callback.
     std::shared_ptr<EventDelivery> injectTapDisable(EventTapLocation location, bool byTimeout);
 
@@ -93,6 +98,11 @@ public:
     std::vector<PostedEvent> postedEvents() const;
     // The delivery of the latest posted event that looped back, if any.
     std::shared_ptr<EventDelivery> lastLoopbackDelivery() const;
+    // Runs `action` once: on the thread that first enables one of the taps made here (its owner's
+    // thread taking it up), or at once when that has happened already.
+    void whenTapRuns(std::function<void()> action);
+    // The threads that have run a tap callback.
+    std::set<std::thread::id> tapCallbackThreads() const;
     // Valid taps created so far at that location (invalidated ones are not counted).
     std::size_t liveTapCount(EventTapLocation location) const;
     bool isTapEnabled(EventTapLocation location) const;
@@ -108,7 +118,9 @@ private:
     };
     std::optional<ActiveTap> activeTap(EventTapLocation location) const;
     bool isTapEnabledLocked(EventTapLocation location) const;
-    void process(InputEvent event, const std::shared_ptr<EventDelivery>& delivery);
+    void process(InputEvent event, const std::optional<KeyTarget>& target,
+                 const std::shared_ptr<EventDelivery>& delivery);
+    void noteCallbackThread();
 
     mutable std::mutex mutex_;
     mutable std::condition_variable tapEnabled_;
@@ -125,6 +137,9 @@ private:
     std::vector<EnableCall> enableCalls_;
     std::vector<PostedEvent> posted_;
     std::shared_ptr<EventDelivery> lastLoopback_;
+    std::set<std::thread::id> callbackThreads_;
+    bool hasTapRun_ = false;
+    std::function<void()> whenTapRuns_;
 };
 
 // One scroll-wheel event in a fixed byte layout, as hexadecimal text: units (1 byte), wheel count

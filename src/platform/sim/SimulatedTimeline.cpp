@@ -35,6 +35,15 @@ void SimulatedDesktop::startTimeline(const std::vector<TimelineStep>& timeline) 
     }
 }
 
+void SimulatedDesktop::startTimelineOnceTapRuns() {
+    std::weak_ptr<SimulatedDesktop> weakSelf = weak_from_this();
+    events_.whenTapRuns([weakSelf] {
+        if (auto self = weakSelf.lock()) {
+            self->startTimeline();
+        }
+    });
+}
+
 std::vector<std::string> SimulatedDesktop::timelineFailures() const {
     std::lock_guard lock(world_->mutex);
     return timelineFailures_;

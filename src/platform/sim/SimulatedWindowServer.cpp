@@ -1,6 +1,7 @@
 #include "platform/sim/SimulatedWindowServer.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace tarvello::platform {
 
@@ -41,6 +42,7 @@ std::uint32_t windowNumberOfRecord(const EventRecord& record) {
 std::optional<std::vector<WindowListEntry>>
 SimulatedWindowServer::copyWindowList(const WindowListQuery& query) {
     std::lock_guard lock(world_->mutex);
+    ++world_->callsByThread[std::this_thread::get_id()];
     if (world_->windowListFails) {
         return std::nullopt;
     }

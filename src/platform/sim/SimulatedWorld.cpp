@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 
 namespace tarvello::platform {
 
@@ -145,6 +146,7 @@ std::vector<std::uint32_t> SimulatedWorld::applicationWindowsLocked(int processI
 
 void SimulatedWorld::recordCallLocked(AXCallRecord call) {
     ++(call.onMainThread ? callsOnMainThread : callsOffMainThread);
+    ++callsByThread[std::this_thread::get_id()];
     calls.push_back(std::move(call));
     if (calls.size() > keptCallRecords) {
         calls.pop_front();

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -94,6 +95,11 @@ struct SimulatedEffects {
     bool screenParametersChanged = false;
     bool runningApplicationsChanged = false;
 };
+
+// A serial number as one integer, as an event's target field carries it.
+inline std::int64_t packedSerialNumber(const ProcessSerialNumber& serial) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(serial.high) << 32 | serial.low);
+}
 
 // Key-value observation in the simulated desktop reports on a thread of its own, not the main
 // thread.
@@ -238,6 +244,8 @@ public:
     std::size_t callsOnMainThread = 0;
     std::size_t callsOffMainThread = 0;
     static constexpr std::size_t keptCallRecords = 10000;
+    // Accessibility and window-list calls by the thread that made them.
+    std::map<std::thread::id, std::size_t> callsByThread;
 
     std::vector<WindowListEntry> injectedWindowListEntries;
     bool windowListFails = false;

@@ -1,3 +1,6 @@
+#include "platform/core/Clock.h"
+#include "platform/desktop/EventFlags.h"
+#include "platform/desktop/EventTypes.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "support/TestEnvironment.h"
 
@@ -79,6 +82,16 @@ TEST(ScenarioTimelineTest, BadStepsAreRefusedWithTheirPlace) {
          "timeline[0].title: unknown key for focusWindow"},
         {R"({"at": 1, "call": "setPressedMouseButtons", "buttons": -1})",
          "timeline[0].buttons: expected a bit mask from 0 to 4294967295"},
+        {R"({"at": 1, "call": "postMouseEvent", "type": "click", "location": [1, 2]})",
+         "timeline[0].type: expected a mouse event type such as \"leftMouseDown\" or "
+         "\"mouseMoved\""},
+        {R"({"at": 1, "call": "postMouseEvent", "type": "leftMouseUp", "location": [1]})",
+         "timeline[0].location: expected an array of 2 numbers"},
+        {R"({"at": 1, "call": "postMouseEvent", "type": "mouseMoved", "location": [1, 2],
+             "eventNumber": -1})",
+         "timeline[0].eventNumber: expected a whole number from 0 to 9223372036854775807"},
+        {R"({"at": 1, "call": "setPreference", "domain": "com.apple.dock", "key": "x"})",
+         "timeline[0].value: missing"},
         {R"({"at": 1, "call": "openWindow", "pid": 5, "window": {"colour": 1}})",
          "timeline[0].window.colour: unknown key"},
         {R"({"at": 1, "call": "setActivationPolicy", "pid": 5, "activationPolicy": "often"})",
@@ -89,6 +102,120 @@ TEST(ScenarioTimelineTest, BadStepsAreRefusedWithTheirPlace) {
         auto json = std::string(R"({"timeline": [)") + test.step + "]}";
         EXPECT_FALSE(Scenario::parse(json, error)) << test.step;
         EXPECT_EQ(error, test.error) << test.step;
+    }
+}
+
+// An editor window, a Dock tile, and a frontmost mail application with no window.
+constexpr const char* desktopWithDock = R"({
+  "displays": [{"id": 1, "bounds": [0, 0, 1440, 900]}],
+  "applications": [
+    {"pid": 501, "bundleIdentifier": "co.example.editor",
+     "windows": [{"number": 11, "frame": [0, 0, 400, 300]}]},
+    {"pid": 502, "bundleIdentifier": "co.example.mail", "active": true},
+    {"pid": 601, "bundleIdentifier": "com.apple.dock",
+     "elements": [{"role": "AXList", "frame": [600, 828, 240, 72],
+                   "children": [{"role": "AXDockItem", "subrole": "AXApplicationDockItem",
+                                 "frame": [688, 830, 64, 64]}]}]}
+  ],
+  "timeline": [
+    {"at": 1, "call": "postMouseEvent", "type": "leftMouseDown", "location": [720, 862]},
+    {"at": 1, "call": "setPreference", "domain": "com.apple.dock", "key": "magnification",
+     "value": true},
+    {"at": 2, "call": "postMouseEvent", "type": "leftMouseUp", "location": [720, 862],
+     "flags": 1048576, "eventNumber": 7},
+    {"at": 2, "call": "setPreference", "domain": "com.apple.dock", "key": "magnification",
+     "value": null}
+  ]
+})";
+
+std::shared_ptr<SimulatedDesktop> loadedDesktop(const char* json) {
+    std::string error;
+    auto scenario = Scenario::parse(json, error);
+    EXPECT_TRUE(scenario) << error;
+    auto sim = scenario ? SimulatedDesktop::fromScenario(*scenario, &error) : nullptr;
+    EXPECT_TRUE(sim) << error;
+    return sim;
+}
+
+TEST(ScenarioTimelineTest, ClicksAndPreferencesActAsTheDesktopWould) {
+    TestEnvironment env;
+    auto sim = loadedDesktop(desktopWithDock);
+    ASSERT_TRUE(sim);
+    ScopedDesktop installed(sim);
+    int announced = 0;
+    auto observer = sim->distributedNotificationCenter().addObserver(
+        "com.apple.dock.prefchanged", nullptr, DispatchQueue::main(),
+        [&](const Notification&) { ++announced; });
+    auto magnification = [&] {
+        return sim->systemPreferenceDomain("com.apple.dock")->object("magnification");
+    };
+    sim->startTimeline();
+
+    env.scheduler().advance(1);
+    EXPECT_EQ(sim->windowServer().pressedMouseButtons(), 1u) << "held from the press";
+    EXPECT_EQ(magnification(), PropertyValue(true));
+    EXPECT_EQ(announced, 1);
+    env.scheduler().advance(1);
+    EXPECT_EQ(sim->windowServer().pressedMouseButtons(), 0u) << "let go at the release";
+    EXPECT_EQ(magnification(), std::nullopt) << "null removes the key";
+    EXPECT_EQ(announced, 2);
+    EXPECT_TRUE(sim->timelineFailures().empty());
+}
+
+TEST(ScenarioTimelineTest, AProgramsTimelineBeginsOnceItsTapRuns) {
+    TestEnvironment env;
+    auto sim = loadedDesktop(desktopWithDock);
+    ASSERT_TRUE(sim);
+    ScopedDesktop installed(sim);
+    sim->startTimelineOnceTapRuns();
+    env.scheduler().advance(5);
+    EXPECT_EQ(sim->windowServer().pressedMouseButtons(), 0u) << "no tap yet: nothing ran";
+
+    auto& taps = sim->simulatedEvents();
+    auto tap = taps.createTap(
+        EventTapLocation::hid, ~std::uint64_t{0},
+        [](std::uint32_t, InputEvent& event, std::uint64_t) { return &event; }, 0);
+    env.scheduler().advance(5);
+    EXPECT_EQ(sim->windowServer().pressedMouseButtons(), 0u) << "made, not yet taken up";
+    tap->enable(true);
+    env.scheduler().advance(0.9);
+    EXPECT_EQ(sim->windowServer().pressedMouseButtons(), 0u);
+    env.scheduler().advance(0.1);
+    EXPECT_EQ(sim->windowServer().pressedMouseButtons(), 1u) << "the press at 1 s after the tap";
+
+    // Taken up again after a pause: the timeline does not begin twice.
+    tap->enable(false);
+    tap->enable(true);
+    env.scheduler().advance(1);
+    EXPECT_EQ(sim->windowServer().pressedMouseButtons(), 0u) << "released, with no second press";
+}
+
+TEST(SimulatedInputTest, AClickIsAimedAtWhatLiesUnderThePointer) {
+    TestEnvironment env;
+    auto sim = loadedDesktop(desktopWithDock);
+    ASSERT_TRUE(sim);
+    ScopedDesktop installed(sim);
+    struct Case {
+        const char* place;
+        DesktopPoint location;
+        std::int64_t process;
+        std::int64_t window;
+    };
+    for (const auto& c : {Case{"the editor's window", {100, 100}, 501, 11},
+                          Case{"the Dock tile", {720, 862}, 601, 0},
+                          Case{"the bare desktop", {1000, 100}, 502, 0}}) {
+        SCOPED_TRACE(c.place);
+        env.scheduler().advance(0.5);
+        auto delivery =
+            sim->postMouseEvent(EventType::leftMouseDown, c.location, EventFlag::command, 9);
+        ASSERT_TRUE(delivery->waitForFate(10));
+        const auto event = delivery->fate().event;
+        EXPECT_EQ(event.targetProcessIdentifier, c.process);
+        EXPECT_EQ(event.windowUnderPointer, c.window);
+        EXPECT_EQ(event.location, c.location);
+        EXPECT_EQ(event.flags, EventFlag::command);
+        EXPECT_EQ(event.mouseEventNumber, 9);
+        EXPECT_EQ(event.timestamp, tarvello::platform::Clock::current().uptimeNanoseconds());
     }
 }
 
