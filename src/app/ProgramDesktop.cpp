@@ -96,6 +96,10 @@ void ProgramDesktop::installSimulatedDesktop(Options options,
     if (scenario && !simulated_->loadScenario(*scenario, &error)) {
         Log::component("Desktop", "the scenario did not load whole: " + error);
     }
+    // Its scripted changes and clicks begin once the keyboard layers' tap can see them.
+    if (scenario) {
+        simulated_->startTimelineOnceTapRuns();
+    }
     launchThisProcess();
     launchDockUnlessRunning();
     if (const auto& folder = MainBundle::main().bundlePath();
