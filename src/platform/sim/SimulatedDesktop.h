@@ -251,10 +251,10 @@ public:
     // Input: the mouse buttons held down, one bit per button (bit 0 the primary button).
     void setPressedMouseButtons(std::uint32_t buttons);
     // A mouse event at a point (global top-left coordinates) sent into the input stream as the
-    // hardware would: stamped with the uptime, aimed at the process under the pointer (the owner
-    // of the frontmost window there, else the application whose element lies there, such as a
-    // Dock tile, else the frontmost application) with that window's number, and the button held
-    // from its press to its release.
+    // hardware would: stamped with the uptime, aimed at the process under the pointer (the
+    // application whose element beside its windows lies there, a Dock tile drawn above every
+    // window, else the owner of the frontmost window there, with that window's number, else the
+    // frontmost application), and the button held from its press to its release.
     std::shared_ptr<EventDelivery> postMouseEvent(std::uint32_t type, DesktopPoint location,
                                                   std::uint64_t flags = 0,
                                                   std::int64_t eventNumber = 0);

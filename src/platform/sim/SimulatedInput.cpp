@@ -38,7 +38,7 @@ struct UnderPointer {
     std::uint32_t window = 0;
 };
 
-// Elements beside the windows (the Dock's tiles) take clicks where no window lies.
+// Elements beside the windows are the Dock's tiles, drawn above every ordinary window.
 bool holdsElementAt(SimulatedWorld& world, const SimulatedWorld::Application& application,
                     DesktopPoint point) {
     const auto* node = world.nodeLocked(application.node);
@@ -60,14 +60,14 @@ UnderPointer underPointerLocked(SimulatedWorld& world, DesktopPoint point) {
         return SimulatedEventSource::KeyTarget{
             pid, packedSerialNumber(world.applications.at(pid).serialNumber)};
     };
-    if (auto number = world.windowAtLocked(point)) {
-        return {targetOf(world.windows.at(*number).processIdentifier), *number};
-    }
     for (auto pid : world.launchOrder) {
         const auto& application = world.applications.at(pid);
         if (!application.running->isTerminated() && holdsElementAt(world, application, point)) {
             return {targetOf(pid), 0};
         }
+    }
+    if (auto number = world.windowAtLocked(point)) {
+        return {targetOf(world.windows.at(*number).processIdentifier), *number};
     }
     return {};
 }

@@ -105,12 +105,14 @@ TEST(ScenarioTimelineTest, BadStepsAreRefusedWithTheirPlace) {
     }
 }
 
-// An editor window, a Dock tile, and a frontmost mail application with no window.
+// Editor windows, one of them below the Dock's tile, and a frontmost mail application with no
+// window.
 constexpr const char* desktopWithDock = R"({
   "displays": [{"id": 1, "bounds": [0, 0, 1440, 900]}],
   "applications": [
     {"pid": 501, "bundleIdentifier": "co.example.editor",
-     "windows": [{"number": 11, "frame": [0, 0, 400, 300]}]},
+     "windows": [{"number": 11, "frame": [0, 0, 400, 300]},
+                 {"number": 12, "frame": [500, 800, 400, 100]}]},
     {"pid": 502, "bundleIdentifier": "co.example.mail", "active": true},
     {"pid": 601, "bundleIdentifier": "com.apple.dock",
      "elements": [{"role": "AXList", "frame": [600, 828, 240, 72],
@@ -202,7 +204,8 @@ TEST(SimulatedInputTest, AClickIsAimedAtWhatLiesUnderThePointer) {
         std::int64_t window;
     };
     for (const auto& c : {Case{"the editor's window", {100, 100}, 501, 11},
-                          Case{"the Dock tile", {720, 862}, 601, 0},
+                          Case{"the Dock tile, above a window", {720, 862}, 601, 0},
+                          Case{"that window beside the Dock", {880, 862}, 501, 12},
                           Case{"the bare desktop", {1000, 100}, 502, 0}}) {
         SCOPED_TRACE(c.place);
         env.scheduler().advance(0.5);
