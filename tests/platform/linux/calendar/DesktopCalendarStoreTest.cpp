@@ -304,7 +304,15 @@ TEST_F(DesktopCalendarStoreTest, WhatOtherClientsWriteIsReadInItsOwnZoneAndToldA
     std::string huge(2 * 1024 * 1024, 'x');
     other.create("BEGIN:VEVENT\r\nUID:huge\r\nSUMMARY:Huge\r\nDESCRIPTION:" + huge +
                  "\r\nDTSTART:20260501T120000Z\r\nDTEND:20260501T130000Z\r\nEND:VEVENT\r\n");
+    // A time no clock shows: read as the library carries it over (99 h 61 min on from the
+    // day, so after its end: it lasts no time), and the rest of the day is read as ever.
+    other.create("BEGIN:VEVENT\r\nUID:bad-date\r\nSUMMARY:Bad date\r\nDTSTART:20260501T996100Z\r\n"
+                 "DTEND:20260501T130000Z\r\nEND:VEVENT\r\n");
     auto day = eventsOfDay(berlin(5, 1, 12));
+    auto carried = eventTitled(store->events(berlin(4, 1, 0), berlin(6, 1, 0)), "Bad date");
+    ASSERT_TRUE(carried);
+    EXPECT_EQ(carried->startDate, berlin(5, 5, 6, 1));
+    EXPECT_EQ(carried->endDate, carried->startDate);
     auto holiday = eventTitled(day, "Holiday");
     ASSERT_TRUE(holiday);
     EXPECT_TRUE(holiday->isAllDay);
