@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -100,9 +101,12 @@ struct Service {
     }
 
     // June 2026's grid, as the panel asks for it.
+    static std::pair<Date, Date> month() {
+        return ClockDetailSystemStore::monthGridFetchRange(Date::fromUnixTime(1781258400),
+                                                           platform::GregorianCalendar::current());
+    }
     std::vector<platform::CalendarEvent> monthEvents() const {
-        auto [start, end] = ClockDetailSystemStore::monthGridFetchRange(
-            Date::fromUnixTime(1781258400), platform::GregorianCalendar::current());
+        auto [start, end] = month();
         return store->events(start, end);
     }
 };
@@ -112,7 +116,7 @@ Service& service() {
     return shared;
 }
 
-void BM_DesktopCalendarStoreMonthOf5000(benchmark::State& state) {
+void timeRead(benchmark::State& state, std::pair<Date, Date> range) {
     auto& bench = service();
     if (!bench.store) {
         state.SkipWithError("the calendar service did not start");
@@ -120,10 +124,14 @@ void BM_DesktopCalendarStoreMonthOf5000(benchmark::State& state) {
     }
     std::size_t count = 0;
     for (auto _ : state) {
-        count = bench.monthEvents().size();
+        count = bench.store->events(range.first, range.second).size();
     }
     state.counters["events"] = double(count);
-    state.counters["first_read_ms"] = bench.firstMonthReadSeconds * 1000;
+}
+
+void BM_DesktopCalendarStoreMonthOf5000(benchmark::State& state) {
+    timeRead(state, Service::month());
+    state.counters["first_read_ms"] = service().firstMonthReadSeconds * 1000;
 }
 BENCHMARK(BM_DesktopCalendarStoreMonthOf5000)
     ->Unit(benchmark::kMillisecond)
@@ -134,19 +142,7 @@ const bench::Goal monthGoal{"BM_DesktopCalendarStoreMonthOf5000/real_time",
                             bench::realTimeUnder(250ms)};
 
 void BM_DesktopCalendarStoreYearOf5000(benchmark::State& state) {
-    auto& bench = service();
-    if (!bench.store) {
-        state.SkipWithError("the calendar service did not start");
-        return;
-    }
-    std::size_t count = 0;
-    for (auto _ : state) {
-        count =
-            bench.store
-                ->events(Date::fromUnixTime(firstDay), Date::fromUnixTime(firstDay + 365 * 86400))
-                .size();
-    }
-    state.counters["events"] = double(count);
+    timeRead(state, {Date::fromUnixTime(firstDay), Date::fromUnixTime(firstDay + 365 * 86400)});
 }
 BENCHMARK(BM_DesktopCalendarStoreYearOf5000)
     ->Unit(benchmark::kMillisecond)
