@@ -83,6 +83,20 @@ bool waitForNames(const std::string& address, std::initializer_list<const char*>
 
 } // namespace
 
+std::optional<std::string> CalendarServiceSession::whyUnavailable() {
+    for (const char* program :
+         {"/usr/libexec/evolution-source-registry", "/usr/libexec/evolution-calendar-factory"}) {
+        if (::access(program, X_OK) != 0) {
+            return std::string(program) +
+                   " is not installed (scripts/setup installs evolution-data-server)";
+        }
+    }
+    if (std::system("command -v dbus-daemon >/dev/null 2>&1") != 0) {
+        return "dbus-daemon is not installed";
+    }
+    return std::nullopt;
+}
+
 CalendarServiceSession* CalendarServiceSession::shared() {
     auto& session = sharedSession();
     static bool tried = false;

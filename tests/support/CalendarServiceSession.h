@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace tarvello::testing {
@@ -12,6 +13,9 @@ namespace tarvello::testing {
 // everything is stopped by process identifier when the program ends.
 class CalendarServiceSession final {
 public:
+    // Why the service cannot run here (its programs or the bus daemon not installed), if so: the
+    // tests that need it are skipped with that reason. Installed but not starting is a failure.
+    static std::optional<std::string> whyUnavailable();
     // Null, with a test failure, when the bus cannot start.
     static CalendarServiceSession* shared();
     ~CalendarServiceSession();

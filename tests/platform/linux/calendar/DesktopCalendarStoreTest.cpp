@@ -119,6 +119,9 @@ std::string addLocalSource(const std::string& name, const char* extension) {
 class DesktopCalendarStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (auto missing = CalendarServiceSession::whyUnavailable()) {
+            GTEST_SKIP() << *missing;
+        }
         session = CalendarServiceSession::shared();
         ASSERT_TRUE(session);
         ASSERT_TRUE(session->startService());
