@@ -423,6 +423,24 @@ ICalComponent* DesktopCalendarService::master(OpenSource& source, const std::str
     return nullptr;
 }
 
+std::vector<GObjectPtr<ICalComponent>>
+DesktopCalendarService::changedOccurrences(OpenSource& source, const std::string& uid) {
+    std::vector<GObjectPtr<ICalComponent>> instances;
+    GSList* objects = nullptr;
+    if (!e_cal_client_get_objects_for_uid_sync(source.client, uid.c_str(), &objects, nullptr,
+                                               nullptr)) {
+        return instances;
+    }
+    for (auto* each = objects; each; each = each->next) {
+        auto* object = e_cal_component_get_icalcomponent(E_CAL_COMPONENT(each->data));
+        if (object && hasProperty(object, I_CAL_RECURRENCEID_PROPERTY)) {
+            instances.emplace_back(i_cal_component_clone(object));
+        }
+    }
+    g_slist_free_full(objects, g_object_unref);
+    return instances;
+}
+
 std::optional<CalendarStoreError> DesktopCalendarService::failure(OpenSource* source,
                                                                   const char* what, void* error) {
     auto* gerror = static_cast<GError*>(error);
@@ -527,6 +545,13 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveEvent(CalendarEven
                 i_cal_time_set_timezone(recurrence.get(), zones(*tzid));
             }
             i_cal_component_set_recurrenceid(object.get(), recurrence.get());
+            // The library writes no TZID for it; without one the service finds no occurrence.
+            if (tzid && zones(*tzid) && !i_cal_time_is_date(recurrence.get())) {
+                GObjectPtr<ICalProperty> property(
+                    i_cal_component_get_first_property(object.get(), I_CAL_RECURRENCEID_PROPERTY));
+                i_cal_property_take_parameter(property.get(),
+                                              i_cal_parameter_new_tzid(tzid->c_str()));
+            }
             stamp(object.get(), false);
             if (!e_cal_client_modify_object_sync(target->client, object.get(), E_CAL_OBJ_MOD_THIS,
                                                  E_CAL_OPERATION_FLAG_NONE, nullptr,
@@ -561,7 +586,21 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveEvent(CalendarEven
     } else {
         object.reset(i_cal_component_new_vevent());
     }
-    icalendar::writeEvent(object.get(), event, zone, local);
+    auto written = event;
+    if (located.source && isSeries(object.get()) && event.occurrenceDate) {
+        // A series moves whole: its first start stays, moved by as much as this occurrence was.
+        auto zones = zonesOf(located.source->client);
+        GObjectPtr<ICalTime> first(i_cal_component_get_dtstart(object.get()));
+        if (auto start = icalendar::dateOfTime(
+                first.get(), icalendar::tzidOf(object.get(), I_CAL_DTSTART_PROPERTY), zones,
+                local)) {
+            written.startDate =
+                start->addingSeconds(event.startDate.secondsSince(*event.occurrenceDate));
+            written.endDate =
+                written.startDate.addingSeconds(event.endDate.secondsSince(event.startDate));
+        }
+    }
+    icalendar::writeEvent(object.get(), written, zone, local);
     stamp(object.get(), !located.source);
     if (zone != i_cal_timezone_get_utc_timezone()) {
         e_cal_client_add_timezone_sync(target->client, zone, nullptr, nullptr);
@@ -593,6 +632,17 @@ std::optional<CalendarStoreError> DesktopCalendarService::createMoving(OpenSourc
     }
     created = uid ? uid : "";
     g_free(uid);
+    // A moved series takes its changed occurrences along; if one cannot go, the move is undone.
+    for (auto& instance : located.source ? changedOccurrences(*located.source, located.uid)
+                                         : std::vector<GObjectPtr<ICalComponent>>{}) {
+        if (!e_cal_client_modify_object_sync(target->client, instance.get(), E_CAL_OBJ_MOD_THIS,
+                                             E_CAL_OPERATION_FLAG_NONE, nullptr, &failed.error)) {
+            e_cal_client_remove_object_sync(target->client, created.c_str(), nullptr,
+                                            E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE, nullptr,
+                                            nullptr);
+            return failure(target, what, failed.error);
+        }
+    }
     if (located.source) {
         e_cal_client_remove_object_sync(located.source->client, located.uid.c_str(), nullptr,
                                         E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE, nullptr,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/desktop/CalendarStore.h"
+#include "platform/linux/GObjectPtr.h"
 
 #include <atomic>
 #include <map>
@@ -80,6 +81,9 @@ private:
                                std::optional<CalendarStoreError>& error);
     // The series' master (or the lone object) with this UID; caller unrefs.
     ICalComponent* master(OpenSource& source, const std::string& uid);
+    // The series' changed occurrences (RECURRENCE-ID), each its own copy.
+    std::vector<GObjectPtr<ICalComponent>> changedOccurrences(OpenSource& source,
+                                                              const std::string& uid);
     std::optional<CalendarStoreError> failure(OpenSource* source, const char* what, void* error);
     std::optional<CalendarStoreError> createMoving(OpenSource* target, ICalComponent* object,
                                                    const Located& located, const char* what,

@@ -14,6 +14,8 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tarvello::platform {
 namespace {
@@ -53,11 +55,12 @@ public:
         }
     }
     bool isOpen() const { return client_ != nullptr; }
-    // The iCalendar text of the object with this UID (the master of a series); empty if none.
-    std::string objectText(const std::string& uid) {
+    // The iCalendar text of the object with this UID (the master of a series, or the changed
+    // occurrence of this RECURRENCE-ID); empty if none.
+    std::string objectText(const std::string& uid, const std::string& rid = {}) {
         ICalComponent* object = nullptr;
-        if (!e_cal_client_get_object_sync(client_, uid.c_str(), nullptr, &object, nullptr,
-                                          nullptr)) {
+        if (!e_cal_client_get_object_sync(client_, uid.c_str(), rid.empty() ? nullptr : rid.c_str(),
+                                          &object, nullptr, nullptr)) {
             return {};
         }
         gchar* text = i_cal_component_as_ical_string(object);
@@ -358,6 +361,36 @@ TEST_F(DesktopCalendarStoreTest, AnItemMovesWholeToAnotherCalendar) {
     auto moved = eventTitled(day, "Review (moved)");
     EXPECT_EQ(moved->calendar, work);
     EXPECT_EQ(moved->startDate, berlin(6, 10, 15));
+
+    // A series moves whole, from its first occurrence on, with its changed occurrences.
+    first.create("BEGIN:VEVENT\r\nUID:standup\r\nSUMMARY:Standup\r\n"
+                 "DTSTART;TZID=Europe/Berlin:20260601T090000\r\n"
+                 "DTEND;TZID=Europe/Berlin:20260601T091500\r\nRRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\n");
+    auto late = eventTitled(eventsOfDay(berlin(6, 8, 12)), "Standup");
+    ASSERT_TRUE(late);
+    late->title = "Standup (late)";
+    late->startDate = berlin(6, 8, 10);
+    late->endDate = berlin(6, 8, 10, 15);
+    ASSERT_FALSE(store->saveEvent(*late));
+    EXPECT_NE(first.objectText("standup", "20260608T090000").find("SUMMARY:Standup (late)"),
+              std::string::npos);
+    auto third = eventTitled(eventsOfDay(berlin(6, 15, 12)), "Standup");
+    ASSERT_TRUE(third);
+    third->calendar = *work;
+    ASSERT_FALSE(store->saveEvent(*third));
+    EXPECT_EQ(first.objectText("standup"), "");
+    EXPECT_NE(second.objectText("standup", "20260608T090000").find("SUMMARY:Standup (late)"),
+              std::string::npos);
+    std::vector<Date> starts;
+    for (const auto& event : store->events(berlin(6, 1, 0), berlin(6, 30, 0))) {
+        if (event.title == "Standup") {
+            EXPECT_EQ(event.calendar, work);
+            starts.push_back(event.startDate);
+        }
+    }
+    std::sort(starts.begin(), starts.end());
+    ASSERT_FALSE(starts.empty());
+    EXPECT_EQ(starts.front(), berlin(6, 1, 9));
 
     auto list = defaultCalendar(CalendarEntityType::reminder);
     auto errands =
