@@ -279,28 +279,39 @@ struct PreparedCache {
     }
 };
 
-// Every query typed one key at a time through the program's search path, each keystroke timed;
-// the text typed so far of each into `typed` when asked.
-std::vector<double> typeEveryQuery(LauncherApplicationSearchCache& cache,
-                                   const std::vector<std::string>& list,
-                                   std::vector<std::string>* typed = nullptr) {
-    std::vector<double> keystrokes;
+double threadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Each keystroke's wall time, and its CPU time on the typing thread, which the machine's load
+// does not inflate.
+struct Keystrokes {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    std::vector<std::string> typed;
+};
+
+// Every query typed one key at a time through the program's search path, each keystroke timed.
+void typeEveryQuery(LauncherApplicationSearchCache& cache, const std::vector<std::string>& list,
+                    Keystrokes& keystrokes) {
     for (const auto& query : list) {
         for (std::size_t length = 1; length <= query.size(); ++length) {
             // A key is a character: the bytes of one typed together.
             if (length < query.size() && (static_cast<unsigned char>(query[length]) & 0xC0) == 0x80)
                 continue;
             const auto started = std::chrono::steady_clock::now();
+            const auto cpu = threadMilliseconds();
             auto shown = cache.matching(query.substr(0, length), 40);
-            keystrokes.push_back(std::chrono::duration<double, std::milli>(
-                                     std::chrono::steady_clock::now() - started)
-                                     .count());
+            keystrokes.cpu.push_back(threadMilliseconds() - cpu);
+            keystrokes.wall.push_back(std::chrono::duration<double, std::milli>(
+                                          std::chrono::steady_clock::now() - started)
+                                          .count());
             benchmark::DoNotOptimize(shown);
-            if (typed)
-                typed->push_back(query.substr(0, length));
+            keystrokes.typed.push_back(query.substr(0, length));
         }
     }
-    return keystrokes;
 }
 
 void BM_ProgramKeystroke(benchmark::State& state) {
@@ -308,25 +319,28 @@ void BM_ProgramKeystroke(benchmark::State& state) {
     PreparedCache prepared;
     prepared.prepare(names.items);
     const auto list = queries();
-    std::vector<double> keystrokes;
-    std::vector<std::string> typed;
-    for (auto _ : state) {
-        auto timed = typeEveryQuery(prepared.cache, list, &typed);
-        keystrokes.insert(keystrokes.end(), timed.begin(), timed.end());
-    }
-    // TARVELLO_BENCH_SLOW_KEYSTROKES=1 lists the keystrokes slower than twice the median.
+    Keystrokes keystrokes;
+    for (auto _ : state)
+        typeEveryQuery(prepared.cache, list, keystrokes);
+    // TARVELLO_BENCH_SLOW_KEYSTROKES=1 lists the keystrokes taking more than twice the median
+    // CPU time.
+    const auto& cpu = keystrokes.cpu;
     if (std::getenv("TARVELLO_BENCH_SLOW_KEYSTROKES")) {
-        const double limit = 2 * median(keystrokes);
-        for (std::size_t index = 0; index < keystrokes.size(); ++index) {
-            if (keystrokes[index] > limit)
-                std::fprintf(stderr, "slow keystroke %.3f ms: \"%s\"\n", keystrokes[index],
-                             typed[index].c_str());
+        const double limit = 2 * median(cpu);
+        for (std::size_t index = 0; index < cpu.size(); ++index) {
+            if (cpu[index] > limit)
+                std::fprintf(stderr, "slow keystroke %.3f ms CPU: \"%s\"\n", cpu[index],
+                             keystrokes.typed[index].c_str());
         }
     }
+    const auto& wall = keystrokes.wall;
     state.counters["queries"] = static_cast<double>(list.size());
-    state.counters["median_ms"] = median(keystrokes);
-    state.counters["p99_ms"] = bench::percentile99(keystrokes);
-    state.counters["p99_over_median"] = bench::percentile99(keystrokes) / median(keystrokes);
+    state.counters["median_ms"] = median(wall);
+    state.counters["p99_ms"] = bench::percentile99(wall);
+    state.counters["p99_over_median"] = bench::percentile99(wall) / median(wall);
+    state.counters["cpu_median_ms"] = median(cpu);
+    state.counters["cpu_p99_ms"] = bench::percentile99(cpu);
+    state.counters["cpu_p99_over_median"] = bench::percentile99(cpu) / median(cpu);
 }
 BENCHMARK(BM_ProgramKeystroke)
     ->Arg(2000)
@@ -378,7 +392,8 @@ void BM_ProgramMemory(benchmark::State& state) {
         const auto before = residentKilobytes();
         PreparedCache prepared;
         prepared.prepare(names.items);
-        typeEveryQuery(prepared.cache, {"saf", "lodz", "vs code"});
+        Keystrokes typed;
+        typeEveryQuery(prepared.cache, {"saf", "lodz", "vs code"}, typed);
         catalogMB = static_cast<double>(before) / 1024;
         preparedMB = static_cast<double>(residentKilobytes() - before) / 1024;
     }
@@ -418,8 +433,9 @@ void BM_ProgramAgainstFzf(benchmark::State& state) {
                               startup);
             }
         }
-        auto typed = typeEveryQuery(prepared.cache, list);
-        ours.insert(ours.end(), typed.begin(), typed.end());
+        Keystrokes typed;
+        typeEveryQuery(prepared.cache, list, typed);
+        ours.insert(ours.end(), typed.wall.begin(), typed.wall.end());
     }
     state.counters["fzf_median_ms"] = median(fzf);
     state.counters["ours_median_ms"] = median(ours);

@@ -74,6 +74,11 @@ LauncherApplicationSearch::search(std::string_view query, std::size_t limit) {
             }
             return result;
         }
+        if (auto result = searchLeading(prepared, limit)) {
+            previousQuery_.emplace(std::move(prepared));
+            hasMatches_ = false;
+            return std::move(*result);
+        }
     }
     matchNames(prepared, limit);
     auto result = rankMatches(prepared, limit);

@@ -419,6 +419,22 @@ LauncherNameMatcher::PreparedName::summary(std::string& texts) const {
     return summary;
 }
 
+std::array<std::string_view, 3> LauncherNameMatcher::PreparedName::foldedTexts() const {
+    std::array<std::string_view, 3> texts{localeForm_.normalised.text};
+    std::size_t count = 1;
+    for (const auto* form : {plain_.get(), latin_.get()}) {
+        if (form && std::find(texts.begin(), texts.begin() + count, form->normalised.text) ==
+                        texts.begin() + count) {
+            texts[count++] = form->normalised.text;
+        }
+    }
+    return texts;
+}
+
+bool LauncherNameMatcher::PreparedName::isBytewise() const {
+    return !plain_ && !latin_ && localeForm_.normalised.ends.empty();
+}
+
 std::optional<LauncherNameMatcher::Match> LauncherNameMatcher::match(std::string_view query,
                                                                      std::string_view name) {
     return match(PreparedQuery(query), name);

@@ -87,6 +87,10 @@ struct LauncherNameMatcher {
         bool narrows(const PreparedQuery& previous) const;
         // The query when it is one character, not white space, that folds to itself; else 0.
         char singleCharacter() const { return single_; }
+        // Its folded text, when it is the only one (the plain folding gives the same); else empty.
+        std::string_view onlyFoldedText() const {
+            return plain_ ? std::string_view() : std::string_view(localeForm_.normalised.text);
+        }
         // A name matches only if it holds every byte of one of these (its folding's and the
         // plain folding's), as `NameSummary::bytes` counts them.
         const ByteSet& localeBytes() const { return localeBytes_; }
@@ -113,6 +117,10 @@ struct LauncherNameMatcher {
 
         // Appends a plain name's texts to `texts`.
         NameSummary summary(std::string& texts) const;
+        // Its distinct folded texts (empty where a form is missing or repeats one before it).
+        std::array<std::string_view, 3> foldedTexts() const;
+        // Every byte of its only folded text is a character: a byte prefix is a prefix.
+        bool isBytewise() const;
 
     private:
         friend struct LauncherNameMatcher;

@@ -255,6 +255,45 @@ void LauncherPreparedApplications::prepareByteSets() {
     }
 }
 
+// Each distinct name's folded texts in byte order, and its entries in static order, so that a
+// query's exact and prefix matches are a range found by halving.
+void LauncherPreparedApplications::prepareNameForms(const std::vector<std::uint32_t>& staticOrder) {
+    staticRanks_.assign(entries_.size(), none);
+    nameEntryStarts_.assign(preparedNames_.size() + 1, 0);
+    for (std::uint32_t entry = 0; entry < entries_.size(); ++entry) {
+        if (rankFacts_[entry].hasStaticRank) {
+            staticRanks_[entry] = rankFacts_[entry].staticRank;
+        }
+        ++nameEntryStarts_[entries_[entry].name + 1];
+    }
+    std::partial_sum(nameEntryStarts_.begin(), nameEntryStarts_.end(), nameEntryStarts_.begin());
+    nameEntries_.resize(entries_.size());
+    std::vector<std::uint32_t> filled(nameEntryStarts_.begin(), nameEntryStarts_.end() - 1);
+    for (auto entry : staticOrder) {
+        nameEntries_[filled[entries_[entry].name]++] = entry;
+    }
+    for (std::uint32_t name = 0; name < preparedNames_.size(); ++name) {
+        const auto& prepared = preparedNames_[name];
+        bool checked = !prepared.isBytewise();
+        for (auto text : prepared.foldedTexts()) {
+            if (!text.empty()) {
+                nameForms_.push_back({text, name, checked});
+            }
+        }
+    }
+    std::sort(nameForms_.begin(), nameForms_.end(),
+              [](const NameForm& lhs, const NameForm& rhs) { return lhs.text < rhs.text; });
+}
+
+std::span<const LauncherPreparedApplications::NameForm>
+LauncherPreparedApplications::formsStartingWith(std::string_view text) const {
+    auto first = std::partition_point(nameForms_.begin(), nameForms_.end(),
+                                      [&](const NameForm& form) { return form.text < text; });
+    auto last = std::partition_point(
+        first, nameForms_.end(), [&](const NameForm& form) { return form.text.starts_with(text); });
+    return {first, last};
+}
+
 const LauncherPreparedApplications::CharacterMatches*
 LauncherPreparedApplications::characterMatches(char character) const {
     auto byte = static_cast<unsigned char>(character);
@@ -357,6 +396,7 @@ LauncherPreparedApplications::prepare(std::shared_ptr<const Items> items) {
     list->prepareEntries(dockPinnedPaths, demo ? nullptr : provider.get());
     auto staticOrder = assignStaticRanks(*list, list->rankFacts_);
     list->prepareCharacterMatches(staticOrder);
+    list->prepareNameForms(staticOrder);
     list->prepareByteSets();
     list->usage_ = list->combinedUsage(demo ? nullptr : provider->learnedUsage());
     return list;
@@ -367,6 +407,7 @@ LauncherPreparedApplications::combinedUsage(
     std::shared_ptr<const LauncherApplicationUsageTable> table) const {
     auto usage = std::make_shared<Usage>();
     usage->records.resize(entries_.size());
+    usage->used.resize((entries_.size() + 63) / 64);
     if (table && !table->empty()) {
         // Looked up by the keys' texts in place: no string is made per entry.
         const std::unordered_map<std::string_view, LauncherApplicationUsageRecord> rows(
@@ -380,6 +421,9 @@ LauncherPreparedApplications::combinedUsage(
             }
             if (!keys.empty()) {
                 usage->records[index] = combinedLauncherApplicationUsage(keys, rows);
+                if (usage->records[index]) {
+                    usage->used[index / 64] |= std::uint64_t{1} << (index % 64);
+                }
             }
         }
     }

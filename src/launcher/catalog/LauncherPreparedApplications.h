@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -40,6 +41,7 @@ public:
     struct Usage {
         std::shared_ptr<const LauncherApplicationUsageTable> source;
         std::vector<std::optional<LauncherApplicationUsageRecord>> records; // by entry
+        std::vector<std::uint64_t> used; // a bit per entry with a record
         // The entries with usage that have a static rank and are not running, by the most they
         // can score from `boundsTakenAt` on (scores only fall as time passes), highest first.
         std::vector<std::uint32_t> boundedEntries;
@@ -56,6 +58,15 @@ public:
         std::array<std::uint32_t, 6> tierStarts; // set by the preparation
         std::vector<std::uint32_t> irregularEntries;
         std::array<std::uint32_t, 6> irregularTierStarts;
+    };
+
+    // A folded text of a distinct name. `checked`: the name has several folded texts or
+    // characters of several bytes, so that a text starting with a query's does not settle the
+    // match: the matcher does.
+    struct NameForm {
+        std::string_view text;
+        std::uint32_t name = 0;
+        bool checked = false;
     };
 
     // A text in the list's store of texts.
@@ -117,6 +128,15 @@ public:
     // The plain names' texts that the summaries point into.
     std::string_view nameTexts() const { return nameTexts_; }
     const std::vector<RankFacts>& rankFacts() const { return rankFacts_; }
+    // Per entry its static rank, or none when it has no static rank.
+    const std::vector<std::uint32_t>& staticRanks() const { return staticRanks_; }
+    // The folded texts starting with `text`, in byte order: those equal to it first.
+    std::span<const NameForm> formsStartingWith(std::string_view text) const;
+    // The entries bearing a distinct name, in static order.
+    std::span<const std::uint32_t> entriesNamed(std::uint32_t name) const {
+        return {nameEntries_.data() + nameEntryStarts_[name],
+                nameEntryStarts_[name + 1] - nameEntryStarts_[name]};
+    }
     const std::string& locale() const { return locale_; }
     bool hasSharedCanonicalPaths() const { return hasSharedCanonicalPaths_; }
     const std::shared_ptr<const Usage>& usage() const { return usage_; }
@@ -136,6 +156,7 @@ private:
                         LauncherApplicationUsageProvider* provider);
     void prepareCharacterMatches(const std::vector<std::uint32_t>& staticOrder);
     void prepareByteSets();
+    void prepareNameForms(const std::vector<std::uint32_t>& staticOrder);
     std::string_view text(TextRef ref) const { return {texts_.data() + ref.at, ref.length}; }
 
     std::shared_ptr<const Items> items_;
@@ -149,6 +170,10 @@ private:
     std::vector<LauncherNameMatcher::NameSummary> nameSummaries_;
     std::string nameTexts_;
     std::vector<RankFacts> rankFacts_;
+    std::vector<std::uint32_t> staticRanks_;
+    std::vector<NameForm> nameForms_;            // by text
+    std::vector<std::uint32_t> nameEntryStarts_; // by distinct name, into `nameEntries_`
+    std::vector<std::uint32_t> nameEntries_;
     std::string locale_;
     bool hasSharedCanonicalPaths_ = false;
     std::shared_ptr<const Usage> usage_;
