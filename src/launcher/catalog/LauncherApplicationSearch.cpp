@@ -34,6 +34,8 @@ LauncherApplicationSearch::LauncherApplicationSearch(
     : list_(std::move(list)), usage_(list_->usage()) {
     matched_.reserve(list_->entries().size());
     marks_.resize(list_->entries().size());
+    nameMarks_.resize(list_->distinctNameCount());
+    nameMatches_.resize(list_->distinctNameCount());
 }
 
 LauncherApplicationSearch::~LauncherApplicationSearch() = default;
@@ -53,6 +55,16 @@ std::optional<LauncherNameMatcher::Match>
 LauncherApplicationSearch::matchOf(const PreparedQuery& query, std::uint32_t entry) const {
     return LauncherNameMatcher::match(query, list_->nameSummaries()[entry], list_->nameTexts(),
                                       list_->preparedName(entry));
+}
+
+std::optional<LauncherNameMatcher::Match>
+LauncherApplicationSearch::matchOfName(const PreparedQuery& query, std::uint32_t entry) {
+    auto name = list_->entries()[entry].name;
+    if (nameMarks_[name] != mark_) {
+        nameMarks_[name] = mark_;
+        nameMatches_[name] = matchOf(query, entry);
+    }
+    return nameMatches_[name];
 }
 
 std::vector<const LauncherApplicationItem*>
@@ -154,10 +166,11 @@ std::vector<const LauncherApplicationItem*> LauncherApplicationSearch::searchOne
 // Looks among the previous matches when the query narrows them, else among the names holding
 // every byte the query needs.
 void LauncherApplicationSearch::matchNames(const PreparedQuery& query, std::size_t limit) {
+    ++mark_;
     if (hasMatches_ && previousQuery_ && query.narrows(*previousQuery_)) {
         std::size_t kept = 0;
         for (const auto& previous : matched_) {
-            auto match = matchOf(query, previous.entry);
+            auto match = matchOfName(query, previous.entry);
             if (match && (!hasLeadingMatchesOnly_ || match->tier <= Tier::prefix)) {
                 matched_[kept++] = {previous.entry, *match};
             }
@@ -182,7 +195,7 @@ void LauncherApplicationSearch::matchNames(const PreparedQuery& query, std::size
     forEachSetBit(pool, [&](std::size_t index) {
         auto entry = static_cast<std::uint32_t>(index);
         if (index < count) {
-            if (auto match = matchOf(query, entry)) {
+            if (auto match = matchOfName(query, entry)) {
                 matched_.push_back({entry, *match});
             }
         }

@@ -56,6 +56,9 @@ private:
     void refreshUsage();
     std::optional<LauncherNameMatcher::Match> matchOf(const PreparedQuery& query,
                                                       std::uint32_t entry) const;
+    // The same, each distinct name matched once per search.
+    std::optional<LauncherNameMatcher::Match> matchOfName(const PreparedQuery& query,
+                                                          std::uint32_t entry);
 
     // Matching.
     std::vector<const LauncherApplicationItem*>
@@ -99,6 +102,9 @@ private:
     // Per entry, the search that marked it; a search marks its contenders.
     std::vector<std::uint32_t> marks_;
     std::uint32_t mark_ = 0;
+    // Per distinct name, the search that matched it and its match.
+    std::vector<std::uint32_t> nameMarks_;
+    std::vector<std::optional<LauncherNameMatcher::Match>> nameMatches_;
 };
 
 } // namespace tarvello

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <malloc.h>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -394,11 +395,18 @@ LauncherPreparedApplications::prepare(std::shared_ptr<const Items> items) {
         dockPinnedPaths = provider->dockPinnedApplicationSelectionKeys();
     }
     list->prepareEntries(dockPinnedPaths, demo ? nullptr : provider.get());
-    auto staticOrder = assignStaticRanks(*list, list->rankFacts_);
-    list->prepareCharacterMatches(staticOrder);
-    list->prepareNameForms(staticOrder);
+    {
+        auto staticOrder = assignStaticRanks(*list, list->rankFacts_);
+        list->prepareCharacterMatches(staticOrder);
+        list->prepareNameForms(staticOrder);
+    }
     list->prepareByteSets();
     list->usage_ = list->combinedUsage(demo ? nullptr : provider->learnedUsage());
+#if defined(__GLIBC__)
+    // The scratch of the preparation, much of it freed by other threads than its own, stays
+    // resident in the allocator's pools unless handed back.
+    malloc_trim(0);
+#endif
     return list;
 }
 

@@ -121,6 +121,7 @@ public:
     const LauncherNameMatcher::PreparedName& preparedName(std::uint32_t entry) const {
         return preparedNames_[entries_[entry].name];
     }
+    std::size_t distinctNameCount() const { return preparedNames_.size(); }
     // Each entry's name summary, side by side so that a scan of every name stays in cache.
     const std::vector<LauncherNameMatcher::NameSummary>& nameSummaries() const {
         return nameSummaries_;
