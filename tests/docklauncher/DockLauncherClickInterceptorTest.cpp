@@ -218,6 +218,21 @@ TEST_F(DockLauncherClickInterceptorTest, AnOwnedClickOpensAtTheTileOrAsksForFres
     interceptor->handleOwnedDockClick(click);
     EXPECT_FALSE(isPanelVisible());
     EXPECT_FALSE(controller->isResolutionPending());
+
+    // A toggle click while the Launcher is hidden: it neither opens nor asks for geometry.
+    programResigned();
+    activate(origin);
+    registry->updateFrontmostProcessIdentifier(origin);
+    DockOwnedCycle toggle;
+    toggle.snapshotGeneration = interceptor->snapshotGeneration();
+    toggle.originProcessIdentifier = origin;
+    toggle.frontmostGeneration = registry->generations().frontmostGeneration;
+    toggle.requiredVisibleLauncherToggleGeneration =
+        registry->generations().visibleLauncherDockToggleGeneration;
+    interceptor->handleOwnedDockClick(toggle);
+    settle();
+    EXPECT_FALSE(isPanelVisible());
+    EXPECT_FALSE(controller->isResolutionPending());
 }
 
 TEST_F(DockLauncherClickInterceptorTest, ResolvedEventsCloseOnlyWhatIsStillTheirs) {
