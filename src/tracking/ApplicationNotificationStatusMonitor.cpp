@@ -24,8 +24,6 @@ namespace WorkspaceNames = platform::WorkspaceNotifications;
 
 namespace {
 
-constexpr const char* dockBundleIdentifier = "com.apple.dock";
-
 // One observer per name on the main queue, each handing the name to the monitor while it lives.
 std::vector<platform::ObserverToken> observeNames(platform::NotificationCenter& center,
                                                   std::initializer_list<const char*> names,
@@ -368,13 +366,7 @@ void Monitor::performRefresh(const std::string& reason, bool advanceBackoff) {
             pendingRefreshShouldAdvanceCoverageBackoff || advanceBackoff;
         return;
     }
-    platform::RunningApplicationPtr dock;
-    for (const auto& running : platform::Workspace::current().runningApplications()) {
-        if (running->bundleIdentifier() == std::string(dockBundleIdentifier)) {
-            dock = running;
-            break;
-        }
-    }
+    auto dock = platform::DockService::current().dockProcessIdentifier();
     if (!dock) {
         markDockObservationUnhealthy("Dock process unavailable");
         removeDockObserver();
@@ -382,7 +374,7 @@ void Monitor::performRefresh(const std::string& reason, bool advanceBackoff) {
         return;
     }
     RefreshStart start;
-    start.dockProcessIdentifier = dock->processIdentifier();
+    start.dockProcessIdentifier = *dock;
     start.observer = ensureDockObserver(*dock);
     start.invalidationGeneration = dockObservationInvalidationGeneration;
     start.snapshotRevision = snapshotRevision;

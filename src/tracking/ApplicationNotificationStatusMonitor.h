@@ -123,7 +123,7 @@ public:
         bool hasStructuralRegistration = false;
         std::optional<platform::AXElement> dockApplicationElement;
     };
-    DockObserverState ensureDockObserver(const platform::RunningApplication& dock);
+    DockObserverState ensureDockObserver(int dockProcessIdentifier);
     void removeDockObserver();
     std::vector<std::string> registerDockNotifications(const platform::AXElement& element,
                                                        const std::vector<std::string>& names);

@@ -51,10 +51,9 @@ void Monitor::dockObserverCallback(platform::AXObserver&, const AXElement& eleme
     }
 }
 
-Monitor::DockObserverState Monitor::ensureDockObserver(const platform::RunningApplication& dock) {
+Monitor::DockObserverState Monitor::ensureDockObserver(int pid) {
     TARVELLO_CHECK_MAIN_THREAD();
     auto& accessibility = Accessibility::current();
-    int pid = dock.processIdentifier();
     if (dockObserverProcessIdentifier && *dockObserverProcessIdentifier != pid) {
         markDockObservationUnhealthy("Dock process identifier changed");
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tarvello::platform {
@@ -27,6 +28,9 @@ public:
     virtual void setAutoHideEnabled(bool enabled) = 0;
     // Asks the Dock to act, for example "com.apple.expose.awake".
     virtual void sendNotification(const std::string& name) = 0;
+    // The process whose accessibility elements are the Dock's lists and tiles, whose status
+    // labels are the applications' badges; none while there is no Dock.
+    virtual std::optional<int> dockProcessIdentifier() = 0;
 
     static DockService& current();
 };

@@ -2,18 +2,23 @@
 
 namespace tarvello::platform {
 
-bool SimulatedDock::isDockRunningLocked() const {
+std::optional<int> SimulatedDock::dockProcessIdentifierLocked() const {
     for (const auto& [pid, application] : world_->applications) {
         if (application.running->bundleIdentifier() == "com.apple.dock") {
-            return true;
+            return pid;
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+std::optional<int> SimulatedDock::dockProcessIdentifier() {
+    std::lock_guard lock(world_->mutex);
+    return dockProcessIdentifierLocked();
 }
 
 DockOrientationAndPinning SimulatedDock::orientationAndPinning() {
     std::lock_guard lock(world_->mutex);
-    return isDockRunningLocked() ? world_->dock.orientation : DockOrientationAndPinning{};
+    return dockProcessIdentifierLocked() ? world_->dock.orientation : DockOrientationAndPinning{};
 }
 
 void SimulatedDock::setOrientationAndPinning(DockOrientationAndPinning value) {

@@ -18,9 +18,10 @@ public:
     bool isAutoHideEnabled() override;
     void setAutoHideEnabled(bool enabled) override;
     void sendNotification(const std::string& name) override;
+    std::optional<int> dockProcessIdentifier() override;
 
 private:
-    bool isDockRunningLocked() const;
+    std::optional<int> dockProcessIdentifierLocked() const;
 
     std::shared_ptr<SimulatedWorld> world_;
 };

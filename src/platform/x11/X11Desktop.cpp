@@ -1,11 +1,14 @@
 #include "platform/x11/X11Desktop.h"
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/dbus/LauncherEntryBadges.h"
 #include "platform/desktop/DockService.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11AtSpiAccessibility.h"
+#include "platform/x11/X11BadgeDock.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11DesktopState.h"
 #include "platform/x11/X11Displays.h"
@@ -22,7 +25,8 @@
 
 namespace tarvello::platform {
 
-// Linux has no Dock: its settings read as unknown and requests go nowhere.
+// Linux has no Dock: its settings read as unknown and requests go nowhere. Only the badge reads
+// find one while the session bus's badges are watched.
 class X11AbsentDock final : public DockService {
 public:
     DockOrientationAndPinning orientationAndPinning() override { return {}; }
@@ -30,6 +34,11 @@ public:
     bool isAutoHideEnabled() override { return false; }
     void setAutoHideEnabled(bool) override {}
     void sendNotification(const std::string&) override {}
+    std::optional<int> dockProcessIdentifier() override {
+        return hasBadges ? std::optional(X11BadgeDock::processIdentifier) : std::nullopt;
+    }
+
+    bool hasBadges = false;
 };
 
 namespace {
@@ -82,11 +91,18 @@ X11Desktop::X11Desktop(Token, Options options, std::shared_ptr<X11DesktopState> 
       controls_(std::make_unique<X11AtSpiAccessibility>(
           *accessibility_, state_,
           X11AtSpiAccessibility::Options{options_.sessionBusAddress, 1.0})),
+      badgeDock_(std::make_shared<X11BadgeDock>(*controls_, state_,
+                                                [this](const std::string& desktopId) {
+                                                    auto badge = badges_ ? badges_->badge(desktopId)
+                                                                         : std::nullopt;
+                                                    return badge ? badge->label() : std::nullopt;
+                                                })),
       workspace_(std::make_unique<X11Workspace>(state_, actions_)),
       dock_(std::make_unique<X11AbsentDock>()),
       capture_(std::make_shared<X11WindowCapture>(state_)),
       distributedCenter_(std::make_shared<NotificationCenter>()) {
     startInput();
+    startBadges();
     // The services live as long as the desktop; the state may outlive it in a late block.
     state_->setListener([accessibility = accessibility_.get(), workspace = workspace_.get(),
                          displays = displays_.get()](const std::vector<X11DesktopEvent>& events) {
@@ -131,7 +147,27 @@ void X11Desktop::startInput() {
                    [sources = inputSources_.get()] { sources->keyboardChanged(); }});
 }
 
+void X11Desktop::startBadges() {
+    auto bus = options_.sessionBusAddress.empty()
+                   ? DBusConnection::open(DBusConnection::Bus::session)
+                   : DBusConnection::open(options_.sessionBusAddress);
+    badges_ = LauncherEntryBadges::start(
+        bus, [weak = std::weak_ptr<X11BadgeDock>(badgeDock_)](const std::vector<std::string>& ids) {
+            MainQueue::async([weak, ids] {
+                if (auto dock = weak.lock()) {
+                    dock->labelsChanged(ids);
+                }
+            });
+        });
+    dock_->hasBadges = badges_ != nullptr;
+    if (!badges_) {
+        Log::component("X11", "no application badges: the session bus cannot be watched");
+    }
+}
+
 X11Desktop::~X11Desktop() {
+    // Its deliveries read the badge Dock.
+    badges_.reset();
     // The reader hands events to the taps and sources: it ends first.
     if (input_) {
         input_->stop();
@@ -142,7 +178,7 @@ X11Desktop::~X11Desktop() {
 }
 
 Accessibility& X11Desktop::accessibility() {
-    return *controls_;
+    return *badgeDock_;
 }
 
 WindowServer& X11Desktop::windowServer() {

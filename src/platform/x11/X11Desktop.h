@@ -19,6 +19,8 @@ class X11WindowCapture;
 class X11WindowServer;
 class X11Workspace;
 class X11AbsentDock;
+class X11BadgeDock;
+class LauncherEntryBadges;
 class X11EventPoster;
 class X11EventTaps;
 class X11InputSources;
@@ -28,7 +30,8 @@ class X11InputStream;
 // applications from the window manager's hints (EWMH), window pictures from Composite, the
 // window half of accessibility, other applications' controls from the accessibility bus, the
 // keys of every application and synthetic input (XInput2, XTest), the keyboard layouts (XKB).
-// It has no Dock. Where the server lacks the input extensions, input sources, taps and
+// It has no Dock; the badges applications announce on the session bus answer the Dock's badge
+// reads. Where the server lacks the input extensions, input sources, taps and
 // synthetic input come from `others`.
 class X11Desktop final : public Desktop {
 public:
@@ -77,6 +80,7 @@ public:
 private:
     Desktop& others(const char* service);
     void startInput();
+    void startBadges();
 
     Options options_;
     std::shared_ptr<X11DesktopState> state_;
@@ -85,8 +89,10 @@ private:
     std::unique_ptr<X11WindowServer> windowServer_;
     std::unique_ptr<X11Accessibility> accessibility_;
     std::unique_ptr<X11AtSpiAccessibility> controls_;
+    std::shared_ptr<X11BadgeDock> badgeDock_;
     std::unique_ptr<X11Workspace> workspace_;
     std::unique_ptr<X11AbsentDock> dock_;
+    std::unique_ptr<LauncherEntryBadges> badges_;
     std::shared_ptr<X11WindowCapture> capture_;
     std::shared_ptr<NotificationCenter> distributedCenter_;
     std::shared_ptr<X11InputStream> input_;
