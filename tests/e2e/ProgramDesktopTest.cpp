@@ -179,12 +179,13 @@ TEST(ProgramDesktopTest, TheMenuBarScenarioLoads) {
     TemporaryFolder folder;
     auto environment = normalRuntimeEnvironment(folder.path(), true);
     environment["TARVELLO_DESKTOP_SCENARIO"] = fixturePath("sim/menu-bar.json");
+    auto program = ownProgramPath(folder.path());
     const std::string started = "[EventTap] started, generation 1\n";
-    auto running =
-        runProgram(programPath("tarvello"), {}, environment, 60, [&](const ProgramResult& soFar) {
-            return soFar.standardOutput.find(started) != std::string::npos;
-        });
-    EXPECT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
+    auto running = runProgram(program, {}, environment, 60, [&](const ProgramResult& soFar) {
+        return soFar.standardOutput.find(started) != std::string::npos;
+    });
+    EXPECT_TRUE(running.stoppedWhenReady)
+        << running.standardOutput << running.standardError << runningCopies(program);
     EXPECT_EQ(running.standardError.find("Cannot load the desktop scenario"), std::string::npos)
         << running.standardError;
 }

@@ -16,9 +16,10 @@
 
 using tarvello::testing::normalRuntimeEnvironment;
 using tarvello::testing::oneMainScreen;
+using tarvello::testing::ownProgramPath;
 using tarvello::testing::prepareScreenshotRuntime;
-using tarvello::testing::programPath;
 using tarvello::testing::ProgramResult;
+using tarvello::testing::runningCopies;
 using tarvello::testing::runProgram;
 using tarvello::testing::TemporaryFolder;
 
@@ -64,8 +65,11 @@ QImage runUntilShown(const std::vector<std::string>& arguments,
         return std::filesystem::exists(shot) && image.load(QString::fromStdString(shot)) &&
                isScreen(image) && shows(image);
     };
-    auto running = runProgram(programPath("tarvello"), arguments, environment, 60, shown);
-    EXPECT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
+    // A normal launch hands itself to any running copy of its executable.
+    auto program = ownProgramPath(folder);
+    auto running = runProgram(program, arguments, environment, 60, shown);
+    EXPECT_TRUE(running.stoppedWhenReady)
+        << running.standardOutput << running.standardError << runningCopies(program);
     return image;
 }
 
