@@ -133,7 +133,7 @@ std::optional<std::vector<LinuxBlockDevice>> readBlockDevices(LinuxSystemFileRea
     if (!entries) {
         return std::nullopt;
     }
-    files.forgetUnchangingAbsentFrom(folder, *entries);
+    files.forgetAbsentFrom(folder, *entries);
     std::vector<LinuxBlockDevice> devices;
     for (const auto& entry : *entries) {
         devices.push_back(readBlockDevice(files, entry));

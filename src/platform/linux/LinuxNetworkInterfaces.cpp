@@ -41,13 +41,13 @@ std::optional<LinuxInterfaceCounters> readCounters(LinuxSystemFileReader& files,
 
 // The kernel keeps "running" out of the stored flags and derives it from the operational state.
 std::uint32_t readFlags(LinuxSystemFileReader& files, const std::string& folder) {
-    auto text = files.readText(folder + "/flags");
+    auto text = files.readKeptAttribute(folder + "/flags");
     auto flags = text ? parseHex(*text) : std::nullopt;
     auto value = static_cast<std::uint32_t>(flags.value_or(0));
     if (!(value & linuxInterfaceUp)) {
         return value;
     }
-    auto state = files.readText(folder + "/operstate");
+    auto state = files.readKeptAttribute(folder + "/operstate");
     if (state && (*state == "up" || *state == "unknown")) {
         value |= linuxInterfaceRunning;
     }
@@ -146,7 +146,7 @@ readNetworkInterfaces(LinuxSystemFileReader& files) {
     if (!entries) {
         return std::nullopt;
     }
-    files.forgetUnchangingAbsentFrom(folder, *entries);
+    files.forgetAbsentFrom(folder, *entries);
     std::optional<std::map<std::string, LinuxInterfaceCounters, std::less<>>> deviceCounters;
     if (auto text = files.readKept(files.path("/proc/net/dev"))) {
         deviceCounters = parseInterfaceCounters(*text);

@@ -44,7 +44,8 @@ std::string_view trimmed(std::string_view text) {
 
 } // namespace
 
-LinuxSystemFileReader::LinuxSystemFileReader(std::string root) : root_(std::move(root)) {}
+LinuxSystemFileReader::LinuxSystemFileReader(std::string root)
+    : root_(std::move(root)), keptFileLimit_(keptFolderLimit()) {}
 
 LinuxSystemFileReader::~LinuxSystemFileReader() {
     for (auto& [path, kept] : kept_) {
@@ -154,6 +155,30 @@ std::optional<std::string> LinuxSystemFileReader::readKept(const std::string& pa
     return text;
 }
 
+std::optional<std::string> LinuxSystemFileReader::readKeptAttribute(const std::string& path) {
+    if (auto found = kept_.find(path); found != kept_.end()) {
+        if (auto text = readDescriptor(found->second.descriptor)) {
+            return std::string(trimmed(*text));
+        }
+        ::close(found->second.descriptor);
+        kept_.erase(found);
+    }
+    int descriptor = open(path);
+    if (descriptor < 0) {
+        return std::nullopt;
+    }
+    auto text = readDescriptor(descriptor);
+    struct statfs system {};
+    bool kernelFile = ::fstatfs(descriptor, &system) == 0 &&
+                      (system.f_type == SYSFS_MAGIC || system.f_type == PROC_SUPER_MAGIC);
+    if (text && kernelFile && kept_.size() < keptFileLimit_) {
+        kept_.emplace(path, Kept{descriptor});
+    } else {
+        ::close(descriptor);
+    }
+    return text ? std::optional<std::string>(trimmed(*text)) : std::nullopt;
+}
+
 std::optional<std::string> LinuxSystemFileReader::readUnchanging(const std::string& folder,
                                                                  const std::string& path) {
     return readUnchanging(folder, path, [&] { return readText(path); });
@@ -181,11 +206,10 @@ LinuxSystemFileReader::readUnchanging(const std::string& folder, const std::stri
     return text;
 }
 
-void LinuxSystemFileReader::forgetUnchangingAbsentFrom(const std::string& parent,
-                                                       const std::vector<FolderEntry>& present) {
+void LinuxSystemFileReader::forgetAbsentFrom(const std::string& parent,
+                                             const std::vector<FolderEntry>& present) {
     auto prefix = parent + "/";
-    std::erase_if(unchanging_, [&](const auto& entry) {
-        std::string_view path = entry.first;
+    auto isAbsent = [&](std::string_view path) {
         if (!path.starts_with(prefix)) {
             return false;
         }
@@ -193,6 +217,14 @@ void LinuxSystemFileReader::forgetUnchangingAbsentFrom(const std::string& parent
         child = child.substr(0, child.find('/'));
         return std::none_of(present.begin(), present.end(),
                             [&](const FolderEntry& kept) { return kept.name == child; });
+    };
+    std::erase_if(unchanging_, [&](const auto& entry) { return isAbsent(entry.first); });
+    std::erase_if(kept_, [&](const auto& entry) {
+        if (!isAbsent(entry.first)) {
+            return false;
+        }
+        ::close(entry.second.descriptor);
+        return true;
     });
 }
 

@@ -36,6 +36,10 @@ public:
     // Read from the start on a descriptor kept open between calls; reopened once when the read
     // fails.
     std::optional<std::string> readKept(const std::string& path);
+    // The trimmed text of a sysfs or proc attribute read on every sample, through a descriptor
+    // kept open while it reads (one that was removed reads nothing and is opened anew). Other
+    // files are opened each time: one replaced under its name would read its old text.
+    std::optional<std::string> readKeptAttribute(const std::string& path);
 
     // The trimmed text, kept while `folder` is the same folder (by device and inode) as when it
     // was read: a device that goes and comes back under the same name is read anew.
@@ -46,10 +50,10 @@ public:
     readUnchanging(const std::string& folder, const std::string& key,
                    const std::function<std::optional<std::string>()>& work);
 
-    // Drops what readUnchanging kept for the entries of `parent` that `present` no longer holds,
-    // so devices that come and go (container interfaces, loop disks) leave nothing behind.
-    void forgetUnchangingAbsentFrom(const std::string& parent,
-                                    const std::vector<FolderEntry>& present);
+    // Drops what readUnchanging and readKeptAttribute kept for the entries of `parent` that
+    // `present` no longer holds, so devices that come and go (container interfaces, loop disks)
+    // leave nothing behind.
+    void forgetAbsentFrom(const std::string& parent, const std::vector<FolderEntry>& present);
 
     // `name` inside `folder`. Once folders are kept, it is opened through a descriptor of the
     // folder kept between calls, so the kernel looks the folder up once (a /proc/<pid> folder
@@ -68,6 +72,8 @@ public:
     // Kept folders and the files kept in them.
     std::size_t keptDescriptorCount() const { return keptDescriptors_; }
     std::size_t unchangingCount() const { return unchanging_.size(); }
+    // Files kept by readKept and readKeptAttribute.
+    std::size_t keptFileCount() const { return kept_.size(); }
 
     std::optional<std::vector<FolderEntry>> list(const std::string& path);
 
@@ -116,6 +122,7 @@ private:
     std::map<std::string, Unchanging, std::less<>> unchanging_;
     std::map<std::string, KeptFolder, std::less<>> keptFolders_;
     std::size_t keptFolderLimit_ = 0;
+    std::size_t keptFileLimit_ = 0;
     std::size_t keptDescriptors_ = 0;
     std::vector<char> buffer_;
     std::uint64_t openCount_ = 0;

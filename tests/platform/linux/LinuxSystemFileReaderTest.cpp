@@ -75,7 +75,7 @@ TEST(LinuxSystemFileReader, UnchangingReadingsOfVanishedDevicesAreDropped) {
     EXPECT_EQ(files.unchangingCount(), 3u);
     std::filesystem::remove_all(parent + "/veth1");
     std::filesystem::remove_all(parent + "/veth2");
-    files.forgetUnchangingAbsentFrom(parent, *files.list(parent));
+    files.forgetAbsentFrom(parent, *files.list(parent));
     EXPECT_EQ(files.unchangingCount(), 1u);
     EXPECT_EQ(files.readUnchanging(parent + "/eth0", parent + "/eth0/ifindex"), "3");
 }
@@ -136,6 +136,38 @@ public:
 private:
     pid_t pid_;
 };
+
+// An interface's flags are read every sample: on sysfs through a kept descriptor, closed once the
+// interface is gone; a regular file (a fixture) replaced under its name is read anew.
+TEST(LinuxSystemFileReader, KernelAttributesKeepTheirDescriptorsUntilTheirDeviceGoes) {
+    tarvello::testing::TemporaryFolder folder;
+    auto device = folder.makeFolder("sys/class/net/eth0");
+    put(device + "/flags", "0x1003\n");
+    LinuxSystemFileReader fixture(folder.path());
+    EXPECT_EQ(fixture.readKeptAttribute(device + "/flags"), "0x1003");
+    auto replacement = folder.makeFolder("sys/class/net/next");
+    put(replacement + "/flags", "0x1002\n");
+    std::filesystem::remove_all(device);
+    std::filesystem::rename(replacement, device);
+    EXPECT_EQ(fixture.readKeptAttribute(device + "/flags"), "0x1002");
+    EXPECT_EQ(fixture.keptFileCount(), 0u);
+
+    LinuxSystemFileReader files;
+    const std::string net = "/sys/class/net";
+    if (!files.readKeptAttribute(net + "/lo/flags")) {
+        GTEST_SKIP() << "no sysfs loopback interface here";
+    }
+    auto opens = files.openCount();
+    auto flags = files.readKeptAttribute(net + "/lo/flags");
+    ASSERT_TRUE(flags);
+    EXPECT_TRUE(flags->starts_with("0x"));
+    EXPECT_EQ(files.openCount(), opens) << "read again through the kept descriptor";
+    EXPECT_EQ(files.keptFileCount(), 1u);
+    files.forgetAbsentFrom(net, *files.list(net));
+    EXPECT_EQ(files.keptFileCount(), 1u) << "lo is still there";
+    files.forgetAbsentFrom(net, {});
+    EXPECT_EQ(files.keptFileCount(), 0u);
+}
 
 TEST(LinuxSystemFileReader, ProcFilesKeepTheirDescriptorsUntilTheProcessEnds) {
     WaitingChild child;
