@@ -142,15 +142,25 @@ std::optional<std::vector<LinuxNetworkInterface>> readNetworkInterfaces(const st
 std::optional<std::vector<LinuxNetworkInterface>>
 readNetworkInterfaces(LinuxSystemFileReader& files) {
     auto folder = files.path("/sys/class/net");
-    auto entries = files.list(folder);
-    if (!entries) {
-        return std::nullopt;
-    }
-    files.forgetAbsentFrom(folder, *entries);
     std::optional<std::map<std::string, LinuxInterfaceCounters, std::less<>>> deviceCounters;
     if (auto text = files.readKept(files.path("/proc/net/dev"))) {
         deviceCounters = parseInterfaceCounters(*text);
     }
+    // The counters name every interface: the folder is listed again only when they name others.
+    std::optional<std::vector<FolderEntry>> entries;
+    if (deviceCounters) {
+        std::vector<std::string> names;
+        for (const auto& [name, counters] : *deviceCounters) {
+            names.push_back(name);
+        }
+        entries = files.listUnlessRenamed(folder, std::move(names));
+    } else {
+        entries = files.list(folder);
+    }
+    if (!entries) {
+        return std::nullopt;
+    }
+    files.forgetAbsentFrom(folder, *entries);
     std::vector<LinuxNetworkInterface> interfaces;
     for (const auto& entry : *entries) {
         interfaces.push_back(readInterface(files, entry, deviceCounters));

@@ -348,4 +348,25 @@ std::optional<std::vector<FolderEntry>> LinuxSystemFileReader::list(const std::s
     return contentsOfFolder(path);
 }
 
+std::optional<std::vector<FolderEntry>>
+LinuxSystemFileReader::listUnlessRenamed(const std::string& path, std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    if (auto found = listings_.find(path);
+        found != listings_.end() && found->second.sortedNames == names) {
+        return found->second.entries;
+    }
+    auto entries = list(path);
+    if (!entries) {
+        listings_.erase(path);
+        return std::nullopt;
+    }
+    std::vector<std::string> listed;
+    for (const auto& entry : *entries) {
+        listed.push_back(entry.name);
+    }
+    std::sort(listed.begin(), listed.end());
+    listings_.insert_or_assign(path, Listing{std::move(listed), *entries});
+    return entries;
+}
+
 } // namespace tarvello::platform

@@ -76,6 +76,10 @@ public:
     std::size_t keptFileCount() const { return kept_.size(); }
 
     std::optional<std::vector<FolderEntry>> list(const std::string& path);
+    // As list, but the last listing of `path` serves again while `names` (what another source,
+    // read anyway, says the folder holds) are the names it held.
+    std::optional<std::vector<FolderEntry>> listUnlessRenamed(const std::string& path,
+                                                              std::vector<std::string> names);
 
     std::uint64_t openCount() const { return openCount_; }
     // Every open of every reader of this program.
@@ -121,6 +125,11 @@ private:
     std::map<std::string, Kept, std::less<>> kept_;
     std::map<std::string, Unchanging, std::less<>> unchanging_;
     std::map<std::string, KeptFolder, std::less<>> keptFolders_;
+    struct Listing {
+        std::vector<std::string> sortedNames;
+        std::vector<FolderEntry> entries;
+    };
+    std::map<std::string, Listing, std::less<>> listings_;
     std::size_t keptFolderLimit_ = 0;
     std::size_t keptFileLimit_ = 0;
     std::size_t keptDescriptors_ = 0;

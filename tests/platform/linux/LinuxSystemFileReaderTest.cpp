@@ -2,6 +2,7 @@
 
 #include "support/TemporaryFolder.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +137,34 @@ public:
 private:
     pid_t pid_;
 };
+
+TEST(LinuxSystemFileReader, AListingServesAgainWhileTheNamesStayTheSame) {
+    tarvello::testing::TemporaryFolder folder;
+    auto parent = folder.makeFolder("sys/class/net");
+    folder.makeFolder("sys/class/net/eth0");
+    folder.makeFolder("sys/class/net/lo");
+    LinuxSystemFileReader files(folder.path());
+    auto names = [](const std::optional<std::vector<FolderEntry>>& entries) {
+        std::vector<std::string> listed;
+        for (const auto& entry : entries.value_or(std::vector<FolderEntry>{})) {
+            listed.push_back(entry.name);
+        }
+        std::sort(listed.begin(), listed.end());
+        return listed;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names(files.listUnlessRenamed(parent, {"lo", "eth0"})), (Names{"eth0", "lo"}));
+    EXPECT_EQ(files.openCount(), 1u);
+    EXPECT_EQ(names(files.listUnlessRenamed(parent, {"eth0", "lo"})), (Names{"eth0", "lo"}));
+    EXPECT_EQ(files.openCount(), 1u) << "the same names in another order";
+
+    folder.makeFolder("sys/class/net/veth0");
+    EXPECT_EQ(names(files.listUnlessRenamed(parent, {"eth0", "lo", "veth0"})),
+              (Names{"eth0", "lo", "veth0"}));
+    std::filesystem::remove_all(parent);
+    EXPECT_FALSE(files.listUnlessRenamed(parent, {"eth0"}));
+    EXPECT_EQ(files.openCount(), 3u);
+}
 
 // An interface's flags are read every sample: on sysfs through a kept descriptor, closed once the
 // interface is gone; a regular file (a fixture) replaced under its name is read anew.
