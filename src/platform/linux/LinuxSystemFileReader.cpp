@@ -134,8 +134,17 @@ std::optional<std::uint64_t> LinuxSystemFileReader::readUnsigned(const std::stri
 }
 
 std::optional<std::string> LinuxSystemFileReader::readKept(const std::string& path) {
-    auto found = kept_.find(path);
-    if (found != kept_.end()) {
+    return readKept(path, false);
+}
+
+std::optional<std::string> LinuxSystemFileReader::readKeptAttribute(const std::string& path) {
+    auto text = readKept(path, true);
+    return text ? std::optional<std::string>(trimmed(*text)) : std::nullopt;
+}
+
+std::optional<std::string> LinuxSystemFileReader::readKept(const std::string& path,
+                                                           bool kernelFilesOnly) {
+    if (auto found = kept_.find(path); found != kept_.end()) {
         if (auto text = readDescriptor(found->second.descriptor)) {
             return text;
         }
@@ -147,36 +156,17 @@ std::optional<std::string> LinuxSystemFileReader::readKept(const std::string& pa
         return std::nullopt;
     }
     auto text = readDescriptor(descriptor);
-    if (!text) {
-        ::close(descriptor);
-        return std::nullopt;
-    }
-    kept_.emplace(path, Kept{descriptor});
-    return text;
-}
-
-std::optional<std::string> LinuxSystemFileReader::readKeptAttribute(const std::string& path) {
-    if (auto found = kept_.find(path); found != kept_.end()) {
-        if (auto text = readDescriptor(found->second.descriptor)) {
-            return std::string(trimmed(*text));
-        }
-        ::close(found->second.descriptor);
-        kept_.erase(found);
-    }
-    int descriptor = open(path);
-    if (descriptor < 0) {
-        return std::nullopt;
-    }
-    auto text = readDescriptor(descriptor);
-    struct statfs system {};
-    bool kernelFile = ::fstatfs(descriptor, &system) == 0 &&
-                      (system.f_type == SYSFS_MAGIC || system.f_type == PROC_SUPER_MAGIC);
-    if (text && kernelFile && kept_.size() < keptFileLimit_) {
+    auto isKernelFile = [&] {
+        struct statfs system {};
+        return ::fstatfs(descriptor, &system) == 0 &&
+               (system.f_type == SYSFS_MAGIC || system.f_type == PROC_SUPER_MAGIC);
+    };
+    if (text && (!kernelFilesOnly || (isKernelFile() && kept_.size() < keptFileLimit_))) {
         kept_.emplace(path, Kept{descriptor});
     } else {
         ::close(descriptor);
     }
-    return text ? std::optional<std::string>(trimmed(*text)) : std::nullopt;
+    return text;
 }
 
 std::optional<std::string> LinuxSystemFileReader::readUnchanging(const std::string& folder,

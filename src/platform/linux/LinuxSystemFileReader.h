@@ -110,6 +110,7 @@ private:
     };
 
     std::optional<std::string> readDescriptor(int descriptor);
+    std::optional<std::string> readKept(const std::string& path, bool kernelFilesOnly);
     int open(const std::string& path);
     int openAt(int folder, const char* name, int flags);
     void countOpen();
