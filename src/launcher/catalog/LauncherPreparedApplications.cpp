@@ -403,9 +403,13 @@ LauncherPreparedApplications::prepare(std::shared_ptr<const Items> items) {
     list->prepareByteSets();
     list->usage_ = list->combinedUsage(demo ? nullptr : provider->learnedUsage());
 #if defined(__GLIBC__)
-    // The scratch of the preparation, much of it freed by other threads than its own, stays
-    // resident in the allocator's pools unless handed back.
-    malloc_trim(0);
+    // The scratch of a large preparation, much of it freed by other threads than its own, stays
+    // resident in the allocator's pools unless handed back; a small one is not worth a walk of
+    // the whole heap.
+    constexpr std::size_t largeList = 20000;
+    if (list->entries_.size() >= largeList) {
+        malloc_trim(0);
+    }
 #endif
     return list;
 }
