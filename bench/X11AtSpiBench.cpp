@@ -103,6 +103,9 @@ BENCHMARK(BM_HintScanOfTheWidgetFactory)->Unit(benchmark::kMillisecond)->MinTime
 // What the user waits for: the answers come from another process.
 const bench::Goal hintScanGoal{"BM_HintScanOfTheWidgetFactory/min_time:3.000",
                                bench::realTimeUnder(60ms)};
+// Fewer labels mean the scan's time budget cut it.
+const bench::Goal hintScanLabelsGoal{"BM_HintScanOfTheWidgetFactory/min_time:3.000",
+                                     bench::counterAtLeast("labels", 40)};
 
 void BM_FocusedElementQuery(benchmark::State& state) {
     auto& factory = WidgetFactory::shared();

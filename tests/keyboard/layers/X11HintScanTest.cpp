@@ -3,8 +3,11 @@
 #include "keyboard/layers/HintElementActions.h"
 #include "keyboard/layers/HintElementScan.h"
 #include "keyboard/layers/HintGeometry.h"
+#include "keyboard/layers/HintLabels.h"
 #include "keyboard/layers/ScrollAreaScan.h"
 #include "keyboard/layers/SearchByLabelController.h"
+#include "keyboard/layers/views/HintLabelView.h"
+#include "keyboard/layers/views/HintOverlay.h"
 #include "platform/atspi/AtSpiBus.h"
 #include "platform/atspi/AtSpiNode.h"
 #include "platform/atspi/AtSpiVocabulary.h"
@@ -13,10 +16,22 @@
 #include "platform/desktop/AXNames.h"
 #include "platform/desktop/AXReads.h"
 #include "platform/desktop/EventTaps.h"
+#include "platform/ui/OffscreenApplication.h"
+#include "platform/ui/WidgetImage.h"
 #include "platform/x11/X11DesktopEvents.h"
+#include "support/TestPaths.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <xcb/xcb.h>
+
+#include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -215,6 +230,83 @@ TEST_F(X11HintScan, ScrollModeFindsATextViewsScrollAreaAndAWheelThereScrollsIt) 
     EXPECT_TRUE(until([&] { return position() > 0.01; }, "the text view scrolled down"));
 }
 
+// What a person sees in hint mode over the real widget factory: the test desktop's screen with
+// the labels drawn over it.
+class X11HintPicture : public X11HintScan {
+protected:
+    static void SetUpTestSuite() {
+        // The labels are widgets: the application must be a widget one from the start.
+        platform::ensureApplication();
+        X11HintScan::SetUpTestSuite();
+    }
+
+    // The test desktop's screen as the X server has it.
+    QImage screenImage() {
+        auto* connection = xcb_connect(desktop->display().c_str(), nullptr);
+        QImage image;
+        if (!xcb_connection_has_error(connection)) {
+            auto* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+            auto cookie = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
+                                        screen->width_in_pixels, screen->height_in_pixels, ~0u);
+            if (auto* reply = xcb_get_image_reply(connection, cookie, nullptr)) {
+                if (reply->depth == 24 || reply->depth == 32) {
+                    image = QImage(xcb_get_image_data(reply), screen->width_in_pixels,
+                                   screen->height_in_pixels, QImage::Format_RGB32)
+                                .copy();
+                }
+                std::free(reply);
+            }
+        }
+        xcb_disconnect(connection);
+        return image;
+    }
+};
+
+TEST_F(X11HintPicture, LabelsSitOnTheControlsOfTheRealWidgetFactory) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        GTEST_SKIP() << "another test of this run made a non-widget application";
+    }
+    auto& ax = Accessibility::current();
+    ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::main, true), AXError::success);
+    auto scan = scanWindow();
+    ASSERT_FALSE(scan.elements.empty());
+    auto screen = screenImage();
+    ASSERT_FALSE(screen.isNull());
+
+    std::vector<ScreenRect> frames;
+    std::vector<std::string> roles;
+    for (const auto& hint : scan.elements) {
+        frames.push_back(hint.frameCocoa);
+        roles.push_back(hint.role);
+    }
+    auto labels = makeHintLabels(int(frames.size()), {'a', 's', 'd', 'f', 'g'});
+    ASSERT_EQ(labels.size(), frames.size());
+    auto frame = copyFrame(ax, window);
+    ASSERT_TRUE(frame);
+    HintOverlay overlay;
+    overlay.show(frames, labels, roles, std::vector<bool>(frames.size(), false),
+                 toScreenSpace(*frame, double(desktop->screenHeight())), std::nullopt);
+    ASSERT_EQ(overlay.screenPanels().size(), 1u);
+    // Each label overlaps its control's top-left corner (the panel's space is the desktop's).
+    const auto& views = overlay.labelViews();
+    for (std::size_t index = 0; index < frames.size(); ++index) {
+        auto element = toDesktopSpace(frames[index], double(desktop->screenHeight()));
+        auto label = views[index]->geometry();
+        DesktopRect at{double(label.x()), double(label.y()), double(label.width()),
+                       double(label.height())};
+        EXPECT_GT(at.intersectionArea(element), 0) << labels[index] << " " << roles[index];
+        EXPECT_LT(std::abs(at.x - element.x), 0.5 * element.width + 1) << labels[index];
+    }
+
+    QPainter painter(&screen);
+    painter.drawImage(0, 0, platform::renderWidget(*overlay.screenPanels()[0].panel, 1));
+    painter.end();
+    auto file = std::filesystem::path(buildDirectory()) / "views" / "keyboard-layers" /
+                "hint-labels-widget-factory.png";
+    std::filesystem::create_directories(file.parent_path());
+    EXPECT_TRUE(screen.save(QString::fromStdString(file.string())));
+}
+
 // Search by label over gnome-calculator: GTK 4 places its controls relative to their window, so
 // where a label lands is checked by clicking there.
 class X11CalculatorSearch : public X11DesktopTest {
@@ -318,17 +410,25 @@ TEST_F(X11CalculatorSearch, ButtonsAreFoundByNameWhereTheySitAndPressingThemComp
             << name;
     }
 
-    // A click at each label's centre lands on its button.
+    // A click at each label's centre lands on its button; the display changes before the next,
+    // so that two clicks are never taken for a double click.
+    auto changed = [&](const std::vector<std::string>& before, const std::string& what) {
+        return until([&] { return displayTexts() != before; }, what);
+    };
     for (const char* name : {"7", "+", "8", "="}) {
+        auto before = displayTexts();
         ASSERT_TRUE(postCommandClick(0, find(name)->axCenter)) << name;
+        ASSERT_TRUE(changed(before, std::string("clicked ") + name));
     }
-    EXPECT_TRUE(until([&] { return displays("15"); }, "7 + 8 computed"));
+    EXPECT_TRUE(displays("15"));
 
     // Choosing a search result presses the button over the bus.
     for (const char* name : {"\u00d7", "2", "="}) {
+        auto before = displayTexts();
         performHintElementAction(*find(name), HintActionMode::defaultAction);
+        ASSERT_TRUE(changed(before, std::string("pressed ") + name));
     }
-    EXPECT_TRUE(until([&] { return displays("30"); }, "15 \u00d7 2 computed"));
+    EXPECT_TRUE(displays("30"));
 }
 
 } // namespace
