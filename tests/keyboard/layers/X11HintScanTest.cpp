@@ -68,7 +68,7 @@ protected:
     // factory shows most controls twice, once insensitive: no label is of use on those.
     std::size_t plainWalkCount() {
         auto bus = AtSpiBus::connect(desktop->busAddress(), 5);
-        auto application = bus ? bus->applicationOf(factoryPid, 5) : std::nullopt;
+        auto application = bus ? bus->applicationOf(applicationPid, 5) : std::nullopt;
         if (!application) {
             ADD_FAILURE() << "the widget factory is not on the bus";
             return 0;
@@ -136,9 +136,9 @@ TEST_F(X11HintScan, LabelsTheVisibleControlsOfTheWindowAndNoneOffScreenOrOnAHidd
     // The window is active first, as it is when a person types a label into it.
     ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::main, true), AXError::success);
     performHintElementAction(*entry, HintActionMode::defaultAction);
-    EXPECT_EQ(
-        copyElementAttribute(ax, ax.applicationElement(factoryPid), AXAttribute::focusedUIElement),
-        entry->element);
+    EXPECT_EQ(copyElementAttribute(ax, ax.applicationElement(applicationPid),
+                                   AXAttribute::focusedUIElement),
+              entry->element);
 }
 
 TEST_F(X11HintScan, TypingALabelSelectsATabOrTogglesAButton) {
@@ -207,7 +207,7 @@ TEST_F(X11HintScan, ScrollModeFindsATextViewsScrollAreaAndAWheelThereScrollsIt) 
     std::optional<ScrollModeScrollAreaSnapshot> snapshot;
     {
         ScopedScheduler held{std::make_shared<HeldClockScheduler>(scheduler)};
-        snapshot = scanScrollAreas(factoryPid, false, nullptr);
+        snapshot = scanScrollAreas(applicationPid, false, nullptr);
     }
     ASSERT_TRUE(snapshot);
     auto areaFrame = copyFrame(ax, *area);
@@ -309,31 +309,10 @@ TEST_F(X11HintPicture, LabelsSitOnTheControlsOfTheRealWidgetFactory) {
 
 // Search by label over gnome-calculator: GTK 4 places its controls relative to their window, so
 // where a label lands is checked by clicking there.
-class X11CalculatorSearch : public X11DesktopTest {
+inline constexpr char calculatorProgram[] = "gnome-calculator";
+
+class X11CalculatorSearch : public X11RealApplicationTest<calculatorProgram> {
 protected:
-    static void SetUpTestSuite() {
-        X11DesktopTest::SetUpTestSuite();
-        if (auto* desktop = TestDesktop::shared()) {
-            calculatorPid = desktop->launch("gnome-calculator", {}).value_or(0);
-            calculatorWindow = desktop->waitForWindow(calculatorPid).value_or(0);
-        }
-    }
-    static void TearDownTestSuite() {
-        if (auto* desktop = TestDesktop::shared(); desktop && calculatorPid) {
-            desktop->stop(std::exchange(calculatorPid, 0));
-        }
-    }
-
-    void SetUp() override {
-        X11DesktopTest::SetUp();
-        ASSERT_TRUE(calculatorWindow);
-        window = AXElement(calculatorPid, X11Element::window(calculatorWindow));
-        auto& ax = Accessibility::current();
-        ASSERT_TRUE(
-            until([&] { return !copyElementsAttribute(ax, window, AXAttribute::children).empty(); },
-                  "the window's controls"));
-    }
-
     // The labelled elements of the window, as search by label lists them.
     std::vector<SearchByLabelController::CollectedItem> collectItems() {
         auto& ax = Accessibility::current();
@@ -373,10 +352,6 @@ protected:
         auto texts = displayTexts();
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
-
-    static inline int calculatorPid = 0;
-    static inline std::uint32_t calculatorWindow = 0;
-    AXElement window;
 };
 
 TEST_F(X11CalculatorSearch, ButtonsAreFoundByNameWhereTheySitAndPressingThemComputes) {
@@ -402,7 +377,7 @@ TEST_F(X11CalculatorSearch, ButtonsAreFoundByNameWhereTheySitAndPressingThemComp
         ASSERT_TRUE(frame) << name;
         EXPECT_TRUE(windowFrame->contains(frame->center())) << name;
         // The hit test there finds the button or its text.
-        auto hit = ax.elementAtPosition(ax.applicationElement(calculatorPid),
+        auto hit = ax.elementAtPosition(ax.applicationElement(applicationPid),
                                         float(hint->axCenter.x), float(hint->axCenter.y));
         ASSERT_EQ(hit.error, AXError::success) << name;
         EXPECT_TRUE(hit.element == hint->element ||

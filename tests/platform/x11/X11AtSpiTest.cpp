@@ -90,10 +90,10 @@ TEST_F(X11Controls, AWindowsElementTreeComesFromTheBusWithRolesFramesAndParents)
     }
     EXPECT_EQ(ancestor, window);
     EXPECT_EQ(copyElementAttribute(ax(), window, AXAttribute::parent),
-              ax().applicationElement(factoryPid));
+              ax().applicationElement(applicationPid));
     auto number = ax().windowNumber(*button);
     EXPECT_EQ(number.error, AXError::success);
-    EXPECT_EQ(number.windowNumber, factoryWindow);
+    EXPECT_EQ(number.windowNumber, applicationWindow);
     // A showing control lies on its window; the hidden pages' controls have no place at all.
     auto frame = copyFrame(ax(), *button);
     ASSERT_TRUE(frame);
@@ -128,7 +128,7 @@ TEST_F(X11Controls, PressingACheckBoxAndTypingIntoAnEntryAreReadBackOverTheBus) 
               AXError::success);
     EXPECT_EQ(text(*entry, AXAttribute::value), "typed here");
     ASSERT_EQ(ax().setAttributeValue(*entry, AXAttribute::focused, true), AXError::success);
-    EXPECT_EQ(copyElementAttribute(ax(), ax().applicationElement(factoryPid),
+    EXPECT_EQ(copyElementAttribute(ax(), ax().applicationElement(applicationPid),
                                    AXAttribute::focusedUIElement),
               *entry);
 }
@@ -145,9 +145,9 @@ void noteFocus(AXObserver&, const AXElement& element, const std::string& notific
 }
 
 TEST_F(X11Controls, FocusIsFollowedBetweenAnApplicationWithoutTheBusAndGtkEntries) {
-    auto application = ax().applicationElement(factoryPid);
+    auto application = ax().applicationElement(applicationPid);
     FocusNotes notes;
-    auto created = ax().createObserver(factoryPid, noteFocus);
+    auto created = ax().createObserver(applicationPid, noteFocus);
     ASSERT_EQ(created.error, AXError::success);
     ASSERT_EQ(created.observer->addNotification(application,
                                                 AXNotification::focusedUIElementChanged, &notes),
@@ -215,7 +215,7 @@ TEST_F(X11Controls, AControlsNotificationsReachRegistrationsOnItAndOnItsWindow) 
     auto tabList = copyElementAttribute(ax(), *tab, AXAttribute::parent);
     ASSERT_TRUE(tabList);
     Notes onEntry, onWindow;
-    auto created = ax().createObserver(factoryPid, note);
+    auto created = ax().createObserver(applicationPid, note);
     ASSERT_EQ(created.error, AXError::success);
     auto& observer = *created.observer;
     for (const auto& [element, notification, notes] :
@@ -253,9 +253,9 @@ TEST_F(X11Controls, AStoppedApplicationCannotCompleteAndAnEndedOneIsInvalid) {
     auto button = find(AXRole::button, "");
     ASSERT_TRUE(button);
     ax().setMessagingTimeout(*button, 0.3);
-    ::kill(factoryPid, SIGSTOP);
+    ::kill(applicationPid, SIGSTOP);
     auto hung = ax().copyAttributeValue(*button, AXAttribute::description);
-    ::kill(factoryPid, SIGCONT);
+    ::kill(applicationPid, SIGCONT);
     EXPECT_EQ(hung.error, AXError::cannotComplete);
     // Later reads are not slowed by the earlier hang.
     EXPECT_TRUE(

@@ -185,27 +185,29 @@ protected:
     std::optional<platform::ScopedDesktop> installed;
 };
 
-// The GTK widget factory started once for a suite on the test desktop, its window's controls
-// on the accessibility bus before each test.
-class X11WidgetFactoryTest : public X11DesktopTest {
+// A real application started once for a suite on the test desktop, its window's controls on
+// the accessibility bus before each test.
+template <const char* program>
+class X11RealApplicationTest : public X11DesktopTest {
 protected:
     static void SetUpTestSuite() {
         X11DesktopTest::SetUpTestSuite();
         if (auto* desktop = TestDesktop::shared()) {
-            factoryPid = desktop->launch("gtk3-widget-factory", {}).value_or(0);
-            factoryWindow = desktop->waitForWindow(factoryPid).value_or(0);
+            applicationPid = desktop->launch(program, {}).value_or(0);
+            applicationWindow = desktop->waitForWindow(applicationPid).value_or(0);
         }
     }
     static void TearDownTestSuite() {
-        if (auto* desktop = TestDesktop::shared(); desktop && factoryPid) {
-            desktop->stop(std::exchange(factoryPid, 0));
+        if (auto* desktop = TestDesktop::shared(); desktop && applicationPid) {
+            desktop->stop(std::exchange(applicationPid, 0));
         }
     }
 
     void SetUp() override {
         X11DesktopTest::SetUp();
-        ASSERT_TRUE(factoryWindow);
-        window = platform::AXElement(factoryPid, platform::X11Element::window(factoryWindow));
+        ASSERT_TRUE(applicationWindow);
+        window =
+            platform::AXElement(applicationPid, platform::X11Element::window(applicationWindow));
         auto& ax = platform::Accessibility::current();
         // The toolkit joins the bus a moment after its window maps.
         ASSERT_TRUE(until(
@@ -216,9 +218,12 @@ protected:
             "the window's controls"));
     }
 
-    static inline int factoryPid = 0;
-    static inline std::uint32_t factoryWindow = 0;
+    static inline int applicationPid = 0;
+    static inline std::uint32_t applicationWindow = 0;
     platform::AXElement window;
 };
+
+inline constexpr char widgetFactoryProgram[] = "gtk3-widget-factory";
+using X11WidgetFactoryTest = X11RealApplicationTest<widgetFactoryProgram>;
 
 } // namespace tarvello::testing
