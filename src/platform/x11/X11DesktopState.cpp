@@ -179,7 +179,8 @@ void X11DesktopState::refresh() {
     std::map<xcb_window_t, unsigned> fields;
     // A window's number is free again once it is destroyed: a list that still names it names
     // the next window to take the number, which is read afresh.
-    for (auto id : std::exchange(destroyedWindows_, {})) {
+    auto destroyed = std::exchange(destroyedWindows_, {});
+    for (auto id : destroyed) {
         next->windows.erase(id);
     }
     if (std::exchange(rootDirty_, false)) {
@@ -195,6 +196,14 @@ void X11DesktopState::refresh() {
         }
         std::set<xcb_window_t> listed(next->root.stacking.begin(), next->root.stacking.end());
         std::erase_if(next->windows, [&](const auto& entry) { return !listed.count(entry.first); });
+    }
+    // The news of a destroyed window can come after the next window of that number was read:
+    // one still listed is read again, and stays only if it is there.
+    for (auto id : destroyed) {
+        if (std::find(next->root.stacking.begin(), next->root.stacking.end(), id) !=
+            next->root.stacking.end()) {
+            fields.try_emplace(id, X11Field::all);
+        }
     }
     for (const auto& [id, dirt] : std::exchange(dirtyWindows_, {})) {
         if (next->windows.count(id) && !fields.count(id)) {
