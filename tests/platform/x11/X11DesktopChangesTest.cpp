@@ -194,18 +194,18 @@ TEST_F(X11Changes, ABurstIsReadOncePerTurnOfTheMainQueue) {
             return isListed(windows.back()) && state.counts().deliveries > before.deliveries + 1;
         },
         "the burst read");
-    // The last window listed does not make every earlier read published.
-    ASSERT_TRUE(state.synchronize(realWaitOuterBound.count() / 1000.0));
     auto after = state.counts();
     // One read while the main queue was held, one for everything that came meanwhile, and
     // perhaps one for the window manager's last words.
     EXPECT_LE(after.rereads - before.rereads, 4u);
-    EXPECT_EQ(Accessibility::current()
-                  .copyAttributeValue(Accessibility::current().applicationElement(owner),
-                                      AXAttribute::windows)
-                  .get<AXElementList>()
-                  ->size(),
-              201u);
+    // Numbers the previous test's client gave up may still be caught up on by the window manager.
+    auto windowCount = [&] {
+        auto value = Accessibility::current().copyAttributeValue(
+            Accessibility::current().applicationElement(owner), AXAttribute::windows);
+        auto list = value.get<AXElementList>();
+        return list ? list->size() : 0;
+    };
+    EXPECT_TRUE(until([&] { return windowCount() == 201; }, "the 201 windows")) << windowCount();
 }
 
 TEST_F(X11Changes, MalformedPropertiesAreLeftOutWithALogLine) {
@@ -216,17 +216,21 @@ TEST_F(X11Changes, MalformedPropertiesAreLeftOutWithALogLine) {
     client->setProperty(window, "_NET_WM_PID", XCB_ATOM_STRING, 8, {'4', '2'});
     client->setCardinals(window, "_GTK_FRAME_EXTENTS", {1, 2});
     // (A malformed icon is not tried here: openbox puts its own in the place of one.)
-    until([&] { return isListed(window); }, "the odd window");
     until([&] { return log.contains("_GTK_FRAME_EXTENTS ignored"); }, "the extents' log line");
-    // The line is written while the read is under way, before the state it makes is published.
-    // (The window's number may be one the previous test's client just gave up, so its first
-    // read can come before its title was set.)
-    ASSERT_TRUE(x11->state().synchronize(realWaitOuterBound.count() / 1000.0));
     EXPECT_TRUE(log.contains("_NET_WM_PID ignored"));
-    auto entry = WindowServer::current().copyWindowList(WindowListQuery::singleWindow(window));
+    // The window's number may be one the previous test's client just gave up, which the window
+    // manager can list, drop and list again while it catches up: wait for the window as it ends.
+    std::optional<WindowListEntry> entry;
+    EXPECT_TRUE(until(
+        [&] {
+            auto list =
+                WindowServer::current().copyWindowList(WindowListQuery::singleWindow(window));
+            entry = list && !list->empty() ? std::optional(list->front()) : std::nullopt;
+            return entry && entry->name == PropertyValue(std::string("odd"));
+        },
+        "the odd window with its title"));
     // Without a process of its own the window's application stands in for one.
-    EXPECT_FALSE(entry->front().ownerProcessIdentifier);
-    EXPECT_EQ(entry->front().name, PropertyValue(std::string("odd")));
+    EXPECT_TRUE(entry && !entry->ownerProcessIdentifier);
     client->destroy(window);
 }
 
