@@ -4,11 +4,16 @@
 #include <QDBusVariant>
 #include <QStringList>
 
+#include "support/ChildProcesses.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
-#include <csignal>
-#include <cstdio>
+#include <chrono>
+#include <cstdlib>
+#include <map>
 #include <string>
-#include <sys/wait.h>
 
 namespace tarvello::testing {
 
@@ -24,35 +29,34 @@ QCoreApplication& ensureCoreApplication() {
 }
 
 PrivateBus::PrivateBus() {
-    auto* output =
-        popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
-    if (!output) {
+    // The daemon stays our child (no --fork), so it dies with a test program that is killed.
+    int addressPipe[2];
+    if (pipe2(addressPipe, O_CLOEXEC) != 0) {
         return;
     }
-    char line[1024];
-    std::string address;
-    std::string pid;
-    if (std::fgets(line, sizeof line, output)) {
-        address = line;
+    std::map<std::string, std::string> environment;
+    for (const char* name : {"PATH", "HOME"}) {
+        if (const char* value = std::getenv(name)) {
+            environment[name] = value;
+        }
     }
-    if (std::fgets(line, sizeof line, output)) {
-        pid = line;
-    }
-    pclose(output);
-    while (!address.empty() && (address.back() == '\n' || address.back() == '\r')) {
-        address.pop_back();
-    }
-    if (address.empty() || pid.empty()) {
+    auto daemon = spawnChild("dbus-daemon", {"--session", "--nofork", "--print-address=1"},
+                             addressPipe[1], environment, "/dev/null");
+    close(addressPipe[1]);
+    auto address = daemon ? readLine(addressPipe[0], SteadyClock::now() + std::chrono::seconds(60))
+                          : std::nullopt;
+    close(addressPipe[0]);
+    processIdentifier_ = daemon.value_or(0);
+    if (!address || address->empty()) {
+        stopProcess(processIdentifier_);
+        processIdentifier_ = 0;
         return;
     }
-    address_ = address;
-    processIdentifier_ = std::stoi(pid);
+    address_ = *address;
 }
 
 PrivateBus::~PrivateBus() {
-    if (processIdentifier_ > 0) {
-        kill(processIdentifier_, SIGTERM);
-    }
+    stopProcess(processIdentifier_);
 }
 
 class FakeBusService::Object final : public QDBusVirtualObject {
