@@ -11,8 +11,11 @@
 #include <libecal/libecal.h>
 #include <libedataserver/libedataserver.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
+#include <map>
 
 namespace tarvello::platform {
 
@@ -803,45 +806,114 @@ DesktopCalendarService::calendarItemWithIdentifier(const std::string& identifier
 
 namespace {
 
+// The occurrences of one calendar in a range.
 struct InstanceCollection {
-    std::vector<CalendarEvent>* events;
+    std::vector<CalendarEvent> events;
     StoreCalendar calendar;
     std::string sourceUID;
     Date start;
     Date end;
     const GregorianCalendar* local;
     const icalendar::ZoneLookup* zones;
+
+    // The object's occurrence from `startTime` to `endTime`, kept if it overlaps the range.
+    // `original` is its start in the series when it was changed; `seriesRules` stand in for
+    // the rules a changed occurrence does not carry.
+    void add(ICalComponent* object, ICalTime* startTime, ICalTime* endTime,
+             std::optional<Date> original = std::nullopt,
+             const std::vector<RecurrenceRule>& seriesRules = {}) {
+        const char* uid = i_cal_component_get_uid(object);
+        auto startDate = icalendar::dateOfTime(
+            startTime, icalendar::tzidOf(object, I_CAL_DTSTART_PROPERTY), *zones, *local);
+        if (!uid || !startDate) {
+            log(std::string("an event without a readable ") + (uid ? "start" : "identifier") +
+                " is left out (" + (uid ? uid : "?") + ")");
+            return;
+        }
+        auto endDate = icalendar::dateOfTime(
+            endTime, icalendar::tzidOf(object, I_CAL_DTEND_PROPERTY), *zones, *local);
+        CalendarEvent event;
+        icalendar::readEventFields(object, event);
+        if (event.recurrenceRules.empty()) {
+            event.recurrenceRules = seriesRules;
+        }
+        event.isAllDay = i_cal_time_is_date(startTime);
+        event.startDate = *startDate;
+        event.endDate = std::max(endDate.value_or(*startDate), *startDate);
+        if (!overlaps(event.startDate, event.endDate, start, end)) {
+            return;
+        }
+        event.calendarItemIdentifier = sourceUID + "#" + uid;
+        event.eventIdentifier = event.calendarItemIdentifier;
+        event.calendarItemExternalIdentifier = uid;
+        event.calendar = calendar;
+        event.occurrenceDate = original.value_or(event.startDate);
+        events.push_back(std::move(event));
+    }
 };
+
+bool isChangedOccurrence(ICalComponent* object) {
+    return hasProperty(object, I_CAL_RECURRENCEID_PROPERTY) && !isSeries(object);
+}
 
 gboolean collectInstance(ICalComponent* object, ICalTime* instanceStart, ICalTime* instanceEnd,
                          gpointer data, GCancellable*, GError**) {
-    auto& collection = *static_cast<InstanceCollection*>(data);
-    const char* uid = i_cal_component_get_uid(object);
-    auto start =
-        icalendar::dateOfTime(instanceStart, icalendar::tzidOf(object, I_CAL_DTSTART_PROPERTY),
-                              *collection.zones, *collection.local);
-    if (!uid || !start) {
-        log(std::string("an event without a readable ") + (uid ? "start" : "identifier") +
-            " is left out (" + (uid ? uid : "?") + ")");
-        return TRUE;
+    // Changed occurrences are read apart, below.
+    if (!isChangedOccurrence(object)) {
+        static_cast<InstanceCollection*>(data)->add(object, instanceStart, instanceEnd);
     }
-    auto end = icalendar::dateOfTime(instanceEnd, icalendar::tzidOf(object, I_CAL_DTEND_PROPERTY),
-                                     *collection.zones, *collection.local);
-    CalendarEvent event;
-    icalendar::readEventFields(object, event);
-    event.isAllDay = i_cal_time_is_date(instanceStart);
-    event.startDate = *start;
-    event.endDate = std::max(end.value_or(*start), *start);
-    if (!overlaps(event.startDate, event.endDate, collection.start, collection.end)) {
-        return TRUE;
-    }
-    event.calendarItemIdentifier = collection.sourceUID + "#" + uid;
-    event.eventIdentifier = event.calendarItemIdentifier;
-    event.calendarItemExternalIdentifier = uid;
-    event.calendar = collection.calendar;
-    event.occurrenceDate = event.startDate;
-    collection.events->push_back(std::move(event));
     return TRUE;
+}
+
+// The calendar's changed occurrences, with the rules of each series by UID. The service's
+// time-range queries leave changed occurrences out, so they are read apart.
+struct ChangedOccurrences {
+    std::vector<GObjectPtr<ICalComponent>> objects;
+    std::map<std::string, std::vector<RecurrenceRule>> seriesRules;
+};
+
+ChangedOccurrences changedOccurrencesOf(ECalClient* client) {
+    ChangedOccurrences found;
+    GSList* objects = nullptr;
+    ErrorGuard failed;
+    if (!e_cal_client_get_object_list_sync(client, "(has-recurrences?)", &objects, nullptr,
+                                           &failed.error)) {
+        log("reading changed occurrences failed: " + failed.message());
+        return found;
+    }
+    for (auto* each = objects; each; each = each->next) {
+        auto* object = static_cast<ICalComponent*>(each->data);
+        const char* uid = i_cal_component_get_uid(object);
+        if (!uid) {
+            continue;
+        }
+        if (isChangedOccurrence(object)) {
+            found.objects.emplace_back(static_cast<ICalComponent*>(g_object_ref(object)));
+        } else if (isSeries(object)) {
+            found.seriesRules[uid] = icalendar::recurrenceRulesOf(object);
+        }
+    }
+    g_slist_free_full(objects, g_object_unref);
+    return found;
+}
+
+// The changed occurrence replaces the series' own occurrence its RECURRENCE-ID names.
+void replaceOccurrence(InstanceCollection& collection, ICalComponent* changed,
+                       const std::vector<RecurrenceRule>& seriesRules) {
+    GObjectPtr<ICalTime> recurrence(i_cal_component_get_recurrenceid(changed));
+    auto original = icalendar::dateOfTime(recurrence.get(),
+                                          icalendar::tzidOf(changed, I_CAL_RECURRENCEID_PROPERTY),
+                                          *collection.zones, *collection.local);
+    if (!original) {
+        return;
+    }
+    std::string uid = i_cal_component_get_uid(changed);
+    std::erase_if(collection.events, [&](const CalendarEvent& event) {
+        return event.calendarItemExternalIdentifier == uid && event.occurrenceDate == original;
+    });
+    GObjectPtr<ICalTime> start(i_cal_component_get_dtstart(changed));
+    GObjectPtr<ICalTime> end(i_cal_component_get_dtend(changed));
+    collection.add(changed, start.get(), end.get(), original, seriesRules);
 }
 
 } // namespace
@@ -858,10 +930,16 @@ std::vector<CalendarEvent> DesktopCalendarService::events(Date start, Date end) 
             continue;
         }
         auto zones = zonesOf(source->client);
-        InstanceCollection collection{&result, source->calendar(), uid, start, end, &local, &zones};
+        InstanceCollection collection{{}, source->calendar(), uid, start, end, &local, &zones};
         e_cal_client_generate_instances_sync(source->client, time_t(std::floor(start.unixTime())),
                                              time_t(std::ceil(end.unixTime())), nullptr,
                                              collectInstance, &collection);
+        auto changed = changedOccurrencesOf(source->client);
+        for (const auto& object : changed.objects) {
+            replaceOccurrence(collection, object.get(),
+                              changed.seriesRules[i_cal_component_get_uid(object.get())]);
+        }
+        std::move(collection.events.begin(), collection.events.end(), std::back_inserter(result));
     }
     return result;
 }

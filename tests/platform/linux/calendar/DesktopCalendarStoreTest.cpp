@@ -5,6 +5,7 @@
 #include "platform/text/GregorianCalendar.h"
 #include "support/CalendarServiceSession.h"
 #include "support/RealWaits.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <libecal/libecal.h>
@@ -96,14 +97,15 @@ private:
     ECalClient* client_ = nullptr;
 };
 
-// A new local calendar or task list, made through the registry as another client would; its UID.
-std::string addLocalSource(const std::string& name, const char* extension) {
+// A new calendar or task list, made through the registry as another client would; its UID.
+std::string addLocalSource(const std::string& name, const char* extension,
+                           const char* backend = "local") {
     auto* registry = e_source_registry_new_sync(nullptr, nullptr);
     auto* source = e_source_new(nullptr, nullptr, nullptr);
     e_source_set_display_name(source, name.c_str());
     e_source_set_parent(source, "local-stub");
     e_source_backend_set_backend_name(E_SOURCE_BACKEND(e_source_get_extension(source, extension)),
-                                      "local");
+                                      backend);
     GError* error = nullptr;
     std::string uid;
     if (registry && e_source_registry_commit_source_sync(registry, source, nullptr, &error)) {
@@ -117,6 +119,22 @@ std::string addLocalSource(const std::string& name, const char* extension) {
         g_object_unref(registry);
     }
     return uid;
+}
+
+void removeSource(const std::string& uid) {
+    auto* registry = e_source_registry_new_sync(nullptr, nullptr);
+    auto* source = registry ? e_source_registry_ref_source(registry, uid.c_str()) : nullptr;
+    GError* error = nullptr;
+    if (!source || !e_source_remove_sync(source, nullptr, &error)) {
+        ADD_FAILURE() << "source not removed: " << (error ? error->message : "not found");
+        g_clear_error(&error);
+    }
+    if (source) {
+        g_object_unref(source);
+    }
+    if (registry) {
+        g_object_unref(registry);
+    }
 }
 
 class DesktopCalendarStoreTest : public ::testing::Test {
@@ -160,6 +178,17 @@ protected:
             }
         }
         return std::nullopt;
+    }
+    std::vector<std::string> calendarTitles() {
+        std::vector<std::string> titles;
+        for (const auto& calendar : store->calendars(CalendarEntityType::event)) {
+            titles.push_back(calendar.title);
+        }
+        return titles;
+    }
+    bool hasCalendarTitled(const std::string& title) {
+        auto titles = calendarTitles();
+        return std::find(titles.begin(), titles.end(), title) != titles.end();
     }
     std::vector<CalendarReminder> incompleteReminders() {
         std::promise<std::optional<std::vector<CalendarReminder>>> answer;
@@ -329,6 +358,61 @@ TEST_F(DesktopCalendarStoreTest, WhatOtherClientsWriteIsReadInItsOwnZoneAndToldA
     auto hugeEvent = eventTitled(day, "Huge");
     ASSERT_TRUE(hugeEvent);
     EXPECT_EQ(hugeEvent->startDate, berlin(5, 1, 14));
+}
+
+// One occurrence of a series changed here reads back changed, where it now lies and as an
+// occurrence of its series; the series' other occurrences stay as they were.
+TEST_F(DesktopCalendarStoreTest, AChangedOccurrenceReadsBackChangedAndTheOthersStay) {
+    auto calendar = defaultCalendar(CalendarEntityType::event);
+    LibraryClient other(calendar.calendarIdentifier, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
+    ASSERT_TRUE(other.isOpen());
+    other.create("BEGIN:VEVENT\r\nUID:yoga\r\nSUMMARY:Yoga\r\n"
+                 "DTSTART;TZID=Europe/Berlin:20260803T180000\r\n"
+                 "DTEND;TZID=Europe/Berlin:20260803T190000\r\nRRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\n");
+    auto second = eventTitled(eventsOfDay(berlin(8, 10, 12)), "Yoga");
+    ASSERT_TRUE(second);
+    second->title = "Yoga (Tuesday)";
+    second->startDate = berlin(8, 11, 19);
+    second->endDate = berlin(8, 11, 20);
+    ASSERT_FALSE(store->saveEvent(*second));
+
+    auto series = [&] {
+        std::vector<std::pair<Date, std::string>> seen;
+        for (const auto& event : store->events(berlin(8, 3, 0), berlin(8, 31, 0))) {
+            if (event.calendarItemExternalIdentifier == "yoga") {
+                seen.emplace_back(event.startDate, event.title.value_or(""));
+            }
+        }
+        std::sort(seen.begin(), seen.end());
+        return seen;
+    };
+    using Seen = std::vector<std::pair<Date, std::string>>;
+    EXPECT_EQ(series(), (Seen{{berlin(8, 3, 18), "Yoga"},
+                              {berlin(8, 11, 19), "Yoga (Tuesday)"},
+                              {berlin(8, 17, 18), "Yoga"},
+                              {berlin(8, 24, 18), "Yoga"}}));
+    auto day = eventsOfDay(berlin(8, 10, 12));
+    EXPECT_TRUE(std::none_of(day.begin(), day.end(), [](const CalendarEvent& event) {
+        return event.calendarItemExternalIdentifier == "yoga";
+    }));
+    auto changed = eventTitled(eventsOfDay(berlin(8, 11, 12)), "Yoga (Tuesday)");
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->endDate, berlin(8, 11, 20));
+    EXPECT_EQ(changed->occurrenceDate, berlin(8, 10, 18));
+    EXPECT_EQ(changed->calendarItemIdentifier, calendar.calendarIdentifier + "#yoga");
+    EXPECT_EQ(changed->recurrenceRules,
+              (std::vector<RecurrenceRule>{{RecurrenceFrequency::weekly, 1}}));
+
+    // Changed again it stays one occurrence; removed, it leaves the others.
+    changed->title = "Yoga (late)";
+    ASSERT_FALSE(store->saveEvent(*changed));
+    auto again = series();
+    ASSERT_EQ(again.size(), 4u);
+    EXPECT_EQ(again[1], std::make_pair(berlin(8, 11, 19), std::string("Yoga (late)")));
+    ASSERT_FALSE(store->removeEvent(*changed));
+    EXPECT_EQ(series(), (Seen{{berlin(8, 3, 18), "Yoga"},
+                              {berlin(8, 17, 18), "Yoga"},
+                              {berlin(8, 24, 18), "Yoga"}}));
 }
 
 // Moving an item to another calendar takes the whole item there under its own iCalendar UID,
