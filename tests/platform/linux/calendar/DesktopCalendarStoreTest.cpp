@@ -415,6 +415,84 @@ TEST_F(DesktopCalendarStoreTest, AChangedOccurrenceReadsBackChangedAndTheOthersS
                               {berlin(8, 24, 18), "Yoga"}}));
 }
 
+// Calendars added and removed while the store is open are told to its readers; one that cannot
+// open is left out with one log line, and the others still read.
+TEST_F(DesktopCalendarStoreTest, CalendarsComeGoOrFailToOpenWhileTheStoreIsOpen) {
+    CalendarEvent kept;
+    kept.title = "Kept";
+    kept.startDate = berlin(9, 1, 10);
+    kept.endDate = berlin(9, 1, 11);
+    kept.calendar = defaultCalendar(CalendarEntityType::event);
+    ASSERT_FALSE(store->saveEvent(kept));
+
+    auto before = changeCount;
+    auto garden = addLocalSource("Garden", E_SOURCE_EXTENSION_CALENDAR);
+    until([&] { return changeCount > before; }, "the added calendar told");
+    EXPECT_TRUE(hasCalendarTitled("Garden"));
+
+    testing::LogCapture log;
+    before = changeCount;
+    auto broken = addLocalSource("Broken", E_SOURCE_EXTENSION_CALENDAR, "no-such-backend");
+    until([&] { return changeCount > before; }, "the broken calendar told");
+    EXPECT_FALSE(hasCalendarTitled("Broken"));
+    EXPECT_TRUE(hasCalendarTitled("Garden"));
+    EXPECT_TRUE(eventTitled(eventsOfDay(berlin(9, 1, 12)), "Kept"));
+    auto lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const auto& line) {
+                                return line.find("\"Broken\"") != std::string::npos &&
+                                       line.find("left out") != std::string::npos;
+                            }),
+              1)
+        << ::testing::PrintToString(lines);
+
+    before = changeCount;
+    removeSource(garden);
+    until([&] { return changeCount > before; }, "the removed calendar told");
+    EXPECT_FALSE(hasCalendarTitled("Garden"));
+    removeSource(broken);
+}
+
+// What one run saved, the next reads: a store connected after the first is gone, with the
+// service restarted in between, finds the event and the reminder as they were saved.
+TEST_F(DesktopCalendarStoreTest, WhatOneRunSavedTheNextReads) {
+    CalendarEvent dentist;
+    dentist.title = "Dentist";
+    dentist.startDate = berlin(9, 14, 8);
+    dentist.endDate = berlin(9, 14, 8, 30);
+    dentist.calendar = defaultCalendar(CalendarEntityType::event);
+    ASSERT_FALSE(store->saveEvent(dentist));
+    CalendarReminder plumber;
+    plumber.title = "Call the plumber";
+    DateComponents due;
+    due.year = 2026;
+    due.month = 9;
+    due.day = 15;
+    plumber.dueDateComponents = due;
+    plumber.calendar = defaultCalendar(CalendarEntityType::reminder);
+    ASSERT_FALSE(store->saveReminder(plumber));
+
+    store.reset();
+    scheduler->runDueMainWork();
+    session->stopService();
+    ASSERT_TRUE(session->startService());
+    store = DesktopCalendarStore::connect(120, 120);
+    ASSERT_TRUE(store);
+
+    auto found = eventTitled(eventsOfDay(berlin(9, 14, 12)), "Dentist");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->startDate, dentist.startDate);
+    EXPECT_EQ(found->endDate, dentist.endDate);
+    EXPECT_EQ(found->calendarItemIdentifier, dentist.calendarItemIdentifier);
+    auto reminders = incompleteReminders();
+    auto reminder = std::find_if(reminders.begin(), reminders.end(), [&](const auto& each) {
+        return each.calendarItemIdentifier == plumber.calendarItemIdentifier;
+    });
+    ASSERT_NE(reminder, reminders.end());
+    EXPECT_EQ(reminder->title, "Call the plumber");
+    EXPECT_EQ(reminder->dueDateComponents, due);
+}
+
 // Moving an item to another calendar takes the whole item there under its own iCalendar UID,
 // with what the store does not show (notes here) and its own zone; the first calendar keeps none.
 TEST_F(DesktopCalendarStoreTest, AnItemMovesWholeToAnotherCalendar) {
