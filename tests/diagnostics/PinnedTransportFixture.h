@@ -2,6 +2,7 @@
 
 #include "diagnostics/TarvelloPinnedURLSession.h"
 #include "diagnostics/TarvelloTLSPinningPolicy.h"
+#include "platform/net/SessionThreads.h"
 #include "platform/net/TlsTestServer.h"
 #include "platform/net/TrustAnchors.h"
 #include "support/RealWaits.h"
@@ -45,7 +46,13 @@ public:
           transport(std::make_shared<TarvelloPinnedURLSession>(policy)), installedPolicy_(policy),
           installedTransport_(transport) {}
 
-    ~PinnedTransport() { platform::TrustAnchors::replaceBundleFile(previousAnchors_); }
+    // A transfer's answer may still be on its way from a session thread to the main queue, so the
+    // threads end before the test's scheduler goes (the servers are gone by now: nothing waits
+    // long).
+    ~PinnedTransport() {
+        platform::SessionThreads::joinAll(std::chrono::seconds(30));
+        platform::TrustAnchors::replaceBundleFile(previousAnchors_);
+    }
 
     PinnedTransport(const PinnedTransport&) = delete;
     PinnedTransport& operator=(const PinnedTransport&) = delete;
