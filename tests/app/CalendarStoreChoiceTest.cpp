@@ -91,6 +91,8 @@ TEST(CalendarStoreChoiceTest, AServiceThatDoesNotAnswerLeavesTheSimulatedStore) 
     EXPECT_EQ(calendars[0].title, "Calendar");
     EXPECT_TRUE(
         env.log().contains("[CalendarStore] the desktop's calendar service does not answer"));
+    // The store's module loaded into this program and tried the bus itself.
+    EXPECT_TRUE(env.log().contains("[DesktopCalendarStore] no session bus"));
 }
 
 // The store that connects answers until it gives up; then the stand-in, once, and readers are

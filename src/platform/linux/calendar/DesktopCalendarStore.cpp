@@ -2,7 +2,8 @@
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
-#include "platform/linux/calendar/DesktopCalendarService.h"
+#include "platform/linux/calendar/CalendarServiceStatus.h"
+#include "platform/linux/calendar/DesktopCalendarModule.h"
 #include "platform/linux/calendar/GlibWorkerThread.h"
 
 #include <gio/gio.h>
@@ -37,9 +38,17 @@ struct DesktopCalendarStore::Connection {
     }
 };
 
+// The service's client, made on the store's thread when it first connects.
+struct DesktopCalendarStore::Backend {
+    std::shared_ptr<CalendarServiceStatus> status;
+    std::unique_ptr<DesktopCalendarService> service;
+};
+
 DesktopCalendarStore::DesktopCalendarStore(double answerTimeout)
     : thread_(std::make_unique<GlibWorkerThread>("calendar-store")),
-      service_(std::make_shared<DesktopCalendarService>(this)), answerTimeout_(answerTimeout) {}
+      status_(std::make_shared<CalendarServiceStatus>(this)),
+      backend_(std::make_shared<Backend>(Backend{status_, nullptr})),
+      answerTimeout_(answerTimeout) {}
 
 std::shared_ptr<DesktopCalendarStore> DesktopCalendarStore::connectLater(ConnectedHandler connected,
                                                                          double timeout,
@@ -48,13 +57,15 @@ std::shared_ptr<DesktopCalendarStore> DesktopCalendarStore::connectLater(Connect
     auto connection = std::make_shared<Connection>();
     connection->connected = std::move(connected);
     store->connection_ = connection;
-    store->thread_->post([service = store->service_, connection, timeout] {
-        bool started = service->start(connection->cancellable.get(), timeout);
+    store->thread_->post([backend = store->backend_, connection, timeout] {
+        backend->service = makeDesktopCalendarService(*backend->status);
+        bool started =
+            backend->service && backend->service->start(connection->cancellable.get(), timeout);
         if (!connection->settle()) {
             return;
         }
         if (started) {
-            service->postChanged();
+            backend->status->postChanged();
         }
         connection->tell(started);
     });
@@ -87,40 +98,42 @@ DesktopCalendarStore::~DesktopCalendarStore() {
         g_cancellable_cancel(connection_->cancellable.get());
     }
     // The service's objects go on the thread they were made on, if it still answers.
-    thread_->call([service = std::move(service_)]() mutable { service.reset(); }, answerTimeout_);
+    thread_->call([backend = std::move(backend_)]() mutable { backend.reset(); }, answerTimeout_);
 }
 
 template <class T, class Work>
 T DesktopCalendarStore::ask(Work work, T otherwise) {
-    if (!service_->isRegistryPresent()) {
+    if (!status_->isRegistryPresent()) {
         return otherwise;
     }
     auto result = std::make_shared<std::optional<T>>();
     bool answered = thread_->call(
-        [service = service_, result, work = std::move(work)]() mutable {
-            *result = work(*service);
-            service->answered();
+        [backend = backend_, result, work = std::move(work)]() mutable {
+            if (backend->service) {
+                *result = work(*backend->service);
+                backend->status->answered();
+            }
         },
         answerTimeout_);
     if (!answered) {
-        service_->markStalled();
+        status_->markStalled();
         return otherwise;
     }
-    return std::move(**result);
+    return *result ? std::move(**result) : std::move(otherwise);
 }
 
 std::int64_t DesktopCalendarStore::authorizationStatus(CalendarEntityType) {
     if (!connection_->ended.load()) {
         return CalendarAuthorizationStatus::notDetermined;
     }
-    return service_->isAnswering() ? CalendarAuthorizationStatus::fullAccess
-                                   : CalendarAuthorizationStatus::denied;
+    return status_->isAnswering() ? CalendarAuthorizationStatus::fullAccess
+                                  : CalendarAuthorizationStatus::denied;
 }
 
 void DesktopCalendarStore::requestFullAccess(CalendarEntityType, AccessCompletion completion) {
     // Nothing to ask the user: the service answering is the access.
-    thread_->post([service = service_, completion = std::move(completion)] {
-        completion(service->isAnswering(), std::nullopt);
+    thread_->post([status = status_, completion = std::move(completion)] {
+        completion(status->isAnswering(), std::nullopt);
     });
 }
 
@@ -216,12 +229,12 @@ std::vector<CalendarEvent> DesktopCalendarStore::events(Date start, Date end) {
 }
 
 void DesktopCalendarStore::fetchIncompleteReminders(RemindersCompletion completion) {
-    thread_->post([service = service_, completion = std::move(completion)] {
-        if (!service->isRegistryPresent()) {
+    thread_->post([backend = backend_, completion = std::move(completion)] {
+        if (!backend->status->isRegistryPresent() || !backend->service) {
             completion(std::nullopt);
             return;
         }
-        completion(service->incompleteReminders());
+        completion(backend->service->incompleteReminders());
     });
 }
 

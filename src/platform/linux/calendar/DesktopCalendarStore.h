@@ -12,13 +12,14 @@
 namespace tarvello::platform {
 
 class GlibWorkerThread;
-class DesktopCalendarService;
+class CalendarServiceStatus;
 
 // The calendars and task lists of the desktop's calendar service (the registry of sources and
-// the calendar factory on the session bus). The library's calls run on a thread of the store's
-// own with its own GLib main context; each call here waits for it at most the answer timeout,
-// so a service that stops answering never hangs the caller. While the registry answers, both
-// types have full access; once it is gone (or a call outlives the timeout) both are denied and
+// the calendar factory on the session bus). The service's client is a module loaded on the first
+// connection (without it the store cannot connect). The library's calls run on a thread of the
+// store's own with its own GLib main context; each call here waits for it at most the answer
+// timeout, so a service that stops answering never hangs the caller. While the registry answers,
+// both types have full access; once it is gone (or a call outlives the timeout) both are denied and
 // the change notification is posted, so readers see it at their next refresh.
 //
 // Identifiers: a calendar is its source's UID; an item is "<source UID>#<iCalendar UID>" (one
@@ -68,6 +69,7 @@ public:
 
 private:
     struct Connection;
+    struct Backend;
 
     explicit DesktopCalendarStore(double answerTimeout);
 
@@ -76,7 +78,9 @@ private:
     T ask(Work work, T otherwise);
 
     std::unique_ptr<GlibWorkerThread> thread_;
-    std::shared_ptr<DesktopCalendarService> service_;
+    std::shared_ptr<CalendarServiceStatus> status_;
+    // Used on the store's thread only.
+    std::shared_ptr<Backend> backend_;
     std::shared_ptr<Connection> connection_;
     const double answerTimeout_;
 };

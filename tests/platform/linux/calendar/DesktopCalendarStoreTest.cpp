@@ -1,6 +1,7 @@
 #include "platform/linux/calendar/DesktopCalendarStore.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RealScheduler.h"
+#include "platform/linux/calendar/DesktopCalendarModule.h"
 #include "platform/text/CurrentLocale.h"
 #include "platform/text/GregorianCalendar.h"
 #include "support/CalendarServiceSession.h"
@@ -736,6 +737,17 @@ TEST_F(DesktopCalendarStoreTest, AServiceThatStopsOrIsMissingMeansNoAccess) {
         },
         "access again once the service is back");
     EXPECT_FALSE(store->calendars(CalendarEntityType::event).empty());
+}
+
+// Every other test here reaches the service through the module this build wrote. Without it, no
+// service is made and the reason is logged once.
+TEST(DesktopCalendarModuleTest, AMissingModuleMakesNoServiceAndSaysWhyOnce) {
+    testing::LogCapture log;
+    EXPECT_FALSE(loadDesktopCalendarModule({"/nonexistent/tarvello-desktop-calendar.so", ""}));
+    auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("the calendar module cannot be loaded"), std::string::npos);
+    EXPECT_NE(lines[0].find("/nonexistent/tarvello-desktop-calendar.so"), std::string::npos);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "platform/linux/calendar/ICalendarObjects.h"
+#include "platform/linux/calendar/module/ICalendarObjects.h"
 #include "platform/linux/GObjectPtr.h"
 
 #include "platform/core/Log.h"

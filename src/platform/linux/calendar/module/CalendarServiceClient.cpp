@@ -1,11 +1,9 @@
-#include "platform/linux/calendar/DesktopCalendarService.h"
+#include "platform/linux/calendar/module/CalendarServiceClient.h"
 #include "platform/linux/GObjectPtr.h"
 
-#include "platform/core/Clock.h"
-#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
-#include "platform/core/NotificationCenter.h"
-#include "platform/linux/calendar/ICalendarObjects.h"
+#include "platform/linux/calendar/CalendarServiceStatus.h"
+#include "platform/linux/calendar/module/ICalendarObjects.h"
 #include "platform/text/GregorianCalendar.h"
 
 #include <libecal/libecal.h>
@@ -89,9 +87,9 @@ bool isSeries(ICalComponent* object) {
     return hasProperty(object, I_CAL_RRULE_PROPERTY) || hasProperty(object, I_CAL_RDATE_PROPERTY);
 }
 
-void stamp(ICalComponent* object, bool isNew) {
-    GObjectPtr<ICalTime> now(icalendar::timeOfDate(Clock::current().now(), false, nullptr,
-                                                   GregorianCalendar::current()));
+void stamp(ICalComponent* object, bool isNew, const CalendarServiceStatus& status) {
+    GObjectPtr<ICalTime> now(
+        icalendar::timeOfDate(status.now(), false, nullptr, status.localCalendar()));
     i_cal_component_set_dtstamp(object, now.get());
     while (auto* old = i_cal_component_get_first_property(object, I_CAL_LASTMODIFIED_PROPERTY)) {
         i_cal_component_remove_property(object, old);
@@ -141,9 +139,7 @@ bool overlaps(Date start, Date end, Date rangeStart, Date rangeEnd) {
 
 } // namespace
 
-DesktopCalendarService::DesktopCalendarService(const void* poster) : poster_(poster) {}
-
-DesktopCalendarService::~DesktopCalendarService() {
+CalendarServiceClient::~CalendarServiceClient() {
     closeAll();
     if (registryWatch_) {
         g_bus_unwatch_name(registryWatch_);
@@ -157,7 +153,7 @@ DesktopCalendarService::~DesktopCalendarService() {
     }
 }
 
-bool DesktopCalendarService::start(GCancellable* cancellable, double timeout) {
+bool CalendarServiceClient::start(GCancellable* cancellable, double timeout) {
     timeout_ = timeout;
     ErrorGuard failure;
     bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &failure.error);
@@ -208,66 +204,43 @@ bool DesktopCalendarService::start(GCancellable* cancellable, double timeout) {
         bus_, registryBusName, G_BUS_NAME_WATCHER_FLAGS_NONE,
         reinterpret_cast<GBusNameAppearedCallback>(registryAppeared),
         reinterpret_cast<GBusNameVanishedCallback>(registryVanished), this, nullptr);
-    registryPresent_ = true;
+    status_.setRegistryPresent(true);
     return true;
 }
 
-void DesktopCalendarService::markStalled() {
-    if (!stalled_.exchange(true)) {
-        log("the calendar service did not answer in time");
-        postChanged();
-    }
-}
-
-void DesktopCalendarService::answered() {
-    if (stalled_.exchange(false)) {
-        postChanged();
-    }
-}
-
-void DesktopCalendarService::setRegistryPresent(bool present) {
-    if (registryPresent_.exchange(present) == present) {
+void CalendarServiceClient::setRegistryPresent(bool present) {
+    if (!status_.setRegistryPresent(present)) {
         return;
     }
     if (!present) {
         log("the calendar service went away");
         closeAll();
     }
-    postChanged();
+    status_.postChanged();
 }
 
-void DesktopCalendarService::registryAppeared(GDBusConnection*, const char*, const char*,
-                                              void* self) {
-    static_cast<DesktopCalendarService*>(self)->setRegistryPresent(true);
+void CalendarServiceClient::registryAppeared(GDBusConnection*, const char*, const char*,
+                                             void* self) {
+    static_cast<CalendarServiceClient*>(self)->setRegistryPresent(true);
 }
 
-void DesktopCalendarService::registryVanished(GDBusConnection*, const char*, void* self) {
-    static_cast<DesktopCalendarService*>(self)->setRegistryPresent(false);
+void CalendarServiceClient::registryVanished(GDBusConnection*, const char*, void* self) {
+    static_cast<CalendarServiceClient*>(self)->setRegistryPresent(false);
 }
 
-void DesktopCalendarService::registryChanged(ESourceRegistry*, ESource* source, void* self) {
-    auto* service = static_cast<DesktopCalendarService*>(self);
+void CalendarServiceClient::registryChanged(ESourceRegistry*, ESource* source, void* self) {
+    auto* service = static_cast<CalendarServiceClient*>(self);
     if (const char* uid = e_source_get_uid(source)) {
         service->close(uid);
     }
-    service->postChanged();
+    service->status_.postChanged();
 }
 
-void DesktopCalendarService::objectsChanged(ECalClientView*, void*, void* self) {
-    static_cast<DesktopCalendarService*>(self)->postChanged();
+void CalendarServiceClient::objectsChanged(ECalClientView*, void*, void* self) {
+    static_cast<CalendarServiceClient*>(self)->status_.postChanged();
 }
 
-void DesktopCalendarService::postChanged() {
-    if (postPending_->exchange(true)) {
-        return;
-    }
-    MainQueue::async([pending = postPending_, poster = poster_] {
-        pending->store(false);
-        NotificationCenter::defaultCenter().post(CalendarStore::changedNotification, poster);
-    });
-}
-
-std::vector<std::string> DesktopCalendarService::sourceUIDs(CalendarEntityType type) {
+std::vector<std::string> CalendarServiceClient::sourceUIDs(CalendarEntityType type) {
     std::vector<std::string> uids;
     if (!registry_) {
         return uids;
@@ -284,7 +257,7 @@ std::vector<std::string> DesktopCalendarService::sourceUIDs(CalendarEntityType t
     return uids;
 }
 
-DesktopCalendarService::OpenSource* DesktopCalendarService::open(const std::string& uid) {
+CalendarServiceClient::OpenSource* CalendarServiceClient::open(const std::string& uid) {
     if (auto found = opened_.find(uid); found != opened_.end()) {
         return &found->second;
     }
@@ -323,7 +296,7 @@ DesktopCalendarService::OpenSource* DesktopCalendarService::open(const std::stri
     failed_.erase(uid);
     entry.client = E_CAL_CLIENT(client);
     entry.readOnly = e_client_is_readonly(client);
-    e_cal_client_set_default_timezone(entry.client, localZone(GregorianCalendar::current()));
+    e_cal_client_set_default_timezone(entry.client, localZone(status_.localCalendar()));
     ECalClientView* view = nullptr;
     if (e_cal_client_get_view_sync(entry.client, "#t", &view, nullptr, &failure.error)) {
         e_cal_client_view_set_flags(view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
@@ -339,7 +312,7 @@ DesktopCalendarService::OpenSource* DesktopCalendarService::open(const std::stri
     return &opened_.emplace(uid, std::move(entry)).first->second;
 }
 
-void DesktopCalendarService::close(const std::string& uid) {
+void CalendarServiceClient::close(const std::string& uid) {
     auto found = opened_.find(uid);
     if (found == opened_.end()) {
         return;
@@ -353,19 +326,19 @@ void DesktopCalendarService::close(const std::string& uid) {
     opened_.erase(found);
 }
 
-void DesktopCalendarService::closeAll() {
+void CalendarServiceClient::closeAll() {
     while (!opened_.empty()) {
         close(opened_.begin()->first);
     }
 }
 
-std::string DesktopCalendarService::itemIdentifier(const OpenSource& source,
-                                                   const std::string& uid) const {
+std::string CalendarServiceClient::itemIdentifier(const OpenSource& source,
+                                                  const std::string& uid) const {
     return source.uid + "#" + uid;
 }
 
-DesktopCalendarService::Located
-DesktopCalendarService::locate(const std::optional<std::string>& identifier) {
+CalendarServiceClient::Located
+CalendarServiceClient::locate(const std::optional<std::string>& identifier) {
     if (!identifier) {
         return {};
     }
@@ -381,10 +354,10 @@ DesktopCalendarService::locate(const std::optional<std::string>& identifier) {
     return {};
 }
 
-DesktopCalendarService::OpenSource*
-DesktopCalendarService::writableTarget(CalendarEntityType type,
-                                       const std::optional<StoreCalendar>& calendar,
-                                       std::optional<CalendarStoreError>& error) {
+CalendarServiceClient::OpenSource*
+CalendarServiceClient::writableTarget(CalendarEntityType type,
+                                      const std::optional<StoreCalendar>& calendar,
+                                      std::optional<CalendarStoreError>& error) {
     OpenSource* source = nullptr;
     if (calendar) {
         auto uids = sourceUIDs(type);
@@ -401,7 +374,7 @@ DesktopCalendarService::writableTarget(CalendarEntityType type,
     return source;
 }
 
-ICalComponent* DesktopCalendarService::master(OpenSource& source, const std::string& uid) {
+ICalComponent* CalendarServiceClient::master(OpenSource& source, const std::string& uid) {
     ICalComponent* object = nullptr;
     ErrorGuard failure;
     if (!e_cal_client_get_object_sync(source.client, uid.c_str(), nullptr, &object, nullptr,
@@ -427,7 +400,7 @@ ICalComponent* DesktopCalendarService::master(OpenSource& source, const std::str
 }
 
 std::vector<GObjectPtr<ICalComponent>>
-DesktopCalendarService::changedOccurrences(OpenSource& source, const std::string& uid) {
+CalendarServiceClient::changedOccurrences(OpenSource& source, const std::string& uid) {
     std::vector<GObjectPtr<ICalComponent>> instances;
     GSList* objects = nullptr;
     if (!e_cal_client_get_objects_for_uid_sync(source.client, uid.c_str(), &objects, nullptr,
@@ -444,8 +417,8 @@ DesktopCalendarService::changedOccurrences(OpenSource& source, const std::string
     return instances;
 }
 
-std::optional<CalendarStoreError> DesktopCalendarService::failure(OpenSource* source,
-                                                                  const char* what, void* error) {
+std::optional<CalendarStoreError> CalendarServiceClient::failure(OpenSource* source,
+                                                                 const char* what, void* error) {
     auto* gerror = static_cast<GError*>(error);
     std::string message = gerror ? gerror->message : "unknown error";
     std::int64_t code = serviceFailedCode;
@@ -466,7 +439,7 @@ std::optional<CalendarStoreError> DesktopCalendarService::failure(OpenSource* so
     return storeError(code, message);
 }
 
-std::vector<StoreCalendar> DesktopCalendarService::calendars(CalendarEntityType type) {
+std::vector<StoreCalendar> CalendarServiceClient::calendars(CalendarEntityType type) {
     std::vector<StoreCalendar> result;
     for (const auto& uid : sourceUIDs(type)) {
         if (auto* source = open(uid)) {
@@ -476,7 +449,7 @@ std::vector<StoreCalendar> DesktopCalendarService::calendars(CalendarEntityType 
     return result;
 }
 
-std::optional<StoreCalendar> DesktopCalendarService::defaultCalendar(CalendarEntityType type) {
+std::optional<StoreCalendar> CalendarServiceClient::defaultCalendar(CalendarEntityType type) {
     if (!registry_) {
         return std::nullopt;
     }
@@ -496,7 +469,7 @@ std::optional<StoreCalendar> DesktopCalendarService::defaultCalendar(CalendarEnt
 }
 
 std::optional<StoreCalendar>
-DesktopCalendarService::calendarWithIdentifier(const std::string& identifier) {
+CalendarServiceClient::calendarWithIdentifier(const std::string& identifier) {
     for (auto type : {CalendarEntityType::event, CalendarEntityType::reminder}) {
         auto uids = sourceUIDs(type);
         if (std::find(uids.begin(), uids.end(), identifier) != uids.end()) {
@@ -507,7 +480,7 @@ DesktopCalendarService::calendarWithIdentifier(const std::string& identifier) {
     return std::nullopt;
 }
 
-std::optional<CalendarStoreError> DesktopCalendarService::saveEvent(CalendarEvent& event) {
+std::optional<CalendarStoreError> CalendarServiceClient::saveEvent(CalendarEvent& event) {
     std::optional<CalendarStoreError> error;
     auto* target = writableTarget(CalendarEntityType::event, event.calendar, error);
     if (!target) {
@@ -519,7 +492,7 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveEvent(CalendarEven
     if (auto error = tooLarge({&event.title, &event.location})) {
         return error;
     }
-    auto local = GregorianCalendar::current();
+    auto local = status_.localCalendar();
     auto located = locate(event.calendarItemIdentifier);
     ErrorGuard failed;
     if (located.source == target) {
@@ -555,7 +528,7 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveEvent(CalendarEven
                 i_cal_property_take_parameter(property.get(),
                                               i_cal_parameter_new_tzid(tzid->c_str()));
             }
-            stamp(object.get(), false);
+            stamp(object.get(), false, status_);
             if (!e_cal_client_modify_object_sync(target->client, object.get(), E_CAL_OBJ_MOD_THIS,
                                                  E_CAL_OPERATION_FLAG_NONE, nullptr,
                                                  &failed.error)) {
@@ -563,7 +536,7 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveEvent(CalendarEven
             }
         } else {
             icalendar::writeEvent(object.get(), event, zone, local);
-            stamp(object.get(), false);
+            stamp(object.get(), false, status_);
             if (!e_cal_client_modify_object_sync(target->client, object.get(), E_CAL_OBJ_MOD_ALL,
                                                  E_CAL_OPERATION_FLAG_NONE, nullptr,
                                                  &failed.error)) {
@@ -604,7 +577,7 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveEvent(CalendarEven
         }
     }
     icalendar::writeEvent(object.get(), written, zone, local);
-    stamp(object.get(), !located.source);
+    stamp(object.get(), !located.source, status_);
     if (zone != i_cal_timezone_get_utc_timezone()) {
         e_cal_client_add_timezone_sync(target->client, zone, nullptr, nullptr);
     }
@@ -622,11 +595,11 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveEvent(CalendarEven
 
 // Makes the object in the target calendar; an item moved from another calendar leaves it once
 // the copy is made.
-std::optional<CalendarStoreError> DesktopCalendarService::createMoving(OpenSource* target,
-                                                                       ICalComponent* object,
-                                                                       const Located& located,
-                                                                       const char* what,
-                                                                       std::string& created) {
+std::optional<CalendarStoreError> CalendarServiceClient::createMoving(OpenSource* target,
+                                                                      ICalComponent* object,
+                                                                      const Located& located,
+                                                                      const char* what,
+                                                                      std::string& created) {
     ErrorGuard failed;
     gchar* uid = nullptr;
     if (!e_cal_client_create_object_sync(target->client, object, E_CAL_OPERATION_FLAG_NONE, &uid,
@@ -654,7 +627,7 @@ std::optional<CalendarStoreError> DesktopCalendarService::createMoving(OpenSourc
     return std::nullopt;
 }
 
-std::optional<CalendarStoreError> DesktopCalendarService::saveReminder(CalendarReminder& reminder) {
+std::optional<CalendarStoreError> CalendarServiceClient::saveReminder(CalendarReminder& reminder) {
     std::optional<CalendarStoreError> error;
     auto* target = writableTarget(CalendarEntityType::reminder, reminder.calendar, error);
     if (!target) {
@@ -665,14 +638,14 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveReminder(CalendarR
     }
     auto located = locate(reminder.calendarItemIdentifier);
     ErrorGuard failed;
-    reminder.lastModifiedDate = Clock::current().now();
+    reminder.lastModifiedDate = status_.now();
     if (located.source == target) {
         GObjectPtr<ICalComponent> object(master(*target, located.uid));
         if (!object) {
             return storeError(notFoundCode, "The reminder could not be found.");
         }
         icalendar::writeReminder(object.get(), reminder);
-        stamp(object.get(), false);
+        stamp(object.get(), false, status_);
         if (!e_cal_client_modify_object_sync(target->client, object.get(), E_CAL_OBJ_MOD_ALL,
                                              E_CAL_OPERATION_FLAG_NONE, nullptr, &failed.error)) {
             return failure(target, "saving a reminder", failed.error);
@@ -697,7 +670,7 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveReminder(CalendarR
         object.reset(i_cal_component_new_vtodo());
     }
     icalendar::writeReminder(object.get(), reminder);
-    stamp(object.get(), !located.source);
+    stamp(object.get(), !located.source, status_);
     std::string created;
     if (auto error = createMoving(target, object.get(), located, "creating a reminder", created)) {
         return error;
@@ -711,7 +684,7 @@ std::optional<CalendarStoreError> DesktopCalendarService::saveReminder(CalendarR
     return std::nullopt;
 }
 
-std::optional<CalendarStoreError> DesktopCalendarService::removeEvent(const CalendarEvent& event) {
+std::optional<CalendarStoreError> CalendarServiceClient::removeEvent(const CalendarEvent& event) {
     auto located = locate(event.calendarItemIdentifier);
     if (!located.source) {
         located = locate(event.eventIdentifier);
@@ -731,7 +704,7 @@ std::optional<CalendarStoreError> DesktopCalendarService::removeEvent(const Cale
     auto mod = E_CAL_OBJ_MOD_ALL;
     if (isSeries(object.get())) {
         rid = recurrenceIdentifier(object.get(), event.occurrenceDate.value_or(event.startDate),
-                                   zonesOf(located.source->client), GregorianCalendar::current());
+                                   zonesOf(located.source->client), status_.localCalendar());
         mod = E_CAL_OBJ_MOD_THIS;
     }
     if (!e_cal_client_remove_object_sync(located.source->client, located.uid.c_str(),
@@ -743,7 +716,7 @@ std::optional<CalendarStoreError> DesktopCalendarService::removeEvent(const Cale
 }
 
 std::optional<CalendarStoreError>
-DesktopCalendarService::removeReminder(const CalendarReminder& reminder) {
+CalendarServiceClient::removeReminder(const CalendarReminder& reminder) {
     auto located = locate(reminder.calendarItemIdentifier);
     if (!located.source) {
         return storeError(notFoundCode, "The reminder could not be found.");
@@ -761,7 +734,7 @@ DesktopCalendarService::removeReminder(const CalendarReminder& reminder) {
 }
 
 std::optional<CalendarItem>
-DesktopCalendarService::calendarItemWithIdentifier(const std::string& identifier) {
+CalendarServiceClient::calendarItemWithIdentifier(const std::string& identifier) {
     auto located = locate(identifier);
     if (!located.source) {
         return std::nullopt;
@@ -771,7 +744,7 @@ DesktopCalendarService::calendarItemWithIdentifier(const std::string& identifier
         return std::nullopt;
     }
     auto zones = zonesOf(located.source->client);
-    auto local = GregorianCalendar::current();
+    auto local = status_.localCalendar();
     if (located.source->type == CalendarEntityType::reminder) {
         auto reminder = icalendar::readReminder(object.get(), zones);
         if (!reminder) {
@@ -918,12 +891,12 @@ void replaceOccurrence(InstanceCollection& collection, ICalComponent* changed,
 
 } // namespace
 
-std::vector<CalendarEvent> DesktopCalendarService::events(Date start, Date end) {
+std::vector<CalendarEvent> CalendarServiceClient::events(Date start, Date end) {
     std::vector<CalendarEvent> result;
     if (!(start < end)) {
         return result;
     }
-    auto local = GregorianCalendar::current();
+    auto local = status_.localCalendar();
     for (const auto& uid : sourceUIDs(CalendarEntityType::event)) {
         auto* source = open(uid);
         if (!source) {
@@ -944,7 +917,7 @@ std::vector<CalendarEvent> DesktopCalendarService::events(Date start, Date end) 
     return result;
 }
 
-std::optional<std::vector<CalendarReminder>> DesktopCalendarService::incompleteReminders() {
+std::optional<std::vector<CalendarReminder>> CalendarServiceClient::incompleteReminders() {
     std::vector<CalendarReminder> result;
     for (const auto& uid : sourceUIDs(CalendarEntityType::reminder)) {
         auto* source = open(uid);
