@@ -29,6 +29,15 @@ std::uint64_t coalescedWake(const Items& items, DeadlineOf deadlineOf) {
     return wake;
 }
 
+// Of items kept by deadline alone: the timer thread's, and those a serial queue's worker waits
+// for.
+template <class Items>
+std::uint64_t coalescedDeadlineWake(const Items& items) {
+    return coalescedWake(items, [](const auto& entry) {
+        return std::pair{entry.first, entry.second.leeway};
+    });
+}
+
 template <class Item>
 std::uint64_t
 coalescedMainWake(const std::multimap<std::pair<std::uint64_t, std::uint64_t>, Item>& items) {
@@ -59,7 +68,7 @@ void RealScheduler::shutdown() {
     std::multimap<std::uint64_t, TimedItem> timed;
     std::deque<std::function<void()>> jobs;
     std::unordered_map<std::uint64_t, SerialState> serial;
-    std::multimap<std::pair<std::uint64_t, std::uint64_t>, MainItem> main;
+    std::multimap<std::pair<std::uint64_t, std::uint64_t>, PendingItem> main;
     {
         std::lock_guard lock(timerMutex_);
         timed.swap(timedItems_);
@@ -72,8 +81,10 @@ void RealScheduler::shutdown() {
         std::lock_guard lock(queuesMutex_);
         for (auto& [identifier, state] : serialQueues_) {
             serial[identifier].items.swap(state.items);
+            serial[identifier].waited.swap(state.waited);
         }
     }
+    waitedCondition_.notify_all();
     {
         std::lock_guard lock(mainMutex_);
         main.swap(mainItems_);
@@ -104,6 +115,11 @@ void RealScheduler::joinThreads() {
     if (timerThread_.joinable()) {
         timerThread_.join();
     }
+    {
+        std::lock_guard lock(queuesMutex_);
+        waitingStopped_ = true;
+    }
+    waitedCondition_.notify_all();
     std::vector<std::thread> workers;
     {
         std::lock_guard lock(poolMutex_);
@@ -142,7 +158,8 @@ void RealScheduler::submit(const QueueDescriptor& queue, WorkItemPtr item, doubl
                 return;
             }
             auto due = addingNanoseconds(clock_.uptimeNanoseconds(), delay);
-            mainItems_.emplace(std::pair{due, ++mainSequence_}, MainItem{std::move(item), leeway});
+            mainItems_.emplace(std::pair{due, ++mainSequence_},
+                               PendingItem{std::move(item), leeway});
         }
         wakeMain();
         return;
@@ -175,6 +192,7 @@ void RealScheduler::enqueueNow(const QueueDescriptor& queue, WorkItemPtr item) {
         return;
     }
     bool startDrain = false;
+    bool wakeWaiting = false;
     {
         std::lock_guard lock(queuesMutex_);
         if (isShutDown()) {
@@ -182,6 +200,7 @@ void RealScheduler::enqueueNow(const QueueDescriptor& queue, WorkItemPtr item) {
         }
         auto& state = serialQueues_[queue.identifier];
         state.items.push_back(std::move(item));
+        wakeWaiting = state.waiting;
         if (!state.draining) {
             state.draining = true;
             startDrain = true;
@@ -189,28 +208,87 @@ void RealScheduler::enqueueNow(const QueueDescriptor& queue, WorkItemPtr item) {
     }
     if (startDrain) {
         runOnPool([this, identifier = queue.identifier] { drainSerial(identifier); });
+    } else if (wakeWaiting) {
+        waitedCondition_.notify_all();
+    }
+}
+
+void RealScheduler::submitWaitingOnQueue(const QueueDescriptor& queue, WorkItemPtr item,
+                                         double delaySeconds, double leewaySeconds) {
+    if (queue.main || queue.concurrent || delaySeconds <= 0) {
+        submit(queue, std::move(item), delaySeconds, leewaySeconds);
+        return;
+    }
+    if (!item || isShutDown()) {
+        return;
+    }
+    auto deadline =
+        addingNanoseconds(clock_.uptimeNanoseconds(), nanosecondsFromSeconds(delaySeconds));
+    bool startDrain = false;
+    bool wakeWaiting = false;
+    {
+        std::lock_guard lock(queuesMutex_);
+        if (isShutDown() || waitingStopped_) {
+            return;
+        }
+        auto& state = serialQueues_[queue.identifier];
+        state.waited.emplace(deadline,
+                             PendingItem{std::move(item), nanosecondsFromSeconds(leewaySeconds)});
+        wakeWaiting = state.waiting;
+        if (!state.draining) {
+            state.draining = true;
+            startDrain = true;
+        }
+    }
+    if (startDrain) {
+        runOnPool([this, identifier = queue.identifier] { drainSerial(identifier); });
+    } else if (wakeWaiting) {
+        waitedCondition_.notify_all();
     }
 }
 
 void RealScheduler::drainSerial(std::uint64_t identifier) {
     currentSerialQueue = identifier;
-    while (true) {
-        WorkItemPtr next;
-        {
-            std::lock_guard lock(queuesMutex_);
-            auto& state = serialQueues_[identifier];
-            // A worker released from a blocking call by shutdown must not start the next item
-            // before shutdown has emptied the list.
-            if (state.items.empty() || isShutDown()) {
-                state.draining = false;
-                break;
-            }
-            next = std::move(state.items.front());
-            state.items.pop_front();
-        }
+    std::unique_lock lock(queuesMutex_);
+    auto& state = serialQueues_[identifier];
+    // A worker released from a blocking call by shutdown must not start the next item before
+    // shutdown has emptied the list.
+    while (!isShutDown() && awaitWaitedWork(state, lock)) {
+        auto next = std::move(state.items.front());
+        state.items.pop_front();
+        lock.unlock();
         next->perform();
+        next.reset();
+        lock.lock();
     }
+    state.draining = false;
     currentSerialQueue = 0;
+}
+
+bool RealScheduler::awaitWaitedWork(SerialState& state, std::unique_lock<std::mutex>& lock) {
+    while (!isShutDown()) {
+        auto now = clock_.uptimeNanoseconds();
+        auto due = state.waited.upper_bound(now);
+        for (auto it = state.waited.begin(); it != due; ++it) {
+            state.items.push_back(std::move(it->second.item));
+        }
+        state.waited.erase(state.waited.begin(), due);
+        std::erase_if(state.waited,
+                      [](const auto& entry) { return entry.second.item->isCancelled(); });
+        if (!state.items.empty()) {
+            return true;
+        }
+        if (state.waited.empty() || waitingStopped_) {
+            return false;
+        }
+        auto wake = coalescedDeadlineWake(state.waited);
+        if (wake > now) {
+            state.waiting = true;
+            waitedCondition_.wait_for(lock, std::chrono::nanoseconds(wake - now));
+            state.waiting = false;
+        }
+    }
+    return false;
 }
 
 void RealScheduler::runOnPool(std::function<void()> job) {
@@ -249,9 +327,7 @@ void RealScheduler::timerLoop() {
             timerCondition_.wait(lock);
             continue;
         }
-        auto wake = coalescedWake(timedItems_, [](const auto& entry) {
-            return std::pair{entry.first, entry.second.leeway};
-        });
+        auto wake = coalescedDeadlineWake(timedItems_);
         auto now = clock_.uptimeNanoseconds();
         if (wake > now) {
             timerCondition_.wait_for(lock, std::chrono::nanoseconds(wake - now));

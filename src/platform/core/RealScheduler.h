@@ -41,6 +41,13 @@ public:
     void shutdown();
     bool isShutDown() const { return stopping_.load(std::memory_order_acquire); }
 
+    // Delayed work on a serial background queue whose worker stays with the queue and waits for
+    // it, running the queue's other work meanwhile, instead of the timer thread handing it over
+    // when due: one wake-up in place of two for work that recurs on one queue. On the main or a
+    // concurrent queue the same as submit.
+    void submitWaitingOnQueue(const QueueDescriptor& queue, WorkItemPtr item, double delaySeconds,
+                              double leewaySeconds);
+
     // The thread that runs the main queue; by default the one that created the scheduler.
     void adoptCurrentThreadAsMain();
     // Called from any thread whenever main-queue work arrives, so an outside loop can wake.
@@ -59,17 +66,24 @@ private:
         WorkItemPtr item;
         std::uint64_t leeway;
     };
-    struct MainItem {
+    // Main-queue work, or a serial queue's delayed work that its worker waits for.
+    struct PendingItem {
         WorkItemPtr item;
         std::uint64_t leeway;
     };
     struct SerialState {
         std::deque<WorkItemPtr> items;
         bool draining = false;
+        // Delayed work its draining worker waits for (by deadline), and whether it waits now.
+        std::multimap<std::uint64_t, PendingItem> waited;
+        bool waiting = false;
     };
 
     void enqueueNow(const QueueDescriptor& queue, WorkItemPtr item);
     void drainSerial(std::uint64_t identifier);
+    // Caller holds queuesMutex_. Whether the drain of `state` has more to do, after waiting for
+    // its next delayed work if it has any; the due work is then in `state.items`.
+    bool awaitWaitedWork(SerialState& state, std::unique_lock<std::mutex>& lock);
     void runOnPool(std::function<void()> job);
     void workerLoop();
     void timerLoop();
@@ -83,7 +97,7 @@ private:
 
     std::mutex mainMutex_;
     std::condition_variable mainCondition_;
-    std::multimap<std::pair<std::uint64_t, std::uint64_t>, MainItem> mainItems_;
+    std::multimap<std::pair<std::uint64_t, std::uint64_t>, PendingItem> mainItems_;
     std::uint64_t mainSequence_ = 0;
     bool quitRequested_ = false;
     std::function<void()> mainWakeHandler_;
@@ -98,6 +112,10 @@ private:
     std::mutex queuesMutex_;
     std::unordered_map<std::uint64_t, SerialState> serialQueues_;
     std::unordered_map<std::uint64_t, QueueDescriptor> descriptors_;
+    // Wakes the workers that wait for their queues' delayed work; once stopping they wait no
+    // more.
+    std::condition_variable waitedCondition_;
+    bool waitingStopped_ = false;
 
     // Set once by shutdown(); sleeps wait on stopCondition_, condition waits are listed so that
     // shutdown can wake them.

@@ -1,25 +1,26 @@
 #include "platform/core/RepeatingTimer.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/RealScheduler.h"
 
 #include <algorithm>
 
 namespace tarvello::platform {
 
-std::shared_ptr<RepeatingTimer> RepeatingTimer::schedule(const DispatchQueue& queue,
-                                                         double firstDelay, double interval,
-                                                         double leeway,
-                                                         std::function<void()> handler) {
-    auto timer = std::make_shared<RepeatingTimer>(queue, interval, leeway, std::move(handler));
+std::shared_ptr<RepeatingTimer>
+RepeatingTimer::schedule(const DispatchQueue& queue, double firstDelay, double interval,
+                         double leeway, std::function<void()> handler, Waiting waiting) {
+    auto timer =
+        std::make_shared<RepeatingTimer>(queue, interval, leeway, std::move(handler), waiting);
     timer->arm(addingNanoseconds(Clock::current().uptimeNanoseconds(),
                                  nanosecondsFromSeconds(firstDelay)));
     return timer;
 }
 
 RepeatingTimer::RepeatingTimer(DispatchQueue queue, double interval, double leeway,
-                               std::function<void()> handler)
-    : queue_(std::move(queue)), interval_(interval), leeway_(leeway), handler_(std::move(handler)) {
-}
+                               std::function<void()> handler, Waiting waiting)
+    : queue_(std::move(queue)), interval_(interval), leeway_(leeway), waiting_(waiting),
+      handler_(std::move(handler)) {}
 
 RepeatingTimer::~RepeatingTimer() {
     cancel();
@@ -66,7 +67,13 @@ void RepeatingTimer::arm(std::uint64_t deadline) {
     }
     auto now = Clock::current().uptimeNanoseconds();
     double delay = deadline > now ? static_cast<double>(deadline - now) / 1e9 : 0.0;
-    queue_.asyncAfter(delay, item, leeway_);
+    // A scheduler without threads of its own (virtual time) takes it as any delayed work.
+    auto* threads = dynamic_cast<RealScheduler*>(&Scheduler::current());
+    if (waiting_ == Waiting::onQueueWorker && threads) {
+        threads->submitWaitingOnQueue(queue_.descriptor(), item, delay, leeway_);
+    } else {
+        queue_.asyncAfter(delay, item, leeway_);
+    }
 }
 
 } // namespace tarvello::platform

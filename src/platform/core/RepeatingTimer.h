@@ -16,18 +16,26 @@ namespace tarvello::platform {
 // its last owner lets go of it.
 class RepeatingTimer final : public std::enable_shared_from_this<RepeatingTimer> {
 public:
+    // Where the time between ticks is waited out: on the scheduler's timer thread, which hands
+    // each tick to the queue, or by the serial queue's own worker, which then stays with the
+    // queue while the timer lives and is woken once a tick (see
+    // RealScheduler::submitWaitingOnQueue).
+    enum class Waiting { onTimerThread, onQueueWorker };
+
     static std::shared_ptr<RepeatingTimer> schedule(const DispatchQueue& queue, double firstDelay,
                                                     double interval, double leeway,
-                                                    std::function<void()> handler);
+                                                    std::function<void()> handler,
+                                                    Waiting waiting = Waiting::onTimerThread);
 
     RepeatingTimer(DispatchQueue queue, double interval, double leeway,
-                   std::function<void()> handler);
+                   std::function<void()> handler, Waiting waiting = Waiting::onTimerThread);
     ~RepeatingTimer();
 
     void cancel();
     bool isCancelled() const { return cancelled_.load(); }
     double interval() const { return interval_; }
     double leeway() const { return leeway_; }
+    Waiting waiting() const { return waiting_; }
 
 private:
     void arm(std::uint64_t deadline);
@@ -36,6 +44,7 @@ private:
     DispatchQueue queue_;
     double interval_;
     double leeway_;
+    Waiting waiting_;
     std::function<void()> handler_;
     std::atomic<bool> cancelled_{false};
     std::mutex mutex_;

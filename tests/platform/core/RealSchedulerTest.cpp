@@ -10,6 +10,8 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,36 +118,85 @@ TEST_F(RealSchedulerTest, SyncOnSerialQueueReturnsItsValue) {
 
 // The performance sampler's kind of timer on real threads, with a handler that costs real time.
 // A busy machine makes ticks late by any amount, so only what load cannot change is asserted
-// here: every tick comes, in order and never before its deadline. That the cost does not make
-// the ticks drift is shown in virtual time (TestSchedulerTest).
+// here: every tick comes, in order and never before its deadline, and a timer that its queue's
+// worker waits for ticks on that one thread. That the cost does not make the ticks drift is
+// shown in virtual time (TestSchedulerTest).
 TEST_F(RealSchedulerTest, RepeatingTicksComeInOrderAndNeverBeforeTheirDeadlines) {
     constexpr double interval = 0.03;
     constexpr auto handlerCost = 25ms;
     constexpr std::size_t ticks = 8;
-    DispatchQueue queue("co.morvane.Tarvello.ticks");
-    std::mutex mutex;
-    std::vector<std::uint64_t> fired;
-    DispatchSemaphore enough;
-    auto start = scheduler->clock().uptimeNanoseconds();
-    auto timer = RepeatingTimer::schedule(queue, interval, interval, 0, [&] {
-        std::lock_guard lock(mutex);
-        fired.push_back(scheduler->clock().uptimeNanoseconds());
-        std::this_thread::sleep_for(handlerCost);
-        if (fired.size() == ticks) {
-            enough.signal();
-        }
-    });
-    ASSERT_TRUE(enough.wait(20)) << "the timer stopped ticking";
-    timer->cancel();
-    queue.sync([] {}); // a tick under way ends before the test does
+    for (auto waiting :
+         {RepeatingTimer::Waiting::onTimerThread, RepeatingTimer::Waiting::onQueueWorker}) {
+        SCOPED_TRACE(waiting == RepeatingTimer::Waiting::onQueueWorker ? "on the queue's worker"
+                                                                       : "on the timer thread");
+        DispatchQueue queue("co.morvane.Tarvello.ticks");
+        std::mutex mutex;
+        std::vector<std::uint64_t> fired;
+        std::set<std::thread::id> threads;
+        DispatchSemaphore enough;
+        auto start = scheduler->clock().uptimeNanoseconds();
+        auto timer = RepeatingTimer::schedule(
+            queue, interval, interval, 0,
+            [&] {
+                std::lock_guard lock(mutex);
+                fired.push_back(scheduler->clock().uptimeNanoseconds());
+                threads.insert(std::this_thread::get_id());
+                std::this_thread::sleep_for(handlerCost);
+                if (fired.size() == ticks) {
+                    enough.signal();
+                }
+            },
+            waiting);
+        ASSERT_TRUE(enough.wait(20)) << "the timer stopped ticking";
+        timer->cancel();
+        queue.sync([] {}); // a tick under way ends before the case does
 
-    std::lock_guard lock(mutex);
-    for (std::size_t tick = 0; tick < ticks; ++tick) {
-        auto deadline = start + nanosecondsFromSeconds(interval * (tick + 1.0));
-        EXPECT_GE(fired[tick], deadline) << "tick " << tick << " came early";
-        if (tick > 0) {
-            EXPECT_GT(fired[tick], fired[tick - 1]) << "tick " << tick;
+        std::lock_guard lock(mutex);
+        for (std::size_t tick = 0; tick < ticks; ++tick) {
+            auto deadline = start + nanosecondsFromSeconds(interval * (tick + 1.0));
+            EXPECT_GE(fired[tick], deadline) << "tick " << tick << " came early";
+            if (tick > 0) {
+                EXPECT_GT(fired[tick], fired[tick - 1]) << "tick " << tick;
+            }
         }
+        if (waiting == RepeatingTimer::Waiting::onQueueWorker) {
+            EXPECT_EQ(threads.size(), 1u) << "each tick was handed to a worker";
+        }
+    }
+}
+
+// A worker that waits an hour for its queue's next tick still runs whatever else comes to the
+// queue at once, and neither shutdown nor the scheduler's end waits for the tick.
+TEST(RealSchedulerShutdownTest, AWorkerWaitingForItsQueuesTickRunsOtherWorkAndEndsAtOnce) {
+    for (bool shutsDown : {true, false}) {
+        SCOPED_TRACE(shutsDown ? "shutdown" : "destroyed");
+        auto scheduler = std::make_shared<RealScheduler>();
+        std::optional<ScopedScheduler> installed{scheduler};
+        DispatchQueue queue("co.morvane.Tarvello.ticks");
+        std::atomic<int> ticked{0};
+        auto timer = RepeatingTimer::schedule(
+            queue, 3600, 3600, 0, [&] { ++ticked; }, RepeatingTimer::Waiting::onQueueWorker);
+        std::thread::id waiter;
+        queue.sync([&] { waiter = std::this_thread::get_id(); });
+        DispatchSemaphore ran;
+        std::thread::id runner;
+        queue.async([&] {
+            runner = std::this_thread::get_id();
+            ran.signal();
+        });
+        ASSERT_TRUE(ran.wait(20)) << "work behind a waiting worker never ran";
+        EXPECT_EQ(runner, waiter);
+
+        tarvello::testing::RealThreads ending;
+        ending.start([&] {
+            if (shutsDown) {
+                scheduler->shutdown();
+            }
+            installed.reset();
+            scheduler.reset();
+        });
+        ending.joinAll("the scheduler's end");
+        EXPECT_EQ(ticked, 0);
     }
 }
 

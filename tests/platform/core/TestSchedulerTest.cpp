@@ -228,31 +228,41 @@ TEST_F(TestSchedulerTest, RepeatingTimerFiresAtItsIntervalUntilDropped) {
 }
 
 // Each tick is armed from the last deadline, so a handler's cost does not push the later ticks
-// back; a tick that comes when the next is already due is the only late one.
+// back; a tick that comes when the next is already due is the only late one. A timer that its
+// queue's worker waits for keeps the same virtual times.
 TEST_F(TestSchedulerTest, RepeatingTicksKeepToTheirDeadlinesWhateverTheHandlerCosts) {
     struct Case {
         double cost;
+        RepeatingTimer::Waiting waiting;
         std::vector<double> expected; // seconds after the start
     };
+    constexpr auto onTimerThread = RepeatingTimer::Waiting::onTimerThread;
+    constexpr auto onQueueWorker = RepeatingTimer::Waiting::onQueueWorker;
     const Case cases[] = {
-        {0.025, {0.03, 0.06, 0.09, 0.12, 0.15, 0.18}},
-        {0.04, {0.03, 0.07, 0.11, 0.15, 0.19}},
+        {0.025, onTimerThread, {0.03, 0.06, 0.09, 0.12, 0.15, 0.18}},
+        {0.04, onTimerThread, {0.03, 0.07, 0.11, 0.15, 0.19}},
+        {0.025, onQueueWorker, {0.03, 0.06, 0.09, 0.12, 0.15, 0.18}},
+        {0.04, onQueueWorker, {0.03, 0.07, 0.11, 0.15, 0.19}},
     };
     for (const auto& c : cases) {
         DispatchQueue queue("co.morvane.Tarvello.ticks");
         const auto start = scheduler.uptimeNanoseconds();
         std::vector<double> fired;
-        auto timer = RepeatingTimer::schedule(queue, 0.03, 0.03, 0, [&, cost = c.cost] {
-            fired.push_back(static_cast<double>(scheduler.uptimeNanoseconds() - start) / 1e9);
-            Scheduler::current().sleep(cost);
-        });
+        auto timer = RepeatingTimer::schedule(
+            queue, 0.03, 0.03, 0,
+            [&, cost = c.cost] {
+                fired.push_back(static_cast<double>(scheduler.uptimeNanoseconds() - start) / 1e9);
+                Scheduler::current().sleep(cost);
+            },
+            c.waiting);
+        auto label = ::testing::Message()
+                     << "cost " << c.cost << (c.waiting == onQueueWorker ? " on the worker" : "");
         scheduler.advance(c.expected.back() + 0.001);
         timer->cancel();
         scheduler.runUntilIdle();
-        ASSERT_EQ(fired.size(), c.expected.size()) << "cost " << c.cost;
+        ASSERT_EQ(fired.size(), c.expected.size()) << label;
         for (std::size_t tick = 0; tick < fired.size(); ++tick) {
-            EXPECT_NEAR(fired[tick], c.expected[tick], 1e-6)
-                << "cost " << c.cost << ", tick " << tick;
+            EXPECT_NEAR(fired[tick], c.expected[tick], 1e-6) << label << ", tick " << tick;
         }
     }
 }
