@@ -369,13 +369,17 @@ void PerformanceMonitor::startTimer() {
         return;
     }
     std::weak_ptr<PerformanceMonitor> weak = weak_from_this();
-    timer_ = platform::RepeatingTimer::schedule(queue_, samplingInterval, samplingInterval,
-                                                timerLeeway, [weak] {
-                                                    if (auto monitor = weak.lock()) {
-                                                        QueueMark mark(monitor.get());
-                                                        monitor->takeSample();
-                                                    }
-                                                });
+    // The queue's worker waits out the interval itself: a tick wakes one thread, not a timer
+    // thread that wakes a worker.
+    timer_ = platform::RepeatingTimer::schedule(
+        queue_, samplingInterval, samplingInterval, timerLeeway,
+        [weak] {
+            if (auto monitor = weak.lock()) {
+                QueueMark mark(monitor.get());
+                monitor->takeSample();
+            }
+        },
+        platform::RepeatingTimer::Waiting::onQueueWorker);
 }
 
 void PerformanceMonitor::stopTimer() {
