@@ -29,6 +29,13 @@ using namespace std::chrono_literals;
 
 using namespace tarvello;
 
+// Voluntary context switches: each is a wait that something had to wake.
+long contextSwitches(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    return usage.ru_nvcsw;
+}
+
 double processCPUSeconds() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
@@ -54,8 +61,13 @@ public:
 void waitForTick(TickCounter& counter) {
     QEventLoop loop;
     counter.loop = &loop;
-    // Far longer than a tick: a machine that gives no sample ends the wait.
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    // Far longer than a tick: a machine that gives no sample ends the wait. Stopped with the
+    // wait: a one-shot timer outlives its loop and would wake the main thread 20 s later, in
+    // another tick's measurement.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
+    giveUp.start(20000);
     loop.exec();
     counter.loop = nullptr;
 }
@@ -81,6 +93,8 @@ void tickWith(benchmark::State& state, PerformanceSamplingOptions options) {
     waitForTick(*counter);
 
     auto opens = platform::LinuxSystemFileReader::totalOpenCount();
+    auto mainWakeUps = contextSwitches(RUSAGE_THREAD);
+    auto processWakeUps = contextSwitches(RUSAGE_SELF);
     for (auto _ : state) {
         auto before = processCPUSeconds();
         auto ticks = counter->ticks;
@@ -91,9 +105,15 @@ void tickWith(benchmark::State& state, PerformanceSamplingOptions options) {
         }
         state.SetIterationTime(processCPUSeconds() - before);
     }
-    state.counters["opens_per_tick"] = benchmark::Counter(
-        static_cast<double>(platform::LinuxSystemFileReader::totalOpenCount() - opens) /
-        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+    auto perTick = [&](auto count) {
+        return benchmark::Counter(
+            static_cast<double>(count) /
+            static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+    };
+    state.counters["opens_per_tick"] =
+        perTick(platform::LinuxSystemFileReader::totalOpenCount() - opens);
+    state.counters["main_wakeups_per_tick"] = perTick(contextSwitches(RUSAGE_THREAD) - mainWakeUps);
+    state.counters["wakeups_per_tick"] = perTick(contextSwitches(RUSAGE_SELF) - processWakeUps);
     monitor->removeObserver(counter.get());
     delete view;
 }
