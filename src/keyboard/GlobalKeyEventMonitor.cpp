@@ -10,7 +10,18 @@
 namespace tarvello {
 
 namespace {
+
 constexpr std::size_t keyCodeCount = 65536;
+
+platform::EventTaps* currentEventTaps() {
+    try {
+        return &platform::EventTaps::current();
+    } catch (const std::logic_error&) {
+        // No desktop.
+        return nullptr;
+    }
+}
+
 } // namespace
 
 std::shared_ptr<GlobalKeyEventMonitor> GlobalKeyEventMonitor::make() {
@@ -55,6 +66,17 @@ void GlobalKeyEventMonitor::refreshKeyboardCapture() {
             KeyboardLayerServices::current().scrollMode->deactivate();
         });
     }
+}
+
+void GlobalKeyEventMonitor::refreshTriggerKeyReservation() {
+    const auto& settings = tapSettings_.current();
+    if (!triggerKeyReservation_.isCurrent(settings)) {
+        triggerKeyReservation_.refresh(settings, currentEventTaps());
+    }
+}
+
+void GlobalKeyEventMonitor::releaseTriggerKeyReservation() {
+    triggerKeyReservation_.release(currentEventTaps());
 }
 
 platform::ServiceSlot<GlobalKeyEventMonitor>& GlobalKeyEventMonitor::serviceSlot() {

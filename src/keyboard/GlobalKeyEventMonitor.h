@@ -8,6 +8,7 @@
 #include "keyboard/KeyboardTapSettings.h"
 #include "keyboard/ModifierTriggers.h"
 #include "keyboard/ScrollModeBarIndicatorHitRegionRegistry.h"
+#include "keyboard/TriggerKeyReservation.h"
 #include "platform/core/CancellableSync.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
@@ -137,6 +138,10 @@ public:
     // or scroll mode own the keys, and gives it back when they end; a layer that cannot have it
     // ends.
     void refreshKeyboardCapture();
+    // Tap thread: reserves the keys the badge trigger's shortcuts swallow when the settings
+    // that name them have changed.
+    void refreshTriggerKeyReservation();
+    void releaseTriggerKeyReservation();
 
     // Badge context (any thread).
     std::optional<BadgeContext> activeBadgeContext() const;
@@ -436,6 +441,7 @@ private:
     BadgeTriggerSpaceShortcutState badgeTriggerSpaceShortcutState_;
     BadgeTriggerItemNavigationPressState badgeTriggerItemNavigationPressState_;
     KeyboardTapSettings tapSettings_;
+    TriggerKeyReservation triggerKeyReservation_;
 };
 
 } // namespace tarvello

@@ -159,6 +159,9 @@ void GlobalKeyEventMonitor::runEventTapThread(
             return;
         }
         registered = monitor->registerEventTapRunLoop(loop, generation);
+        if (registered) {
+            monitor->refreshTriggerKeyReservation();
+        }
     }
     if (registered) {
         source->addToRunLoop(loop);
@@ -172,6 +175,7 @@ void GlobalKeyEventMonitor::runEventTapThread(
         loop->run();
     }
     if (auto monitor = weak.lock()) {
+        monitor->releaseTriggerKeyReservation();
         monitor->eventTapThreadDidExit(generation);
     }
 }

@@ -77,6 +77,7 @@ InputEvent* GlobalKeyEventMonitor::routeEvent(std::uint32_t type, InputEvent& ev
     if (!isEventHandlingEnabled(generation) || event.userData == syntheticEventMarker) {
         return &event;
     }
+    refreshTriggerKeyReservation();
     // Key codes outside 16 bits never come from a keyboard; such an event is not ours to route.
     if ((type == EventType::keyDown || type == EventType::keyUp ||
          type == EventType::flagsChanged) &&

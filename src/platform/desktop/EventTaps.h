@@ -2,12 +2,14 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/desktop/InputEvent.h"
+#include "platform/desktop/KeyCodes.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace tarvello::platform {
 
@@ -57,6 +59,15 @@ private:
     std::weak_ptr<RunLoop> loop_;
 };
 
+// A key that must come to the taps before any application, while exactly these modifier flags
+// (Option, Command, Control, Shift) are held.
+struct TapReservedKey {
+    VirtualKeyCode keyCode = 0;
+    std::uint64_t flags = 0;
+
+    bool operator==(const TapReservedKey&) const = default;
+};
+
 // Creates taps and their run-loop sources. Either creation may fail (null).
 class EventTaps {
 public:
@@ -72,6 +83,13 @@ public:
     // listened to (X11), the desktop takes the keyboard for as long, so that what the taps
     // swallow reaches no application; false when it could not (another program holds it).
     virtual bool captureKeyboard(bool /*captured*/) { return true; }
+    // Where the stream can only be listened to (X11), keys a tap swallows outside a capture still
+    // reach the application unless reserved: the desktop takes each of these for the taps.
+    // Replaces the keys reserved before; answers those another program holds, which stay
+    // unreserved.
+    virtual std::vector<TapReservedKey> reserveKeys(const std::vector<TapReservedKey>& /*keys*/) {
+        return {};
+    }
 
     static EventTaps& current();
 };

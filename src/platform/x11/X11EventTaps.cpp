@@ -1,8 +1,10 @@
 #include "platform/x11/X11EventTaps.h"
 
 #include "platform/core/Log.h"
+#include "platform/desktop/EventFlags.h"
 #include "platform/desktop/EventTypes.h"
 #include "platform/x11/X11InputStream.h"
+#include "platform/x11/X11KeyTable.h"
 
 #include <algorithm>
 
@@ -83,6 +85,7 @@ X11EventTaps::X11EventTaps(std::shared_ptr<X11InputStream> stream,
 
 X11EventTaps::~X11EventTaps() {
     stream_->ungrabKeyboard();
+    stream_->setKeyGrabs({});
 }
 
 std::shared_ptr<EventTapPort> X11EventTaps::createTap(EventTapLocation location,
@@ -134,6 +137,10 @@ X11EventTaps::Route X11EventTaps::route() const {
 void X11EventTaps::deliver(const InputEvent& event, const X11KeyPress& key) {
     auto found = route();
     if (!found.loop) {
+        // A reserved key with no tap to see it would be lost: it goes on to the application.
+        if (key.grabbed && isKeyboard(event.type)) {
+            stream_->fakeKey(key.keyCode, key.press);
+        }
         return;
     }
     found.loop->perform([weak = weak_from_this(), event, key, found] {
@@ -180,6 +187,28 @@ bool X11EventTaps::captureKeyboard(bool captured) {
     Log::component("EventTap", "another program holds the keyboard; the keyboard layer ends");
     stream_->bell();
     return false;
+}
+
+std::vector<TapReservedKey> X11EventTaps::reserveKeys(const std::vector<TapReservedKey>& keys) {
+    auto table = stream_->keyTable();
+    std::vector<X11KeyGrab> grabs;
+    std::vector<TapReservedKey> grabbedKeys;
+    for (const auto& key : keys) {
+        // A key the keymap lacks cannot be typed, so nothing needs taking.
+        if (auto code = table->x11KeyCode(key.keyCode)) {
+            grabs.push_back(
+                {*code, x11ModifiersForEventFlags(key.flags & EventFlag::shortcutModifiers)});
+            grabbedKeys.push_back(key);
+        }
+    }
+    auto refused = stream_->setKeyGrabs(grabs);
+    std::vector<TapReservedKey> unavailable;
+    for (std::size_t index = 0; index < grabs.size(); ++index) {
+        if (std::find(refused.begin(), refused.end(), grabs[index]) != refused.end()) {
+            unavailable.push_back(grabbedKeys[index]);
+        }
+    }
+    return unavailable;
 }
 
 void X11EventTaps::tapChanged() {

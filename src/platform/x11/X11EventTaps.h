@@ -33,6 +33,7 @@ public:
     std::shared_ptr<EventTapRunLoopSource>
     createRunLoopSource(const std::shared_ptr<EventTapPort>& tap) override;
     bool captureKeyboard(bool captured) override;
+    std::vector<TapReservedKey> reserveKeys(const std::vector<TapReservedKey>& keys) override;
 
     // Reader thread: one event of the session, to the taps' run loop.
     void deliver(const InputEvent& event, const X11KeyPress& key);

@@ -15,6 +15,7 @@
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace tarvello::platform {
@@ -69,6 +70,11 @@ std::uint32_t eventTypeOfButton(std::uint32_t button, bool press) {
     }
     return press ? EventType::otherMouseDown : EventType::otherMouseUp;
 }
+
+// A passive grab matches the modifiers exactly, so each key is grabbed once for every state of
+// Caps Lock and Num Lock (Mod2 in the keymaps X servers ship).
+constexpr std::uint16_t lockCombinations[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
+                                              XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
 
 bool isModifierKey(VirtualKeyCode code) {
     return code >= KeyCode::rightCommand && code <= KeyCode::function;
@@ -269,11 +275,15 @@ void X11InputStream::handleRawEvent(const void* event) {
     const auto* raw = static_cast<const xcb_input_raw_key_press_event_t*>(event);
     switch (raw->event_type) {
     case XCB_INPUT_RAW_KEY_PRESS:
-    case XCB_INPUT_RAW_KEY_RELEASE:
-        handleKey({static_cast<std::uint8_t>(raw->detail),
-                   raw->event_type == XCB_INPUT_RAW_KEY_PRESS, false},
-                  (raw->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0, raw->time);
+    case XCB_INPUT_RAW_KEY_RELEASE: {
+        X11KeyPress key{static_cast<std::uint8_t>(raw->detail),
+                        raw->event_type == XCB_INPUT_RAW_KEY_PRESS, false};
+        if (key.press && isTakenByKeyGrab(key.keyCode)) {
+            break;
+        }
+        handleKey(key, (raw->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0, raw->time);
         break;
+    }
     case XCB_INPUT_RAW_BUTTON_PRESS:
     case XCB_INPUT_RAW_BUTTON_RELEASE:
         handleButton(raw->detail, raw->event_type == XCB_INPUT_RAW_BUTTON_PRESS, raw->time);
@@ -281,6 +291,21 @@ void X11InputStream::handleRawEvent(const void* event) {
     default:
         break;
     }
+}
+
+bool X11InputStream::isTakenByKeyGrab(std::uint8_t key) {
+    // The server sends the raw press before it sets off the passive grab, which then sends the
+    // press again; the release comes to the grab alone. A synthetic press of ours still to come
+    // back is no grab's: the grab is let go around it.
+    if (echoes_[keySlot(key, true)].load() > 0) {
+        return false;
+    }
+    constexpr xkb_mod_mask_t locks = XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2;
+    auto modifiers = xkb_state_serialize_mods(state_, XKB_STATE_MODS_EFFECTIVE) & 0xFF & ~locks;
+    std::lock_guard lock(grabMutex_);
+    return !grabbed_ && std::any_of(keyGrabs_.begin(), keyGrabs_.end(), [&](const auto& grab) {
+        return grab.keyCode == key && grab.modifiers == modifiers;
+    });
 }
 
 void X11InputStream::handleKey(X11KeyPress press, bool repeat, std::uint32_t time) {
@@ -433,16 +458,86 @@ bool X11InputStream::isKeyboardGrabbed() const {
     return grabbed_;
 }
 
+bool X11InputStream::grabKeyLocked(const X11KeyGrab& grab) {
+    auto* xcb = connection_->xcb();
+    xcb_void_cookie_t cookies[std::size(lockCombinations)];
+    for (std::size_t index = 0; index < std::size(lockCombinations); ++index) {
+        cookies[index] = xcb_grab_key_checked(
+            xcb, 0, connection_->root(), grab.modifiers | lockCombinations[index], grab.keyCode,
+            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    }
+    bool taken = true;
+    for (auto cookie : cookies) {
+        auto* error = xcb_request_check(xcb, cookie);
+        taken = taken && !error;
+        std::free(error);
+    }
+    // Half a combination would be a trigger that works only with Caps Lock on.
+    if (!taken) {
+        ungrabKeyLocked(grab);
+    }
+    return taken;
+}
+
+void X11InputStream::ungrabKeyLocked(const X11KeyGrab& grab) {
+    // Letting go of a grab never taken touches nobody else's.
+    for (auto lock : lockCombinations) {
+        xcb_ungrab_key(connection_->xcb(), grab.keyCode, connection_->root(),
+                       grab.modifiers | lock);
+    }
+}
+
+std::vector<X11KeyGrab> X11InputStream::setKeyGrabs(const std::vector<X11KeyGrab>& grabs) {
+    std::lock_guard lock(grabMutex_);
+    auto wanted = [&](const X11KeyGrab& grab) {
+        return std::find(grabs.begin(), grabs.end(), grab) != grabs.end();
+    };
+    for (const auto& held : keyGrabs_) {
+        if (!wanted(held)) {
+            ungrabKeyLocked(held);
+        }
+    }
+    std::vector<X11KeyGrab> held;
+    std::vector<X11KeyGrab> refused;
+    for (const auto& grab : grabs) {
+        if (std::find(held.begin(), held.end(), grab) != held.end()) {
+            continue;
+        }
+        bool wasHeld = std::find(keyGrabs_.begin(), keyGrabs_.end(), grab) != keyGrabs_.end();
+        if (wasHeld || grabKeyLocked(grab)) {
+            held.push_back(grab);
+        } else {
+            refused.push_back(grab);
+        }
+    }
+    keyGrabs_ = std::move(held);
+    xcb_flush(connection_->xcb());
+    return refused;
+}
+
 void X11InputStream::fakeKey(std::uint8_t x11KeyCode, bool press) {
     std::lock_guard lock(grabMutex_);
     auto* xcb = connection_->xcb();
-    // A grab would take the synthetic key itself: it is let go around it.
-    if (grabbed_) {
-        xcb_ungrab_keyboard(xcb, XCB_CURRENT_TIME);
+    // A grab would take the synthetic key itself: it is let go around it. That includes a
+    // passive grab that a held key made active, and the key's own passive grabs, which the
+    // synthetic key would set off again.
+    xcb_ungrab_keyboard(xcb, XCB_CURRENT_TIME);
+    for (const auto& grab : keyGrabs_) {
+        if (grab.keyCode == x11KeyCode) {
+            ungrabKeyLocked(grab);
+        }
     }
     addEcho(keySlot(x11KeyCode, press));
     xcb_test_fake_input(xcb, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, x11KeyCode, XCB_CURRENT_TIME,
                         XCB_WINDOW_NONE, 0, 0, 0);
+    for (const auto& grab : keyGrabs_) {
+        if (grab.keyCode == x11KeyCode) {
+            for (auto lockModifiers : lockCombinations) {
+                xcb_grab_key(xcb, 0, connection_->root(), grab.modifiers | lockModifiers,
+                             grab.keyCode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+            }
+        }
+    }
     if (grabbed_ && !grabLocked()) {
         grabbed_ = false;
         Log::component("X11", "the keyboard could not be taken back after a synthetic key");

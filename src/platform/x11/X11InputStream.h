@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct xkb_context;
 struct xkb_keymap;
@@ -28,6 +29,15 @@ struct X11KeyPress {
     std::uint8_t keyCode = 0;
     bool press = false;
     bool grabbed = false;
+};
+
+// A passive grab of a key with exactly these core modifiers, whatever the state of Caps Lock
+// and Num Lock.
+struct X11KeyGrab {
+    std::uint8_t keyCode = 0;
+    std::uint16_t modifiers = 0;
+
+    bool operator==(const X11KeyGrab&) const = default;
 };
 
 // The keyboard and pointer of an X server as the input services read and drive them, on a
@@ -66,6 +76,10 @@ public:
     bool grabKeyboard();
     void ungrabKeyboard();
     bool isKeyboardGrabbed() const;
+    // Passive grabs on the root: a press of each combination comes to the stream (as a grabbed
+    // key) instead of to the focused application. Replaces the grabs held before; answers the
+    // ones another client already grabs, of which nothing is kept.
+    std::vector<X11KeyGrab> setKeyGrabs(const std::vector<X11KeyGrab>& grabs);
 
     // XTest input, which the stream's own reader leaves out. A held grab is let go for it.
     void fakeKey(std::uint8_t x11KeyCode, bool press);
@@ -93,9 +107,12 @@ private:
     void handleKey(X11KeyPress key, bool repeat, std::uint32_t time);
     void handleButton(std::uint32_t button, bool press, std::uint32_t time);
     void handleXkbEvent(const void* event);
+    bool isTakenByKeyGrab(std::uint8_t key);
     bool takeEcho(std::size_t slot);
     void addEcho(std::size_t slot);
     bool grabLocked();
+    bool grabKeyLocked(const X11KeyGrab& grab);
+    void ungrabKeyLocked(const X11KeyGrab& grab);
 
     std::unique_ptr<X11Connection> connection_;
     const std::uint8_t xinputOpcode_;
@@ -113,6 +130,7 @@ private:
 
     std::mutex grabMutex_;
     std::atomic<bool> grabbed_{false};
+    std::vector<X11KeyGrab> keyGrabs_;
     // Synthetic presses and releases still to come back: keys, then buttons.
     std::array<std::atomic<int>, 2 * 256 + 2 * 32> echoes_{};
 

@@ -211,18 +211,33 @@ KeyboardLayoutPtr X11KeyTable::layout(std::size_t group) const {
     return group < layouts_.size() ? layouts_[group] : nullptr;
 }
 
+namespace {
+
+constexpr std::pair<std::uint32_t, std::uint64_t> modifierFlags[] = {
+    {1u << 0, EventFlag::shift},  {1u << 1, EventFlag::capsLock}, {1u << 2, EventFlag::command},
+    {1u << 3, EventFlag::option}, {1u << 6, EventFlag::control},
+};
+
+} // namespace
+
 std::uint64_t eventFlagsForX11Modifiers(std::uint32_t modifiers) {
-    constexpr std::pair<std::uint32_t, std::uint64_t> pairs[] = {
-        {1u << 0, EventFlag::shift},  {1u << 1, EventFlag::capsLock}, {1u << 2, EventFlag::command},
-        {1u << 3, EventFlag::option}, {1u << 6, EventFlag::control},
-    };
     std::uint64_t flags = 0;
-    for (auto [mask, flag] : pairs) {
+    for (auto [mask, flag] : modifierFlags) {
         if (modifiers & mask) {
             flags |= flag;
         }
     }
     return flags;
+}
+
+std::uint16_t x11ModifiersForEventFlags(std::uint64_t flags) {
+    std::uint16_t modifiers = 0;
+    for (auto [mask, flag] : modifierFlags) {
+        if (flags & flag) {
+            modifiers = static_cast<std::uint16_t>(modifiers | mask);
+        }
+    }
+    return modifiers;
 }
 
 } // namespace tarvello::platform

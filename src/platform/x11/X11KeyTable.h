@@ -55,5 +55,7 @@ private:
 // windows; Caps Lock from the lock state. `modifiers` is an XKB modifier-state mask of the
 // real modifiers (Shift 0, Lock 1, Control 2, Mod1 3, Mod4 6).
 std::uint64_t eventFlagsForX11Modifiers(std::uint32_t modifiers);
+// The core modifier mask of the flags, the same pairs the other way.
+std::uint16_t x11ModifiersForEventFlags(std::uint64_t flags);
 
 } // namespace tarvello::platform

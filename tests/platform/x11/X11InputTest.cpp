@@ -100,6 +100,17 @@ private:
     std::thread thread_;
 };
 
+// The keys a tap saw, for a failure's message: code, d(own) / u(p) / f(lags), r for a repeat.
+std::string keysSeen(const std::vector<platform::InputEvent>& events) {
+    std::string text;
+    for (const auto& event : events) {
+        text += std::to_string(event.keyCode);
+        text += event.type == EventType::keyDown ? "d" : event.type == EventType::keyUp ? "u" : "f";
+        text += event.autorepeat ? "r " : " ";
+    }
+    return text;
+}
+
 std::string fileText(const std::string& path) {
     std::ifstream file(path);
     return {std::istreambuf_iterator<char>(file), {}};
@@ -239,7 +250,9 @@ TEST_F(X11Input, UnderACaptureSwallowedKeysReachNoApplicationAndPassedOnesDo) {
         // Listening only, the tap cannot take the x away.
         type({"a", "x", "Return"});
         ASSERT_TRUE(eventually([&] { return fileText(typist.file) == "ax\n"; }, "first line"))
-            << fileText(typist.file);
+            << fileText(typist.file) << "; keys: " << keysSeen(tap.seen())
+            << "; active: " << x11->state().snapshot()->activeProcess().value_or(0) << " of "
+            << typist.process;
 
         ASSERT_TRUE(x11->eventTaps().captureKeyboard(true));
         // The keys come to the grab; those the tap passes are typed again once it has seen them
@@ -291,6 +304,77 @@ TEST_F(X11Input, ACaptureRefusedWhileAnotherProgramHoldsTheKeyboardEndsWithOneLi
     // Once the other program lets go, the next capture takes it.
     EXPECT_TRUE(x11->eventTaps().captureKeyboard(true));
     EXPECT_TRUE(x11->eventTaps().captureKeyboard(false));
+}
+
+// Whether another client can take a passive grab of the key with these core modifiers; the
+// grab is let go again.
+bool anotherClientCanGrab(xcb_connection_t* other, std::uint8_t key, std::uint16_t modifiers) {
+    auto root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    auto* error =
+        xcb_request_check(other, xcb_grab_key_checked(other, 0, root, modifiers, key,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    std::free(error);
+    xcb_ungrab_key(other, key, root, modifiers);
+    xcb_flush(other);
+    return error == nullptr;
+}
+
+TEST_F(X11Input, ReservedKeysComeToTheTapsFirstAndOnesAnotherProgramHoldsAreRefused) {
+    auto typist = startTypist();
+    ASSERT_NE(typist.window, 0u);
+    auto table = platform::X11InputStream::open(desktop->display())->keyTable();
+    auto xKey = *table->x11KeyCode(KeyCode::x);
+    auto zKey = *table->x11KeyCode(KeyCode::z);
+    // Another program grabs plain z, without the lock combinations.
+    auto* other = xcb_connect(desktop->display().c_str(), nullptr);
+    auto root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    std::free(
+        xcb_request_check(other, xcb_grab_key_checked(other, 0, root, 0, zKey, XCB_GRAB_MODE_ASYNC,
+                                                      XCB_GRAB_MODE_ASYNC)));
+
+    auto& taps = x11->eventTaps();
+    {
+        RecordingTap tap(taps, {KeyCode::x});
+        ASSERT_TRUE(until([&] { return tap.isEnabled(); }, "tap enabled"));
+        using Reserved = platform::TapReservedKey;
+        auto refused = taps.reserveKeys({{KeyCode::x, 0},
+                                         {KeyCode::y, 0},
+                                         {KeyCode::returnKey, 0},
+                                         {KeyCode::z, 0},
+                                         {KeyCode::x, platform::EventFlag::option}});
+        EXPECT_EQ(refused, (std::vector<Reserved>{{KeyCode::z, 0}}));
+        // Held with Caps Lock and Num Lock in any state; of the refused one nothing is kept.
+        EXPECT_FALSE(anotherClientCanGrab(other, xKey, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2));
+        EXPECT_FALSE(anotherClientCanGrab(other, xKey, XCB_MOD_MASK_1 | XCB_MOD_MASK_LOCK));
+        EXPECT_TRUE(anotherClientCanGrab(other, zKey, XCB_MOD_MASK_LOCK));
+
+        // The reserved keys come to the tap alone: the swallowed x reaches nobody, the passed
+        // ones are typed on (once the test's own synthetic keys are up, as under a capture).
+        tap.hold();
+        type({"x", "alt+x", "y", "Return"});
+        tap.letGo();
+        ASSERT_TRUE(eventually([&] { return fileText(typist.file) == "y\n"; }, "line without x"))
+            << fileText(typist.file);
+        // Each once, the one with Alt too: the server also sends the press the grab takes as a
+        // raw event.
+        auto seen = tap.seen();
+        std::vector<std::uint64_t> xFlags;
+        for (const auto& event : seen) {
+            if (event.type == EventType::keyDown && event.keyCode == KeyCode::x) {
+                xFlags.push_back(event.flags & platform::EventFlag::allModifiers);
+            }
+        }
+        EXPECT_EQ(xFlags, (std::vector<std::uint64_t>{0, platform::EventFlag::option}))
+            << keysSeen(seen);
+    }
+    // Given back, the keys are anybody's again.
+    EXPECT_TRUE(taps.reserveKeys({}).empty());
+    EXPECT_TRUE(anotherClientCanGrab(other, xKey, 0));
+    type({"x", "Return"});
+    EXPECT_TRUE(eventually([&] { return fileText(typist.file) == "y\nx\n"; }, "x typed again"))
+        << fileText(typist.file);
+    xcb_disconnect(other);
+    desktop->stop(typist.process);
 }
 
 TEST_F(X11Input, PostedKeysArriveInTheApplicationAndNotInTheTaps) {

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "keyboard/KeyboardTapSettings.h"
+
+#include <optional>
+
+namespace tarvello {
+
+namespace platform {
+class EventTaps;
+}
+
+// The keys the badge trigger's shortcuts swallow (item navigation, plain and with Shift, and
+// Space) reserved with the desktop for as long as the tap runs, so that none of them reaches the
+// focused application first where the desktop can only listen to keys. A key another program
+// holds is unavailable: one log line names it. Tap thread only.
+class TriggerKeyReservation final {
+public:
+    // Whether what the settings name is what is reserved; cheap enough for every event.
+    bool isCurrent(const KeyboardTapSettings::Values& settings) const;
+    // Reserves what the settings name; nothing to do while they name what is reserved. Without
+    // taps (no desktop) there is nothing to reserve with, and that too is settled until the
+    // settings change.
+    void refresh(const KeyboardTapSettings::Values& settings, platform::EventTaps* taps);
+    void release(platform::EventTaps* taps);
+
+private:
+    struct Keys {
+        TarvelloModifierKey trigger = TarvelloModifierKey::none;
+        TarvelloItemNavigationShortcut navigation;
+    };
+    std::optional<Keys> reserved_;
+};
+
+} // namespace tarvello

@@ -1,0 +1,95 @@
+#include "keyboard/TriggerKeyReservation.h"
+#include "platform/desktop/EventFlags.h"
+#include "platform/desktop/EventTaps.h"
+#include "platform/desktop/KeyCodes.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tarvello::testing {
+
+namespace {
+
+using platform::TapReservedKey;
+using platform::EventFlag::option;
+using platform::EventFlag::shift;
+namespace KeyCode = platform::KeyCode;
+
+// Taps that remember what was reserved and refuse what another program holds.
+class ReservingTaps final : public platform::EventTaps {
+public:
+    std::shared_ptr<platform::EventTapPort> createTap(platform::EventTapLocation, std::uint64_t,
+                                                      platform::EventTapCallback,
+                                                      std::uint64_t) override {
+        return nullptr;
+    }
+    std::shared_ptr<platform::EventTapRunLoopSource>
+    createRunLoopSource(const std::shared_ptr<platform::EventTapPort>&) override {
+        return nullptr;
+    }
+    std::vector<TapReservedKey> reserveKeys(const std::vector<TapReservedKey>& keys) override {
+        requests.push_back(keys);
+        std::vector<TapReservedKey> refused;
+        std::copy_if(keys.begin(), keys.end(), std::back_inserter(refused), [&](const auto& key) {
+            return std::find(heldElsewhere.begin(), heldElsewhere.end(), key) !=
+                   heldElsewhere.end();
+        });
+        return refused;
+    }
+
+    std::vector<TapReservedKey> heldElsewhere;
+    std::vector<std::vector<TapReservedKey>> requests;
+};
+
+TEST(TriggerKeyReservation, ReservesTheTriggersShortcutsOnceAndNamesEachOneTakenElsewhere) {
+    LogCapture log;
+    ReservingTaps taps;
+    taps.heldElsewhere = {{KeyCode::space, option}};
+    TriggerKeyReservation reservation;
+    KeyboardTapSettings::Values settings;
+
+    reservation.refresh(settings, &taps);
+    const std::vector<TapReservedKey> expected{
+        {KeyCode::leftBracket, option},  {KeyCode::leftBracket, option | shift},
+        {KeyCode::rightBracket, option}, {KeyCode::rightBracket, option | shift},
+        {KeyCode::space, option},
+    };
+    ASSERT_EQ(taps.requests.size(), 1u);
+    EXPECT_EQ(taps.requests.back(), expected);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"[EventTap] Option+Space is taken by another "
+                                                    "program; that shortcut is unavailable"});
+
+    // Unchanged settings ask nothing again, and log nothing again.
+    EXPECT_TRUE(reservation.isCurrent(settings));
+    reservation.refresh(settings, &taps);
+    EXPECT_EQ(taps.requests.size(), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
+
+    // Other navigation keys replace the reserved ones.
+    settings.itemNavigationShortcut.left = {KeyCode::comma, ","};
+    EXPECT_FALSE(reservation.isCurrent(settings));
+    reservation.refresh(settings, &taps);
+    ASSERT_EQ(taps.requests.size(), 2u);
+    EXPECT_EQ(taps.requests.back().front(), (TapReservedKey{KeyCode::comma, option}));
+
+    // Without a trigger nothing is swallowed, so nothing stays reserved.
+    settings.badgeTriggerModifierKey = TarvelloModifierKey::none;
+    reservation.refresh(settings, &taps);
+    ASSERT_EQ(taps.requests.size(), 3u);
+    EXPECT_TRUE(taps.requests.back().empty());
+
+    reservation.release(&taps);
+    reservation.release(&taps);
+    EXPECT_EQ(taps.requests.size(), 4u);
+    EXPECT_FALSE(reservation.isCurrent(settings));
+
+    // Without a desktop nothing is asked, and that is settled too: not asked at every event.
+    reservation.refresh(settings, nullptr);
+    EXPECT_TRUE(reservation.isCurrent(settings));
+}
+
+} // namespace
+
+} // namespace tarvello::testing
