@@ -2,6 +2,7 @@
 
 #include "platform/desktop/AXAnswers.h"
 #include "platform/desktop/AXNames.h"
+#include "platform/desktop/RunningApplication.h"
 #include "platform/fs/URL.h"
 #include "platform/x11/X11DesktopEvents.h"
 #include "platform/x11/X11DesktopState.h"
@@ -61,9 +62,13 @@ AXElement own(std::uint64_t token) {
 
 } // namespace
 
+// ICCCM and the window-manager hints carry no count: asking for attention is the mark alone.
+constexpr const char* attentionMark = "!";
+
 X11BadgeDock::X11BadgeDock(Accessibility& others, std::shared_ptr<X11DesktopState> state,
-                           Labels labels)
-    : others_(others), state_(std::move(state)), labels_(std::move(labels)) {}
+                           Labels labels, Attention attention)
+    : others_(others), state_(std::move(state)), labels_(std::move(labels)),
+      attention_(std::move(attention)) {}
 
 bool X11BadgeDock::exists(std::uint64_t token) const {
     return elementExists(*state_->snapshot(), token);
@@ -112,6 +117,9 @@ AXAttributeResult X11BadgeDock::read(std::uint64_t token, std::string_view attri
     }
     if (attribute == AXAttribute::statusLabel) {
         auto label = labels_(*state.bundleIdentifier);
+        if (!label && attention_ && attention_(application->running->processIdentifier())) {
+            label = attentionMark;
+        }
         return label ? value(*label) : noValue();
     }
     if (attribute == AXAttribute::parent) {
@@ -121,6 +129,20 @@ AXAttributeResult X11BadgeDock::read(std::uint64_t token, std::string_view attri
 }
 
 void X11BadgeDock::labelsChanged(const std::vector<std::string>& desktopIds) {
+    tellItemsChanged([&](const RunningApplication& running) {
+        auto identifier = running.bundleIdentifier().value_or("");
+        return std::find(desktopIds.begin(), desktopIds.end(), identifier) != desktopIds.end();
+    });
+}
+
+void X11BadgeDock::attentionChanged(const std::vector<std::int32_t>& processIdentifiers) {
+    tellItemsChanged([&](const RunningApplication& running) {
+        return std::find(processIdentifiers.begin(), processIdentifiers.end(),
+                         running.processIdentifier()) != processIdentifiers.end();
+    });
+}
+
+void X11BadgeDock::tellItemsChanged(const std::function<bool(const RunningApplication&)>& changed) {
     auto snapshot = state_->snapshot();
     std::vector<std::shared_ptr<X11Observer>> listening;
     {
@@ -133,9 +155,7 @@ void X11BadgeDock::labelsChanged(const std::vector<std::string>& desktopIds) {
         }
     }
     for (const auto& element : items(*snapshot)) {
-        auto identifier =
-            itemApplication(*snapshot, element.token())->running->bundleIdentifier().value_or("");
-        if (std::find(desktopIds.begin(), desktopIds.end(), identifier) == desktopIds.end()) {
+        if (!changed(*itemApplication(*snapshot, element.token())->running)) {
             continue;
         }
         for (const auto& observer : listening) {

@@ -12,6 +12,7 @@
 
 namespace tarvello::platform {
 
+class RunningApplication;
 class X11DesktopState;
 class X11Observer;
 
@@ -29,10 +30,17 @@ public:
     // The label of an application by its desktop file id; any thread.
     using Labels = std::function<std::optional<std::string>(const std::string& desktopId)>;
 
-    X11BadgeDock(Accessibility& others, std::shared_ptr<X11DesktopState> state, Labels labels);
+    // Whether a process's windows ask for attention; any thread. Without a label of its own
+    // such an application shows the attention mark.
+    using Attention = std::function<bool(int processIdentifier)>;
+
+    X11BadgeDock(Accessibility& others, std::shared_ptr<X11DesktopState> state, Labels labels,
+                 Attention attention);
 
     // Main thread: the labels of these applications changed ("AXValueChanged" on their items).
     void labelsChanged(const std::vector<std::string>& desktopIds);
+    // Main thread: these processes began or stopped asking for attention.
+    void attentionChanged(const std::vector<std::int32_t>& processIdentifiers);
 
     bool isProcessTrusted() override;
     bool isProcessTrustedWithPrompt(bool prompt) override;
@@ -59,10 +67,12 @@ private:
     }
     AXAttributeResult read(std::uint64_t token, std::string_view attribute) const;
     bool exists(std::uint64_t token) const;
+    void tellItemsChanged(const std::function<bool(const RunningApplication&)>& changed);
 
     Accessibility& others_;
     std::shared_ptr<X11DesktopState> state_;
     Labels labels_;
+    Attention attention_;
     std::mutex mutex_;
     std::vector<std::weak_ptr<X11Observer>> observers_;
 };

@@ -8,6 +8,7 @@
 #include "platform/desktop/DockService.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11AtSpiAccessibility.h"
+#include "platform/x11/X11AttentionWatch.h"
 #include "platform/x11/X11BadgeDock.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11DesktopState.h"
@@ -91,12 +92,15 @@ X11Desktop::X11Desktop(Token, Options options, std::shared_ptr<X11DesktopState> 
       controls_(std::make_unique<X11AtSpiAccessibility>(
           *accessibility_, state_,
           X11AtSpiAccessibility::Options{options_.sessionBusAddress, 1.0})),
-      badgeDock_(std::make_shared<X11BadgeDock>(*controls_, state_,
-                                                [this](const std::string& desktopId) {
-                                                    auto badge = badges_ ? badges_->badge(desktopId)
-                                                                         : std::nullopt;
-                                                    return badge ? badge->label() : std::nullopt;
-                                                })),
+      badgeDock_(std::make_shared<X11BadgeDock>(
+          *controls_, state_,
+          [this](const std::string& desktopId) {
+              auto badge = badges_ ? badges_->badge(desktopId) : std::nullopt;
+              return badge ? badge->label() : std::nullopt;
+          },
+          [this](int processIdentifier) {
+              return attention_ && attention_->demandsAttention(processIdentifier);
+          })),
       workspace_(std::make_unique<X11Workspace>(state_, actions_)),
       dock_(std::make_unique<X11AbsentDock>()),
       capture_(std::make_shared<X11WindowCapture>(state_)),
@@ -159,15 +163,25 @@ void X11Desktop::startBadges() {
                 }
             });
         });
-    dock_->hasBadges = badges_ != nullptr;
+    attention_ = X11AttentionWatch::start(
+        options_.displayName,
+        [weak = std::weak_ptr<X11BadgeDock>(badgeDock_)](const std::vector<std::int32_t>& pids) {
+            MainQueue::async([weak, pids] {
+                if (auto dock = weak.lock()) {
+                    dock->attentionChanged(pids);
+                }
+            });
+        });
+    dock_->hasBadges = badges_ || attention_;
     if (!badges_) {
         Log::component("X11", "no application badges: the session bus cannot be watched");
     }
 }
 
 X11Desktop::~X11Desktop() {
-    // Its deliveries read the badge Dock.
+    // Their deliveries read the badge Dock.
     badges_.reset();
+    attention_.reset();
     // The reader hands events to the taps and sources: it ends first.
     if (input_) {
         input_->stop();

@@ -19,6 +19,7 @@ class X11WindowCapture;
 class X11WindowServer;
 class X11Workspace;
 class X11AbsentDock;
+class X11AttentionWatch;
 class X11BadgeDock;
 class LauncherEntryBadges;
 class X11EventPoster;
@@ -93,6 +94,7 @@ private:
     std::unique_ptr<X11Workspace> workspace_;
     std::unique_ptr<X11AbsentDock> dock_;
     std::unique_ptr<LauncherEntryBadges> badges_;
+    std::unique_ptr<X11AttentionWatch> attention_;
     std::shared_ptr<X11WindowCapture> capture_;
     std::shared_ptr<NotificationCenter> distributedCenter_;
     std::shared_ptr<X11InputStream> input_;

@@ -8,7 +8,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 
+#include <xcb/xcb.h>
+
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace tarvello::testing {
 
@@ -86,6 +90,67 @@ TEST_F(X11Badges, AnAnnouncedCountIsTheApplicationsBadgeUntilItIsHidden) {
         EXPECT_NE(running->processIdentifier(), platform::X11BadgeDock::processIdentifier);
         EXPECT_NE(running->bundleIdentifier(), "com.apple.dock");
     }
+    desktop->stop(*pid);
+}
+
+xcb_atom_t internAtom(xcb_connection_t* xcb, const char* name) {
+    auto* reply = xcb_intern_atom_reply(
+        xcb, xcb_intern_atom(xcb, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    auto atom = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return atom;
+}
+
+// Sets a property of another client's window, as its application or the window manager does.
+void setProperty(xcb_connection_t* xcb, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                 const std::vector<std::uint32_t>& values) {
+    xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, window, property, type, 32,
+                        static_cast<std::uint32_t>(values.size()), values.data());
+    xcb_flush(xcb);
+}
+
+TEST_F(X11Badges, AWindowAskingForAttentionMarksItsApplicationUnlessItAnnouncesACount) {
+    auto pid = desktop->launch("xterm", {"-title", "asking"});
+    ASSERT_TRUE(pid);
+    auto window = desktop->waitForWindow(*pid);
+    ASSERT_TRUE(window);
+    auto& workspace = platform::Workspace::current();
+    platform::RunningApplicationPtr terminal;
+    ASSERT_TRUE(until(
+        [&] {
+            terminal = workspace.runningApplication(*pid);
+            return terminal && terminal->bundleIdentifier() == "fixture-terminal.desktop";
+        },
+        "the terminal with its desktop entry"));
+    auto monitor = std::make_shared<ApplicationNotificationStatusMonitor>();
+    monitor->start();
+    monitor->setAccessibilityPermission(true);
+    auto badge = [&] { return monitor->badgeTextForRunningApplication(*terminal); };
+    auto* xcb = xcb_connect(desktop->display().c_str(), nullptr);
+
+    // ICCCM's urgency hint, set by the application: the first of WM_HINTS' nine fields.
+    constexpr std::uint32_t urgency = 1u << 8;
+    setProperty(xcb, *window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS,
+                {urgency, 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_TRUE(until([&] { return badge() == "!"; }, "attention from the urgency hint"));
+    setProperty(xcb, *window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, {0, 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_TRUE(until([&] { return !badge(); }, "urgency hint cleared"));
+
+    // The window manager's state; an announced count says more than the mark.
+    auto state = internAtom(xcb, "_NET_WM_STATE");
+    setProperty(xcb, *window, state, XCB_ATOM_ATOM,
+                {internAtom(xcb, "_NET_WM_STATE_DEMANDS_ATTENTION")});
+    EXPECT_TRUE(until([&] { return badge() == "!"; }, "attention from the window state"));
+    announce("application://fixture-terminal.desktop",
+             {{"count", qint64(2)}, {"count-visible", true}});
+    EXPECT_TRUE(until([&] { return badge() == "2"; }, "the count over the mark"));
+    leave();
+    EXPECT_TRUE(until([&] { return badge() == "!"; }, "the mark once the count has gone"));
+    setProperty(xcb, *window, state, XCB_ATOM_ATOM, {});
+    EXPECT_TRUE(until([&] { return !badge(); }, "window state cleared"));
+
+    xcb_disconnect(xcb);
+    monitor->stop();
     desktop->stop(*pid);
 }
 
