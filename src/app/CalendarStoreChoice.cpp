@@ -49,7 +49,8 @@ void installProgramCalendarStore(const CalendarStoreChoiceInputs& inputs,
             scenarioSetup ? *scenarioSetup : platform::CalendarStoreSetup::program()));
         return;
     }
-    // The launch goes on while the service connects; the clock reads again once it answers.
+    // Connected at the clock's first call, on the store's own thread, so the launch never loads
+    // the service's libraries; the clock reads again once the service answers.
     slot.replace(FallbackCalendarStore::make(
         [](FallbackCalendarStore::ConnectedHandler connected) {
             return platform::DesktopCalendarStore::connectLater(std::move(connected),

@@ -26,9 +26,9 @@ struct CalendarStoreChoiceInputs {
 // for either store; otherwise the desktop's calendar service where a session bus exists.
 CalendarStoreChoice chooseCalendarStore(const CalendarStoreChoiceInputs& inputs);
 
-// Installs the chosen store at once. The desktop's store connects on its own thread; when its
-// service does not answer, the simulated one stands in (an empty store that grants access), with
-// a log line. A simulated choice uses the scenario's setup, or the same empty store.
+// Installs the chosen store at once. The desktop's store connects at the first call, on its own
+// thread; when its service does not answer, the simulated one stands in (an empty store that grants
+// access), with a log line. A simulated choice uses the scenario's setup, or the same empty store.
 void installProgramCalendarStore(const CalendarStoreChoiceInputs& inputs,
                                  const std::optional<platform::CalendarStoreSetup>& scenarioSetup);
 

@@ -9,28 +9,11 @@ namespace tarvello {
 
 std::shared_ptr<FallbackCalendarStore> FallbackCalendarStore::make(const Connector& connect,
                                                                    StandInFactory standIn) {
-    auto store = std::make_shared<FallbackCalendarStore>(Passkey{}, std::move(standIn));
-    std::weak_ptr<FallbackCalendarStore> weak = store;
-    // The switch happens on the main queue: the connecting store may answer from its own
-    // thread, where it must not be released.
-    auto first = connect([weak](bool connected) {
-        if (!connected) {
-            platform::MainQueue::async([weak] {
-                if (auto self = weak.lock()) {
-                    self->fallBack();
-                }
-            });
-        }
-    });
-    std::lock_guard lock(store->mutex_);
-    if (!store->standingIn_) {
-        store->active_ = std::move(first);
-    }
-    return store;
+    return std::make_shared<FallbackCalendarStore>(Passkey{}, connect, std::move(standIn));
 }
 
-FallbackCalendarStore::FallbackCalendarStore(Passkey, StandInFactory standIn)
-    : standIn_(std::move(standIn)) {}
+FallbackCalendarStore::FallbackCalendarStore(Passkey, Connector connect, StandInFactory standIn)
+    : connect_(std::move(connect)), standIn_(std::move(standIn)) {}
 
 bool FallbackCalendarStore::isStandingIn() const {
     std::lock_guard lock(mutex_);
@@ -50,8 +33,21 @@ void FallbackCalendarStore::fallBack() {
     platform::NotificationCenter::defaultCenter().post(changedNotification, this);
 }
 
-std::shared_ptr<platform::CalendarStore> FallbackCalendarStore::active() const {
+std::shared_ptr<platform::CalendarStore> FallbackCalendarStore::active() {
     std::lock_guard lock(mutex_);
+    if (!active_) {
+        // The switch happens on the main queue: the connecting store may answer from its own
+        // thread, where it must not be released.
+        active_ = connect_([weak = weak_from_this()](bool connected) {
+            if (!connected) {
+                platform::MainQueue::async([weak] {
+                    if (auto self = weak.lock()) {
+                        self->fallBack();
+                    }
+                });
+            }
+        });
+    }
     return active_;
 }
 

@@ -11,10 +11,13 @@
 
 namespace tarvello {
 
-// The store the program installs while a store connects on a thread of its own: calls go to that
-// store until it says it could not connect; from then on to a stand-in, and readers are told to
-// read again. The slot keeps this one instance, so no reader ever holds a store that went away.
-class FallbackCalendarStore final : public platform::CalendarStore {
+// The store the program installs for a store that connects on a thread of its own: it connects at
+// the first call (a run that never reads calendars never loads the desktop's calendar libraries),
+// and calls go to that store until it says it could not connect; from then on to a stand-in, and
+// readers are told to read again. The slot keeps this one instance, so no reader ever holds a
+// store that went away.
+class FallbackCalendarStore final : public platform::CalendarStore,
+                                    public std::enable_shared_from_this<FallbackCalendarStore> {
     struct Passkey {};
 
 public:
@@ -26,7 +29,7 @@ public:
 
     static std::shared_ptr<FallbackCalendarStore> make(const Connector& connect,
                                                        StandInFactory standIn);
-    FallbackCalendarStore(Passkey, StandInFactory standIn);
+    FallbackCalendarStore(Passkey, Connector connect, StandInFactory standIn);
 
     bool isStandingIn() const;
 
@@ -54,9 +57,11 @@ public:
 private:
     // On the main queue.
     void fallBack();
-    // Held for the length of one call, so that a switch never pulls a store from under it.
-    std::shared_ptr<platform::CalendarStore> active() const;
+    // Held for the length of one call, so that a switch never pulls a store from under it. The
+    // first call connects.
+    std::shared_ptr<platform::CalendarStore> active();
 
+    Connector connect_;
     StandInFactory standIn_;
     mutable std::mutex mutex_;
     std::shared_ptr<platform::CalendarStore> active_;

@@ -80,6 +80,10 @@ TEST(CalendarStoreChoiceTest, AServiceThatDoesNotAnswerLeavesTheSimulatedStore) 
     installProgramCalendarStore({false, false, true, "desktop"}, std::nullopt);
     auto* program = dynamic_cast<FallbackCalendarStore*>(&platform::CalendarStore::current());
     ASSERT_TRUE(program);
+    // Nothing connects before the first call.
+    EXPECT_FALSE(env.log().contains("[DesktopCalendarStore]"));
+    EXPECT_EQ(program->authorizationStatus(platform::CalendarEntityType::event),
+              platform::CalendarAuthorizationStatus::notDetermined);
     tarvello::testing::eventually(
         [&] {
             env.scheduler().runUntilIdle();
@@ -126,8 +130,9 @@ TEST(CalendarStoreChoiceTest, TheStandInTakesOverOnceWhenTheConnectionFails) {
         }
         return result;
     };
-    ASSERT_TRUE(connected);
+    EXPECT_FALSE(connected) << "connected before the first call";
     EXPECT_EQ(titles(), std::vector<std::string>{"Team"});
+    ASSERT_TRUE(connected);
 
     connected(true);
     env.scheduler().runUntilIdle();
