@@ -55,6 +55,10 @@ public:
     // and ending those without windows; brings each application's state up to date. Answers
     // the new applications that have no icon yet.
     std::vector<int> assign(X11Snapshot& next, const X11Snapshot& previous);
+    // Brings one application's state up to date with its windows in `snapshot`.
+    void refresh(X11Snapshot& snapshot, int processIdentifier) {
+        refreshState(snapshot, snapshot.applications.at(processIdentifier));
+    }
     // The program hides the application (its windows are being iconified) or shows it again;
     // any thread.
     void requestHidden(int processIdentifier, bool hidden);

@@ -2,9 +2,12 @@
 
 #include "platform/desktop/AXNames.h"
 #include "platform/desktop/Workspace.h"
+#include "platform/x11/X11Applications.h"
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace tarvello::platform {
 
@@ -24,6 +27,73 @@ std::map<xcb_window_t, std::pair<X11Strut, DesktopRect>> reservations(const X11S
         }
     }
     return reserved;
+}
+
+void addAccessibility(std::vector<X11DesktopEvent>& events, const char* name, int pid,
+                      std::uint64_t token) {
+    events.push_back({X11DesktopEvent::Kind::accessibility, name, pid, token, nullptr});
+}
+
+void addWorkspace(std::vector<X11DesktopEvent>& events, const char* name,
+                  RunningApplicationPtr application) {
+    events.push_back({X11DesktopEvent::Kind::workspace, name, 0, 0, std::move(application)});
+}
+
+// A window that stayed with its process: its title, frame, desktop and iconified state.
+void addWindowChanges(std::vector<X11DesktopEvent>& events, int pid, const X11Snapshot& before,
+                      const X11ClientWindow& old, const X11Snapshot& after,
+                      const X11ClientWindow& window) {
+    auto token = X11Element::window(window.id);
+    if (old.title != window.title) {
+        addAccessibility(events, AXNotification::titleChanged, pid, token);
+    }
+    auto was = before.frameOf(old);
+    auto now = after.frameOf(window);
+    // A move to another desktop is a move too: the window's Spaces are read again.
+    if (was.origin() != now.origin() || old.desktop != window.desktop) {
+        addAccessibility(events, AXNotification::windowMoved, pid, token);
+    }
+    if (was.size() != now.size()) {
+        addAccessibility(events, AXNotification::windowResized, pid, token);
+    }
+    if (old.hidden != window.hidden) {
+        addAccessibility(events,
+                         window.hidden ? AXNotification::windowMiniaturized
+                                       : AXNotification::windowDeminiaturized,
+                         pid, token);
+    }
+}
+
+void addFocusChange(std::vector<X11DesktopEvent>& events, int pid, std::optional<xcb_window_t> was,
+                    std::optional<xcb_window_t> now) {
+    if (was == now) {
+        return;
+    }
+    auto token = now ? X11Element::window(*now) : X11Element::application;
+    addAccessibility(events, AXNotification::focusedWindowChanged, pid, token);
+    addAccessibility(events, AXNotification::mainWindowChanged, pid, token);
+}
+
+void addHidingChange(std::vector<X11DesktopEvent>& events, const X11Application& application,
+                     bool was) {
+    if (was == application.isHidden) {
+        return;
+    }
+    auto pid = application.processIdentifier;
+    addAccessibility(events,
+                     application.isHidden ? AXNotification::applicationHidden
+                                          : AXNotification::applicationShown,
+                     pid, X11Element::application);
+    addWorkspace(events,
+                 application.isHidden ? WorkspaceNotifications::didHideApplication
+                                      : WorkspaceNotifications::didUnhideApplication,
+                 application.running);
+}
+
+// Whether what a dock reserves changed with its window.
+bool reservationChanged(const X11ClientWindow& old, const X11ClientWindow& window) {
+    return (old.strut || window.strut) &&
+           (old.strut != window.strut || old.geometry != window.geometry);
 }
 
 class Collector {
@@ -50,10 +120,10 @@ public:
 
 private:
     void accessibility(const char* name, int pid, std::uint64_t token) {
-        events_.push_back({X11DesktopEvent::Kind::accessibility, name, pid, token, nullptr});
+        addAccessibility(events_, name, pid, token);
     }
     void workspace(const char* name, RunningApplicationPtr application) {
-        events_.push_back({X11DesktopEvent::Kind::workspace, name, 0, 0, std::move(application)});
+        addWorkspace(events_, name, std::move(application));
     }
 
     void launches() {
@@ -74,24 +144,7 @@ private:
                 accessibility(AXNotification::windowCreated, pid, X11Element::window(id));
                 continue;
             }
-            auto token = X11Element::window(id);
-            if (old->title != window.title) {
-                accessibility(AXNotification::titleChanged, pid, token);
-            }
-            auto was = before_.frameOf(*old);
-            auto now = after_.frameOf(window);
-            // A move to another desktop is a move too: the window's Spaces are read again.
-            if (was.origin() != now.origin() || old->desktop != window.desktop) {
-                accessibility(AXNotification::windowMoved, pid, token);
-            }
-            if (was.size() != now.size()) {
-                accessibility(AXNotification::windowResized, pid, token);
-            }
-            if (old->hidden != window.hidden) {
-                accessibility(window.hidden ? AXNotification::windowMiniaturized
-                                            : AXNotification::windowDeminiaturized,
-                              pid, token);
-            }
+            addWindowChanges(events_, pid, before_, *old, after_, window);
         }
         for (const auto& [id, window] : before_.windows) {
             auto pid = before_.owner(id);
@@ -125,14 +178,7 @@ private:
             if (!before_.application(pid)) {
                 continue;
             }
-            auto was = before_.focusedWindow(pid);
-            auto now = after_.focusedWindow(pid);
-            if (was == now) {
-                continue;
-            }
-            auto token = now ? X11Element::window(*now) : X11Element::application;
-            accessibility(AXNotification::focusedWindowChanged, pid, token);
-            accessibility(AXNotification::mainWindowChanged, pid, token);
+            addFocusChange(events_, pid, before_.focusedWindow(pid), after_.focusedWindow(pid));
         }
     }
 
@@ -141,17 +187,7 @@ private:
             if (!before_.application(pid)) {
                 continue;
             }
-            bool was = isHidden(before_, pid);
-            bool now = isHidden(after_, pid);
-            if (was == now) {
-                continue;
-            }
-            accessibility(now ? AXNotification::applicationHidden
-                              : AXNotification::applicationShown,
-                          pid, X11Element::application);
-            workspace(now ? WorkspaceNotifications::didHideApplication
-                          : WorkspaceNotifications::didUnhideApplication,
-                      application.running);
+            addHidingChange(events_, application, isHidden(before_, pid));
         }
     }
 
@@ -182,6 +218,41 @@ private:
 
 std::vector<X11DesktopEvent> eventsBetween(const X11Snapshot& before, const X11Snapshot& after) {
     return Collector(before, after).collect();
+}
+
+std::vector<X11DesktopEvent> applyWindowChanges(X11Snapshot& snapshot,
+                                                std::map<xcb_window_t, X11ClientWindow> changed,
+                                                X11ApplicationRegistry& registry) {
+    // Only windows iconified or shown again move an application's focus or hide it.
+    std::map<int, std::pair<std::optional<xcb_window_t>, bool>> touched;
+    for (const auto& [id, window] : changed) {
+        const auto& old = snapshot.windows.at(id);
+        if (old.hidden != window.hidden) {
+            auto pid = snapshot.owners.at(id);
+            touched.try_emplace(pid, snapshot.focusedWindow(pid), isHidden(snapshot, pid));
+        }
+    }
+    std::vector<X11DesktopEvent> events;
+    bool reserved = false;
+    for (auto& [id, window] : changed) {
+        auto& slot = snapshot.windows.at(id);
+        auto old = std::exchange(slot, std::move(window));
+        addWindowChanges(events, snapshot.owners.at(id), snapshot, old, snapshot, slot);
+        reserved |= reservationChanged(old, slot);
+    }
+    for (const auto& entry : touched) {
+        registry.refresh(snapshot, entry.first);
+    }
+    for (const auto& [pid, was] : touched) {
+        addFocusChange(events, pid, was.first, snapshot.focusedWindow(pid));
+    }
+    for (const auto& [pid, was] : touched) {
+        addHidingChange(events, snapshot.applications.at(pid), was.second);
+    }
+    if (reserved) {
+        events.push_back({X11DesktopEvent::Kind::screens, {}, 0, 0, nullptr});
+    }
+    return events;
 }
 
 } // namespace tarvello::platform

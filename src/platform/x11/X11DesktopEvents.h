@@ -6,10 +6,13 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace tarvello::platform {
+
+class X11ApplicationRegistry;
 
 // Accessibility element tokens of the X11 desktop: the kind in the high bits, the window in
 // the low 32.
@@ -54,5 +57,13 @@ struct X11DesktopEvent {
 // same changes: launches, new windows, changes of windows, closed windows, activation, focus,
 // hiding, the current desktop, terminations.
 std::vector<X11DesktopEvent> eventsBetween(const X11Snapshot& before, const X11Snapshot& after);
+
+// A change of windows' own properties alone (none came, went or changed hands, the root and
+// the other windows stayed), made in `snapshot` itself: each window of `changed` takes its new
+// value, and the applications whose windows were iconified or shown again are brought up to
+// date. Answers what eventsBetween answers for the same change, at the cost of those windows.
+std::vector<X11DesktopEvent> applyWindowChanges(X11Snapshot& snapshot,
+                                                std::map<xcb_window_t, X11ClientWindow> changed,
+                                                X11ApplicationRegistry& registry);
 
 } // namespace tarvello::platform

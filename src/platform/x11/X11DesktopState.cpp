@@ -5,6 +5,7 @@
 #include "platform/x11/X11EventThread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <set>
 #include <utility>
@@ -12,6 +13,12 @@
 namespace tarvello::platform {
 
 namespace {
+
+// Properties whose change stays inside the window: who owns it and whether a task bar lists it
+// stay as they were.
+constexpr unsigned ownFields = X11Field::title | X11Field::state | X11Field::desktop |
+                               X11Field::geometry | X11Field::extents | X11Field::strut |
+                               X11Field::protocols;
 
 // The application's icon becomes the picture its window hands over.
 void showWindowIcon(X11Snapshot& snapshot, int processIdentifier, const X11Icon& icon) {
@@ -174,6 +181,9 @@ void X11DesktopState::drained() {
 }
 
 void X11DesktopState::refresh() {
+    if (refreshChangedWindows()) {
+        return;
+    }
     auto previous = snapshot();
     auto next = std::make_shared<X11Snapshot>(*previous);
     std::map<xcb_window_t, unsigned> fields;
@@ -236,6 +246,56 @@ void X11DesktopState::refresh() {
     publish(std::move(next), std::move(events));
 }
 
+// A title, a state, a desktop or a frame of known windows changed, nothing else: those windows
+// alone are read and changed where they are, at their own cost whatever the number of windows.
+bool X11DesktopState::refreshChangedWindows() {
+    if (rootDirty_ || !destroyedWindows_.empty() || dirtyWindows_.empty() ||
+        std::any_of(dirtyWindows_.begin(), dirtyWindows_.end(),
+                    [](const auto& entry) { return entry.second & ~ownFields; })) {
+        return false;
+    }
+    std::map<xcb_window_t, X11ClientWindow> read;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [id, asked] : dirtyWindows_) {
+            if (auto* window = current_->window(id)) {
+                read.emplace(id, *window);
+            }
+        }
+    }
+    auto fields = std::exchange(dirtyWindows_, {});
+    std::erase_if(fields, [&](const auto& entry) { return !read.count(entry.first); });
+    if (fields.empty()) {
+        return true;
+    }
+    if (!reader_.readWindows(fields, read).empty()) {
+        // Gone between its news and the read: the whole state is read again.
+        dirtyWindows_ = std::move(fields);
+        return false;
+    }
+    bool post = false;
+    {
+        std::lock_guard lock(mutex_);
+        auto events = applyWindowChanges(writableLocked(), std::move(read), registry_);
+        ++counts_.windowRereads;
+        post = queueLocked(std::move(events));
+    }
+    announce(post);
+    return true;
+}
+
+// The snapshot to change: the published one itself while no reader holds it (readers take it
+// under the lock held here), else a copy that takes its place.
+X11Snapshot& X11DesktopState::writableLocked() {
+    if (current_.use_count() > 1) {
+        current_ = std::make_shared<X11Snapshot>(*current_);
+    } else {
+        // What the last reader read of it happened before it let go.
+        std::atomic_thread_fence(std::memory_order_acquire);
+    }
+    return *current_;
+}
+
 void X11DesktopState::readIcons(X11Snapshot& next, const std::vector<int>& applications) {
     std::map<xcb_window_t, unsigned> fields;
     std::map<int, xcb_window_t> source;
@@ -257,20 +317,30 @@ void X11DesktopState::readIcons(X11Snapshot& next, const std::vector<int>& appli
     }
 }
 
-void X11DesktopState::publish(std::shared_ptr<const X11Snapshot> next,
+void X11DesktopState::publish(std::shared_ptr<X11Snapshot> next,
                               std::vector<X11DesktopEvent> events) {
     bool post = false;
     {
         std::lock_guard lock(mutex_);
         current_ = std::move(next);
-        ++counts_.rereads;
-        pending_.insert(pending_.end(), std::make_move_iterator(events.begin()),
-                        std::make_move_iterator(events.end()));
-        if (!pending_.empty() && !deliveryInFlight_) {
-            deliveryInFlight_ = true;
-            post = true;
-        }
+        post = queueLocked(std::move(events));
     }
+    announce(post);
+}
+
+// Whether the events need a delivery posted: one already on its way takes them too.
+bool X11DesktopState::queueLocked(std::vector<X11DesktopEvent> events) {
+    ++counts_.rereads;
+    pending_.insert(pending_.end(), std::make_move_iterator(events.begin()),
+                    std::make_move_iterator(events.end()));
+    if (pending_.empty() || deliveryInFlight_) {
+        return false;
+    }
+    deliveryInFlight_ = true;
+    return true;
+}
+
+void X11DesktopState::announce(bool post) {
     changed_.notify_all();
     if (post) {
         MainQueue::async([weak = weak_from_this()] {

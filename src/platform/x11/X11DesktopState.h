@@ -22,8 +22,10 @@ class X11EventThread;
 // from property and structure events, never by polling. A burst of events is answered with one
 // re-read per turn of the main queue: while the events of one re-read wait for the main queue,
 // later events only collect, unless a caller waits for the state (then each batch is read at
-// once). Each re-read becomes the desktop events that lead to it, handed to the listener on
-// the main queue. Reads of the state are safe on any thread.
+// once). A change of known windows' own properties re-reads those windows alone and changes
+// them where they are; anything else makes a new snapshot. Each re-read becomes the desktop
+// events that lead to it, handed to the listener on the main queue. Reads of the state are safe
+// on any thread.
 class X11DesktopState final : public std::enable_shared_from_this<X11DesktopState> {
 public:
     using Listener = std::function<void(const std::vector<X11DesktopEvent>& events)>;
@@ -62,10 +64,12 @@ public:
     void stop();
 
     // How often the state was read again and how often events were handed to the main queue:
-    // coalescing keeps the first at most one above the second. Postponed: changes left for
-    // after the main queue takes the last delivery.
+    // coalescing keeps the first at most one above the second. Window rereads: those that read
+    // only the windows whose own properties changed. Postponed: changes left for after the main
+    // queue takes the last delivery.
     struct Counts {
         std::uint64_t rereads = 0;
+        std::uint64_t windowRereads = 0;
         std::uint64_t deliveries = 0;
         std::uint64_t postponed = 0;
     };
@@ -83,8 +87,12 @@ private:
     void handleEvent(const xcb_generic_event_t& event);
     void drained();
     void refresh();
+    bool refreshChangedWindows();
     void readIcons(X11Snapshot& next, const std::vector<int>& applications);
-    void publish(std::shared_ptr<const X11Snapshot> next, std::vector<X11DesktopEvent> events);
+    void publish(std::shared_ptr<X11Snapshot> next, std::vector<X11DesktopEvent> events);
+    X11Snapshot& writableLocked();
+    bool queueLocked(std::vector<X11DesktopEvent> events);
+    void announce(bool post);
     void deliver();
     void connectionLost();
 
@@ -101,7 +109,8 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::shared_ptr<const X11Snapshot> current_;
+    // Handed out as read-only; changed in place only while no reader holds it.
+    std::shared_ptr<X11Snapshot> current_;
     std::vector<X11DesktopEvent> pending_;
     bool deliveryInFlight_ = false;
     bool deferred_ = false;

@@ -136,6 +136,32 @@ TEST_F(X11Changes, AWindowOpenedRenamedIconifiedAndClosedOutsideIsHeard) {
     EXPECT_FALSE(Workspace::current().runningApplication(owner));
 }
 
+TEST_F(X11Changes, ARetitleReadsThatWindowAloneAndChangesItWhereItIs) {
+    auto window = open("first title");
+    until([&] { return isListed(window); }, "the window");
+    auto title = [&]() -> std::optional<PropertyValue> {
+        auto list = WindowServer::current().copyWindowList(WindowListQuery::singleWindow(window));
+        if (!list || list->empty()) {
+            return std::nullopt;
+        }
+        return list->front().name;
+    };
+    // The window manager's own late work on the new window may come in the same batch as a
+    // retitle and read the whole state: a later retitle finds it quiet.
+    bool alone = false;
+    for (int round = 1; round <= 5 && !alone; ++round) {
+        auto before = x11->state().counts();
+        auto next = "title " + std::to_string(round);
+        client->setTitle(window, next);
+        ASSERT_TRUE(until([&] { return title() == PropertyValue(next); }, "the new title"));
+        auto after = x11->state().counts();
+        alone = after.windowRereads > before.windowRereads &&
+                after.rereads - before.rereads == after.windowRereads - before.windowRereads;
+    }
+    EXPECT_TRUE(alone);
+    client->destroy(window);
+}
+
 TEST_F(X11Changes, AnotherDesktopShownIsTheActiveSpace) {
     auto window = open("here");
     until([&] { return isListed(window); }, "the window");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace tarvello::platform {
 namespace {
@@ -44,6 +45,27 @@ public:
         registry_.assign(next, current_);
         auto events = eventsBetween(current_, next);
         current_ = std::move(next);
+        return describe(events);
+    }
+
+    // The same change of windows' own properties, made in place as the desktop makes one.
+    std::vector<std::string> changeInPlace(const std::function<void(X11Snapshot&)>& edit) {
+        auto edited = current_;
+        edit(edited);
+        std::map<xcb_window_t, X11ClientWindow> changed;
+        for (const auto& [id, window] : edited.windows) {
+            if (current_.windows.at(id) != window) {
+                changed.emplace(id, window);
+            }
+        }
+        return describe(applyWindowChanges(current_, std::move(changed), registry_));
+    }
+
+    const X11Snapshot& now() const { return current_; }
+    X11ApplicationRegistry& registry() { return registry_; }
+
+private:
+    static std::vector<std::string> describe(const std::vector<X11DesktopEvent>& events) {
         std::vector<std::string> lines;
         for (const auto& event : events) {
             lines.push_back(describe(event));
@@ -51,10 +73,6 @@ public:
         return lines;
     }
 
-    const X11Snapshot& now() const { return current_; }
-    X11ApplicationRegistry& registry() { return registry_; }
-
-private:
     static std::string describe(const X11DesktopEvent& event) {
         switch (event.kind) {
         case X11DesktopEvent::Kind::accessibility: {
@@ -130,6 +148,69 @@ TEST(X11DesktopEvents, EachChangeOfAWindowBecomesItsNotification) {
         EXPECT_EQ(desk.change([&](X11Snapshot& s) { entry.edit(s.windows.at(10)); }),
                   entry.expected)
             << entry.what;
+    }
+}
+
+// A change of windows' own properties is made where the windows are, without comparing every
+// window: it must tell what comparing the whole state tells, and leave the same state.
+TEST(X11DesktopEvents, AWindowsOwnChangeMadeInPlaceTellsWhatTheWholeComparisonTells) {
+    struct Case {
+        const char* what;
+        std::function<void(X11Snapshot&)> edit;
+        bool hideRequested;
+    } cases[] = {
+        {"retitled", [](auto& s) { s.windows.at(10).title = "b.txt"; }, false},
+        {"retitled the same", [](auto& s) { s.windows.at(10).title = "a.txt"; }, false},
+        {"moved and resized",
+         [](auto& s) {
+             s.windows.at(10).geometry = {0, 0, 10, 10};
+         },
+         false},
+        {"sent to every desktop", [](auto& s) { s.windows.at(11).desktop = x11AllDesktops; },
+         false},
+        {"front window iconified", [](auto& s) { s.windows.at(11).hidden = true; }, false},
+        {"every window iconified",
+         [](auto& s) {
+             s.windows.at(10).hidden = true;
+             s.windows.at(11).hidden = true;
+         },
+         false},
+        {"hidden by the program",
+         [](auto& s) {
+             s.windows.at(10).hidden = true;
+             s.windows.at(11).hidden = true;
+         },
+         true},
+        {"dock moved", [](auto& s) { s.windows.at(20).geometry.y = 700; }, false},
+        {"dock reserves less", [](auto& s) { s.windows.at(20).strut->at(3) = 10; }, false},
+        {"two applications at once",
+         [](auto& s) {
+             s.windows.at(11).title = "c.txt";
+             s.windows.at(20).hidden = true;
+         },
+         false},
+    };
+    for (const auto& entry : cases) {
+        Desk whole;
+        Desk inPlace;
+        for (auto* desk : {&whole, &inPlace}) {
+            desk->change([](X11Snapshot& s) {
+                s.windows[10] = makeWindow(10, 501, "a.txt");
+                s.windows[11] = makeWindow(11, 501, "b.txt");
+                s.windows[20] = makeWindow(20, 502, "panel", "panel");
+                s.windows.at(20).strut = X11Strut{{0, 0, 0, 42}};
+            });
+            desk->registry().requestHidden(501, entry.hideRequested);
+        }
+        EXPECT_EQ(inPlace.changeInPlace(entry.edit), whole.change(entry.edit)) << entry.what;
+        EXPECT_EQ(inPlace.now().windows, whole.now().windows) << entry.what;
+        for (int pid : {501, 502}) {
+            EXPECT_EQ(inPlace.now().application(pid)->isHidden,
+                      whole.now().application(pid)->isHidden)
+                << entry.what;
+            EXPECT_EQ(inPlace.now().focusedWindow(pid), whole.now().focusedWindow(pid))
+                << entry.what;
+        }
     }
 }
 
