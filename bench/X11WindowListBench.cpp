@@ -21,8 +21,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -147,11 +150,28 @@ void BM_WindowListOf200Windows(benchmark::State& state) {
 BENCHMARK(BM_WindowListOf200Windows)->Unit(benchmark::kMicrosecond);
 const bench::Goal listGoal{"BM_WindowListOf200Windows", bench::cpuTimeUnder(5ms)};
 
-// From the client's retitle to the window's observer on the main queue (this thread).
+// From the client's retitle to the window's observer on the main queue (this thread), which
+// sleeps until main-queue work arrives, as the program's does between events. (A main thread
+// that spins instead takes a core from the reading thread and the server on a busy machine.)
+// The process's CPU per change, the reading thread's included, is what the change costs
+// whatever else the machine runs.
 void BM_TitleChangeToNotification(benchmark::State& state) {
     auto& fixture = TwoHundredWindows::shared();
+    if (!fixture.desktop) {
+        state.SkipWithError("no test desktop");
+        return;
+    }
+    // Outlives the scheduler, whose threads may still hold its wake handler.
+    std::mutex wakeMutex;
+    std::condition_variable wakeCondition;
+    bool woken = false;
     auto scheduler = std::make_shared<RealScheduler>();
     ScopedScheduler installedScheduler(scheduler);
+    scheduler->setMainWakeHandler([&] {
+        std::lock_guard lock(wakeMutex);
+        woken = true;
+        wakeCondition.notify_one();
+    });
     ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
     auto desktop = X11Desktop::open(
         {fixture.desktop->display(), 2.0, {}, nullptr, fixture.desktop->busAddress()});
@@ -166,21 +186,55 @@ void BM_TitleChangeToNotification(benchmark::State& state) {
     observer->addNotification(AXElement(fixture.owner, X11Element::window(window)),
                               AXNotification::titleChanged, &heard);
     observer->addRunLoopSourceToMainRunLoop();
+    // The client's atoms are known before it retitles, as an application's are.
+    auto* client = fixture.client->connection();
+    auto netName = fixture.client->atom("_NET_WM_NAME");
+    auto utf8 = fixture.client->atom("UTF8_STRING");
+    auto retitle = [&](const std::string& title) {
+        auto length = std::uint32_t(title.size());
+        xcb_change_property(client, XCB_PROP_MODE_REPLACE, window, netName, utf8, 8, length,
+                            title.data());
+        xcb_change_property(client, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME,
+                            XCB_ATOM_STRING, 8, length, title.data());
+        xcb_flush(client);
+    };
+    auto counts = desktop->state().counts();
     // Every title differs from the one before, also across the benchmark's repeated runs.
     static int round = 0;
     for (auto _ : state) {
         int before = heard;
+        auto title = "Retitled " + std::to_string(++round);
         auto start = std::chrono::steady_clock::now();
-        fixture.client->setTitle(window, "Retitled " + std::to_string(++round));
+        retitle(title);
         while (heard == before) {
+            {
+                std::unique_lock lock(wakeMutex);
+                wakeCondition.wait_for(lock, 100ms, [&] { return woken; });
+                woken = false;
+            }
             scheduler->runDueMainWork();
         }
         auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
         state.SetIterationTime(seconds.count());
     }
+    // Each title's two properties are read as the window alone: none reads the whole state.
+    auto after = desktop->state().counts();
+    auto rounds = double(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["whole_rereads"] =
+        double((after.rereads - counts.rereads) - (after.windowRereads - counts.windowRereads)) /
+        rounds;
+    state.counters["window_rereads"] = double(after.windowRereads - counts.windowRereads) / rounds;
+    scheduler->setMainWakeHandler(nullptr);
 }
-BENCHMARK(BM_TitleChangeToNotification)->UseManualTime()->Unit(benchmark::kMillisecond);
-const bench::Goal titleGoal{"BM_TitleChangeToNotification/manual_time", bench::realTimeUnder(1ms)};
+
+BENCHMARK(BM_TitleChangeToNotification)
+    ->UseManualTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+const bench::Goal titleGoal{"BM_TitleChangeToNotification/process_time/manual_time",
+                            bench::realTimeUnder(1ms)};
+const bench::Goal titleCpuGoal{"BM_TitleChangeToNotification/process_time/manual_time",
+                               bench::cpuTimeUnder(1ms)};
 
 } // namespace
 
