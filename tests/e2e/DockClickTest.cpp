@@ -13,11 +13,7 @@ protected:
     DockClickTest() : DockProgramRun("docklauncher/dock-click.json") {}
 };
 
-// Off until the program can be inactive on an offscreen display: that toolkit activates every
-// window it shows, the bar included, so the program counts as active and an intercepted click
-// on its tile (which opens the Launcher only from another application) is let go. The click
-// reaches the interceptor and is owned there; DockClickRoadTest covers the rest of the road.
-TEST_F(DockClickTest, DISABLED_ClicksOnTheProgramsTileOpenAndCloseTheLauncherOthersPassThrough) {
+TEST_F(DockClickTest, ClicksOnTheProgramsTileOpenAndCloseTheLauncherOthersPassThrough) {
     startProgram();
     ASSERT_TRUE(awaitOutput("[DockLauncher] published Dock snapshot 1")) << output.text();
 

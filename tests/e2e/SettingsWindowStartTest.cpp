@@ -18,6 +18,7 @@ using tarvello::testing::normalRuntimeEnvironment;
 using tarvello::testing::oneMainScreen;
 using tarvello::testing::ownProgramPath;
 using tarvello::testing::prepareScreenshotRuntime;
+using tarvello::testing::programPath;
 using tarvello::testing::ProgramResult;
 using tarvello::testing::runningCopies;
 using tarvello::testing::runProgram;

@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 namespace tarvello::platform {
 
@@ -50,6 +52,16 @@ bool isTrackedEvent(QEvent::Type type) {
     }
 }
 
+// The program is the active application while a window of it that takes the keyboard has the
+// focus. A bar or an overlay never does, though a platform may activate every window it shows
+// (the offscreen one does): the user would not call the program active then.
+void refreshActive() {
+    const auto* focus = QGuiApplication::focusWindow();
+    OwnWindowRegistry::shared().setActive(
+        QGuiApplication::applicationState() == Qt::ApplicationActive && focus &&
+        !focus->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+}
+
 } // namespace
 
 std::uint64_t ownWindowHandle(const QWidget& window) {
@@ -58,9 +70,8 @@ std::uint64_t ownWindowHandle(const QWidget& window) {
 
 OwnWindowTracker::OwnWindowTracker() {
     qApp->installEventFilter(this);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
-        OwnWindowRegistry::shared().setActive(state == Qt::ApplicationActive);
-    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [] { refreshActive(); });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [] { refreshActive(); });
     connect(qApp, &QApplication::focusChanged, this, [this] { refreshKeyWindow(); });
 }
 
@@ -152,6 +163,7 @@ void OwnWindowTracker::forgetMirroredWindow(std::int64_t number) {
 }
 
 void OwnWindowTracker::refreshKeyWindow() {
+    refreshActive(); // a focused window may have begun or ceased to take the keyboard
     auto* active = QApplication::activeWindow();
     if (active && OwnWindowRegistry::shared().window(handleOf(active))) {
         OwnWindowRegistry::shared().setKeyWindow(handleOf(active));

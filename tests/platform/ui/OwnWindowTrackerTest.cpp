@@ -9,7 +9,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +84,39 @@ TEST_F(OwnWindowTrackerTest, TheActiveWindowIsTheKeyWindow) {
     ASSERT_TRUE(registry->keyWindow());
     EXPECT_EQ(registry->keyWindow()->handle, handleOf(window));
     EXPECT_TRUE(registry->window(handleOf(window))->isKeyWindow);
+}
+
+// The offscreen platform activates every window it shows; a bar that never takes the keyboard
+// must not make the program the active application for it, while a panel that does, does.
+TEST_F(OwnWindowTrackerTest, OnlyAWindowThatTakesTheKeyboardMakesTheProgramActive) {
+    QWidget bar(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    bar.setAttribute(Qt::WA_ShowWithoutActivating);
+    auto* search = new QLineEdit(&bar);
+    search->hide(); // until a search begins
+    QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    const auto showAgain = [](QWidget& window) {
+        window.hide();
+        window.show();
+        QApplication::processEvents();
+    };
+
+    showAgain(bar);
+    ASSERT_EQ(QGuiApplication::focusWindow(), bar.windowHandle()) << "the platform activated it";
+    EXPECT_FALSE(registry->isActive());
+    showAgain(panel);
+    ASSERT_EQ(QGuiApplication::focusWindow(), panel.windowHandle());
+    EXPECT_TRUE(registry->isActive());
+    panel.hide();
+    showAgain(bar);
+    EXPECT_FALSE(registry->isActive());
+
+    // The bar's own search takes the keyboard while it shows.
+    bar.windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    bar.activateWindow();
+    search->show();
+    search->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(registry->isActive());
 }
 
 // With the simulated desktop installed, the window server numbers the program's windows, so a
