@@ -82,6 +82,13 @@ public:
     std::vector<std::uint32_t> serverActivations;
 };
 
+// The Launcher's content, which the user may lock.
+class LockableContent final : public LauncherPanelContent {
+public:
+    bool isLocked() const override { return locked; }
+    bool locked = false;
+};
+
 class CountingFocusTracker final : public KeyboardLayerServices::FocusTracker {
 public:
     void disarmAutomaticEntry() override { ++disarms; }
@@ -107,6 +114,7 @@ protected:
         std::make_shared<ActivationEnvironmentDouble>();
     std::shared_ptr<OriginWindowsDouble> originWindows = std::make_shared<OriginWindowsDouble>();
     std::shared_ptr<testing::FramePanel> panelWindow = std::make_shared<testing::FramePanel>();
+    std::shared_ptr<LockableContent> content = std::make_shared<LockableContent>();
     std::shared_ptr<DockLauncherClickInterceptRegistry> registry =
         std::make_shared<DockLauncherClickInterceptRegistry>();
     std::shared_ptr<DockLauncherActivationController> controller =
@@ -132,6 +140,7 @@ protected:
         LauncherPanelServices services;
         services.catalog = std::make_shared<testing::SilentCatalog>();
         services.windows = originWindows;
+        services.content = content;
         services.dockLauncher = bridge;
         environment->panel =
             LauncherPanelController::make(services, [this] { return panelWindow; });

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace tarvello {
@@ -178,14 +179,148 @@ TEST_F(DockLauncherClickInterceptorTest, StartAndStopManageTheirObservers) {
     EXPECT_EQ(interceptor->observerCount(), 0u);
 }
 
+// Without a working observer of the Dock's structure the interceptor cannot see the Dock rebuild,
+// so it publishes at the first read and leaves every click to a motion-driven refresh.
 TEST_F(DockLauncherClickInterceptorTest, ADockWithoutAnObserverCountsAsMoving) {
-    sim->failObserverCreation(dock, platform::AXError::failure);
-    interceptor->start();
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<TileLookup()> lookup;
+        bool countsAsMoving;
+    };
+    const auto foundTile = [&] { return found(tileFrame); };
+    const std::vector<Case> cases{
+        {"the observer cannot be made",
+         [&] { sim->failObserverCreation(dock, platform::AXError::failure); }, foundTile, true},
+        {"a registration refused",
+         [&] {
+             sim->refuseNotification(dock, "AXUIElementDestroyed",
+                                     platform::AXError::cannotComplete, list);
+         },
+         foundTile, true},
+        {"a registration already there is no failure",
+         [&] {
+             sim->refuseNotification(dock, "AXCreated",
+                                     platform::AXError::notificationAlreadyRegistered);
+         },
+         foundTile, false},
+        {"fewer than two distinct elements", [] {},
+         [&] {
+             return TileLookup{tileFrame, tile(), dock, {7}, {list, list}};
+         },
+         true},
+        // Last: it replaces the fixture's Dock.
+        {"the Dock restarted under a new process",
+         [&] {
+             sim->endProcessUnannounced(dock);
+             sim->launchApplication({.bundleIdentifier = "com.apple.dock"});
+         },
+         foundTile, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        interceptor->stop();
+        sim->failObserverCreation(dock, std::nullopt);
+        sim->clearNotificationRefusals(dock);
+        c.arrange();
+        interceptor->start();
+        answer(c.lookup());
+        const auto snapshot = registry->snapshot();
+        EXPECT_EQ(interceptor->hasDockStructureObserver(), !c.countsAsMoving);
+        if (!c.countsAsMoving) {
+            EXPECT_FALSE(snapshot) << "an observed Dock is read again before publication";
+            continue;
+        }
+        ASSERT_TRUE(snapshot);
+        EXPECT_TRUE(snapshot->requiresMotionRefresh);
+        EXPECT_EQ(interceptor->keyboardPresentationResolution(), std::nullopt);
+    }
+}
+
+// A notification already on its way from an observer that a newer lookup replaced says nothing
+// about the Dock the interceptor now watches.
+TEST_F(DockLauncherClickInterceptorTest, OnlyTheCurrentDockObserverIsHeard) {
+    const auto otherList =
+        sim->addElement(dockElement, {.role = platform::AXRole::list,
+                                      .frame = platform::DesktopRect{600, 828, 240, 72}});
+    settle();
+    publishSettled();
+    sim->postAccessibilityNotification(list, "AXCreated"); // queued for the first observer
+    interceptor->handleDockStructureChange(6);
+    answer(TileLookup{tileFrame, tile(), dock, {7}, {dockElement, otherList}});
+    ASSERT_TRUE(env.log().contains("[DockLauncher] published Dock snapshot 2"));
+    const auto before = lookups();
+    settle();
+    advance(1);
+    EXPECT_TRUE(registry->snapshot()) << "the replaced observer's news is dropped";
+    EXPECT_EQ(lookups(), before);
+
+    sim->postAccessibilityNotification(otherList, "AXUIElementDestroyed");
+    settle();
+    EXPECT_FALSE(registry->snapshot()) << "the current observer is heard";
+}
+
+// The tap owns a click against the published snapshot; a lookup that ends meanwhile must not
+// replace it, and looks again 0.12 s later.
+TEST_F(DockLauncherClickInterceptorTest, ALookupEndingWhileAClickIsOwnedRetriesColdLater) {
+    publishSettled();
+    registry->updateFrontmostProcessIdentifier(origin);
+    DockMouseEvent press;
+    press.windowNumbers.insert(7);
+    press.targetProcessIdentifier = dock;
+    press.ownProcessIdentifier = program;
+    press.mouseEventNumber = 1;
+    press.location = {720, 864};
+    ASSERT_EQ(registry->claimMouseDown(press).kind, DockLauncherMouseDownClaim::Kind::owned);
+    const auto generation = interceptor->snapshotGeneration();
+
+    interceptor->refreshResolution();
+    const auto before = lookups();
     answer(found(tileFrame));
-    const auto snapshot = registry->snapshot();
-    ASSERT_TRUE(snapshot);
-    EXPECT_TRUE(snapshot->requiresMotionRefresh);
-    EXPECT_FALSE(interceptor->hasDockStructureObserver());
+    EXPECT_EQ(interceptor->snapshotGeneration(), generation) << "nothing published";
+    advance(0.11);
+    EXPECT_EQ(lookups(), before);
+    advance(0.02);
+    ASSERT_EQ(lookups(), before + 1) << "a cold retry";
+
+    press.location = {10, 10}; // a press elsewhere ends the owned cycle
+    registry->claimMouseDown(press);
+    answer(found(tileFrame));
+    EXPECT_GT(interceptor->snapshotGeneration(), generation);
+}
+
+TEST_F(DockLauncherClickInterceptorTest, DisplaysSettlingPastTheRecheckBudgetLeaveNoGeometry) {
+    struct Case {
+        const char* name;
+        double settlingFor; // seconds after the screen change
+        bool looksUp;
+    };
+    // The quiet 0.35 s, then 16 rechecks 0.15 s apart: the last one at 2.75 s.
+    for (const auto& c : std::vector<Case>{{"settled before the last recheck", 2.7, true},
+                                           {"still settling at the last recheck", 2.8, false}}) {
+        SCOPED_TRACE(c.name);
+        interceptor->stop();
+        publishSettled();
+        environment->settling = true;
+        platform::NotificationCenter::defaultCenter().post(
+            platform::screenParametersDidChangeNotification);
+        settle();
+        const auto before = lookups();
+        advance(c.settlingFor);
+        environment->settling = false;
+        advance(5);
+        EXPECT_EQ(lookups(), before + (c.looksUp ? 1 : 0));
+        if (c.looksUp) {
+            continue;
+        }
+        EXPECT_FALSE(registry->snapshot());
+        EXPECT_EQ(interceptor->currentDockAnchorResolution(), std::nullopt);
+        platform::NotificationCenter::defaultCenter().post(
+            platform::screenParametersDidChangeNotification);
+        settle();
+        advance(0.36);
+        EXPECT_EQ(lookups(), before + 1) << "the next signal looks again";
+    }
 }
 
 TEST_F(DockLauncherClickInterceptorTest, AnOwnedClickOpensAtTheTileOrAsksForFreshGeometry) {
@@ -268,6 +403,37 @@ TEST_F(DockLauncherClickInterceptorTest, ResolvedEventsCloseOnlyWhatIsStillTheir
     interceptor->handleResolvedDockEvent(late);
     EXPECT_FALSE(controller->pendingValidatedPassThroughClose());
     EXPECT_TRUE(isPanelVisible());
+}
+
+TEST_F(DockLauncherClickInterceptorTest, ALockedOrPinnedLauncherOutlivesAPassThroughClose) {
+    publishSettled();
+    struct Case {
+        const char* name;
+        bool locked;
+        bool pinned;
+    };
+    for (const auto& c : std::vector<Case>{{"locked", true, false},
+                                           {"pinned for automation", false, true},
+                                           {"neither", false, false}}) {
+        SCOPED_TRACE(c.name);
+        LauncherPresentationRequest request;
+        request.preferredDisplayID = display;
+        request.originFocusContext = LauncherOriginFocusContext{origin, originWindow};
+        environment->panel->present(request, false, c.pinned);
+        content->locked = c.locked;
+        ASSERT_TRUE(isPanelVisible());
+        registry->updateVisibleLauncherDockToggle(true, tileFrame);
+        const auto generations = registry->generations();
+        DockLauncherResolvedDockEvent event;
+        event.kind = DockLauncherResolvedDockEvent::Kind::dismissVisibleLauncher;
+        event.dismissal = DockLauncherPassThroughCloseDismissalToken{
+            generations.physicalMouseDownSequence, generations.eventTapLifecycleGeneration,
+            generations.visibleLauncherDockToggleGeneration};
+        interceptor->handleResolvedDockEvent(event);
+        EXPECT_EQ(isPanelVisible(), c.locked || c.pinned);
+        content->locked = false;
+        environment->panel->dismiss(false);
+    }
 }
 
 TEST_F(DockLauncherClickInterceptorTest, TheDockFrontmostLeavesTheLaunchersOrigin) {
