@@ -38,6 +38,16 @@ QRect pixelFrame(const QRectF& frame) {
     return frame.toRect();
 }
 
+// A label's colour is resolved when it is drawn: an unchanged one only needs the label drawn
+// again, not its text laid out again.
+void applyTextColor(TarvelloLabel& label, const platform::DynamicColor& color) {
+    if (label.textColor() == color) {
+        label.update();
+        return;
+    }
+    label.setTextColor(color);
+}
+
 } // namespace
 
 PerformanceDisplayView::PerformanceDisplayView(QWidget* parent) : PassivePanelButton(parent) {
@@ -135,7 +145,7 @@ Presentation::TextWidth PerformanceDisplayView::metricTextWidth() const {
 
 void PerformanceDisplayView::refreshAppearance() {
     for (auto* label : metricLabels_) {
-        label->setTextColor(TarvelloPalette::primaryTextColor());
+        applyTextColor(*label, TarvelloPalette::primaryTextColor());
     }
     applyAlertPresentation();
 }
@@ -193,7 +203,7 @@ void PerformanceDisplayView::applyAlertPresentation() {
     alertIconView_->setVisible(presentation.showsAlert);
     alertLabel_->setVisible(presentation.showsAlert);
     alertLabel_->setText(QString::fromStdString(presentation.title));
-    alertLabel_->setTextColor(TarvelloPalette::primaryTextColor());
+    applyTextColor(*alertLabel_, TarvelloPalette::primaryTextColor());
     std::optional<platform::SymbolImage> symbol;
     if (presentation.showsAlert) {
         symbol = alertSymbol(presentation.symbolName);
