@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <utility>
 
 namespace tarvello::platform {
 
@@ -191,23 +192,27 @@ void RealScheduler::enqueueNow(const QueueDescriptor& queue, WorkItemPtr item) {
         runOnPool([item = std::move(item)] { item->perform(); });
         return;
     }
+    addSerialWork(queue.identifier, [&](SerialState& state) {
+        state.items.push_back(std::move(item));
+        return true;
+    });
+}
+
+template <class Add>
+void RealScheduler::addSerialWork(std::uint64_t identifier, Add add) {
     bool startDrain = false;
     bool wakeWaiting = false;
     {
         std::lock_guard lock(queuesMutex_);
-        if (isShutDown()) {
+        auto& state = serialQueues_[identifier];
+        if (isShutDown() || !add(state)) {
             return;
         }
-        auto& state = serialQueues_[queue.identifier];
-        state.items.push_back(std::move(item));
         wakeWaiting = state.waiting;
-        if (!state.draining) {
-            state.draining = true;
-            startDrain = true;
-        }
+        startDrain = !std::exchange(state.draining, true);
     }
     if (startDrain) {
-        runOnPool([this, identifier = queue.identifier] { drainSerial(identifier); });
+        runOnPool([this, identifier] { drainSerial(identifier); });
     } else if (wakeWaiting) {
         waitedCondition_.notify_all();
     }
@@ -224,27 +229,14 @@ void RealScheduler::submitWaitingOnQueue(const QueueDescriptor& queue, WorkItemP
     }
     auto deadline =
         addingNanoseconds(clock_.uptimeNanoseconds(), nanosecondsFromSeconds(delaySeconds));
-    bool startDrain = false;
-    bool wakeWaiting = false;
-    {
-        std::lock_guard lock(queuesMutex_);
-        if (isShutDown() || waitingStopped_) {
-            return;
+    addSerialWork(queue.identifier, [&](SerialState& state) {
+        if (waitingStopped_) {
+            return false;
         }
-        auto& state = serialQueues_[queue.identifier];
         state.waited.emplace(deadline,
                              PendingItem{std::move(item), nanosecondsFromSeconds(leewaySeconds)});
-        wakeWaiting = state.waiting;
-        if (!state.draining) {
-            state.draining = true;
-            startDrain = true;
-        }
-    }
-    if (startDrain) {
-        runOnPool([this, identifier = queue.identifier] { drainSerial(identifier); });
-    } else if (wakeWaiting) {
-        waitedCondition_.notify_all();
-    }
+        return true;
+    });
 }
 
 void RealScheduler::drainSerial(std::uint64_t identifier) {

@@ -80,6 +80,10 @@ private:
     };
 
     void enqueueNow(const QueueDescriptor& queue, WorkItemPtr item);
+    // Adds work to a serial queue through `add` (called with the queues' lock held; false
+    // refuses the work), then starts the queue's drain, or wakes it where it waits.
+    template <class Add>
+    void addSerialWork(std::uint64_t identifier, Add add);
     void drainSerial(std::uint64_t identifier);
     // Caller holds queuesMutex_. Whether the drain of `state` has more to do, after waiting for
     // its next delayed work if it has any; the due work is then in `state.items`.
