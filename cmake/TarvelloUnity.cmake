@@ -104,6 +104,7 @@ set(tarvello_unity_apart
     "src/performance/views waiting: PerformancePageContent.cpp | PerformanceThermalBatteryTexts.cpp"
     "src/performance/views withAlphaComponent: PerformanceCPUCoreGridView.cpp |
      PerformanceGraphView.cpp PerformanceMemoryDonutView.cpp"
+    "src/platform/desktop lowercased: MetadataItem.cpp MetadataPredicate.cpp | UniformTypes.cpp"
     "src/platform/fs writeAll: AtomicFile.cpp | FolderEntryCalls.cpp"
     "src/platform/linux trimmed: LinuxSystemFileReader.cpp | LinuxSystemFiles.cpp"
     "src/platform/linux/calendar logComponent: DesktopCalendarService.cpp | ICalendarObjects.cpp"
