@@ -20,7 +20,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -106,6 +109,72 @@ const bench::Goal hintScanGoal{"BM_HintScanOfTheWidgetFactory/min_time:3.000",
 // Fewer labels mean the scan's time budget cut it.
 const bench::Goal hintScanLabelsGoal{"BM_HintScanOfTheWidgetFactory/min_time:3.000",
                                      bench::counterAtLeast("labels", 40)};
+
+double threadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The main thread while hint mode scans on a background queue: the trust check that every
+// activation makes, and the bus's notifications handed over on the main queue. Each step is
+// timed; the longest counts.
+void BM_MainThreadStepsDuringAHintScan(benchmark::State& state) {
+    auto& factory = WidgetFactory::shared();
+    if (!factory.window) {
+        state.SkipWithError("no widget factory");
+        return;
+    }
+    auto scheduler = std::make_shared<RealScheduler>();
+    ScopedScheduler installedScheduler(scheduler);
+    ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
+    DesktopRect screen{0, 0, double(factory.desktop->screenWidth()),
+                       double(factory.desktop->screenHeight())};
+    double longest = 0;
+    double longestCpu = 0; // a loaded machine's preemption left out
+    std::size_t steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto x11 = factory.open();
+        ScopedDesktop installed(x11);
+        auto& ax = x11->accessibility();
+        ax.isProcessTrusted(); // as at the program's start
+        AXElement window(factory.pid, X11Element::window(factory.window));
+        auto frame = copyFrame(ax, window);
+        auto visible = frame ? intersection(*frame, screen) : std::nullopt;
+        state.ResumeTiming();
+        if (!visible) {
+            state.SkipWithError("no window frame");
+            return;
+        }
+        std::atomic<bool> scanned = false;
+        std::thread scan([&] {
+            auto found = collectWindowElements(window, HintScanProfile::standard,
+                                               HintDisplayRange::standard, *visible, screen.height);
+            benchmark::DoNotOptimize(found);
+            scanned = true;
+        });
+        while (!scanned) {
+            auto started = std::chrono::steady_clock::now();
+            auto startedCpu = threadMilliseconds();
+            benchmark::DoNotOptimize(ax.isProcessTrusted());
+            scheduler->runDueMainWork();
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(
+                                            std::chrono::steady_clock::now() - started)
+                                            .count());
+            longestCpu = std::max(longestCpu, threadMilliseconds() - startedCpu);
+            ++steps;
+            std::this_thread::sleep_for(1ms);
+        }
+        scan.join();
+    }
+    state.counters["longest_main_ms"] = longest;
+    state.counters["longest_main_cpu_ms"] = longestCpu;
+    state.counters["main_steps"] = double(steps);
+}
+BENCHMARK(BM_MainThreadStepsDuringAHintScan)->Unit(benchmark::kMillisecond)->MinTime(3);
+const bench::Goal mainThreadGoal{"BM_MainThreadStepsDuringAHintScan/min_time:3.000",
+                                 bench::counterAtMost("longest_main_ms", 2)};
 
 void BM_FocusedElementQuery(benchmark::State& state) {
     auto& factory = WidgetFactory::shared();

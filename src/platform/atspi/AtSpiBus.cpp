@@ -138,6 +138,17 @@ bool AtSpiBus::placesRelativeToWindow(const std::string& bus, double timeout) co
     return relative;
 }
 
+std::optional<std::string> AtSpiBus::roleName(const std::string& bus, std::uint32_t role) const {
+    std::lock_guard lock(mutex_);
+    auto found = roleNames_.find({bus, role});
+    return found == roleNames_.end() ? std::nullopt : std::optional(found->second);
+}
+
+void AtSpiBus::keepRoleName(const std::string& bus, std::uint32_t role, std::string name) const {
+    std::lock_guard lock(mutex_);
+    roleNames_.insert_or_assign({bus, role}, std::move(name));
+}
+
 std::optional<AtSpiReference> AtSpiBus::applicationOf(int processIdentifier, double timeout) {
     auto reply = bus_->call(
         {registryService, atSpiRootPath, "org.a11y.atspi.Accessible", "GetChildren", {}}, timeout);

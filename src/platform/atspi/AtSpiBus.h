@@ -3,6 +3,7 @@
 #include "platform/atspi/AtSpiReference.h"
 #include "platform/dbus/DBusConnection.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,6 +56,9 @@ public:
     // Whether the application places its objects relative to their window rather than on the
     // screen (GTK 4 has no screen coordinates); asked once per application.
     bool placesRelativeToWindow(const std::string& bus, double timeout) const;
+    // The role name the application gave a role number ("GetRoleName"), as read before.
+    std::optional<std::string> roleName(const std::string& bus, std::uint32_t role) const;
+    void keepRoleName(const std::string& bus, std::uint32_t role, std::string name) const;
 
 private:
     std::shared_ptr<DBusConnection> session_;
@@ -62,6 +66,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, int> processOfBus_;
     mutable std::map<std::string, bool> relativeOfBus_;
+    mutable std::map<std::pair<std::string, std::uint32_t>, std::string> roleNames_;
 };
 
 } // namespace tarvello::platform

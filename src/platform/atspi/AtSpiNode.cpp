@@ -11,7 +11,13 @@ constexpr int requestsPerObject = 5;
 constexpr std::uint32_t screenCoordinates = 0;
 constexpr std::uint32_t windowCoordinates = 1;
 
-std::uint64_t statesOf(const DBusValue& value) {
+const DBusValue* first(const DBusReply& reply) {
+    return reply.succeeded() && !reply.values.empty() ? &reply.values.front() : nullptr;
+}
+
+} // namespace
+
+std::uint64_t atSpiStates(const DBusValue& value) {
     auto* words = value.array();
     std::uint64_t states = 0;
     for (std::size_t index = 0; words && index < words->size() && index < 2; ++index) {
@@ -20,11 +26,15 @@ std::uint64_t statesOf(const DBusValue& value) {
     return states;
 }
 
-const DBusValue* first(const DBusReply& reply) {
-    return reply.succeeded() && !reply.values.empty() ? &reply.values.front() : nullptr;
+void addAtSpiActions(AtSpiNode& node, const DBusValue& actions) {
+    auto* entries = actions.array();
+    for (std::size_t index = 0; entries && index < entries->size(); ++index) {
+        auto* fields = (*entries)[index].array();
+        node.actions.push_back(fields && !fields->empty() ? (*fields)[0].text().value_or("") : "");
+        node.keyBindings.push_back(fields && fields->size() > 2 ? (*fields)[2].text().value_or("")
+                                                                : "");
+    }
 }
-
-} // namespace
 
 std::optional<DesktopRect> atSpiExtents(const DBusValue& value) {
     auto* fields = value.array();
@@ -78,18 +88,12 @@ readAtSpiNodes(const AtSpiBus& bus, const std::vector<AtSpiReference>& objects, 
         if (read.outcome == AtSpiOutcome::answered) {
             AtSpiNode node;
             node.roleName = first(reply[0]) ? first(reply[0])->text().value_or("") : "";
-            node.states = first(reply[1]) ? statesOf(*first(reply[1])) : 0;
+            node.states = first(reply[1]) ? atSpiStates(*first(reply[1])) : 0;
             node.extents = first(reply[2]) ? atSpiExtents(*first(reply[2])) : std::nullopt;
             node.relativeToWindow = relative[index];
             node.name = first(reply[3]) ? first(reply[3])->text().value_or("") : "";
-            if (auto* actions = first(reply[4]) ? first(reply[4])->array() : nullptr) {
-                for (const auto& action : *actions) {
-                    auto* fields = action.array();
-                    node.actions.push_back(
-                        fields && !fields->empty() ? (*fields)[0].text().value_or("") : "");
-                    node.keyBindings.push_back(
-                        fields && fields->size() > 2 ? (*fields)[2].text().value_or("") : "");
-                }
+            if (first(reply[4])) {
+                addAtSpiActions(node, *first(reply[4]));
             }
             read.node = std::move(node);
         }

@@ -31,6 +31,10 @@ struct AtSpiNodeRead {
 
 // Extents that mean "none": the minimum integer, negative sizes or an empty area.
 std::optional<DesktopRect> atSpiExtents(const DBusValue& value);
+// A state set as it arrives ("au", two words, low word first).
+std::uint64_t atSpiStates(const DBusValue& value);
+// Adds the action names and key bindings of a "GetActions" answer ("a(sss)").
+void addAtSpiActions(AtSpiNode& node, const DBusValue& actions);
 
 // Reads every object's record with all requests in flight at once, so the round takes about
 // as long as one request.

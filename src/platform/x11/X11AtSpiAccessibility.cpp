@@ -2,8 +2,10 @@
 
 #include "platform/atspi/AtSpiBus.h"
 #include "platform/atspi/AtSpiNode.h"
+#include "platform/atspi/AtSpiTree.h"
 #include "platform/atspi/AtSpiVocabulary.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/AXAnswers.h"
 #include "platform/desktop/AXNames.h"
@@ -19,6 +21,7 @@
 #include <deque>
 #include <set>
 #include <thread>
+#include <utility>
 
 namespace tarvello::platform {
 
@@ -35,8 +38,11 @@ constexpr int maximumAncestors = 64;
 constexpr std::size_t maximumSearchNodes = 2000;
 constexpr std::size_t maximumTreeNodes = 6000;
 constexpr int maximumTreeDepth = 40;
+constexpr AtSpiTreeBounds treeBounds{maximumTreeNodes, maximumTreeDepth, maximumChildren};
 // The widest border a toolkit draws around a window's content inside the window.
 constexpr double maximumWindowBorder = 32;
+// How long the answer to "trusted" stands before it is read again.
+constexpr double trustLifetime = 1.0;
 
 using axanswers::noValue;
 using axanswers::unsupported;
@@ -321,14 +327,65 @@ public:
         return frameOf(pid, X11Element::windowOf(windowToken));
     }
 
-    // Reads the tree below `root` level by level, every request of a
-    // level in flight at once, so that a scan's reads that follow find their answers kept.
+    // Reads the tree below `root` so that a scan's reads that follow find their answers kept:
+    // from the application's own cache where it keeps one, level by level (every request of a
+    // level in flight at once) below what the cache does not hold, or for applications
+    // without one.
     void prefetchTree(int pid, std::uint64_t rootToken, const AtSpiReference& root,
                       std::uint64_t windowToken) {
-        std::vector<std::pair<std::uint64_t, AtSpiReference>> level{{rootToken, root}};
-        std::set<AtSpiReference> seen{root};
-        std::vector<std::uint64_t> read{rootToken};
+        TreeWalk walk{{{rootToken, root}}, {root}, {rootToken}, 0, false};
+        if (auto tree = readAtSpiTree(bus_, root, treeBounds, timeout_)) {
+            walk = keepTree(pid, *tree, rootToken, windowToken);
+        }
+        walkLevels(pid, walk, windowToken);
+        now_ = Clock::current().uptime();
+        elements_.touch(walk.read, now_);
+        if (walk.cut) {
+            Log::component("AtSpi", "the tree of a window of process " + std::to_string(pid) +
+                                        " is read up to " + std::to_string(maximumTreeNodes) +
+                                        " elements and " + std::to_string(maximumTreeDepth) +
+                                        " levels; the rest is read on demand");
+        }
+    }
+
+    struct TreeWalk {
+        std::vector<std::pair<std::uint64_t, AtSpiReference>> level; // children still to read
+        std::set<AtSpiReference> seen;
+        std::vector<std::uint64_t> read;
         std::size_t visited = 0;
+        bool cut = false;
+    };
+
+    // Keeps the records and children of a tree read with the application's cache.
+    TreeWalk keepTree(int pid, AtSpiTree& tree, std::uint64_t rootToken,
+                      std::uint64_t windowToken) {
+        TreeWalk walk{{}, {}, {}, tree.objects.size() - 1, tree.cut};
+        std::vector<std::uint64_t> tokens(tree.objects.size(), rootToken);
+        for (std::size_t at = 1; at < tree.objects.size(); ++at) {
+            const auto& parent = tree.objects[tree.objects[at].parent].node;
+            tokens[at] = elements_.tokenOf(pid, tree.objects[at].reference, windowToken,
+                                           parent.roleName.empty() ? "frame" : parent.roleName);
+        }
+        for (std::size_t at = 0; at < tree.objects.size(); ++at) {
+            auto& object = tree.objects[at];
+            walk.read.push_back(tokens[at]);
+            if (object.children) {
+                std::vector<std::uint64_t> children;
+                for (auto child : *object.children) {
+                    children.push_back(tokens[child]);
+                }
+                elements_.keepChildren(tokens[at], std::move(children), now_);
+            }
+            if (object.read) {
+                elements_.keepNode(tokens[at], std::move(object.node), now_);
+            }
+        }
+        return walk;
+    }
+
+    // Reads the children of the walk's level, level by level, within the tree's bounds.
+    void walkLevels(int pid, TreeWalk& walk, std::uint64_t windowToken) {
+        auto& level = walk.level;
         for (int depth = 0; !level.empty() && depth < maximumTreeDepth; ++depth) {
             std::vector<DBusMethodCall> calls;
             for (const auto& [token, object] : level) {
@@ -347,8 +404,8 @@ public:
                     auto token = elements_.tokenOf(pid, reference, windowToken,
                                                    parentRole ? parentRole->roleName : "frame");
                     tokens.push_back(token);
-                    if (seen.insert(reference).second && visited++ < maximumTreeNodes) {
-                        read.push_back(token);
+                    if (walk.seen.insert(reference).second && walk.visited++ < maximumTreeNodes) {
+                        walk.read.push_back(token);
                         next.emplace_back(token, std::move(reference));
                     }
                 }
@@ -361,14 +418,7 @@ public:
             });
             level = std::move(next);
         }
-        now_ = Clock::current().uptime();
-        elements_.touch(read, now_);
-        if (visited >= maximumTreeNodes || !level.empty()) {
-            Log::component("AtSpi", "the tree of a window of process " + std::to_string(pid) +
-                                        " is read up to " + std::to_string(maximumTreeNodes) +
-                                        " elements and " + std::to_string(maximumTreeDepth) +
-                                        " levels; the rest is read on demand");
-        }
+        walk.cut = walk.cut || walk.visited >= maximumTreeNodes || !level.empty();
     }
 
     // Hands out the children of an object as elements of the window, their records read in
@@ -493,7 +543,8 @@ private:
 X11AtSpiAccessibility::X11AtSpiAccessibility(X11Accessibility& windows,
                                              std::shared_ptr<X11DesktopState> state,
                                              Options options)
-    : windows_(windows), state_(std::move(state)), options_(std::move(options)) {
+    : windows_(windows), state_(std::move(state)), options_(std::move(options)),
+      trust_(std::make_shared<Trust>()) {
     windows_.setForeignElements({[this](int pid, std::uint64_t token) {
                                      auto entry = elements_.entry(token);
                                      return entry && entry->processIdentifier == pid;
@@ -534,21 +585,62 @@ bool X11AtSpiAccessibility::isActiveWindow(int processIdentifier, std::uint64_t 
            X11Element::window(*focused) == window;
 }
 
+// The bus's last answer to "trusted". Callers on the main thread ask it often and never wait
+// for the bus once it answered: an answer older than `trustLifetime` is still given while a
+// fresh one is read in the background.
+struct X11AtSpiAccessibility::Trust {
+    std::mutex mutex;
+    std::optional<bool> answer;
+    double readAt = 0;
+    bool reading = false;
+
+    static bool read(const AtSpiBus& bus, double timeout) {
+        return bus.answers(timeout) && bus.isEnabled(timeout) == true;
+    }
+};
+
 bool X11AtSpiAccessibility::isProcessTrusted() {
     if (!windows_.isProcessTrusted()) {
         return false;
     }
     auto connected = bus();
-    return connected && connected->answers(options_.defaultTimeout) &&
-           connected->isEnabled(options_.defaultTimeout) == true;
+    if (!connected) {
+        return false;
+    }
+    auto now = Clock::current().uptime();
+    std::unique_lock lock(trust_->mutex);
+    if (trust_->answer) {
+        if (now - trust_->readAt >= trustLifetime && !std::exchange(trust_->reading, true)) {
+            static const DispatchQueue queue("tarvello.atspi.trust", DispatchQueue::Kind::serial,
+                                             QualityOfService::utility);
+            queue.async([trust = trust_, connected, timeout = options_.defaultTimeout] {
+                bool answer = Trust::read(*connected, timeout);
+                std::lock_guard lock(trust->mutex);
+                trust->answer = answer;
+                trust->readAt = Clock::current().uptime();
+                trust->reading = false;
+            });
+        }
+        return *trust_->answer;
+    }
+    lock.unlock();
+    bool answer = Trust::read(*connected, options_.defaultTimeout);
+    lock.lock();
+    trust_->answer = answer;
+    trust_->readAt = now;
+    return answer;
 }
 
 bool X11AtSpiAccessibility::isProcessTrustedWithPrompt(bool prompt) {
-    if (isProcessTrusted() || !prompt) {
-        return isProcessTrusted();
+    bool trusted = isProcessTrusted();
+    auto connected = trusted || !prompt ? nullptr : bus();
+    if (!connected) {
+        return trusted;
     }
-    if (auto connected = bus()) {
-        connected->enable(options_.defaultTimeout);
+    connected->enable(options_.defaultTimeout);
+    {
+        std::lock_guard lock(trust_->mutex);
+        trust_->answer.reset();
     }
     return isProcessTrusted();
 }

@@ -57,6 +57,7 @@ public:
 
 private:
     class Reader;
+    struct Trust;
 
     AXAttributeResult readObject(Reader& reader, const AXElement& element,
                                  const X11AtSpiElements::Entry& entry, std::string_view attribute);
@@ -79,6 +80,7 @@ private:
     std::shared_ptr<AtSpiBus> bus_;
     double lastConnectAttempt_ = -1e9;
     std::unique_ptr<X11AtSpiEvents> events_;
+    std::shared_ptr<Trust> trust_;
 };
 
 } // namespace tarvello::platform

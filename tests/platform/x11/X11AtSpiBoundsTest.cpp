@@ -4,6 +4,7 @@
 #include "platform/atspi/AtSpiBus.h"
 #include "platform/core/Log.h"
 
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -92,6 +93,14 @@ TEST_F(X11AtSpiBounds, HugeDeepAndCyclicTreesAreCutAtTheBoundsWithOneLogLine) {
         {"50,000 buttons", {"--nodes", "50000", "--fanout", "8"}, 1, true},
         {"a chain 50,000 deep", {"--nodes", "50000", "--fanout", "1"}, 1, false},
         {"a button whose child is the window's frame", {"--nodes", "40", "--cycle"}, 0, false},
+        {"50,000 buttons listed in bulk",
+         {"--nodes", "50000", "--fanout", "8", "--cache"},
+         1,
+         false},
+        {"a chain 50,000 deep listed in bulk",
+         {"--nodes", "50000", "--fanout", "1", "--cache"},
+         1,
+         false},
     };
     auto& ax = Accessibility::current();
     const auto limits = HintScanLimits::forRange(HintDisplayRange::standard);
@@ -111,6 +120,45 @@ TEST_F(X11AtSpiBounds, HugeDeepAndCyclicTreesAreCutAtTheBoundsWithOneLogLine) {
         for (const auto& hint : found.elements) {
             EXPECT_TRUE(distinct.insert(hint.element.token()).second) << "labelled twice";
         }
+        desktop->stop(std::exchange(fakePid, 0));
+    }
+}
+
+TEST_F(X11AtSpiBounds, ATreeListedInBulkReadsAsTheWalkedOneAlsoWhereTheListHasGaps) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+    };
+    // Listed in bulk, the tree needs no request for children beyond the one that finds the
+    // window's frame: the application ends on a third.
+    const Case cases[] = {
+        {"walked", {"--nodes", "300", "--fanout", "4"}},
+        {"listed in bulk", {"--nodes", "300", "--fanout", "4", "--cache", "--quit-after", "3"}},
+        {"listed with gaps", {"--nodes", "300", "--fanout", "4", "--cache-gaps"}},
+    };
+    auto& ax = Accessibility::current();
+    std::optional<std::vector<std::string>> walked;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto window = launch(test.arguments);
+        ASSERT_TRUE(window);
+        ScopedScheduler held(std::make_shared<HeldClockScheduler>(scheduler));
+        std::vector<std::string> titles;
+        std::deque<AXElement> queue{*window};
+        while (!queue.empty() && titles.size() < 1000) {
+            for (auto& child : copyElementsAttribute(ax, queue.front(), AXAttribute::children)) {
+                titles.push_back(copyStringAttribute(ax, child, AXAttribute::title).value_or(""));
+                EXPECT_TRUE(copyFrame(ax, child)) << titles.back();
+                queue.push_back(child);
+            }
+            queue.pop_front();
+        }
+        EXPECT_EQ(titles.size(), 300u);
+        EXPECT_FALSE(hasEnded(fakePid));
+        if (!walked) {
+            walked = titles;
+        }
+        EXPECT_EQ(titles, *walked);
         desktop->stop(std::exchange(fakePid, 0));
     }
 }

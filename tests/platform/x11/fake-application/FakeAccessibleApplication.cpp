@@ -5,6 +5,8 @@
 //   --fanout F      children of each object (1: a chain N deep)
 //   --cycle         the first button's last child is the frame, its own ancestor
 //   --quit-after K  the process ends, without a word, on the K-th request for children
+//   --cache         it lists its objects in bulk ("org.a11y.atspi.Cache")
+//   --cache-gaps    ... leaving out every seventh button, whose parents are then read one by one
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -46,11 +48,25 @@ struct Action {
     QString keys;
 };
 
+struct CacheItem {
+    Reference object;
+    Reference application;
+    Reference parent;
+    int index = 0;
+    int childCount = 0;
+    QStringList interfaces;
+    QString name;
+    uint role = 0;
+    QString description;
+    QList<uint> states;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Reference)
 Q_DECLARE_METATYPE(Box)
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(CacheItem)
 
 namespace {
 
@@ -91,7 +107,24 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, Action& value) {
     return argument;
 }
 
+QDBusArgument& operator<<(QDBusArgument& argument, const CacheItem& value) {
+    argument.beginStructure();
+    argument << value.object << value.application << value.parent << value.index << value.childCount
+             << value.interfaces << value.name << value.role << value.description << value.states;
+    argument.endStructure();
+    return argument;
+}
+const QDBusArgument& operator>>(const QDBusArgument& argument, CacheItem& value) {
+    argument.beginStructure();
+    argument >> value.object >> value.application >> value.parent >> value.index >>
+        value.childCount >> value.interfaces >> value.name >> value.role >> value.description >>
+        value.states;
+    argument.endStructure();
+    return argument;
+}
+
 constexpr const char* prefix = "/org/a11y/atspi/accessible";
+constexpr const char* cachePath = "/org/a11y/atspi/cache";
 constexpr const char* title = "Fake Tree";
 constexpr int windowWidth = 600;
 constexpr int windowHeight = 400;
@@ -101,6 +134,8 @@ struct Options {
     long fanout = 8;
     bool cycle = false;
     long quitAfter = 0;
+    bool cache = false;
+    bool cacheGaps = false;
 };
 
 // Object -1 is the application's root, 0 the frame, 1..N the buttons.
@@ -118,6 +153,11 @@ public:
 
 private:
     QDBusMessage answer(const QDBusMessage& message, const QString& bus) {
+        if (message.path() == cachePath) {
+            return options_.cache && message.member() == "GetItems"
+                       ? message.createReply(QVariant::fromValue(cacheItems(bus)))
+                       : message.createErrorReply(QDBusError::UnknownMethod, message.member());
+        }
         auto node = nodeOf(message.path());
         const auto member = message.member();
         if (node < -1) {
@@ -178,6 +218,26 @@ private:
             return message.createReply();
         }
         return message.createErrorReply(QDBusError::UnknownMethod, member);
+    }
+
+    // Every object but the root, as a toolkit's cache lists them (role 43: a push button).
+    QList<CacheItem> cacheItems(const QString& bus) const {
+        QList<CacheItem> items;
+        const QList<uint> states{(1u << 8) | (1u << 24) | (1u << 25) | (1u << 30), 0u};
+        const QStringList interfaces{"org.a11y.atspi.Accessible", "org.a11y.atspi.Component",
+                                     "org.a11y.atspi.Action"};
+        for (long node = 0; node <= options_.nodes; ++node) {
+            if (options_.cacheGaps && node > 0 && node % 7 == 0) {
+                continue;
+            }
+            auto parent = node == 0 ? -1 : parentOf(node);
+            items.push_back({reference(bus, node), reference(bus, -1), reference(bus, parent),
+                             node == 0 ? 0 : int((node - 1) % options_.fanout),
+                             int(childrenOf(node).size()), interfaces,
+                             node == 0 ? QString(title) : QString("Button %1").arg(node),
+                             node == 0 ? 23u : 43u, QString(), states});
+        }
+        return items;
     }
 
     static QDBusMessage variantReply(const QDBusMessage& message, const QVariant& value) {
@@ -283,6 +343,11 @@ Options parse(const QStringList& arguments) {
             options.cycle = true;
         } else if (arguments[index] == "--quit-after") {
             options.quitAfter = next();
+        } else if (arguments[index] == "--cache") {
+            options.cache = true;
+        } else if (arguments[index] == "--cache-gaps") {
+            options.cache = true;
+            options.cacheGaps = true;
         }
     }
     return options;
@@ -297,6 +362,8 @@ int main(int argc, char** argv) {
     qDBusRegisterMetaType<Box>();
     qDBusRegisterMetaType<Action>();
     qDBusRegisterMetaType<QList<Action>>();
+    qDBusRegisterMetaType<CacheItem>();
+    qDBusRegisterMetaType<QList<CacheItem>>();
     auto options = parse(application.arguments());
 
     auto* display = xcb_connect(nullptr, nullptr);
@@ -319,6 +386,7 @@ int main(int argc, char** argv) {
     }
     Tree tree(options, display, window);
     bus.registerVirtualObject(prefix, &tree, QDBusConnection::SubPath);
+    bus.registerVirtualObject(cachePath, &tree);
     auto embed = QDBusMessage::createMethodCall(
         "org.a11y.atspi.Registry", QString(prefix) + "/root", "org.a11y.atspi.Socket", "Embed");
     embed << QVariant::fromValue(
