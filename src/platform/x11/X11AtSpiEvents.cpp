@@ -8,17 +8,23 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tarvello::platform {
 
 namespace {
 
 constexpr const char* objectEvents = "org.a11y.atspi.Event.Object";
+constexpr const char* menuOpened = "AXMenuOpened";
+// A menu's record is read on the delivery thread: a short wait, or its event is let go.
+constexpr double menuReadTimeout = 0.25;
 
 // Toolkits send only the events some client asked the registry for.
 constexpr const char* registeredEvents[] = {"object:state-changed:focused",
+                                            "object:state-changed:showing",
                                             "object:property-change:accessible-name",
                                             "object:property-change:accessible-value",
                                             "object:text-changed",
@@ -34,6 +40,9 @@ const char* notificationOf(std::string_view member, const DBusSignal& signal) {
         signal.arguments.empty() ? std::string() : signal.arguments[0].text().value_or("");
     auto first = signal.arguments.size() > 1 ? signal.arguments[1].integer().value_or(0) : 0;
     if (member == "StateChanged") {
+        if (detail == "showing") {
+            return first == 1 ? menuOpened : nullptr;
+        }
         return detail == "focused" && first == 1 ? AXNotification::focusedUIElementChanged
                                                  : nullptr;
     }
@@ -73,6 +82,35 @@ struct X11AtSpiEvents::Shared {
     bool alive = true;
     std::map<int, std::uint64_t> lastFocused;
 
+    std::optional<std::string> roleNameOf(const AtSpiReference& object) const {
+        auto reply =
+            bus->call(object, "org.a11y.atspi.Accessible", "GetRoleName", {}, menuReadTimeout);
+        return reply.values.empty() ? std::nullopt : reply.values.front().text();
+    }
+
+    // The menu element of an object come on show; none for anything but a menu. A menu that a
+    // menu bar item or a submenu item opens is the item's menu element.
+    std::optional<std::uint64_t> menuElement(std::uint64_t token, const AtSpiReference& object) {
+        auto role = roleNameOf(object);
+        if (role == "popup menu") {
+            return token;
+        }
+        if (role != "menu") {
+            return std::nullopt;
+        }
+        auto entry = elements->entry(token);
+        auto parentRole = entry ? entry->parentRoleName : std::string();
+        if (parentRole.empty()) {
+            auto parent =
+                bus->property(object, "org.a11y.atspi.Accessible", "Parent", menuReadTimeout);
+            auto reference = parent ? AtSpiReference::from(*parent) : std::nullopt;
+            parentRole = reference ? roleNameOf(*reference).value_or("") : std::string();
+        }
+        bool opensFromItem =
+            parentRole == "menu bar" || parentRole == "menu" || parentRole == "popup menu";
+        return opensFromItem ? X11AtSpiElements::menuKind | (token & ((1ull << 40) - 1)) : token;
+    }
+
     // On the bus's delivery thread.
     void handle(const std::shared_ptr<Shared>& self, std::string_view member,
                 const DBusSignal& signal) {
@@ -87,6 +125,14 @@ struct X11AtSpiEvents::Shared {
         auto token = elements->tokenOf(*pid, {signal.sender, signal.path}, 0);
         // The record and children kept of the object are stale now.
         elements->forgetNode(token);
+        // Whatever comes on show says so; only a menu's opening is told.
+        if (name == std::string_view(menuOpened)) {
+            auto menu = menuElement(token, {signal.sender, signal.path});
+            if (!menu) {
+                return;
+            }
+            token = *menu;
+        }
         if (auto child = childOf(member, signal)) {
             auto parent = elements->entry(token);
             token = elements->tokenOf(*pid, *child, parent ? parent->windowToken : 0);
@@ -129,15 +175,16 @@ X11AtSpiEvents::X11AtSpiEvents(std::shared_ptr<AtSpiBus> bus, X11AtSpiElements& 
     if (watches_.empty()) {
         return;
     }
+    // All at once: the first observer may come from the main thread.
+    std::vector<DBusMethodCall> registrations;
     for (const char* event : registeredEvents) {
-        shared_->bus->connection().call(
-            {"org.a11y.atspi.Registry",
-             "/org/a11y/atspi/registry",
-             "org.a11y.atspi.Registry",
-             "RegisterEvent",
-             {std::string(event), std::vector<std::string>{}, std::string()}},
-            1.0);
+        registrations.push_back({"org.a11y.atspi.Registry",
+                                 "/org/a11y/atspi/registry",
+                                 "org.a11y.atspi.Registry",
+                                 "RegisterEvent",
+                                 {std::string(event), std::vector<std::string>{}, std::string()}});
     }
+    shared_->bus->connection().callAll(registrations, 1.0);
 }
 
 X11AtSpiEvents::~X11AtSpiEvents() {

@@ -249,6 +249,31 @@ TEST_F(X11Controls, TrustMeansTheBusAnswersWithToolkitAccessibilityOn) {
     EXPECT_TRUE(ax().isProcessTrusted());
 }
 
+TEST_F(X11Controls, APopUpButtonsMenuOpeningIsToldAsAMenuOfItsApplication) {
+    auto popUp = find(AXRole::popUpButton, "");
+    ASSERT_TRUE(popUp);
+    auto application = ax().applicationElement(applicationPid);
+    Notes notes;
+    auto created = ax().createObserver(applicationPid, note);
+    ASSERT_EQ(created.error, AXError::success);
+    ASSERT_EQ(created.observer->addNotification(application, "AXMenuOpened", &notes),
+              AXError::success);
+    created.observer->addRunLoopSourceToMainRunLoop();
+
+    ASSERT_EQ(ax().performAction(*popUp, AXAction::press), AXError::success);
+    ASSERT_TRUE(until([&] { return !notes.heard.empty(); }, "the menu opened"));
+    // Controls coming on show with it are not menus and are not told.
+    const auto menu = notes.heard.front().first;
+    EXPECT_EQ(text(menu, AXAttribute::role), AXRole::menu);
+    for (const auto& [element, notification] : notes.heard) {
+        EXPECT_EQ(text(element, AXAttribute::role), AXRole::menu);
+    }
+    // Choosing an item closes it again.
+    auto items = children(menu);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(ax().performAction(items.front(), AXAction::press), AXError::success);
+}
+
 TEST_F(X11Controls, AStoppedApplicationCannotCompleteAndAnEndedOneIsInvalid) {
     auto button = find(AXRole::button, "");
     ASSERT_TRUE(button);
