@@ -118,6 +118,17 @@ std::string fileText(const std::string& path) {
 
 class X11Input : public X11DesktopTest {
 protected:
+    void SetUp() override {
+        X11DesktopTest::SetUp();
+        // xdotool holds each key for a moment; descheduled by a loaded machine in between, it
+        // would hold it past the server's repeat delay and type it again. One key is one key.
+        auto* xcb = xcb_connect(desktop->display().c_str(), nullptr);
+        const std::uint32_t off = XCB_AUTO_REPEAT_MODE_OFF;
+        std::free(xcb_request_check(
+            xcb, xcb_change_keyboard_control_checked(xcb, XCB_KB_AUTO_REPEAT_MODE, &off)));
+        xcb_disconnect(xcb);
+    }
+
     // An xterm writing each line typed into it to a file, with the keyboard.
     struct Typist {
         int process = 0;
@@ -300,6 +311,9 @@ TEST_F(X11Input, ACaptureRefusedWhileAnotherProgramHoldsTheKeyboardEndsWithOneLi
                                        std::string::npos;
                             }),
               1);
+    // Let go for certain before the next capture: a disconnect alone reaches the server late.
+    xcb_ungrab_keyboard(other, XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
     xcb_disconnect(other);
     // Once the other program lets go, the next capture takes it.
     EXPECT_TRUE(x11->eventTaps().captureKeyboard(true));
