@@ -36,12 +36,18 @@ std::map<std::string, std::string> x11RunEnvironment(const TemporaryFolder& fold
     environment["QT_QPA_PLATFORM"] = "xcb";
     environment["DISPLAY"] = desktop.display();
     environment["XDG_DATA_DIRS"] = desktop.environment().at("XDG_DATA_DIRS");
+    // A session's bus with its accessibility bus, without which the program is not trusted and
+    // the bar shows the permission notice in place of the windows; the calendar service stays out.
+    environment["DBUS_SESSION_BUS_ADDRESS"] = desktop.busAddress();
+    environment["TARVELLO_CALENDAR_STORE"] = "simulated";
     environment["TARVELLO_SCREENSHOT_FOLDER"] = folder / "Screenshots";
     return environment;
 }
 
 // The bar's left half holds window items: icons and titles drawn over its background, the
-// colour of the bar's middle. An empty bar has only its Launcher button there.
+// colour of the bar's middle. An empty bar has only its Launcher button there, and the
+// permission notice shown in place of the windows is text and grey buttons: the xterms' icons
+// are the only strong colours.
 bool showsWindowItems(const QImage& screen) {
     int top = screen.height() - barHeight;
     QColor background = screen.pixelColor(screen.width() * 3 / 5, top + barHeight / 2);
@@ -49,15 +55,17 @@ bool showsWindowItems(const QImage& screen) {
         return false; // no light bar along the bottom
     }
     int drawnColumns = 0;
+    int colouredPixels = 0;
     for (int x = 56; x < screen.width() / 2; ++x) {
+        bool drawn = false;
         for (int y = top + 8; y < screen.height() - 8; ++y) {
-            if (std::abs(qGray(screen.pixel(x, y)) - qGray(background.rgb())) > 60) {
-                ++drawnColumns;
-                break;
-            }
+            QColor pixel = screen.pixelColor(x, y);
+            drawn = drawn || std::abs(qGray(pixel.rgb()) - qGray(background.rgb())) > 60;
+            colouredPixels += pixel.hsvSaturation() > 150 && pixel.value() > 80 ? 1 : 0;
         }
+        drawnColumns += drawn ? 1 : 0;
     }
-    return drawnColumns >= 60;
+    return drawnColumns >= 60 && colouredPixels >= 40;
 }
 
 class X11DesktopRunTest : public ::testing::Test {
