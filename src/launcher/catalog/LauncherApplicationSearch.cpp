@@ -32,7 +32,6 @@ void markEntriesHolding(const LauncherPreparedApplications& list, const ByteSet&
 LauncherApplicationSearch::LauncherApplicationSearch(
     std::shared_ptr<const LauncherPreparedApplications> list)
     : list_(std::move(list)), usage_(list_->usage()) {
-    matched_.reserve(list_->entries().size());
     marks_.resize(list_->entries().size());
     nameMarks_.resize(list_->distinctNameCount());
     nameMatches_.resize(list_->distinctNameCount());
@@ -53,7 +52,7 @@ void LauncherApplicationSearch::refreshUsage() {
 
 std::optional<LauncherNameMatcher::Match>
 LauncherApplicationSearch::matchOf(const PreparedQuery& query, std::uint32_t entry) const {
-    return LauncherNameMatcher::match(query, list_->nameSummaries()[entry], list_->nameTexts(),
+    return LauncherNameMatcher::match(query, list_->nameSummary(entry), list_->nameTexts(),
                                       list_->preparedName(entry));
 }
 
@@ -288,8 +287,10 @@ LauncherApplicationRankingMetricsMap LauncherApplicationSearch::rankingMetrics()
         bool pinned = false;
         if (demo) {
             usage = demoLauncherUsageRecord(static_cast<std::int64_t>(index), count, now);
-        } else {
-            usage = usage_->records[index];
+        } else if (const auto* record = usage_->record(static_cast<std::uint32_t>(index))) {
+            usage = *record;
+        }
+        if (!demo) {
             pinned = list_->rankFacts()[index].dockPinned;
         }
         metrics.insert_or_assign(

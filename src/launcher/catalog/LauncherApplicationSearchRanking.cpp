@@ -30,16 +30,18 @@ void LauncherApplicationSearch::rank(std::span<Candidate> candidates,
     auto reference = demo ? initDemoReferenceDate() : now;
     for (auto& candidate : candidates) {
         const auto& source = facts[candidate.sourceEntry];
-        std::optional<Record> usage;
+        std::optional<Record> demoUsage;
+        const Record* usage = nullptr;
         bool pinned = false;
         if (demo) {
-            usage = demoLauncherUsageRecord(candidate.sourcePosition, count, reference);
+            demoUsage = demoLauncherUsageRecord(candidate.sourcePosition, count, reference);
+            usage = demoUsage ? &*demoUsage : nullptr;
         } else {
-            usage = usage_->records[candidate.sourceEntry];
+            usage = usage_->record(candidate.sourceEntry);
             pinned = source.dockPinned;
         }
         auto metrics = launcherApplicationMetrics(source.runningStatePriority, source.addedAt,
-                                                  usage ? &*usage : nullptr, pinned, now);
+                                                  usage, pinned, now);
         const auto& own = facts[candidate.entry];
         candidate.running = own.running;
         candidate.score = metrics.score;
@@ -90,12 +92,12 @@ bool LauncherApplicationSearch::isBefore(const Candidate& lhs, const Candidate& 
 
 // Without usage an entry with a static rank is placed by that rank alone.
 bool LauncherApplicationSearch::ordersStatically(std::uint32_t entry) const {
-    return list_->rankFacts()[entry].hasStaticRank && !usage_->records[entry];
+    return list_->rankFacts()[entry].hasStaticRank && !usage_->record(entry);
 }
 
 bool LauncherApplicationSearch::isBounded(std::uint32_t entry) const {
     const auto& facts = list_->rankFacts()[entry];
-    return facts.hasStaticRank && !facts.running && usage_->records[entry];
+    return facts.hasStaticRank && !facts.running && usage_->record(entry) != nullptr;
 }
 
 // Candidates must be ranked.

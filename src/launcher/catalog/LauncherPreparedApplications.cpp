@@ -7,6 +7,7 @@
 #include "platform/text/StringComparison.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <malloc.h>
@@ -181,7 +182,11 @@ std::vector<PlacesPart> placesOf(const std::vector<LauncherApplicationItem>& ite
             auto& place = part.places.emplace_back();
             const auto* url = item.target.installedApplicationURL();
             auto canonicalPath = url ? resolver.canonicalPath(*url) : item.canonicalPath();
-            place.canonicalPath = append(part.texts, canonicalPath);
+            // Most paths are canonical already: the item's own text serves.
+            place.canonicalPath = url && canonicalPath == *url
+                                      ? TextRef{LauncherPreparedApplications::itemsOwnPath,
+                                                static_cast<std::uint32_t>(canonicalPath.size())}
+                                      : append(part.texts, canonicalPath);
             place.selectionKey = append(part.texts, item.selectionKey(canonicalPath));
             place.usageKeysBegin = static_cast<std::uint32_t>(part.usageKeys.size());
             if (url && provider) {
@@ -210,24 +215,47 @@ void LauncherPreparedApplications::prepareCharacterMatches(
         }
     }
     using Tiers = std::array<std::vector<std::uint32_t>, 5>;
+    // Each distinct name matched once per character it holds, a tier (or none) for each.
+    struct CharacterTier {
+        std::uint8_t bit = 0;
+        std::uint8_t tier = 0;
+    };
+    constexpr std::uint8_t noMatch = 5;
+    std::vector<std::uint32_t> starts(preparedNames_.size() + 1, 0);
+    for (std::size_t name = 0; name < preparedNames_.size(); ++name) {
+        const auto& bytes = nameSummaries_[name].bytes;
+        starts[name + 1] = starts[name] + static_cast<std::uint32_t>(std::popcount(bytes[0]) +
+                                                                     std::popcount(bytes[1]));
+    }
+    std::vector<CharacterTier> tiers(starts.back());
+    inParallel(preparedNames_.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (auto name = begin; name < end; ++name) {
+            auto at = starts[name];
+            forEachSetBit(nameSummaries_[name].bytes, [&](std::size_t bit) {
+                std::uint8_t tier = noMatch;
+                if (queries[bit]) {
+                    auto match = LauncherNameMatcher::match(*queries[bit], nameSummaries_[name],
+                                                            nameTexts_, preparedNames_[name]);
+                    tier = match ? static_cast<std::uint8_t>(match->tier) : noMatch;
+                }
+                tiers[at++] = {static_cast<std::uint8_t>(bit), tier};
+            });
+        }
+    });
     std::array<Tiers, 128> matches;
     std::array<Tiers, 128> irregular;
     for (auto entry : staticOrder) {
         const auto& facts = rankFacts_[entry];
-        forEachSetBit(nameSummaries_[entry].bytes, [&](std::size_t bit) {
-            if (!queries[bit]) {
-                return;
-            }
-            auto match = LauncherNameMatcher::match(*queries[bit], nameSummaries_[entry],
-                                                    nameTexts_, preparedName(entry));
-            if (match) {
-                auto tier = static_cast<std::size_t>(match->tier);
+        const auto name = entries_[entry].name;
+        for (auto at = starts[name]; at < starts[name + 1]; ++at) {
+            const auto [bit, tier] = tiers[at];
+            if (tier != noMatch) {
                 matches[bit][tier].push_back(entry);
                 if (!facts.hasStaticRank || facts.running) {
                     irregular[bit][tier].push_back(entry);
                 }
             }
-        });
+        }
     }
     for (std::size_t bit = 0; bit < queries.size(); ++bit) {
         if (queries[bit]) {
@@ -245,7 +273,7 @@ void LauncherPreparedApplications::prepareCharacterMatches(
 void LauncherPreparedApplications::prepareByteSets() {
     auto words = (entries_.size() + 63) / 64;
     for (std::size_t entry = 0; entry < entries_.size(); ++entry) {
-        forEachSetBit(nameSummaries_[entry].bytes, [&](std::size_t bit) {
+        forEachSetBit(nameSummaries_[entries_[entry].name].bytes, [&](std::size_t bit) {
             auto& set = entriesHoldingByte_[bit];
             set.resize(words);
             set[entry / 64] |= std::uint64_t{1} << (entry % 64);
@@ -324,7 +352,9 @@ void LauncherPreparedApplications::prepareEntries(
     for (auto& part : parts) {
         const auto base = static_cast<std::uint32_t>(texts_.size());
         const auto keysBase = static_cast<std::uint32_t>(usageKeyRefs_.size());
-        const auto moved = [base](TextRef ref) { return TextRef{ref.at + base, ref.length}; };
+        const auto moved = [base](TextRef ref) {
+            return ref.at == itemsOwnPath ? ref : TextRef{ref.at + base, ref.length};
+        };
         texts_ += part.texts;
         for (const auto& key : part.usageKeys) {
             usageKeyRefs_.push_back(moved(key));
@@ -340,18 +370,16 @@ void LauncherPreparedApplications::prepareEntries(
         }
         part = {};
     }
-    std::vector<LauncherNameMatcher::NameSummary> summaries;
     preparedNames_.reserve(names.folded.size());
     nameSortKeys_.reserve(names.folded.size());
-    summaries.reserve(names.folded.size());
+    nameSummaries_.reserve(names.folded.size());
     for (std::size_t name = 0; name < names.folded.size(); ++name) {
         preparedNames_.push_back(std::move(*names.folded[name]));
         nameSortKeys_.push_back(append(texts_, names.sortKeys[name]));
-        summaries.push_back(preparedNames_.back().summary(nameTexts_));
+        nameSummaries_.push_back(preparedNames_.back().summary(nameTexts_));
     }
     std::unordered_map<std::string_view, PathEntries> entriesByPath;
     entriesByPath.reserve(entries_.size());
-    nameSummaries_.reserve(entries_.size());
     rankFacts_.reserve(entries_.size());
     for (std::uint32_t index = 0; index < entries_.size(); ++index) {
         const auto& item = all[index];
@@ -362,7 +390,6 @@ void LauncherPreparedApplications::prepareEntries(
             hasSharedCanonicalPaths_ = true;
         }
         sharing.last = index;
-        nameSummaries_.push_back(summaries[entries_[index].name]);
         rankFacts_.push_back({.addedAt = item.addedAt,
                               .runningStatePriority = item.runningStatePriority(),
                               .running = item.shownRunningState().has_value(),
@@ -418,8 +445,8 @@ std::shared_ptr<const LauncherPreparedApplications::Usage>
 LauncherPreparedApplications::combinedUsage(
     std::shared_ptr<const LauncherApplicationUsageTable> table) const {
     auto usage = std::make_shared<Usage>();
-    usage->records.resize(entries_.size());
     usage->used.resize((entries_.size() + 63) / 64);
+    usage->recordsBefore.resize(usage->used.size());
     if (table && !table->empty()) {
         // Looked up by the keys' texts in place: no string is made per entry.
         const std::unordered_map<std::string_view, LauncherApplicationUsageRecord> rows(
@@ -429,15 +456,21 @@ LauncherPreparedApplications::combinedUsage(
             const auto& entry = entries_[index];
             keys.clear();
             for (auto key = entry.usageKeysBegin; key < entry.usageKeysEnd; ++key) {
-                keys.push_back(text(usageKeyRefs_[key]));
+                keys.push_back(text(static_cast<std::uint32_t>(index), usageKeyRefs_[key]));
             }
-            if (!keys.empty()) {
-                usage->records[index] = combinedLauncherApplicationUsage(keys, rows);
-                if (usage->records[index]) {
-                    usage->used[index / 64] |= std::uint64_t{1} << (index % 64);
-                }
+            if (keys.empty()) {
+                continue;
+            }
+            if (auto record = combinedLauncherApplicationUsage(keys, rows)) {
+                usage->records.push_back(*record);
+                usage->used[index / 64] |= std::uint64_t{1} << (index % 64);
             }
         }
+    }
+    for (std::size_t word = 1; word < usage->used.size(); ++word) {
+        usage->recordsBefore[word] =
+            usage->recordsBefore[word - 1] +
+            static_cast<std::uint32_t>(std::popcount(usage->used[word - 1]));
     }
     usage->source = std::move(table);
     // Recency and novelty only fall as time passes, so a score now bounds every later one.
@@ -445,10 +478,10 @@ LauncherPreparedApplications::combinedUsage(
     std::vector<std::pair<double, std::uint32_t>> bounded;
     for (std::uint32_t index = 0; index < entries_.size(); ++index) {
         const auto& facts = rankFacts_[index];
-        const auto& record = usage->records[index];
+        const auto* record = usage->record(index);
         if (record && facts.hasStaticRank && !facts.running) {
             auto metrics =
-                launcherApplicationMetrics(facts.runningStatePriority, facts.addedAt, &*record,
+                launcherApplicationMetrics(facts.runningStatePriority, facts.addedAt, record,
                                            facts.dockPinned, usage->boundsTakenAt);
             bounded.emplace_back(metrics.score, index);
         }

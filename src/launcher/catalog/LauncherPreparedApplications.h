@@ -36,12 +36,25 @@ void forEachSetBit(const Words& words, Visit visit) {
 class LauncherPreparedApplications final {
 public:
     static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+    // Where a text that is the item's own path stands: kept once, in the item.
+    static constexpr std::uint32_t itemsOwnPath = none;
 
     // Learned usage of each entry, combined over its usage keys, and the table it came from.
     struct Usage {
         std::shared_ptr<const LauncherApplicationUsageTable> source;
-        std::vector<std::optional<LauncherApplicationUsageRecord>> records; // by entry
         std::vector<std::uint64_t> used; // a bit per entry with a record
+        // The records of the entries with one, in entry order: few entries have usage.
+        std::vector<LauncherApplicationUsageRecord> records;
+        std::vector<std::uint32_t> recordsBefore; // per word of `used`
+
+        const LauncherApplicationUsageRecord* record(std::uint32_t entry) const {
+            const auto word = used[entry / 64];
+            const auto below = word & ((std::uint64_t{1} << (entry % 64)) - 1);
+            return ((word >> (entry % 64)) & 1U) == 0
+                       ? nullptr
+                       : &records[recordsBefore[entry / 64] +
+                                  static_cast<std::uint32_t>(std::popcount(below))];
+        }
         // The entries with usage that have a static rank and are not running, by the most they
         // can score from `boundsTakenAt` on (scores only fall as time passes), highest first.
         std::vector<std::uint32_t> boundedEntries;
@@ -77,7 +90,7 @@ public:
 
     struct Entry {
         std::uint32_t name = 0; // its distinct name, as `preparedName` and `nameSortKey` read it
-        TextRef canonicalPath;
+        TextRef canonicalPath;  // `itemsOwnPath`: the item's own path, not copied
         TextRef selectionKey;
         // Its usage keys, in `usageKeyRefs_`.
         std::uint32_t usageKeysBegin = 0;
@@ -109,22 +122,23 @@ public:
     const Items& items() const { return *items_; }
     const std::vector<Entry>& entries() const { return entries_; }
     std::string_view canonicalPath(std::uint32_t entry) const {
-        return text(entries_[entry].canonicalPath);
+        return text(entry, entries_[entry].canonicalPath);
     }
     std::string_view selectionKey(std::uint32_t entry) const {
-        return text(entries_[entry].selectionKey);
+        return text(entry, entries_[entry].selectionKey);
     }
     // Byte order = the localized case-insensitive name order.
     std::string_view nameSortKey(std::uint32_t entry) const {
-        return text(nameSortKeys_[entries_[entry].name]);
+        return storedText(nameSortKeys_[entries_[entry].name]);
     }
     const LauncherNameMatcher::PreparedName& preparedName(std::uint32_t entry) const {
         return preparedNames_[entries_[entry].name];
     }
     std::size_t distinctNameCount() const { return preparedNames_.size(); }
-    // Each entry's name summary, side by side so that a scan of every name stays in cache.
-    const std::vector<LauncherNameMatcher::NameSummary>& nameSummaries() const {
-        return nameSummaries_;
+    // The summary of an entry's name; the summaries side by side, so that a scan of every name
+    // stays in cache.
+    const LauncherNameMatcher::NameSummary& nameSummary(std::uint32_t entry) const {
+        return nameSummaries_[entries_[entry].name];
     }
     // The plain names' texts that the summaries point into.
     std::string_view nameTexts() const { return nameTexts_; }
@@ -158,7 +172,12 @@ private:
     void prepareCharacterMatches(const std::vector<std::uint32_t>& staticOrder);
     void prepareByteSets();
     void prepareNameForms(const std::vector<std::uint32_t>& staticOrder);
-    std::string_view text(TextRef ref) const { return {texts_.data() + ref.at, ref.length}; }
+    std::string_view storedText(TextRef ref) const { return {texts_.data() + ref.at, ref.length}; }
+    // A text of `entry`.
+    std::string_view text(std::uint32_t entry, TextRef ref) const {
+        return ref.at == itemsOwnPath ? *(*items_)[entry].target.installedApplicationURL()
+                                      : storedText(ref);
+    }
 
     std::shared_ptr<const Items> items_;
     std::vector<Entry> entries_;
@@ -168,7 +187,7 @@ private:
     // Each distinct name once, folded, and its sort key.
     std::vector<LauncherNameMatcher::PreparedName> preparedNames_;
     std::vector<TextRef> nameSortKeys_;
-    std::vector<LauncherNameMatcher::NameSummary> nameSummaries_;
+    std::vector<LauncherNameMatcher::NameSummary> nameSummaries_; // by distinct name
     std::string nameTexts_;
     std::vector<RankFacts> rankFacts_;
     std::vector<std::uint32_t> staticRanks_;

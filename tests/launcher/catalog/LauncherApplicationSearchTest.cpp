@@ -3,6 +3,7 @@
 #include "launcher/catalog/LauncherApplicationIndex.h"
 #include "launcher/catalog/LauncherApplicationSearch.h"
 #include "platform/fs/FileSystemCalls.h"
+#include "platform/fs/Paths.h"
 #include "platform/text/CurrentLocale.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestEnvironment.h"
@@ -161,6 +162,26 @@ TEST_F(LauncherApplicationSearchTest, UsageUnderEveryKeyOfAnApplicationCountsTog
     provider->usage["bundle:steam"] = {-5, std::nullopt};
     provider->usage.erase("/Old Applications/Steam.app");
     EXPECT_EQ(names(search.search("st", 2)), (std::vector<std::string>{"Stickies", "Steam"}));
+}
+
+// Most paths are kept as the items hold them; one reached through a link is kept resolved, and
+// its usage, stored under the resolved path, still counts.
+TEST_F(LauncherApplicationSearchTest, APathThroughALinkIsKeptResolved) {
+    auto real = platform::canonicalPath(folder.makeFolder("Real/Linked.app"));
+    std::filesystem::create_directory_symlink(folder.path() + "/Real", folder.path() + "/Link");
+    items.push_back(installedItem("Steam Link", folder.path() + "/Link/Linked.app"));
+    provider->usage.clear();
+    provider->usage[real] = {900, now};
+    auto list = LauncherPreparedApplications::prepare(items);
+    for (std::uint32_t entry = 0; entry < items.size(); ++entry) {
+        EXPECT_EQ(list->canonicalPath(entry), items[entry].canonicalPath()) << entry;
+        EXPECT_EQ(list->selectionKey(entry), items[entry].selectionKey()) << entry;
+    }
+    EXPECT_EQ(list->canonicalPath(static_cast<std::uint32_t>(items.size() - 1)), real);
+    LauncherApplicationSearch search(list);
+    EXPECT_EQ(names(search.search("st", 1)), std::vector<std::string>{"Steam Link"});
+    auto metrics = search.rankingMetrics();
+    EXPECT_EQ(metrics.at(real).usageCount, 900);
 }
 
 TEST_F(LauncherApplicationSearchTest, UsageChangesReachTheNextSearch) {
