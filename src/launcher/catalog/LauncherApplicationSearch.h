@@ -20,12 +20,12 @@
 namespace tarvello {
 
 // Searching and ranking one prepared list while the user types, on the main thread. A query of
-// one character reads the prepared matches of that character; a longer one whose exact and
-// prefix matches fill the limit reads them from the names in byte order; else it looks among the
-// previous matches when it narrows them, else among the names holding its characters. Only the
-// best of a tier are ranked: items without learned usage by their prepared order, those with
-// usage from the highest possible score down. Learned usage is taken again only when the
-// store's table changed. Results point into the prepared list.
+// one character reads the prepared matches of that character; a longer one whose exact, prefix
+// and word-initials matches fill the limit reads them from the names and initials in byte
+// order; else it looks among the previous matches when it narrows them, else among the names
+// holding its characters. Only the best of a tier are ranked: items without learned usage by
+// their prepared order, those with usage from the highest possible score down. Learned usage is
+// taken again only when the store's table changed. Results point into the prepared list.
 class LauncherApplicationSearch final {
 public:
     static constexpr std::size_t unlimited = std::numeric_limits<std::size_t>::max();
@@ -65,7 +65,8 @@ private:
     searchOneCharacter(const PreparedQuery& query,
                        const LauncherPreparedApplications::CharacterMatches& matches,
                        std::size_t limit);
-    // When the exact and prefix matches fill the limit: they are a range of the prepared names.
+    // When the exact, prefix and word-initials matches fill the limit: they are ranges of the
+    // prepared names and initials.
     std::optional<std::vector<const LauncherApplicationItem*>>
     searchLeading(const PreparedQuery& query, std::size_t limit);
     void matchNames(const PreparedQuery& query, std::size_t limit);

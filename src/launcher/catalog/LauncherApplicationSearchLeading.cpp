@@ -7,10 +7,11 @@
 
 namespace tarvello {
 
-// A name matches exactly or by prefix when one of its folded texts starts with the query's, so
-// those matches are a range of the prepared texts. When they fill the limit nothing worse is
-// shown, and of the last tier shown only what may be among its best is ranked: the first in
-// the static order, the irregular ones, and those with usage by their bounds.
+// A name matches exactly or by prefix when one of its folded texts starts with the query's, and
+// by word initials when one of its initials starts with the query's compact text, so those
+// matches are ranges of the prepared texts. When they fill the limit nothing worse is shown,
+// and of the last tier shown only what may be among its best is ranked: the first in the
+// static order, the irregular ones, and those with usage by their bounds.
 std::optional<std::vector<const LauncherApplicationItem*>>
 LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t limit) {
     const auto text = query.onlyFoldedText();
@@ -23,14 +24,36 @@ LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t
         std::partition_point(forms.begin(), forms.end(),
                              [&](const auto& form) { return form.text.size() == text.size(); }) -
         forms.begin());
-    // A checked name is matched once, whichever of its texts led to it.
-    std::array<std::size_t, 2> counts{}; // exact, prefix
+    // Names with one folded text, one byte a character, by tier; a checked name is matched
+    // once, whichever of its texts led to it.
+    constexpr std::size_t tiers = 3; // exact, prefix, word initials
+    std::array<std::vector<std::uint32_t>, tiers> names;
+    std::array<std::size_t, tiers> counts{};
     std::vector<std::uint32_t> checkedNames;
     for (std::size_t index = 0; index < forms.size(); ++index) {
         if (forms[index].checked) {
             checkedNames.push_back(forms[index].name);
         } else {
-            counts[index < exactEnd ? 0 : 1] += list.entriesNamed(forms[index].name).size();
+            const std::size_t tier = index < exactEnd ? 0 : 1;
+            names[tier].push_back(forms[index].name);
+            counts[tier] += list.entriesNamed(forms[index].name).size();
+        }
+    }
+    // Word initials need a query of two characters or more.
+    const auto compact = query.onlyBytewiseCompactText();
+    auto reachable = Tier::prefix;
+    if (counts[0] + counts[1] < limit && compact.size() >= 2) {
+        reachable = Tier::wordInitials;
+        for (const auto& form : list.initialsStartingWith(compact)) {
+            if (form.checked) {
+                checkedNames.push_back(form.name);
+            } else if (!list.preparedName(list.entriesNamed(form.name).front())
+                            .foldedTexts()
+                            .front()
+                            .starts_with(text)) { // else an exact or prefix match, counted
+                names[2].push_back(form.name);
+                counts[2] += list.entriesNamed(form.name).size();
+            }
         }
     }
     std::sort(checkedNames.begin(), checkedNames.end());
@@ -39,23 +62,23 @@ LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t
     for (auto name : checkedNames) {
         const auto entries = list.entriesNamed(name);
         auto match = matchOf(query, entries.front());
-        if (match && match->tier <= Tier::prefix) {
+        if (match && match->tier <= reachable) {
             checkedMatches.emplace_back(name, match->tier);
             counts[static_cast<std::size_t>(match->tier)] += entries.size();
         }
     }
-    if (counts[0] + counts[1] < limit) {
-        return std::nullopt;
+    std::size_t reached = 0;
+    std::size_t cutoffIndex = 0;
+    while ((reached += counts[cutoffIndex]) < limit) {
+        if (++cutoffIndex > static_cast<std::size_t>(reachable)) {
+            return std::nullopt;
+        }
     }
-    const auto cutoff = counts[0] >= limit ? Tier::exact : Tier::prefix;
+    const auto cutoff = static_cast<Tier>(cutoffIndex);
     const auto forEachOfTier = [&](Tier tier, auto visit) {
-        const bool exact = tier == Tier::exact;
-        for (auto index = exact ? 0 : exactEnd; index < (exact ? exactEnd : forms.size());
-             ++index) {
-            if (!forms[index].checked) {
-                for (auto entry : list.entriesNamed(forms[index].name)) {
-                    visit(entry);
-                }
+        for (auto name : names[static_cast<std::size_t>(tier)]) {
+            for (auto entry : list.entriesNamed(name)) {
+                visit(entry);
             }
         }
         for (const auto& [name, matched] : checkedMatches) {
@@ -68,9 +91,10 @@ LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t
     };
     auto& candidates = candidates_;
     candidates.clear();
-    if (cutoff == Tier::prefix) {
-        forEachOfTier(Tier::exact, [&](std::uint32_t entry) {
-            candidates.push_back(candidate(entry, {Tier::exact, 0}, query));
+    for (std::size_t better = 0; better < cutoffIndex; ++better) {
+        const auto tier = static_cast<Tier>(better);
+        forEachOfTier(tier, [&](std::uint32_t entry) {
+            candidates.push_back(candidate(entry, {tier, 0}, query));
         });
     }
     const auto wanted = limit - candidates.size();

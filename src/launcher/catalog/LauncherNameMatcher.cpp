@@ -419,16 +419,25 @@ LauncherNameMatcher::PreparedName::summary(std::string& texts) const {
     return summary;
 }
 
-std::array<std::string_view, 3> LauncherNameMatcher::PreparedName::foldedTexts() const {
-    std::array<std::string_view, 3> texts{localeForm_.normalised.text};
+std::array<std::string_view, 3>
+LauncherNameMatcher::PreparedName::distinctTexts(CharacterText Form::*text) const {
+    std::array<std::string_view, 3> texts{(localeForm_.*text).text};
     std::size_t count = 1;
     for (const auto* form : {plain_.get(), latin_.get()}) {
-        if (form && std::find(texts.begin(), texts.begin() + count, form->normalised.text) ==
+        if (form && std::find(texts.begin(), texts.begin() + count, (form->*text).text) ==
                         texts.begin() + count) {
-            texts[count++] = form->normalised.text;
+            texts[count++] = (form->*text).text;
         }
     }
     return texts;
+}
+
+std::array<std::string_view, 3> LauncherNameMatcher::PreparedName::foldedTexts() const {
+    return distinctTexts(&Form::normalised);
+}
+
+std::array<std::string_view, 3> LauncherNameMatcher::PreparedName::initialsTexts() const {
+    return distinctTexts(&Form::initials);
 }
 
 bool LauncherNameMatcher::PreparedName::isBytewise() const {

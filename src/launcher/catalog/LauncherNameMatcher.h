@@ -91,6 +91,11 @@ struct LauncherNameMatcher {
         std::string_view onlyFoldedText() const {
             return plain_ ? std::string_view() : std::string_view(localeForm_.normalised.text);
         }
+        // Its folded text without white space, when that is the only one and every byte of it
+        // is a character; else empty.
+        std::string_view onlyBytewiseCompactText() const {
+            return bytewise_ ? std::string_view(localeForm_.compact.text) : std::string_view();
+        }
         // A name matches only if it holds every byte of one of these (its folding's and the
         // plain folding's), as `NameSummary::bytes` counts them.
         const ByteSet& localeBytes() const { return localeBytes_; }
@@ -119,12 +124,15 @@ struct LauncherNameMatcher {
         NameSummary summary(std::string& texts) const;
         // Its distinct folded texts (empty where a form is missing or repeats one before it).
         std::array<std::string_view, 3> foldedTexts() const;
+        // Its distinct word initials, as `foldedTexts`.
+        std::array<std::string_view, 3> initialsTexts() const;
         // Every byte of its only folded text is a character: a byte prefix is a prefix.
         bool isBytewise() const;
 
     private:
         friend struct LauncherNameMatcher;
         const Form& plain() const { return plain_ ? *plain_ : localeForm_; }
+        std::array<std::string_view, 3> distinctTexts(CharacterText Form::*text) const;
 
         Form localeForm_;
         // Held apart, as most names have neither: a list of names stays small and copies cheaply.

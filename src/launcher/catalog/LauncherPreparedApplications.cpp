@@ -309,18 +309,41 @@ void LauncherPreparedApplications::prepareNameForms(const std::vector<std::uint3
                 nameForms_.push_back({text, name, checked});
             }
         }
+        for (auto text : prepared.initialsTexts()) {
+            if (!text.empty()) {
+                nameInitials_.push_back({text, name, checked});
+            }
+        }
     }
-    std::sort(nameForms_.begin(), nameForms_.end(),
-              [](const NameForm& lhs, const NameForm& rhs) { return lhs.text < rhs.text; });
+    for (auto* forms : {&nameForms_, &nameInitials_}) {
+        std::sort(forms->begin(), forms->end(),
+                  [](const NameForm& lhs, const NameForm& rhs) { return lhs.text < rhs.text; });
+    }
 }
+
+namespace {
+
+std::span<const LauncherPreparedApplications::NameForm>
+startingWith(const std::vector<LauncherPreparedApplications::NameForm>& forms,
+             std::string_view text) {
+    using NameForm = LauncherPreparedApplications::NameForm;
+    auto first = std::partition_point(forms.begin(), forms.end(),
+                                      [&](const NameForm& form) { return form.text < text; });
+    auto last = std::partition_point(
+        first, forms.end(), [&](const NameForm& form) { return form.text.starts_with(text); });
+    return {first, last};
+}
+
+} // namespace
 
 std::span<const LauncherPreparedApplications::NameForm>
 LauncherPreparedApplications::formsStartingWith(std::string_view text) const {
-    auto first = std::partition_point(nameForms_.begin(), nameForms_.end(),
-                                      [&](const NameForm& form) { return form.text < text; });
-    auto last = std::partition_point(
-        first, nameForms_.end(), [&](const NameForm& form) { return form.text.starts_with(text); });
-    return {first, last};
+    return startingWith(nameForms_, text);
+}
+
+std::span<const LauncherPreparedApplications::NameForm>
+LauncherPreparedApplications::initialsStartingWith(std::string_view text) const {
+    return startingWith(nameInitials_, text);
 }
 
 const LauncherPreparedApplications::CharacterMatches*

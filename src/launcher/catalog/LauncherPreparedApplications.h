@@ -147,6 +147,8 @@ public:
     const std::vector<std::uint32_t>& staticRanks() const { return staticRanks_; }
     // The folded texts starting with `text`, in byte order: those equal to it first.
     std::span<const NameForm> formsStartingWith(std::string_view text) const;
+    // The same of the names' word initials.
+    std::span<const NameForm> initialsStartingWith(std::string_view text) const;
     // The entries bearing a distinct name, in static order.
     std::span<const std::uint32_t> entriesNamed(std::uint32_t name) const {
         return {nameEntries_.data() + nameEntryStarts_[name],
@@ -192,6 +194,7 @@ private:
     std::vector<RankFacts> rankFacts_;
     std::vector<std::uint32_t> staticRanks_;
     std::vector<NameForm> nameForms_;            // by text
+    std::vector<NameForm> nameInitials_;         // by text
     std::vector<std::uint32_t> nameEntryStarts_; // by distinct name, into `nameEntries_`
     std::vector<std::uint32_t> nameEntries_;
     std::string locale_;

@@ -327,3 +327,30 @@ TEST_F(LauncherApplicationSearchAgreementTest, UsedApplicationsKeepTheirOrderAsT
 }
 
 } // namespace
+
+// Names of few words that start alike, so that a query's word-initials matches fill a limit that
+// its exact and prefix matches leave open; some of them spell beyond ASCII.
+TEST_F(LauncherApplicationSearchAgreementTest, WordInitialsFillingTheLimitRankAsThePlainRanking) {
+    const char* const alike[] = {
+        "Safari", "Studio", "Code",      "Cloud",        "Sync",
+        "s",      "Cs",     "Caf\u00e9", "Sa\u0301fari", "\u015acie\u017cka"};
+    Generator generate(31);
+    platform::ScopedLocaleOverride pinned{"en_US"};
+    auto items = makeItems(generate, 400, 30);
+    for (auto& item : items) {
+        item.name = alike[generate.below(std::size(alike))];
+        for (auto words = 1 + generate.below(2); words > 0; --words) {
+            item.name += separators[generate.below(std::size(separators))];
+            item.name += alike[generate.below(std::size(alike))];
+        }
+    }
+    auto prepared = preparedNames(items);
+    LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
+    for (const char* query : {"sc", "ss", "cs", "scs", "s c", "cc", "sco", "sś", "scc", "c s"}) {
+        for (std::size_t limit : {1u, 3u, 8u, 40u}) {
+            ASSERT_EQ(names(search.search(query, limit)),
+                      plainRanking(query, items, prepared, *provider, limit))
+                << "'" << query << "', " << limit;
+        }
+    }
+}
