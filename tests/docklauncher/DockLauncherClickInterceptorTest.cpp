@@ -46,6 +46,24 @@ protected:
     }
     std::size_t lookups() const { return environment->iconLookups.size(); }
     void advance(double seconds) { env.scheduler().advance(seconds); }
+    // The Launcher shown for the origin's window, its Dock toggle over the tile.
+    void showLauncherOverTheTile(bool pinnedForAutomation = false) {
+        LauncherPresentationRequest request;
+        request.preferredDisplayID = display;
+        request.originFocusContext = LauncherOriginFocusContext{origin, originWindow};
+        environment->panel->present(request, false, pinnedForAutomation);
+        registry->updateVisibleLauncherDockToggle(true, tileFrame);
+    }
+    // A close of the visible Launcher by the current press of the current tap.
+    DockLauncherResolvedDockEvent currentDismissal() const {
+        const auto generations = registry->generations();
+        DockLauncherResolvedDockEvent event;
+        event.kind = DockLauncherResolvedDockEvent::Kind::dismissVisibleLauncher;
+        event.dismissal = DockLauncherPassThroughCloseDismissalToken{
+            generations.physicalMouseDownSequence, generations.eventTapLifecycleGeneration,
+            generations.visibleLauncherDockToggleGeneration};
+        return event;
+    }
     // Started, with the tile at the same place twice: a settled static Dock.
     void publishSettled() {
         interceptor->start();
@@ -372,21 +390,10 @@ TEST_F(DockLauncherClickInterceptorTest, AnOwnedClickOpensAtTheTileOrAsksForFres
 
 TEST_F(DockLauncherClickInterceptorTest, ResolvedEventsCloseOnlyWhatIsStillTheirs) {
     publishSettled();
-    auto showLauncher = [&] {
-        LauncherPresentationRequest request;
-        request.preferredDisplayID = display;
-        request.originFocusContext = LauncherOriginFocusContext{origin, originWindow};
-        environment->panel->present(request, false, false);
-    };
-    showLauncher();
+    showLauncherOverTheTile();
     ASSERT_TRUE(isPanelVisible());
-    registry->updateVisibleLauncherDockToggle(true, tileFrame);
-    const auto generations = registry->generations();
-    DockLauncherResolvedDockEvent event;
-    event.kind = DockLauncherResolvedDockEvent::Kind::dismissVisibleLauncher;
-    event.dismissal = DockLauncherPassThroughCloseDismissalToken{
-        generations.physicalMouseDownSequence, generations.eventTapLifecycleGeneration + 1,
-        generations.visibleLauncherDockToggleGeneration};
+    auto event = currentDismissal();
+    event.dismissal->eventTapLifecycleGeneration += 1;
     interceptor->handleResolvedDockEvent(event);
     EXPECT_TRUE(isPanelVisible()) << "a token of an older tap lifecycle";
     event.dismissal->eventTapLifecycleGeneration -= 1;
@@ -394,7 +401,7 @@ TEST_F(DockLauncherClickInterceptorTest, ResolvedEventsCloseOnlyWhatIsStillTheir
     EXPECT_FALSE(isPanelVisible()) << "the control";
 
     // A validated close past its native-reopen deadline is ignored.
-    showLauncher();
+    showLauncherOverTheTile();
     DockLauncherResolvedDockEvent late;
     late.kind = DockLauncherResolvedDockEvent::Kind::validatedPassThroughClose;
     late.validatedClose = DockLauncherPassThroughCloseValidationToken{};
@@ -416,20 +423,10 @@ TEST_F(DockLauncherClickInterceptorTest, ALockedOrPinnedLauncherOutlivesAPassThr
                                            {"pinned for automation", false, true},
                                            {"neither", false, false}}) {
         SCOPED_TRACE(c.name);
-        LauncherPresentationRequest request;
-        request.preferredDisplayID = display;
-        request.originFocusContext = LauncherOriginFocusContext{origin, originWindow};
-        environment->panel->present(request, false, c.pinned);
+        showLauncherOverTheTile(c.pinned);
         content->locked = c.locked;
         ASSERT_TRUE(isPanelVisible());
-        registry->updateVisibleLauncherDockToggle(true, tileFrame);
-        const auto generations = registry->generations();
-        DockLauncherResolvedDockEvent event;
-        event.kind = DockLauncherResolvedDockEvent::Kind::dismissVisibleLauncher;
-        event.dismissal = DockLauncherPassThroughCloseDismissalToken{
-            generations.physicalMouseDownSequence, generations.eventTapLifecycleGeneration,
-            generations.visibleLauncherDockToggleGeneration};
-        interceptor->handleResolvedDockEvent(event);
+        interceptor->handleResolvedDockEvent(currentDismissal());
         EXPECT_EQ(isPanelVisible(), c.locked || c.pinned);
         content->locked = false;
         environment->panel->dismiss(false);
