@@ -71,6 +71,23 @@ private:
     }
 };
 
+// A desktop of its own with nothing read yet but the bus's trust (as at the program's start)
+// and the window's frame, which the scan is given.
+struct ColdDesktop {
+    ColdDesktop(const WidgetFactory& factory, const DesktopRect& screen)
+        : x11(factory.open()), installed(x11),
+          window(factory.pid, X11Element::window(factory.window)) {
+        x11->accessibility().isProcessTrusted();
+        auto frame = copyFrame(x11->accessibility(), window);
+        visible = frame ? intersection(*frame, screen) : std::nullopt;
+    }
+
+    std::shared_ptr<X11Desktop> x11;
+    ScopedDesktop installed;
+    AXElement window;
+    std::optional<DesktopRect> visible;
+};
+
 void BM_HintScanOfTheWidgetFactory(benchmark::State& state) {
     auto& factory = WidgetFactory::shared();
     if (!factory.window) {
@@ -83,13 +100,9 @@ void BM_HintScanOfTheWidgetFactory(benchmark::State& state) {
     std::size_t found = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto x11 = factory.open();
-        ScopedDesktop installed(x11);
-        auto& ax = x11->accessibility();
-        ax.isProcessTrusted(); // the bus connected beforehand
-        AXElement window(factory.pid, X11Element::window(factory.window));
-        auto frame = copyFrame(ax, window);
-        auto visible = frame ? intersection(*frame, screen) : std::nullopt;
+        ColdDesktop cold(factory, screen);
+        const auto& window = cold.window;
+        const auto& visible = cold.visible;
         state.ResumeTiming();
         if (!visible) {
             state.SkipWithError("no window frame");
@@ -135,13 +148,10 @@ void BM_MainThreadStepsDuringAHintScan(benchmark::State& state) {
     std::size_t steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto x11 = factory.open();
-        ScopedDesktop installed(x11);
-        auto& ax = x11->accessibility();
-        ax.isProcessTrusted(); // as at the program's start
-        AXElement window(factory.pid, X11Element::window(factory.window));
-        auto frame = copyFrame(ax, window);
-        auto visible = frame ? intersection(*frame, screen) : std::nullopt;
+        ColdDesktop cold(factory, screen);
+        const auto& window = cold.window;
+        const auto& visible = cold.visible;
+        auto& ax = cold.x11->accessibility();
         state.ResumeTiming();
         if (!visible) {
             state.SkipWithError("no window frame");

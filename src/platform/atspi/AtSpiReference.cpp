@@ -20,4 +20,16 @@ std::optional<AtSpiReference> AtSpiReference::from(const DBusValue& value) {
     return reference.isNull() ? std::nullopt : std::optional(reference);
 }
 
+std::vector<AtSpiReference> atSpiReferencesIn(const DBusReply& reply) {
+    std::vector<AtSpiReference> references;
+    if (auto* entries = reply.values.empty() ? nullptr : reply.values.front().array()) {
+        for (const auto& entry : *entries) {
+            if (auto reference = AtSpiReference::from(entry)) {
+                references.push_back(std::move(*reference));
+            }
+        }
+    }
+    return references;
+}
+
 } // namespace tarvello::platform

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvello::platform {
 
@@ -21,6 +22,9 @@ struct AtSpiReference {
     bool operator==(const AtSpiReference&) const = default;
     auto operator<=>(const AtSpiReference&) const = default;
 };
+
+// The objects of an "a(so)" answer, the null object left out.
+std::vector<AtSpiReference> atSpiReferencesIn(const DBusReply& reply);
 
 // The path of every application's root object.
 inline constexpr const char* atSpiRootPath = "/org/a11y/atspi/accessible/root";

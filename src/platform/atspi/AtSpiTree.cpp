@@ -146,18 +146,6 @@ private:
     std::map<AtSpiReference, std::vector<std::pair<int, std::size_t>>> listed_;
 };
 
-std::vector<AtSpiReference> referencesIn(const DBusReply& reply) {
-    std::vector<AtSpiReference> references;
-    if (auto* entries = reply.values.empty() ? nullptr : reply.values.front().array()) {
-        for (const auto& entry : *entries) {
-            if (auto reference = AtSpiReference::from(entry)) {
-                references.push_back(std::move(*reference));
-            }
-        }
-    }
-    return references;
-}
-
 // Lays out the tree below the root within the bounds: what the cache holds whole at once, the
 // children of the rest asked of the objects, one round for every object waiting.
 class TreeLayout {
@@ -183,7 +171,7 @@ public:
             }
             auto replies = bus.connection().callAll(calls, timeout);
             for (std::size_t index = 0; index < asking.size() && !tree_.cut; ++index) {
-                auto references = referencesIn(replies[index]);
+                auto references = atSpiReferencesIn(replies[index]);
                 if (!replies[index].succeeded() || references.size() > bounds_.maximumChildren) {
                     continue;
                 }

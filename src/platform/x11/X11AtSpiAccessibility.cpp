@@ -68,18 +68,6 @@ bool isWindowToken(std::uint64_t token) {
     return X11Element::kindOf(token) == X11Element::windowKind;
 }
 
-std::vector<AtSpiReference> referencesIn(const DBusReply& reply) {
-    std::vector<AtSpiReference> references;
-    if (auto* items = reply.values.empty() ? nullptr : reply.values.front().array()) {
-        for (const auto& item : *items) {
-            if (auto reference = AtSpiReference::from(item)) {
-                references.push_back(std::move(*reference));
-            }
-        }
-    }
-    return references;
-}
-
 // The part of an element's role mapping that depends on where it sits: a menu in a menu bar is
 // the bar's item, a menu inside a menu is a submenu item.
 AtSpiRoleMapping placedRole(const AtSpiNode& node, const std::string& parentRoleName) {
@@ -209,8 +197,8 @@ public:
         if (!application) {
             return std::nullopt;
         }
-        auto frames =
-            referencesIn(bus_.call(*application, accessibleInterface, "GetChildren", {}, timeout_));
+        auto frames = atSpiReferencesIn(
+            bus_.call(*application, accessibleInterface, "GetChildren", {}, timeout_));
         auto reads = readAtSpiNodes(bus_, frames, timeout_);
         std::optional<std::size_t> best;
         double bestScore = 1e18;
@@ -394,7 +382,7 @@ public:
             auto replies = bus_.connection().callAll(calls, timeout_);
             std::vector<std::pair<std::uint64_t, AtSpiReference>> next;
             for (std::size_t index = 0; index < level.size(); ++index) {
-                auto references = referencesIn(replies[index]);
+                auto references = atSpiReferencesIn(replies[index]);
                 if (!replies[index].succeeded() || references.size() > maximumChildren) {
                     continue;
                 }
@@ -433,7 +421,7 @@ public:
             return list;
         }
         auto reply = bus_.call(object, accessibleInterface, "GetChildren", {}, timeout_);
-        auto references = referencesIn(reply);
+        auto references = atSpiReferencesIn(reply);
         if (references.size() > maximumChildren) {
             Log::component("AtSpi", "an element of process " + std::to_string(pid) + " has " +
                                         std::to_string(references.size()) +
@@ -494,7 +482,7 @@ public:
         auto reply = bus_.call(root, "org.a11y.atspi.Collection", "GetMatches",
                                {rule, std::uint32_t(1), std::int32_t(1), true}, timeout_);
         if (reply.succeeded()) {
-            auto found = referencesIn(reply);
+            auto found = atSpiReferencesIn(reply);
             return found.empty() ? std::nullopt : std::optional(found.front());
         }
         // Toolkits without the bulk request are walked, within bounds.
@@ -511,8 +499,8 @@ public:
         for (std::size_t visited = 0; !queue.empty() && visited < maximumSearchNodes; ++visited) {
             auto [object, depth] = queue.front();
             queue.pop_front();
-            auto children =
-                referencesIn(bus_.call(object, accessibleInterface, "GetChildren", {}, timeout_));
+            auto children = atSpiReferencesIn(
+                bus_.call(object, accessibleInterface, "GetChildren", {}, timeout_));
             auto reads = readAtSpiNodes(bus_, children, timeout_);
             for (std::size_t index = 0; index < children.size(); ++index) {
                 if (!reads[index].node || !seen.insert(children[index]).second) {
