@@ -7,7 +7,6 @@ namespace tarvello::platform {
 namespace {
 
 constexpr const char* accessibleInterface = "org.a11y.atspi.Accessible";
-constexpr int requestsPerObject = 5;
 constexpr std::uint32_t screenCoordinates = 0;
 constexpr std::uint32_t windowCoordinates = 1;
 
@@ -56,48 +55,57 @@ std::optional<DesktopRect> atSpiExtents(const DBusValue& value) {
                        double(numbers[3])};
 }
 
+void addAtSpiNodeCalls(const AtSpiReference& object, bool relative,
+                       std::vector<DBusMethodCall>& calls) {
+    calls.push_back({object.bus, object.path, accessibleInterface, "GetRoleName", {}});
+    calls.push_back({object.bus, object.path, accessibleInterface, "GetState", {}});
+    calls.push_back({object.bus,
+                     object.path,
+                     "org.a11y.atspi.Component",
+                     "GetExtents",
+                     {std::uint32_t(relative ? windowCoordinates : screenCoordinates)}});
+    calls.push_back({object.bus,
+                     object.path,
+                     "org.freedesktop.DBus.Properties",
+                     "Get",
+                     {std::string(accessibleInterface), std::string("Name")}});
+    calls.push_back({object.bus, object.path, "org.a11y.atspi.Action", "GetActions", {}});
+}
+
+AtSpiNodeRead atSpiNodeFrom(const DBusReply* reply, bool relative) {
+    AtSpiNodeRead read;
+    read.outcome = outcomeOf(reply[0]);
+    if (read.outcome != AtSpiOutcome::answered) {
+        return read;
+    }
+    AtSpiNode node;
+    node.roleName = first(reply[0]) ? first(reply[0])->text().value_or("") : "";
+    node.states = first(reply[1]) ? atSpiStates(*first(reply[1])) : 0;
+    node.extents = first(reply[2]) ? atSpiExtents(*first(reply[2])) : std::nullopt;
+    node.relativeToWindow = relative;
+    node.name = first(reply[3]) ? first(reply[3])->text().value_or("") : "";
+    if (first(reply[4])) {
+        addAtSpiActions(node, *first(reply[4]));
+    }
+    read.node = std::move(node);
+    return read;
+}
+
 std::vector<AtSpiNodeRead>
 readAtSpiNodes(const AtSpiBus& bus, const std::vector<AtSpiReference>& objects, double timeout) {
     std::vector<DBusMethodCall> calls;
-    calls.reserve(objects.size() * requestsPerObject);
+    calls.reserve(objects.size() * atSpiNodeCallCount);
     std::vector<bool> relative;
     relative.reserve(objects.size());
     for (const auto& object : objects) {
         relative.push_back(bus.placesRelativeToWindow(object.bus, timeout));
-        calls.push_back({object.bus, object.path, accessibleInterface, "GetRoleName", {}});
-        calls.push_back({object.bus, object.path, accessibleInterface, "GetState", {}});
-        calls.push_back({object.bus,
-                         object.path,
-                         "org.a11y.atspi.Component",
-                         "GetExtents",
-                         {std::uint32_t(relative.back() ? windowCoordinates : screenCoordinates)}});
-        calls.push_back({object.bus,
-                         object.path,
-                         "org.freedesktop.DBus.Properties",
-                         "Get",
-                         {std::string(accessibleInterface), std::string("Name")}});
-        calls.push_back({object.bus, object.path, "org.a11y.atspi.Action", "GetActions", {}});
+        addAtSpiNodeCalls(object, relative.back(), calls);
     }
     auto replies = bus.connection().callAll(calls, timeout);
     std::vector<AtSpiNodeRead> reads;
     reads.reserve(objects.size());
     for (std::size_t index = 0; index < objects.size(); ++index) {
-        const auto* reply = &replies[index * requestsPerObject];
-        AtSpiNodeRead read;
-        read.outcome = outcomeOf(reply[0]);
-        if (read.outcome == AtSpiOutcome::answered) {
-            AtSpiNode node;
-            node.roleName = first(reply[0]) ? first(reply[0])->text().value_or("") : "";
-            node.states = first(reply[1]) ? atSpiStates(*first(reply[1])) : 0;
-            node.extents = first(reply[2]) ? atSpiExtents(*first(reply[2])) : std::nullopt;
-            node.relativeToWindow = relative[index];
-            node.name = first(reply[3]) ? first(reply[3])->text().value_or("") : "";
-            if (first(reply[4])) {
-                addAtSpiActions(node, *first(reply[4]));
-            }
-            read.node = std::move(node);
-        }
-        reads.push_back(std::move(read));
+        reads.push_back(atSpiNodeFrom(&replies[index * atSpiNodeCallCount], relative[index]));
     }
     return reads;
 }

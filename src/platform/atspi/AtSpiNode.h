@@ -3,6 +3,7 @@
 #include "platform/atspi/AtSpiBus.h"
 #include "platform/desktop/Geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,12 @@ std::optional<DesktopRect> atSpiExtents(const DBusValue& value);
 std::uint64_t atSpiStates(const DBusValue& value);
 // Adds the action names and key bindings of a "GetActions" answer ("a(sss)").
 void addAtSpiActions(AtSpiNode& node, const DBusValue& actions);
+
+// The requests of one object's record, in the order `atSpiNodeFrom` reads their answers.
+inline constexpr std::size_t atSpiNodeCallCount = 5;
+void addAtSpiNodeCalls(const AtSpiReference& object, bool relative,
+                       std::vector<DBusMethodCall>& calls);
+AtSpiNodeRead atSpiNodeFrom(const DBusReply* replies, bool relative);
 
 // Reads every object's record with all requests in flight at once, so the round takes about
 // as long as one request.

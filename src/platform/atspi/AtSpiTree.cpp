@@ -250,25 +250,29 @@ private:
     std::vector<std::size_t> waiting_;
 };
 
-// The records of the objects the cache holds: what it says, and in one round the names of role
-// numbers not seen before, the extents of what may be on show and the action names of what has
-// actions. False when the application went away or stopped answering.
-bool recordCached(const AtSpiBus& bus, const std::string& application,
-                  const std::vector<CacheItem>& items,
-                  const std::vector<std::optional<std::size_t>>& itemOf, AtSpiTree& tree,
-                  double timeout) {
+// The records of the tree's objects in one round: for those the cache holds what it says, the
+// names of role numbers not seen before, the extents of what may be on show and the action
+// names of what has actions; the others are read whole. False when the application went away
+// or stopped answering.
+bool record(const AtSpiBus& bus, const std::string& application,
+            const std::vector<CacheItem>& items,
+            const std::vector<std::optional<std::size_t>>& itemOf, AtSpiTree& tree,
+            double timeout) {
     const bool relative = bus.placesRelativeToWindow(application, timeout);
     const int onShow = relative ? AtSpiState::visible : AtSpiState::showing;
     std::vector<DBusMethodCall> calls;
     std::map<std::uint32_t, std::size_t> roleCalls;
     std::vector<std::pair<std::optional<std::size_t>, std::optional<std::size_t>>> nodeCalls(
         tree.objects.size());
+    std::vector<std::optional<std::size_t>> wholeCalls(tree.objects.size());
     for (std::size_t at = 0; at < tree.objects.size(); ++at) {
+        const auto& object = tree.objects[at].reference;
         if (!itemOf[at]) {
+            wholeCalls[at] = calls.size();
+            addAtSpiNodeCalls(object, relative, calls);
             continue;
         }
         const auto& item = items[*itemOf[at]];
-        const auto& object = tree.objects[at].reference;
         if (!bus.roleName(application, item.role) && !roleCalls.count(item.role)) {
             roleCalls.emplace(item.role, calls.size());
             calls.push_back(
@@ -304,11 +308,14 @@ bool recordCached(const AtSpiBus& bus, const std::string& application,
                    : nullptr;
     };
     for (std::size_t at = 0; at < tree.objects.size(); ++at) {
-        if (!itemOf[at]) {
+        auto& object = tree.objects[at];
+        if (wholeCalls[at]) {
+            auto read = atSpiNodeFrom(&replies[*wholeCalls[at]], relative);
+            object.read = read.node.has_value();
+            object.node = std::move(read.node).value_or(AtSpiNode{});
             continue;
         }
         const auto& item = items[*itemOf[at]];
-        auto& object = tree.objects[at];
         object.node.roleName = bus.roleName(application, item.role).value_or("");
         object.node.name = item.name;
         object.node.states = item.states;
@@ -336,24 +343,8 @@ std::optional<AtSpiTree> readAtSpiTree(const AtSpiBus& bus, const AtSpiReference
     TreeLayout layout(*items, *index, bounds);
     layout.layOut(bus, root, timeout);
     auto& tree = layout.tree();
-    if (!recordCached(bus, root.bus, *items, layout.itemOf(), tree, timeout)) {
+    if (!record(bus, root.bus, *items, layout.itemOf(), tree, timeout)) {
         return std::nullopt;
-    }
-    // Objects the cache does not hold are read whole.
-    std::vector<std::size_t> uncached;
-    std::vector<AtSpiReference> references;
-    for (std::size_t at = 0; at < tree.objects.size(); ++at) {
-        if (!layout.itemOf()[at]) {
-            uncached.push_back(at);
-            references.push_back(tree.objects[at].reference);
-        }
-    }
-    auto reads = readAtSpiNodes(bus, references, timeout);
-    for (std::size_t index = 0; index < uncached.size(); ++index) {
-        if (reads[index].node) {
-            tree.objects[uncached[index]].node = std::move(*reads[index].node);
-            tree.objects[uncached[index]].read = true;
-        }
     }
     return tree;
 }

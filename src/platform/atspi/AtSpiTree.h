@@ -21,7 +21,7 @@ struct AtSpiTreeBounds {
 // application's own cache ("org.a11y.atspi.Cache"): one request lists what the cache holds,
 // the children the cache does not hold are asked of their parents (one round for all the
 // objects waiting), then one round reads what the cache leaves out (extents of what is on
-// show, action names) and one the records of the objects it does not hold.
+// show, action names) and the whole records of the objects it does not hold.
 struct AtSpiTree {
     struct Object {
         AtSpiReference reference;
