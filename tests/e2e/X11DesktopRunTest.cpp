@@ -30,16 +30,18 @@ constexpr int barHeight = 42;
 
 // A set-up user's normal run on the test desktop, the X11 desktop forced as on a session that
 // does not say it is one.
-std::map<std::string, std::string> x11RunEnvironment(const TemporaryFolder& folder,
-                                                     const TestDesktop& desktop) {
+std::map<std::string, std::string>
+x11RunEnvironment(const TemporaryFolder& folder, const TestDesktop& desktop, bool withSessionBus) {
     auto environment = normalRuntimeEnvironment(folder.path(), true);
     environment["QT_QPA_PLATFORM"] = "xcb";
     environment["DISPLAY"] = desktop.display();
     environment["XDG_DATA_DIRS"] = desktop.environment().at("XDG_DATA_DIRS");
     // A session's bus with its accessibility bus, without which the program is not trusted and
     // the bar shows the permission notice in place of the windows; the calendar service stays out.
-    environment["DBUS_SESSION_BUS_ADDRESS"] = desktop.busAddress();
-    environment["TARVELLO_CALENDAR_STORE"] = "simulated";
+    if (withSessionBus) {
+        environment["DBUS_SESSION_BUS_ADDRESS"] = desktop.busAddress();
+        environment["TARVELLO_CALENDAR_STORE"] = "simulated";
+    }
     environment["TARVELLO_SCREENSHOT_FOLDER"] = folder / "Screenshots";
     return environment;
 }
@@ -94,7 +96,7 @@ TEST_F(X11DesktopRunTest, TheBarShowsTheSessionsOwnWindows) {
     auto picture = folder / "Screenshots/screen-1.png";
     auto pictured = picturedAfter("[Workspace] attached tarvello", picture, showsWindowItems);
     auto running = runProgram(ownProgramPath(folder.path()), {"--tarvello-x11-desktop"},
-                              x11RunEnvironment(folder, *desktop), 180, pictured, SIGTERM);
+                              x11RunEnvironment(folder, *desktop, true), 180, pictured, SIGTERM);
     EXPECT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
     EXPECT_EQ(running.exitCode, 0) << running.standardError;
     EXPECT_NE(running.standardOutput.find("[Desktop] the X11 desktop, as the launch asks\n"),
@@ -108,16 +110,16 @@ TEST_F(X11DesktopRunTest, TheBarShowsTheSessionsOwnWindows) {
 
 TEST_F(X11DesktopRunTest, TheXServerGoingAwayEndsTheProgramWithOneLine) {
     bool killed = false;
-    auto running =
-        runProgram(ownProgramPath(folder.path()), {"--tarvello-x11-desktop"},
-                   x11RunEnvironment(folder, *desktop), 180, [&](const ProgramResult& soFar) {
-                       if (!killed && soFar.standardOutput.find("[Workspace] attached tarvello") !=
-                                          std::string::npos) {
-                           killed = true;
-                           desktop->killServer();
-                       }
-                       return false;
-                   });
+    auto running = runProgram(
+        ownProgramPath(folder.path()), {"--tarvello-x11-desktop"},
+        x11RunEnvironment(folder, *desktop, false), 180, [&](const ProgramResult& soFar) {
+            if (!killed &&
+                soFar.standardOutput.find("[Workspace] attached tarvello") != std::string::npos) {
+                killed = true;
+                desktop->killServer();
+            }
+            return false;
+        });
     terminals.clear(); // gone with their server
     ASSERT_TRUE(killed) << running.standardOutput << running.standardError;
     EXPECT_FALSE(running.timedOut);
