@@ -201,6 +201,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    surviveBrokenPipes();
     auto scheduler = std::make_shared<RealScheduler>();
     Scheduler::serviceSlot().replace(scheduler);
     UserDefaults::serviceSlot().replace(openSettings());

@@ -87,6 +87,10 @@ protected:
         }
     }
 
+public:
+    void serverGone() { terminals.clear(); } // the terminals went with their server
+
+protected:
     TestDesktop* desktop = TestDesktop::shared();
     std::vector<int> terminals;
     TemporaryFolder folder;
@@ -108,19 +112,22 @@ TEST_F(X11DesktopRunTest, TheBarShowsTheSessionsOwnWindows) {
     std::filesystem::copy_file(picture, kept, std::filesystem::copy_options::overwrite_existing);
 }
 
-TEST_F(X11DesktopRunTest, TheXServerGoingAwayEndsTheProgramWithOneLine) {
+// The X server dies under the running program: it ends, saying why in one line, however its
+// connections learn of it first (a write to the dead server used to end it by SIGPIPE, silently).
+void expectOneLineWhenTheServerGoes(X11DesktopRunTest& test, TestDesktop& desktop,
+                                    TemporaryFolder& folder, bool withSessionBus) {
     bool killed = false;
     auto running = runProgram(
         ownProgramPath(folder.path()), {"--tarvello-x11-desktop"},
-        x11RunEnvironment(folder, *desktop, false), 180, [&](const ProgramResult& soFar) {
+        x11RunEnvironment(folder, desktop, withSessionBus), 180, [&](const ProgramResult& soFar) {
             if (!killed &&
                 soFar.standardOutput.find("[Workspace] attached tarvello") != std::string::npos) {
                 killed = true;
-                desktop->killServer();
+                desktop.killServer();
             }
             return false;
         });
-    terminals.clear(); // gone with their server
+    test.serverGone();
     ASSERT_TRUE(killed) << running.standardOutput << running.standardError;
     EXPECT_FALSE(running.timedOut);
     EXPECT_NE(running.exitCode, 0) << running.standardError;
@@ -132,6 +139,14 @@ TEST_F(X11DesktopRunTest, TheXServerGoingAwayEndsTheProgramWithOneLine) {
     EXPECT_TRUE(said.find("The X11 connection broke") != std::string::npos ||
                 said.find("the X server went away") != std::string::npos)
         << said;
+}
+
+TEST_F(X11DesktopRunTest, TheXServerGoingAwayEndsTheProgramWithOneLine) {
+    expectOneLineWhenTheServerGoes(*this, *desktop, folder, false);
+}
+
+TEST_F(X11DesktopRunTest, TheXServerGoingAwayEndsTheProgramWithOneLineOnASessionBus) {
+    expectOneLineWhenTheServerGoes(*this, *desktop, folder, true);
 }
 
 } // namespace

@@ -19,7 +19,11 @@ void forwardSignal(int) {
     [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
 }
 
+void ignoreSignal(int) {}
+
 } // namespace
+
+void surviveBrokenPipes() { std::signal(SIGPIPE, ignoreSignal); }
 
 void quitOnTerminationSignals(QApplication& application) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) {
