@@ -229,6 +229,9 @@ TEST_F(X11Session, TheCloseButtonClosesTheRealWindow) {
           "the closed xterm");
     until([&] { return !Workspace::current().runningApplication(spare); },
           "the xterm's end with its window");
+    if (Workspace::current().runningApplication(spare)) {
+        ADD_FAILURE() << closeDiagnosis(spare);
+    }
     desktop->stop(spare);
 }
 

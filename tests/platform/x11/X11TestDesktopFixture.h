@@ -159,6 +159,20 @@ protected:
         return false;
     }
 
+    // For a close that did not end an xterm: whether it still runs ("Z": ended, not collected)
+    // and what the window manager lists, to tell a close never acted on from an end unseen.
+    std::string closeDiagnosis(int terminal) {
+        std::ifstream file("/proc/" + std::to_string(terminal) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(file)), {});
+        auto nameEnd = stat.rfind(')');
+        auto state = nameEnd == std::string::npos || nameEnd + 2 >= stat.size()
+                         ? std::string("gone")
+                         : stat.substr(nameEnd + 2, 1);
+        return "the xterm's process state: " + state +
+               (shellRunsIn(terminal) ? ", its shell runs" : "") + "; the window manager lists:\n" +
+               desktop->run("wmctrl", {"-lp"}).value_or("(wmctrl failed)");
+    }
+
     static std::string field(const std::string& text, const std::string& name) {
         auto at = text.find(name);
         if (at == std::string::npos) {

@@ -22,15 +22,6 @@ namespace {
 
 using namespace platform;
 
-// "R", "S", "Z" (ended, not yet collected), or "gone", from /proc.
-std::string processState(int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    auto close = text.rfind(')');
-    return close == std::string::npos || close + 2 >= text.size() ? "gone"
-                                                                  : text.substr(close + 2, 1);
-}
-
 struct CountingBeep final : KeyboardLayerServices::Beep {
     void beep() override { ++beeps; }
     std::atomic<int> beeps = 0;
@@ -220,9 +211,7 @@ TEST_F(X11WindowCommands, CloseEndsTheRealWindowAndItsApplication) {
           "the xterm's end with its window");
     if (Workspace::current().runningApplication(terminal)) {
         // Tells a close the xterm never acted on from an end the desktop did not see.
-        ADD_FAILURE() << "the xterm's process state: " << processState(terminal)
-                      << "; the window manager lists:\n"
-                      << desktop->run("wmctrl", {"-lp"}).value_or("(wmctrl failed)");
+        ADD_FAILURE() << closeDiagnosis(terminal);
     }
     EXPECT_EQ(beep->beeps, 0);
     desktop->stop(terminal);
