@@ -46,6 +46,27 @@ protected:
         }
     }
 
+    // The xterm's running application once it carries the fixture's desktop entry; none, with a
+    // test failure, if it never does.
+    platform::RunningApplicationPtr fixtureTerminal(int pid) {
+        platform::RunningApplicationPtr terminal;
+        until(
+            [&] {
+                terminal = platform::Workspace::current().runningApplication(pid);
+                return terminal && terminal->bundleIdentifier() == "fixture-terminal.desktop";
+            },
+            "the terminal with its desktop entry");
+        return terminal && terminal->bundleIdentifier() == "fixture-terminal.desktop" ? terminal
+                                                                                      : nullptr;
+    }
+
+    static std::shared_ptr<ApplicationNotificationStatusMonitor> startedMonitor() {
+        auto monitor = std::make_shared<ApplicationNotificationStatusMonitor>();
+        monitor->start();
+        monitor->setAccessibilityPermission(true);
+        return monitor;
+    }
+
     std::unique_ptr<QDBusConnection> sender;
 };
 
@@ -54,17 +75,9 @@ TEST_F(X11Badges, AnAnnouncedCountIsTheApplicationsBadgeUntilItIsHidden) {
     ASSERT_TRUE(pid);
     ASSERT_TRUE(desktop->waitForWindow(*pid));
     auto& workspace = platform::Workspace::current();
-    platform::RunningApplicationPtr terminal;
-    ASSERT_TRUE(until(
-        [&] {
-            terminal = workspace.runningApplication(*pid);
-            return terminal && terminal->bundleIdentifier() == "fixture-terminal.desktop";
-        },
-        "the terminal with its desktop entry"));
-
-    auto monitor = std::make_shared<ApplicationNotificationStatusMonitor>();
-    monitor->start();
-    monitor->setAccessibilityPermission(true);
+    auto terminal = fixtureTerminal(*pid);
+    ASSERT_TRUE(terminal);
+    auto monitor = startedMonitor();
     const QString address = "application://fixture-terminal.desktop";
     announce(address, {{"count", qint64(3)}, {"count-visible", true}});
     EXPECT_TRUE(until([&] { return monitor->badgeTextForRunningApplication(*terminal) == "3"; },
@@ -114,17 +127,9 @@ TEST_F(X11Badges, AWindowAskingForAttentionMarksItsApplicationUnlessItAnnouncesA
     ASSERT_TRUE(pid);
     auto window = desktop->waitForWindow(*pid);
     ASSERT_TRUE(window);
-    auto& workspace = platform::Workspace::current();
-    platform::RunningApplicationPtr terminal;
-    ASSERT_TRUE(until(
-        [&] {
-            terminal = workspace.runningApplication(*pid);
-            return terminal && terminal->bundleIdentifier() == "fixture-terminal.desktop";
-        },
-        "the terminal with its desktop entry"));
-    auto monitor = std::make_shared<ApplicationNotificationStatusMonitor>();
-    monitor->start();
-    monitor->setAccessibilityPermission(true);
+    auto terminal = fixtureTerminal(*pid);
+    ASSERT_TRUE(terminal);
+    auto monitor = startedMonitor();
     auto badge = [&] { return monitor->badgeTextForRunningApplication(*terminal); };
     auto* xcb = xcb_connect(desktop->display().c_str(), nullptr);
 
