@@ -46,7 +46,7 @@ public:
     // when due: one wake-up in place of two for work that recurs on one queue. On the main or a
     // concurrent queue the same as submit.
     void submitWaitingOnQueue(const QueueDescriptor& queue, WorkItemPtr item, double delaySeconds,
-                              double leewaySeconds);
+                              double leewaySeconds) override;
 
     // The thread that runs the main queue; by default the one that created the scheduler.
     void adoptCurrentThreadAsMain();

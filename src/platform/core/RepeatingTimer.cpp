@@ -1,7 +1,7 @@
 #include "platform/core/RepeatingTimer.h"
 
 #include "platform/core/Clock.h"
-#include "platform/core/RealScheduler.h"
+#include "platform/core/Scheduler.h"
 
 #include <algorithm>
 
@@ -67,10 +67,8 @@ void RepeatingTimer::arm(std::uint64_t deadline) {
     }
     auto now = Clock::current().uptimeNanoseconds();
     double delay = deadline > now ? static_cast<double>(deadline - now) / 1e9 : 0.0;
-    // A scheduler without threads of its own (virtual time) takes it as any delayed work.
-    auto* threads = dynamic_cast<RealScheduler*>(&Scheduler::current());
-    if (waiting_ == Waiting::onQueueWorker && threads) {
-        threads->submitWaitingOnQueue(queue_.descriptor(), item, delay, leeway_);
+    if (waiting_ == Waiting::onQueueWorker) {
+        Scheduler::current().submitWaitingOnQueue(queue_.descriptor(), item, delay, leeway_);
     } else {
         queue_.asyncAfter(delay, item, leeway_);
     }

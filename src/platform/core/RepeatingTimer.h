@@ -19,7 +19,7 @@ public:
     // Where the time between ticks is waited out: on the scheduler's timer thread, which hands
     // each tick to the queue, or by the serial queue's own worker, which then stays with the
     // queue while the timer lives and is woken once a tick (see
-    // RealScheduler::submitWaitingOnQueue).
+    // Scheduler::submitWaitingOnQueue).
     enum class Waiting { onTimerThread, onQueueWorker };
 
     static std::shared_ptr<RepeatingTimer> schedule(const DispatchQueue& queue, double firstDelay,

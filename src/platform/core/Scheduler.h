@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace tarvello::platform {
 
@@ -20,6 +21,12 @@ public:
     virtual Clock& clock() = 0;
     virtual void submit(const QueueDescriptor& queue, WorkItemPtr item, double delaySeconds,
                         double leewaySeconds) = 0;
+    // Delayed work on a serial background queue whose own worker may wait for it, so that work
+    // recurring on one queue costs one wake-up instead of two; by default the same as submit.
+    virtual void submitWaitingOnQueue(const QueueDescriptor& queue, WorkItemPtr item,
+                                      double delaySeconds, double leewaySeconds) {
+        submit(queue, std::move(item), delaySeconds, leewaySeconds);
+    }
     virtual void runSync(const QueueDescriptor& queue, const std::function<void()>& block) = 0;
     virtual bool isMainThread() const = 0;
 
