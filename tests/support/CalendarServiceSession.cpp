@@ -209,9 +209,22 @@ void CalendarServiceSession::resumeRegistry() {
     }
 }
 
+void CalendarServiceSession::pauseFactory() {
+    if (factoryProcess_) {
+        ::kill(factoryProcess_, SIGSTOP);
+    }
+}
+
+void CalendarServiceSession::resumeFactory() {
+    if (factoryProcess_) {
+        ::kill(factoryProcess_, SIGCONT);
+    }
+}
+
 void CalendarServiceSession::stopService() {
     // A paused process would not hear the request to end.
     resumeRegistry();
+    resumeFactory();
     stopProcess(std::exchange(factoryProcess_, 0));
     stopProcess(std::exchange(registryProcess_, 0));
 }

@@ -30,6 +30,9 @@ public:
     // Holds the registry's process still (and lets it go on): a service that answers late.
     void pauseRegistry();
     void resumeRegistry();
+    // The same for the calendar factory: calendars that stop answering while the registry does.
+    void pauseFactory();
+    void resumeFactory();
     // $XDG_DATA_HOME of the service.
     std::string dataFolder() const { return folder_ + "/data"; }
     void stopAll();

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/CalendarStore.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,8 +31,15 @@ public:
     virtual std::optional<CalendarStoreError> removeReminder(const CalendarReminder& reminder) = 0;
     virtual std::optional<CalendarItem>
     calendarItemWithIdentifier(const std::string& identifier) = 0;
-    virtual std::vector<CalendarEvent> events(Date start, Date end) = 0;
-    virtual std::optional<std::vector<CalendarReminder>> incompleteReminders() = 0;
+    // Reads calendar by calendar, each one's occurrences told to `found` as it is read. Once
+    // `cancellable` is cancelled (from any thread) the read stops, and the calendars not read are
+    // left out with a log line.
+    using EventsFound = std::function<void(std::vector<CalendarEvent>)>;
+    virtual void events(Date start, Date end, GCancellable* cancellable,
+                        const EventsFound& found) = 0;
+    // The task lists read before `cancellable` is cancelled.
+    virtual std::optional<std::vector<CalendarReminder>>
+    incompleteReminders(GCancellable* cancellable) = 0;
 };
 
 // The module's entry point, named `desktopCalendarServiceMakerName`: a service that tells

@@ -8,13 +8,19 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <iterator>
+#include <mutex>
 
 namespace tarvello::platform {
 
 namespace {
+
+// How long a read that was stopped has to hand its thread back.
+constexpr double cancelledReadGrace = 2;
 
 void logNoAnswer(double timeout) {
     Log::component("DesktopCalendarStore", "the calendar service did not answer within " +
@@ -223,19 +229,60 @@ DesktopCalendarStore::eventWithIdentifier(const std::string& identifier) {
     return std::nullopt;
 }
 
+// What a read of events has gathered so far, calendar by calendar: a read that outlives its
+// timeout shows the calendars that answered.
+struct DesktopCalendarStore::EventsRead {
+    std::shared_ptr<GCancellable> cancellable{g_cancellable_new(), g_object_unref};
+    std::mutex mutex;
+    std::vector<CalendarEvent> events;
+};
+
 std::vector<CalendarEvent> DesktopCalendarStore::events(Date start, Date end) {
-    return ask([start, end](DesktopCalendarService& service) { return service.events(start, end); },
-               std::vector<CalendarEvent>{});
+    if (!status_->isRegistryPresent()) {
+        return {};
+    }
+    auto read = std::make_shared<EventsRead>();
+    bool answered = thread_->call(
+        [backend = backend_, read, start, end] {
+            if (!backend->service) {
+                return;
+            }
+            backend->service->events(
+                start, end, read->cancellable.get(), [&read](std::vector<CalendarEvent> found) {
+                    std::lock_guard lock(read->mutex);
+                    std::move(found.begin(), found.end(), std::back_inserter(read->events));
+                });
+            backend->status->answered();
+        },
+        answerTimeout_);
+    if (!answered) {
+        stopLateRead(*read->cancellable);
+    }
+    std::lock_guard lock(read->mutex);
+    return std::move(read->events);
+}
+
+void DesktopCalendarStore::stopLateRead(GCancellable& cancellable) {
+    // The service's calls end at once when cancelled: the thread is free again unless the
+    // library itself is busy, and only then is the service taken for not answering.
+    g_cancellable_cancel(&cancellable);
+    if (!thread_->call([] {}, std::min(answerTimeout_, cancelledReadGrace))) {
+        status_->markStalled();
+    }
 }
 
 void DesktopCalendarStore::fetchIncompleteReminders(RemindersCompletion completion) {
-    thread_->post([backend = backend_, completion = std::move(completion)] {
+    std::shared_ptr<GCancellable> cancellable(g_cancellable_new(), g_object_unref);
+    thread_->post([backend = backend_, cancellable, completion = std::move(completion)] {
         if (!backend->status->isRegistryPresent() || !backend->service) {
             completion(std::nullopt);
             return;
         }
-        completion(backend->service->incompleteReminders());
+        completion(backend->service->incompleteReminders(cancellable.get()));
     });
+    // Past the timeout the lists read so far are the answer.
+    MainQueue::asyncAfter(answerTimeout_,
+                          [cancellable] { g_cancellable_cancel(cancellable.get()); });
 }
 
 } // namespace tarvello::platform

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+typedef struct _GCancellable GCancellable;
+
 namespace tarvello::platform {
 
 class GlibWorkerThread;
@@ -20,7 +22,9 @@ class CalendarServiceStatus;
 // store's own with its own GLib main context; each call here waits for it at most the answer
 // timeout, so a service that stops answering never hangs the caller. While the registry answers,
 // both types have full access; once it is gone (or a call outlives the timeout) both are denied and
-// the change notification is posted, so readers see it at their next refresh.
+// the change notification is posted, so readers see it at their next refresh. Reads of events and
+// reminders are stopped at the timeout instead: they answer with the calendars read by then, the
+// others left out with a log line, and the thread is free for the next call.
 //
 // Identifiers: a calendar is its source's UID; an item is "<source UID>#<iCalendar UID>" (one
 // for every occurrence of a series), its external identifier the iCalendar UID.
@@ -70,12 +74,15 @@ public:
 private:
     struct Connection;
     struct Backend;
+    struct EventsRead;
 
     explicit DesktopCalendarStore(double answerTimeout);
 
     // Runs `work` on the store's thread; `otherwise` when it does not answer in time.
     template <class T, class Work>
     T ask(Work work, T otherwise);
+    // Stops a read that outlived the answer timeout.
+    void stopLateRead(GCancellable& cancellable);
 
     std::unique_ptr<GlibWorkerThread> thread_;
     std::shared_ptr<CalendarServiceStatus> status_;

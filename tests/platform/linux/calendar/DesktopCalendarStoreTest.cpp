@@ -12,6 +12,7 @@
 #include <libecal/libecal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -97,6 +98,23 @@ private:
     ESourceRegistry* registry_ = nullptr;
     ECalClient* client_ = nullptr;
 };
+
+// iCalendar text with its long lines folded, as clients write it (one unfolded line of megabytes
+// would cost this test's own parser time that grows with the square of its length).
+std::string folded(const std::string& text) {
+    std::string result;
+    std::size_t column = 0;
+    for (char each : text) {
+        if (each == '\r' || each == '\n') {
+            column = 0;
+        } else if (++column > 74) {
+            result += "\r\n ";
+            column = 2;
+        }
+        result += each;
+    }
+    return result;
+}
 
 // A new calendar or task list, made through the registry as another client would; its UID.
 std::string addLocalSource(const std::string& name, const char* extension,
@@ -336,7 +354,8 @@ TEST_F(DesktopCalendarStoreTest, WhatOtherClientsWriteIsReadInItsOwnZoneAndToldA
     other.create("BEGIN:VEVENT\r\nUID:mars\r\nSUMMARY:Mars\r\n"
                  "DTSTART;TZID=Mars/Olympus:20260501T100000\r\n"
                  "DTEND;TZID=Mars/Olympus:20260501T110000\r\nEND:VEVENT\r\n");
-    // Two megabytes: the library's parser takes minutes over ten on a loaded machine.
+    // Two megabytes on one unfolded line: this test's own parse of it grows with the square of
+    // its length (ten folded megabytes are read below).
     std::string huge(2 * 1024 * 1024, 'x');
     other.create("BEGIN:VEVENT\r\nUID:huge\r\nSUMMARY:Huge\r\nDESCRIPTION:" + huge +
                  "\r\nDTSTART:20260501T120000Z\r\nDTEND:20260501T130000Z\r\nEND:VEVENT\r\n");
@@ -359,6 +378,87 @@ TEST_F(DesktopCalendarStoreTest, WhatOtherClientsWriteIsReadInItsOwnZoneAndToldA
     auto hugeEvent = eventTitled(day, "Huge");
     ASSERT_TRUE(hugeEvent);
     EXPECT_EQ(hugeEvent->startDate, berlin(5, 1, 14));
+}
+
+// Ten megabytes of description written by another client are read with the rest of their day
+// within the answer timeout the program uses: nothing is left out and the store keeps its access.
+TEST_F(DesktopCalendarStoreTest, ATenMegabyteObjectIsReadWithTheRestOfItsDay) {
+    store = DesktopCalendarStore::connect(120, 20);
+    ASSERT_TRUE(store);
+    auto calendar = defaultCalendar(CalendarEntityType::event);
+    auto list = defaultCalendar(CalendarEntityType::reminder);
+    LibraryClient events(calendar.calendarIdentifier, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
+    LibraryClient tasks(list.calendarIdentifier, E_CAL_CLIENT_SOURCE_TYPE_TASKS);
+    ASSERT_TRUE(events.isOpen() && tasks.isOpen());
+    eventsOfDay(berlin(10, 5, 12)); // the store watches the calendar as the object comes
+    const std::string huge(10 * 1024 * 1024, 'x');
+    testing::LogCapture log;
+    events.create(folded("BEGIN:VEVENT\r\nUID:minutes\r\nSUMMARY:Minutes\r\nDESCRIPTION:" + huge +
+                         "\r\nDTSTART;TZID=Europe/Berlin:20261005T090000\r\n"
+                         "DTEND;TZID=Europe/Berlin:20261005T100000\r\nEND:VEVENT\r\n"));
+    events.create("BEGIN:VEVENT\r\nUID:lunch\r\nSUMMARY:Lunch\r\n"
+                  "DTSTART;TZID=Europe/Berlin:20261005T120000\r\n"
+                  "DTEND;TZID=Europe/Berlin:20261005T130000\r\nEND:VEVENT\r\n");
+    tasks.create(folded("BEGIN:VTODO\r\nUID:archive\r\nSUMMARY:Archive\r\nDESCRIPTION:" + huge +
+                        "\r\nDUE;VALUE=DATE:20261005\r\nEND:VTODO\r\n"));
+
+    auto day = eventsOfDay(berlin(10, 5, 12));
+    auto minutes = eventTitled(day, "Minutes");
+    ASSERT_TRUE(minutes);
+    EXPECT_EQ(minutes->startDate, berlin(10, 5, 9));
+    EXPECT_EQ(minutes->endDate, berlin(10, 5, 10));
+    EXPECT_TRUE(eventTitled(day, "Lunch"));
+    auto reminders = incompleteReminders();
+    EXPECT_TRUE(std::any_of(reminders.begin(), reminders.end(),
+                            [](const auto& each) { return each.title == "Archive"; }));
+    EXPECT_EQ(store->authorizationStatus(CalendarEntityType::event),
+              CalendarAuthorizationStatus::fullAccess);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+}
+
+// Calendars that stop answering while the registry answers: a read gives up on them at its
+// timeout with one log line each, answers with what it has, and leaves the thread free for the
+// next call; once they answer again they are read again.
+TEST_F(DesktopCalendarStoreTest, CalendarsThatStopAnsweringAreLeftOutOfTheReadAtItsTimeout) {
+    store = DesktopCalendarStore::connect(120, 2);
+    ASSERT_TRUE(store);
+    CalendarEvent walk;
+    walk.title = "Walk";
+    walk.startDate = berlin(11, 2, 8);
+    walk.endDate = berlin(11, 2, 9);
+    walk.calendar = defaultCalendar(CalendarEntityType::event);
+    ASSERT_FALSE(store->saveEvent(walk));
+    auto calendars = store->calendars(CalendarEntityType::event);
+    ASSERT_FALSE(calendars.empty());
+    ASSERT_FALSE(store->calendars(CalendarEntityType::reminder).empty());
+
+    testing::LogCapture log;
+    session->pauseFactory();
+    EXPECT_TRUE(eventsOfDay(berlin(11, 2, 12)).empty());
+    EXPECT_EQ(store->calendars(CalendarEntityType::event), calendars);
+    EXPECT_EQ(store->authorizationStatus(CalendarEntityType::event),
+              CalendarAuthorizationStatus::fullAccess);
+    EXPECT_TRUE(eventsOfDay(berlin(11, 2, 12)).empty());
+    std::optional<std::vector<CalendarReminder>> reminders;
+    std::atomic<bool> answered{false};
+    store->fetchIncompleteReminders([&](auto found) {
+        reminders = std::move(found);
+        answered = true;
+    });
+    until([&] { return answered.load(); }, "the reminders answered at the timeout");
+    EXPECT_TRUE(reminders && reminders->empty());
+    auto lines = log.lines();
+    session->resumeFactory();
+    auto leftOut = [&](const std::string& uid) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find("(" + uid + ") left out") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(leftOut(walk.calendar->calendarIdentifier), 1) << ::testing::PrintToString(lines);
+    EXPECT_EQ(leftOut(defaultCalendar(CalendarEntityType::reminder).calendarIdentifier), 1)
+        << ::testing::PrintToString(lines);
+
+    EXPECT_TRUE(eventTitled(eventsOfDay(berlin(11, 2, 12)), "Walk"));
 }
 
 // One occurrence of a series changed here reads back changed, where it now lies and as an
@@ -574,8 +674,8 @@ TEST_F(DesktopCalendarStoreTest, AnItemMovesWholeToAnotherCalendar) {
     EXPECT_NE(secondList.objectText("stamps").find("DESCRIPTION:Ten"), std::string::npos);
 }
 
-// Ten megabytes of text would hold the service and every read of the day for minutes: such an
-// item is refused with a clear error, and what the service had stays as it was.
+// Text over a megabyte is not written: such an item is refused with a clear error, and what the
+// service had stays as it was.
 TEST_F(DesktopCalendarStoreTest, AnItemTooLargeToSaveIsRefusedAndNothingIsLost) {
     const std::string huge(10 * 1024 * 1024, 'x');
     auto expectTooLarge = [](const std::optional<CalendarStoreError>& error) {

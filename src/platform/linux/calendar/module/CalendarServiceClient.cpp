@@ -44,8 +44,9 @@ constexpr std::int64_t notFoundCode = 5;
 constexpr std::int64_t serviceFailedCode = 6;
 constexpr std::int64_t tooLargeCode = 7;
 
-// The library's parser slows down sharply past about a megabyte of text in one object (2 MB take
-// seconds, 10 MB minutes, and every read of its day parses it again), so more is not written.
+// Every read of an item's day carries the whole item over the session bus, whose messages have a
+// size limit that a day of such items could pass (the bus then drops the service's connection):
+// more than a megabyte of text is not written from here.
 constexpr std::size_t largestText = 1024 * 1024;
 
 std::optional<CalendarStoreError>
@@ -60,10 +61,11 @@ tooLarge(std::initializer_list<const std::optional<std::string>*> texts) {
     return storeError(tooLargeCode, "The item is too large to save: its text is over 1 MB.");
 }
 
-icalendar::ZoneLookup zonesOf(ECalClient* client) {
-    return [client](const std::string& tzid) -> ICalTimezone* {
+icalendar::ZoneLookup zonesOf(ECalClient* client, GCancellable* cancellable = nullptr) {
+    return [client, cancellable](const std::string& tzid) -> ICalTimezone* {
         ICalTimezone* zone = nullptr;
-        if (e_cal_client_get_timezone_sync(client, tzid.c_str(), &zone, nullptr, nullptr) && zone) {
+        if (e_cal_client_get_timezone_sync(client, tzid.c_str(), &zone, cancellable, nullptr) &&
+            zone) {
             return zone;
         }
         if (auto* builtin = i_cal_timezone_get_builtin_timezone_from_tzid(tzid.c_str())) {
@@ -257,7 +259,8 @@ std::vector<std::string> CalendarServiceClient::sourceUIDs(CalendarEntityType ty
     return uids;
 }
 
-CalendarServiceClient::OpenSource* CalendarServiceClient::open(const std::string& uid) {
+CalendarServiceClient::OpenSource* CalendarServiceClient::open(const std::string& uid,
+                                                               GCancellable* cancellable) {
     if (auto found = opened_.find(uid); found != opened_.end()) {
         return &found->second;
     }
@@ -286,9 +289,11 @@ CalendarServiceClient::OpenSource* CalendarServiceClient::open(const std::string
                                              entry.type == CalendarEntityType::event
                                                  ? E_CAL_CLIENT_SOURCE_TYPE_EVENTS
                                                  : E_CAL_CLIENT_SOURCE_TYPE_TASKS,
-                                             guint32(-1), nullptr, &failure.error);
+                                             guint32(-1), cancellable, &failure.error);
     if (!client) {
-        if (failed_.insert(uid).second) {
+        if (g_cancellable_is_cancelled(cancellable)) {
+            leftOutOfRead(entry);
+        } else if (failed_.insert(uid).second) {
             log("\"" + entry.title + "\" (" + uid + ") left out: " + failure.message());
         }
         return nullptr;
@@ -310,6 +315,13 @@ CalendarServiceClient::OpenSource* CalendarServiceClient::open(const std::string
         log("no change view for \"" + entry.title + "\": " + failure.message());
     }
     return &opened_.emplace(uid, std::move(entry)).first->second;
+}
+
+void CalendarServiceClient::leftOutOfRead(const OpenSource& source) {
+    if (late_.insert(source.uid).second) {
+        log("\"" + source.title + "\" (" + source.uid +
+            ") left out: it did not answer before the read's timeout");
+    }
 }
 
 void CalendarServiceClient::close(const std::string& uid) {
@@ -838,6 +850,51 @@ gboolean collectInstance(ICalComponent* object, ICalTime* instanceStart, ICalTim
     return TRUE;
 }
 
+ICalTimezone* resolveZone(const gchar* tzid, gpointer zones, GCancellable*, GError**) {
+    return tzid ? (*static_cast<const icalendar::ZoneLookup*>(zones))(tzid) : nullptr;
+}
+
+// The service's query for what occurs in the range, floating times read in the local zone.
+std::string timeRangeQuery(Date start, Date end, const GregorianCalendar& local) {
+    auto utc = [](Date date, bool up) {
+        auto seconds = up ? std::ceil(date.unixTime()) : std::floor(date.unixTime());
+        GObjectPtr<ICalTime> time(i_cal_time_new_from_timet_with_zone(
+            time_t(seconds), FALSE, i_cal_timezone_get_utc_timezone()));
+        gchar* text = i_cal_time_as_ical_string(time.get());
+        std::string result = text ? text : "";
+        g_free(text);
+        return result;
+    };
+    return "(occur-in-time-range? (make-time \"" + utc(start, false) + "\") (make-time \"" +
+           utc(end, true) + "\") \"" + local.timeZoneIdentifier() + "\")";
+}
+
+// The occurrences in the collection's range of the objects that occur there, asked for and
+// expanded here so that every wait on the service ends when `cancellable` is cancelled. False
+// when the service did not answer.
+bool collectInstances(ECalClient* client, InstanceCollection& collection,
+                      GCancellable* cancellable) {
+    GSList* objects = nullptr;
+    auto query = timeRangeQuery(collection.start, collection.end, *collection.local);
+    if (!e_cal_client_get_object_list_sync(client, query.c_str(), &objects, cancellable, nullptr)) {
+        return false;
+    }
+    GObjectPtr<ICalTime> from(i_cal_time_new_from_timet_with_zone(
+        time_t(std::floor(collection.start.unixTime())), FALSE, i_cal_timezone_get_utc_timezone()));
+    GObjectPtr<ICalTime> to(i_cal_time_new_from_timet_with_zone(
+        time_t(std::ceil(collection.end.unixTime())), FALSE, i_cal_timezone_get_utc_timezone()));
+    auto* local = localZone(*collection.local);
+    for (auto* each = objects; each && !g_cancellable_is_cancelled(cancellable);
+         each = each->next) {
+        e_cal_recur_generate_instances_sync(static_cast<ICalComponent*>(each->data), from.get(),
+                                            to.get(), collectInstance, &collection, resolveZone,
+                                            const_cast<icalendar::ZoneLookup*>(collection.zones),
+                                            local, cancellable, nullptr);
+    }
+    g_slist_free_full(objects, g_object_unref);
+    return true;
+}
+
 // The calendar's changed occurrences, with the rules of each series by UID. The service's
 // time-range queries leave changed occurrences out, so they are read apart.
 struct ChangedOccurrences {
@@ -845,13 +902,15 @@ struct ChangedOccurrences {
     std::map<std::string, std::vector<RecurrenceRule>> seriesRules;
 };
 
-ChangedOccurrences changedOccurrencesOf(ECalClient* client) {
+ChangedOccurrences changedOccurrencesOf(ECalClient* client, GCancellable* cancellable) {
     ChangedOccurrences found;
     GSList* objects = nullptr;
     ErrorGuard failed;
-    if (!e_cal_client_get_object_list_sync(client, "(has-recurrences?)", &objects, nullptr,
+    if (!e_cal_client_get_object_list_sync(client, "(has-recurrences?)", &objects, cancellable,
                                            &failed.error)) {
-        log("reading changed occurrences failed: " + failed.message());
+        if (!g_cancellable_is_cancelled(cancellable)) {
+            log("reading changed occurrences failed: " + failed.message());
+        }
         return found;
     }
     for (auto* each = objects; each; each = each->next) {
@@ -891,47 +950,64 @@ void replaceOccurrence(InstanceCollection& collection, ICalComponent* changed,
 
 } // namespace
 
-std::vector<CalendarEvent> CalendarServiceClient::events(Date start, Date end) {
-    std::vector<CalendarEvent> result;
+void CalendarServiceClient::events(Date start, Date end, GCancellable* cancellable,
+                                   const EventsFound& found) {
     if (!(start < end)) {
-        return result;
+        return;
     }
     auto local = status_.localCalendar();
     for (const auto& uid : sourceUIDs(CalendarEntityType::event)) {
-        auto* source = open(uid);
+        auto* source = open(uid, cancellable);
         if (!source) {
             continue;
         }
-        auto zones = zonesOf(source->client);
+        if (g_cancellable_is_cancelled(cancellable)) {
+            leftOutOfRead(*source);
+            continue;
+        }
+        auto zones = zonesOf(source->client, cancellable);
         InstanceCollection collection{{}, source->calendar(), uid, start, end, &local, &zones};
-        e_cal_client_generate_instances_sync(source->client, time_t(std::floor(start.unixTime())),
-                                             time_t(std::ceil(end.unixTime())), nullptr,
-                                             collectInstance, &collection);
-        auto changed = changedOccurrencesOf(source->client);
+        if (!collectInstances(source->client, collection, cancellable)) {
+            if (!g_cancellable_is_cancelled(cancellable)) {
+                log("\"" + source->title + "\" (" + uid + ") could not be read");
+            }
+        }
+        auto changed = changedOccurrencesOf(source->client, cancellable);
+        // A read cut short may have missed occurrences: none of this calendar is shown then.
+        if (g_cancellable_is_cancelled(cancellable)) {
+            leftOutOfRead(*source);
+            continue;
+        }
+        readInTime(*source);
         for (const auto& object : changed.objects) {
             replaceOccurrence(collection, object.get(),
                               changed.seriesRules[i_cal_component_get_uid(object.get())]);
         }
-        std::move(collection.events.begin(), collection.events.end(), std::back_inserter(result));
+        found(std::move(collection.events));
     }
-    return result;
 }
 
-std::optional<std::vector<CalendarReminder>> CalendarServiceClient::incompleteReminders() {
+std::optional<std::vector<CalendarReminder>>
+CalendarServiceClient::incompleteReminders(GCancellable* cancellable) {
     std::vector<CalendarReminder> result;
     for (const auto& uid : sourceUIDs(CalendarEntityType::reminder)) {
-        auto* source = open(uid);
+        auto* source = open(uid, cancellable);
         if (!source) {
             continue;
         }
         GSList* objects = nullptr;
         ErrorGuard failed;
-        if (!e_cal_client_get_object_list_sync(source->client, "#t", &objects, nullptr,
+        if (!e_cal_client_get_object_list_sync(source->client, "#t", &objects, cancellable,
                                                &failed.error)) {
-            failure(source, "reading reminders", failed.error);
+            if (g_cancellable_is_cancelled(cancellable)) {
+                leftOutOfRead(*source);
+            } else {
+                failure(source, "reading reminders", failed.error);
+            }
             continue;
         }
-        auto zones = zonesOf(source->client);
+        readInTime(*source);
+        auto zones = zonesOf(source->client, cancellable);
         for (auto* each = objects; each; each = each->next) {
             auto* object = static_cast<ICalComponent*>(each->data);
             if (icalendar::isCompleted(object) ||

@@ -41,8 +41,9 @@ public:
     std::optional<CalendarStoreError> removeEvent(const CalendarEvent& event) override;
     std::optional<CalendarStoreError> removeReminder(const CalendarReminder& reminder) override;
     std::optional<CalendarItem> calendarItemWithIdentifier(const std::string& identifier) override;
-    std::vector<CalendarEvent> events(Date start, Date end) override;
-    std::optional<std::vector<CalendarReminder>> incompleteReminders() override;
+    void events(Date start, Date end, GCancellable* cancellable, const EventsFound& found) override;
+    std::optional<std::vector<CalendarReminder>>
+    incompleteReminders(GCancellable* cancellable) override;
 
 private:
     struct OpenSource {
@@ -60,7 +61,7 @@ private:
     };
 
     std::vector<std::string> sourceUIDs(CalendarEntityType type);
-    OpenSource* open(const std::string& uid);
+    OpenSource* open(const std::string& uid, GCancellable* cancellable = nullptr);
     void close(const std::string& uid);
     void closeAll();
     Located locate(const std::optional<std::string>& identifier);
@@ -77,6 +78,9 @@ private:
                                                    const Located& located, const char* what,
                                                    std::string& created);
     void setRegistryPresent(bool present);
+    // Logs once, until the source reads again, that a cancelled read left it out.
+    void leftOutOfRead(const OpenSource& source);
+    void readInTime(const OpenSource& source) { late_.erase(source.uid); }
     std::string itemIdentifier(const OpenSource& source, const std::string& uid) const;
 
     static void registryChanged(ESourceRegistry*, ESource* source, void* self);
@@ -92,6 +96,8 @@ private:
     std::map<std::string, OpenSource> opened_;
     // Sources that failed to open, logged once each until one opens again.
     std::set<std::string> failed_;
+    // Sources a read gave up on, logged once each until one reads in time again.
+    std::set<std::string> late_;
 };
 
 } // namespace tarvello::platform
