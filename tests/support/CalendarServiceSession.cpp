@@ -231,6 +231,14 @@ void CalendarServiceSession::stopService() {
 
 void CalendarServiceSession::stopAll() {
     stopService();
+    if (busProcess_) {
+        // The library's clients in this process share one connection to the bus, which would
+        // end the process when the bus goes.
+        if (auto* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+            g_dbus_connection_set_exit_on_close(bus, FALSE);
+            g_object_unref(bus);
+        }
+    }
     stopProcess(std::exchange(busProcess_, 0));
     if (!folder_.empty()) {
         std::error_code ignored;

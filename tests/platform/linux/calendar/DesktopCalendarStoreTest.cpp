@@ -4,6 +4,7 @@
 #include "platform/linux/calendar/DesktopCalendarModule.h"
 #include "platform/text/CurrentLocale.h"
 #include "platform/text/GregorianCalendar.h"
+#include "support/CalendarLibraryClient.h"
 #include "support/CalendarServiceSession.h"
 #include "support/RealWaits.h"
 #include "support/TestEnvironment.h"
@@ -37,84 +38,8 @@ Date berlin(int month, int day, int hour, int minute = 0) {
     return *GregorianCalendar("Europe/Berlin", "en_US_POSIX").date(parts);
 }
 
-// Another client of the service: the library itself, on the default calendar or task list.
-class LibraryClient {
-public:
-    LibraryClient(const std::string& sourceUID, ECalClientSourceType type) {
-        registry_ = e_source_registry_new_sync(nullptr, nullptr);
-        if (auto* source =
-                registry_ ? e_source_registry_ref_source(registry_, sourceUID.c_str()) : nullptr) {
-            client_ = E_CAL_CLIENT(
-                e_cal_client_connect_sync(source, type, guint32(-1), nullptr, nullptr));
-            g_object_unref(source);
-        }
-    }
-    ~LibraryClient() {
-        if (client_) {
-            g_object_unref(client_);
-        }
-        if (registry_) {
-            g_object_unref(registry_);
-        }
-    }
-    bool isOpen() const { return client_ != nullptr; }
-    // The iCalendar text of the object with this UID (the master of a series, or the changed
-    // occurrence of this RECURRENCE-ID); empty if none.
-    std::string objectText(const std::string& uid, const std::string& rid = {}) {
-        ICalComponent* object = nullptr;
-        if (!e_cal_client_get_object_sync(client_, uid.c_str(), rid.empty() ? nullptr : rid.c_str(),
-                                          &object, nullptr, nullptr)) {
-            return {};
-        }
-        gchar* text = i_cal_component_as_ical_string(object);
-        std::string result = text;
-        g_free(text);
-        // Long lines come folded.
-        for (auto fold = result.find("\r\n "); fold != std::string::npos;
-             fold = result.find("\r\n ")) {
-            result.erase(fold, 3);
-        }
-        g_object_unref(object);
-        return result;
-    }
-    // Creates an object from its iCalendar text; its UID, or empty when refused.
-    std::string create(const std::string& text) {
-        auto* object = i_cal_component_new_from_string(text.c_str());
-        gchar* uid = nullptr;
-        GError* error = nullptr;
-        e_cal_client_create_object_sync(client_, object, E_CAL_OPERATION_FLAG_NONE, &uid, nullptr,
-                                        &error);
-        if (error) {
-            ADD_FAILURE() << "the service refused the object: " << error->message;
-            g_error_free(error);
-        }
-        g_object_unref(object);
-        std::string result = uid ? uid : "";
-        g_free(uid);
-        return result;
-    }
-
-private:
-    ESourceRegistry* registry_ = nullptr;
-    ECalClient* client_ = nullptr;
-};
-
-// iCalendar text with its long lines folded, as clients write it (one unfolded line of megabytes
-// would cost this test's own parser time that grows with the square of its length).
-std::string folded(const std::string& text) {
-    std::string result;
-    std::size_t column = 0;
-    for (char each : text) {
-        if (each == '\r' || each == '\n') {
-            column = 0;
-        } else if (++column > 74) {
-            result += "\r\n ";
-            column = 2;
-        }
-        result += each;
-    }
-    return result;
-}
+using LibraryClient = testing::CalendarLibraryClient;
+using testing::folded;
 
 // A new calendar or task list, made through the registry as another client would; its UID.
 std::string addLocalSource(const std::string& name, const char* extension,
@@ -197,6 +122,17 @@ protected:
             }
         }
         return std::nullopt;
+    }
+    // A source just made through the registry, once the store's registry has heard of it.
+    std::optional<StoreCalendar> knownCalendar(const std::string& uid) {
+        std::optional<StoreCalendar> calendar;
+        until(
+            [&] {
+                calendar = store->calendarWithIdentifier(uid);
+                return calendar.has_value();
+            },
+            "the new source known to the store");
+        return calendar;
     }
     std::vector<std::string> calendarTitles() {
         std::vector<std::string> titles;
@@ -598,7 +534,7 @@ TEST_F(DesktopCalendarStoreTest, WhatOneRunSavedTheNextReads) {
 // with what the store does not show (notes here) and its own zone; the first calendar keeps none.
 TEST_F(DesktopCalendarStoreTest, AnItemMovesWholeToAnotherCalendar) {
     auto personal = defaultCalendar(CalendarEntityType::event);
-    auto work = store->calendarWithIdentifier(addLocalSource("Work", E_SOURCE_EXTENSION_CALENDAR));
+    auto work = knownCalendar(addLocalSource("Work", E_SOURCE_EXTENSION_CALENDAR));
     ASSERT_TRUE(work && work->allowsContentModifications);
     LibraryClient first(personal.calendarIdentifier, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
     ASSERT_TRUE(first.isOpen());
@@ -656,8 +592,7 @@ TEST_F(DesktopCalendarStoreTest, AnItemMovesWholeToAnotherCalendar) {
     EXPECT_EQ(starts.front(), berlin(6, 1, 9));
 
     auto list = defaultCalendar(CalendarEntityType::reminder);
-    auto errands =
-        store->calendarWithIdentifier(addLocalSource("Errands", E_SOURCE_EXTENSION_TASK_LIST));
+    auto errands = knownCalendar(addLocalSource("Errands", E_SOURCE_EXTENSION_TASK_LIST));
     ASSERT_TRUE(errands);
     LibraryClient firstList(list.calendarIdentifier, E_CAL_CLIENT_SOURCE_TYPE_TASKS);
     firstList.create("BEGIN:VTODO\r\nUID:stamps\r\nSUMMARY:Stamps\r\nDESCRIPTION:Ten\r\n"
