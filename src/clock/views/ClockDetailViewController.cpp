@@ -13,6 +13,7 @@
 
 #include <QToolButton>
 
+#include <algorithm>
 #include <variant>
 
 namespace tarvello {
@@ -223,10 +224,26 @@ void ClockDetailViewController::runReload(std::int64_t generation, std::int64_t 
         });
 }
 
+void ClockDetailViewController::logPlanIfChanged(const ClockDetailSnapshot& snapshot) {
+    using Kind = ClockDetailSnapshot::PlanItem::Kind;
+    auto count = [&](Kind kind) {
+        return std::to_string(std::count_if(snapshot.planItems.begin(), snapshot.planItems.end(),
+                                            [&](const auto& item) { return item.kind == kind; }));
+    };
+    // Counts only: titles stay out of the log.
+    auto plan = "plan shown: events " + count(Kind::event) + ", reminders " + count(Kind::task) +
+                ", notices " + count(Kind::info);
+    if (plan != loggedPlan_) {
+        loggedPlan_ = plan;
+        logClockDetail(plan);
+    }
+}
+
 void ClockDetailViewController::applySnapshot(ClockDetailSnapshot snapshot) {
     if (!detailView_) {
         return;
     }
+    logPlanIfChanged(snapshot);
     auto sources = snapshot.calendarSources;
     detailView_->setSnapshot(std::move(snapshot));
     detailView_->calendarSourceFilter().retainOnly(sources);

@@ -83,6 +83,8 @@ private:
     void cancelReloadWork();
     void runReload(std::int64_t generation, std::int64_t revision, platform::Date date);
     void applySnapshot(ClockDetailSnapshot snapshot);
+    // One log line whenever what the panel lists changes.
+    void logPlanIfChanged(const ClockDetailSnapshot& snapshot);
     void startObservingStore();
     bool isCurrent(std::int64_t generation) const;
     void finishedWrite();
@@ -103,6 +105,8 @@ private:
     std::int64_t presentationGeneration_ = 0;
     std::int64_t snapshotRevision_ = 0;
     ClockDetailTab retainedActiveTab_ = ClockDetailTab::today;
+    // What the log last said the panel lists.
+    std::string loggedPlan_;
 };
 
 } // namespace tarvello
