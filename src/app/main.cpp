@@ -57,6 +57,7 @@
 #include "platform/ui/QtProcessLauncher.h"
 #include "platform/ui/QtThumbnailer.h"
 #include "platform/ui/TerminationSignals.h"
+#include "platform/ui/TranslucentWindowClearing.h"
 #include "storage/learning/LauncherApplicationUsageRecorder.h"
 #include "workspace/Workspace.h"
 
@@ -210,6 +211,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Tarvello");
     QApplication::setOrganizationDomain("morvane.co");
+    installTranslucentWindowClearing(application);
     MainQueueBridge bridge(scheduler);
     auto instances = std::make_shared<LocalSocketInstanceChannel>();
     InstanceMessageChannel::serviceSlot().replace(instances);

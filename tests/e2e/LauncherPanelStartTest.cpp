@@ -67,6 +67,13 @@ TEST(LauncherPanelStartTest, TheLaunchSwitchShowsTheDemoApplicationsInThePanel) 
             << appearance << ": the sidebar area is uniform";
         const QRect panel(6, 900 - 48 - 600, 548, 600);
         EXPECT_NE(screen.pixelColor(panel.center()), screen.pixelColor(1000, 300)) << appearance;
+        // Just outside its rounded top corners the black screen shows, as it does beside them.
+        for (const QPoint outside :
+             {panel.topLeft(), panel.topLeft() + QPoint(3, 1), panel.topRight(),
+              panel.topRight() + QPoint(-3, 1), panel.topLeft() + QPoint(0, 5)}) {
+            EXPECT_EQ(screen.pixelColor(outside).name(), "#000000")
+                << appearance << ": a stray pixel at " << outside.x() << "," << outside.y();
+        }
         // Between the grid and the sidebar, where only the glass shows.
         glass[index++] = screen.pixelColor(panel.left() + 386, panel.top() + 300);
     }

@@ -1,5 +1,7 @@
 #include "platform/ui/OffscreenApplication.h"
 
+#include "platform/ui/TranslucentWindowClearing.h"
+
 #include <QApplication>
 
 #include <cstdlib>
@@ -16,6 +18,7 @@ QApplication& ensureApplication() {
     static char* argv[] = {name, nullptr};
     // Never destroyed: widgets held by statics may outlive any scope that could own it.
     static auto* application = new QApplication(argc, argv);
+    installTranslucentWindowClearing(*application);
     return *application;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,22 @@ TEST_F(LauncherPanelViewTest, AGlassPanelWithRoundedCornersInBothAppearances) {
         centres[index++] = centre;
     }
     EXPECT_GT(centres[0].lightness(), centres[1].lightness()) << "light glass is lighter";
+}
+
+TEST_F(LauncherPanelViewTest, OutsideItsRoundedCornersTheShownPanelLeavesNoStrayPixels) {
+    window.setFrame({6, 48, 548, 600});
+    window.makeKeyAndOrderFront(false);
+    QCoreApplication::processEvents();
+    auto& panel = window.panel();
+    // What the window system shows of it, not a fresh rendering: on a surface without alpha the
+    // corners hold whatever the panel left there.
+    const QImage shown = panel.screen()->grabWindow(panel.winId()).toImage();
+    ASSERT_EQ(shown.size(), QSize(548, 600));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(3, 1), QPoint(547, 0), QPoint(544, 1),
+                                QPoint(0, 599), QPoint(547, 599)}) {
+        EXPECT_EQ(shown.pixelColor(corner).name(), "#000000") << corner.x() << "," << corner.y();
+    }
+    EXPECT_EQ(qAlpha(shown.pixel(274, 300)), 255) << "the glass itself";
 }
 
 TEST_F(LauncherPanelViewTest, EscapeCancels) {
