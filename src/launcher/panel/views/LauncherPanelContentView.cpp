@@ -223,6 +223,9 @@ void LauncherPanelContentView::buildSidebar() {
     commandScrollView_->setStyleSheet("QScrollArea { background: transparent; }");
     commandScrollView_->viewport()->setAutoFillBackground(false);
     buildCommandTable();
+    // The viewport takes its size late (a hidden view resizes it only once shown) and loses
+    // width to the scroll bar: the table follows it each time.
+    commandScrollView_->viewport()->installEventFilter(this);
 }
 
 void LauncherPanelContentView::buildFooter() {
@@ -405,6 +408,9 @@ bool LauncherPanelContentView::handleSearchFieldKey(QKeyEvent& event) {
 }
 
 bool LauncherPanelContentView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == commandScrollView_->viewport() && event->type() == QEvent::Resize) {
+        layoutCommandTable();
+    }
     if (watched == searchField_) {
         switch (event->type()) {
         case QEvent::KeyPress:

@@ -176,6 +176,9 @@ TEST_F(LauncherPanelContentViewTest, TheDemoPanelShowsTwentyTilesTheRunningMarke
         panel.resize(548, 600);
         panel.setContentView(view.get());
         ASSERT_TRUE(platform::writeWidgetPng(panel, outputFile(name), 2));
+        // The sidebar's table spans its scroll view, so the short names show whole.
+        EXPECT_EQ(view->commandTableView().width(), view->commandScrollView().viewport()->width())
+            << name;
 
         view->model().showPage(1, false);
         EXPECT_EQ(tiles(grid).size(), 4u);
