@@ -18,16 +18,19 @@ DetailPanelChrome DetailPanelChrome::resolved(const platform::DynamicColor& chro
     auto resolve = [&](const platform::DynamicColor& color) {
         return TarvelloSettings::resolvedCGColor(color, appearance);
     };
-    return {resolve(TarvelloPalette::detailPanelGlassTintColor()),
+    const QColor window = platform::paletteFor(appearance).color(QPalette::Window);
+    return {{window.redF(), window.greenF(), window.blueF(), 1},
+            resolve(TarvelloPalette::detailPanelGlassTintColor()),
             resolve(TarvelloPalette::detailPanelToneOverlayColor()),
-            resolve(TarvelloPalette::panelBorderColor()), resolve(chromeStroke)};
+            resolve(TarvelloPalette::panelBorderColor()),
+            resolve(chromeStroke)};
 }
 
 void DetailPanelChrome::paint(QPainter& painter, const QRectF& bounds) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     std::vector<double> look{static_cast<double>(platform::CachedDrawingKind::detailPanelChrome)};
-    for (const auto& color : {glassTint, toneOverlay, border, chromeStroke}) {
+    for (const auto& color : {base, glassTint, toneOverlay, border, chromeStroke}) {
         look.insert(look.end(), {color.red, color.green, color.blue, color.alpha});
     }
     platform::paintCached(
@@ -39,6 +42,7 @@ void DetailPanelChrome::paint(QPainter& painter, const QRectF& bounds) const {
 void DetailPanelChrome::paintShape(QPainter& painter, const QRectF& bounds) const {
     QPainterPath shape;
     shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
+    painter.fillPath(shape, platform::toQColor(base));
     painter.fillPath(shape, platform::toQColor(glassTint));
     painter.fillPath(shape, platform::toQColor(toneOverlay));
     QPainterPath outer;
