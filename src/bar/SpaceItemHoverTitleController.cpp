@@ -20,8 +20,14 @@
 
 namespace tarvello {
 
-QStringList hoverTitleLines(const QString& title, const QFont& font, double width,
+QStringList hoverTitleLines(const QString& text, const QFont& font, double width,
                             int maximumLineCount) {
+    // A line break in the title (the Launcher's tip puts the shortcut under the command)
+    // starts a new line; the text layout breaks only at the line separator.
+    QString title = text;
+    title.replace(QStringLiteral("\r\n"), QChar(QChar::LineSeparator));
+    title.replace(QChar('\n'), QChar(QChar::LineSeparator));
+    title.replace(QChar('\r'), QChar(QChar::LineSeparator));
     QTextLayout layout(title, font);
     QTextOption option;
     // A word longer than the line breaks between its characters rather than running off.

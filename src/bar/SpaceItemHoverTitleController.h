@@ -15,9 +15,9 @@
 
 namespace tarvello {
 
-// The lines of a title wrapped at `width`: by words, a word longer than a line broken between
-// its characters, at most `maximumLineCount` lines, the last one ending in an ellipsis when the
-// text goes on.
+// The lines of a title wrapped at `width`: at its line breaks, by words, a word longer than a
+// line broken between its characters, at most `maximumLineCount` lines, the last one ending in
+// an ellipsis when the text goes on.
 QStringList hoverTitleLines(const QString& title, const QFont& font, double width,
                             int maximumLineCount);
 

@@ -68,6 +68,22 @@ TEST_F(SpaceItemHoverTitleControllerTest, ALongTitleWrapsAt680AndStopsAfterTwoLi
     }
 }
 
+TEST_F(SpaceItemHoverTitleControllerTest, ALineBreakInTheTitleStartsTheNextLine) {
+    auto font = platform::qFont(platform::systemFont(13, platform::FontWeight::medium));
+    auto lines = [&](const char* title, int count) {
+        return hoverTitleLines(QString::fromUtf8(title), font, 680, count).join("|").toStdString();
+    };
+    EXPECT_EQ(lines("Export as PDF\n⇧⌘E", 2), "Export as PDF|⇧⌘E");
+    EXPECT_EQ(lines("Export as PDF\r\n⇧⌘E", 3), "Export as PDF|⇧⌘E");
+    EXPECT_EQ(lines("Export as PDF\n⇧⌘E", 1), "Export as PDF ⇧⌘E") << "one line holds both";
+
+    // The label is two lines high, so neither line is cut.
+    controller.show("Export as PDF\n⇧⌘E", item);
+    QFontMetricsF metrics(font);
+    auto lineHeight = std::ceil(metrics.ascent() + metrics.descent() + metrics.leading());
+    EXPECT_EQ(controller.panel()->height(), static_cast<int>(2 * lineHeight + 12));
+}
+
 TEST_F(SpaceItemHoverTitleControllerTest, PlacesBelowAtTheTopEdgeAndInsideTheRightEdge) {
     item.setGeometry(1900, 2, 20, 20);
     controller.show("A title near the corner", item);
