@@ -61,7 +61,7 @@ protected:
 
     std::unique_ptr<ClockDetailView> host = std::make_unique<ClockDetailView>(
         makeDemoCalendarSnapshot(demoDay()), ClockDetailTab::today, ClockDetailView::Handlers{},
-        std::make_unique<QToolButton>());
+        tarvello::testing::lockIndicatorStandIn());
     std::vector<Draft> drafts;
     std::vector<bool> shownAtCompletion;
 };
@@ -210,7 +210,7 @@ TEST_F(ClockDetailCreateItemOverlayTest, LayoutAndPictures) {
         for (auto kind : {Kind::event, Kind::task}) {
             host = std::make_unique<ClockDetailView>(
                 makeDemoCalendarSnapshot(demoDay()), ClockDetailTab::today,
-                ClockDetailView::Handlers{}, std::make_unique<QToolButton>());
+                ClockDetailView::Handlers{}, tarvello::testing::lockIndicatorStandIn());
             layOut(*host, host->size());
             presenter().present(makeDemoCreationContext(kind, demoDay()), {});
             auto& overlay = *presenter().overlayView();

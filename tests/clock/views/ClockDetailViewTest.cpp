@@ -46,9 +46,9 @@ protected:
             }
         };
         handlers.beep = [this] { requests.push_back("beep"); };
-        auto view =
-            std::make_unique<ClockDetailView>(makeDemoCalendarSnapshot(day), tab,
-                                              std::move(handlers), std::make_unique<QToolButton>());
+        auto view = std::make_unique<ClockDetailView>(makeDemoCalendarSnapshot(day), tab,
+                                                      std::move(handlers),
+                                                      tarvello::testing::lockIndicatorStandIn());
         layOut(*view, view->size());
         return view;
     }
@@ -240,7 +240,7 @@ TEST_F(ClockDetailViewTest, TheCalendarFilterMenuHidesAndShowsSources) {
     persistHiddenCalendarSourceIDs({"errands"});
     auto view = std::make_unique<ClockDetailView>(snapshot, ClockDetailTab::today,
                                                   ClockDetailView::Handlers{},
-                                                  std::make_unique<QToolButton>());
+                                                  tarvello::testing::lockIndicatorStandIn());
     layOut(*view, view->size());
 
     auto rows = [](const platform::MenuModel& menu) {
@@ -277,7 +277,7 @@ TEST_F(ClockDetailViewTest, TheLoadingSnapshotDisablesTheFilter) {
     snapshot.calendarSources.clear();
     auto view = std::make_unique<ClockDetailView>(snapshot, ClockDetailTab::today,
                                                   ClockDetailView::Handlers{},
-                                                  std::make_unique<QToolButton>());
+                                                  tarvello::testing::lockIndicatorStandIn());
     EXPECT_FALSE(view->calendarFilterButton().isEnabled());
     EXPECT_EQ(view->calendarFilterButton().toolTip().toStdString(),
               "Calendar filters become available after Calendar or Reminders data loads");
@@ -307,7 +307,7 @@ TEST_F(ClockDetailViewTest, PagingTheMonthSlidesWhenTheNewMonthArrives) {
     ClockDetailView::Handlers handlers;
     handlers.selectedDate = [&](Date date) { asked.push_back(date); };
     ClockDetailView view(makeDemoCalendarSnapshot(demoDay()), ClockDetailTab::month,
-                         std::move(handlers), std::make_unique<QToolButton>());
+                         std::move(handlers), tarvello::testing::lockIndicatorStandIn());
     layOut(view, view.size());
     auto& month = view.monthCalendarView();
     auto slides = [&] {

@@ -8,6 +8,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/OffscreenApplication.h"
+#include "platform/ui/SymbolImage.h"
 #include "platform/ui/WidgetImage.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
@@ -15,14 +16,30 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QToolButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace tarvello::testing {
+
+// The lock button the detail panel host hands the clock's view: borderless, the open lock.
+inline std::unique_ptr<QToolButton> lockIndicatorStandIn() {
+    auto button = std::make_unique<QToolButton>();
+    button->setAutoRaise(true);
+    button->setFixedSize(22, 22);
+    button->setStyleSheet("QToolButton { border: none; background: transparent; }");
+    if (auto symbol =
+            platform::SymbolImage::named("lock.open", 11, platform::FontWeight::semibold)) {
+        button->setIcon(QIcon(QPixmap::fromImage(symbol->image(QColor(140, 140, 140), 2))));
+        button->setIconSize(symbol->size().toSize());
+    }
+    return button;
+}
 
 // A Qt application, the test world in demo mode (en_US, UTC), instant recorded animations and
 // the pictures of the clock's views.
