@@ -69,22 +69,24 @@ struct LoggedPlan {
     std::string line;
 };
 
-// The last plan the clock's panel logged it shows.
-std::optional<LoggedPlan> lastLoggedPlan(const std::string& log) {
+// What the clock's panel logged it shows, in order.
+std::vector<LoggedPlan> loggedPlans(const std::string& log) {
     static const std::regex line(
         R"(\[ClockDetail\] plan shown: events (\d+), reminders (\d+), notices (\d+))");
-    std::optional<LoggedPlan> last;
+    std::vector<LoggedPlan> plans;
     for (std::sregex_iterator each(log.begin(), log.end(), line), end; each != end; ++each) {
-        last = LoggedPlan{std::stoi((*each)[1]), std::stoi((*each)[2]), std::stoi((*each)[3]),
-                          (*each)[0]};
+        plans.push_back(LoggedPlan{std::stoi((*each)[1]), std::stoi((*each)[2]),
+                                   std::stoi((*each)[3]), (*each)[0]});
     }
-    return last;
+    return plans;
 }
 
 // A normal launch on the desktop's calendar service, which another client filled: the clock's
 // panel opened at launch lists that client's events of today (a weekly series, an all-day event,
 // one with ten megabytes of description; the day shows four rows) and its reminder due today,
-// without a notice; tomorrow's event is in the month read.
+// without a notice; tomorrow's event is in the month read. What the client adds while the panel
+// is open reaches it at the next refresh, and once the service stops the panel shows it has no
+// access.
 TEST(ClockCalendarServiceTest, TheClockPanelShowsWhatTheDesktopsCalendarServiceHolds) {
     if (auto missing = CalendarServiceSession::whyUnavailable()) {
         GTEST_SKIP() << *missing;
@@ -126,23 +128,60 @@ TEST(ClockCalendarServiceTest, TheClockPanelShowsWhatTheDesktopsCalendarServiceH
     environment["TZ"] = "Europe/Berlin";
     auto shot = folder / "shots/screen-1.png";
 
-    // Today's three, tomorrow's, the series' other occurrences in the month shown, and the
-    // reminder: once the plan holds them all, the second picture after it shows them.
+    // First today's three, tomorrow's, the series' other occurrences in the month shown and the
+    // reminder, pictured; then an event another client adds meanwhile, at the next refresh; then,
+    // with the service stopped, the notices of no access instead, pictured.
+    enum class Stage { filled, added, stopped };
+    auto stage = Stage::filled;
+    std::size_t plansBefore = 0;
     ProgramReadiness pictured;
-    auto planShown = [&](const ProgramResult& soFar) {
-        if (!pictured) {
-            auto plan = lastLoggedPlan(soFar.standardOutput);
-            if (!plan || plan->events < 5 || plan->reminders < 1 || plan->notices != 0) {
+    QImage filled;
+    auto advance = [&](const ProgramResult& soFar) {
+        auto plans = loggedPlans(soFar.standardOutput);
+        auto latest = plans.size() > plansBefore ? std::optional(plans.back()) : std::nullopt;
+        switch (stage) {
+        case Stage::filled:
+            if (!pictured) {
+                if (!latest || latest->events < 5 || latest->reminders < 1 ||
+                    latest->notices != 0) {
+                    return false;
+                }
+                pictured = picturedAfter(latest->line, shot);
+            }
+            if (!pictured(soFar) || !filled.load(QString::fromStdString(shot))) {
                 return false;
             }
-            pictured = picturedAfter(plan->line, shot);
+            plansBefore = plans.size();
+            events.create("BEGIN:VEVENT\r\nUID:call\r\nSUMMARY:Late call\r\nDTSTART" +
+                          at(today, "180000") + "\r\nDTEND" + at(today, "183000") +
+                          "\r\nEND:VEVENT\r\n");
+            stage = Stage::added;
+            return false;
+        case Stage::added:
+            if (!latest || latest->events != plans[plansBefore - 1].events + 1) {
+                return false;
+            }
+            plansBefore = plans.size();
+            pictured = {};
+            session->stopService();
+            stage = Stage::stopped;
+            return false;
+        case Stage::stopped:
+            if (!pictured) {
+                if (!latest || latest->events != 0 || latest->notices < 1) {
+                    return false;
+                }
+                pictured = picturedAfter(latest->line, shot);
+            }
+            return pictured(soFar);
         }
-        return pictured(soFar);
+        return false;
     };
     auto running =
         runProgram(ownProgramPath(folder.path()),
                    {"--tarvello-open-clock-on-launch", "--tarvello-calendar-store=desktop"},
-                   environment, 240, planShown);
+                   environment, 300, advance);
+    // Still running when stopped: the service going away ended nothing.
     ASSERT_TRUE(running.stoppedWhenReady) << running.standardOutput << running.standardError;
     EXPECT_NE(running.standardOutput.find("[CalendarStore] the desktop's calendar service"),
               std::string::npos)
@@ -150,13 +189,15 @@ TEST(ClockCalendarServiceTest, TheClockPanelShowsWhatTheDesktopsCalendarServiceH
     EXPECT_EQ(running.standardOutput.find("stand in"), std::string::npos) << running.standardOutput;
     EXPECT_EQ(running.standardOutput.find("left out"), std::string::npos) << running.standardOutput;
 
-    QImage image;
-    ASSERT_TRUE(image.load(QString::fromStdString(shot)));
-    EXPECT_GT(clockPanelColourCount(image, clockPanelArea), 8u);
+    QImage stopped;
+    ASSERT_TRUE(stopped.load(QString::fromStdString(shot)));
+    EXPECT_GT(clockPanelColourCount(filled, clockPanelArea), 8u);
+    EXPECT_GT(clockPanelColourCount(stopped, clockPanelArea), 8u);
     auto output =
         std::filesystem::path(tarvello::testing::buildDirectory()) / "test-output" / "e2e";
     std::filesystem::create_directories(output);
-    image.save(QString::fromStdString((output / "clock-calendar-service.png").string()));
+    filled.save(QString::fromStdString((output / "clock-calendar-service.png").string()));
+    stopped.save(QString::fromStdString((output / "clock-calendar-service-stopped.png").string()));
 }
 
 } // namespace
