@@ -771,7 +771,9 @@ TEST_F(DesktopCalendarStoreTest, AServiceThatStopsOrIsMissingMeansNoAccess) {
                    CalendarAuthorizationStatus::fullAccess;
         },
         "access again once the service is back");
-    EXPECT_FALSE(store->calendars(CalendarEntityType::event).empty());
+    // The factory may answer a moment before it has the registry's sources.
+    until([&] { return !store->calendars(CalendarEntityType::event).empty(); },
+          "the calendars again once the service is back");
 }
 
 // Every other test here reaches the service through the module this build wrote. Without it, no
