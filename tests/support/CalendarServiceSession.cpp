@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,15 +37,40 @@ public:
     }
 };
 
-void nameAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer count) {
-    ++*static_cast<int*>(count);
+// How many of the watched names are in the state waited for.
+struct NameStates {
+    std::vector<bool> owned;
+    bool wanted = true;
+    int matching() const { return int(std::count(owned.begin(), owned.end(), wanted)); }
+};
+
+struct NameWatch {
+    NameStates* states;
+    std::size_t index;
+};
+
+void nameAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer watch) {
+    auto* name = static_cast<NameWatch*>(watch);
+    name->states->owned[name->index] = true;
 }
 
-// Waits until every name has an owner on the bus, watching their owners change.
-bool waitForNames(const std::string& address, std::initializer_list<const char*> names) {
+void nameVanished(GDBusConnection*, const gchar*, gpointer watch) {
+    auto* name = static_cast<NameWatch*>(watch);
+    name->states->owned[name->index] = false;
+}
+
+// Waits until every name has an owner on the bus (or, with owned false, none has), watching
+// their owners change: a process that ended may still own its names until the bus hears it.
+bool waitForNames(const std::string& address, std::initializer_list<const char*> names,
+                  bool owned = true) {
     auto* context = g_main_context_new();
     g_main_context_push_thread_default(context);
-    int appeared = 0;
+    // Until its watch tells, no name counts as in the state waited for.
+    NameStates states{std::vector<bool>(names.size(), !owned), owned};
+    std::vector<NameWatch> namesWatched;
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        namesWatched.push_back({&states, index});
+    }
     std::vector<guint> watches;
     auto* connection = g_dbus_connection_new_for_address_sync(
         address.c_str(),
@@ -52,10 +78,11 @@ bool waitForNames(const std::string& address, std::initializer_list<const char*>
                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, nullptr);
     if (connection) {
+        std::size_t index = 0;
         for (const char* name : names) {
-            watches.push_back(
-                g_bus_watch_name_on_connection(connection, name, G_BUS_NAME_WATCHER_FLAGS_NONE,
-                                               nameAppeared, nullptr, &appeared, nullptr));
+            watches.push_back(g_bus_watch_name_on_connection(
+                connection, name, G_BUS_NAME_WATCHER_FLAGS_NONE, nameAppeared, nameVanished,
+                &namesWatched[index++], nullptr));
         }
         // Wakes the loop now and then so the deadline is seen.
         auto* tick = g_timeout_source_new(500);
@@ -63,7 +90,7 @@ bool waitForNames(const std::string& address, std::initializer_list<const char*>
             tick, [](gpointer) { return gboolean(G_SOURCE_CONTINUE); }, nullptr, nullptr);
         g_source_attach(tick, context);
         auto deadline = SteadyClock::now() + std::chrono::seconds(startSeconds);
-        while (appeared < int(names.size()) && SteadyClock::now() < deadline) {
+        while (states.matching() < int(names.size()) && SteadyClock::now() < deadline) {
             g_main_context_iteration(context, TRUE);
         }
         g_source_destroy(tick);
@@ -78,7 +105,7 @@ bool waitForNames(const std::string& address, std::initializer_list<const char*>
     }
     g_main_context_pop_thread_default(context);
     g_main_context_unref(context);
-    return appeared == int(names.size());
+    return states.matching() == int(names.size());
 }
 
 } // namespace
@@ -225,8 +252,12 @@ void CalendarServiceSession::stopService() {
     // A paused process would not hear the request to end.
     resumeRegistry();
     resumeFactory();
+    bool wasRunning = factoryProcess_ || registryProcess_;
     stopProcess(std::exchange(factoryProcess_, 0));
     stopProcess(std::exchange(registryProcess_, 0));
+    if (wasRunning && !busAddress_.empty()) {
+        waitForNames(busAddress_, {registryName, factoryName}, false);
+    }
 }
 
 void CalendarServiceSession::stopAll() {
