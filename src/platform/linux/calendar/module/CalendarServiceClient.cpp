@@ -997,8 +997,9 @@ CalendarServiceClient::incompleteReminders(GCancellable* cancellable) {
         }
         GSList* objects = nullptr;
         ErrorGuard failed;
-        if (!e_cal_client_get_object_list_sync(source->client, "#t", &objects, cancellable,
-                                               &failed.error)) {
+        // Years of completed tasks stay in the service: only the others come over the bus.
+        if (!e_cal_client_get_object_list_sync(source->client, "(not (is-completed?))", &objects,
+                                               cancellable, &failed.error)) {
             if (g_cancellable_is_cancelled(cancellable)) {
                 leftOutOfRead(*source);
             } else {
