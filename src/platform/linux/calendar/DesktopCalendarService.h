@@ -29,8 +29,9 @@ public:
     virtual std::optional<CalendarStoreError> saveReminder(CalendarReminder& reminder) = 0;
     virtual std::optional<CalendarStoreError> removeEvent(const CalendarEvent& event) = 0;
     virtual std::optional<CalendarStoreError> removeReminder(const CalendarReminder& reminder) = 0;
-    virtual std::optional<CalendarItem>
-    calendarItemWithIdentifier(const std::string& identifier) = 0;
+    // Stops, finding nothing, once `cancellable` is cancelled.
+    virtual std::optional<CalendarItem> calendarItemWithIdentifier(const std::string& identifier,
+                                                                   GCancellable* cancellable) = 0;
     // Reads calendar by calendar, each one's occurrences told to `found` as it is read. Once
     // `cancellable` is cancelled (from any thread) the read stops, and the calendars not read are
     // left out with a log line.

@@ -108,7 +108,7 @@ DesktopCalendarStore::~DesktopCalendarStore() {
 }
 
 template <class T, class Work>
-T DesktopCalendarStore::ask(Work work, T otherwise) {
+T DesktopCalendarStore::ask(Work work, T otherwise, GCancellable* stopWhenLate) {
     if (!status_->isRegistryPresent()) {
         return otherwise;
     }
@@ -122,7 +122,11 @@ T DesktopCalendarStore::ask(Work work, T otherwise) {
         },
         answerTimeout_);
     if (!answered) {
-        status_->markStalled();
+        if (stopWhenLate) {
+            stopLateRead(*stopWhenLate);
+        } else {
+            status_->markStalled();
+        }
         return otherwise;
     }
     return *result ? std::move(**result) : std::move(otherwise);
@@ -213,11 +217,12 @@ DesktopCalendarStore::removeReminder(const CalendarReminder& reminder) {
 
 std::optional<CalendarItem>
 DesktopCalendarStore::calendarItemWithIdentifier(const std::string& identifier) {
+    std::shared_ptr<GCancellable> cancellable(g_cancellable_new(), g_object_unref);
     return ask(
-        [identifier](DesktopCalendarService& service) {
-            return service.calendarItemWithIdentifier(identifier);
+        [identifier, cancellable](DesktopCalendarService& service) {
+            return service.calendarItemWithIdentifier(identifier, cancellable.get());
         },
-        std::optional<CalendarItem>{});
+        std::optional<CalendarItem>{}, cancellable.get());
 }
 
 std::optional<CalendarEvent>

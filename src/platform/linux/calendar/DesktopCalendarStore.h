@@ -22,9 +22,9 @@ class CalendarServiceStatus;
 // store's own with its own GLib main context; each call here waits for it at most the answer
 // timeout, so a service that stops answering never hangs the caller. While the registry answers,
 // both types have full access; once it is gone (or a call outlives the timeout) both are denied and
-// the change notification is posted, so readers see it at their next refresh. Reads of events and
-// reminders are stopped at the timeout instead: they answer with the calendars read by then, the
-// others left out with a log line, and the thread is free for the next call.
+// the change notification is posted, so readers see it at their next refresh. Reads of events,
+// reminders and single items are stopped at the timeout instead: they answer with the calendars
+// read by then, the others left out with a log line, and the thread is free for the next call.
 //
 // Identifiers: a calendar is its source's UID; an item is "<source UID>#<iCalendar UID>" (one
 // for every occurrence of a series), its external identifier the iCalendar UID.
@@ -79,8 +79,9 @@ private:
     explicit DesktopCalendarStore(double answerTimeout);
 
     // Runs `work` on the store's thread; `otherwise` when it does not answer in time.
+    // With `stopWhenLate`, a call that does not answer in time is cancelled through it.
     template <class T, class Work>
-    T ask(Work work, T otherwise);
+    T ask(Work work, T otherwise, GCancellable* stopWhenLate = nullptr);
     // Stops a read that outlived the answer timeout.
     void stopLateRead(GCancellable& cancellable);
 

@@ -372,6 +372,8 @@ TEST_F(DesktopCalendarStoreTest, CalendarsThatStopAnsweringAreLeftOutOfTheReadAt
     session->pauseFactory();
     EXPECT_TRUE(eventsOfDay(berlin(11, 2, 12)).empty());
     EXPECT_EQ(store->calendars(CalendarEntityType::event), calendars);
+    EXPECT_FALSE(store->calendarItemWithIdentifier(*walk.calendarItemIdentifier));
+    EXPECT_EQ(store->calendars(CalendarEntityType::event), calendars);
     EXPECT_EQ(store->authorizationStatus(CalendarEntityType::event),
               CalendarAuthorizationStatus::fullAccess);
     EXPECT_TRUE(eventsOfDay(berlin(11, 2, 12)).empty());
@@ -395,6 +397,7 @@ TEST_F(DesktopCalendarStoreTest, CalendarsThatStopAnsweringAreLeftOutOfTheReadAt
         << ::testing::PrintToString(lines);
 
     EXPECT_TRUE(eventTitled(eventsOfDay(berlin(11, 2, 12)), "Walk"));
+    EXPECT_TRUE(store->calendarItemWithIdentifier(*walk.calendarItemIdentifier));
 }
 
 // One occurrence of a series changed here reads back changed, where it now lies and as an

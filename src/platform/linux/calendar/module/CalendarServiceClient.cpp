@@ -350,14 +350,15 @@ std::string CalendarServiceClient::itemIdentifier(const OpenSource& source,
 }
 
 CalendarServiceClient::Located
-CalendarServiceClient::locate(const std::optional<std::string>& identifier) {
+CalendarServiceClient::locate(const std::optional<std::string>& identifier,
+                              GCancellable* cancellable) {
     if (!identifier) {
         return {};
     }
     for (auto type : {CalendarEntityType::event, CalendarEntityType::reminder}) {
         for (const auto& uid : sourceUIDs(type)) {
             if (identifier->size() > uid.size() + 1 && identifier->starts_with(uid + "#")) {
-                if (auto* source = open(uid)) {
+                if (auto* source = open(uid, cancellable)) {
                     return {source, identifier->substr(uid.size() + 1)};
                 }
             }
@@ -386,10 +387,11 @@ CalendarServiceClient::writableTarget(CalendarEntityType type,
     return source;
 }
 
-ICalComponent* CalendarServiceClient::master(OpenSource& source, const std::string& uid) {
+ICalComponent* CalendarServiceClient::master(OpenSource& source, const std::string& uid,
+                                             GCancellable* cancellable) {
     ICalComponent* object = nullptr;
     ErrorGuard failure;
-    if (!e_cal_client_get_object_sync(source.client, uid.c_str(), nullptr, &object, nullptr,
+    if (!e_cal_client_get_object_sync(source.client, uid.c_str(), nullptr, &object, cancellable,
                                       &failure.error) ||
         !object) {
         return nullptr;
@@ -746,16 +748,20 @@ CalendarServiceClient::removeReminder(const CalendarReminder& reminder) {
 }
 
 std::optional<CalendarItem>
-CalendarServiceClient::calendarItemWithIdentifier(const std::string& identifier) {
-    auto located = locate(identifier);
+CalendarServiceClient::calendarItemWithIdentifier(const std::string& identifier,
+                                                  GCancellable* cancellable) {
+    auto located = locate(identifier, cancellable);
     if (!located.source) {
         return std::nullopt;
     }
-    GObjectPtr<ICalComponent> object(master(*located.source, located.uid));
+    GObjectPtr<ICalComponent> object(master(*located.source, located.uid, cancellable));
     if (!object) {
+        if (g_cancellable_is_cancelled(cancellable)) {
+            leftOutOfRead(*located.source);
+        }
         return std::nullopt;
     }
-    auto zones = zonesOf(located.source->client);
+    auto zones = zonesOf(located.source->client, cancellable);
     auto local = status_.localCalendar();
     if (located.source->type == CalendarEntityType::reminder) {
         auto reminder = icalendar::readReminder(object.get(), zones);

@@ -40,7 +40,8 @@ public:
     std::optional<CalendarStoreError> saveReminder(CalendarReminder& reminder) override;
     std::optional<CalendarStoreError> removeEvent(const CalendarEvent& event) override;
     std::optional<CalendarStoreError> removeReminder(const CalendarReminder& reminder) override;
-    std::optional<CalendarItem> calendarItemWithIdentifier(const std::string& identifier) override;
+    std::optional<CalendarItem> calendarItemWithIdentifier(const std::string& identifier,
+                                                           GCancellable* cancellable) override;
     void events(Date start, Date end, GCancellable* cancellable, const EventsFound& found) override;
     std::optional<std::vector<CalendarReminder>>
     incompleteReminders(GCancellable* cancellable) override;
@@ -64,12 +65,14 @@ private:
     OpenSource* open(const std::string& uid, GCancellable* cancellable = nullptr);
     void close(const std::string& uid);
     void closeAll();
-    Located locate(const std::optional<std::string>& identifier);
+    Located locate(const std::optional<std::string>& identifier,
+                   GCancellable* cancellable = nullptr);
     OpenSource* writableTarget(CalendarEntityType type,
                                const std::optional<StoreCalendar>& calendar,
                                std::optional<CalendarStoreError>& error);
     // The series' master (or the lone object) with this UID; caller unrefs.
-    ICalComponent* master(OpenSource& source, const std::string& uid);
+    ICalComponent* master(OpenSource& source, const std::string& uid,
+                          GCancellable* cancellable = nullptr);
     // The series' changed occurrences (RECURRENCE-ID), each its own copy.
     std::vector<GObjectPtr<ICalComponent>> changedOccurrences(OpenSource& source,
                                                               const std::string& uid);
