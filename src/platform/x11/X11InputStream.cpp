@@ -16,7 +16,9 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace tarvello::platform {
 
@@ -429,12 +431,25 @@ bool X11InputStream::lockGroup(std::uint32_t group) {
 
 bool X11InputStream::grabLocked() {
     auto* xcb = connection_->xcb();
-    auto reply = takeReply(
-        xcb_grab_keyboard_reply(xcb,
-                                xcb_grab_keyboard(xcb, 0, connection_->root(), XCB_CURRENT_TIME,
-                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                nullptr));
-    return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    // Other clients hold the keyboard for a moment too (a window manager at a key of its own, a
+    // tool checking it): a grab refused while another holds it is asked again for a short while.
+    constexpr int attempts = 10;
+    for (int attempt = 1;; ++attempt) {
+        auto reply = takeReply(
+            xcb_grab_keyboard_reply(xcb,
+                                    xcb_grab_keyboard(xcb, 0, connection_->root(), XCB_CURRENT_TIME,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                    nullptr));
+        if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS) {
+            return true;
+        }
+        bool held = reply && (reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED ||
+                              reply->status == XCB_GRAB_STATUS_FROZEN);
+        if (!held || attempt == attempts) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 bool X11InputStream::grabKeyboard() {
