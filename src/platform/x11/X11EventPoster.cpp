@@ -3,9 +3,9 @@
 #include "platform/desktop/EventFlags.h"
 #include "platform/desktop/EventTypes.h"
 #include "platform/x11/X11InputStream.h"
+#include "platform/x11/X11WheelLines.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 namespace tarvello::platform {
@@ -40,16 +40,6 @@ std::uint8_t buttonOf(const InputEvent& event) {
         // Button numbers past the right one are X's 2, then 8 and up (4 to 7 are the wheel).
         return event.buttonNumber == 2 ? 2 : static_cast<std::uint8_t>(event.buttonNumber + 5);
     }
-}
-
-std::int64_t wholeLines(std::int32_t delta, const ScrollWheelEvent& event) {
-    if (event.units == ScrollEventUnit::line || delta == 0) {
-        return delta;
-    }
-    auto perLine = event.pixelsPerLine > 0 ? event.pixelsPerLine : 10.0;
-    auto lines = static_cast<std::int64_t>(std::lround(delta / perLine));
-    // A small turn still moves: never rounded away.
-    return lines != 0 ? lines : (delta > 0 ? 1 : -1);
 }
 
 } // namespace
@@ -144,10 +134,16 @@ void X11EventPoster::postEvent(const InputEvent& event) {
 }
 
 bool X11EventPoster::postScrollWheelEvent(const ScrollWheelEvent& event) {
-    auto vertical = std::clamp(wholeLines(event.wheel1, event), -maximumLines, maximumLines);
-    auto horizontal = event.wheelCount > 1
-                          ? std::clamp(wholeLines(event.wheel2, event), -maximumLines, maximumLines)
-                          : 0;
+    std::int64_t vertical = 0;
+    std::int64_t horizontal = 0;
+    {
+        std::lock_guard lock(wheelMutex_);
+        vertical =
+            std::clamp(verticalLines_.lines(event.wheel1, event), -maximumLines, maximumLines);
+        horizontal =
+            std::clamp(horizontalLines_.lines(event.wheelCount > 1 ? event.wheel2 : 0, event),
+                       -maximumLines, maximumLines);
+    }
     auto back = stream_->pointerLocation();
     stream_->fakeMotion(event.location);
     // Positive deltas scroll up and left: buttons 4 and 6; negative ones 5 and 7.

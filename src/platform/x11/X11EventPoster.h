@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/desktop/EventTaps.h"
+#include "platform/x11/X11WheelLines.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace tarvello::platform {
 
@@ -12,7 +14,8 @@ class X11InputStream;
 
 // Synthetic input through XTest: keys to the focused application, clicks at a point, wheel
 // lines. X11 cannot type into one process, so a key for a process first activates its window;
-// the wheel turns in whole lines (pixel deltas are rounded, phases have no equivalent); the
+// the wheel turns in whole lines (a gesture's pixels are summed into lines, phases have no
+// equivalent); the
 // pointer goes where a click or a turn of the wheel is asked and then back.
 class X11EventPoster final : public EventPoster {
 public:
@@ -36,6 +39,9 @@ private:
 
     const std::shared_ptr<X11InputStream> stream_;
     const std::function<bool(std::int32_t)> activateProcess_;
+    std::mutex wheelMutex_;
+    X11WheelLines verticalLines_;
+    X11WheelLines horizontalLines_;
 };
 
 } // namespace tarvello::platform
