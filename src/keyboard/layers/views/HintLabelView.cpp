@@ -73,6 +73,8 @@ void HintLabelView::configure(const std::string& label, const HintControlAppeara
     label_ = uppercased(label);
     appearance_ = appearance;
     typedPrefixLength_ = 0;
+    // Painted text is invisible to a screen reader: the label is its name.
+    setAccessibleName(QString::fromStdString(label_));
     update();
 }
 
