@@ -1,6 +1,8 @@
 #pragma once
 
 #include "support/ProgramRun.h"
+#include "support/TemporaryFolder.h"
+#include "support/TestDesktop.h"
 #include "support/TestPaths.h"
 
 #include <QImage>
@@ -74,6 +76,24 @@ inline std::map<std::string, std::string> normalRuntimeEnvironment(const std::st
 </dict></plist>
 )";
     }
+    return environment;
+}
+
+// A set-up user's normal run on the test desktop, the X11 desktop forced as on a session that
+// does not say it is one.
+inline std::map<std::string, std::string>
+x11RunEnvironment(const TemporaryFolder& folder, const TestDesktop& desktop, bool withSessionBus) {
+    auto environment = normalRuntimeEnvironment(folder.path(), true);
+    environment["QT_QPA_PLATFORM"] = "xcb";
+    environment["DISPLAY"] = desktop.display();
+    environment["XDG_DATA_DIRS"] = desktop.environment().at("XDG_DATA_DIRS");
+    // A session's bus with its accessibility bus, without which the program is not trusted and
+    // the bar shows the permission notice in place of the windows; the calendar service stays out.
+    if (withSessionBus) {
+        environment["DBUS_SESSION_BUS_ADDRESS"] = desktop.busAddress();
+        environment["TARVELLO_CALENDAR_STORE"] = "simulated";
+    }
+    environment["TARVELLO_SCREENSHOT_FOLDER"] = folder / "Screenshots";
     return environment;
 }
 

@@ -23,28 +23,11 @@ using tarvello::testing::ProgramResult;
 using tarvello::testing::runProgram;
 using tarvello::testing::TemporaryFolder;
 using tarvello::testing::TestDesktop;
+using tarvello::testing::x11RunEnvironment;
 
 namespace {
 
 constexpr int barHeight = 42;
-
-// A set-up user's normal run on the test desktop, the X11 desktop forced as on a session that
-// does not say it is one.
-std::map<std::string, std::string>
-x11RunEnvironment(const TemporaryFolder& folder, const TestDesktop& desktop, bool withSessionBus) {
-    auto environment = normalRuntimeEnvironment(folder.path(), true);
-    environment["QT_QPA_PLATFORM"] = "xcb";
-    environment["DISPLAY"] = desktop.display();
-    environment["XDG_DATA_DIRS"] = desktop.environment().at("XDG_DATA_DIRS");
-    // A session's bus with its accessibility bus, without which the program is not trusted and
-    // the bar shows the permission notice in place of the windows; the calendar service stays out.
-    if (withSessionBus) {
-        environment["DBUS_SESSION_BUS_ADDRESS"] = desktop.busAddress();
-        environment["TARVELLO_CALENDAR_STORE"] = "simulated";
-    }
-    environment["TARVELLO_SCREENSHOT_FOLDER"] = folder / "Screenshots";
-    return environment;
-}
 
 // The bar's left half holds window items: icons and titles drawn over its background, the
 // colour of the bar's middle. An empty bar has only its Launcher button there, and the

@@ -1,0 +1,208 @@
+#include "support/TestPaths.h"
+
+#include "X11SessionProgram.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tarvello::testing {
+namespace {
+
+constexpr int barHeight = 42;
+// The badges float in a strip just above the bar.
+constexpr int badgeStripHeight = 26;
+
+// The badge trigger is a tap of the left Ctrl key, which stands for Command.
+constexpr const char* leftCtrlTrigger =
+    "<key>TarvelloBadgeTriggerModifierKey</key><string>leftCommand</string>";
+
+// How many pixels of the strip above the bar differ between two pictures of it.
+int changedPixels(const QImage& before, const QImage& after) {
+    if (before.size() != after.size()) {
+        return before.width() * before.height();
+    }
+    int changed = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+        }
+    }
+    return changed;
+}
+
+void keepPicture(const QImage& picture, const std::string& name) {
+    auto kept = std::filesystem::path(buildDirectory()) / "test-output" / "e2e" / (name + ".png");
+    std::filesystem::create_directories(kept.parent_path());
+    EXPECT_TRUE(picture.save(QString::fromStdString(kept.string())));
+}
+
+// The program in the session of a person typing into an xterm, its badge trigger the left Ctrl.
+class X11KeyboardLayersRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(desktop);
+        switchAutoRepeatOff(*desktop);
+        typist = startTypist("typist", "+40+40");
+        ASSERT_NE(typistWindow, 0u);
+    }
+    void TearDown() override {
+        for (int pid : terminals) {
+            desktop->stop(pid);
+        }
+    }
+
+    // An xterm writing each line typed into it to `typed`, active.
+    int startTypist(const std::string& title, const std::string& place) {
+        auto pid = desktop->launch("xterm", {"-title", title, "-geometry", "70x8" + place, "-e",
+                                             "sh", "-c", "stty -echo; cat > " + typed});
+        if (!pid) {
+            return 0;
+        }
+        terminals.push_back(*pid);
+        typistWindow = desktop->waitForWindow(*pid).value_or(0);
+        // The shell reads once the file exists.
+        eventually([&] { return std::filesystem::exists(typed); }, "xterm's shell started");
+        activate(typistWindow);
+        return *pid;
+    }
+    void activate(std::uint32_t window) {
+        ASSERT_TRUE(desktop->run("xdotool", {"windowactivate", "--sync", std::to_string(window)}));
+    }
+    void type(const std::vector<std::string>& keys) {
+        std::vector<std::string> arguments{"key", "--delay", "20"};
+        arguments.insert(arguments.end(), keys.begin(), keys.end());
+        ASSERT_TRUE(desktop->run("xdotool", arguments));
+    }
+    QImage stripAboveTheBar() {
+        return screenImage(*desktop, desktop->screenHeight() - barHeight - badgeStripHeight,
+                           badgeStripHeight);
+    }
+    // Taps the trigger and waits for the badges over the bar.
+    bool enterBadgeMode(X11SessionProgram& program) {
+        auto before = stripAboveTheBar();
+        type({"ctrl"});
+        return eventually([&] { return changedPixels(before, stripAboveTheBar()) >= 20; },
+                          "badges above the bar") ||
+               (ADD_FAILURE() << program.outputs(), false);
+    }
+
+    TestDesktop* desktop = TestDesktop::shared();
+    TemporaryFolder folder;
+    std::string typed = folder / "typed";
+    std::vector<int> terminals;
+    int typist = 0;
+    std::uint32_t typistWindow = 0;
+};
+
+TEST_F(X11KeyboardLayersRun, ATappedTriggerShowsBadgesAndEscapeGivesTheKeysBack) {
+    X11SessionProgram program(folder, *desktop, leftCtrlTrigger);
+    ASSERT_TRUE(program.waitUntilReady()) << program.outputs();
+    auto plain = stripAboveTheBar();
+    ASSERT_TRUE(enterBadgeMode(program));
+    keepPicture(screenImage(*desktop), "x11-badge-mode");
+    // The layer owns the keyboard while the badges stand.
+    EXPECT_TRUE(waitForKeyboard(*desktop, false, "the keyboard taken"));
+
+    type({"Escape"});
+    ASSERT_TRUE(eventually([&] { return changedPixels(plain, stripAboveTheBar()) == 0; },
+                           "the badges gone"));
+    ASSERT_TRUE(waitForKeyboard(*desktop, true, "the keyboard given back"));
+    type({"h", "i", "Return"});
+    // Neither the trigger nor the Escape reached the terminal; the next keys did.
+    EXPECT_TRUE(eventually([&] { return fileText(typed) == "hi\n"; }, "the line typed after"))
+        << fileText(typed);
+}
+
+TEST_F(X11KeyboardLayersRun,
+       TheNavigationKeysUnderTheHeldTriggerSelectABarItemAndItsReleaseOpensIt) {
+    // A second terminal, active: the first one's window button is the one to select.
+    auto first = typistWindow;
+    typed = folder / "typed-second";
+    ASSERT_NE(startTypist("second", "+40+300"), 0);
+    X11SessionProgram program(folder, *desktop, leftCtrlTrigger);
+    ASSERT_TRUE(program.waitUntilReady()) << program.outputs();
+    ASSERT_EQ(activeWindow(*desktop), typistWindow);
+
+    ASSERT_TRUE(desktop->run("xdotool", {"keydown", "ctrl"}));
+    type({"bracketright"});
+    ASSERT_TRUE(desktop->run("xdotool", {"keyup", "ctrl"}));
+    EXPECT_TRUE(
+        eventually([&] { return activeWindow(*desktop) == first; }, "the selected terminal active"))
+        << program.outputs();
+    // The navigation key reached neither terminal.
+    type({"z", "Return"});
+    EXPECT_TRUE(eventually([&] { return fileText(folder / "typed") == "z\n"; }, "line typed"))
+        << fileText(folder / "typed");
+    EXPECT_EQ(fileText(typed), "");
+}
+
+TEST_F(X11KeyboardLayersRun, AThousandKeysTypedWhileTheTapListensArriveOnceEachInOrder) {
+    X11SessionProgram program(folder, *desktop, leftCtrlTrigger);
+    ASSERT_TRUE(program.waitUntilReady()) << program.outputs();
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::minstd_rand random(74);
+    std::string text;
+    for (int line = 0; line < 20; ++line) {
+        for (int column = 0; column < 50; ++column) {
+            text += alphabet[random() % alphabet.size()];
+        }
+        text += '\n';
+    }
+    ASSERT_TRUE(desktop->run("xdotool", {"type", "--delay", "4", text}));
+    EXPECT_TRUE(eventually([&] { return fileText(typed).size() >= text.size(); }, "every line"))
+        << fileText(typed).size();
+    EXPECT_EQ(fileText(typed), text);
+}
+
+TEST_F(X11KeyboardLayersRun, ALayerRefusedTheKeyboardByAnotherClientSaysSoOnceAndLeavesNoKeyHeld) {
+    X11SessionProgram program(folder, *desktop, leftCtrlTrigger);
+    ASSERT_TRUE(program.waitUntilReady()) << program.outputs();
+    auto* other = xcb_connect(desktop->display().c_str(), nullptr);
+    auto root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    auto* grab =
+        xcb_grab_keyboard_reply(other,
+                                xcb_grab_keyboard(other, 0, root, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr);
+    ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
+    std::free(grab);
+
+    type({"ctrl"});
+    const std::string refused = "[EventTap] another program holds the keyboard";
+    EXPECT_TRUE(program.waitForOutput(refused));
+    xcb_ungrab_keyboard(other, XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    xcb_disconnect(other);
+
+    // The layer ended: no badges, nothing captured, and typing is plain typing again.
+    ASSERT_TRUE(waitForKeyboard(*desktop, true, "the keyboard free"));
+    type({"a", "b", "Return"});
+    EXPECT_TRUE(eventually([&] { return fileText(typed) == "ab\n"; }, "line typed"))
+        << fileText(typed);
+    auto output = program.output();
+    EXPECT_EQ(output.find(refused), output.rfind(refused)) << output;
+}
+
+TEST_F(X11KeyboardLayersRun, KillingTheProgramDuringALayerGivesTheKeyboardBack) {
+    X11SessionProgram program(folder, *desktop, leftCtrlTrigger);
+    ASSERT_TRUE(program.waitUntilReady()) << program.outputs();
+    ASSERT_TRUE(enterBadgeMode(program));
+    ASSERT_TRUE(waitForKeyboard(*desktop, false, "the keyboard taken"));
+
+    program.kill();
+    // The server lets go of a grab whose client is gone.
+    ASSERT_TRUE(waitForKeyboard(*desktop, true, "the keyboard free"));
+    type({"o", "k", "Return"});
+    EXPECT_TRUE(eventually([&] { return fileText(typed) == "ok\n"; }, "line typed"))
+        << fileText(typed);
+}
+
+} // namespace
+} // namespace tarvello::testing

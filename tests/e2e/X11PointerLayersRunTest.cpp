@@ -1,0 +1,244 @@
+#include "platform/x11/X11TestDesktopFixture.h"
+
+#include "keyboard/layers/ScrollAreaScan.h"
+#include "keyboard/layers/ScrollTargetRules.h"
+#include "platform/atspi/AtSpiBus.h"
+#include "platform/atspi/AtSpiNode.h"
+#include "platform/atspi/AtSpiVocabulary.h"
+
+#include "X11SessionProgram.h"
+
+#include <cctype>
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tarvello::testing {
+namespace {
+
+using namespace platform;
+
+// The hint labels the program shows, by their names on the accessibility bus, where they stand.
+struct ShownLabel {
+    std::string text;
+    DesktopRect frame;
+};
+
+// The program in the session of a person using the widget factory: hint mode on, its badge
+// trigger the left Ctrl.
+class X11PointerLayersRun : public X11WidgetFactoryTest {
+protected:
+    void SetUp() override {
+        X11WidgetFactoryTest::SetUp();
+        switchAutoRepeatOff(*desktop);
+        bus = AtSpiBus::connect(desktop->busAddress(), 5);
+        ASSERT_TRUE(bus);
+        auto& ax = Accessibility::current();
+        ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::main, true), AXError::success);
+        program.emplace(folder, *desktop,
+                        "<key>TarvelloBadgeTriggerModifierKey</key><string>leftCommand</string>"
+                        "<key>TarvelloHintModeEnabled</key><true/>");
+        ASSERT_TRUE(program->waitUntilReady()) << program->outputs();
+    }
+    void TearDown() override {
+        program.reset();
+        X11WidgetFactoryTest::TearDown();
+    }
+
+    void type(const std::vector<std::string>& keys) {
+        std::vector<std::string> arguments{"key", "--delay", "20"};
+        arguments.insert(arguments.end(), keys.begin(), keys.end());
+        ASSERT_TRUE(desktop->run("xdotool", arguments));
+    }
+
+    // The first element of the window, breadth first, that `matches`.
+    std::optional<AXElement> findElement(const std::function<bool(const AXElement&)>& matches) {
+        auto& ax = Accessibility::current();
+        std::deque<AXElement> queue{window};
+        for (int visited = 0; !queue.empty() && visited < 3000; ++visited) {
+            auto element = queue.front();
+            queue.pop_front();
+            if (matches(element)) {
+                return element;
+            }
+            for (auto& child : copyElementsAttribute(ax, element, AXAttribute::children)) {
+                queue.push_back(child);
+            }
+        }
+        return std::nullopt;
+    }
+    static std::optional<double> numberValue(const AXElement& element) {
+        auto answer = Accessibility::current().copyAttributeValue(element, AXAttribute::value);
+        if (auto* whole = answer.get<std::int64_t>()) {
+            return double(*whole);
+        }
+        auto* number = answer.get<double>();
+        return number ? std::optional(*number) : std::nullopt;
+    }
+
+    // The program's hint labels on the accessibility bus, as a screen reader finds them.
+    std::vector<ShownLabel> shownLabels() {
+        auto application = bus ? bus->applicationOf(program->processIdentifier(), 5) : std::nullopt;
+        std::vector<ShownLabel> labels;
+        if (!application) {
+            return labels;
+        }
+        std::deque<AtSpiReference> queue{*application};
+        std::set<AtSpiReference> seen{*application};
+        while (!queue.empty() && seen.size() < 5000) {
+            auto object = queue.front();
+            queue.pop_front();
+            auto reply = bus->call(object, "org.a11y.atspi.Accessible", "GetChildren", {}, 5);
+            std::vector<AtSpiReference> children;
+            for (const auto& item :
+                 reply.values.empty() ? DBusValue::Array{} : *reply.values.front().array()) {
+                if (auto child = AtSpiReference::from(item); child && seen.insert(*child).second) {
+                    children.push_back(*child);
+                }
+            }
+            auto reads = readAtSpiNodes(*bus, children, 5);
+            for (std::size_t index = 0; index < children.size(); ++index) {
+                const auto& node = reads[index].node;
+                if (!node || !AtSpiState::has(node->states, AtSpiState::showing)) {
+                    continue;
+                }
+                bool isLabel = node->name.size() == 2 && std::isupper(node->name[0]) &&
+                               std::isupper(node->name[1]);
+                if (isLabel && node->extents) {
+                    labels.push_back({node->name, *node->extents});
+                }
+                queue.push_back(children[index]);
+            }
+        }
+        return labels;
+    }
+
+    TemporaryFolder folder;
+    std::optional<X11SessionProgram> program;
+    std::shared_ptr<AtSpiBus> bus;
+};
+
+TEST_F(X11PointerLayersRun, HintLabelLettersPressTheirControlAndReachNoApplication) {
+    auto& ax = Accessibility::current();
+    auto box = findElement([&](const AXElement& element) {
+        return copyStringAttribute(ax, element, AXAttribute::role) == AXRole::checkBox &&
+               numberValue(element) == 0.0 && copyFrame(ax, element) &&
+               ax.copyAttributeValue(element, AXAttribute::enabled).get<bool>() &&
+               *ax.copyAttributeValue(element, AXAttribute::enabled).get<bool>();
+    });
+    ASSERT_TRUE(box);
+    auto boxFrame = *copyFrame(ax, *box);
+    auto focused = copyElementAttribute(ax, ax.applicationElement(applicationPid),
+                                        AXAttribute::focusedUIElement);
+    ASSERT_TRUE(focused);
+    auto focusedText = copyStringAttribute(ax, *focused, AXAttribute::value);
+
+    type({"ctrl"});
+    std::vector<ShownLabel> labels;
+    ASSERT_TRUE(until(
+        [&] {
+            labels = shownLabels();
+            return labels.size() >= 10;
+        },
+        "hint labels on the screen"))
+        << program->outputs();
+    // The label stands over its control's top-left corner.
+    const ShownLabel* chosen = nullptr;
+    for (const auto& label : labels) {
+        if (label.frame.intersectionArea(boxFrame) > 0 &&
+            std::abs(label.frame.x - boxFrame.x) < 0.5 * boxFrame.width + 1 &&
+            (!chosen ||
+             std::abs(label.frame.y - boxFrame.y) < std::abs(chosen->frame.y - boxFrame.y))) {
+            chosen = &label;
+        }
+    }
+    ASSERT_TRUE(chosen) << labels.size() << " labels, none over the check box";
+    std::string first(1, char(std::tolower(chosen->text[0])));
+    std::string second(1, char(std::tolower(chosen->text[1])));
+    type({first, second});
+
+    EXPECT_TRUE(until([&] { return numberValue(*box) == 1.0; }, "the check box checked"))
+        << program->outputs();
+    // The letters went to the labels alone; once they are gone, keys are the application's.
+    EXPECT_EQ(copyStringAttribute(ax, *focused, AXAttribute::value), focusedText);
+    ASSERT_TRUE(waitForKeyboard(*desktop, true, "the keyboard given back"));
+    ASSERT_EQ(ax.setAttributeValue(*focused, AXAttribute::focused, true), AXError::success);
+    type({"q"});
+    EXPECT_TRUE(
+        until([&] { return copyStringAttribute(ax, *focused, AXAttribute::value) != focusedText; },
+              "a key typed into the focused field"));
+    EXPECT_NE(copyStringAttribute(ax, *focused, AXAttribute::value).value_or("").find('q'),
+              std::string::npos);
+}
+
+TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetThroughTheWheel) {
+    auto& ax = Accessibility::current();
+    auto textArea = findElement([&](const AXElement& element) {
+        return copyStringAttribute(ax, element, AXAttribute::role) == AXRole::textArea &&
+               copyFrame(ax, element);
+    });
+    ASSERT_TRUE(textArea);
+    std::string lines;
+    for (int line = 1; line <= 300; ++line) {
+        lines += "line " + std::to_string(line) + "\n";
+    }
+    ASSERT_EQ(ax.setAttributeValue(*textArea, AXAttribute::value, lines), AXError::success);
+    auto area = copyElementAttribute(ax, *textArea, AXAttribute::parent);
+    ASSERT_TRUE(area);
+    auto bar = copyElementAttribute(ax, *area, AXAttribute::verticalScrollBar);
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(until(
+        [&] { return ax.setAttributeValue(*bar, AXAttribute::value, 0.0) == AXError::success; },
+        "the text at its top"));
+    ASSERT_NEAR(numberValue(*bar).value_or(-1), 0.0, 1e-3);
+
+    // Scroll mode starts on the text view's neighbour; its target key steps on to the text view.
+    std::optional<ScrollModeScrollAreaSnapshot> snapshot;
+    {
+        ScopedScheduler held{std::make_shared<HeldClockScheduler>(scheduler)};
+        snapshot = scanScrollAreas(applicationPid, false, nullptr);
+    }
+    ASSERT_TRUE(snapshot);
+    auto areaFrame = *copyFrame(ax, *area);
+    auto target = std::find_if(
+        snapshot->targets.begin(), snapshot->targets.end(), [&](const DesktopRect& rect) {
+            return rect.contains(areaFrame.center()) && areaFrame.contains(rect.center());
+        });
+    ASSERT_NE(target, snapshot->targets.end());
+    auto count = snapshot->targets.size();
+    auto steps = (std::size_t(target - snapshot->targets.begin()) + count -
+                  defaultTargetIndex(snapshot->targets, snapshot->windowFrame)) %
+                 count;
+
+    // Control-I (the Super key) forces scroll mode in the application, which then owns the keys.
+    type({"super+i"});
+    ASSERT_TRUE(waitForKeyboard(*desktop, false, "scroll mode owns the keys"))
+        << program->outputs();
+    // The keys scroll mode takes never reach the focused field.
+    auto scrollKeysTyped = [&] {
+        auto focused = copyElementAttribute(ax, ax.applicationElement(applicationPid),
+                                            AXAttribute::focusedUIElement);
+        auto text = focused ? copyStringAttribute(ax, *focused, AXAttribute::value).value_or("")
+                            : std::string();
+        return std::count_if(text.begin(), text.end(),
+                             [](char c) { return c == 's' || c == 'j' || c == 'k'; });
+    };
+    auto typedBefore = scrollKeysTyped();
+    for (std::size_t step = 0; step < steps; ++step) {
+        type({"s"});
+    }
+    type({"j", "j", "j"});
+    EXPECT_TRUE(until([&] { return numberValue(*bar).value_or(0) > 0.01; }, "the text scrolled"))
+        << program->outputs();
+    // Read while the eased scroll may still run: more lines up than down bring it back above.
+    auto down = numberValue(*bar).value_or(0);
+    type({"k", "k", "k", "k"});
+    EXPECT_TRUE(until([&] { return numberValue(*bar).value_or(1) < down; }, "scrolled back up"));
+    EXPECT_EQ(scrollKeysTyped(), typedBefore);
+    type({"Escape"});
+    EXPECT_TRUE(waitForKeyboard(*desktop, true, "the keyboard given back"));
+}
+
+} // namespace
+} // namespace tarvello::testing

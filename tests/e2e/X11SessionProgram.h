@@ -1,0 +1,173 @@
+#pragma once
+
+#include "support/ChildProcesses.h"
+#include "support/RealWaits.h"
+#include "support/TemporaryFolder.h"
+#include "support/TestDesktop.h"
+
+#include "ProgramEnvironment.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace tarvello::testing {
+
+inline std::string fileText(const std::string& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The program in a user's X11 session on the test desktop, running beside the test, which drives
+// the session with real keys meanwhile. Its outputs go to files in the test's folder; it is
+// stopped by its process identifier when the test ends, after a failed assertion too.
+class X11SessionProgram final {
+public:
+    // `settings`: entries of the user-defaults property list besides the finished setup.
+    X11SessionProgram(const TemporaryFolder& folder, TestDesktop& desktop,
+                      const std::string& settings)
+        : folder_(folder) {
+        auto environment = x11RunEnvironment(folder, desktop, true);
+        std::ofstream(folder / "XDG_CONFIG_HOME/co.morvane.Tarvello/co.morvane.Tarvello.plist")
+            << R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>
+<key>TarvelloInitialSetupPhaseV1</key><string>completed</string>
+)" << settings
+            << "\n</dict></plist>\n";
+        int output =
+            ::open((folder / "output").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        process_ = spawnChild(ownProgramPath(folder.path()), {"--tarvello-x11-desktop"}, output,
+                              environment, folder / "errors")
+                       .value_or(0);
+        ::close(output);
+        EXPECT_NE(process_, 0) << "the program did not start";
+    }
+    ~X11SessionProgram() { stopProcess(process_); }
+    X11SessionProgram(const X11SessionProgram&) = delete;
+    X11SessionProgram& operator=(const X11SessionProgram&) = delete;
+
+    int processIdentifier() const { return process_; }
+    std::string output() const { return fileText(folder_ / "output"); }
+    std::string errors() const { return fileText(folder_ / "errors"); }
+    std::string outputs() const { return output() + "\n-- errors:\n" + errors(); }
+
+    // Waits until the program has printed `text`; fails at once when it ended instead.
+    bool waitForOutput(std::string_view text) {
+        return eventually([&] { return output().find(text) != std::string::npos || hasEnded(); },
+                          "the program's line") &&
+               output().find(text) != std::string::npos;
+    }
+    // Ready for keys: its bar stands, its tap runs and the windows' order settled.
+    bool waitUntilReady() {
+        return waitForOutput("[EventTap] started") &&
+               waitForOutput("[Workspace] released window-order recovery barrier");
+    }
+
+    // Kills it as a crash would, and waits for its end.
+    void kill() {
+        ::kill(process_, SIGKILL);
+        EXPECT_TRUE(waitForEnd(process_, SteadyClock::now() + realWaitDeadline));
+        process_ = 0;
+    }
+
+private:
+    bool hasEnded() {
+        int status = 0;
+        if (process_ > 0 && waitpid(process_, &status, WNOHANG) == process_) {
+            process_ = 0;
+        }
+        return process_ == 0;
+    }
+
+    const TemporaryFolder& folder_;
+    int process_ = 0;
+};
+
+// A part of the test desktop's screen as the X server has it.
+inline QImage screenImage(const TestDesktop& desktop, int y = 0, int height = 0) {
+    auto* connection = xcb_connect(desktop.display().c_str(), nullptr);
+    QImage image;
+    if (!xcb_connection_has_error(connection)) {
+        auto* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        auto rows = height > 0 ? height : screen->height_in_pixels - y;
+        auto cookie =
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, std::int16_t(y),
+                          screen->width_in_pixels, std::uint16_t(rows), ~0u);
+        if (auto* reply = xcb_get_image_reply(connection, cookie, nullptr)) {
+            if (reply->depth == 24 || reply->depth == 32) {
+                image = QImage(xcb_get_image_data(reply), screen->width_in_pixels, rows,
+                               QImage::Format_RGB32)
+                            .copy();
+            }
+            std::free(reply);
+        }
+    }
+    xcb_disconnect(connection);
+    return image;
+}
+
+// Whether another client could take the keyboard now; a grab it gets is let go at once.
+inline bool keyboardIsFree(const TestDesktop& desktop) {
+    auto* connection = xcb_connect(desktop.display().c_str(), nullptr);
+    bool free = false;
+    if (!xcb_connection_has_error(connection)) {
+        auto root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        auto* reply =
+            xcb_grab_keyboard_reply(connection,
+                                    xcb_grab_keyboard(connection, 0, root, XCB_CURRENT_TIME,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                    nullptr);
+        free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+    xcb_disconnect(connection);
+    return free;
+}
+
+// Waits until another client finds the keyboard free, or held. Each look takes the keyboard for a
+// moment, in the way of the program's own grab: the looks are spaced out.
+inline bool waitForKeyboard(const TestDesktop& desktop, bool free, std::string_view what) {
+    return eventually([&] { return keyboardIsFree(desktop) == free; }, what,
+                      [] { std::this_thread::sleep_for(std::chrono::milliseconds(25)); });
+}
+
+// Keys held by xdotool for a moment; descheduled by a loaded machine in between, the server's
+// auto-repeat would type one again. One key is one key.
+inline void switchAutoRepeatOff(const TestDesktop& desktop) {
+    auto* connection = xcb_connect(desktop.display().c_str(), nullptr);
+    const std::uint32_t off = XCB_AUTO_REPEAT_MODE_OFF;
+    std::free(xcb_request_check(connection, xcb_change_keyboard_control_checked(
+                                                connection, XCB_KB_AUTO_REPEAT_MODE, &off)));
+    xcb_disconnect(connection);
+}
+
+// The window the window manager calls active, none when it does not say.
+inline std::optional<std::uint32_t> activeWindow(TestDesktop& desktop) {
+    auto answer = desktop.run("xdotool", {"getactivewindow"});
+    if (!answer || answer->empty()) {
+        return std::nullopt;
+    }
+    return std::uint32_t(std::stoul(*answer));
+}
+
+} // namespace tarvello::testing
