@@ -3,6 +3,7 @@
 #include "bar/TarvelloShortcutBadgePanel.h"
 #include "bar/TarvelloShortcutBadgeView.h"
 #include "platform/ui/QtDisplays.h"
+#include "platform/ui/TranslucentWindowMask.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,6 +126,7 @@ void BarShortcutBadges::layout(const platform::ScreenRect& barFrame) {
     for (auto* each : shown) {
         placeBadge(*each);
     }
+    platform::cutWindowToVisibleLeaves(*panel_);
     if (!panel_->isVisible()) {
         panel_->show();
     }

@@ -5,6 +5,7 @@
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/Displays.h"
 #include "platform/ui/QtDisplays.h"
+#include "platform/ui/TranslucentWindowMask.h"
 
 namespace tarvello {
 
@@ -103,6 +104,7 @@ std::vector<platform::ScreenRect> HintOverlay::show(const std::vector<platform::
     for (std::size_t index = count; index < labelViews_.size(); ++index) {
         labelViews_[index]->hide();
     }
+    cutPanelsToLabels();
     for (std::size_t index = 0; index < screenPanels_.size(); ++index) {
         screenPanels_[index].panel->setVisible(index < displays.size());
         if (index < displays.size()) {
@@ -110,6 +112,12 @@ std::vector<platform::ScreenRect> HintOverlay::show(const std::vector<platform::
         }
     }
     return result;
+}
+
+void HintOverlay::cutPanelsToLabels() {
+    for (auto& panel : screenPanels_) {
+        platform::cutWindowToVisibleLeaves(*panel.panel);
+    }
 }
 
 void HintOverlay::updateVisibleLabels(int typedPrefixLength,
@@ -124,6 +132,7 @@ void HintOverlay::updateVisibleLabels(int typedPrefixLength,
             view->hide();
         }
     }
+    cutPanelsToLabels();
 }
 
 void HintOverlay::hide() {
@@ -163,6 +172,7 @@ void HintOverlay::updateDisplayRangeStatus(std::optional<HintDisplayRange> range
         status->show();
         status->raise();
     }
+    cutPanelsToLabels();
 }
 
 } // namespace tarvello

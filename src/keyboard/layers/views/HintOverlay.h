@@ -46,6 +46,8 @@ public:
 
 private:
     ScreenPanel& panelFor(std::size_t display);
+    // Each panel cut to its labels and status, so no compositor is needed to see through it.
+    void cutPanelsToLabels();
     void ensureLabelViews(std::size_t count);
 
     std::vector<ScreenPanel> screenPanels_;
