@@ -37,12 +37,6 @@ int changedPixels(const QImage& before, const QImage& after) {
     return changed;
 }
 
-void keepPicture(const QImage& picture, const std::string& name) {
-    auto kept = std::filesystem::path(buildDirectory()) / "test-output" / "e2e" / (name + ".png");
-    std::filesystem::create_directories(kept.parent_path());
-    EXPECT_TRUE(picture.save(QString::fromStdString(kept.string())));
-}
-
 // The program in the session of a person typing into an xterm, its badge trigger the left Ctrl.
 class X11KeyboardLayersRun : public ::testing::Test {
 protected:

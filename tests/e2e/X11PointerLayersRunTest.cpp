@@ -25,6 +25,20 @@ struct ShownLabel {
     DesktopRect frame;
 };
 
+// The share of the pixels of a picture that turned black in a later one.
+double turnedBlack(const QImage& before, const QImage& after) {
+    if (before.size() != after.size() || before.isNull()) {
+        return 1;
+    }
+    std::int64_t black = 0;
+    for (int y = 0; y < before.height(); y += 2) {
+        for (int x = 0; x < before.width(); x += 2) {
+            black += (after.pixel(x, y) & 0xFFFFFF) == 0 && (before.pixel(x, y) & 0xFFFFFF) != 0;
+        }
+    }
+    return double(black) / (double(before.width() / 2) * double(before.height() / 2));
+}
+
 // The program in the session of a person using the widget factory: hint mode on, its badge
 // trigger the left Ctrl.
 class X11PointerLayersRun : public X11WidgetFactoryTest {
@@ -134,6 +148,7 @@ TEST_F(X11PointerLayersRun, HintLabelLettersPressTheirControlAndReachNoApplicati
     ASSERT_TRUE(focused);
     auto focusedText = copyStringAttribute(ax, *focused, AXAttribute::value);
 
+    auto before = screenImage(*desktop);
     type({"ctrl"});
     std::vector<ShownLabel> labels;
     ASSERT_TRUE(until(
@@ -143,6 +158,11 @@ TEST_F(X11PointerLayersRun, HintLabelLettersPressTheirControlAndReachNoApplicati
         },
         "hint labels on the screen"))
         << program->outputs();
+    // The labels stand over the application, which stays in sight around them, with or without
+    // a compositing manager.
+    auto shown = screenImage(*desktop);
+    keepPicture(shown, "x11-hint-mode");
+    EXPECT_LT(turnedBlack(before, shown), 0.2);
     // The label stands over its control's top-left corner.
     const ShownLabel* chosen = nullptr;
     for (const auto& label : labels) {
@@ -159,7 +179,8 @@ TEST_F(X11PointerLayersRun, HintLabelLettersPressTheirControlAndReachNoApplicati
     type({first, second});
 
     EXPECT_TRUE(until([&] { return numberValue(*box) == 1.0; }, "the check box checked"))
-        << program->outputs();
+        << "typed " << chosen->text << " of " << labels.size() << " labels, "
+        << shownLabels().size() << " shown now; " << program->outputs();
     // The letters went to the labels alone; once they are gone, keys are the application's.
     EXPECT_EQ(copyStringAttribute(ax, *focused, AXAttribute::value), focusedText);
     ASSERT_TRUE(waitForKeyboard(*desktop, true, "the keyboard given back"));

@@ -4,6 +4,7 @@
 #include "support/RealWaits.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestDesktop.h"
+#include "support/TestPaths.h"
 
 #include "ProgramEnvironment.h"
 
@@ -122,6 +123,13 @@ inline QImage screenImage(const TestDesktop& desktop, int y = 0, int height = 0)
     }
     xcb_disconnect(connection);
     return image;
+}
+
+// Keeps a picture of the screen under the build folder, for a person to look at.
+inline void keepPicture(const QImage& picture, const std::string& name) {
+    auto kept = std::filesystem::path(buildDirectory()) / "test-output" / "e2e" / (name + ".png");
+    std::filesystem::create_directories(kept.parent_path());
+    EXPECT_TRUE(picture.save(QString::fromStdString(kept.string())));
 }
 
 // Whether another client could take the keyboard now; a grab it gets is let go at once.
