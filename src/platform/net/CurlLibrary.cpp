@@ -11,14 +11,15 @@ namespace tarvello::platform {
 
 namespace {
 
-// The soname of the OpenSSL build the transfers' TLS hooks are written for.
 constexpr const char* libraryName = "libcurl.so.4";
+// The soname of the OpenSSL build the transfers' TLS hooks are written for; libcurl loads it.
+constexpr const char* tlsLibraryName = "libssl.so.3";
 
 template <typename Function>
-bool resolve(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
+bool resolve(void* library, const char* name, Function& function, const char* owner = "libcurl") {
+    function = library != nullptr ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
     if (function == nullptr) {
-        Log::component("Network", std::string("libcurl lacks ") + name);
+        Log::component("Network", std::string(owner) + " lacks " + name);
     }
     return function != nullptr;
 }
@@ -55,7 +56,11 @@ std::optional<CurlLibrary> load() {
                           resolve(library, "curl_multi_poll", curl.multi_poll) &&
                           resolve(library, "curl_multi_wakeup", curl.multi_wakeup) &&
                           resolve(library, "curl_multi_info_read", curl.multi_info_read);
-    if (!complete || curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+    // Without it no transfer could check a server's chain: none is made.
+    const bool tls = complete && resolve(dlopen(tlsLibraryName, RTLD_NOW | RTLD_LOCAL),
+                                         "SSL_CTX_set_cert_verify_callback",
+                                         curl.ssl_ctx_set_cert_verify_callback, "libssl");
+    if (!tls || curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         return std::nullopt;
     }
     return curl;

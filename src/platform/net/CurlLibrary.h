@@ -1,12 +1,14 @@
 #pragma once
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 namespace tarvello::platform {
 
 // The libcurl functions the transfers call, loaded at the first transfer rather than linked:
 // libcurl brings two dozen libraries of its own (TLS, LDAP, SSH, Kerberos ...) that the
-// program's start would otherwise map and relocate for nothing.
+// program's start would otherwise map and relocate for nothing. The one TLS function the
+// transfers call comes from the TLS library libcurl brought, for the same reason.
 struct CurlLibrary {
     decltype(&::curl_global_init) global_init;
     decltype(&::curl_easy_init) easy_init;
@@ -30,6 +32,7 @@ struct CurlLibrary {
     decltype(&::curl_multi_poll) multi_poll;
     decltype(&::curl_multi_wakeup) multi_wakeup;
     decltype(&::curl_multi_info_read) multi_info_read;
+    decltype(&::SSL_CTX_set_cert_verify_callback) ssl_ctx_set_cert_verify_callback;
 
     // Loaded and globally initialised once, on the first call from any thread. Null when the
     // library or one of its functions is missing; that is logged once.

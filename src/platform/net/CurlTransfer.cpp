@@ -73,7 +73,8 @@ int verifyCallback(X509_STORE_CTX* store, void* transfer) {
 }
 
 CURLcode configureTlsContext(CURL*, void* sslContext, void* transfer) {
-    SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(sslContext), &verifyCallback, transfer);
+    curl().ssl_ctx_set_cert_verify_callback(static_cast<SSL_CTX*>(sslContext), &verifyCallback,
+                                            transfer);
     return CURLE_OK;
 }
 
