@@ -5,14 +5,15 @@
 #include "platform/core/ProcessInfo.h"
 #include "platform/fs/StandardFolders.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
-#include <QVariant>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace tarvello::platform {
@@ -57,14 +58,38 @@ std::optional<std::string> preparePrivateFolder(const std::string& folder) {
     return std::nullopt;
 }
 
+// The socket address of a path; none when the path is too long for one.
+std::optional<sockaddr_un> socketAddress(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path) {
+        return std::nullopt;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return address;
+}
+
+bool isThisUsersPeer(int descriptor) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == ::geteuid();
+}
+
 } // namespace
+
+// A peer's connection until it ends: what it sent so far, and the end of its time to send.
+struct LocalSocketInstanceChannel::Connection {
+    int descriptor = -1;
+    std::string received;
+    QSocketNotifier* readable = nullptr;
+    QTimer* deadline = nullptr;
+};
 
 LocalSocketInstanceChannel::LocalSocketInstanceChannel(QObject* parent) : QObject(parent) {}
 
 LocalSocketInstanceChannel::~LocalSocketInstanceChannel() {
-    if (server_) {
-        server_->close();
-    }
+    stopListening();
 }
 
 std::string LocalSocketInstanceChannel::socketPath(std::int32_t processIdentifier) {
@@ -75,27 +100,39 @@ std::string LocalSocketInstanceChannel::socketPath(std::int32_t processIdentifie
 void LocalSocketInstanceChannel::post(std::int32_t targetProcessIdentifier,
                                       const InstanceMessage& message) {
     auto text = encodeInstanceMessage(message);
-    if (!text) {
+    auto address = socketAddress(socketPath(targetProcessIdentifier));
+    if (!text || !address) {
         return;
     }
-    QLocalSocket socket;
-    socket.connectToServer(QString::fromStdString(socketPath(targetProcessIdentifier)));
-    if (!socket.waitForConnected(postTimeoutMilliseconds)) {
+    int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0) {
         return;
     }
-    socket.write(text->data(), static_cast<qint64>(text->size()));
-    socket.waitForBytesWritten(postTimeoutMilliseconds);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState) {
-        socket.waitForDisconnected(postTimeoutMilliseconds);
+    // Connecting waits while the receiver's backlog is full, sending while its buffer is: both
+    // for this long at most.
+    timeval timeout{postTimeoutMilliseconds / 1000, (postTimeoutMilliseconds % 1000) * 1000};
+    ::setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
+        // The message ends where the connection does.
+        for (std::size_t sent = 0; sent < text->size();) {
+            auto count = ::send(descriptor, text->data() + sent, text->size() - sent, MSG_NOSIGNAL);
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count <= 0) {
+                break;
+            }
+            sent += static_cast<std::size_t>(count);
+        }
     }
+    ::close(descriptor);
 }
 
 ObserverToken
 LocalSocketInstanceChannel::observe(std::int32_t ownProcessIdentifier, std::string name,
                                     std::optional<std::string> object,
                                     std::function<void(const InstanceMessage&)> handler) {
-    if (!server_ && !listen(ownProcessIdentifier)) {
+    if (listening_ < 0 && !listen(ownProcessIdentifier)) {
         return std::make_unique<NotificationObserverToken>(nullptr);
     }
     auto identifier = observers_.add(std::move(name), std::move(object), std::move(handler));
@@ -116,62 +153,142 @@ bool LocalSocketInstanceChannel::listen(std::int32_t ownProcessIdentifier) {
             return false;
         }
     }
-    // A file under our own process identifier was left by an earlier process that had it.
-    QLocalServer::removeServer(QString::fromStdString(path));
-    auto* server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(QString::fromStdString(path))) {
-        logLine("cannot listen for other launches at " + path + ": " +
-                server->errorString().toStdString());
-        delete server;
+    auto refuse = [&](const std::string& why) {
+        logLine("cannot listen for other launches at " + path + ": " + why);
         return false;
+    };
+    auto address = socketAddress(path);
+    if (!address) {
+        return refuse("the path is too long for a socket");
     }
-    server_ = server;
-    connect(server_, &QLocalServer::newConnection, this, &LocalSocketInstanceChannel::accept);
+    int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (descriptor < 0) {
+        return refuse(std::strerror(errno));
+    }
+    // A file under our own process identifier was left by an earlier process that had it.
+    ::unlink(path.c_str());
+    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+        ::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(descriptor, SOMAXCONN) != 0) {
+        auto why = std::string(std::strerror(errno));
+        ::close(descriptor);
+        return refuse(why);
+    }
+    listening_ = descriptor;
+    listeningPath_ = path;
+    acceptor_ = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+    connect(acceptor_, &QSocketNotifier::activated, this, &LocalSocketInstanceChannel::accept);
     return true;
 }
 
+// Closes the socket and removes its file; connections not ended yet are dropped.
+void LocalSocketInstanceChannel::stopListening() {
+    while (!connections_.empty()) {
+        auto descriptor = connections_.begin()->first;
+        auto& connection = *connections_.begin()->second;
+        connection.readable->setEnabled(false);
+        connection.readable->deleteLater();
+        connection.deadline->deleteLater();
+        ::close(descriptor);
+        connections_.erase(connections_.begin());
+    }
+    if (listening_ < 0) {
+        return;
+    }
+    acceptor_->setEnabled(false);
+    acceptor_->deleteLater();
+    acceptor_ = nullptr;
+    ::close(listening_);
+    listening_ = -1;
+    ::unlink(listeningPath_.c_str());
+    listeningPath_.clear();
+}
+
 void LocalSocketInstanceChannel::removeObserver(std::uint64_t identifier) {
-    if (observers_.remove(identifier) && server_) {
-        server_->close();
-        server_->deleteLater();
-        server_ = nullptr;
+    if (observers_.remove(identifier)) {
+        stopListening();
     }
 }
 
 void LocalSocketInstanceChannel::accept() {
-    while (server_ && server_->hasPendingConnections()) {
-        auto* socket = server_->nextPendingConnection();
-        // A peer that neither finishes nor goes away is dropped.
-        QTimer::singleShot(receiveTimeoutMilliseconds, socket, [socket] {
-            socket->setProperty("refused", true);
-            socket->abort();
-        });
-        connect(socket, &QLocalSocket::readyRead, socket, [socket] {
-            if (socket->bytesAvailable() + socket->property("received").toByteArray().size() >
-                static_cast<qint64>(maximumInstanceMessageSize)) {
-                socket->setProperty("refused", true);
-                socket->abort();
-                return;
+    while (listening_ >= 0) {
+        int descriptor = ::accept4(listening_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (descriptor < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) {
+                continue;
             }
-            auto received = socket->property("received").toByteArray() + socket->readAll();
-            socket->setProperty("received", received);
-        });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { receive(socket); });
+            return;
+        }
+        if (!isThisUsersPeer(descriptor)) {
+            ::close(descriptor);
+            countRefusal();
+            continue;
+        }
+        auto connection = std::make_unique<Connection>();
+        connection->descriptor = descriptor;
+        connection->readable = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+        connect(connection->readable, &QSocketNotifier::activated, this,
+                [this, descriptor] { read(descriptor); });
+        // A peer that neither finishes nor goes away is dropped.
+        connection->deadline = new QTimer(this);
+        connection->deadline->setSingleShot(true);
+        connect(connection->deadline, &QTimer::timeout, this,
+                [this, descriptor] { end(descriptor, true); });
+        connection->deadline->start(receiveTimeoutMilliseconds);
+        connections_[descriptor] = std::move(connection);
     }
 }
 
-void LocalSocketInstanceChannel::receive(QLocalSocket* socket) {
-    socket->deleteLater();
-    // A refused socket is being aborted: reading it would only draw the toolkit's warning.
-    bool refused = socket->property("refused").toBool();
-    auto received = socket->property("received").toByteArray();
-    if (!refused && socket->isOpen()) {
-        received += socket->readAll();
+void LocalSocketInstanceChannel::read(int descriptor) {
+    auto found = connections_.find(descriptor);
+    if (found == connections_.end()) {
+        return;
     }
-    auto message = refused
-                       ? std::nullopt
-                       : decodeInstanceMessage(std::string_view(received.data(), received.size()));
+    auto& received = found->second->received;
+    char buffer[4096];
+    while (true) {
+        auto count = ::recv(descriptor, buffer, sizeof buffer, 0);
+        if (count > 0) {
+            received.append(buffer, static_cast<std::size_t>(count));
+            if (received.size() > maximumInstanceMessageSize) {
+                end(descriptor, true);
+                return;
+            }
+            continue;
+        }
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return;
+        }
+        // The peer finished (or its connection broke): what came is the message.
+        end(descriptor, false);
+        return;
+    }
+}
+
+// Called from the connection's own notifier or timer: they go on a later turn.
+void LocalSocketInstanceChannel::end(int descriptor, bool refused) {
+    auto found = connections_.find(descriptor);
+    if (found == connections_.end()) {
+        return;
+    }
+    auto connection = std::move(found->second);
+    connections_.erase(found);
+    connection->readable->setEnabled(false);
+    connection->readable->deleteLater();
+    connection->deadline->stop();
+    connection->deadline->deleteLater();
+    ::close(descriptor);
+    if (refused) {
+        countRefusal();
+        return;
+    }
+    receive(connection->received);
+}
+
+void LocalSocketInstanceChannel::receive(const std::string& received) {
+    auto message = decodeInstanceMessage(received);
     if (!message) {
         countRefusal();
         return;

@@ -8,8 +8,7 @@
 #include <memory>
 #include <string>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace tarvello::platform {
 
@@ -17,7 +16,9 @@ namespace tarvello::platform {
 // by the user and the process identifier, in $XDG_RUNTIME_DIR (else a private folder "instance"
 // in the program's caches). A connection carries one message of at most
 // `maximumInstanceMessageSize` bytes and ends; only this user may connect. Connections that
-// carry no message are counted and logged once a minute at most. Main (GUI) thread.
+// carry no message are counted and logged once a minute at most. Plain sockets watched by the
+// event loop: the toolkit's network module and the libraries it brings stay out of the start.
+// Main (GUI) thread.
 class LocalSocketInstanceChannel final : public QObject, public InstanceMessageChannel {
     Q_OBJECT
 
@@ -41,13 +42,22 @@ public:
             std::function<void(const InstanceMessage&)> handler) override;
 
 private:
+    struct Connection;
+
     bool listen(std::int32_t ownProcessIdentifier);
+    void stopListening();
     void accept();
-    void receive(QLocalSocket* socket);
+    void read(int descriptor);
+    void end(int descriptor, bool refused);
+    void receive(const std::string& received);
     void removeObserver(std::uint64_t identifier);
     void countRefusal();
 
-    QLocalServer* server_ = nullptr;
+    int listening_ = -1;
+    std::string listeningPath_;
+    QSocketNotifier* acceptor_ = nullptr;
+    // The peers connected now, by their descriptors.
+    std::map<int, std::unique_ptr<Connection>> connections_;
     int refusedConnections_ = 0;
     InstanceMessageObservers observers_;
     // Tokens that outlive the channel find it gone.

@@ -52,6 +52,9 @@ TEST_F(LocalSocketInstanceChannelTest, AMessageReachesTheAddressedProcessOnly) {
     EXPECT_TRUE(path.starts_with(folder.path() + "/co.morvane.Tarvello-"));
     EXPECT_TRUE(path.ends_with("-111.instance"));
     EXPECT_TRUE(std::filesystem::exists(path));
+    // Only this user may connect.
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     sender.post(222, message("to nobody")); // nobody listens there: nothing waits long
     sender.post(111, message("A"));
