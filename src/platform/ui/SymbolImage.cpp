@@ -37,15 +37,29 @@ double outlineWidthPerPoint(FontWeight weight) {
     return 0;
 }
 
+// The installed TrueType file as it is: asked for by family, the font database may answer with
+// the packaged WOFF2 copy, which is decompressed at every start.
+QRawFont symbolFontFromFile() {
+    return QRawFont(QString::fromLatin1(debianSymbolFontFile), designPixelSize,
+                    QFont::PreferNoHinting);
+}
+
+QRawFont symbolFontByFamily() {
+    if (!QFontDatabase::families().contains(symbolFontFamily)) {
+        QFontDatabase::addApplicationFont(debianSymbolFontFile);
+    }
+    QFont request(symbolFontFamily);
+    request.setPixelSize(static_cast<int>(designPixelSize));
+    request.setHintingPreference(QFont::PreferNoHinting);
+    return QRawFont::fromFont(request);
+}
+
 const QRawFont* symbolFont() {
     static const std::optional<QRawFont> font = []() -> std::optional<QRawFont> {
-        if (!QFontDatabase::families().contains(symbolFontFamily)) {
-            QFontDatabase::addApplicationFont(debianSymbolFontFile);
+        auto raw = symbolFontFromFile();
+        if (!raw.isValid() || raw.familyName() != symbolFontFamily) {
+            raw = symbolFontByFamily();
         }
-        QFont request(symbolFontFamily);
-        request.setPixelSize(static_cast<int>(designPixelSize));
-        request.setHintingPreference(QFont::PreferNoHinting);
-        auto raw = QRawFont::fromFont(request);
         if (!raw.isValid() || raw.familyName() != symbolFontFamily) {
             Log::component("SymbolImage",
                            "the Material Icons font is not installed; symbols draw nothing");
