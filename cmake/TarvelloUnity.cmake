@@ -9,7 +9,14 @@
 # clone whose build folder sits at the same place in it (build-test/).
 
 option(TARVELLO_UNITY_BUILD "Compile each library and test program in batches of files" OFF)
-set(TARVELLO_UNITY_BATCH_SIZE 8 CACHE STRING "Files per translation unit in the unity build")
+# Sixteen files a batch compile in about 8 % less CPU than eight. Not a cache entry, so that a
+# build folder configured before cannot keep batches other than CI's (and hide a clash CI meets).
+set(TARVELLO_UNITY_BATCH_SIZE 16)
+if(TARVELLO_UNITY_BUILD)
+  # Qt's `signals`, `slots` and `emit` macros would rename members of GLib's headers, and other
+  # files' variables, that share a batch with a Qt header: Qt code says Q_SIGNALS, Q_SLOTS, Q_EMIT.
+  add_compile_definitions(QT_NO_KEYWORDS)
+endif()
 
 # Names that several files of one folder define at file scope with other meanings (a function,
 # constant, type, alias, namespace alias, using-declaration or macro, or one a header of the folder
@@ -17,9 +24,11 @@ set(TARVELLO_UNITY_BATCH_SIZE 8 CACHE STRING "Files per translation unit in the 
 # another. Files of different parts never share a batch; any other files of a folder may.
 set(tarvello_unity_apart
     "bench fullReadGoal: DockBadgeBench.cpp | X11WindowListBench.cpp"
+    "bench generation: KeyRoutingBench.cpp | X11TapBench.cpp"
     "bench median: LauncherMenuHarvestBench.cpp LauncherSidebarTableBench.cpp |
      LauncherRankingBench.cpp LauncherSearchKeystrokeBench.cpp | StartBench.cpp"
     "bench memoryGoal: LauncherRankingBench.cpp | LauncherSearchKeystrokeBench.cpp"
+    "bench operator_new: DockClaimMouseDownBench.cpp KeyRoutingBench.cpp | X11TapBench.cpp"
     "bench refreshGoal: ApplicationRefreshBench.cpp | BarPanelRefreshBench.cpp |
      BarRefreshBench.cpp"
     "bench reloadGoal: LauncherSidebarTableBench.cpp | StashDetailReloadBench.cpp"

@@ -161,7 +161,7 @@ protected:
     // Chooses the item at `index` of the slot's pop-up as a user's pick does.
     void choose(int slot, int index) {
         popup(slot).setCurrentIndex(index);
-        emit popup(slot).activated(index);
+        Q_EMIT popup(slot).activated(index);
         settle();
     }
     int itemCarrying(int slot, std::string_view raw) {

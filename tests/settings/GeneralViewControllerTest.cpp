@@ -153,7 +153,7 @@ protected:
         int index = popup.findText(title);
         ASSERT_GE(index, 0) << title.toStdString();
         popup.setCurrentIndex(index);
-        emit popup.activated(index);
+        Q_EMIT popup.activated(index);
     }
     std::optional<PropertyValue> dockPreference(const std::string& key) {
         return sim->systemPreferenceDomain(initDockPreferencesDomain())->object(key);

@@ -83,7 +83,7 @@ protected:
         int index = popup.findText(title);
         ASSERT_GE(index, 0) << title.toStdString();
         popup.setCurrentIndex(index);
-        emit popup.activated(index);
+        Q_EMIT popup.activated(index);
         settle();
     }
     std::optional<std::string> stored(std::string_view key) { return env.defaults().string(key); }

@@ -95,7 +95,7 @@ TEST_F(StashQtClipboardTest, CapturesClipboardTextButNeverTheSelection) {
 
     // X11 reports every selection of text; only the clipboard counts.
     auto count = clipboard->changeCount();
-    emit QGuiApplication::clipboard()->changed(QClipboard::Selection);
+    Q_EMIT QGuiApplication::clipboard()->changed(QClipboard::Selection);
     auto* selected = new QMimeData;
     selected->setText("merely selected");
     copy(selected, QClipboard::Selection);

@@ -24,7 +24,7 @@ public:
         handler_ = nullptr;
     }
 
-public slots:
+public Q_SLOTS:
     void deliver(const QDBusMessage& message);
 
 private:
