@@ -316,6 +316,27 @@ TEST_F(DesktopCalendarStoreTest, WhatOtherClientsWriteIsReadInItsOwnZoneAndToldA
     EXPECT_EQ(hugeEvent->startDate, berlin(5, 1, 14));
 }
 
+// Floating times are wall-clock times here: events at the two ends of a day are read on that day,
+// at those times, and not on the days beside it.
+TEST_F(DesktopCalendarStoreTest, FloatingTimesAreReadAsLocalWallClockTimes) {
+    LibraryClient other(defaultCalendar(CalendarEntityType::event).calendarIdentifier,
+                        E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
+    ASSERT_TRUE(other.isOpen());
+    other.create("BEGIN:VEVENT\r\nUID:early\r\nSUMMARY:Early\r\nDTSTART:20261207T003000\r\n"
+                 "DTEND:20261207T010000\r\nEND:VEVENT\r\n");
+    other.create("BEGIN:VEVENT\r\nUID:late\r\nSUMMARY:Late\r\nDTSTART:20261207T233000\r\n"
+                 "DTEND:20261207T235500\r\nEND:VEVENT\r\n");
+    auto day = eventsOfDay(berlin(12, 7, 12));
+    auto early = eventTitled(day, "Early");
+    auto late = eventTitled(day, "Late");
+    ASSERT_TRUE(early && late);
+    EXPECT_EQ(early->startDate, berlin(12, 7, 0, 30));
+    EXPECT_EQ(late->startDate, berlin(12, 7, 23, 30));
+    EXPECT_EQ(late->endDate, berlin(12, 7, 23, 55));
+    EXPECT_TRUE(eventsOfDay(berlin(12, 6, 12)).empty());
+    EXPECT_TRUE(eventsOfDay(berlin(12, 8, 12)).empty());
+}
+
 // Ten megabytes of description written by another client are read with the rest of their day
 // within the answer timeout the program uses: nothing is left out and the store keeps its access.
 TEST_F(DesktopCalendarStoreTest, ATenMegabyteObjectIsReadWithTheRestOfItsDay) {

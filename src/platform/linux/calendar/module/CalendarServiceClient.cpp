@@ -860,19 +860,25 @@ ICalTimezone* resolveZone(const gchar* tzid, gpointer zones, GCancellable*, GErr
     return tzid ? (*static_cast<const icalendar::ZoneLookup*>(zones))(tzid) : nullptr;
 }
 
-// The service's query for what occurs in the range, floating times read in the local zone.
+ICalTime* utcTime(double unixTime) {
+    return i_cal_time_new_from_timet_with_zone(time_t(unixTime), FALSE,
+                                               i_cal_timezone_get_utc_timezone());
+}
+
+// The service's query for what occurs in the range. The service may place floating times and
+// dates in UTC whatever zone it is told, up to 14 hours from where they are here, so the query
+// reaches a day further each way and the occurrences are kept or not here.
 std::string timeRangeQuery(Date start, Date end, const GregorianCalendar& local) {
-    auto utc = [](Date date, bool up) {
-        auto seconds = up ? std::ceil(date.unixTime()) : std::floor(date.unixTime());
-        GObjectPtr<ICalTime> time(i_cal_time_new_from_timet_with_zone(
-            time_t(seconds), FALSE, i_cal_timezone_get_utc_timezone()));
-        gchar* text = i_cal_time_as_ical_string(time.get());
-        std::string result = text ? text : "";
-        g_free(text);
+    auto text = [](double unixTime) {
+        GObjectPtr<ICalTime> time(utcTime(unixTime));
+        gchar* value = i_cal_time_as_ical_string(time.get());
+        std::string result = value ? value : "";
+        g_free(value);
         return result;
     };
-    return "(occur-in-time-range? (make-time \"" + utc(start, false) + "\") (make-time \"" +
-           utc(end, true) + "\") \"" + local.timeZoneIdentifier() + "\")";
+    return "(occur-in-time-range? (make-time \"" + text(std::floor(start.unixTime()) - 86400) +
+           "\") (make-time \"" + text(std::ceil(end.unixTime()) + 86400) + "\") \"" +
+           local.timeZoneIdentifier() + "\")";
 }
 
 // The occurrences in the collection's range of the objects that occur there, asked for and
@@ -885,10 +891,9 @@ bool collectInstances(ECalClient* client, InstanceCollection& collection,
     if (!e_cal_client_get_object_list_sync(client, query.c_str(), &objects, cancellable, nullptr)) {
         return false;
     }
-    GObjectPtr<ICalTime> from(i_cal_time_new_from_timet_with_zone(
-        time_t(std::floor(collection.start.unixTime())), FALSE, i_cal_timezone_get_utc_timezone()));
-    GObjectPtr<ICalTime> to(i_cal_time_new_from_timet_with_zone(
-        time_t(std::ceil(collection.end.unixTime())), FALSE, i_cal_timezone_get_utc_timezone()));
+    // Expanded in the local zone, over the whole range; each occurrence is kept if it overlaps.
+    GObjectPtr<ICalTime> from(utcTime(std::floor(collection.start.unixTime())));
+    GObjectPtr<ICalTime> to(utcTime(std::ceil(collection.end.unixTime())));
     auto* local = localZone(*collection.local);
     for (auto* each = objects; each && !g_cancellable_is_cancelled(cancellable);
          each = each->next) {
