@@ -377,8 +377,6 @@ TEST_F(DesktopCalendarStoreTest, ATenMegabyteObjectIsReadWithTheRestOfItsDay) {
 // timeout with one log line each, answers with what it has, and leaves the thread free for the
 // next call; once they answer again they are read again.
 TEST_F(DesktopCalendarStoreTest, CalendarsThatStopAnsweringAreLeftOutOfTheReadAtItsTimeout) {
-    store = DesktopCalendarStore::connect(120, 2);
-    ASSERT_TRUE(store);
     CalendarEvent walk;
     walk.title = "Walk";
     walk.startDate = berlin(11, 2, 8);
@@ -386,8 +384,20 @@ TEST_F(DesktopCalendarStoreTest, CalendarsThatStopAnsweringAreLeftOutOfTheReadAt
     walk.calendar = defaultCalendar(CalendarEntityType::event);
     ASSERT_FALSE(store->saveEvent(walk));
     auto calendars = store->calendars(CalendarEntityType::event);
-    ASSERT_FALSE(calendars.empty());
-    ASSERT_FALSE(store->calendars(CalendarEntityType::reminder).empty());
+    auto lists = store->calendars(CalendarEntityType::reminder);
+    ASSERT_FALSE(calendars.empty() || lists.empty());
+    auto list = defaultCalendar(CalendarEntityType::reminder).calendarIdentifier;
+    store = DesktopCalendarStore::connect(120, 2);
+    ASSERT_TRUE(store);
+    // Opening them all may outlive 2 s on a loaded machine: asked again until it has.
+    until(
+        [&] {
+            return store->calendars(CalendarEntityType::event) == calendars &&
+                   store->calendars(CalendarEntityType::reminder) == lists &&
+                   store->authorizationStatus(CalendarEntityType::event) ==
+                       CalendarAuthorizationStatus::fullAccess;
+        },
+        "every calendar open");
 
     testing::LogCapture log;
     session->pauseFactory();
@@ -414,11 +424,14 @@ TEST_F(DesktopCalendarStoreTest, CalendarsThatStopAnsweringAreLeftOutOfTheReadAt
         });
     };
     EXPECT_EQ(leftOut(walk.calendar->calendarIdentifier), 1) << ::testing::PrintToString(lines);
-    EXPECT_EQ(leftOut(defaultCalendar(CalendarEntityType::reminder).calendarIdentifier), 1)
-        << ::testing::PrintToString(lines);
+    EXPECT_EQ(leftOut(list), 1) << ::testing::PrintToString(lines);
 
-    EXPECT_TRUE(eventTitled(eventsOfDay(berlin(11, 2, 12)), "Walk"));
-    EXPECT_TRUE(store->calendarItemWithIdentifier(*walk.calendarItemIdentifier));
+    // The factory has the paused requests to answer first.
+    until([&] { return eventTitled(eventsOfDay(berlin(11, 2, 12)), "Walk").has_value(); },
+          "the calendar read again");
+    until(
+        [&] { return store->calendarItemWithIdentifier(*walk.calendarItemIdentifier).has_value(); },
+        "the item read again");
 }
 
 // One occurrence of a series changed here reads back changed, where it now lies and as an
