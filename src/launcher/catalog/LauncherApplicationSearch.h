@@ -66,9 +66,22 @@ private:
                        const LauncherPreparedApplications::CharacterMatches& matches,
                        std::size_t limit);
     // When the exact, prefix and word-initials matches fill the limit: they are ranges of the
-    // prepared names and initials.
+    // prepared names and initials. Else, for a query of ASCII characters, the substring and
+    // subsequence matches are found by walks over the prepared names' texts.
     std::optional<std::vector<const LauncherApplicationItem*>>
     searchLeading(const PreparedQuery& query, std::size_t limit);
+    // Distinct names matching alike, with how many entries bear them.
+    struct NameGroup {
+        LauncherNameMatcher::Match match;
+        std::vector<std::uint32_t> names;
+        std::size_t count = 0;
+    };
+    // Appends the groups of substring and subsequence matches, as far as `wanted` entries
+    // need; false when the query cannot be walked.
+    bool addWalkedGroups(const PreparedQuery& query, std::size_t wanted,
+                         std::vector<NameGroup>& groups);
+    std::vector<const LauncherApplicationItem*>
+    rankGroups(const PreparedQuery& query, const std::vector<NameGroup>& groups, std::size_t limit);
     void matchNames(const PreparedQuery& query, std::size_t limit);
     std::vector<const LauncherApplicationItem*> rankMatches(const PreparedQuery& query,
                                                             std::size_t limit);

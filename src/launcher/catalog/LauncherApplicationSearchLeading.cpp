@@ -9,9 +9,7 @@ namespace tarvello {
 
 // A name matches exactly or by prefix when one of its folded texts starts with the query's, and
 // by word initials when one of its initials starts with the query's compact text, so those
-// matches are ranges of the prepared texts. When they fill the limit nothing worse is shown,
-// and of the last tier shown only what may be among its best is ranked: the first in the
-// static order, the irregular ones, and those with usage by their bounds.
+// matches are ranges of the prepared texts. When they fill the limit nothing worse is shown.
 std::optional<std::vector<const LauncherApplicationItem*>>
 LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t limit) {
     const auto text = query.onlyFoldedText();
@@ -27,22 +25,24 @@ LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t
     // Names with one folded text, one byte a character, by tier; a checked name is matched
     // once, whichever of its texts led to it.
     constexpr std::size_t tiers = 3; // exact, prefix, word initials
-    std::array<std::vector<std::uint32_t>, tiers> names;
-    std::array<std::size_t, tiers> counts{};
+    std::vector<NameGroup> groups(tiers);
+    for (std::size_t tier = 0; tier < tiers; ++tier) {
+        groups[tier].match = {static_cast<Tier>(tier), 0};
+    }
     std::vector<std::uint32_t> checkedNames;
     for (std::size_t index = 0; index < forms.size(); ++index) {
         if (forms[index].checked) {
             checkedNames.push_back(forms[index].name);
         } else {
-            const std::size_t tier = index < exactEnd ? 0 : 1;
-            names[tier].push_back(forms[index].name);
-            counts[tier] += list.entriesNamed(forms[index].name).size();
+            auto& group = groups[index < exactEnd ? 0 : 1];
+            group.names.push_back(forms[index].name);
+            group.count += list.entriesNamed(forms[index].name).size();
         }
     }
     // Word initials need a query of two characters or more.
     const auto compact = query.onlyBytewiseCompactText();
     auto reachable = Tier::prefix;
-    if (counts[0] + counts[1] < limit && compact.size() >= 2) {
+    if (groups[0].count + groups[1].count < limit && compact.size() >= 2) {
         reachable = Tier::wordInitials;
         for (const auto& form : list.initialsStartingWith(compact)) {
             if (form.checked) {
@@ -51,83 +51,150 @@ LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t
                             .foldedTexts()
                             .front()
                             .starts_with(text)) { // else an exact or prefix match, counted
-                names[2].push_back(form.name);
-                counts[2] += list.entriesNamed(form.name).size();
+                groups[2].names.push_back(form.name);
+                groups[2].count += list.entriesNamed(form.name).size();
             }
         }
     }
     std::sort(checkedNames.begin(), checkedNames.end());
     checkedNames.erase(std::unique(checkedNames.begin(), checkedNames.end()), checkedNames.end());
-    std::vector<std::pair<std::uint32_t, Tier>> checkedMatches;
     for (auto name : checkedNames) {
         const auto entries = list.entriesNamed(name);
         auto match = matchOf(query, entries.front());
         if (match && match->tier <= reachable) {
-            checkedMatches.emplace_back(name, match->tier);
-            counts[static_cast<std::size_t>(match->tier)] += entries.size();
+            auto& group = groups[static_cast<std::size_t>(match->tier)];
+            group.names.push_back(name);
+            group.count += entries.size();
         }
     }
-    std::size_t reached = 0;
-    std::size_t cutoffIndex = 0;
-    while ((reached += counts[cutoffIndex]) < limit) {
-        if (++cutoffIndex > static_cast<std::size_t>(reachable)) {
-            return std::nullopt;
+    const auto reached = groups[0].count + groups[1].count + groups[2].count;
+    if (reached < limit && !addWalkedGroups(query, limit - reached, groups)) {
+        return std::nullopt;
+    }
+    return rankGroups(query, groups, limit);
+}
+
+// The substring matches are names whose folded texts hold the query's, the subsequence matches
+// names whose compact texts hold its compact characters in order; neither among the leading
+// groups. A text spells every character beyond ASCII as one byte no such query holds, so that
+// a walk over bytes answers as matching character by character does.
+bool LauncherApplicationSearch::addWalkedGroups(const PreparedQuery& query, std::size_t wanted,
+                                                std::vector<NameGroup>& groups) {
+    const auto text = query.onlyFoldedText();
+    const auto compact = query.onlyBytewiseCompactText();
+    const auto& list = *list_;
+    constexpr std::size_t longestQuery = 255;
+    if (compact.empty() || text.size() > longestQuery || !list.foldedTextWalk().usable() ||
+        !list.compactTextWalk().usable()) {
+        return false;
+    }
+    const auto leading = ++mark_;
+    for (const auto& group : groups) {
+        for (auto name : group.names) {
+            nameMarks_[name] = leading;
         }
     }
-    const auto cutoff = static_cast<Tier>(cutoffIndex);
-    const auto forEachOfTier = [&](Tier tier, auto visit) {
-        for (auto name : names[static_cast<std::size_t>(tier)]) {
-            for (auto entry : list.entriesNamed(name)) {
-                visit(entry);
-            }
+    const auto holding = ++mark_;
+    auto& substrings = groups.emplace_back(NameGroup{{Tier::substring, 0}, {}, 0});
+    list.foldedTextWalk().forEachHolding(text, [&](std::uint32_t name) {
+        if (nameMarks_[name] < leading) {
+            nameMarks_[name] = holding;
+            substrings.names.push_back(name);
+            substrings.count += list.entriesNamed(name).size();
         }
-        for (const auto& [name, matched] : checkedMatches) {
-            if (matched == tier) {
-                for (auto entry : list.entriesNamed(name)) {
-                    visit(entry);
-                }
+    });
+    if (substrings.count >= wanted) {
+        return true;
+    }
+    // Each name's best compactness over its texts, then the names by it, best first.
+    const auto inOrder = ++mark_;
+    std::vector<std::uint32_t> names;
+    list.compactTextWalk().forEachHoldingInOrder(
+        compact, [&](std::uint32_t name, std::size_t first, std::size_t last) {
+            const auto value = LauncherNameMatcher::compactness(compact.size(), first, last);
+            if (nameMarks_[name] == inOrder) {
+                auto& best = nameMatches_[name]->compactness;
+                best = std::max(best, value);
+            } else if (nameMarks_[name] < leading) {
+                nameMarks_[name] = inOrder;
+                nameMatches_[name] = LauncherNameMatcher::Match{Tier::subsequence, value};
+                names.push_back(name);
             }
+        });
+    std::sort(names.begin(), names.end(), [&](std::uint32_t lhs, std::uint32_t rhs) {
+        return nameMatches_[lhs]->compactness > nameMatches_[rhs]->compactness;
+    });
+    for (auto name : names) {
+        const auto match = *nameMatches_[name];
+        if (groups.back().match != match) {
+            groups.push_back({match, {}, 0});
         }
-    };
+        groups.back().names.push_back(name);
+        groups.back().count += list.entriesNamed(name).size();
+    }
+    return true;
+}
+
+// Every entry of the groups before the one that fills the limit, then of that group only what
+// may be among its best: the first in the static order, the irregular ones, and those with
+// usage by their bounds. When no group fills it, every match.
+std::vector<const LauncherApplicationItem*>
+LauncherApplicationSearch::rankGroups(const PreparedQuery& query,
+                                      const std::vector<NameGroup>& groups, std::size_t limit) {
+    const auto& list = *list_;
+    std::size_t cutoff = 0;
+    for (std::size_t reached = 0; cutoff < groups.size(); ++cutoff) {
+        if ((reached += groups[cutoff].count) >= limit) {
+            break;
+        }
+    }
     auto& candidates = candidates_;
     candidates.clear();
-    for (std::size_t better = 0; better < cutoffIndex; ++better) {
-        const auto tier = static_cast<Tier>(better);
-        forEachOfTier(tier, [&](std::uint32_t entry) {
-            candidates.push_back(candidate(entry, {tier, 0}, query));
-        });
+    for (std::size_t better = 0; better < std::min(cutoff, groups.size()); ++better) {
+        for (auto name : groups[better].names) {
+            for (auto entry : list.entriesNamed(name)) {
+                candidates.push_back(candidate(entry, groups[better].match, query));
+            }
+        }
     }
+    if (cutoff == groups.size()) {
+        rank(candidates, 0);
+        return best(candidates, limit);
+    }
+    const auto match = groups[cutoff].match;
     const auto wanted = limit - candidates.size();
     // The first `wanted` in the static order, kept as a heap with the last of them on top.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> first;
     std::vector<std::uint32_t> bounded;
     const auto& ranks = list.staticRanks();
     const auto& used = usage_->used;
-    forEachOfTier(cutoff, [&](std::uint32_t entry) {
-        const auto order = ranks[entry];
-        const bool hasUsage = ((used[entry / 64] >> (entry % 64)) & 1U) != 0;
-        if (order != LauncherPreparedApplications::none && !hasUsage) {
-            if (first.size() < wanted) {
-                first.emplace_back(order, entry);
-                std::push_heap(first.begin(), first.end());
-            } else if (wanted > 0 && order < first.front().first) {
-                std::pop_heap(first.begin(), first.end());
-                first.back() = {order, entry};
-                std::push_heap(first.begin(), first.end());
+    for (auto name : groups[cutoff].names) {
+        for (auto entry : list.entriesNamed(name)) {
+            const auto order = ranks[entry];
+            const bool hasUsage = ((used[entry / 64] >> (entry % 64)) & 1U) != 0;
+            if (order != LauncherPreparedApplications::none && !hasUsage) {
+                if (first.size() < wanted) {
+                    first.emplace_back(order, entry);
+                    std::push_heap(first.begin(), first.end());
+                } else if (wanted > 0 && order < first.front().first) {
+                    std::pop_heap(first.begin(), first.end());
+                    first.back() = {order, entry};
+                    std::push_heap(first.begin(), first.end());
+                }
+            } else if (order != LauncherPreparedApplications::none &&
+                       !list.rankFacts()[entry].running) {
+                bounded.push_back(entry);
+            } else {
+                candidates.push_back(candidate(entry, match, query));
             }
-        } else if (order != LauncherPreparedApplications::none &&
-                   !list.rankFacts()[entry].running) {
-            bounded.push_back(entry);
-        } else {
-            candidates.push_back(candidate(entry, {cutoff, 0}, query));
         }
-    });
+    }
     for (const auto& [order, entry] : first) {
-        candidates.push_back(candidate(entry, {cutoff, 0}, query));
+        candidates.push_back(candidate(entry, match, query));
     }
     if (bounded.size() <= wanted) {
         for (auto entry : bounded) {
-            candidates.push_back(candidate(entry, {cutoff, 0}, query));
+            candidates.push_back(candidate(entry, match, query));
         }
         rank(candidates, 0);
     } else {
@@ -137,8 +204,7 @@ LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t
         }
         rank(candidates, 0);
         addBoundedContenders(candidates, wanted, [&](std::uint32_t entry) {
-            return marks_[entry] == mark_ ? std::optional(LauncherNameMatcher::Match{cutoff, 0})
-                                          : std::nullopt;
+            return marks_[entry] == mark_ ? std::optional(match) : std::nullopt;
         });
     }
     return best(candidates, limit);

@@ -109,7 +109,7 @@ std::string_view character(const Text& text, std::size_t index) {
 }
 
 // Greedy: each query character binds to its earliest occurrence after the previous one.
-std::optional<double> compactness(const Text& query, const Text& name) {
+std::optional<double> boundCompactness(const Text& query, const Text& name) {
     std::size_t count = query.characterCount();
     if (count == 0) {
         return std::nullopt;
@@ -140,8 +140,7 @@ std::optional<double> compactness(const Text& query, const Text& name) {
         }
         position = found + 1;
     }
-    double span = std::max(1.0, static_cast<double>(last - first + 1));
-    return 0.3 * (1.0 / static_cast<double>(first + 1)) + 0.7 * (static_cast<double>(count) / span);
+    return LauncherNameMatcher::compactness(count, first, last);
 }
 
 LauncherNameMatcher::Form makeForm(std::string normalised, bool withInitials) {
@@ -187,7 +186,7 @@ std::optional<Match> matchForms(const LauncherNameMatcher::Form& query,
     if (containsRun(name.normalised, query.normalised)) {
         return Match{Tier::substring, 0};
     }
-    if (auto value = compactness(query.compact, name.compact)) {
+    if (auto value = boundCompactness(query.compact, name.compact)) {
         return Match{Tier::subsequence, *value};
     }
     return std::nullopt;
@@ -243,9 +242,7 @@ std::optional<Match> matchByteForms(const LauncherNameMatcher::Form& query, cons
             return std::nullopt;
         }
     }
-    double span = std::max(1.0, static_cast<double>(last - first + 1));
-    return Match{Tier::subsequence, 0.3 * (1.0 / static_cast<double>(first + 1)) +
-                                        0.7 * (static_cast<double>(compact.size()) / span)};
+    return Match{Tier::subsequence, LauncherNameMatcher::compactness(compact.size(), first, last)};
 }
 
 bool isBetter(const std::optional<Match>& candidate, const std::optional<Match>& best) {
@@ -331,7 +328,7 @@ std::string LauncherNameMatcher::wordInitials(std::string_view normalisedName) {
 
 std::optional<double> LauncherNameMatcher::subsequenceCompactness(std::string_view compactQuery,
                                                                   std::string_view compactName) {
-    return compactness(Text(std::string(compactQuery)), Text(std::string(compactName)));
+    return boundCompactness(Text(std::string(compactQuery)), Text(std::string(compactName)));
 }
 
 LauncherNameMatcher::CharacterText::CharacterText(std::string value) : text(std::move(value)) {

@@ -128,6 +128,10 @@ struct LauncherNameMatcher {
         std::array<std::string_view, 3> initialsTexts() const;
         // Every byte of its only folded text is a character: a byte prefix is a prefix.
         bool isBytewise() const;
+        // Its forms: the locale's, then the plain one and the ASCII spelling where they differ.
+        std::array<const Form*, 3> forms() const {
+            return {&localeForm_, plain_.get(), latin_.get()};
+        }
 
     private:
         friend struct LauncherNameMatcher;
@@ -185,6 +189,12 @@ public:
     // they do not all appear in order (or the query is empty).
     static std::optional<double> subsequenceCompactness(std::string_view compactQuery,
                                                         std::string_view compactName);
+    // The same of `count` characters bound from character `first` to character `last`.
+    static double compactness(std::size_t count, std::size_t first, std::size_t last) {
+        double span = static_cast<double>(last - first + 1);
+        return 0.3 * (1.0 / static_cast<double>(first + 1)) +
+               0.7 * (static_cast<double>(count) / (span < 1.0 ? 1.0 : span));
+    }
 };
 
 } // namespace tarvello

@@ -321,6 +321,29 @@ void LauncherPreparedApplications::prepareNameForms(const std::vector<std::uint3
     }
 }
 
+// In the order of the folded texts, so that texts sharing a beginning stand together, and the
+// texts without white space beside them.
+void LauncherPreparedApplications::prepareTextWalks() {
+    // Made to size: a list grown by doubling leaves holes the allocator keeps.
+    std::size_t bytes = 0;
+    for (const auto& named : nameForms_) {
+        bytes += named.text.size();
+    }
+    foldedTextWalk_.reserve(nameForms_.size(), bytes);
+    compactTextWalk_.reserve(nameForms_.size(), bytes);
+    for (const auto& named : nameForms_) {
+        for (const auto* form : preparedNames_[named.name].forms()) {
+            if (form && form->normalised.text.data() == named.text.data()) {
+                foldedTextWalk_.add(form->normalised, named.name);
+                compactTextWalk_.add(form->compact, named.name);
+                break;
+            }
+        }
+    }
+    foldedTextWalk_.finish();
+    compactTextWalk_.finish();
+}
+
 namespace {
 
 std::span<const LauncherPreparedApplications::NameForm>
@@ -450,6 +473,7 @@ LauncherPreparedApplications::prepare(std::shared_ptr<const Items> items) {
         list->prepareCharacterMatches(staticOrder);
         list->prepareNameForms(staticOrder);
     }
+    list->prepareTextWalks();
     list->prepareByteSets();
     list->usage_ = list->combinedUsage(demo ? nullptr : provider->learnedUsage());
 #if defined(__GLIBC__)

@@ -3,6 +3,7 @@
 #include "launcher/catalog/LauncherApplicationItem.h"
 #include "launcher/catalog/LauncherApplicationUsageProvider.h"
 #include "launcher/catalog/LauncherNameMatcher.h"
+#include "launcher/catalog/LauncherNameTextWalk.h"
 #include "platform/core/Date.h"
 
 #include <array>
@@ -140,6 +141,9 @@ public:
     const LauncherNameMatcher::NameSummary& nameSummary(std::uint32_t entry) const {
         return nameSummaries_[entries_[entry].name];
     }
+    const LauncherNameMatcher::NameSummary& distinctNameSummary(std::uint32_t name) const {
+        return nameSummaries_[name];
+    }
     // The plain names' texts that the summaries point into.
     std::string_view nameTexts() const { return nameTexts_; }
     const std::vector<RankFacts>& rankFacts() const { return rankFacts_; }
@@ -149,6 +153,9 @@ public:
     std::span<const NameForm> formsStartingWith(std::string_view text) const;
     // The same of the names' word initials.
     std::span<const NameForm> initialsStartingWith(std::string_view text) const;
+    // The distinct names' folded texts, and apart their texts without white space, for walks.
+    const LauncherNameTextWalk& foldedTextWalk() const { return foldedTextWalk_; }
+    const LauncherNameTextWalk& compactTextWalk() const { return compactTextWalk_; }
     // The entries bearing a distinct name, in static order.
     std::span<const std::uint32_t> entriesNamed(std::uint32_t name) const {
         return {nameEntries_.data() + nameEntryStarts_[name],
@@ -174,6 +181,7 @@ private:
     void prepareCharacterMatches(const std::vector<std::uint32_t>& staticOrder);
     void prepareByteSets();
     void prepareNameForms(const std::vector<std::uint32_t>& staticOrder);
+    void prepareTextWalks();
     std::string_view storedText(TextRef ref) const { return {texts_.data() + ref.at, ref.length}; }
     // A text of `entry`.
     std::string_view text(std::uint32_t entry, TextRef ref) const {
@@ -193,8 +201,10 @@ private:
     std::string nameTexts_;
     std::vector<RankFacts> rankFacts_;
     std::vector<std::uint32_t> staticRanks_;
-    std::vector<NameForm> nameForms_;            // by text
-    std::vector<NameForm> nameInitials_;         // by text
+    std::vector<NameForm> nameForms_;    // by text
+    std::vector<NameForm> nameInitials_; // by text
+    LauncherNameTextWalk foldedTextWalk_;
+    LauncherNameTextWalk compactTextWalk_;
     std::vector<std::uint32_t> nameEntryStarts_; // by distinct name, into `nameEntries_`
     std::vector<std::uint32_t> nameEntries_;
     std::string locale_;

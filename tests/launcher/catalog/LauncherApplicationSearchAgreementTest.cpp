@@ -354,3 +354,40 @@ TEST_F(LauncherApplicationSearchAgreementTest, WordInitialsFillingTheLimitRankAs
         }
     }
 }
+
+// Names sharing long beginnings, numbered as a large list's are, some spelt beyond ASCII or with
+// combining marks: a query's substring and subsequence matches are found by walking texts whose
+// shared beginnings are read once.
+TEST_F(LauncherApplicationSearchAgreementTest, SharedBeginningsRankAsThePlainRanking) {
+    const char* const beginnings[] = {"Safari Tools",
+                                      "Safari Tool",
+                                      "Sa\u0301fari Tools",
+                                      "\u0141\u00f3d\u017a Sync",
+                                      "Lodz Sync",
+                                      "\u00c6r\u00f8 Code",
+                                      "Code",
+                                      "St\u00fcdio Notes",
+                                      "Studio Notes",
+                                      "s\u00dfo"};
+    Generator generate(11);
+    platform::ScopedLocaleOverride pinned{"en_US"};
+    auto items = makeItems(generate, 300, 30);
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        items[index].name = beginnings[generate.below(std::size(beginnings))];
+        if (generate.chance(70)) {
+            items[index].name += " " + std::to_string(generate.below(400));
+        }
+    }
+    auto prepared = preparedNames(items);
+    LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
+    for (const char* query : {"sft", "ri t", "ls", "ds",  "lo",  "od", "ods",         "y",
+                              "e 1", "t1",   "ss", "so",  "sao", "fl", "ftl3",        "cd",
+                              "ae",  "ro",   "no", "s 3", "oo",  "zz", "ari tools 2", "studio n"}) {
+        for (std::size_t limit : {std::size_t{1}, std::size_t{3}, std::size_t{40},
+                                  LauncherApplicationSearch::unlimited}) {
+            ASSERT_EQ(names(search.search(query, limit)),
+                      plainRanking(query, items, prepared, *provider, limit))
+                << "'" << query << "', " << limit;
+        }
+    }
+}

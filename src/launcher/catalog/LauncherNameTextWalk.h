@@ -1,0 +1,150 @@
+#pragma once
+
+#include "launcher/catalog/LauncherNameMatcher.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvello {
+
+// Texts of a list's distinct names as a query of ASCII characters sees them: a character that
+// is one ASCII byte stays, any other becomes one byte no such query holds. Each text is kept
+// with the length it shares with the text before it, so that a walk over all of them reads a
+// beginning they share once, and stops early where the beginning settles the answer for every
+// text bearing it: add texts sharing beginnings one after another. Immutable once finished;
+// any thread.
+class LauncherNameTextWalk final {
+public:
+    // The longest text a walk reads; a longer one makes the walk unusable.
+    static constexpr std::size_t longest = 0xFFFF;
+
+    // A text of the distinct name `name`, after the one it is likeliest to begin as.
+    void add(const LauncherNameMatcher::CharacterText& text, std::uint32_t name);
+    // Room for `count` texts of `bytes` bytes in all, or fewer.
+    void reserve(std::size_t count, std::size_t bytes);
+    void finish();
+    bool usable() const { return usable_; }
+    std::size_t size() const { return texts_.size(); }
+
+    // Calls `found(name)` for every text holding `run` (ASCII, at most 255 bytes) character
+    // for character, a name once per text holding it.
+    template <class Found>
+    void forEachHolding(std::string_view run, Found found) const;
+    // Calls `found(name, first, last)` for every text holding the characters of `subsequence`
+    // (ASCII, at most 255 bytes) in order, with the characters the earliest of them bind to.
+    template <class Found>
+    void forEachHoldingInOrder(std::string_view subsequence, Found found) const;
+
+private:
+    struct Text {
+        std::uint32_t at = 0;
+        std::uint32_t name = 0;
+        std::uint16_t length = 0;
+        std::uint16_t shared = 0; // with the text before
+        std::uint64_t bytes = 0;  // `byteBits` of its bytes
+    };
+    std::string_view text(const Text& text) const { return {store_.data() + text.at, text.length}; }
+    // A bit for each letter and digit, a few for all other bytes: a text lacking a bit of a
+    // query's cannot hold the query.
+    static std::uint64_t byteBits(std::string_view text);
+
+    std::string store_;
+    std::vector<Text> texts_;
+    std::size_t longestText_ = 0;
+    bool usable_ = true;
+};
+
+// One automaton state per byte read: the longest prefix of the run ending there.
+template <class Found>
+void LauncherNameTextWalk::forEachHolding(std::string_view run, Found found) const {
+    const auto length = run.size();
+    // next[state * 256 + byte], built from the run's failure links.
+    std::vector<std::uint8_t> next((length + 1) * 256, 0);
+    next[static_cast<unsigned char>(run[0])] = 1;
+    for (std::size_t state = 1, fallback = 0; state <= length; ++state) {
+        for (std::size_t byte = 0; byte < 256; ++byte) {
+            next[state * 256 + byte] = next[fallback * 256 + byte];
+        }
+        if (state < length) {
+            const auto byte = static_cast<unsigned char>(run[state]);
+            next[state * 256 + byte] = static_cast<std::uint8_t>(state + 1);
+            fallback = next[fallback * 256 + byte];
+        }
+    }
+    const auto wanted = byteBits(run);
+    std::vector<std::uint8_t> states(longestText_ + 1, 0);
+    std::size_t valid = 0;             // bytes of the current text whose states are known
+    std::size_t settled = longest + 1; // a prefix this long of the current text holds the run
+    for (const auto& entry : texts_) {
+        valid = std::min<std::size_t>(valid, entry.shared);
+        if (settled <= entry.shared) {
+            found(entry.name);
+            continue;
+        }
+        settled = longest + 1;
+        if ((wanted & ~entry.bytes) != 0) {
+            continue;
+        }
+        const auto bytes = text(entry);
+        auto state = states[valid];
+        while (valid < bytes.size()) {
+            state = next[state * 256U + static_cast<unsigned char>(bytes[valid])];
+            states[++valid] = state;
+            if (state == length) {
+                settled = valid;
+                found(entry.name);
+                break;
+            }
+        }
+    }
+}
+
+template <class Found>
+void LauncherNameTextWalk::forEachHoldingInOrder(std::string_view subsequence, Found found) const {
+    const auto length = subsequence.size();
+    // Per byte read: how many characters are bound and where the first one was.
+    struct State {
+        std::uint16_t first = 0;
+        std::uint8_t bound = 0;
+    };
+    const auto wanted = byteBits(subsequence);
+    std::vector<State> states(longestText_ + 1);
+    std::size_t valid = 0;
+    std::size_t settled = longest + 1;
+    std::uint16_t first = 0;
+    std::uint16_t last = 0;
+    for (const auto& entry : texts_) {
+        valid = std::min<std::size_t>(valid, entry.shared);
+        if (settled <= entry.shared) {
+            found(entry.name, first, last);
+            continue;
+        }
+        settled = longest + 1;
+        if ((wanted & ~entry.bytes) != 0) {
+            continue;
+        }
+        const auto bytes = text(entry);
+        auto state = states[valid];
+        while (valid < bytes.size()) {
+            if (bytes[valid] == subsequence[state.bound]) {
+                if (state.bound == 0) {
+                    state.first = static_cast<std::uint16_t>(valid);
+                }
+                ++state.bound;
+            }
+            states[++valid] = state;
+            if (state.bound == length) {
+                settled = valid;
+                first = state.first;
+                last = static_cast<std::uint16_t>(valid - 1);
+                found(entry.name, first, last);
+                break;
+            }
+        }
+    }
+}
+
+} // namespace tarvello
