@@ -2,12 +2,19 @@
 
 #include "platform/ui/AppearancePalettes.h"
 
+#include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace tarvello::platform {
@@ -44,15 +51,111 @@ QRawFont scaledRawFont(const QRawFont& font, double pixelSize) {
     return resized;
 }
 
+// Raised when the installed fonts change, so lines shaped before then are shaped again.
+std::atomic<std::uint64_t> fontGeneration{0};
+
+std::uint64_t currentFontGeneration() {
+    static std::once_flag watching;
+    if (auto* application = qGuiApp) {
+        std::call_once(watching, [application] {
+            QObject::connect(application, &QGuiApplication::fontDatabaseChanged,
+                             [] { fontGeneration.fetch_add(1, std::memory_order_relaxed); });
+        });
+    }
+    return fontGeneration.load(std::memory_order_relaxed);
+}
+
+// Lines already shaped, by text and font, the least recently used dropped first: a label whose
+// reading comes back (a percentage, a steady rate) takes its glyphs from here instead of shaping
+// them again. Each thread keeps its own, as the glyph runs hold raw fonts.
+class ShapedLines final {
+public:
+    struct Shaped {
+        QList<QGlyphRun> runs;
+        double width = 0;
+    };
+
+    static ShapedLines& forThisThread() {
+        thread_local ShapedLines lines;
+        return lines;
+    }
+
+    const Shaped* find(const QString& text, const FontSpec& font) {
+        if (auto generation = currentFontGeneration(); generation != generation_) {
+            order_.clear();
+            index_.clear();
+            generation_ = generation;
+        }
+        auto found = index_.find(Key{text, font});
+        if (found == index_.end()) {
+            return nullptr;
+        }
+        order_.splice(order_.begin(), order_, found->second);
+        return &found->second->second;
+    }
+
+    void insert(const QString& text, const FontSpec& font, Shaped shaped) {
+        Key key{text, font};
+        if (index_.contains(key)) {
+            return;
+        }
+        if (order_.size() >= capacity) {
+            index_.erase(order_.back().first);
+            order_.pop_back();
+        }
+        order_.emplace_front(key, std::move(shaped));
+        index_.emplace(std::move(key), order_.begin());
+    }
+
+private:
+    static constexpr std::size_t capacity = 512;
+
+    struct Key {
+        QString text;
+        FontSpec font;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const {
+            auto seed = qHash(key.text);
+            for (auto part : {std::hash<double>()(key.font.pointSize),
+                              static_cast<std::size_t>(key.font.design),
+                              static_cast<std::size_t>(key.font.weight),
+                              static_cast<std::size_t>(key.font.monospacedDigits)}) {
+                seed ^= part + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+            }
+            return seed;
+        }
+    };
+    using Entry = std::pair<Key, Shaped>;
+
+    std::list<Entry> order_;
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+    std::uint64_t generation_ = 0;
+};
+
 } // namespace
 
 TextLine::TextLine(AttributedText text) : text_(std::move(text)) {
     auto font = layoutFont(text_);
+    auto& shapedLines = ShapedLines::forThisThread();
+    if (const auto* shaped = shapedLines.find(text_.text, font)) {
+        runs_ = shaped->runs;
+        width_ = shaped->width;
+        return;
+    }
+    shape(font);
+    shapedLines.insert(text_.text, font, {runs_, width_});
+}
+
+void TextLine::shape(const FontSpec& font) {
     double factor = font.pointSize / shapingPixelSize;
     QTextLayout layout(text_.text, qFont(font, shapingPixelSize));
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
+    // Keeps the glyphs shaped for the line, which glyphRuns() would otherwise shape again.
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     auto line = layout.createLine();
     layout.endLayout();

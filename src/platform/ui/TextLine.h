@@ -42,6 +42,7 @@ public:
     void draw(QPainter& painter, QPointF origin) const;
 
 private:
+    void shape(const FontSpec& font);
     void equalizeDigitAdvances();
 
     AttributedText text_;

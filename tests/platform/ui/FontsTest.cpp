@@ -4,6 +4,8 @@
 
 #include <QFontInfo>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 using namespace tarvello::platform;
@@ -61,6 +63,21 @@ TEST_F(FontsTest, LinesOfOneFontAndSizeShareOneScaledFont) {
     EXPECT_TRUE(font(first) == font(second));
     EXPECT_FALSE(font(first) == font(larger));
     EXPECT_DOUBLE_EQ(font(larger).pixelSize(), 13);
+}
+
+// Lines already shaped are kept by text and font: one laid out again is the same line, and the
+// same text in another weight is its own.
+TEST_F(FontsTest, ALineLaidOutAgainIsTheSameLine) {
+    auto glyphs = [](const TextLine& line) {
+        return std::pair(line.glyphRuns().front().glyphIndexes(),
+                         line.glyphRuns().front().positions());
+    };
+    TextLine first({"CPU 41%", systemFont(12), {}});
+    TextLine bold({"CPU 41%", systemFont(12, FontWeight::bold), {}});
+    TextLine again({"CPU 41%", systemFont(12), {}});
+    EXPECT_DOUBLE_EQ(again.typographicWidth(), first.typographicWidth());
+    EXPECT_EQ(glyphs(again), glyphs(first));
+    EXPECT_GT(bold.typographicWidth(), first.typographicWidth());
 }
 
 TEST_F(FontsTest, MonospacedDigitsHaveOneAdvanceAndOtherTextKeepsItsOwn) {
