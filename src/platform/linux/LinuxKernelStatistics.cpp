@@ -8,21 +8,23 @@ namespace tarvello::platform {
 
 namespace {
 
-// user nice system idle, then iowait irq softirq steal where the kernel has them.
-std::optional<LinuxCPUTimes> parseCPUTimes(const std::vector<std::string_view>& words) {
-    if (words.size() < 5) {
-        return std::nullopt;
-    }
-    std::uint64_t values[8] = {};
-    for (std::size_t index = 1; index < words.size() && index <= 8; ++index) {
-        auto value = parseUnsigned(words[index]);
+// user nice system idle, then iowait irq softirq steal where the kernel has them; `values` is
+// what follows the line's label.
+std::optional<LinuxCPUTimes> parseCPUTimes(std::string_view values) {
+    std::uint64_t parsed[8] = {};
+    std::size_t count = 0;
+    for (auto word = takeWord(values); !word.empty() && count < 8; word = takeWord(values)) {
+        auto value = parseUnsigned(word);
         if (!value) {
             return std::nullopt;
         }
-        values[index - 1] = *value;
+        parsed[count++] = *value;
     }
-    return LinuxCPUTimes{values[0], values[1], values[2], values[3],
-                         values[4], values[5], values[6], values[7]};
+    if (count < 4) {
+        return std::nullopt;
+    }
+    return LinuxCPUTimes{parsed[0], parsed[1], parsed[2], parsed[3],
+                         parsed[4], parsed[5], parsed[6], parsed[7]};
 }
 
 std::optional<int> coreNumber(std::string_view label) {
@@ -41,22 +43,21 @@ std::optional<int> coreNumber(std::string_view label) {
 LinuxKernelStatistics parseKernelStatistics(std::string_view text) {
     LinuxKernelStatistics statistics;
     bool coresDamaged = false;
+    // Only the label is read of the other lines: those of interrupts hold thousands of numbers.
     forEachLine(text, [&](std::string_view line) {
-        auto words = splitWords(line);
-        if (words.empty()) {
-            return;
-        }
-        if (words[0] == "cpu") {
-            statistics.total = parseCPUTimes(words);
-        } else if (auto number = coreNumber(words[0])) {
-            auto times = parseCPUTimes(words);
+        auto label = takeWord(line);
+        if (label == "cpu") {
+            statistics.total = parseCPUTimes(line);
+        } else if (auto number = coreNumber(label)) {
+            auto times = parseCPUTimes(line);
             coresDamaged = coresDamaged || !times;
             if (times) {
                 statistics.cores.push_back(*times);
                 statistics.coreNumbers.push_back(*number);
             }
-        } else if (words[0] == "btime" && words.size() == 2) {
-            if (auto seconds = parseUnsigned(words[1]); seconds && *seconds <= INT64_MAX) {
+        } else if (label == "btime") {
+            auto seconds = parseUnsigned(takeWord(line));
+            if (seconds && *seconds <= INT64_MAX && takeWord(line).empty()) {
                 statistics.bootTime = static_cast<std::int64_t>(*seconds);
             }
         }

@@ -2,6 +2,7 @@
 
 #include "platform/linux/LinuxSystemFiles.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <unistd.h>
@@ -29,7 +30,8 @@ std::optional<LinuxPressureAverages> parsePressureLine(const std::vector<std::st
 } // namespace
 
 std::optional<std::uint64_t> LinuxMemoryInfo::value(std::string_view name) const {
-    auto found = values.find(name);
+    auto found = std::find_if(values.begin(), values.end(),
+                              [&](const auto& entry) { return entry.first == name; });
     if (found == values.end()) {
         return std::nullopt;
     }
@@ -38,27 +40,27 @@ std::optional<std::uint64_t> LinuxMemoryInfo::value(std::string_view name) const
 
 LinuxMemoryInfo parseMemoryInfo(std::string_view text) {
     LinuxMemoryInfo info;
+    // About 60 lines of "Name:   value kB".
+    info.values.reserve(64);
     forEachLine(text, [&](std::string_view line) {
         auto colon = line.find(':');
         if (colon == std::string_view::npos || colon == 0) {
             return;
         }
-        auto words = splitWords(line.substr(colon + 1));
-        if (words.empty() || words.size() > 2) {
-            return;
-        }
-        auto number = parseUnsigned(words[0]);
-        if (!number) {
+        auto rest = line.substr(colon + 1);
+        auto number = parseUnsigned(takeWord(rest));
+        auto unit = takeWord(rest);
+        if (!number || !takeWord(rest).empty()) {
             return;
         }
         std::uint64_t value = *number;
-        if (words.size() == 2) {
-            if (words[1] != "kB" || value > UINT64_MAX / 1024) {
+        if (!unit.empty()) {
+            if (unit != "kB" || value > UINT64_MAX / 1024) {
                 return;
             }
             value *= 1024;
         }
-        info.values.emplace(std::string(line.substr(0, colon)), value);
+        info.values.emplace_back(std::string(line.substr(0, colon)), value);
     });
     return info;
 }

@@ -3,17 +3,19 @@
 #include "platform/linux/LinuxSystemFileReader.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tarvello::platform {
 
 // The figures of /proc/meminfo by name ("MemTotal", "AnonPages", ...), in bytes where the kernel
-// gives kilobytes and as plain counts where it gives no unit.
+// gives kilobytes and as plain counts where it gives no unit. In the file's order; a name given
+// twice keeps its first figure.
 struct LinuxMemoryInfo {
-    std::map<std::string, std::uint64_t, std::less<>> values;
+    std::vector<std::pair<std::string, std::uint64_t>> values;
 
     std::optional<std::uint64_t> value(std::string_view name) const;
 };

@@ -78,8 +78,12 @@ readInterface(LinuxSystemFileReader& files, const FolderEntry& entry,
     auto kind = files.readUnchanging(entry.path, entry.path + "/kind",
                                      [&] { return readInterfaceKind(files, entry.path); });
     // No kind when the interface went away while it was read.
-    auto words = kind ? splitWords(*kind) : std::vector<std::string_view>{};
-    if (words.size() == 6) {
+    std::string_view words[6];
+    std::string_view rest = kind ? std::string_view(*kind) : std::string_view();
+    for (auto& word : words) {
+        word = takeWord(rest);
+    }
+    if (!words[5].empty() && takeWord(rest).empty()) {
         auto number = [](std::string_view word) -> std::optional<std::int64_t> {
             auto value = parseUnsigned(word);
             return value ? std::optional<std::int64_t>(static_cast<std::int64_t>(*value))
@@ -117,18 +121,27 @@ parseInterfaceCounters(std::string_view text) {
         if (colon == std::string_view::npos) {
             return;
         }
-        auto name = splitWords(line.substr(0, colon));
-        auto words = splitWords(line.substr(colon + 1));
-        if (name.size() != 1 || words.size() < 10) {
+        auto label = line.substr(0, colon);
+        auto name = takeWord(label);
+        if (name.empty() || !takeWord(label).empty()) {
             return;
+        }
+        // The first ten of its numbers; more may follow.
+        auto rest = line.substr(colon + 1);
+        std::string_view words[10];
+        for (auto& word : words) {
+            word = takeWord(rest);
+            if (word.empty()) {
+                return;
+            }
         }
         auto receivedBytes = parseUnsigned(words[0]);
         auto receivedPackets = parseUnsigned(words[1]);
         auto sentBytes = parseUnsigned(words[8]);
         auto sentPackets = parseUnsigned(words[9]);
         if (receivedBytes && receivedPackets && sentBytes && sentPackets) {
-            counters[std::string(name[0])] = {*receivedBytes, *sentBytes, *receivedPackets,
-                                              *sentPackets};
+            counters[std::string(name)] = {*receivedBytes, *sentBytes, *receivedPackets,
+                                           *sentPackets};
         }
     });
     return counters;

@@ -32,16 +32,22 @@ std::optional<LinuxProcessStat> parseProcessStat(std::string_view text) {
         return std::nullopt;
     }
     // After the name: state (field 3), ..., utime (14), stime (15), ..., num_threads (20), ...,
-    // starttime (22), ..., rss (24).
-    auto words = splitWords(text.substr(close + 1));
-    if (words.size() < 22) {
-        return std::nullopt;
+    // starttime (22), ..., rss (24): the words at these places after the name.
+    constexpr std::size_t userWord = 11, systemWord = 12, threadsWord = 17, startWord = 19,
+                          residentWord = 21;
+    std::string_view words[residentWord + 1];
+    auto rest = text.substr(close + 1);
+    for (auto& word : words) {
+        word = takeWord(rest);
+        if (word.empty()) {
+            return std::nullopt;
+        }
     }
-    auto user = parseUnsigned(words[11]);
-    auto system = parseUnsigned(words[12]);
-    auto threads = parseSigned(words[17]);
-    auto resident = parseSigned(words[21]);
-    auto started = parseUnsigned(words[19]);
+    auto user = parseUnsigned(words[userWord]);
+    auto system = parseUnsigned(words[systemWord]);
+    auto threads = parseSigned(words[threadsWord]);
+    auto resident = parseSigned(words[residentWord]);
+    auto started = parseUnsigned(words[startWord]);
     if (!user || !system || !threads || !resident || !started) {
         return std::nullopt;
     }

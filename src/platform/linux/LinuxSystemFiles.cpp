@@ -84,6 +84,20 @@ std::vector<std::string_view> splitWords(std::string_view line) {
     return words;
 }
 
+std::string_view takeWord(std::string_view& rest) {
+    std::size_t start = 0;
+    while (start < rest.size() && isSpace(rest[start])) {
+        ++start;
+    }
+    std::size_t end = start;
+    while (end < rest.size() && !isSpace(rest[end])) {
+        ++end;
+    }
+    auto word = rest.substr(start, end - start);
+    rest.remove_prefix(end);
+    return word;
+}
+
 std::optional<std::uint64_t> parseUnsigned(std::string_view word) {
     std::uint64_t value = 0;
     auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);

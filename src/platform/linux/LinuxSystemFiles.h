@@ -34,6 +34,10 @@ void forEachLine(std::string_view text, Visit visit) {
 
 // White-space separated words of one line.
 std::vector<std::string_view> splitWords(std::string_view line);
+// The first white-space separated word of `rest`, which is left holding what follows it; empty
+// when no word is left. For files read every sample, where a list of words per line costs more
+// than the reading.
+std::string_view takeWord(std::string_view& rest);
 // A whole unsigned decimal word.
 std::optional<std::uint64_t> parseUnsigned(std::string_view word);
 // The number of a numbered kernel name between its prefix and suffix ("temp2_input" -> 2).

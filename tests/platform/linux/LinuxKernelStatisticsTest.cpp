@@ -35,6 +35,12 @@ TEST(LinuxKernelStatistics, DamagedOrMissingFiles) {
 
     EXPECT_FALSE(parseKernelStatistics("cpu 1 2 3\nintr 5\n").total);
     EXPECT_FALSE(parseKernelStatistics("").total);
+
+    // Guest times past the eighth figure and the other lines' contents are not read; a boot
+    // time line with more than one figure is damaged.
+    auto extended = parseKernelStatistics("cpu 1 2 3 4 5 6 7 8 9 x\nintr 1 x y\nbtime 7 8\n");
+    EXPECT_EQ(extended.total, (LinuxCPUTimes{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_FALSE(extended.bootTime);
 }
 
 TEST(LinuxKernelStatistics, LoadAveragesAsFarAsTheyParse) {

@@ -25,6 +25,9 @@ TEST(LinuxMemoryInfo, RefusesFilesWithoutTotalAndDamagedLines) {
     EXPECT_FALSE(info.value("Odd"));
     EXPECT_FALSE(info.value("Bad"));
     EXPECT_FALSE(info.value("Huge"));
+
+    // A name given twice keeps its first figure.
+    EXPECT_EQ(parseMemoryInfo("MemFree: 1 kB\nMemFree: 2 kB\n").value("MemFree"), 1024u);
 }
 
 TEST(LinuxMemoryInfo, PressureStallAverages) {
