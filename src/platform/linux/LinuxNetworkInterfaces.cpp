@@ -75,8 +75,11 @@ readInterface(LinuxSystemFileReader& files, const FolderEntry& entry,
                   deviceCounters) {
     LinuxNetworkInterface interface;
     interface.name = entry.name;
-    auto kind = files.readUnchanging(entry.path, entry.path + "/kind",
-                                     [&] { return readInterfaceKind(files, entry.path); });
+    // The flags' kept descriptor tells whether this is still the interface its kind was read of.
+    interface.flags = readFlags(files, entry.path);
+    auto kind = files.readUnchanging(
+        entry.path, entry.path + "/kind", [&] { return readInterfaceKind(files, entry.path); },
+        entry.path + "/flags");
     // No kind when the interface went away while it was read.
     std::string_view words[6];
     std::string_view rest = kind ? std::string_view(*kind) : std::string_view();
@@ -98,7 +101,6 @@ readInterface(LinuxSystemFileReader& files, const FolderEntry& entry,
         interface.isTunnel = words[4] == "1";
         interface.hasDevice = words[5] == "1";
     }
-    interface.flags = readFlags(files, entry.path);
     if (deviceCounters) {
         if (auto found = deviceCounters->find(entry.name); found != deviceCounters->end()) {
             interface.counters = found->second;

@@ -162,7 +162,7 @@ std::optional<std::string> LinuxSystemFileReader::readKept(const std::string& pa
                (system.f_type == SYSFS_MAGIC || system.f_type == PROC_SUPER_MAGIC);
     };
     if (text && (!kernelFilesOnly || (isKernelFile() && kept_.size() < keptFileLimit_))) {
-        kept_.emplace(path, Kept{descriptor});
+        kept_.emplace(path, Kept{descriptor, openCount_});
     } else {
         ::close(descriptor);
     }
@@ -193,6 +193,23 @@ LinuxSystemFileReader::readUnchanging(const std::string& folder, const std::stri
     }
     auto text = work();
     unchanging_[path] = Unchanging{identity, text};
+    return text;
+}
+
+std::optional<std::string>
+LinuxSystemFileReader::readUnchanging(const std::string& folder, const std::string& key,
+                                      const std::function<std::optional<std::string>()>& work,
+                                      const std::string& witness) {
+    auto kept = kept_.find(witness);
+    std::uint64_t witnessSerial = kept == kept_.end() ? 0 : kept->second.serial;
+    if (auto found = unchanging_.find(key); witnessSerial != 0 && found != unchanging_.end() &&
+                                            found->second.witnessSerial == witnessSerial) {
+        return found->second.text;
+    }
+    auto text = readUnchanging(folder, key, work);
+    if (auto found = unchanging_.find(key); found != unchanging_.end()) {
+        found->second.witnessSerial = witnessSerial;
+    }
     return text;
 }
 

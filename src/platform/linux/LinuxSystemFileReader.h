@@ -49,6 +49,14 @@ public:
     std::optional<std::string>
     readUnchanging(const std::string& folder, const std::string& key,
                    const std::function<std::optional<std::string>()>& work);
+    // As above, looking at the folder again only when `witness`, a file in it read through
+    // readKeptAttribute just before, was opened anew since the last reading: a kernel attribute
+    // kept open reads nothing once its device is gone, so one that still reads through the same
+    // descriptor belongs to the same device. Without a kept witness the folder is looked at.
+    std::optional<std::string>
+    readUnchanging(const std::string& folder, const std::string& key,
+                   const std::function<std::optional<std::string>()>& work,
+                   const std::string& witness);
 
     // Drops what readUnchanging and readKeptAttribute kept for the entries of `parent` that
     // `present` no longer holds, so devices that come and go (container interfaces, loop disks)
@@ -88,6 +96,8 @@ public:
 private:
     struct Kept {
         int descriptor = -1;
+        // Which open of this reader it is: another serial is another descriptor.
+        std::uint64_t serial = 0;
     };
     struct KeptFolder {
         int descriptor = -1;
@@ -107,6 +117,8 @@ private:
     struct Unchanging {
         FolderIdentity folder;
         std::optional<std::string> text;
+        // The kept witness's serial when the text was read; 0 without one.
+        std::uint64_t witnessSerial = 0;
     };
 
     std::optional<std::string> readDescriptor(int descriptor);

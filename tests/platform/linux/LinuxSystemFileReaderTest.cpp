@@ -138,6 +138,36 @@ private:
     pid_t pid_;
 };
 
+// What is worked out of a device's folder stands without the folder being looked at while an
+// attribute of the device, kept open, still reads; once it does not, the folder is looked at.
+TEST(LinuxSystemFileReader, UnchangingReadingsStandWhileTheirWitnessStillReads) {
+    WaitingChild child;
+    ASSERT_GT(child.pid(), 0);
+    tarvello::testing::TemporaryFolder folder;
+    auto device = folder.makeFolder("sys/class/net/eth0");
+    LinuxSystemFileReader files;
+    auto witness = "/proc/" + std::to_string(child.pid()) + "/stat";
+    int worked = 0;
+    auto kind = [&] {
+        return files.readUnchanging(
+            device, device + "/kind",
+            [&] { return std::optional<std::string>(std::to_string(++worked)); }, witness);
+    };
+
+    ASSERT_TRUE(files.readKeptAttribute(witness));
+    EXPECT_EQ(kind(), "1");
+    std::filesystem::remove_all(device);
+    folder.makeFolder("sys/class/net/eth0");
+    ASSERT_TRUE(files.readKeptAttribute(witness));
+    EXPECT_EQ(kind(), "1") << "the folder is not looked at while the witness reads";
+
+    child.stop();
+    EXPECT_FALSE(files.readKeptAttribute(witness));
+    EXPECT_EQ(kind(), "2");
+    std::filesystem::remove_all(device);
+    EXPECT_FALSE(kind());
+}
+
 TEST(LinuxSystemFileReader, AListingServesAgainWhileTheNamesStayTheSame) {
     tarvello::testing::TemporaryFolder folder;
     auto parent = folder.makeFolder("sys/class/net");
