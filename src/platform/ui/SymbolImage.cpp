@@ -9,6 +9,10 @@
 #include <QRawFont>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
 
 namespace tarvello::platform {
 
@@ -87,6 +91,16 @@ std::optional<SymbolImage> SymbolImage::named(std::string_view name, double poin
     if (!codepoint || !font || !(pointSize > 0)) {
         return std::nullopt;
     }
+    // One outline per symbol, size and weight for the life of the program: widening a glyph
+    // joins two paths, which costs far more than drawing it, and the bar asks for the same
+    // symbols at every layout.
+    static std::mutex mutex;
+    static std::map<std::tuple<std::string, double, FontWeight>, std::shared_ptr<const Glyph>> made;
+    std::lock_guard lock(mutex);
+    auto key = std::make_tuple(std::string(name), pointSize, weight);
+    if (auto found = made.find(key); found != made.end()) {
+        return SymbolImage(found->second);
+    }
     auto glyphs = font->glyphIndexesForString(QString(QChar(*codepoint)));
     if (glyphs.size() != 1 || glyphs.front() == 0) {
         return std::nullopt;
@@ -110,6 +124,11 @@ std::optional<SymbolImage> SymbolImage::named(std::string_view name, double poin
         outline = outline.united(stroker.createStroke(outline)).simplified();
     }
     glyph->outline = outline;
+    // Sizes that follow a view's geometry would otherwise grow it without end.
+    if (made.size() >= 256) {
+        made.clear();
+    }
+    made.emplace(std::move(key), glyph);
     return SymbolImage(std::move(glyph));
 }
 
