@@ -115,6 +115,12 @@ std::optional<std::vector<PasteboardItem>> QtPasteboard::items() const {
     if (QGuiApplication::platformName() != "xcb" || clipboard->ownsClipboard()) {
         return pasteboardItemsFromMimeData(*data);
     }
+    // Reading any foreign clipboard makes the toolkit load every image-format plugin it has; at
+    // a session's start the clipboard is empty, and an empty one has nothing to read.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && x11->connection() && !hasX11ClipboardOwner(x11->connection())) {
+        return std::vector<PasteboardItem>{};
+    }
     X11ClipboardOfferSizes sizes(std::chrono::milliseconds(300));
     return pasteboardItemsFromMimeData(
         *data, [&sizes](const std::string& mimeType) { return sizes.sizeOf(mimeType); });

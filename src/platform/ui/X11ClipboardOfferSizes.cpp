@@ -27,6 +27,16 @@ xcb_atom_t atomNamed(xcb_connection_t* connection, const std::string& name) {
 
 } // namespace
 
+bool hasX11ClipboardOwner(xcb_connection_t* connection) {
+    auto clipboard = atomNamed(connection, "CLIPBOARD");
+    if (clipboard == XCB_ATOM_NONE) {
+        return true;
+    }
+    auto owner = owned(xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, clipboard), nullptr));
+    return !owner || owner->owner != XCB_WINDOW_NONE;
+}
+
 struct X11ClipboardOfferSizes::Connection {
     xcb_connection_t* x = nullptr;
     xcb_window_t window = XCB_WINDOW_NONE;

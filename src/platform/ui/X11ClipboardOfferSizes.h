@@ -6,7 +6,13 @@
 #include <optional>
 #include <string>
 
+struct xcb_connection_t;
+
 namespace tarvello::platform {
+
+// Whether anyone holds the clipboard of the display `connection` speaks to; true when the
+// server does not say (an unknown answer must not hide a clipboard that has content).
+bool hasX11ClipboardOwner(xcb_connection_t* connection);
 
 // Asks the X server how many bytes the clipboard's owner offers under a MIME type, without
 // taking them: a small offer is written whole into a property of a window of ours, whose length

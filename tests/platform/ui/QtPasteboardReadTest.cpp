@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <poll.h>
 #include <thread>
 
@@ -169,6 +170,18 @@ private:
     std::atomic<bool> stop_ = false;
     std::thread thread_;
 };
+
+TEST(X11ClipboardOfferSizesTest, AnEmptyClipboardHasNoOwnerAndAHeldOneHas) {
+    tarvello::testing::XvfbServer server({"640x480x24"});
+    ASSERT_TRUE(server.display()) << "Xvfb did not start";
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x(
+        xcb_connect(server.display()->c_str(), nullptr), &xcb_disconnect);
+    ASSERT_FALSE(xcb_connection_has_error(x.get()));
+    EXPECT_FALSE(hasX11ClipboardOwner(x.get()));
+    ClipboardOwner owner(*server.display(), {{"UTF8_STRING", {10, false}}});
+    ASSERT_TRUE(owner.owns());
+    EXPECT_TRUE(hasX11ClipboardOwner(x.get()));
+}
 
 TEST(X11ClipboardOfferSizesTest, SizesAreToldWithoutTakingTheOffer) {
     tarvello::testing::XvfbServer server({"640x480x24"});
