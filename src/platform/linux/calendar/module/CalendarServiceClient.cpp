@@ -44,6 +44,8 @@ constexpr std::int64_t notFoundCode = 5;
 constexpr std::int64_t serviceFailedCode = 6;
 constexpr std::int64_t tooLargeCode = 7;
 
+constexpr const char* lateReason = "it did not answer before the read's timeout";
+
 // Every read of an item's day carries the whole item over the session bus, whose messages have a
 // size limit that a day of such items could pass (the bus then drops the service's connection):
 // more than a megabyte of text is not written from here.
@@ -317,11 +319,14 @@ CalendarServiceClient::OpenSource* CalendarServiceClient::open(const std::string
     return &opened_.emplace(uid, std::move(entry)).first->second;
 }
 
-void CalendarServiceClient::leftOutOfRead(const OpenSource& source) {
+void CalendarServiceClient::leftOut(const OpenSource& source, const char* why) {
     if (late_.insert(source.uid).second) {
-        log("\"" + source.title + "\" (" + source.uid +
-            ") left out: it did not answer before the read's timeout");
+        log("\"" + source.title + "\" (" + source.uid + ") left out: " + why);
     }
+}
+
+void CalendarServiceClient::leftOutOfRead(const OpenSource& source) {
+    leftOut(source, lateReason);
 }
 
 void CalendarServiceClient::close(const std::string& uid) {
@@ -979,9 +984,10 @@ void CalendarServiceClient::events(Date start, Date end, GCancellable* cancellab
         auto zones = zonesOf(source->client, cancellable);
         InstanceCollection collection{{}, source->calendar(), uid, start, end, &local, &zones};
         if (!collectInstances(source->client, collection, cancellable)) {
-            if (!g_cancellable_is_cancelled(cancellable)) {
-                log("\"" + source->title + "\" (" + uid + ") could not be read");
-            }
+            leftOut(*source, g_cancellable_is_cancelled(cancellable)
+                                 ? lateReason
+                                 : "its events could not be read");
+            continue;
         }
         auto changed = changedOccurrencesOf(source->client, cancellable);
         // A read cut short may have missed occurrences: none of this calendar is shown then.

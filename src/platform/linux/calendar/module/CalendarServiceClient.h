@@ -81,7 +81,8 @@ private:
                                                    const Located& located, const char* what,
                                                    std::string& created);
     void setRegistryPresent(bool present);
-    // Logs once, until the source reads again, that a cancelled read left it out.
+    // Logs once, until the source reads again, that a read left it out and why.
+    void leftOut(const OpenSource& source, const char* why);
     void leftOutOfRead(const OpenSource& source);
     void readInTime(const OpenSource& source) { late_.erase(source.uid); }
     std::string itemIdentifier(const OpenSource& source, const std::string& uid) const;
@@ -99,7 +100,7 @@ private:
     std::map<std::string, OpenSource> opened_;
     // Sources that failed to open, logged once each until one opens again.
     std::set<std::string> failed_;
-    // Sources a read gave up on, logged once each until one reads in time again.
+    // Sources a read left out, logged once each until one reads in time again.
     std::set<std::string> late_;
 };
 
