@@ -40,11 +40,11 @@ LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t
         }
     }
     // Word initials need a query of two characters or more.
-    const auto compact = query.onlyBytewiseCompactText();
+    const auto& compact = *query.onlyCompactCharacters();
     auto reachable = Tier::prefix;
-    if (groups[0].count + groups[1].count < limit && compact.size() >= 2) {
+    if (groups[0].count + groups[1].count < limit && compact.characterCount() >= 2) {
         reachable = Tier::wordInitials;
-        for (const auto& form : list.initialsStartingWith(compact)) {
+        for (const auto& form : list.initialsStartingWith(compact.text)) {
             if (form.checked) {
                 checkedNames.push_back(form.name);
             } else if (!list.preparedName(list.entriesNamed(form.name).front())
@@ -76,51 +76,81 @@ LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t
 
 // The substring matches are names whose folded texts hold the query's, the subsequence matches
 // names whose compact texts hold its compact characters in order; neither among the leading
-// groups. A text spells every character beyond ASCII as one byte no such query holds, so that
-// a walk over bytes answers as matching character by character does.
+// groups. When a character of the query shares its code with others in the walks' texts, what
+// a walk finds is a candidate, matched again.
 bool LauncherApplicationSearch::addWalkedGroups(const PreparedQuery& query, std::size_t wanted,
                                                 std::vector<NameGroup>& groups) {
-    const auto text = query.onlyFoldedText();
-    const auto compact = query.onlyBytewiseCompactText();
+    const auto* folded = query.onlyFoldedCharacters();
+    const auto* compact = query.onlyCompactCharacters();
     const auto& list = *list_;
     constexpr std::size_t longestQuery = 255;
-    if (compact.empty() || text.size() > longestQuery || !list.foldedTextWalk().usable() ||
-        !list.compactTextWalk().usable()) {
+    if (!folded || compact->text.empty() || folded->characterCount() > longestQuery ||
+        !list.foldedTextWalk().usable() || !list.compactTextWalk().usable()) {
         return false;
     }
+    // None: a character of the query is in no text, so no text holds it.
+    const auto run = list.foldedTextWalk().coded(*folded);
+    const auto inOrder = list.compactTextWalk().coded(*compact);
+    const bool exact = (!run || run->exact) && (!inOrder || inOrder->exact);
     const auto leading = ++mark_;
     for (const auto& group : groups) {
         for (auto name : group.names) {
             nameMarks_[name] = leading;
         }
     }
-    const auto holding = ++mark_;
-    auto& substrings = groups.emplace_back(NameGroup{{Tier::substring, 0}, {}, 0});
-    list.foldedTextWalk().forEachHolding(text, [&](std::uint32_t name) {
-        if (nameMarks_[name] < leading) {
-            nameMarks_[name] = holding;
-            substrings.names.push_back(name);
-            substrings.count += list.entriesNamed(name).size();
+    const auto seen = ++mark_;
+    groups.push_back({{Tier::substring, 0}, {}, 0});
+    const auto substring = groups.size() - 1;
+    std::vector<std::uint32_t> names; // the subsequence matches
+    const auto add = [&](std::uint32_t name, LauncherNameMatcher::Match match) {
+        nameMatches_[name] = match;
+        if (match.tier == Tier::subsequence) {
+            names.push_back(name);
+            return;
         }
-    });
-    if (substrings.count >= wanted) {
-        return true;
-    }
-    // Each name's best compactness over its texts, then the names by it, best first.
-    const auto inOrder = ++mark_;
-    std::vector<std::uint32_t> names;
-    list.compactTextWalk().forEachHoldingInOrder(
-        compact, [&](std::uint32_t name, std::size_t first, std::size_t last) {
-            const auto value = LauncherNameMatcher::compactness(compact.size(), first, last);
-            if (nameMarks_[name] == inOrder) {
-                auto& best = nameMatches_[name]->compactness;
-                best = std::max(best, value);
+        auto& group = groups[std::min(substring, static_cast<std::size_t>(match.tier))];
+        group.names.push_back(name);
+        group.count += list.entriesNamed(name).size();
+    };
+    const auto matchAgain = [&](std::uint32_t name) {
+        if (nameMarks_[name] < leading) {
+            nameMarks_[name] = seen;
+            nameMatches_[name] = matchOf(query, list.entriesNamed(name).front());
+            if (nameMatches_[name]) {
+                add(name, *nameMatches_[name]);
+            }
+        }
+    };
+    if (run) {
+        list.foldedTextWalk().forEachHolding(run->text, [&](std::uint32_t name) {
+            if (!exact) {
+                matchAgain(name);
             } else if (nameMarks_[name] < leading) {
-                nameMarks_[name] = inOrder;
-                nameMatches_[name] = LauncherNameMatcher::Match{Tier::subsequence, value};
-                names.push_back(name);
+                nameMarks_[name] = seen;
+                add(name, {Tier::substring, 0});
             }
         });
+    }
+    if (groups[substring].count < wanted && inOrder) {
+        const auto count = compact->characterCount();
+        list.compactTextWalk().forEachHoldingInOrder(
+            inOrder->text, [&](std::uint32_t name, std::size_t first, std::size_t last) {
+                if (!exact) {
+                    matchAgain(name);
+                    return;
+                }
+                const auto value = LauncherNameMatcher::compactness(count, first, last);
+                if (nameMarks_[name] < leading) {
+                    nameMarks_[name] = seen;
+                    add(name, {Tier::subsequence, value});
+                } else if (nameMarks_[name] == seen && nameMatches_[name] &&
+                           nameMatches_[name]->tier == Tier::subsequence) {
+                    auto& best = nameMatches_[name]->compactness;
+                    best = std::max(best, value);
+                }
+            });
+    }
+    // The subsequence matches by compactness, best first, a group for each.
     std::sort(names.begin(), names.end(), [&](std::uint32_t lhs, std::uint32_t rhs) {
         return nameMatches_[lhs]->compactness > nameMatches_[rhs]->compactness;
     });

@@ -96,6 +96,14 @@ struct LauncherNameMatcher {
         std::string_view onlyBytewiseCompactText() const {
             return bytewise_ ? std::string_view(localeForm_.compact.text) : std::string_view();
         }
+        // Its folded characters and those without white space, when its folding is the only
+        // one (the plain folding gives the same); else null.
+        const CharacterText* onlyFoldedCharacters() const {
+            return plain_ ? nullptr : &localeForm_.normalised;
+        }
+        const CharacterText* onlyCompactCharacters() const {
+            return plain_ ? nullptr : &localeForm_.compact;
+        }
         // A name matches only if it holds every byte of one of these (its folding's and the
         // plain folding's), as `NameSummary::bytes` counts them.
         const ByteSet& localeBytes() const { return localeBytes_; }

@@ -6,8 +6,9 @@ namespace tarvello {
 
 namespace {
 
-// Never in a query of ASCII characters.
-constexpr char otherCharacter = static_cast<char>(0x80);
+// The code shared by characters beyond ASCII once each other code is taken.
+constexpr char sharedCode = static_cast<char>(0x80);
+constexpr unsigned firstOwnCode = 0x81;
 
 } // namespace
 
@@ -18,16 +19,53 @@ std::uint64_t LauncherNameTextWalk::byteBits(std::string_view text) {
         unsigned bit = 0;
         if (byte >= 'a' && byte <= 'z') {
             bit = byte - 'a';
-        } else if (byte >= 'A' && byte <= 'Z') {
-            bit = 26 + (byte - 'A') % 12;
         } else if (byte >= '0' && byte <= '9') {
-            bit = 38 + (byte - '0');
+            bit = 26 + (byte - '0');
+        } else if (byte < 0x80) {
+            bit = 36 + byte % 12;
         } else {
             bit = 48 + byte % 16;
         }
         bits |= std::uint64_t{1} << bit;
     }
     return bits;
+}
+
+char LauncherNameTextWalk::codeOf(std::string_view character) {
+    if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
+        return character[0];
+    }
+    auto found = codes_.find(character);
+    if (found == codes_.end()) {
+        const auto next = firstOwnCode + codes_.size();
+        found = codes_
+                    .emplace(std::string(character),
+                             next <= 0xFF ? static_cast<char>(next) : sharedCode)
+                    .first;
+    }
+    return found->second;
+}
+
+std::optional<LauncherNameTextWalk::Coded>
+LauncherNameTextWalk::coded(const LauncherNameMatcher::CharacterText& text) const {
+    Coded coded{.text = {}, .exact = true};
+    coded.text.reserve(text.characterCount());
+    for (std::size_t character = 0, start = 0; character < text.characterCount(); ++character) {
+        const auto end = text.end(character);
+        const auto bytes = std::string_view(text.text).substr(start, end - start);
+        start = end;
+        if (bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) < 0x80) {
+            coded.text += bytes[0];
+            continue;
+        }
+        const auto found = codes_.find(bytes);
+        if (found == codes_.end()) {
+            return std::nullopt;
+        }
+        coded.text += found->second;
+        coded.exact = coded.exact && found->second != sharedCode;
+    }
+    return coded;
 }
 
 void LauncherNameTextWalk::add(const LauncherNameMatcher::CharacterText& text, std::uint32_t name) {
@@ -37,8 +75,7 @@ void LauncherNameTextWalk::add(const LauncherNameMatcher::CharacterText& text, s
     } else {
         for (std::size_t character = 0, start = 0; character < text.characterCount(); ++character) {
             const auto end = text.end(character);
-            const auto byte = static_cast<unsigned char>(text.text[start]);
-            store_ += end - start == 1 && byte < 0x80 ? text.text[start] : otherCharacter;
+            store_ += codeOf(std::string_view(text.text).substr(start, end - start));
             start = end;
         }
     }

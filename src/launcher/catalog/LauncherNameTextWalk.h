@@ -4,14 +4,19 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tarvello {
 
-// Texts of a list's distinct names as a query of ASCII characters sees them: a character that
-// is one ASCII byte stays, any other becomes one byte no such query holds. Each text is kept
+// Texts of a list's distinct names, a byte per character: a character that is one ASCII byte
+// stays, any other takes a code of its own above ASCII while codes last, then one they share.
+// A query spelt in the same codes holds a text's characters where it holds its bytes; with a
+// shared code the answer is only a candidate the caller matches again. Each text is kept
 // with the length it shares with the text before it, so that a walk over all of them reads a
 // beginning they share once, and stops early where the beginning settles the answer for every
 // text bearing it: add texts sharing beginnings one after another. Immutable once finished;
@@ -29,16 +34,29 @@ public:
     bool usable() const { return usable_; }
     std::size_t size() const { return texts_.size(); }
 
-    // Calls `found(name)` for every text holding `run` (ASCII, at most 255 bytes) character
+    // A query's characters in the texts' codes; none when a character is in no text.
+    struct Coded {
+        std::string text;
+        bool exact = true; // no character took the shared code
+    };
+    std::optional<Coded> coded(const LauncherNameMatcher::CharacterText& text) const;
+
+    // Calls `found(name)` for every text holding `run` (coded, at most 255 bytes) character
     // for character, a name once per text holding it.
     template <class Found>
     void forEachHolding(std::string_view run, Found found) const;
     // Calls `found(name, first, last)` for every text holding the characters of `subsequence`
-    // (ASCII, at most 255 bytes) in order, with the characters the earliest of them bind to.
+    // (coded, at most 255 bytes) in order, with the characters the earliest of them bind to.
     template <class Found>
     void forEachHoldingInOrder(std::string_view subsequence, Found found) const;
 
 private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
     struct Text {
         std::uint32_t at = 0;
         std::uint32_t name = 0;
@@ -50,9 +68,11 @@ private:
     // A bit for each letter and digit, a few for all other bytes: a text lacking a bit of a
     // query's cannot hold the query.
     static std::uint64_t byteBits(std::string_view text);
+    char codeOf(std::string_view character);
 
     std::string store_;
     std::vector<Text> texts_;
+    std::unordered_map<std::string, char, TextHash, std::equal_to<>> codes_;
     std::size_t longestText_ = 0;
     bool usable_ = true;
 };

@@ -9,6 +9,7 @@
 #include "launcher/catalog/LauncherNameMatcher.h"
 #include "platform/core/Clock.h"
 #include "platform/text/CurrentLocale.h"
+#include "platform/text/UTF8.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -383,6 +384,40 @@ TEST_F(LauncherApplicationSearchAgreementTest, SharedBeginningsRankAsThePlainRan
     for (const char* query : {"sft", "ri t", "ls", "ds",  "lo",  "od", "ods",         "y",
                               "e 1", "t1",   "ss", "so",  "sao", "fl", "ftl3",        "cd",
                               "ae",  "ro",   "no", "s 3", "oo",  "zz", "ari tools 2", "studio n"}) {
+        for (std::size_t limit : {std::size_t{1}, std::size_t{3}, std::size_t{40},
+                                  LauncherApplicationSearch::unlimited}) {
+            ASSERT_EQ(names(search.search(query, limit)),
+                      plainRanking(query, items, prepared, *provider, limit))
+                << "'" << query << "', " << limit;
+        }
+    }
+}
+
+// More distinct characters beyond ASCII than a byte has codes for: some of them share one, so
+// what a walk finds for a query holding them is matched again.
+TEST_F(LauncherApplicationSearchAgreementTest, ManyCharactersBeyondAsciiRankAsThePlainRanking) {
+    const auto character = [](std::size_t index) {
+        return platform::encodeUTF8(std::u32string(1, static_cast<char32_t>(0x4E00 + index)));
+    };
+    Generator generate(3);
+    platform::ScopedLocaleOverride pinned{"en_US"};
+    auto items = makeItems(generate, 300, 30);
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        items[index].name = character(index % 200) + character((index * 7) % 180) +
+                            (index % 3 == 0 ? " Code " : "") + character((index * 13) % 190);
+    }
+    auto prepared = preparedNames(items);
+    LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
+    const std::vector<std::string> queries{character(3),
+                                           character(150),
+                                           character(199),
+                                           character(150) + character(1),
+                                           character(1) + character(7),
+                                           character(140) + character(178),
+                                           character(150) + " c",
+                                           "c" + character(160),
+                                           "de" + character(150)};
+    for (const auto& query : queries) {
         for (std::size_t limit : {std::size_t{1}, std::size_t{3}, std::size_t{40},
                                   LauncherApplicationSearch::unlimited}) {
             ASSERT_EQ(names(search.search(query, limit)),
