@@ -2,6 +2,7 @@
 
 #include "platform/text/CurrentLocale.h"
 #include "platform/ui/AppearancePalettes.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/QtApplicationAppearance.h"
 
 #include <QComboBox>
@@ -117,10 +118,8 @@ void ClockDetailCreateItemFormView::build() {
         auto* label = new QLabel(title, line);
         label->setFixedWidth(labelWidth);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto font = label->font();
-        font.setPointSizeF(std::max(1.0, font.pointSizeF() - 2));
-        font.setWeight(QFont::Medium);
-        label->setFont(font);
+        // The small system font size.
+        label->setFont(platform::qFont(platform::systemFont(11, platform::FontWeight::medium)));
         label->setForegroundRole(QPalette::PlaceholderText);
         control->setParent(line);
         control->setMinimumHeight(24);

@@ -8,6 +8,7 @@
 #include "ClockViewsTesting.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -227,6 +228,16 @@ TEST_F(ClockDetailCreateItemOverlayTest, LayoutAndPictures) {
             EXPECT_EQ(cancel.top(), create.top());
             auto form = overlay.formView().geometry();
             EXPECT_GE(create.top() - (form.bottom() + 1), 20) << "the form fits above";
+            // Row labels in the small system font, controls in the system font.
+            for (auto* label : overlay.formView().findChildren<QLabel*>()) {
+                if (!(label->alignment() & Qt::AlignRight)) {
+                    continue; // not a row's label
+                }
+                QFontInfo font(label->font());
+                EXPECT_EQ(font.family(), "Inter") << label->text().toStdString();
+                EXPECT_EQ(font.pixelSize(), 11) << label->text().toStdString();
+            }
+            EXPECT_EQ(QFontInfo(overlay.formView().timingPopup().font()).family(), "Inter");
             auto stroke = insetStroke(QRectF(0, 0, 400, 410), 22, overlay.cardView().strokeInset(),
                                       overlay.cardView().strokeWidth());
             EXPECT_EQ(stroke.rect, QRectF(1.5, 1.5, 397, 407));
