@@ -48,6 +48,7 @@
 #include "platform/linux/LinuxProcessTable.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/sim/SimulatedScriptRunner.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/LocalSocketInstanceChannel.h"
 #include "platform/ui/MainQueueBridge.h"
 #include "platform/ui/OwnWindowTracker.h"
@@ -212,6 +213,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Tarvello");
     QApplication::setOrganizationDomain("morvane.co");
     installTranslucentWindowClearing(application);
+    useSystemFontByDefault();
     MainQueueBridge bridge(scheduler);
     auto instances = std::make_shared<LocalSocketInstanceChannel>();
     InstanceMessageChannel::serviceSlot().replace(instances);

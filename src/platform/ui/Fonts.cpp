@@ -1,5 +1,8 @@
 #include "platform/ui/Fonts.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <algorithm>
 
 namespace tarvello::platform {
@@ -81,6 +84,17 @@ QFont qFont(const FontSpec& request, int pixelSize) {
     font.setStyleHint(request.design == FontDesign::monospaced ? QFont::Monospace
                                                                : QFont::SansSerif);
     return font;
+}
+
+void useSystemFontByDefault() {
+    QFont font = qFont(systemFont(13));
+    // Sized in points, 13 pixels on the screens' logical resolution: the toolkit's own drawing
+    // (the text of SVG icons) scales the default font by its point size, which a font sized in
+    // pixels does not have.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dotsPerInch = screen ? screen->logicalDotsPerInchY() : 96;
+    font.setPointSizeF(13 * 72 / (dotsPerInch > 0 ? dotsPerInch : 96));
+    QGuiApplication::setFont(font);
 }
 
 } // namespace tarvello::platform

@@ -43,4 +43,9 @@ QFont qFont(const FontSpec& request);
 // The face of `request` at `pixelSize`, unhinted so that advances scale exactly with the size.
 QFont qFont(const FontSpec& request, int pixelSize);
 
+// Makes the 13-point system font the application's default, the font of every standard widget
+// (fields, pop-ups, buttons, menus) that names none of its own; the toolkit's own default is
+// the desktop's sans face, which no view of ours is drawn in.
+void useSystemFontByDefault();
+
 } // namespace tarvello::platform

@@ -1,5 +1,6 @@
 #include "platform/ui/OffscreenApplication.h"
 
+#include "platform/ui/Fonts.h"
 #include "platform/ui/TranslucentWindowClearing.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ QApplication& ensureApplication() {
     // Never destroyed: widgets held by statics may outlive any scope that could own it.
     static auto* application = new QApplication(argc, argv);
     installTranslucentWindowClearing(*application);
+    useSystemFontByDefault();
     return *application;
 }
 

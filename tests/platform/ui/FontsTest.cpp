@@ -3,6 +3,10 @@
 #include "platform/ui/TextLine.h"
 
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 
 #include <utility>
 
@@ -105,6 +109,31 @@ TEST_F(FontsTest, LineMetricsWithoutFontOrInk) {
     auto bounds = TextLine({"H", systemFont(20), {}}).imageBounds();
     EXPECT_LT(bounds.bottom(), 0.5) << "ink sits on the baseline";
     EXPECT_LT(bounds.top(), -12);
+}
+
+TEST_F(FontsTest, StandardWidgetsTakeTheSystemFontByDefault) {
+    // What ensureApplication sets up, as the program does at start.
+    QFontInfo font(QGuiApplication::font());
+    EXPECT_EQ(font.family(), "Inter");
+    EXPECT_EQ(font.pixelSize(), 13);
+
+    // The toolkit's SVG text (in application icons) scales the default font by its point
+    // size: a font sized in pixels only left such text unsized, and the icon undrawn.
+    QSvgRenderer svg(QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="30">
+        <text x="2" y="22">Xg</text></svg>)"));
+    ASSERT_TRUE(svg.isValid());
+    QImage picture(60, 30, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    svg.render(&painter);
+    painter.end();
+    int inked = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            inked += qGray(picture.pixel(x, y)) < 128;
+        }
+    }
+    EXPECT_GT(inked, 20) << "the text is drawn";
 }
 
 } // namespace
