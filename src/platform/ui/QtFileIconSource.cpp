@@ -42,8 +42,8 @@ void prepareIconThemeLookup() {
     (void)prepared;
 }
 
-// The Icon key of the entry's main group; empty when there is none.
-QString desktopEntryIconName(const QString& path) {
+// The value of `key` ("Icon=") in the entry's main group; empty when there is none.
+QString desktopEntryValue(const QString& path, QLatin1String key) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         return {};
@@ -54,15 +54,15 @@ QString desktopEntryIconName(const QString& path) {
         const QString line = lines.readLine().trimmed();
         if (line.startsWith('[')) {
             inMainGroup = line == "[Desktop Entry]";
-        } else if (inMainGroup && line.startsWith("Icon=")) {
-            return line.mid(5).trimmed();
+        } else if (inMainGroup && line.startsWith(key)) {
+            return line.mid(key.size()).trimmed();
         }
     }
     return {};
 }
 
 QIcon desktopEntryIcon(const QString& path) {
-    const QString name = desktopEntryIconName(path);
+    const QString name = desktopEntryValue(path, QLatin1String("Icon="));
     if (name.isEmpty()) {
         return {};
     }
@@ -77,8 +77,14 @@ bool hasSuffix(const QString& path, const char* suffix) {
     return path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
 }
 
-// The application's name as a file names it: "Font Book" for ".../Font Book.app".
+// The application's name: a desktop entry's Name ("UXTerm" for ".../debian-uxterm.desktop"),
+// else as the file names it ("Font Book" for ".../Font Book.app").
 QString applicationName(const QString& path) {
+    if (hasSuffix(path, ".desktop")) {
+        if (QString name = desktopEntryValue(path, QLatin1String("Name=")); !name.isEmpty()) {
+            return name;
+        }
+    }
     QString name = QFileInfo(path).fileName();
     const auto dot = name.lastIndexOf('.');
     return dot > 0 ? name.left(dot) : name;

@@ -113,6 +113,10 @@ TEST_F(QtFileIconSourceTest, ApplicationsShowTheirEntrysIconElseAGenericOne) {
     // One name keeps its plate, and another name gets another one.
     EXPECT_EQ(qt(source.iconForFile("/Applications/Absent.APP", 60)).image, generic);
     EXPECT_NE(qt(source.iconForFile("/Applications/Other.app", 60)).image, generic);
+    // An entry's plate is that of its Name, not of its file's name.
+    std::ofstream(folder / "debian-plain.desktop") << "[Desktop Entry]\nName=Plain\n";
+    EXPECT_EQ(qt(source.iconForFile(folder / "debian-plain.desktop", 60)).image,
+              qt(source.iconForFile("/Applications/Plain.app", 60)).image);
 }
 
 TEST_F(QtFileIconSourceTest, NoThumbnailForWhatIsNoSafeImage) {
