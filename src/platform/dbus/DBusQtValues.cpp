@@ -206,6 +206,14 @@ QVariant variantFromDBusArgument(const DBusArgument& argument) {
             } else if constexpr (std::is_same_v<T, DBusVariant>) {
                 return QVariant::fromValue(QDBusVariant(
                     std::visit([](const auto& item) { return basicVariant(item); }, value.value)));
+            } else if constexpr (std::is_same_v<T, DBusVariantDictionary>) {
+                QVariantMap entries;
+                for (const auto& [key, entry] : value) {
+                    entries.insert(QString::fromStdString(key),
+                                   std::visit([](const auto& item) { return basicVariant(item); },
+                                              entry.value));
+                }
+                return QVariant(entries);
             } else {
                 return basicVariant(value);
             }

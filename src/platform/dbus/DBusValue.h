@@ -66,11 +66,14 @@ struct DBusVariant {
     DBusBasicArgument value;
 };
 
+// A dictionary of values of any type ("a{sv}", hints and options), typed even when empty.
+using DBusVariantDictionary = std::map<std::string, DBusVariant>;
+
 // A value sent over the bus, typed as the receiving method expects it.
-using DBusArgument =
-    std::variant<bool, std::int32_t, std::uint32_t, std::int64_t, std::uint64_t, double,
-                 std::string, DBusObjectPath, std::vector<std::string>, std::vector<std::int32_t>,
-                 std::map<std::string, std::string>, DBusStructure, DBusVariant>;
+using DBusArgument = std::variant<bool, std::int32_t, std::uint32_t, std::int64_t, std::uint64_t,
+                                  double, std::string, DBusObjectPath, std::vector<std::string>,
+                                  std::vector<std::int32_t>, std::map<std::string, std::string>,
+                                  DBusStructure, DBusVariant, DBusVariantDictionary>;
 
 struct DBusError {
     std::string name;
