@@ -56,6 +56,7 @@ bool ProgramDesktop::installX11Desktop(platform::OwnWindowTracker& ownWindows) {
         Log::standardError("Tarvello: the X server went away; the program ends.");
         QCoreApplication::exit(1);
     });
+    x11->connectAccessibilityBus();
     desktop_ = x11;
     platform::Desktop::serviceSlot().replace(x11);
     platform::WindowCapture::serviceSlot().replace(x11->windowCapture());

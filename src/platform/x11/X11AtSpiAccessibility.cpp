@@ -5,7 +5,6 @@
 #include "platform/atspi/AtSpiTree.h"
 #include "platform/atspi/AtSpiVocabulary.h"
 #include "platform/core/Clock.h"
-#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/AXAnswers.h"
 #include "platform/desktop/AXNames.h"
@@ -41,8 +40,6 @@ constexpr int maximumTreeDepth = 40;
 constexpr AtSpiTreeBounds treeBounds{maximumTreeNodes, maximumTreeDepth, maximumChildren};
 // The widest border a toolkit draws around a window's content inside the window.
 constexpr double maximumWindowBorder = 32;
-// How long the answer to "trusted" stands before it is read again.
-constexpr double trustLifetime = 1.0;
 
 using axanswers::noValue;
 using axanswers::unsupported;
@@ -532,7 +529,13 @@ X11AtSpiAccessibility::X11AtSpiAccessibility(X11Accessibility& windows,
                                              std::shared_ptr<X11DesktopState> state,
                                              Options options)
     : windows_(windows), state_(std::move(state)), options_(std::move(options)),
-      trust_(std::make_shared<Trust>()) {
+      link_({options_.sessionBusAddress, options_.defaultTimeout},
+            [this](const std::shared_ptr<AtSpiBus>& bus) {
+                events_ = std::make_unique<X11AtSpiEvents>(
+                    bus, elements_, [&windows = windows_](const X11DesktopEvent& event) {
+                        windows.deliver(event);
+                    });
+            }) {
     windows_.setForeignElements({[this](int pid, std::uint64_t token) {
                                      auto entry = elements_.entry(token);
                                      return entry && entry->processIdentifier == pid;
@@ -548,22 +551,11 @@ X11AtSpiAccessibility::~X11AtSpiAccessibility() {
 }
 
 std::shared_ptr<AtSpiBus> X11AtSpiAccessibility::bus() {
-    std::lock_guard lock(busMutex_);
-    auto now = Clock::current().uptime();
-    // A desktop may start its bus after the program: look again now and then, never often.
-    if (!bus_ && now - lastConnectAttempt_ >= 5.0) {
-        lastConnectAttempt_ = now;
-        bus_ = AtSpiBus::connect(options_.sessionBusAddress, options_.defaultTimeout);
-        if (!bus_) {
-            Log::component("AtSpi", "no accessibility bus answers: other applications' "
-                                    "controls are out of reach");
-        } else {
-            events_ = std::make_unique<X11AtSpiEvents>(
-                bus_, elements_,
-                [&windows = windows_](const X11DesktopEvent& event) { windows.deliver(event); });
-        }
-    }
-    return bus_;
+    return link_.bus();
+}
+
+void X11AtSpiAccessibility::connectInBackground() {
+    link_.connectInBackground();
 }
 
 bool X11AtSpiAccessibility::isActiveWindow(int processIdentifier, std::uint64_t window) const {
@@ -573,64 +565,16 @@ bool X11AtSpiAccessibility::isActiveWindow(int processIdentifier, std::uint64_t 
            X11Element::window(*focused) == window;
 }
 
-// The bus's last answer to "trusted". Callers on the main thread ask it often and never wait
-// for the bus once it answered: an answer older than `trustLifetime` is still given while a
-// fresh one is read in the background.
-struct X11AtSpiAccessibility::Trust {
-    std::mutex mutex;
-    std::optional<bool> answer;
-    double readAt = 0;
-    bool reading = false;
-
-    static bool read(const AtSpiBus& bus, double timeout) {
-        return bus.answers(timeout) && bus.isEnabled(timeout) == true;
-    }
-};
-
 bool X11AtSpiAccessibility::isProcessTrusted() {
-    if (!windows_.isProcessTrusted()) {
-        return false;
-    }
-    auto connected = bus();
-    if (!connected) {
-        return false;
-    }
-    auto now = Clock::current().uptime();
-    std::unique_lock lock(trust_->mutex);
-    if (trust_->answer) {
-        if (now - trust_->readAt >= trustLifetime && !std::exchange(trust_->reading, true)) {
-            static const DispatchQueue queue("tarvello.atspi.trust", DispatchQueue::Kind::serial,
-                                             QualityOfService::utility);
-            queue.async([trust = trust_, connected, timeout = options_.defaultTimeout] {
-                bool answer = Trust::read(*connected, timeout);
-                std::lock_guard lock(trust->mutex);
-                trust->answer = answer;
-                trust->readAt = Clock::current().uptime();
-                trust->reading = false;
-            });
-        }
-        return *trust_->answer;
-    }
-    lock.unlock();
-    bool answer = Trust::read(*connected, options_.defaultTimeout);
-    lock.lock();
-    trust_->answer = answer;
-    trust_->readAt = now;
-    return answer;
+    return windows_.isProcessTrusted() && link_.isTrusted();
 }
 
 bool X11AtSpiAccessibility::isProcessTrustedWithPrompt(bool prompt) {
     bool trusted = isProcessTrusted();
-    auto connected = trusted || !prompt ? nullptr : bus();
-    if (!connected) {
-        return trusted;
+    if (!trusted && prompt && windows_.isProcessTrusted()) {
+        link_.prompt();
     }
-    connected->enable(options_.defaultTimeout);
-    {
-        std::lock_guard lock(trust_->mutex);
-        trust_->answer.reset();
-    }
-    return isProcessTrusted();
+    return trusted;
 }
 
 AXElement X11AtSpiAccessibility::applicationElement(int processIdentifier) {

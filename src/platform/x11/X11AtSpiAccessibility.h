@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Accessibility.h"
 #include "platform/x11/X11AtSpiElements.h"
+#include "platform/x11/X11AtSpiLink.h"
 
 #include <memory>
 #include <mutex>
@@ -54,10 +55,12 @@ public:
 
     // The accessibility bus, connected on first use; null while none answers.
     std::shared_ptr<AtSpiBus> bus();
+    // Connects to the bus and reads whether it is trusted on a thread of its own, so that the
+    // program's first question on the main thread finds the answer.
+    void connectInBackground();
 
 private:
     class Reader;
-    struct Trust;
 
     AXAttributeResult readObject(Reader& reader, const AXElement& element,
                                  const X11AtSpiElements::Entry& entry, std::string_view attribute);
@@ -76,11 +79,8 @@ private:
     std::shared_ptr<X11DesktopState> state_;
     Options options_;
     X11AtSpiElements elements_;
-    std::mutex busMutex_;
-    std::shared_ptr<AtSpiBus> bus_;
-    double lastConnectAttempt_ = -1e9;
-    std::unique_ptr<X11AtSpiEvents> events_;
-    std::shared_ptr<Trust> trust_;
+    std::unique_ptr<X11AtSpiEvents> events_; // made by the link's first connection
+    X11AtSpiLink link_;                      // ends first: its thread makes the events
 };
 
 } // namespace tarvello::platform

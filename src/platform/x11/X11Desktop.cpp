@@ -195,6 +195,10 @@ Accessibility& X11Desktop::accessibility() {
     return *badgeDock_;
 }
 
+void X11Desktop::connectAccessibilityBus() {
+    controls_->connectInBackground();
+}
+
 WindowServer& X11Desktop::windowServer() {
     return *windowServer_;
 }

@@ -52,6 +52,9 @@ public:
     ~X11Desktop() override;
 
     Accessibility& accessibility() override;
+    // Starts the connection to the accessibility bus behind the program's start, so that no
+    // question on the main thread waits for it.
+    void connectAccessibilityBus();
     WindowServer& windowServer() override;
     Workspace& workspace() override;
     DockService& dock() override;

@@ -74,8 +74,7 @@ X11DesktopState::Counts X11DesktopState::counts() const {
 }
 
 bool X11DesktopState::isConnected() const {
-    std::lock_guard lock(mutex_);
-    return !lost_;
+    return !lost_.load();
 }
 
 void X11DesktopState::setListener(Listener listener) {
@@ -412,7 +411,7 @@ void X11DesktopState::connectionLost() {
     std::function<void()> handler;
     {
         std::lock_guard lock(mutex_);
-        if (std::exchange(lost_, true)) {
+        if (lost_.exchange(true)) {
             return;
         }
         handler = lostHandler_;

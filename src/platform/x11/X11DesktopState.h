@@ -5,6 +5,7 @@
 #include "platform/x11/X11Snapshot.h"
 #include "platform/x11/X11WindowReader.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -117,7 +118,9 @@ private:
     int waiters_ = 0;
     std::uint64_t markersSent_ = 0;
     std::uint64_t markersRead_ = 0; // markers whose earlier events are in `current_`
-    bool lost_ = false;
+    // Written under the mutex; read without it by callers on the main thread, which must not
+    // wait while a reader on another thread holds the mutex.
+    std::atomic<bool> lost_ = false;
     Counts counts_;
     Listener listener_;
     std::function<void()> lostHandler_;

@@ -9,8 +9,13 @@
 #include "platform/x11/X11AtSpiAccessibility.h"
 #include "platform/x11/X11DesktopEvents.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <tuple>
 
@@ -247,6 +252,60 @@ TEST_F(X11Controls, AControlsNotificationsReachRegistrationsOnItAndOnItsWindow) 
 
 TEST_F(X11Controls, TrustMeansTheBusAnswersWithToolkitAccessibilityOn) {
     EXPECT_TRUE(ax().isProcessTrusted());
+}
+
+// With toolkit accessibility off the program is not trusted; the prompt switches it on, as a
+// desktop's accessibility switch does, and the session's notification service tells the user
+// that Qt applications already open must start again to publish their controls.
+TEST_F(X11Controls, ThePromptSwitchesAccessibilityOnAndTellsWhatQtApplicationsNeed) {
+    auto setEnabled = [&](bool on) {
+        return desktop->run("gdbus",
+                            {"call", "--session", "--dest", "org.a11y.Bus", "--object-path",
+                             "/org/a11y/bus", "--method", "org.freedesktop.DBus.Properties.Set",
+                             "org.a11y.Status", "IsEnabled", on ? "<true>" : "<false>"});
+    };
+    const std::string file =
+        std::filesystem::temp_directory_path() / ("tarvello-notices-" + std::to_string(::getpid()));
+    std::filesystem::remove(file);
+    auto service =
+        desktop->launch(TARVELLO_FAKE_ACCESSIBLE_APPLICATION, {"--notices", file}).value_or(0);
+    ASSERT_NE(service, 0);
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] {
+        setEnabled(true);
+        desktop->stop(service);
+        std::filesystem::remove(file);
+    }};
+    ASSERT_TRUE(desktop->run(
+        "gdbus", {"wait", "--session", "--timeout", "90", "org.freedesktop.Notifications"}));
+    ASSERT_TRUE(setEnabled(false));
+    ASSERT_TRUE(until([&] { return !ax().isProcessTrusted(); }, "trust withdrawn"));
+
+    EXPECT_FALSE(ax().isProcessTrustedWithPrompt(true));
+    ASSERT_TRUE(until([&] { return ax().isProcessTrusted(); }, "the prompt switching it on"));
+    EXPECT_NE(
+        desktop
+            ->run("gdbus", {"call", "--session", "--dest", "org.a11y.Bus", "--object-path",
+                            "/org/a11y/bus", "--method", "org.freedesktop.DBus.Properties.Get",
+                            "org.a11y.Status", "IsEnabled"})
+            .value_or("")
+            .find("true"),
+        std::string::npos);
+    std::string shown;
+    ASSERT_TRUE(until(
+        [&] {
+            std::ifstream in(file);
+            shown.assign(std::istreambuf_iterator<char>(in), {});
+            return !shown.empty();
+        },
+        "the notice"));
+    EXPECT_EQ(shown, std::string(X11AtSpiLink::switchedOn.summary) + "\n" +
+                         X11AtSpiLink::switchedOn.body + "\n");
+    EXPECT_NE(shown.find("Qt"), std::string::npos);
+    // Trusted, the prompt shows nothing more.
+    EXPECT_TRUE(ax().isProcessTrustedWithPrompt(true));
 }
 
 TEST_F(X11Controls, APopUpButtonsMenuOpeningIsToldAsAMenuOfItsApplication) {

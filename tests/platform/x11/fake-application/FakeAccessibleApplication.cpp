@@ -7,6 +7,8 @@
 //   --quit-after K  the process ends, without a word, on the K-th request for children
 //   --cache         it lists its objects in bulk ("org.a11y.atspi.Cache")
 //   --cache-gaps    ... leaving out every seventh button, whose parents are then read one by one
+// Or, with --notices FILE, the desktop's notification service alone: each notice's summary and
+// body are added to FILE, one line each.
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -16,6 +18,7 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QFile>
 
 #include <xcb/xcb.h>
 
@@ -355,8 +358,48 @@ Options parse(const QStringList& arguments) {
 
 } // namespace
 
+// The session's notification service ("org.freedesktop.Notifications"), as far as "Notify".
+class Notices final : public QDBusVirtualObject {
+public:
+    explicit Notices(QString file) : file_(std::move(file)) {}
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        auto arguments = message.arguments();
+        if (message.member() != "Notify" || arguments.size() != 8) {
+            connection.send(message.createErrorReply(QDBusError::UnknownMethod, message.member()));
+            return true;
+        }
+        QFile out(file_);
+        if (out.open(QIODevice::Append)) {
+            out.write((arguments[3].toString() + "\n" + arguments[4].toString() + "\n").toUtf8());
+        }
+        connection.send(message.createReply(QVariant::fromValue(uint(++shown_))));
+        return true;
+    }
+
+private:
+    QString file_;
+    uint shown_ = 0;
+};
+
+int serveNotices(const QCoreApplication& application, const QString& file) {
+    Notices notices(file);
+    auto session = QDBusConnection::sessionBus();
+    if (!session.registerVirtualObject("/org/freedesktop/Notifications", &notices) ||
+        !session.registerService("org.freedesktop.Notifications")) {
+        std::fprintf(stderr, "the notification service is taken\n");
+        return 1;
+    }
+    return application.exec();
+}
+
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    if (auto at = application.arguments().indexOf("--notices"); at > 0) {
+        return serveNotices(application, application.arguments().value(at + 1));
+    }
     qDBusRegisterMetaType<Reference>();
     qDBusRegisterMetaType<QList<Reference>>();
     qDBusRegisterMetaType<Box>();

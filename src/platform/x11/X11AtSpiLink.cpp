@@ -1,0 +1,170 @@
+#include "platform/x11/X11AtSpiLink.h"
+
+#include "platform/atspi/AtSpiBus.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
+#include "platform/dbus/DesktopNotifications.h"
+
+#include <utility>
+
+namespace tarvello::platform {
+
+namespace {
+
+// A desktop may start its bus after the program: look again now and then, never often.
+constexpr double retryInterval = 5.0;
+// How long the answer to "trusted" stands before it is read again.
+constexpr double trustLifetime = 1.0;
+
+const DispatchQueue& trustQueue() {
+    static const DispatchQueue queue("tarvello.atspi.trust", DispatchQueue::Kind::serial,
+                                     QualityOfService::utility);
+    return queue;
+}
+
+double uptime() {
+    return Clock::current().uptime();
+}
+
+// Shows the message, and logs it for a session without a notification service.
+void tell(const std::string& sessionAddress, const X11AtSpiLink::Message& message, double timeout) {
+    Log::component("AtSpi", std::string(message.summary) + ". " + message.body);
+    auto session = sessionAddress.empty() ? DBusConnection::open(DBusConnection::Bus::session)
+                                          : DBusConnection::open(sessionAddress);
+    if (session) {
+        showDesktopNotification(*session, message.summary, message.body, timeout);
+    }
+}
+
+} // namespace
+
+const X11AtSpiLink::Message X11AtSpiLink::switchedOn{
+    "Accessibility is on",
+    "Tarvello now reaches the controls of GTK applications. Applications built with Qt publish "
+    "their controls only when accessibility is on as they start: quit and reopen the Qt "
+    "applications that are open now."};
+
+const X11AtSpiLink::Message X11AtSpiLink::noBus{
+    "Other applications' controls are out of reach",
+    "No accessibility bus answers in this session. Install the desktop's accessibility bus "
+    "(at-spi2-core) and start Tarvello within a desktop session that runs it."};
+
+struct X11AtSpiLink::Trust {
+    std::mutex mutex;
+    std::optional<bool> answer;
+    double readAt = 0;
+    bool reading = false;
+
+    static bool read(const AtSpiBus& bus, double timeout) {
+        return bus.answers(timeout) && bus.isEnabled(timeout) == true;
+    }
+
+    void keep(bool value) {
+        std::lock_guard lock(mutex);
+        answer = value;
+        readAt = uptime();
+        reading = false;
+    }
+};
+
+X11AtSpiLink::X11AtSpiLink(Options options, Connected connected)
+    : options_(std::move(options)), connected_(std::move(connected)),
+      trust_(std::make_shared<Trust>()) {}
+
+X11AtSpiLink::~X11AtSpiLink() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void X11AtSpiLink::connectInBackground() {
+    std::unique_lock lock(mutex_);
+    startAttempt(lock);
+}
+
+void X11AtSpiLink::startAttempt(std::unique_lock<std::mutex>&) {
+    auto now = uptime();
+    if (bus_ || attempting_ || now - lastAttempt_ < retryInterval) {
+        return;
+    }
+    attempting_ = true;
+    lastAttempt_ = now;
+    // The previous attempt has ended: only its thread's return is left.
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    thread_ = std::thread([this] { attempt(); });
+}
+
+void X11AtSpiLink::attempt() {
+    auto connected = AtSpiBus::connect(options_.sessionBusAddress, options_.timeout);
+    if (connected) {
+        connected_(connected);
+        trust_->keep(Trust::read(*connected, options_.timeout));
+    } else {
+        Log::component("AtSpi", "no accessibility bus answers: other applications' controls are "
+                                "out of reach");
+    }
+    std::lock_guard lock(mutex_);
+    bus_ = std::move(connected);
+    attempting_ = false;
+    attempted_ = true;
+    if (bus_) {
+        ready_.store(true, std::memory_order_release);
+    }
+    settled_.notify_all();
+}
+
+std::shared_ptr<AtSpiBus> X11AtSpiLink::bus() {
+    if (ready_.load(std::memory_order_acquire)) {
+        return bus_;
+    }
+    std::unique_lock lock(mutex_);
+    startAttempt(lock);
+    if (attempted_ && MainQueue::isMainThread()) {
+        return bus_;
+    }
+    settled_.wait(lock, [&] { return !attempting_; });
+    return bus_;
+}
+
+bool X11AtSpiLink::isTrusted() {
+    auto connected = bus();
+    if (!connected) {
+        return false;
+    }
+    std::lock_guard lock(trust_->mutex);
+    if (trust_->answer && uptime() - trust_->readAt < trustLifetime) {
+        return *trust_->answer;
+    }
+    if (!std::exchange(trust_->reading, true)) {
+        trustQueue().async([trust = trust_, connected, timeout = options_.timeout] {
+            trust->keep(Trust::read(*connected, timeout));
+        });
+    }
+    return trust_->answer.value_or(false);
+}
+
+void X11AtSpiLink::prompt() {
+    // Never waits here: a bus still being looked for counts as none for this prompt.
+    auto connected = ready_.load(std::memory_order_acquire) ? bus_ : nullptr;
+    {
+        std::lock_guard lock(trust_->mutex);
+        trust_->reading = true;
+    }
+    trustQueue().async([trust = trust_, connected, options = options_] {
+        if (!connected) {
+            tell(options.sessionBusAddress, noBus, options.timeout);
+            std::lock_guard lock(trust->mutex);
+            trust->reading = false;
+            return;
+        }
+        if (connected->isEnabled(options.timeout) != true && connected->enable(options.timeout)) {
+            tell(options.sessionBusAddress, switchedOn, options.timeout);
+        }
+        trust->keep(Trust::read(*connected, options.timeout));
+    });
+}
+
+} // namespace tarvello::platform

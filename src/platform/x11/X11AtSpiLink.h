@@ -1,0 +1,73 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace tarvello::platform {
+
+class AtSpiBus;
+
+// The program's connection to the accessibility bus and the bus's answer to "trusted".
+// Connections are made on a thread of their own, whichever thread asks first, so the main
+// thread never opens one: it waits only for the first attempt to end, and only when it asks
+// before that attempt (started as the desktop opens) is over. Later attempts (a desktop that
+// starts its bus after the program) run behind the callers, at most every 5 s.
+class X11AtSpiLink final {
+public:
+    struct Options {
+        std::string sessionBusAddress; // empty: the user's session bus
+        double timeout = 1.0;
+    };
+    // Runs on the connecting thread once a bus answers, before anyone is handed the bus.
+    using Connected = std::function<void(const std::shared_ptr<AtSpiBus>&)>;
+
+    X11AtSpiLink(Options options, Connected connected);
+    // Waits for an attempt under way.
+    ~X11AtSpiLink();
+    X11AtSpiLink(const X11AtSpiLink&) = delete;
+    X11AtSpiLink& operator=(const X11AtSpiLink&) = delete;
+
+    // Starts an attempt unless one is under way or the bus answers already.
+    void connectInBackground();
+    // The bus; null while none answers. Off the main thread it waits for an attempt under way.
+    std::shared_ptr<AtSpiBus> bus();
+    // The bus's last answer: it answers and toolkit accessibility is on. An answer older than
+    // a second is still given while a fresh one is read on a background queue.
+    bool isTrusted();
+    // Switches toolkit accessibility on, as a desktop's accessibility switch does, and tells the
+    // user what follows, on a background queue; the answer changes once it is read again.
+    void prompt();
+
+    // What the user is told by the prompt.
+    struct Message {
+        const char* summary;
+        const char* body;
+    };
+    static const Message switchedOn;
+    static const Message noBus;
+
+private:
+    struct Trust;
+    void startAttempt(std::unique_lock<std::mutex>& lock);
+    void attempt();
+
+    Options options_;
+    Connected connected_;
+    std::shared_ptr<Trust> trust_;
+    std::mutex mutex_;
+    std::condition_variable settled_;
+    std::shared_ptr<AtSpiBus> bus_;   // set once, before `ready_`
+    std::atomic<bool> ready_ = false; // read without the lock by callers that must not wait
+    bool attempting_ = false;
+    bool attempted_ = false;
+    double lastAttempt_ = -1e9;
+    std::thread thread_;
+};
+
+} // namespace tarvello::platform
