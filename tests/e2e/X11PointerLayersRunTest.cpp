@@ -12,6 +12,7 @@
 #include <deque>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvello::testing {
@@ -23,6 +24,8 @@ using namespace platform;
 struct ShownLabel {
     std::string text;
     DesktopRect frame;
+
+    bool operator==(const ShownLabel&) const = default;
 };
 
 // The share of the pixels of a picture that turned black in a later one.
@@ -150,11 +153,12 @@ TEST_F(X11PointerLayersRun, HintLabelLettersPressTheirControlAndReachNoApplicati
 
     auto before = screenImage(*desktop);
     type({"ctrl"});
+    // Taken once two reads agree: a scan the application answers late labels anew.
     std::vector<ShownLabel> labels;
     ASSERT_TRUE(until(
         [&] {
-            labels = shownLabels();
-            return labels.size() >= 10;
+            auto previous = std::exchange(labels, shownLabels());
+            return labels.size() >= 10 && labels == previous;
         },
         "hint labels on the screen"))
         << program->outputs();
