@@ -1,5 +1,8 @@
 #include "support/TestPaths.h"
 
+#include "platform/desktop/KeyCodes.h"
+#include "platform/x11/X11InputStream.h"
+
 #include "X11SessionProgram.h"
 
 #include <QImage>
@@ -7,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -196,6 +201,65 @@ TEST_F(X11KeyboardLayersRun, KillingTheProgramDuringALayerGivesTheKeyboardBack) 
     type({"o", "k", "Return"});
     EXPECT_TRUE(eventually([&] { return fileText(typed) == "ok\n"; }, "line typed"))
         << fileText(typed);
+}
+
+// The keyboard group the X server has selected; none when it does not answer.
+std::optional<std::uint32_t> selectedGroup(const TestDesktop& desktop) {
+    auto stream = platform::X11InputStream::open(desktop.display());
+    return stream ? std::optional(stream->currentGroup()) : std::nullopt;
+}
+
+bool selectGroup(const TestDesktop& desktop, std::uint32_t group) {
+    auto stream = platform::X11InputStream::open(desktop.display());
+    return stream && stream->lockGroup(group);
+}
+
+// Taps the right Ctrl key alone: xdotool would hold the left one with it, as the Control
+// modifier's first key.
+void tapRightCtrl(const TestDesktop& desktop) {
+    auto stream = platform::X11InputStream::open(desktop.display());
+    auto key =
+        stream ? stream->keyTable()->x11KeyCode(platform::KeyCode::rightCommand) : std::nullopt;
+    ASSERT_TRUE(key);
+    stream->fakeKey(*key, true);
+    stream->fakeKey(*key, false);
+    stream->flush();
+}
+
+TEST_F(X11KeyboardLayersRun, TheLaunchersSearchFieldComesBackInTheLayoutLastUsedThere) {
+    ASSERT_TRUE(desktop->run("setxkbmap", {"-display", desktop->display(), "us,fr"}));
+    struct OneLayoutAgain {
+        TestDesktop& desktop;
+        ~OneLayoutAgain() { desktop.run("setxkbmap", {"-display", desktop.display(), "us"}); }
+    } oneLayoutAgain{*desktop};
+    X11SessionProgram program(folder, *desktop, "");
+    ASSERT_TRUE(program.waitUntilReady()) << program.outputs();
+    auto launcherHoldsTheKeys = [&] {
+        auto pid = desktop->run("xdotool", {"getactivewindow", "getwindowpid"});
+        return pid && std::atoi(pid->c_str()) == program.processIdentifier();
+    };
+
+    // French chosen while the search field has the keys (a typed letter opens it), then the
+    // Launcher closed; the program keeps the choice with its settings.
+    auto settings = folder / "XDG_CONFIG_HOME/co.morvane.Tarvello/co.morvane.Tarvello.plist";
+    tapRightCtrl(*desktop);
+    ASSERT_TRUE(eventually(launcherHoldsTheKeys, "the Launcher open")) << program.outputs();
+    type({"x"});
+    ASSERT_TRUE(selectGroup(*desktop, 1));
+    ASSERT_TRUE(eventually([&] { return fileText(settings).find("xkb:fr:") != std::string::npos; },
+                           "the field's layout kept"))
+        << fileText(settings);
+    type({"Escape", "Escape"});
+    ASSERT_TRUE(eventually([&] { return activeWindow(*desktop) == typistWindow; },
+                           "the terminal active again"));
+    // English in the terminal, until the search field has the keys again.
+    ASSERT_TRUE(selectGroup(*desktop, 0));
+    tapRightCtrl(*desktop);
+    ASSERT_TRUE(eventually(launcherHoldsTheKeys, "the Launcher open again")) << program.outputs();
+    type({"x"});
+    EXPECT_TRUE(eventually([&] { return selectedGroup(*desktop) == 1u; }, "French again"))
+        << program.outputs();
+    type({"Escape", "Escape"});
 }
 
 } // namespace
