@@ -82,6 +82,10 @@ private:
                          std::vector<NameGroup>& groups);
     std::vector<const LauncherApplicationItem*>
     rankGroups(const PreparedQuery& query, const std::vector<NameGroup>& groups, std::size_t limit);
+    // Adds, ranked, the entries of `group` that may be among its best `wanted`, walking the
+    // static order and the entries with usage by their bounds.
+    void addFirstOfLargeGroup(const PreparedQuery& query, const NameGroup& group,
+                              std::size_t wanted);
     void matchNames(const PreparedQuery& query, std::size_t limit);
     std::vector<const LauncherApplicationItem*> rankMatches(const PreparedQuery& query,
                                                             std::size_t limit);

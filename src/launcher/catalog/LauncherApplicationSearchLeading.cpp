@@ -193,6 +193,12 @@ LauncherApplicationSearch::rankGroups(const PreparedQuery& query,
     }
     const auto match = groups[cutoff].match;
     const auto wanted = limit - candidates.size();
+    // A group holding many entries is met early in the static order: walking it costs less
+    // than looking at each of its entries.
+    if (groups[cutoff].count * groups[cutoff].count > wanted * list.entries().size()) {
+        addFirstOfLargeGroup(query, groups[cutoff], wanted);
+        return best(candidates, limit);
+    }
     // The first `wanted` in the static order, kept as a heap with the last of them on top.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> first;
     std::vector<std::uint32_t> bounded;
@@ -238,6 +244,45 @@ LauncherApplicationSearch::rankGroups(const PreparedQuery& query,
         });
     }
     return best(candidates, limit);
+}
+
+void LauncherApplicationSearch::addFirstOfLargeGroup(const PreparedQuery& query,
+                                                     const NameGroup& group, std::size_t wanted) {
+    const auto& list = *list_;
+    const auto& entries = list.entries();
+    const auto mark = ++mark_;
+    for (auto name : group.names) {
+        nameMarks_[name] = mark;
+    }
+    const auto inGroup = [&](std::uint32_t entry) {
+        return nameMarks_[entries[entry].name] == mark;
+    };
+    const auto& used = usage_->used;
+    const auto hasUsage = [&](std::uint32_t entry) {
+        return ((used[entry / 64] >> (entry % 64)) & 1U) != 0;
+    };
+    auto& candidates = candidates_;
+    std::size_t taken = 0;
+    for (auto entry : list.staticallyOrdered()) {
+        if (taken == wanted) {
+            break;
+        }
+        if (!hasUsage(entry) && inGroup(entry)) {
+            candidates.push_back(candidate(entry, group.match, query));
+            ++taken;
+        }
+    }
+    // Those the static order places without metrics were met above.
+    for (auto entry : list.irregularEntries()) {
+        const bool ordered = list.staticRanks()[entry] != LauncherPreparedApplications::none;
+        if (inGroup(entry) && !(ordered && !hasUsage(entry))) {
+            candidates.push_back(candidate(entry, group.match, query));
+        }
+    }
+    rank(candidates, 0);
+    addBoundedContenders(candidates, wanted, [&](std::uint32_t entry) {
+        return inGroup(entry) ? std::optional(group.match) : std::nullopt;
+    });
 }
 
 } // namespace tarvello

@@ -110,6 +110,12 @@ void LauncherNameTextWalk::finish() {
         entry.bytes = byteBits(current);
         before = current;
     }
+    blocks_.assign((texts_.size() + blockSize - 1) / blockSize, {.bytes = 0, .shared = longest});
+    for (std::size_t index = 0; index < texts_.size(); ++index) {
+        auto& block = blocks_[index / blockSize];
+        block.bytes |= texts_[index].bytes;
+        block.shared = std::min(block.shared, texts_[index].shared);
+    }
 }
 
 } // namespace tarvello

@@ -70,8 +70,33 @@ private:
     static std::uint64_t byteBits(std::string_view text);
     char codeOf(std::string_view character);
 
+    // Texts a block at a time: what any of them holds, and the least any shares with the text
+    // before it, so that a walk passes over a block none of whose texts can hold a query.
+    static constexpr std::size_t blockSize = 16;
+    struct Block {
+        std::uint64_t bytes = 0;
+        std::uint16_t shared = 0;
+    };
+    // Whether the block starting at text `index` can be passed over; then `index` is its last
+    // text and the walk stands after it.
+    bool passesOver(std::size_t& index, std::uint64_t wanted, std::size_t& valid,
+                    std::size_t& settled) const {
+        if (index % blockSize != 0) {
+            return false;
+        }
+        const auto& block = blocks_[index / blockSize];
+        if ((wanted & ~block.bytes) == 0) {
+            return false;
+        }
+        valid = std::min<std::size_t>(valid, block.shared);
+        settled = longest + 1;
+        index += blockSize - 1;
+        return true;
+    }
+
     std::string store_;
     std::vector<Text> texts_;
+    std::vector<Block> blocks_;
     std::unordered_map<std::string, char, TextHash, std::equal_to<>> codes_;
     std::size_t longestText_ = 0;
     bool usable_ = true;
@@ -98,7 +123,11 @@ void LauncherNameTextWalk::forEachHolding(std::string_view run, Found found) con
     std::vector<std::uint8_t> states(longestText_ + 1, 0);
     std::size_t valid = 0;             // bytes of the current text whose states are known
     std::size_t settled = longest + 1; // a prefix this long of the current text holds the run
-    for (const auto& entry : texts_) {
+    for (std::size_t index = 0; index < texts_.size(); ++index) {
+        if (passesOver(index, wanted, valid, settled)) {
+            continue;
+        }
+        const auto& entry = texts_[index];
         valid = std::min<std::size_t>(valid, entry.shared);
         if (settled <= entry.shared) {
             found(entry.name);
@@ -136,7 +165,11 @@ void LauncherNameTextWalk::forEachHoldingInOrder(std::string_view subsequence, F
     std::size_t settled = longest + 1;
     std::uint16_t first = 0;
     std::uint16_t last = 0;
-    for (const auto& entry : texts_) {
+    for (std::size_t index = 0; index < texts_.size(); ++index) {
+        if (passesOver(index, wanted, valid, settled)) {
+            continue;
+        }
+        const auto& entry = texts_[index];
         valid = std::min<std::size_t>(valid, entry.shared);
         if (settled <= entry.shared) {
             found(entry.name, first, last);

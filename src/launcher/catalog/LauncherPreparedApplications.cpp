@@ -298,8 +298,20 @@ void LauncherPreparedApplications::prepareNameForms(const std::vector<std::uint3
     std::partial_sum(nameEntryStarts_.begin(), nameEntryStarts_.end(), nameEntryStarts_.begin());
     nameEntries_.resize(entries_.size());
     std::vector<std::uint32_t> filled(nameEntryStarts_.begin(), nameEntryStarts_.end() - 1);
+    std::size_t ordered = 0;
     for (auto entry : staticOrder) {
         nameEntries_[filled[entries_[entry].name]++] = entry;
+        ordered += rankFacts_[entry].hasStaticRank ? 1 : 0;
+    }
+    staticallyOrdered_.reserve(ordered);
+    for (auto entry : staticOrder) {
+        const auto& facts = rankFacts_[entry];
+        if (facts.hasStaticRank) {
+            staticallyOrdered_.push_back(entry);
+        }
+        if (!facts.hasStaticRank || facts.running) {
+            irregularEntries_.push_back(entry);
+        }
     }
     for (std::uint32_t name = 0; name < preparedNames_.size(); ++name) {
         const auto& prepared = preparedNames_[name];

@@ -149,6 +149,10 @@ public:
     const std::vector<RankFacts>& rankFacts() const { return rankFacts_; }
     // Per entry its static rank, or none when it has no static rank.
     const std::vector<std::uint32_t>& staticRanks() const { return staticRanks_; }
+    // The entries with a static rank, in static order.
+    const std::vector<std::uint32_t>& staticallyOrdered() const { return staticallyOrdered_; }
+    // The entries without a static rank or running, whose place needs their metrics.
+    const std::vector<std::uint32_t>& irregularEntries() const { return irregularEntries_; }
     // The folded texts starting with `text`, in byte order: those equal to it first.
     std::span<const NameForm> formsStartingWith(std::string_view text) const;
     // The same of the names' word initials.
@@ -201,6 +205,8 @@ private:
     std::string nameTexts_;
     std::vector<RankFacts> rankFacts_;
     std::vector<std::uint32_t> staticRanks_;
+    std::vector<std::uint32_t> staticallyOrdered_;
+    std::vector<std::uint32_t> irregularEntries_;
     std::vector<NameForm> nameForms_;    // by text
     std::vector<NameForm> nameInitials_; // by text
     LauncherNameTextWalk foldedTextWalk_;
