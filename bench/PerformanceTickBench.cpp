@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <time.h>
 
 namespace {
 
@@ -43,6 +44,12 @@ double processCPUSeconds() {
         return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
     };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double mainThreadCPUSeconds() {
+    timespec time{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
 }
 
 // Counts deliveries beside the widget, so the bench knows when a tick has ended.
@@ -95,6 +102,8 @@ void tickWith(benchmark::State& state, PerformanceSamplingOptions options) {
     auto opens = platform::LinuxSystemFileReader::totalOpenCount();
     auto mainWakeUps = contextSwitches(RUSAGE_THREAD);
     auto processWakeUps = contextSwitches(RUSAGE_SELF);
+    // The main thread's share (delivery, text, repaint); the rest is the sampling queue's.
+    auto mainCPU = mainThreadCPUSeconds();
     for (auto _ : state) {
         auto before = processCPUSeconds();
         auto ticks = counter->ticks;
@@ -114,6 +123,7 @@ void tickWith(benchmark::State& state, PerformanceSamplingOptions options) {
         perTick(platform::LinuxSystemFileReader::totalOpenCount() - opens);
     state.counters["main_wakeups_per_tick"] = perTick(contextSwitches(RUSAGE_THREAD) - mainWakeUps);
     state.counters["wakeups_per_tick"] = perTick(contextSwitches(RUSAGE_SELF) - processWakeUps);
+    state.counters["main_thread_us_per_tick"] = perTick((mainThreadCPUSeconds() - mainCPU) * 1e6);
     monitor->removeObserver(counter.get());
     delete view;
 }

@@ -90,14 +90,15 @@ std::optional<LinuxProcessIO> readProcessIO(LinuxSystemFileReader& files, std::i
     }
     std::optional<std::uint64_t> read, written;
     forEachLine(*text, [&](std::string_view line) {
-        auto words = splitWords(line);
-        if (words.size() != 2) {
+        auto name = takeWord(line);
+        auto value = takeWord(line);
+        if (value.empty() || !takeWord(line).empty()) {
             return;
         }
-        if (words[0] == "read_bytes:") {
-            read = parseUnsigned(words[1]);
-        } else if (words[0] == "write_bytes:") {
-            written = parseUnsigned(words[1]);
+        if (name == "read_bytes:") {
+            read = parseUnsigned(value);
+        } else if (name == "write_bytes:") {
+            written = parseUnsigned(value);
         }
     });
     if (!read || !written) {
