@@ -37,8 +37,13 @@ TarvelloLabel::TarvelloLabel(const QString& text, platform::FontSpec font,
 }
 
 void TarvelloLabel::setAttributedText(platform::AttributedText text) {
+    auto hint = sizeHint();
     line_ = platform::TextLine(std::move(text));
-    updateGeometry();
+    // A reading that keeps its width needs no layout: asking for one posts an event that wakes
+    // the event loop once more.
+    if (sizeHint() != hint) {
+        updateGeometry();
+    }
     update();
 }
 
