@@ -216,6 +216,9 @@ void LocalSocketInstanceChannel::accept() {
             if (errno == EINTR || errno == ECONNABORTED) {
                 continue;
             }
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                pauseAccepting(std::strerror(errno));
+            }
             return;
         }
         if (!isThisUsersPeer(descriptor)) {
@@ -236,6 +239,18 @@ void LocalSocketInstanceChannel::accept() {
         connection->deadline->start(receiveTimeoutMilliseconds);
         connections_[descriptor] = std::move(connection);
     }
+}
+
+// Out of descriptors, the waiting peer stays readable: accepting again at once would spin. The
+// socket rests a second, and the peers wait in its backlog meanwhile.
+void LocalSocketInstanceChannel::pauseAccepting(const std::string& why) {
+    logLine("cannot accept another launch's connection: " + why);
+    acceptor_->setEnabled(false);
+    QTimer::singleShot(acceptPauseMilliseconds, acceptor_, [this, acceptor = acceptor_] {
+        if (acceptor == acceptor_) {
+            acceptor->setEnabled(true);
+        }
+    });
 }
 
 void LocalSocketInstanceChannel::read(int descriptor) {

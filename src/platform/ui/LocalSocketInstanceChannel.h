@@ -26,6 +26,8 @@ public:
     // How long a post waits for the receiver, and a receiver for a message to end.
     static constexpr int postTimeoutMilliseconds = 500;
     static constexpr int receiveTimeoutMilliseconds = 2000;
+    // How long accepting rests when the process is out of descriptors.
+    static constexpr int acceptPauseMilliseconds = 1000;
 
     explicit LocalSocketInstanceChannel(QObject* parent = nullptr);
     ~LocalSocketInstanceChannel() override;
@@ -47,6 +49,7 @@ private:
     bool listen(std::int32_t ownProcessIdentifier);
     void stopListening();
     void accept();
+    void pauseAccepting(const std::string& why);
     void read(int descriptor);
     void end(int descriptor, bool refused);
     void receive(const std::string& received);
