@@ -46,7 +46,7 @@ configure_file("${SOURCE_DIR}/resources/Tarvello.svg" "${BUNDLE_DIR}/Resources/T
 # Library name, then the documentation folders of the packages that ship its notices (the first
 # one found is taken).
 set(libraries
-  "Qt 6 (Core, GUI, Widgets, Network, D-Bus)|libqt6core6*"
+  "Qt 6 (Core, GUI, Widgets, D-Bus)|libqt6core6*"
   "Qt SVG|libqt6svg6*"
   "Qt PDF|libqt6pdf6*"
   "SQLite|libsqlite3-0*"
