@@ -12,8 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tarvello::platform;
 using tarvello::testing::eventually;
@@ -141,6 +146,39 @@ TEST_F(LocalSocketInstanceChannelTest, ConnectionsWithoutAMessageMakeOneLineAMin
                                        "socket that carried no message of ours"});
     qInstallMessageHandler(previousHandler);
     EXPECT_EQ(toolkitWarnings, 0);
+}
+
+TEST_F(LocalSocketInstanceChannelTest, AMessageFromAnotherUserIsRefusedEvenThroughAnOpenedSocket) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs to send as another user";
+    }
+    LocalSocketInstanceChannel receiver;
+    std::vector<InstanceMessage> heard;
+    auto token = receiver.observe(111, "co.example.request", std::nullopt,
+                                  [&](const InstanceMessage& m) { heard.push_back(m); });
+    auto path = LocalSocketInstanceChannel::socketPath(111);
+    // Folder and socket opened to everyone: only the peer's credentials are left to refuse it.
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+    std::filesystem::permissions(path, std::filesystem::perms::all);
+    auto text = *encodeInstanceMessage(message("from nobody"));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        bool sent =
+            ::setgid(65534) == 0 && ::setuid(65534) == 0 && descriptor >= 0 &&
+            ::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other user could not send";
+    ASSERT_TRUE(turnUntil([&] { return receiver.refusedConnectionCount() == 1; }, "the refusal"));
+    EXPECT_TRUE(heard.empty());
 }
 
 } // namespace
