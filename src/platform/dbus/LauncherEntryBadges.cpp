@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -17,6 +18,7 @@ constexpr const char* busService = "org.freedesktop.DBus";
 struct Entry {
     LauncherEntryBadge badge;
     std::string sender;
+    bool senderLeft = false;
 };
 
 } // namespace
@@ -33,6 +35,9 @@ struct LauncherEntryBadges::State {
     mutable std::mutex mutex;
     std::map<std::string, Entry, std::less<>> entries;
     ChangeHandler handler;
+    RunningCheck isRunning;
+
+    bool runs(const std::string& desktopId) const { return isRunning && isRunning(desktopId); }
 
     void update(const DBusSignal& signal) {
         auto address = signal.arguments.empty() ? std::nullopt : signal.arguments[0].text();
@@ -49,6 +54,7 @@ struct LauncherEntryBadges::State {
         auto& entry = entries[id];
         auto before = entry.badge.label();
         entry.sender = signal.sender;
+        entry.senderLeft = false;
         if (auto count = properties->find("count"); count != properties->end()) {
             entry.badge.count = count->second.integer().value_or(entry.badge.count);
         }
@@ -64,10 +70,29 @@ struct LauncherEntryBadges::State {
     }
 
     void senderGone(const std::string& sender) {
+        dropWhere([&](const std::string& id, Entry& entry) {
+            if (entry.sender != sender) {
+                return false;
+            }
+            entry.senderLeft = true;
+            return !runs(id);
+        });
+    }
+
+    void ended(const std::vector<std::string>& desktopIds) {
+        dropWhere([&](const std::string& id, const Entry& entry) {
+            return entry.senderLeft &&
+                   std::find(desktopIds.begin(), desktopIds.end(), id) != desktopIds.end() &&
+                   !runs(id);
+        });
+    }
+
+    template <class Drop>
+    void dropWhere(Drop drop) {
         std::vector<std::string> changed;
         std::unique_lock lock(mutex);
         for (auto each = entries.begin(); each != entries.end();) {
-            if (each->second.sender != sender) {
+            if (!drop(each->first, each->second)) {
                 ++each;
                 continue;
             }
@@ -92,13 +117,15 @@ struct LauncherEntryBadges::State {
 };
 
 std::unique_ptr<LauncherEntryBadges>
-LauncherEntryBadges::start(std::shared_ptr<DBusConnection> sessionBus, ChangeHandler handler) {
+LauncherEntryBadges::start(std::shared_ptr<DBusConnection> sessionBus, ChangeHandler handler,
+                           RunningCheck isRunning) {
     if (!sessionBus) {
         return nullptr;
     }
     std::unique_ptr<LauncherEntryBadges> badges(new LauncherEntryBadges());
     badges->state_ = std::make_shared<State>();
     badges->state_->handler = std::move(handler);
+    badges->state_->isRunning = std::move(isRunning);
     std::weak_ptr<State> weak = badges->state_;
     badges->updates_ =
         sessionBus->watchSignal({"", "", interface, "Update"}, [weak](const DBusSignal& signal) {
@@ -139,6 +166,10 @@ std::optional<LauncherEntryBadge> LauncherEntryBadges::badge(const std::string& 
     std::lock_guard lock(state_->mutex);
     auto found = state_->entries.find(desktopId);
     return found == state_->entries.end() ? std::nullopt : std::optional(found->second.badge);
+}
+
+void LauncherEntryBadges::applicationsEnded(const std::vector<std::string>& desktopIds) {
+    state_->ended(desktopIds);
 }
 
 } // namespace tarvello::platform

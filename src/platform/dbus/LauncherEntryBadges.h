@@ -24,24 +24,31 @@ struct LauncherEntryBadge {
 
 // The badges Linux applications announce with the `com.canonical.Unity.LauncherEntry` "Update"
 // signal on the session bus, by desktop file id ("xterm.desktop"). A signal changes only the
-// properties it names ("count", "count-visible", "urgent"); an application's badge goes when the
-// connection that sent it leaves the bus. An address that is not "application://<desktop file
-// id>" changes nothing and is logged. Reads from any thread.
+// properties it names ("count", "count-visible", "urgent"). A badge stays while the connection
+// that sent it is on the bus or its application runs: a script's one-off sender leaves at once,
+// while an application that ends takes its badge with it. An address that is not
+// "application://<desktop file id>" changes nothing and is logged. Reads from any thread.
 class LauncherEntryBadges final {
 public:
     static constexpr const char* interface = "com.canonical.Unity.LauncherEntry";
 
     // Runs on the bus's delivery thread with the desktop file ids whose label changed.
     using ChangeHandler = std::function<void(const std::vector<std::string>& desktopIds)>;
+    // Whether an application of that desktop file id runs; asked on the bus's delivery thread
+    // and in `applicationsEnded`. Without one, no application counts as running.
+    using RunningCheck = std::function<bool(const std::string& desktopId)>;
 
     // None when signals cannot be watched on the connection.
     static std::unique_ptr<LauncherEntryBadges> start(std::shared_ptr<DBusConnection> sessionBus,
-                                                      ChangeHandler handler);
+                                                      ChangeHandler handler,
+                                                      RunningCheck isRunning = nullptr);
     ~LauncherEntryBadges();
     LauncherEntryBadges(const LauncherEntryBadges&) = delete;
     LauncherEntryBadges& operator=(const LauncherEntryBadges&) = delete;
 
     std::optional<LauncherEntryBadge> badge(const std::string& desktopId) const;
+    // Applications of these ids ended: badges whose sender has left go unless one still runs.
+    void applicationsEnded(const std::vector<std::string>& desktopIds);
 
 private:
     struct State;

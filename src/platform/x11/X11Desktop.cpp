@@ -6,6 +6,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/dbus/LauncherEntryBadges.h"
 #include "platform/desktop/DockService.h"
+#include "platform/desktop/Workspace.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11AtSpiAccessibility.h"
 #include "platform/x11/X11AttentionWatch.h"
@@ -108,8 +109,9 @@ X11Desktop::X11Desktop(Token, Options options, std::shared_ptr<X11DesktopState> 
     startInput();
     startBadges();
     // The services live as long as the desktop; the state may outlive it in a late block.
-    state_->setListener([accessibility = accessibility_.get(), workspace = workspace_.get(),
+    state_->setListener([this, accessibility = accessibility_.get(), workspace = workspace_.get(),
                          displays = displays_.get()](const std::vector<X11DesktopEvent>& events) {
+        badgesOfEndedApplications(events);
         for (const auto& event : events) {
             switch (event.kind) {
             case X11DesktopEvent::Kind::accessibility:
@@ -151,17 +153,41 @@ void X11Desktop::startInput() {
                    [sources = inputSources_.get()] { sources->keyboardChanged(); }});
 }
 
+void X11Desktop::badgesOfEndedApplications(const std::vector<X11DesktopEvent>& events) {
+    std::vector<std::string> ended;
+    for (const auto& event : events) {
+        if (event.kind == X11DesktopEvent::Kind::workspace && event.application &&
+            event.name == WorkspaceNotifications::didTerminateApplication) {
+            if (auto identifier = event.application->bundleIdentifier()) {
+                ended.push_back(*identifier);
+            }
+        }
+    }
+    if (badges_ && !ended.empty()) {
+        badges_->applicationsEnded(ended);
+    }
+}
+
 void X11Desktop::startBadges() {
     auto bus = options_.sessionBusAddress.empty()
                    ? DBusConnection::open(DBusConnection::Bus::session)
                    : DBusConnection::open(options_.sessionBusAddress);
     badges_ = LauncherEntryBadges::start(
-        bus, [weak = std::weak_ptr<X11BadgeDock>(badgeDock_)](const std::vector<std::string>& ids) {
+        bus,
+        [weak = std::weak_ptr<X11BadgeDock>(badgeDock_)](const std::vector<std::string>& ids) {
             MainQueue::async([weak, ids] {
                 if (auto dock = weak.lock()) {
                     dock->labelsChanged(ids);
                 }
             });
+        },
+        [state = state_](const std::string& desktopId) {
+            for (const auto& [pid, application] : state->snapshot()->applications) {
+                if (application.running->bundleIdentifier() == desktopId) {
+                    return true;
+                }
+            }
+            return false;
         });
     attention_ = X11AttentionWatch::start(
         options_.displayName,

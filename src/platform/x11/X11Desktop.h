@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tarvello::platform {
 
@@ -26,6 +27,7 @@ class X11EventPoster;
 class X11EventTaps;
 class X11InputSources;
 class X11InputStream;
+struct X11DesktopEvent;
 
 // The user's own X11 session behind the desktop interfaces: windows, desktops and running
 // applications from the window manager's hints (EWMH), window pictures from Composite, the
@@ -85,6 +87,7 @@ private:
     Desktop& others(const char* service);
     void startInput();
     void startBadges();
+    void badgesOfEndedApplications(const std::vector<X11DesktopEvent>& events);
 
     Options options_;
     std::shared_ptr<X11DesktopState> state_;

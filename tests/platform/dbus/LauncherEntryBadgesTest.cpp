@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace tarvello::platform {
@@ -32,11 +33,16 @@ protected:
     void SetUp() override {
         testing::ensureCoreApplication();
         ASSERT_TRUE(bus.isRunning());
-        badges = LauncherEntryBadges::start(DBusConnection::open(bus.address()),
-                                            [this](const std::vector<std::string>& ids) {
-                                                std::lock_guard lock(mutex);
-                                                changes.push_back(ids);
-                                            });
+        badges = LauncherEntryBadges::start(
+            DBusConnection::open(bus.address()),
+            [this](const std::vector<std::string>& ids) {
+                std::lock_guard lock(mutex);
+                changes.push_back(ids);
+            },
+            [this](const std::string& id) {
+                std::lock_guard lock(mutex);
+                return running.count(id) > 0;
+            });
         ASSERT_TRUE(badges);
     }
 
@@ -57,6 +63,7 @@ protected:
     testing::PrivateBus bus;
     std::mutex mutex;
     std::vector<std::vector<std::string>> changes;
+    std::set<std::string> running;
     // Goes first: its handler writes the changes.
     std::unique_ptr<LauncherEntryBadges> badges;
 };
@@ -91,6 +98,42 @@ TEST_F(LauncherEntryBadgesTest, EachSignalChangesOnlyWhatItNamesAndASenderLeavin
     EXPECT_EQ(changes,
               (std::vector<std::vector<std::string>>{
                   {"mail.desktop"}, {"mail.desktop"}, {"chat.desktop"}, {"mail.desktop"}}));
+}
+
+// A script sends from a connection that leaves at once: its badge stays while the application
+// runs, and goes with the application's end; a later sender takes over the badge for good.
+TEST_F(LauncherEntryBadgesTest, ABadgeWhoseSenderLeftStaysUntilItsApplicationEnds) {
+    {
+        std::lock_guard lock(mutex);
+        running = {"terminal.desktop", "viewer.desktop"};
+    }
+    for (const char* id : {"terminal", "viewer"}) {
+        BadgeSender script(bus.address(), std::string("org.example.Script.") + id);
+        script.update(QString("application://%1.desktop").arg(id),
+                      {{"count", qint64(3)}, {"count-visible", true}});
+    }
+    // The application that runs in no one's eyes: its badge goes with its sender.
+    std::optional<BadgeSender> gone(std::in_place, bus.address(), "org.example.Gone");
+    gone->update("application://gone.desktop", {{"count", qint64(1)}, {"count-visible", true}});
+    ASSERT_TRUE(changesReach(3));
+    gone.reset();
+    ASSERT_TRUE(changesReach(4));
+    EXPECT_EQ(badges->badge("gone.desktop"), std::nullopt);
+    EXPECT_EQ(label("terminal.desktop"), "3");
+    EXPECT_EQ(label("viewer.desktop"), "3");
+
+    // Another instance of the viewer still runs when one ends: nothing changes.
+    badges->applicationsEnded({"viewer.desktop"});
+    EXPECT_EQ(label("viewer.desktop"), "3");
+    {
+        std::lock_guard lock(mutex);
+        running.erase("terminal.desktop");
+    }
+    badges->applicationsEnded({"terminal.desktop"});
+    EXPECT_EQ(badges->badge("terminal.desktop"), std::nullopt);
+    EXPECT_EQ(label("viewer.desktop"), "3");
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(changes.back(), std::vector<std::string>{"terminal.desktop"});
 }
 
 } // namespace

@@ -32,7 +32,7 @@ protected:
     }
 
     // Sends the badge signal as an application does, from a connection that stays on the
-    // desktop's session bus: a sender that leaves takes its badges with it.
+    // desktop's session bus.
     void announce(const QString& address, const QVariantMap& properties) {
         auto signal =
             QDBusMessage::createSignal("/x", "com.canonical.Unity.LauncherEntry", "Update");
@@ -91,9 +91,29 @@ TEST_F(X11Badges, AnAnnouncedCountIsTheApplicationsBadgeUntilItIsHidden) {
     announce(address, {{"urgent", true}});
     EXPECT_TRUE(until([&] { return monitor->badgeTextForRunningApplication(*terminal) == "!"; },
                       "attention badge"));
+    // A script's one-off sender leaves at once; the badge stays while the terminal runs and
+    // goes with it: the terminal started again has none.
     leave();
+    {
+        auto script = QDBusConnection::connectToBus(QString::fromStdString(desktop->busAddress()),
+                                                    "badge-script");
+        auto signal =
+            QDBusMessage::createSignal("/x", "com.canonical.Unity.LauncherEntry", "Update");
+        signal.setArguments({address, QVariantMap{{"count", qint64(5)}, {"count-visible", true}}});
+        EXPECT_TRUE(script.send(signal));
+    }
+    QDBusConnection::disconnectFromBus("badge-script");
+    EXPECT_TRUE(until([&] { return monitor->badgeTextForRunningApplication(*terminal) == "5"; },
+                      "badge 5 from a sender that left"));
+    desktop->stop(*pid);
+    EXPECT_TRUE(until([&] { return terminal->isTerminated(); }, "the terminal's end"));
+    pid = desktop->launch("xterm", {"-title", "badged again"});
+    ASSERT_TRUE(pid);
+    ASSERT_TRUE(desktop->waitForWindow(*pid));
+    terminal = fixtureTerminal(*pid);
+    ASSERT_TRUE(terminal);
     EXPECT_TRUE(until([&] { return !monitor->badgeTextForRunningApplication(*terminal); },
-                      "badge gone with its sender"));
+                      "no badge on the terminal started again"));
     monitor->stop();
 
     // Only the badge reads find a Dock: the workspace lists none.
@@ -149,7 +169,7 @@ TEST_F(X11Badges, AWindowAskingForAttentionMarksItsApplicationUnlessItAnnouncesA
     announce("application://fixture-terminal.desktop",
              {{"count", qint64(2)}, {"count-visible", true}});
     EXPECT_TRUE(until([&] { return badge() == "2"; }, "the count over the mark"));
-    leave();
+    announce("application://fixture-terminal.desktop", {{"count-visible", false}});
     EXPECT_TRUE(until([&] { return badge() == "!"; }, "the mark once the count has gone"));
     setProperty(xcb, *window, state, XCB_ATOM_ATOM, {});
     EXPECT_TRUE(until([&] { return !badge(); }, "window state cleared"));
