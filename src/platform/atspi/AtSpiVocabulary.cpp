@@ -46,6 +46,8 @@ constexpr RoleEntry roleTable[] = {
     {"menu item", {AXRole::menuItem, nullptr}},
     {"check menu item", {AXRole::menuItem, nullptr}},
     {"radio menu item", {AXRole::menuItem, nullptr}},
+    {"menu item checkbox", {AXRole::menuItem, nullptr}}, // GTK 4's names
+    {"menu item radio", {AXRole::menuItem, nullptr}},
     {"tearoff menu item", {AXRole::menuItem, nullptr}},
     {"tool bar", {AXRole::toolbar, nullptr}},
     {"label", {AXRole::staticText, nullptr}},

@@ -12,6 +12,7 @@
 #include "platform/x11/X11AtSpiEvents.h"
 #include "platform/x11/X11DesktopEvents.h"
 #include "platform/x11/X11DesktopState.h"
+#include "platform/x11/X11PopupSurfaces.h"
 
 #include <algorithm>
 #include <cctype>
@@ -80,6 +81,13 @@ AtSpiRoleMapping placedRole(const AtSpiNode& node, const std::string& parentRole
     return mapping;
 }
 
+// What a toolkit may show on a pop-up surface of its own: menus, popovers, dialogs.
+bool isPopover(const AtSpiNode& node) {
+    const auto& role = node.roleName;
+    return AtSpiState::has(node.states, AtSpiState::visible) &&
+           (role == "menu" || role == "popup menu" || role == "dialog" || role == "window");
+}
+
 bool isValueRole(std::string_view role) {
     return role == AXRole::slider || role == AXRole::incrementor || role == AXRole::scrollBar ||
            role == "AXProgressIndicator" || role == "AXLevelIndicator";
@@ -141,8 +149,8 @@ std::optional<Shortcut> shortcutOf(const std::string& binding) {
 class X11AtSpiAccessibility::Reader {
 public:
     Reader(X11AtSpiAccessibility& owner, AtSpiBus& bus, double timeout)
-        : bus_(bus), elements_(owner.elements_), snapshot_(owner.state_->snapshot()),
-          timeout_(timeout), now_(Clock::current().uptime()) {}
+        : bus_(bus), elements_(owner.elements_), x11_(owner.state_->connection()),
+          snapshot_(owner.state_->snapshot()), timeout_(timeout), now_(Clock::current().uptime()) {}
 
     AtSpiBus& bus() { return bus_; }
     double timeout() const { return timeout_; }
@@ -296,6 +304,14 @@ public:
         if (!AtSpiState::has(node.states, AtSpiState::visible)) {
             return std::nullopt;
         }
+        if (auto surface = elements_.freshSurface(token, now_, nodeLifetime)) {
+            DesktopRect placed{node.extents->x + surface->offsetX,
+                               node.extents->y + surface->offsetY, node.extents->width,
+                               node.extents->height};
+            return placed.intersectionArea(surface->area) > 0
+                       ? std::optional(snapshot_->toDesktop(placed))
+                       : std::nullopt;
+        }
         auto window = windowTokenOf(token, entry);
         auto* client = window ? snapshot_->window(X11Element::windowOf(window)) : nullptr;
         auto content =
@@ -351,6 +367,7 @@ public:
             tokens[at] = elements_.tokenOf(pid, tree.objects[at].reference, windowToken,
                                            parent.roleName.empty() ? "frame" : parent.roleName);
         }
+        keepSurfaces(pid, tree, tokens);
         for (std::size_t at = 0; at < tree.objects.size(); ++at) {
             auto& object = tree.objects[at];
             walk.read.push_back(tokens[at]);
@@ -366,6 +383,37 @@ public:
             }
         }
         return walk;
+    }
+
+    // Finds the objects of the window's tree that show on a pop-up surface of their own: an
+    // object the size of one of the process's pop-up surfaces, with everything below it.
+    void keepSurfaces(int pid, const AtSpiTree& tree, const std::vector<std::uint64_t>& tokens) {
+        if (tree.objects.empty() || !tree.objects.front().node.relativeToWindow) {
+            return;
+        }
+        auto popups = x11PopupSurfaces(x11_, pid);
+        if (popups.empty()) {
+            return;
+        }
+        // Parents come before their children in the tree's order.
+        std::vector<std::optional<X11AtSpiElements::Surface>> surfaces(tree.objects.size());
+        for (std::size_t at = 1; at < tree.objects.size(); ++at) {
+            const auto& object = tree.objects[at];
+            surfaces[at] = surfaces[object.parent];
+            const auto& extents = object.node.extents;
+            if (!surfaces[at] && object.read && extents && isPopover(object.node)) {
+                for (const auto& popup : popups) {
+                    if (popup.width == extents->width && popup.height == extents->height) {
+                        surfaces[at] = X11AtSpiElements::Surface{popup, popup.x - extents->x,
+                                                                 popup.y - extents->y};
+                        break;
+                    }
+                }
+            }
+            if (surfaces[at]) {
+                elements_.keepSurface(tokens[at], *surfaces[at], now_);
+            }
+        }
     }
 
     // Reads the children of the walk's level, level by level, within the tree's bounds.
@@ -428,10 +476,14 @@ public:
         }
         std::vector<std::pair<std::uint64_t, AtSpiReference>> objects;
         AXElementList list;
+        auto surface = token ? elements_.freshSurface(token, now_, nodeLifetime) : std::nullopt;
         for (auto& reference : references) {
-            auto token = elements_.tokenOf(pid, reference, windowToken, roleName);
-            objects.emplace_back(token, reference);
-            list.emplace_back(pid, token);
+            auto child = elements_.tokenOf(pid, reference, windowToken, roleName);
+            if (surface) {
+                elements_.keepSurface(child, *surface, now_);
+            }
+            objects.emplace_back(child, reference);
+            list.emplace_back(pid, child);
         }
         prefetch(objects);
         return list;
@@ -520,6 +572,7 @@ public:
 private:
     AtSpiBus& bus_;
     X11AtSpiElements& elements_;
+    X11Connection& x11_;
     std::shared_ptr<const X11Snapshot> snapshot_;
     double timeout_;
     double now_;
@@ -850,6 +903,12 @@ AXAttributeResult X11AtSpiAccessibility::readObject(Reader& reader, const AXElem
             }
         }
         return noValue();
+    }
+    if (attribute == "AXMenuItemMarkChar") {
+        const auto& kind = node.roleName;
+        bool marks = kind == "check menu item" || kind == "radio menu item" ||
+                     kind == "menu item checkbox" || kind == "menu item radio";
+        return marks && has(AtSpiState::checked) ? value(std::string("\u2713")) : noValue();
     }
     if (attribute == AXAttribute::menuItemCmdChar ||
         attribute == AXAttribute::menuItemCmdModifiers) {

@@ -89,9 +89,27 @@ X11AtSpiElements::freshChildren(std::uint64_t token, double now, double maximumA
     return found->second.first;
 }
 
+std::optional<X11AtSpiElements::Surface>
+X11AtSpiElements::freshSurface(std::uint64_t token, double now, double maximumAge) const {
+    std::lock_guard lock(mutex_);
+    auto found = surfaces_.find(token);
+    if (found == surfaces_.end() || now - found->second.second > maximumAge) {
+        return std::nullopt;
+    }
+    return found->second.first;
+}
+
+void X11AtSpiElements::keepSurface(std::uint64_t token, Surface surface, double now) {
+    std::lock_guard lock(mutex_);
+    surfaces_.insert_or_assign(token, std::pair(surface, now));
+}
+
 void X11AtSpiElements::touch(const std::vector<std::uint64_t>& tokens, double now) {
     std::lock_guard lock(mutex_);
     for (auto token : tokens) {
+        if (auto surface = surfaces_.find(token); surface != surfaces_.end()) {
+            surface->second.second = now;
+        }
         if (auto node = nodes_.find(token); node != nodes_.end()) {
             node->second.readAt = now;
         }

@@ -53,6 +53,16 @@ public:
                                              double now, double maximumAge) const;
     void keepFrame(int processIdentifier, std::uint64_t windowToken, AtSpiReference frame,
                    double now);
+    // Where the objects of a pop-up surface of their own lie (GTK 4's popovers place them
+    // from where their anchor sits, not where the surface shows): their place is their extents
+    // moved by `offset`, inside `area` (root pixels).
+    struct Surface {
+        DesktopRect area;
+        double offsetX = 0;
+        double offsetY = 0;
+    };
+    std::optional<Surface> freshSurface(std::uint64_t token, double now, double maximumAge) const;
+    void keepSurface(std::uint64_t token, Surface surface, double now);
     // Counts what was kept of these elements as read `now` (a long round ends together).
     void touch(const std::vector<std::uint64_t>& tokens, double now);
 
@@ -68,6 +78,7 @@ private:
     std::map<std::uint64_t, Kept> nodes_;
     std::map<std::uint64_t, std::pair<std::vector<std::uint64_t>, double>> children_;
     std::map<std::pair<int, std::uint64_t>, std::pair<AtSpiReference, double>> frames_;
+    std::map<std::uint64_t, std::pair<Surface, double>> surfaces_;
 };
 
 } // namespace tarvello::platform

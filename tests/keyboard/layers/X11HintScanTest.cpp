@@ -18,7 +18,9 @@
 #include "platform/desktop/EventTaps.h"
 #include "platform/ui/OffscreenApplication.h"
 #include "platform/ui/WidgetImage.h"
+#include "platform/x11/X11Connection.h"
 #include "platform/x11/X11DesktopEvents.h"
+#include "platform/x11/X11PopupSurfaces.h"
 #include "support/TestPaths.h"
 
 #include <QApplication>
@@ -404,6 +406,85 @@ TEST_F(X11CalculatorSearch, ButtonsAreFoundByNameWhereTheySitAndPressingThemComp
         ASSERT_TRUE(changed(before, std::string("pressed ") + name));
     }
     EXPECT_TRUE(displays("30"));
+}
+
+// GTK 4 shows a popover menu on a surface of its own but places its items from where the menu
+// button sits: a click at an item's frame must land on that item.
+TEST_F(X11CalculatorSearch, AClickOnAnItemOfAnOpenPopoverMenuChoosesThatItem) {
+    auto& ax = Accessibility::current();
+    ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::main, true), AXError::success);
+    auto connection = X11Connection::open(desktop->display());
+    ASSERT_TRUE(connection);
+    auto popups = [&] { return x11PopupSurfaces(*connection, applicationPid); };
+    // Every element of the window with this role and title, read anew.
+    auto elements = [&](const char* role, const std::string& title) {
+        std::vector<AXElement> found;
+        std::deque<AXElement> queue{window};
+        for (int visited = 0; !queue.empty() && visited < 3000; ++visited) {
+            auto element = queue.front();
+            queue.pop_front();
+            if (copyStringAttribute(ax, element, AXAttribute::role) == role &&
+                copyStringAttribute(ax, element, AXAttribute::title) == title) {
+                found.push_back(element);
+            }
+            for (auto& child : copyElementsAttribute(ax, element, AXAttribute::children)) {
+                queue.push_back(child);
+            }
+        }
+        return found;
+    };
+    // The primary menu's toggle: of the two objects GTK names after their class, the one that
+    // presses.
+    std::optional<AXElement> toggle;
+    for (const auto& button : elements(AXRole::button, "GtkMenuButton")) {
+        auto actions = copyActionNames(ax, button);
+        if (std::find(actions.begin(), actions.end(), AXAction::press) != actions.end()) {
+            toggle = button;
+        }
+    }
+    ASSERT_TRUE(toggle);
+    // GTK keeps a surface or two of its own mapped; the menu adds one.
+    const auto shownBefore = popups().size();
+    // Opens the menu unless a choice left it open.
+    auto choose = [&](const std::string& item) {
+        if (popups().size() == shownBefore &&
+            (ax.performAction(*toggle, AXAction::press) != AXError::success ||
+             !until([&] { return popups().size() > shownBefore; }, "the menu open"))) {
+            return false;
+        }
+        std::optional<AXElement> found;
+        std::optional<DesktopRect> frame;
+        until(
+            [&] {
+                auto items = elements("AXMenuItem", item);
+                found = items.empty() ? std::nullopt : std::optional(items.front());
+                frame = found ? copyFrame(ax, *found) : std::nullopt;
+                return frame.has_value();
+            },
+            "the item on show");
+        if (!frame) {
+            return false;
+        }
+        auto shown = popups();
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const DesktopRect& surface) {
+            return surface.contains(frame->center());
+        })) << item;
+        return postCommandClick(0, frame->center());
+    };
+    auto checked = [&](const std::string& item) {
+        auto items = elements("AXMenuItem", item);
+        return !items.empty() &&
+               copyStringAttribute(ax, items.front(), "AXMenuItemMarkChar") == "\u2713";
+    };
+    ASSERT_TRUE(choose("Fixed"));
+    EXPECT_TRUE(until([&] { return checked("Fixed"); }, "the clicked item chosen"));
+    // Back as it was.
+    ASSERT_TRUE(choose("Automatic"));
+    EXPECT_TRUE(until([&] { return checked("Automatic"); }, "the first item chosen again"));
+    if (popups().size() > shownBefore) {
+        ax.performAction(*toggle, AXAction::press);
+        EXPECT_TRUE(until([&] { return popups().size() == shownBefore; }, "the menu closed"));
+    }
 }
 
 } // namespace
