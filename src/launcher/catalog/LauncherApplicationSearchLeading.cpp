@@ -7,6 +7,13 @@
 
 namespace tarvello {
 
+namespace {
+
+// Worse than any tier: a checked name whose texts did not settle its tier.
+constexpr auto unresolved = static_cast<LauncherNameMatcher::Tier>(5);
+
+} // namespace
+
 // A name matches exactly or by prefix when one of its folded texts starts with the query's, and
 // by word initials when one of its initials starts with the query's compact text, so those
 // matches are ranges of the prepared texts. When they fill the limit nothing worse is shown.
@@ -29,10 +36,33 @@ LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t
     for (std::size_t tier = 0; tier < tiers; ++tier) {
         groups[tier].match = {static_cast<Tier>(tier), 0};
     }
-    std::vector<std::uint32_t> checkedNames;
+    // A checked name's text gives its tier outright when each character of a query of ASCII
+    // characters stands for one character of the text; else the name is matched again.
+    const bool ascii = !query.onlyBytewiseCompactText().empty();
+    std::vector<std::pair<std::uint32_t, Tier>> checkedNames;
+    const auto check = [&](std::uint32_t name, std::string_view formText,
+                           LauncherNameMatcher::CharacterText LauncherNameMatcher::Form::*member,
+                           std::size_t length, Tier whole, Tier part) {
+        auto tier = unresolved;
+        for (const auto* form : ascii ? list.preparedName(list.entriesNamed(name).front()).forms()
+                                      : std::array<const LauncherNameMatcher::Form*, 3>{}) {
+            if (form && (form->*member).text.data() == formText.data()) {
+                const auto& characters = form->*member;
+                if (characters.text.size() == length) {
+                    tier = whole;
+                } else if (characters.ends.empty() || (characters.ends.size() >= length &&
+                                                       characters.ends[length - 1] == length)) {
+                    tier = part;
+                }
+                break;
+            }
+        }
+        checkedNames.emplace_back(name, tier);
+    };
     for (std::size_t index = 0; index < forms.size(); ++index) {
         if (forms[index].checked) {
-            checkedNames.push_back(forms[index].name);
+            check(forms[index].name, forms[index].text, &LauncherNameMatcher::Form::normalised,
+                  text.size(), Tier::exact, Tier::prefix);
         } else {
             auto& group = groups[index < exactEnd ? 0 : 1];
             group.names.push_back(forms[index].name);
@@ -46,7 +76,8 @@ LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t
         reachable = Tier::wordInitials;
         for (const auto& form : list.initialsStartingWith(compact.text)) {
             if (form.checked) {
-                checkedNames.push_back(form.name);
+                check(form.name, form.text, &LauncherNameMatcher::Form::initials,
+                      compact.text.size(), Tier::wordInitials, Tier::wordInitials);
             } else if (!list.preparedName(list.entriesNamed(form.name).front())
                             .foldedTexts()
                             .front()
@@ -56,13 +87,21 @@ LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t
             }
         }
     }
+    // Each name once, with the best tier its texts gave.
     std::sort(checkedNames.begin(), checkedNames.end());
-    checkedNames.erase(std::unique(checkedNames.begin(), checkedNames.end()), checkedNames.end());
-    for (auto name : checkedNames) {
+    for (std::size_t index = 0; index < checkedNames.size(); ++index) {
+        const auto [name, resolved] = checkedNames[index];
+        if (index > 0 && checkedNames[index - 1].first == name) {
+            continue;
+        }
         const auto entries = list.entriesNamed(name);
-        auto match = matchOf(query, entries.front());
-        if (match && match->tier <= reachable) {
-            auto& group = groups[static_cast<std::size_t>(match->tier)];
+        auto tier = std::optional(resolved);
+        if (resolved == unresolved) {
+            auto match = matchOf(query, entries.front());
+            tier = match ? std::optional(match->tier) : std::nullopt;
+        }
+        if (tier && *tier <= reachable) {
+            auto& group = groups[static_cast<std::size_t>(*tier)];
             group.names.push_back(name);
             group.count += entries.size();
         }
@@ -150,10 +189,24 @@ bool LauncherApplicationSearch::addWalkedGroups(const PreparedQuery& query, std:
                 }
             });
     }
-    // The subsequence matches by compactness, best first, a group for each.
-    std::sort(names.begin(), names.end(), [&](std::uint32_t lhs, std::uint32_t rhs) {
-        return nameMatches_[lhs]->compactness > nameMatches_[rhs]->compactness;
-    });
+    // The subsequence matches by compactness, best first, a group for each; only as many as
+    // may be shown, with those as compact as the last of them.
+    const auto compactness = [&](std::uint32_t name) { return nameMatches_[name]->compactness; };
+    const auto byCompactness = [&](std::uint32_t lhs, std::uint32_t rhs) {
+        return compactness(lhs) > compactness(rhs);
+    };
+    const auto needed = wanted - std::min(wanted, groups[substring].count);
+    if (needed == 0) {
+        names.clear();
+    } else if (names.size() > needed) {
+        std::nth_element(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(needed - 1),
+                         names.end(), byCompactness);
+        const auto least = compactness(names[needed - 1]);
+        names.erase(std::partition(names.begin(), names.end(),
+                                   [&](std::uint32_t name) { return compactness(name) >= least; }),
+                    names.end());
+    }
+    std::sort(names.begin(), names.end(), byCompactness);
     for (auto name : names) {
         const auto match = *nameMatches_[name];
         if (groups.back().match != match) {

@@ -360,16 +360,11 @@ TEST_F(LauncherApplicationSearchAgreementTest, WordInitialsFillingTheLimitRankAs
 // combining marks: a query's substring and subsequence matches are found by walking texts whose
 // shared beginnings are read once.
 TEST_F(LauncherApplicationSearchAgreementTest, SharedBeginningsRankAsThePlainRanking) {
-    const char* const beginnings[] = {"Safari Tools",
-                                      "Safari Tool",
-                                      "Sa\u0301fari Tools",
-                                      "\u0141\u00f3d\u017a Sync",
-                                      "Lodz Sync",
-                                      "\u00c6r\u00f8 Code",
-                                      "Code",
-                                      "St\u00fcdio Notes",
-                                      "Studio Notes",
-                                      "s\u00dfo"};
+    const char* const beginnings[] = {"Safari Tools", "Safari Tool", "Sa\u0301fari Tools",
+                                      "\u0141\u00f3d\u017a Sync", "Lodz Sync", "\u00c6r\u00f8 Code",
+                                      "Code", "St\u00fcdio Notes", "Studio Notes", "s\u00dfo",
+                                      // A letter and a mark folding keeps: one character.
+                                      "Sa\u200dfari Tools", "Co\ufe0fde Sync"};
     Generator generate(11);
     platform::ScopedLocaleOverride pinned{"en_US"};
     auto items = makeItems(generate, 300, 30);
@@ -381,9 +376,10 @@ TEST_F(LauncherApplicationSearchAgreementTest, SharedBeginningsRankAsThePlainRan
     }
     auto prepared = preparedNames(items);
     LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
-    for (const char* query : {"sft", "ri t", "ls", "ds",  "lo",  "od", "ods",         "y",
-                              "e 1", "t1",   "ss", "so",  "sao", "fl", "ftl3",        "cd",
-                              "ae",  "ro",   "no", "s 3", "oo",  "zz", "ari tools 2", "studio n"}) {
+    for (const char* query :
+         {"sft", "ri t", "ls", "ds",  "lo",          "od",       "ods", "y",  "e 1",
+          "t1",  "ss",   "so", "sao", "fl",          "ftl3",     "cd",  "ae", "ro",
+          "no",  "s 3",  "oo", "zz",  "ari tools 2", "studio n", "sa",  "co", "saf"}) {
         for (std::size_t limit : {std::size_t{1}, std::size_t{3}, std::size_t{40},
                                   LauncherApplicationSearch::unlimited}) {
             ASSERT_EQ(names(search.search(query, limit)),
