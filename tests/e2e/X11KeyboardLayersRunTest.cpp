@@ -22,27 +22,12 @@
 namespace tarvello::testing {
 namespace {
 
-constexpr int barHeight = 42;
 // The badges float in a strip just above the bar.
 constexpr int badgeStripHeight = 26;
 
 // The badge trigger is a tap of the left Ctrl key, which stands for Command.
 constexpr const char* leftCtrlTrigger =
     "<key>TarvelloBadgeTriggerModifierKey</key><string>leftCommand</string>";
-
-// How many pixels of the strip above the bar differ between two pictures of it.
-int changedPixels(const QImage& before, const QImage& after) {
-    if (before.size() != after.size()) {
-        return before.width() * before.height();
-    }
-    int changed = 0;
-    for (int y = 0; y < before.height(); ++y) {
-        for (int x = 0; x < before.width(); ++x) {
-            changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
-        }
-    }
-    return changed;
-}
 
 // The program in the session of a person typing into an xterm, its badge trigger the left Ctrl.
 class X11KeyboardLayersRun : public ::testing::Test {
@@ -244,6 +229,8 @@ TEST_F(X11KeyboardLayersRun, TheLaunchersSearchFieldComesBackInTheLayoutLastUsed
     // is tried once the Launcher has long had its time to come.
     auto openLauncher = [&] {
         for (int attempt = 0; attempt < 3; ++attempt) {
+            // Each tap with the terminal in front, as a person's would be.
+            activate(typistWindow);
             tapRightCtrl(*desktop);
             auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
             while (std::chrono::steady_clock::now() < giveUp) {
@@ -253,6 +240,7 @@ TEST_F(X11KeyboardLayersRun, TheLaunchersSearchFieldComesBackInTheLayoutLastUsed
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
         }
+        keepPicture(screenImage(*desktop), "x11-launcher-not-open");
         return false;
     };
 

@@ -125,6 +125,23 @@ inline QImage screenImage(const TestDesktop& desktop, int y = 0, int height = 0)
     return image;
 }
 
+// The bar's height on the test desktop's screen.
+inline constexpr int barHeight = 42;
+
+// How many pixels differ between two pictures of one part of the screen.
+inline int changedPixels(const QImage& before, const QImage& after) {
+    if (before.size() != after.size()) {
+        return before.width() * before.height();
+    }
+    int changed = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+        }
+    }
+    return changed;
+}
+
 // Keeps a picture of the screen under the build folder, for a person to look at.
 inline void keepPicture(const QImage& picture, const std::string& name) {
     auto kept = std::filesystem::path(buildDirectory()) / "test-output" / "e2e" / (name + ".png");
