@@ -123,6 +123,43 @@ const bench::Goal hintScanGoal{"BM_HintScanOfTheWidgetFactory/min_time:3.000",
 const bench::Goal hintScanLabelsGoal{"BM_HintScanOfTheWidgetFactory/min_time:3.000",
                                      bench::counterAtLeast("labels", 40)};
 
+// What a later activation meets: the program's desktop keeps what it learnt of the application
+// (its bus name, process, toolkit and role names) while the controls' records, older than a
+// scan keeps them, are read anew.
+void BM_HintScanOfTheWidgetFactoryAgain(benchmark::State& state) {
+    auto& factory = WidgetFactory::shared();
+    if (!factory.window) {
+        state.SkipWithError("no widget factory");
+        return;
+    }
+    ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
+    DesktopRect screen{0, 0, double(factory.desktop->screenWidth()),
+                       double(factory.desktop->screenHeight())};
+    ColdDesktop warm(factory, screen);
+    if (!warm.visible) {
+        state.SkipWithError("no window frame");
+        return;
+    }
+    auto scan = [&] {
+        return collectWindowElements(warm.window, HintScanProfile::standard,
+                                     HintDisplayRange::standard, *warm.visible, screen.height);
+    };
+    scan();
+    std::size_t found = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(600ms);
+        state.ResumeTiming();
+        auto result = scan();
+        found = result.elements.size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["labels"] = double(found);
+}
+BENCHMARK(BM_HintScanOfTheWidgetFactoryAgain)->Unit(benchmark::kMillisecond)->Iterations(20);
+const bench::Goal hintScanAgainGoal{"BM_HintScanOfTheWidgetFactoryAgain/iterations:20",
+                                    bench::realTimeUnder(60ms)};
+
 double threadMilliseconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
