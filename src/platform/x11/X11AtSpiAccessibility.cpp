@@ -81,11 +81,14 @@ AtSpiRoleMapping placedRole(const AtSpiNode& node, const std::string& parentRole
     return mapping;
 }
 
+bool isMenu(const AtSpiNode& node) {
+    return node.roleName == "menu" || node.roleName == "popup menu";
+}
+
 // What a toolkit may show on a pop-up surface of its own: menus, popovers, dialogs.
 bool isPopover(const AtSpiNode& node) {
-    const auto& role = node.roleName;
     return AtSpiState::has(node.states, AtSpiState::visible) &&
-           (role == "menu" || role == "popup menu" || role == "dialog" || role == "window");
+           (isMenu(node) || node.roleName == "dialog" || node.roleName == "window");
 }
 
 bool isValueRole(std::string_view role) {
@@ -386,15 +389,15 @@ public:
     }
 
     // Finds the objects of the window's tree that show on a pop-up surface of their own: an
-    // object the size of one of the process's pop-up surfaces, with everything below it.
+    // object the size of one of the process's pop-up surfaces, with everything below it. A menu
+    // on show whose surface is not there (yet) has no place rather than a wrong one.
     void keepSurfaces(int pid, const AtSpiTree& tree, const std::vector<std::uint64_t>& tokens) {
-        if (tree.objects.empty() || !tree.objects.front().node.relativeToWindow) {
+        if (tree.objects.empty() || !tree.objects.front().node.relativeToWindow ||
+            std::none_of(tree.objects.begin(), tree.objects.end(),
+                         [](const auto& object) { return isPopover(object.node); })) {
             return;
         }
         auto popups = x11PopupSurfaces(x11_, pid);
-        if (popups.empty()) {
-            return;
-        }
         // Parents come before their children in the tree's order.
         std::vector<std::optional<X11AtSpiElements::Surface>> surfaces(tree.objects.size());
         for (std::size_t at = 1; at < tree.objects.size(); ++at) {
@@ -408,6 +411,9 @@ public:
                                                                  popup.y - extents->y};
                         break;
                     }
+                }
+                if (!surfaces[at] && isMenu(object.node)) {
+                    surfaces[at] = X11AtSpiElements::Surface{};
                 }
             }
             if (surfaces[at]) {

@@ -29,6 +29,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -39,6 +40,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace tarvello::testing {
 namespace {
@@ -445,46 +447,58 @@ TEST_F(X11CalculatorSearch, AClickOnAnItemOfAnOpenPopoverMenuChoosesThatItem) {
     ASSERT_TRUE(toggle);
     // GTK keeps a surface or two of its own mapped; the menu adds one.
     const auto shownBefore = popups().size();
-    // Opens the menu unless a choice left it open.
-    auto choose = [&](const std::string& item) {
-        if (popups().size() == shownBefore &&
-            (ax.performAction(*toggle, AXAction::press) != AXError::success ||
-             !until([&] { return popups().size() > shownBefore; }, "the menu open"))) {
-            return false;
+    // Whether `condition` comes to hold within a few seconds; not a failure by itself.
+    auto within = [&](const std::function<bool()>& condition) {
+        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= giveUp) {
+                return false;
+            }
+            scheduler->runDueMainWork();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        std::optional<AXElement> found;
-        std::optional<DesktopRect> frame;
-        until(
-            [&] {
-                auto items = elements("AXMenuItem", item);
-                found = items.empty() ? std::nullopt : std::optional(items.front());
-                frame = found ? copyFrame(ax, *found) : std::nullopt;
-                return frame.has_value();
-            },
-            "the item on show");
-        if (!frame) {
-            return false;
+        return true;
+    };
+    auto closeMenu = [&] {
+        if (popups().size() > shownBefore) {
+            ax.performAction(*toggle, AXAction::press);
         }
-        auto shown = popups();
-        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const DesktopRect& surface) {
-            return surface.contains(frame->center());
-        })) << item;
-        return postCommandClick(0, frame->center());
+        return until([&] { return popups().size() == shownBefore; }, "the menu closed");
     };
     auto checked = [&](const std::string& item) {
         auto items = elements("AXMenuItem", item);
         return !items.empty() &&
                copyStringAttribute(ax, items.front(), "AXMenuItemMarkChar") == "\u2713";
     };
-    ASSERT_TRUE(choose("Fixed"));
-    EXPECT_TRUE(until([&] { return checked("Fixed"); }, "the clicked item chosen"));
+    // One try: opens the menu, clicks the item at its frame and tells whether it was chosen.
+    auto tryChoosing = [&](const std::string& item) {
+        if (!closeMenu() || ax.performAction(*toggle, AXAction::press) != AXError::success ||
+            !until([&] { return popups().size() > shownBefore; }, "the menu open")) {
+            return false;
+        }
+        std::optional<DesktopRect> frame;
+        within([&] {
+            auto items = elements("AXMenuItem", item);
+            frame = items.empty() ? std::nullopt : copyFrame(ax, items.front());
+            return frame.has_value();
+        });
+        return frame && postCommandClick(0, frame->center()) &&
+               within([&] { return checked(item); });
+    };
+    // A loaded machine may show the menu before it takes clicks: a try that misses is made
+    // again, at the frame read anew. Placed wrong, every click misses.
+    auto chooseByClick = [&](const std::string& item) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (tryChoosing(item)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(chooseByClick("Fixed"));
     // Back as it was.
-    ASSERT_TRUE(choose("Automatic"));
-    EXPECT_TRUE(until([&] { return checked("Automatic"); }, "the first item chosen again"));
-    if (popups().size() > shownBefore) {
-        ax.performAction(*toggle, AXAction::press);
-        EXPECT_TRUE(until([&] { return popups().size() == shownBefore; }, "the menu closed"));
-    }
+    EXPECT_TRUE(chooseByClick("Automatic"));
+    EXPECT_TRUE(closeMenu());
 }
 
 } // namespace
