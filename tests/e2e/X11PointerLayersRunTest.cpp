@@ -1,3 +1,4 @@
+#include "platform/x11/AtSpiShowingWalk.h"
 #include "platform/x11/X11TestDesktopFixture.h"
 
 #include "keyboard/layers/ScrollAreaScan.h"
@@ -10,7 +11,6 @@
 
 #include <cctype>
 #include <deque>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,33 +101,13 @@ protected:
         if (!application) {
             return labels;
         }
-        std::deque<AtSpiReference> queue{*application};
-        std::set<AtSpiReference> seen{*application};
-        while (!queue.empty() && seen.size() < 5000) {
-            auto object = queue.front();
-            queue.pop_front();
-            auto reply = bus->call(object, "org.a11y.atspi.Accessible", "GetChildren", {}, 5);
-            std::vector<AtSpiReference> children;
-            for (const auto& item :
-                 reply.values.empty() ? DBusValue::Array{} : *reply.values.front().array()) {
-                if (auto child = AtSpiReference::from(item); child && seen.insert(*child).second) {
-                    children.push_back(*child);
-                }
+        forEachShowingAtSpiObject(*bus, *application, 5000, [&](const AtSpiNode& node) {
+            bool isLabel =
+                node.name.size() == 2 && std::isupper(node.name[0]) && std::isupper(node.name[1]);
+            if (isLabel && node.extents) {
+                labels.push_back({node.name, *node.extents});
             }
-            auto reads = readAtSpiNodes(*bus, children, 5);
-            for (std::size_t index = 0; index < children.size(); ++index) {
-                const auto& node = reads[index].node;
-                if (!node || !AtSpiState::has(node->states, AtSpiState::showing)) {
-                    continue;
-                }
-                bool isLabel = node->name.size() == 2 && std::isupper(node->name[0]) &&
-                               std::isupper(node->name[1]);
-                if (isLabel && node->extents) {
-                    labels.push_back({node->name, *node->extents});
-                }
-                queue.push_back(children[index]);
-            }
-        }
+        });
         return labels;
     }
 

@@ -1,3 +1,4 @@
+#include "platform/x11/AtSpiShowingWalk.h"
 #include "platform/x11/X11TestDesktopFixture.h"
 
 #include "keyboard/layers/HintElementActions.h"
@@ -79,35 +80,14 @@ protected:
         }
         DesktopRect screen{0, 0, double(desktop->screenWidth()), double(desktop->screenHeight())};
         std::size_t count = 0;
-        std::deque<AtSpiReference> queue{*application};
-        std::set<AtSpiReference> seen{*application};
-        while (!queue.empty() && seen.size() < 20000) {
-            auto object = queue.front();
-            queue.pop_front();
-            auto reply = bus->call(object, "org.a11y.atspi.Accessible", "GetChildren", {}, 5);
-            std::vector<AtSpiReference> children;
-            for (const auto& item :
-                 reply.values.empty() ? DBusValue::Array{} : *reply.values.front().array()) {
-                if (auto child = AtSpiReference::from(item); child && seen.insert(*child).second) {
-                    children.push_back(*child);
-                }
+        forEachShowingAtSpiObject(*bus, *application, 20000, [&](const AtSpiNode& node) {
+            auto on = node.extents && node.extents->intersectionArea(screen) > 0;
+            bool usable = (!node.actions.empty() || node.roleName == "page tab") &&
+                          AtSpiState::has(node.states, AtSpiState::sensitive);
+            if (usable && on && node.roleName != "frame") {
+                ++count;
             }
-            auto reads = readAtSpiNodes(*bus, children, 5);
-            for (std::size_t index = 0; index < children.size(); ++index) {
-                if (!reads[index].node ||
-                    !AtSpiState::has(reads[index].node->states, AtSpiState::showing)) {
-                    continue;
-                }
-                const auto& node = *reads[index].node;
-                auto on = node.extents && node.extents->intersectionArea(screen) > 0;
-                bool usable = (!node.actions.empty() || node.roleName == "page tab") &&
-                              AtSpiState::has(node.states, AtSpiState::sensitive);
-                if (usable && on && node.roleName != "frame") {
-                    ++count;
-                }
-                queue.push_back(children[index]);
-            }
-        }
+        });
         return count;
     }
 };
