@@ -1,3 +1,4 @@
+#include "clock/ClockDetailCalendarCells.h"
 #include "clock/ClockDetailPlanDay.h"
 #include "clock/ClockDetailSystemStore.h"
 #include "platform/core/RealScheduler.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -166,6 +168,47 @@ TEST_F(ClockDetailDesktopStoreTest, AWeeklyEventMadeInThePanelLivesInTheService)
     EXPECT_FALSE(answered(deleted, "the deletion"));
     mondays.erase(mondays.begin() + 1);
     EXPECT_EQ(startsOf(itemsTitled(load(inBerlin(5, 6, 12)), "Standup")), mondays);
+}
+
+// A weekly series another program writes in New York's zone shows in the panel's week, read as
+// its views read it, on the Berlin days it falls on and at Berlin's time: its Tuesday and
+// Thursday evenings are Wednesday and Friday nights here, an hour earlier in the weeks when only
+// New York keeps summer time.
+TEST_F(ClockDetailDesktopStoreTest, AWeeklySeriesFromAnotherClientIsOnItsDaysOfThePanelsWeek) {
+    CalendarLibraryClient other(defaultIdentifier(CalendarEntityType::event),
+                                E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
+    ASSERT_TRUE(other.isOpen());
+    ASSERT_EQ(other.create("BEGIN:VEVENT\r\nUID:late-call\r\nSUMMARY:Late call\r\n"
+                           "DTSTART;TZID=America/New_York:20260317T200000\r\n"
+                           "DTEND;TZID=America/New_York:20260317T203000\r\n"
+                           "RRULE:FREQ=WEEKLY;BYDAY=TU,TH\r\nEND:VEVENT\r\n"),
+              "late-call");
+
+    struct Case {
+        Date shownDay;
+        std::map<std::string, std::string> timeOnDay; // day of the month: time shown
+    };
+    const Case cases[] = {
+        {inBerlin(3, 25, 12), {{"25", "1:00\u202fAM"}, {"27", "1:00\u202fAM"}}},
+        {inBerlin(5, 20, 12), {{"20", "2:00\u202fAM"}, {"22", "2:00\u202fAM"}}},
+    };
+    auto calendar = platform::GregorianCalendar::current();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.timeOnDay.begin()->first);
+        auto snapshot = load(c.shownDay);
+        auto week = clockDetailWeekHolding(snapshot.weeks, c.shownDay, calendar);
+        ASSERT_EQ(week.size(), 7u);
+        std::map<std::string, std::string> shown;
+        for (const auto& day : week) {
+            for (const auto& item : snapshot.planItems) {
+                if (item.title == "Late call" && planItemFallsOnDay(item, day.date, calendar)) {
+                    EXPECT_FALSE(shown.count(day.numberText)) << "twice on " << day.numberText;
+                    shown[day.numberText] = item.timeText;
+                }
+            }
+        }
+        EXPECT_EQ(shown, c.timeOnDay);
+    }
 }
 
 // A reminder with a due date made in the panel shows among the plan's reminders on its day;
