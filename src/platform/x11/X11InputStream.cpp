@@ -108,9 +108,15 @@ bool selectEvents(xcb_connection_t* xcb, xcb_window_t root, std::int32_t device)
     details.stateDetails = details.affectState;
     auto xkb = xcb_xkb_select_events_aux_checked(xcb, static_cast<xcb_xkb_device_spec_t>(device),
                                                  events, 0, 0, mapParts, mapParts, &details);
+    // The layouts' names come from the root's rules property, which a layout tool writes after
+    // it changed the keymap: its change has to be heard too.
+    const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    auto names = xcb_change_window_attributes_checked(xcb, root, XCB_CW_EVENT_MASK, &rootEvents);
+    auto* namesError = xcb_request_check(xcb, names);
     auto* rawError = xcb_request_check(xcb, raw);
     auto* xkbError = xcb_request_check(xcb, xkb);
-    bool ok = !rawError && !xkbError;
+    bool ok = !rawError && !xkbError && !namesError;
+    std::free(namesError);
     std::free(rawError);
     std::free(xkbError);
     return ok;
@@ -228,6 +234,13 @@ xkb_state* X11InputStream::stateCarriedOver(xkb_keymap* keymap) const {
 
 void X11InputStream::start(Handler handler) {
     handler_ = std::move(handler);
+    auto* xcb = connection_->xcb();
+    const char* name = "_XKB_RULES_NAMES";
+    if (auto atom = takeReply(xcb_intern_atom_reply(
+            xcb, xcb_intern_atom(xcb, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr))) {
+        rulesNamesAtom_ = atom->atom;
+    }
     if (!selectEvents(connection_->xcb(), connection_->root(), keyboardDevice_)) {
         Log::component("X11", "the X server refused the keyboard's events; no key is seen");
     }
@@ -252,6 +265,14 @@ void X11InputStream::handleEvent(const void* event, std::uint8_t responseType) {
         }
     } else if (responseType == xkbEventBase_) {
         handleXkbEvent(event);
+    } else if (responseType == XCB_PROPERTY_NOTIFY) {
+        const auto* property = static_cast<const xcb_property_notify_event_t*>(event);
+        if (rulesNamesAtom_ != XCB_ATOM_NONE && property->atom == rulesNamesAtom_) {
+            loadKeymap(KeymapState::events);
+            if (handler_.keyboardChanged) {
+                handler_.keyboardChanged();
+            }
+        }
     } else if (responseType == XCB_KEY_PRESS || responseType == XCB_KEY_RELEASE) {
         // Under the grab the keys come to the grab instead of as raw events.
         const auto* key = static_cast<const xcb_key_press_event_t*>(event);

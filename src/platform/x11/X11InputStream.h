@@ -117,6 +117,7 @@ private:
     std::unique_ptr<X11Connection> connection_;
     const std::uint8_t xinputOpcode_;
     const std::uint8_t xkbEventBase_;
+    std::uint32_t rulesNamesAtom_ = 0; // none until the stream starts
     const std::int32_t keyboardDevice_;
     Handler handler_;
     xkb_context* context_ = nullptr;

@@ -16,6 +16,7 @@
 #include <xcb/xcb.h>
 
 #include <condition_variable>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -426,6 +427,37 @@ TEST_F(X11Input, TheKeymapsGroupsAreTheInputSourcesAndASwitchIsSeen) {
                    std::vector<std::string>{"xkb:us:", "xkb:fr:"};
         },
         "two layouts"));
+    // A layout tool writes the layouts' names after the keymap: the names alone are read again.
+    auto names = [&](std::string_view layouts) {
+        auto* xcb = xcb_connect(desktop->display().c_str(), nullptr);
+        const char* name = "_XKB_RULES_NAMES";
+        auto* atom = xcb_intern_atom_reply(
+            xcb, xcb_intern_atom(xcb, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
+        std::string value = std::string("evdev") + '\0' + "pc105" + '\0' + std::string(layouts) +
+                            '\0' + '\0' + '\0';
+        xcb_change_property(xcb, XCB_PROP_MODE_REPLACE,
+                            xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root,
+                            atom ? atom->atom : XCB_ATOM_NONE, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(value.size()), value.data());
+        std::free(atom);
+        std::free(xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr));
+        xcb_disconnect(xcb);
+    };
+    names("us,de");
+    EXPECT_TRUE(until(
+        [&] {
+            return sources.keyboardInputSourceIdentifiers() ==
+                   std::vector<std::string>{"xkb:us:", "xkb:de:"};
+        },
+        "the names written after the keymap"));
+    names("us,fr");
+    ASSERT_TRUE(until(
+        [&] {
+            return sources.keyboardInputSourceIdentifiers() ==
+                   std::vector<std::string>{"xkb:us:", "xkb:fr:"};
+        },
+        "the names written back"));
     int changes = 0;
     auto observer = sources.notificationCenter().addObserver(
         platform::selectedKeyboardInputSourceDidChangeNotification,
