@@ -211,7 +211,8 @@ LauncherApplicationSearch::rankMatches(const PreparedQuery& query, std::size_t l
     }
     // Only the tiers that reach the limit can be shown; the worse ones need no metrics.
     std::size_t cutoff = perTier.size() - 1;
-    for (std::size_t tier = 0, reached = 0; tier < perTier.size(); ++tier) {
+    std::size_t reached = 0;
+    for (std::size_t tier = 0; tier < perTier.size(); ++tier) {
         reached += perTier[tier];
         if (reached >= limit) {
             cutoff = tier;
@@ -220,6 +221,7 @@ LauncherApplicationSearch::rankMatches(const PreparedQuery& query, std::size_t l
     }
     auto& candidates = candidates_;
     candidates.clear();
+    candidates.reserve(reached);
     for (std::uint32_t position = 0; position < matched.size(); ++position) {
         const auto& match = matched[position];
         if (static_cast<std::size_t>(match.match.tier) <= cutoff) {
@@ -247,12 +249,16 @@ LauncherApplicationSearch::rankMatches(const PreparedQuery& query, std::size_t l
         }
     }
     bool demo = isDemoModeEnabled();
-    if (limit < candidates.size() && !demo) {
-        keepContenders(candidates, limit, matched.size());
-    } else {
+    std::vector<const LauncherApplicationItem*> result;
+    if (demo) {
         rank(candidates, matched.size());
+        result = best(candidates, limit);
+    } else if (limit < candidates.size()) {
+        keepContenders(candidates, limit, matched.size());
+        result = best(candidates, limit);
+    } else {
+        result = everyInOrder(candidates);
     }
-    auto result = best(candidates, limit);
     // Typing on, only the exact and prefix matches can fill the limit again.
     if (cutoff <= static_cast<std::size_t>(Tier::prefix) && !demo) {
         std::erase_if(matched_,
@@ -264,16 +270,15 @@ LauncherApplicationSearch::rankMatches(const PreparedQuery& query, std::size_t l
 
 std::vector<const LauncherApplicationItem*> LauncherApplicationSearch::ranked() {
     auto all = search("");
+    // Few entries share a selection key: only theirs are looked up.
     std::unordered_set<std::string_view> seen;
-    std::vector<const LauncherApplicationItem*> unique;
-    unique.reserve(all.size());
     const auto* first = list_->items().data();
-    for (const auto* item : all) {
-        if (seen.insert(list_->selectionKey(static_cast<std::uint32_t>(item - first))).second) {
-            unique.push_back(item);
-        }
-    }
-    return unique;
+    const auto& facts = list_->rankFacts();
+    std::erase_if(all, [&](const LauncherApplicationItem* item) {
+        auto entry = static_cast<std::uint32_t>(item - first);
+        return facts[entry].sharesSelectionKey && !seen.insert(list_->selectionKey(entry)).second;
+    });
+    return all;
 }
 
 LauncherApplicationRankingMetricsMap LauncherApplicationSearch::rankingMetrics() {

@@ -89,6 +89,8 @@ private:
     void matchNames(const PreparedQuery& query, std::size_t limit);
     std::vector<const LauncherApplicationItem*> rankMatches(const PreparedQuery& query,
                                                             std::size_t limit);
+    // Every candidate, best first: the entries placed by the static order are taken in it.
+    std::vector<const LauncherApplicationItem*> everyInOrder(std::vector<Candidate>& candidates);
     Candidate candidate(std::uint32_t entry, LauncherNameMatcher::Match match,
                         const PreparedQuery& query) const;
 
@@ -120,6 +122,8 @@ private:
     // Per entry, the search that marked it; a search marks its contenders.
     std::vector<std::uint32_t> marks_;
     std::uint32_t mark_ = 0;
+    // Per marked entry, where it stands among the candidates.
+    std::vector<std::uint32_t> slots_;
     // Per distinct name, the search that matched it and its match.
     std::vector<std::uint32_t> nameMarks_;
     std::vector<std::optional<LauncherNameMatcher::Match>> nameMatches_;

@@ -116,6 +116,71 @@ LauncherApplicationSearch::best(std::vector<Candidate>& candidates, std::size_t 
     return result;
 }
 
+// Those without usage come in the static order, alike matches together; only those that the
+// others are placed among need their metrics, and only the others are sorted.
+std::vector<const LauncherApplicationItem*>
+LauncherApplicationSearch::everyInOrder(std::vector<Candidate>& candidates) {
+    const auto split =
+        std::partition(candidates.begin(), candidates.end(), [&](const Candidate& candidate) {
+            return !ordersStatically(candidate.entry);
+        });
+    const std::span<Candidate> others(candidates.begin(), split);
+    rank(others, 0);
+    std::sort(others.begin(), others.end(),
+              [this](const Candidate& lhs, const Candidate& rhs) { return isBefore(lhs, rhs); });
+    std::vector<std::uint32_t> statics; // into `candidates`
+    statics.reserve(static_cast<std::size_t>(candidates.end() - split));
+    const auto& ordered = list_->staticallyOrdered();
+    if (static_cast<std::size_t>(candidates.end() - split) * 16 < ordered.size()) {
+        for (auto at = split; at != candidates.end(); ++at) {
+            statics.push_back(static_cast<std::uint32_t>(at - candidates.begin()));
+        }
+        const auto& ranks = list_->staticRanks();
+        std::sort(statics.begin(), statics.end(), [&](std::uint32_t lhs, std::uint32_t rhs) {
+            return ranks[candidates[lhs].entry] < ranks[candidates[rhs].entry];
+        });
+    } else {
+        ++mark_;
+        slots_.resize(list_->entries().size());
+        for (auto at = split; at != candidates.end(); ++at) {
+            marks_[at->entry] = mark_;
+            slots_[at->entry] = static_cast<std::uint32_t>(at - candidates.begin());
+        }
+        for (auto entry : ordered) {
+            if (marks_[entry] == mark_) {
+                statics.push_back(slots_[entry]);
+            }
+        }
+    }
+    const auto byMatch = [&](std::uint32_t lhs, std::uint32_t rhs) {
+        const auto& left = candidates[lhs].match;
+        const auto& right = candidates[rhs].match;
+        return left.tier != right.tier ? left.tier < right.tier
+                                       : left.compactness > right.compactness;
+    };
+    if (!std::is_sorted(statics.begin(), statics.end(), byMatch)) {
+        std::stable_sort(statics.begin(), statics.end(), byMatch);
+    }
+    std::vector<const LauncherApplicationItem*> result;
+    result.reserve(candidates.size());
+    const auto* items = list_->items().data();
+    auto other = others.begin();
+    for (auto index : statics) {
+        auto& next = candidates[index];
+        if (other != others.end()) {
+            rank({&next, 1}, 0);
+            for (; other != others.end() && isBefore(*other, next); ++other) {
+                result.push_back(items + other->entry);
+            }
+        }
+        result.push_back(items + next.entry);
+    }
+    for (; other != others.end(); ++other) {
+        result.push_back(items + other->entry);
+    }
+    return result;
+}
+
 // Keeps, ranked, only the candidates that may be among the best `kept`: by the static order
 // those without usage, by their bound those with usage, and every other one.
 void LauncherApplicationSearch::keepContenders(std::vector<Candidate>& candidates, std::size_t kept,

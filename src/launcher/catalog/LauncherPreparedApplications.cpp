@@ -454,6 +454,15 @@ void LauncherPreparedApplications::prepareEntries(
                               .dockPinned = !dockPinnedPaths.empty() &&
                                             dockPinnedPaths.contains(std::string(path))});
     }
+    std::unordered_map<std::string_view, std::uint32_t> firstByKey;
+    firstByKey.reserve(entries_.size());
+    for (std::uint32_t index = 0; index < entries_.size(); ++index) {
+        auto [first, isNew] = firstByKey.try_emplace(selectionKey(index), index);
+        if (!isNew) {
+            rankFacts_[first->second].sharesSelectionKey = true;
+            rankFacts_[index].sharesSelectionKey = true;
+        }
+    }
     for (std::uint32_t index = 0; index < entries_.size(); ++index) {
         const auto& sharing = entriesByPath.at(canonicalPath(index));
         entries_[index].metricsEntry = sharing.last;

@@ -107,6 +107,7 @@ public:
         std::int64_t runningStatePriority = 4;
         bool running = false; // a running state is shown
         bool dockPinned = false;
+        bool sharesSelectionKey = false; // with another entry
         // Without learned usage an item's place among the others does not change with the time:
         // its score then grows with its added date alone. Not for items sharing a canonical path
         // (their metrics depend on which of them match) or with a date that is not finite.

@@ -142,10 +142,10 @@ private:
 };
 
 // Matching, metrics of the matches and a stable sort, as the search is defined.
-std::vector<std::string>
-plainRanking(const std::string& query, const std::vector<LauncherApplicationItem>& items,
-             const std::vector<LauncherNameMatcher::PreparedName>& prepared,
-             const StoredUsage& provider, std::size_t limit) {
+std::vector<const LauncherApplicationItem*>
+plainOrder(const std::string& query, const std::vector<LauncherApplicationItem>& items,
+           const std::vector<LauncherNameMatcher::PreparedName>& prepared,
+           const StoredUsage& provider, std::size_t limit) {
     std::vector<std::pair<LauncherNameMatcher::Match, const LauncherApplicationItem*>> matched;
     LauncherApplicationRankingMetricsMap metrics;
     LauncherNameMatcher::PreparedQuery preparedQuery(query);
@@ -182,7 +182,14 @@ plainRanking(const std::string& query, const std::vector<LauncherApplicationItem
     for (std::size_t index = 0; index < std::min(limit, matched.size()); ++index) {
         result.push_back(matched[index].second);
     }
-    return names(result);
+    return result;
+}
+
+std::vector<std::string>
+plainRanking(const std::string& query, const std::vector<LauncherApplicationItem>& items,
+             const std::vector<LauncherNameMatcher::PreparedName>& prepared,
+             const StoredUsage& provider, std::size_t limit) {
+    return names(plainOrder(query, items, prepared, provider, limit));
 }
 
 std::vector<LauncherNameMatcher::PreparedName>
@@ -419,6 +426,51 @@ TEST_F(LauncherApplicationSearchAgreementTest, ManyCharactersBeyondAsciiRankAsTh
             ASSERT_EQ(names(search.search(query, limit)),
                       plainRanking(query, items, prepared, *provider, limit))
                 << "'" << query << "', " << limit;
+        }
+    }
+}
+
+// The empty query's order, each selection key once, and every match of a query that few names
+// match (in Turkish its "I" folds two ways, so its matches are not walked), with few, some and
+// most applications used (those without usage keep their prepared order among the others) as
+// the clock moves on.
+TEST_F(LauncherApplicationSearchAgreementTest, EveryApplicationRanksOnceAsThePlainRanking) {
+    Generator generate(19);
+    for (const char* locale : {"en_US", "tr_TR"}) {
+        platform::ScopedLocaleOverride pinned{locale};
+        for (int usedPercent : {0, 20, 90}) {
+            env.scheduler().setWallClock(now);
+            auto items = makeItems(generate, 300, usedPercent);
+            for (auto& item : items) {
+                if (generate.chance(5)) {
+                    item.bundleIdentifier = items[generate.below(items.size())].bundleIdentifier;
+                } else if (generate.chance(10)) {
+                    item.bundleIdentifier.reset(); // keyed by a path, which some share
+                }
+            }
+            for (std::size_t index = 0; index < 12; ++index) {
+                items[generate.below(items.size())].name = "Zebrina " + std::to_string(index);
+            }
+            auto prepared = preparedNames(items);
+            LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
+            for (double days : {0.0, 3.0, 90.0}) {
+                SCOPED_TRACE(std::string(locale) + ", " + std::to_string(usedPercent) +
+                             " % used, " + std::to_string(days) + " days");
+                env.scheduler().setWallClock(now.addingSeconds(days * day));
+                std::unordered_set<std::string> seen;
+                auto expected = plainOrder("", items, prepared, *provider,
+                                           LauncherApplicationSearch::unlimited);
+                std::erase_if(expected, [&](const LauncherApplicationItem* item) {
+                    return !seen.insert(item->selectionKey()).second;
+                });
+                ASSERT_EQ(names(search.ranked()), names(expected));
+                for (const char* query : {"ZEBRI", "ZebrIna 1", "zbI"}) {
+                    ASSERT_EQ(names(search.search(query)),
+                              plainRanking(query, items, prepared, *provider,
+                                           LauncherApplicationSearch::unlimited))
+                        << query;
+                }
+            }
         }
     }
 }
