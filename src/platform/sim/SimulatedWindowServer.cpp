@@ -1,6 +1,7 @@
 #include "platform/sim/SimulatedWindowServer.h"
 
 #include <algorithm>
+#include <span>
 #include <thread>
 
 namespace tarvello::platform {
@@ -50,10 +51,15 @@ SimulatedWindowServer::copyWindowList(const WindowListQuery& query) {
     if (query.onScreenOnly && !query.includingWindow) {
         entries = world_->injectedWindowListEntries;
     }
-    for (auto number : world_->windowOrder) {
+    // A single-window query looks at that window alone: the model asks one per window.
+    auto order = std::span<const std::uint32_t>(world_->windowOrder);
+    if (query.includingWindow) {
+        auto found = std::find(order.begin(), order.end(), *query.includingWindow);
+        order = found == order.end() ? order.last(0) : std::span(found, 1);
+    }
+    for (auto number : order) {
         const auto& window = world_->windows.at(number);
-        if ((query.includingWindow && number != *query.includingWindow) ||
-            !window.listedByWindowServer ||
+        if (!window.listedByWindowServer ||
             (query.includingWindow && window.forgottenBySingleWindowQuery) ||
             (query.onScreenOnly && !world_->isOnScreenLocked(window)) ||
             (query.excludeDesktopElements && window.layer < 0)) {
