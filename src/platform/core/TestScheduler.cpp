@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <future>
 #include <iterator>
+#include <utility>
 
 namespace tarvello::platform {
 
@@ -170,15 +171,37 @@ bool TestScheduler::isReady(const TestTaskThread& task) const {
            ((wait.wake && *wait.wake <= uptime_) || (wait.ready && wait.ready()));
 }
 
-void TestScheduler::runEntry(const QueueDescriptor& queue, Entry entry) {
+void TestScheduler::runEntry(const QueueDescriptor& queue, Entry entry, bool chained) {
     if (queue.main) {
         entry.item->perform();
     } else {
-        startTask(queue, std::move(entry.item));
+        startTask(queue, std::move(entry.item), chained);
     }
 }
 
-void TestScheduler::startTask(const QueueDescriptor& queue, WorkItemPtr item) {
+// A chained task thread, once its task ends, starts the next due background task itself when
+// the test's thread would start just that next: it would hand the turn to the same thread (the
+// idle list is last in, first out), so only the two thread switches are saved. Nothing is
+// chained while a task is parked (it may be ready to go on first) or when main work is next.
+WorkItemPtr TestScheduler::takeChainedTask(TestTaskThread& task) {
+    std::lock_guard lock(mutex_);
+    auto& own = queues_.at(task.queueIdentifier());
+    --own.started;
+    // Past the runaway limit the test's thread gets the turn back to stop the run.
+    auto runnable =
+        parked_.empty() && chainedStarts_ < runawayLimit ? nextRunnable(true, true) : std::nullopt;
+    if (!runnable || runnable->first->descriptor.main) {
+        ++own.started; // still running until the test's thread files it
+        return nullptr;
+    }
+    auto& next = *runnable->first;
+    ++next.started;
+    ++chainedStarts_;
+    task.moveToQueue(next.descriptor.identifier);
+    return takeEntry(next, next.entries.begin()).item;
+}
+
+void TestScheduler::startTask(const QueueDescriptor& queue, WorkItemPtr item, bool chained) {
     std::unique_ptr<TestTaskThread> thread;
     {
         std::lock_guard lock(mutex_);
@@ -194,7 +217,16 @@ void TestScheduler::startTask(const QueueDescriptor& queue, WorkItemPtr item) {
             thread = std::make_unique<TestTaskThread>(this);
         }
     }
-    auto stop = thread->run(queue.identifier, [item = std::move(item)] { item->perform(); });
+    auto job = [this, chained, item = std::move(item)]() mutable {
+        auto& task = *TestTaskThread::current();
+        while (item) {
+            item->perform();
+            // Its captures go before the next task is chosen, as they would between turns.
+            item = nullptr;
+            item = chained ? takeChainedTask(task) : nullptr;
+        }
+    };
+    auto stop = thread->run(queue.identifier, std::move(job));
     carryOn(std::move(thread), stop);
 }
 
@@ -234,7 +266,7 @@ bool TestScheduler::resumeReadyTask() {
     return true;
 }
 
-bool TestScheduler::runNext(bool includeMain, bool includeBackground) {
+bool TestScheduler::runNext(bool includeMain, bool includeBackground, bool chained) {
     QueueDescriptor descriptor;
     Entry entry;
     {
@@ -247,24 +279,32 @@ bool TestScheduler::runNext(bool includeMain, bool includeBackground) {
         descriptor = queueState->descriptor;
         entry = takeEntry(*queueState, queueState->entries.begin());
     }
-    runEntry(descriptor, std::move(entry));
+    runEntry(descriptor, std::move(entry), chained);
     return true;
 }
 
-TestScheduler::Step TestScheduler::step(bool includeMain, bool includeBackground) {
+TestScheduler::Step TestScheduler::step(bool includeMain, bool includeBackground, bool chained) {
     if (includeBackground && resumeReadyTask()) {
         return Step::resumed;
     }
-    return runNext(includeMain, includeBackground) ? Step::ran : Step::idle;
+    return runNext(includeMain, includeBackground, chained) ? Step::ran : Step::idle;
 }
 
 std::size_t TestScheduler::drain(bool includeMain, bool includeBackground) {
     std::size_t started = 0;
     std::size_t steps = 0;
-    for (auto next = step(includeMain, includeBackground); next != Step::idle;
-         next = step(includeMain, includeBackground)) {
-        started += next == Step::ran ? 1 : 0;
-        if (++steps > runawayLimit) {
+    // Only here may task threads chain: nothing looks at the state between two steps.
+    bool chained = includeMain && includeBackground;
+    for (auto next = step(includeMain, includeBackground, chained); next != Step::idle;
+         next = step(includeMain, includeBackground, chained)) {
+        std::size_t alsoStarted = 0;
+        {
+            std::lock_guard lock(mutex_);
+            alsoStarted = std::exchange(chainedStarts_, 0);
+        }
+        started += (next == Step::ran ? 1 : 0) + alsoStarted;
+        steps += 1 + alsoStarted;
+        if (steps > runawayLimit) {
             std::fprintf(stderr, "TestScheduler: more than %zu tasks without going idle\n",
                          runawayLimit);
             std::abort();

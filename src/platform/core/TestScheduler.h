@@ -116,12 +116,13 @@ private:
     bool isReady(const TestTaskThread& task) const;
 
     // On the test's thread.
-    Step step(bool includeMain, bool includeBackground);
+    Step step(bool includeMain, bool includeBackground, bool chained = false);
     std::size_t drain(bool includeMain, bool includeBackground);
-    bool runNext(bool includeMain, bool includeBackground);
+    bool runNext(bool includeMain, bool includeBackground, bool chained = false);
     bool resumeReadyTask();
-    void runEntry(const QueueDescriptor& queue, Entry entry);
-    void startTask(const QueueDescriptor& queue, WorkItemPtr item);
+    void runEntry(const QueueDescriptor& queue, Entry entry, bool chained = false);
+    void startTask(const QueueDescriptor& queue, WorkItemPtr item, bool chained = false);
+    WorkItemPtr takeChainedTask(TestTaskThread& task);
     void carryOn(std::unique_ptr<TestTaskThread> thread, TestTaskThread::Stop stop);
     bool driveUntil(const std::function<bool()>& done, std::optional<std::uint64_t> deadline,
                     std::unique_lock<std::mutex>* lock);
@@ -143,6 +144,7 @@ private:
     std::uint64_t uptime_;
     double wallOffset_;
     std::uint64_t sequence_ = 0;
+    std::size_t chainedStarts_ = 0; // tasks a task thread started after its own, not yet counted
     std::optional<bool> mainThreadOverride_;
     std::thread::id ownerThread_;
     std::vector<std::unique_ptr<TestTaskThread>> idleThreads_;

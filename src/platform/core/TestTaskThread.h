@@ -53,6 +53,8 @@ public:
 
     // Task side.
     void park(Wait wait);
+    // The task it runs next without giving the turn back belongs to this queue.
+    void moveToQueue(std::uint64_t queueIdentifier) { queueIdentifier_ = queueIdentifier; }
     void hop(const std::function<void()>& block);
 
 private:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,33 @@ TEST_F(TestSchedulerTest, BackgroundWorkIsOffTheMainThreadAndHopsBack) {
     });
     scheduler.runUntilIdle();
     EXPECT_EQ(onMain, (std::vector<bool>{false, true}));
+}
+
+// Background tasks that follow one another run back to back on one task thread; main work
+// between them, serial queues and a failing task must still come out as if each ran on its own.
+TEST_F(TestSchedulerTest, BackToBackBackgroundTasksKeepOrderCountsAndSerialQueues) {
+    DispatchQueue serial("co.morvane.Tarvello.test-serial");
+    DispatchQueue other("co.morvane.Tarvello.test-other");
+    serial.async([this, &serial] {
+        ran.push_back("s1");
+        serial.async(record("s3"));
+    });
+    MainQueue::async(record("m1"));
+    serial.async(record("s2"));
+    other.async([this] {
+        ran.push_back("o1");
+        MainQueue::async(record("m2"));
+    });
+
+    EXPECT_EQ(scheduler.runUntilIdle(), 6u);
+    EXPECT_EQ(ran, (std::vector<std::string>{"s1", "m1", "s2", "o1", "s3", "m2"}));
+
+    // A task that fails after another ends the run and leaves neither queue busy.
+    serial.async(record("s4"));
+    other.async([] { throw std::runtime_error("task failed"); });
+    EXPECT_THROW(scheduler.runUntilIdle(), std::runtime_error);
+    EXPECT_EQ(ran.back(), "s4");
+    EXPECT_EQ(serial.sync([] { return 7; }) + other.sync([] { return 1; }), 8);
 }
 
 TEST_F(TestSchedulerTest, WallClockJumpsBackWhileUptimeMovesOn) {
