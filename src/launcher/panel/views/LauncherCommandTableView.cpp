@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -24,6 +25,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarvello {
 
@@ -123,6 +125,13 @@ void LauncherCommandTableView::reloadRow(int row, LauncherSidebarCell cell) {
     auto& stored = rows_[static_cast<std::size_t>(row)];
     if (stored.cell.leadingIconPath != cell.leadingIconPath) {
         stored.leadingImage = {};
+    }
+    auto unbadged = [](LauncherSidebarCell shown) {
+        shown.badgeText.reset();
+        return shown;
+    };
+    if (unbadged(stored.cell) != unbadged(cell)) {
+        stored.texts = {};
     }
     stored.cell = std::move(cell);
     repaintRow(row);
@@ -364,42 +373,103 @@ void LauncherCommandTableView::paintCell(QPainter& painter, const Row& row, cons
             }
         }
     }
-    const auto title = titleRect(row, bounds);
-    painter.setFont(titleFont(cell.titleWeight));
+    const auto& texts = textsOf(row, bounds.width());
+    const QPointF origin = bounds.topLeft();
+    painter.setFont(texts.titleFont);
     painter.setPen(dimmed ? resolved(P::sharedSecondaryLabelColor(), appearance, true)
                           : resolved(P::sharedLabelColor(), appearance));
-    const QFontMetricsF titleMetrics(painter.font());
-    painter.drawText(
-        title, Qt::AlignLeft | Qt::AlignVCenter,
-        titleMetrics.elidedText(QString::fromStdString(cell.title), Qt::ElideRight, title.width()));
-
-    const QColor detail = resolved(P::sharedTertiaryLabelColor(), appearance, dimmed);
-    painter.setFont(detailFont());
-    painter.setPen(detail);
-    const QFontMetricsF detailMetrics(painter.font());
-    const double badgeLeading = bounds.right() - badgeTrailing - (cell.badgeText ? badgeSide : 0);
+    painter.drawStaticText(origin + texts.titleAt, texts.title);
+    painter.setFont(texts.detailFont);
+    painter.setPen(resolved(P::sharedTertiaryLabelColor(), appearance, dimmed));
     if (!cell.subtitle.empty()) {
-        const QRectF subtitle(title.left(), title.bottom() + 1,
-                              std::max(0.0, badgeLeading - textGap - title.left()),
-                              detailMetrics.height());
-        painter.drawText(subtitle, Qt::AlignLeft | Qt::AlignVCenter,
-                         detailMetrics.elidedText(QString::fromStdString(cell.subtitle),
-                                                  Qt::ElideRight, subtitle.width()));
+        painter.drawStaticText(origin + texts.subtitleAt, texts.subtitle);
     }
     if (!cell.shortcutText.empty()) {
-        const QString text = QString::fromStdString(cell.shortcutText);
-        const double width = detailMetrics.horizontalAdvance(text);
-        // On the title's baseline.
-        const double baseline = title.top() + titleMetrics.ascent();
-        painter.drawText(QPointF(badgeLeading - textGap - width, baseline), text);
+        painter.drawStaticText(origin + texts.shortcutAt, texts.shortcut);
     }
     if (cell.badgeText) {
         const QRectF badge(bounds.right() - badgeTrailing - badgeSide,
                            bounds.center().y() - badgeSide / 2, badgeSide, badgeSide);
-        platform::performAsCurrentDrawingAppearance(TarvelloSettings::resolvedAppearance(), [&] {
-            drawInvertedBadge(painter, badge, *cell.badgeText, 10);
-        });
+        paintBadge(painter, badge, *cell.badgeText);
     }
+}
+
+// Drawn once and then copied: badge mode draws ten at every scroll of the sidebar.
+void LauncherCommandTableView::paintBadge(QPainter& painter, const QRectF& badge,
+                                          const std::string& text) const {
+    constexpr std::size_t mostKept = 64;
+    const auto appearance = TarvelloSettings::resolvedAppearance();
+    // Rendered into a picture, the painter's device is the widget, not what it draws to.
+    const auto* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const double scale = (target ? target : painter.device())->devicePixelRatioF();
+    const QPointF whole(std::floor(badge.x()), std::floor(badge.y()));
+    const QPointF offset = badge.topLeft() - whole;
+    const auto key = std::tuple(text, appearance, scale, offset.x(), offset.y());
+    auto found = badges_.find(key);
+    if (found == badges_.end()) {
+        if (badges_.size() >= mostKept) {
+            badges_.clear();
+        }
+        const QSizeF side(badge.width() + 1, badge.height() + 1);
+        QPixmap drawn((side * scale).toSize());
+        drawn.setDevicePixelRatio(scale);
+        drawn.fill(Qt::transparent);
+        QPainter layer(&drawn);
+        layer.setRenderHints(painter.renderHints());
+        platform::performAsCurrentDrawingAppearance(
+            appearance, [&] { drawInvertedBadge(layer, QRectF(offset, badge.size()), text, 10); });
+        found = badges_.emplace(key, std::move(drawn)).first;
+    }
+    painter.drawPixmap(whole, found->second);
+}
+
+const LauncherCommandTableView::RowTexts& LauncherCommandTableView::textsOf(const Row& row,
+                                                                            double width) const {
+    const auto& cell = row.cell;
+    QFont title = titleFont(cell.titleWeight);
+    QFont detail = detailFont();
+    auto& texts = row.texts[cell.badgeText ? 1 : 0];
+    if (texts && texts->width == width && texts->titleFont == title &&
+        texts->detailFont == detail) {
+        return *texts;
+    }
+    const QFontMetricsF titleMetrics(title);
+    const QFontMetricsF detailMetrics(detail);
+    auto laidOut = [](const QString& text, const QFont& font) {
+        QStaticText shaped(text);
+        shaped.setTextFormat(Qt::PlainText);
+        shaped.prepare(QTransform(), font);
+        return shaped;
+    };
+    const QRectF bounds(0, 0, width, row.height);
+    const auto area = titleRect(row, bounds);
+    RowTexts made;
+    made.width = width;
+    made.titleFont = title;
+    made.detailFont = detail;
+    // Centred in the title's rectangle, which is one line high.
+    made.titleAt = QPointF(area.left(), area.center().y() - titleMetrics.height() / 2);
+    made.title = laidOut(
+        titleMetrics.elidedText(QString::fromStdString(cell.title), Qt::ElideRight, area.width()),
+        title);
+    const double badgeLeading = bounds.right() - badgeTrailing - (cell.badgeText ? badgeSide : 0);
+    if (!cell.subtitle.empty()) {
+        made.subtitleAt = QPointF(area.left(), area.bottom() + 1);
+        const double subtitleWidth = std::max(0.0, badgeLeading - textGap - area.left());
+        made.subtitle = laidOut(detailMetrics.elidedText(QString::fromStdString(cell.subtitle),
+                                                         Qt::ElideRight, subtitleWidth),
+                                detail);
+    }
+    if (!cell.shortcutText.empty()) {
+        const QString text = QString::fromStdString(cell.shortcutText);
+        // On the title's baseline.
+        const double baseline = area.top() + titleMetrics.ascent();
+        made.shortcutAt = QPointF(badgeLeading - textGap - detailMetrics.horizontalAdvance(text),
+                                  baseline - detailMetrics.ascent());
+        made.shortcut = laidOut(text, detail);
+    }
+    texts = std::move(made);
+    return *texts;
 }
 
 void LauncherCommandTableView::mouseMoveEvent(QMouseEvent* event) {

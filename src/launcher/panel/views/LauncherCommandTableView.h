@@ -5,13 +5,18 @@
 #include "platform/desktop/Pasteboard.h"
 
 #include <QDrag>
+#include <QFont>
 #include <QImage>
+#include <QPixmap>
+#include <QStaticText>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tarvello {
@@ -109,11 +114,26 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // A row's texts elided and shaped for one width of the row, placed from its top left: doing
+    // that at every paint was most of what a scroll of the sidebar cost. One set with a badge
+    // and one without, since badge mode moves the digits at every scroll.
+    struct RowTexts {
+        double width = 0;
+        QFont titleFont;
+        QFont detailFont;
+        QPointF titleAt;
+        QStaticText title;
+        QPointF subtitleAt;
+        QStaticText subtitle;
+        QPointF shortcutAt;
+        QStaticText shortcut;
+    };
     struct Row {
         LauncherSidebarCell cell;
         int top = 0;
         int height = 0;
         QImage leadingImage;
+        mutable std::array<std::optional<RowTexts>, 2> texts{}; // [badged]
     };
     void layoutRows();
     void beginDrag(int row);
@@ -125,8 +145,13 @@ private:
                    platform::Appearance appearance);
     void paintDropGap(QPainter& painter, int row, platform::Appearance appearance);
     QRectF titleRect(const Row& row, const QRectF& bounds) const;
+    const RowTexts& textsOf(const Row& row, double width) const;
+    void paintBadge(QPainter& painter, const QRectF& badge, const std::string& text) const;
 
     std::vector<Row> rows_;
+    // Digit badges as drawn: text, appearance, pixel ratio and the sub-pixel offset.
+    mutable std::map<std::tuple<std::string, platform::Appearance, double, double, double>, QPixmap>
+        badges_;
     int hoveredRowIndex_ = -1;
     int paintedRowCount_ = 0;
     std::optional<int> selectedRow_;

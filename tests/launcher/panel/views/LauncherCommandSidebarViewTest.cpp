@@ -138,6 +138,42 @@ TEST_F(LauncherCommandSidebarViewTest, TheTableTracksHoverAndBackgroundClicks) {
     EXPECT_EQ(table().isTitleTruncated(0, "Open"), false);
 }
 
+// Rows keep their texts and badges drawn between paints: a new cell, a digit or a new width
+// must show exactly what a table made afresh shows.
+TEST_F(LauncherCommandSidebarViewTest, ARepaintNeverShowsTheTextsOrBadgeARowHadBefore) {
+    auto cellTitled = [](std::string title, std::string subtitle) {
+        LauncherSidebarCell cell;
+        cell.title = std::move(title);
+        cell.subtitle = std::move(subtitle);
+        cell.shortcutText = "⇧⌘E";
+        cell.leadingSymbol = "doc";
+        cell.height = 42;
+        return cell;
+    };
+    auto picture = [](LauncherCommandTableView& table) { return table.grab().toImage(); };
+    auto later = cellTitled("Export as Portable Document Format", "Saves a copy to print");
+    auto madeAfresh = [&](std::optional<std::string> badge, int width) {
+        auto cell = later;
+        cell.badgeText = std::move(badge);
+        LauncherCommandTableView table;
+        table.reloadData({cell});
+        table.sizeToRows(width, 0);
+        return picture(table);
+    };
+
+    LauncherCommandTableView reused;
+    reused.reloadData({cellTitled("Open", "Recent")});
+    reused.sizeToRows(220, 0);
+    picture(reused);
+    reused.reloadRow(0, later);
+    EXPECT_EQ(picture(reused), madeAfresh(std::nullopt, 220));
+    reused.setBadgeText(0, "3");
+    EXPECT_EQ(picture(reused), madeAfresh("3", 220));
+    reused.sizeToRows(320, 0);
+    EXPECT_EQ(picture(reused), madeAfresh("3", 320));
+    EXPECT_NE(madeAfresh("3", 220), madeAfresh(std::nullopt, 220));
+}
+
 TEST_F(LauncherCommandSidebarViewTest, BadgeDigitsAndAHoverTipAreShown) {
     auto editor = support::applicationItem("Editor", true);
     show({editor}, {}, LauncherContentTab::applications);
