@@ -5,8 +5,12 @@
 #include "platform/ui/QtApplicationAppearance.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
+
+#include <cmath>
 
 namespace tarvello {
 
@@ -23,17 +27,35 @@ void LauncherBackgroundGlassView::changeEvent(QEvent* event) {
     }
 }
 
-void LauncherBackgroundGlassView::paintEvent(QPaintEvent*) {
+void LauncherBackgroundGlassView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const auto appearance = platform::widgetAppearance(*this);
+    const QColor window = platform::paletteFor(appearance).color(QPalette::Window);
+    const QColor tint =
+        platform::resolvedQColor(TarvelloPalette::launcherGlassTintColor(), appearance);
+    // Away from the border and the corners the glass is two flat fills. A scroll of the
+    // sidebar repaints only such a strip, and filling the whole rounded path for it cost more
+    // than drawing the rows above.
+    const int edge = static_cast<int>(std::ceil(borderWidth)) + 1;
+    const int corner = static_cast<int>(std::ceil(cornerRadius + borderWidth)) + 1;
+    const QRegion flat = QRegion(rect().adjusted(edge, corner, -edge, -corner))
+                             .united(rect().adjusted(corner, edge, -corner, -edge));
+    for (const QRect& part : event->region().intersected(flat)) {
+        painter.fillRect(part, window);
+        painter.fillRect(part, tint);
+    }
+    const QRegion rest = event->region().subtracted(flat);
+    if (rest.isEmpty()) {
+        return;
+    }
+    painter.setClipRegion(rest);
+    painter.setRenderHint(QPainter::Antialiasing);
     const double inset = borderWidth / 2;
     QPainterPath glass;
     glass.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius,
                          cornerRadius);
-    painter.fillPath(glass, platform::paletteFor(appearance).color(QPalette::Window));
-    painter.fillPath(
-        glass, platform::resolvedQColor(TarvelloPalette::launcherGlassTintColor(), appearance));
+    painter.fillPath(glass, window);
+    painter.fillPath(glass, tint);
     painter.setPen(QPen(platform::resolvedQColor(TarvelloPalette::panelBorderColor(), appearance),
                         borderWidth));
     painter.drawPath(glass);

@@ -3,6 +3,7 @@
 #include "platform/ui/AppearancePalettes.h"
 
 #include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -56,7 +57,7 @@ void paintLauncherLayer(QPainter& painter, const QRectF& bounds, double cornerRa
     }
 }
 
-void LauncherLayerView::paintEvent(QPaintEvent*) {
+void LauncherLayerView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     // Rendered into a picture, the painter draws to the picture, not to the screen.
     const auto* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
@@ -70,7 +71,9 @@ void LauncherLayerView::paintEvent(QPaintEvent*) {
         paintLauncherLayer(layer, QRectF(rect()), cornerRadius_, background_, borderWidth_,
                            borderColor_);
     }
-    painter.drawPixmap(0, 0, picture_);
+    // Only the part asked for: a scroll inside the layer repaints a strip of it.
+    const QRectF part = event->rect();
+    painter.drawPixmap(part, picture_, QRectF(part.topLeft() * scale, part.size() * scale));
 }
 
 } // namespace tarvello
