@@ -40,7 +40,10 @@ LauncherApplicationSearch::LauncherApplicationSearch(
 LauncherApplicationSearch::~LauncherApplicationSearch() = default;
 
 void LauncherApplicationSearch::refreshUsage() {
-    if (isDemoModeEnabled()) {
+    // Read once a search: each is a look-up of the process's switches or of the clock.
+    demo_ = isDemoModeEnabled();
+    now_ = launcherRankingNow();
+    if (demo_) {
         return;
     }
     // The store answers from memory; a new table means the usage changed since.
@@ -71,7 +74,7 @@ LauncherApplicationSearch::search(std::string_view query, std::size_t limit) {
     refreshUsage();
     PreparedQuery prepared(query);
     // Demo usage depends on where each match stands among all of them: those are all ranked.
-    if (!isDemoModeEnabled() && prepared.locale() == list_->locale()) {
+    if (!demo_ && prepared.locale() == list_->locale()) {
         if (const auto* matches = list_->characterMatches(prepared.singleCharacter())) {
             auto result = searchOneCharacter(prepared, *matches, limit);
             previousQuery_.emplace(std::move(prepared));
@@ -248,7 +251,7 @@ LauncherApplicationSearch::rankMatches(const PreparedQuery& query, std::size_t l
             candidate.sourcePosition = source;
         }
     }
-    bool demo = isDemoModeEnabled();
+    bool demo = demo_;
     std::vector<const LauncherApplicationItem*> result;
     if (demo) {
         rank(candidates, matched.size());
@@ -283,8 +286,8 @@ std::vector<const LauncherApplicationItem*> LauncherApplicationSearch::ranked() 
 
 LauncherApplicationRankingMetricsMap LauncherApplicationSearch::rankingMetrics() {
     refreshUsage();
-    bool demo = isDemoModeEnabled();
-    auto now = launcherRankingNow();
+    bool demo = demo_;
+    auto now = now_;
     auto count = static_cast<std::int64_t>(list_->items().size());
     LauncherApplicationRankingMetricsMap metrics;
     for (std::size_t index = 0; index < list_->items().size(); ++index) {

@@ -112,6 +112,9 @@ private:
 
     std::shared_ptr<const LauncherPreparedApplications> list_;
     std::shared_ptr<const LauncherPreparedApplications::Usage> usage_;
+    // The demo switch and the ranking's time, as the search now running read them.
+    bool demo_ = false;
+    platform::Date now_;
     std::optional<PreparedQuery> previousQuery_;
     // The last query's matches, in list order: all of them, or only the exact and prefix
     // ones when they filled the limit (a longer query's such matches are among them).

@@ -1,5 +1,3 @@
-#include "app/runtime/DemoReferenceDate.h"
-#include "app/runtime/LaunchSwitches.h"
 #include "launcher/catalog/LauncherApplicationSearchCandidate.h"
 #include "launcher/catalog/LauncherDemoFixtures.h"
 
@@ -24,17 +22,16 @@ constexpr double boundMargin = 1e-9;
 void LauncherApplicationSearch::rank(std::span<Candidate> candidates,
                                      std::size_t matchedCount) const {
     const auto& facts = list_->rankFacts();
-    bool demo = isDemoModeEnabled();
-    auto now = launcherRankingNow();
+    bool demo = demo_;
+    auto now = now_;
     auto count = static_cast<std::int64_t>(matchedCount);
-    auto reference = demo ? initDemoReferenceDate() : now;
     for (auto& candidate : candidates) {
         const auto& source = facts[candidate.sourceEntry];
         std::optional<Record> demoUsage;
         const Record* usage = nullptr;
         bool pinned = false;
         if (demo) {
-            demoUsage = demoLauncherUsageRecord(candidate.sourcePosition, count, reference);
+            demoUsage = demoLauncherUsageRecord(candidate.sourcePosition, count, now);
             usage = demoUsage ? &*demoUsage : nullptr;
         } else {
             usage = usage_->record(candidate.sourceEntry);
@@ -242,7 +239,7 @@ void LauncherApplicationSearch::addBoundedContenders(std::vector<Candidate>& can
     const auto& entries = usage_->boundedEntries;
     const auto& bounds = usage_->bounds;
     // The bounds hold from the time they were taken on; a clock set back voids them.
-    bool boundsHold = launcherRankingNow() >= usage_->boundsTakenAt;
+    bool boundsHold = now_ >= usage_->boundsTakenAt;
     auto worse = [this](const Candidate& lhs, const Candidate& rhs) { return isBefore(lhs, rhs); };
     std::vector<Candidate> kept; // a heap, the worst kept on top
     for (std::size_t index = 0; index < entries.size(); ++index) {
