@@ -4,6 +4,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scheduler.h"
 #include "platform/dbus/DesktopNotifications.h"
 
 #include <utility>
@@ -122,10 +123,16 @@ std::shared_ptr<AtSpiBus> X11AtSpiLink::bus() {
     }
     std::unique_lock lock(mutex_);
     startAttempt(lock);
-    if (attempted_ && MainQueue::isMainThread()) {
+    bool main = MainQueue::isMainThread();
+    if (main && (attempted_ || mainWaited_)) {
         return bus_;
     }
-    settled_.wait(lock, [&] { return !attempting_; });
+    // A session bus that takes connections and never answers holds an attempt for the D-Bus
+    // library's own timeout: a bus silent that long counts as none, and the main thread waits
+    // for it once.
+    Scheduler::current().waitUntil(
+        lock, settled_, [&] { return !attempting_; }, options_.timeout);
+    mainWaited_ = mainWaited_ || main;
     return bus_;
 }
 
@@ -147,13 +154,17 @@ bool X11AtSpiLink::isTrusted() {
 }
 
 void X11AtSpiLink::prompt() {
-    // Never waits here: a bus still being looked for counts as none for this prompt.
+    // Never waits here: a bus still being looked for is looked for again behind the caller.
     auto connected = ready_.load(std::memory_order_acquire) ? bus_ : nullptr;
     {
         std::lock_guard lock(trust_->mutex);
         trust_->reading = true;
     }
-    trustQueue().async([trust = trust_, connected, options = options_] {
+    trustQueue().async([trust = trust_, connected, options = options_]() mutable {
+        // A first attempt slower than the main thread's wait may still find the bus.
+        if (!connected) {
+            connected = AtSpiBus::connect(options.sessionBusAddress, options.timeout);
+        }
         if (!connected) {
             tell(options.sessionBusAddress, noBus, options.timeout);
             std::lock_guard lock(trust->mutex);

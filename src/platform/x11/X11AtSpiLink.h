@@ -16,8 +16,9 @@ class AtSpiBus;
 // The program's connection to the accessibility bus and the bus's answer to "trusted".
 // Connections are made on a thread of their own, whichever thread asks first, so the main
 // thread never opens one: it waits only for the first attempt to end, and only when it asks
-// before that attempt (started as the desktop opens) is over. Later attempts (a desktop that
-// starts its bus after the program) run behind the callers, at most every 5 s.
+// before that attempt (started as the desktop opens) is over, at most the timeout. Later
+// attempts (a desktop that starts its bus after the program) run behind the callers, at most
+// every 5 s.
 class X11AtSpiLink final {
 public:
     struct Options {
@@ -35,7 +36,8 @@ public:
 
     // Starts an attempt unless one is under way or the bus answers already.
     void connectInBackground();
-    // The bus; null while none answers. Off the main thread it waits for an attempt under way.
+    // The bus; null while none answers. It waits for an attempt under way up to the timeout;
+    // the main thread only for the first attempt, and only once.
     std::shared_ptr<AtSpiBus> bus();
     // The bus's last answer: it answers and toolkit accessibility is on. An answer older than
     // a second is still given while a fresh one is read on a background queue.
@@ -66,6 +68,7 @@ private:
     std::atomic<bool> ready_ = false; // read without the lock by callers that must not wait
     bool attempting_ = false;
     bool attempted_ = false;
+    bool mainWaited_ = false; // the main thread waited for the first attempt and gave up
     double lastAttempt_ = -1e9;
     std::thread thread_;
 };

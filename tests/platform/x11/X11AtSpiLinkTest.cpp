@@ -1,0 +1,115 @@
+#include "platform/x11/X11AtSpiLink.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/TestScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tarvello::testing {
+namespace {
+
+using namespace platform;
+
+// A session bus that takes every connection and never says a word, as a hung bus daemon does.
+class SilentBus {
+public:
+    SilentBus()
+        : path_(std::filesystem::temp_directory_path() /
+                ("tarvello-silent-bus-" + std::to_string(::getpid()))) {
+        std::filesystem::remove(path_);
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path_.c_str(), sizeof(address.sun_path) - 1);
+        listening_ =
+            listener_ >= 0 && ::pipe2(stop_, O_CLOEXEC) == 0 &&
+            ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::listen(listener_, 8) == 0;
+        if (listening_) {
+            thread_ = std::thread([this] { hold(); });
+        }
+    }
+    ~SilentBus() { stop(); }
+
+    bool listening() const { return listening_; }
+    std::string address() const { return "unix:path=" + path_; }
+
+    // Hangs up on everyone: a connection under way fails at once.
+    void stop() {
+        if (thread_.joinable()) {
+            [[maybe_unused]] auto written = ::write(stop_[1], "x", 1);
+            thread_.join();
+        }
+        for (int fd : {listener_, stop_[0], stop_[1]}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        listener_ = stop_[0] = stop_[1] = -1;
+        std::filesystem::remove(path_);
+    }
+
+private:
+    void hold() {
+        std::vector<int> held;
+        while (true) {
+            pollfd watched[2] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (::poll(watched, 2, -1) < 0 || watched[1].revents) {
+                break;
+            }
+            if (int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC); client >= 0) {
+                held.push_back(client);
+            }
+        }
+        for (int client : held) {
+            ::close(client);
+        }
+    }
+
+    std::string path_;
+    int listener_ = -1;
+    int stop_[2] = {-1, -1};
+    bool listening_ = false;
+    std::thread thread_;
+};
+
+// The program asks whether it is trusted on the main thread: a bus that takes the connection
+// and never answers holds the first attempt for the D-Bus library's own timeout, far longer
+// than the main thread may wait. It waits the messaging timeout once, then answers at once.
+TEST(X11AtSpiLinkTest, TheMainThreadWaitsForASilentBusOnceAndNoLongerThanTheTimeout) {
+    SilentBus silent;
+    ASSERT_TRUE(silent.listening());
+    auto scheduler = std::make_shared<TestScheduler>();
+    ScopedScheduler installed{scheduler};
+    X11AtSpiLink link({silent.address(), 2.0}, [](const std::shared_ptr<AtSpiBus>&) {});
+    // The attempt ends when the bus hangs up, before the link waits for it to end.
+    struct HangUpFirst {
+        SilentBus& bus;
+        ~HangUpFirst() { bus.stop(); }
+    } hangUpFirst{silent};
+
+    link.connectInBackground();
+    auto& clock = scheduler->clock();
+    const auto start = clock.uptime();
+    EXPECT_FALSE(link.isTrusted());
+    EXPECT_DOUBLE_EQ(clock.uptime() - start, 2.0);
+    // The attempt still hangs; later questions do not wait for it.
+    EXPECT_FALSE(link.isTrusted());
+    EXPECT_EQ(link.bus(), nullptr);
+    EXPECT_DOUBLE_EQ(clock.uptime() - start, 2.0);
+}
+
+} // namespace
+} // namespace tarvello::testing
