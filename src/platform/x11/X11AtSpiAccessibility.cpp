@@ -315,6 +315,10 @@ public:
                        ? std::optional(snapshot_->toDesktop(placed))
                        : std::nullopt;
         }
+        // A pop-up taken off screen may still call itself visible; it leaves the tree.
+        if (entry.onPopup) {
+            return std::nullopt;
+        }
         auto window = windowTokenOf(token, entry);
         auto* client = window ? snapshot_->window(X11Element::windowOf(window)) : nullptr;
         auto content =
@@ -390,34 +394,47 @@ public:
 
     // Finds the objects of the window's tree that show on a pop-up surface of their own: an
     // object the size of one of the process's pop-up surfaces, with everything below it. A menu
-    // on show whose surface is not there (yet) has no place rather than a wrong one.
+    // on show whose surface is not there (yet) has no place rather than a wrong one. What showed
+    // on one before and does no longer is forgotten.
     void keepSurfaces(int pid, const AtSpiTree& tree, const std::vector<std::uint64_t>& tokens) {
-        if (tree.objects.empty() || !tree.objects.front().node.relativeToWindow ||
-            std::none_of(tree.objects.begin(), tree.objects.end(),
-                         [](const auto& object) { return isPopover(object.node); })) {
-            return;
-        }
-        auto popups = x11PopupSurfaces(x11_, pid);
-        // Parents come before their children in the tree's order.
         std::vector<std::optional<X11AtSpiElements::Surface>> surfaces(tree.objects.size());
+        if (!tree.objects.empty() && tree.objects.front().node.relativeToWindow &&
+            std::any_of(tree.objects.begin(), tree.objects.end(),
+                        [](const auto& object) { return isPopover(object.node); })) {
+            findSurfaces(tree, x11PopupSurfaces(x11_, pid), surfaces);
+        }
+        for (std::size_t at = 0; at < tree.objects.size(); ++at) {
+            if (surfaces[at]) {
+                elements_.keepSurface(tokens[at], *surfaces[at], now_);
+            } else {
+                elements_.forgetSurface(tokens[at]);
+            }
+        }
+    }
+
+    static void findSurfaces(const AtSpiTree& tree, const std::vector<DesktopRect>& popups,
+                             std::vector<std::optional<X11AtSpiElements::Surface>>& surfaces) {
+        // Parents come before their children in the tree's order.
         for (std::size_t at = 1; at < tree.objects.size(); ++at) {
             const auto& object = tree.objects[at];
             surfaces[at] = surfaces[object.parent];
+            if (surfaces[at]) {
+                surfaces[at]->root = false;
+                continue;
+            }
             const auto& extents = object.node.extents;
-            if (!surfaces[at] && object.read && extents && isPopover(object.node)) {
-                for (const auto& popup : popups) {
-                    if (popup.width == extents->width && popup.height == extents->height) {
-                        surfaces[at] = X11AtSpiElements::Surface{popup, popup.x - extents->x,
-                                                                 popup.y - extents->y};
-                        break;
-                    }
-                }
-                if (!surfaces[at] && isMenu(object.node)) {
-                    surfaces[at] = X11AtSpiElements::Surface{};
+            if (!object.read || !extents || !isPopover(object.node)) {
+                continue;
+            }
+            for (const auto& popup : popups) {
+                if (popup.width == extents->width && popup.height == extents->height) {
+                    surfaces[at] = X11AtSpiElements::Surface{popup, popup.x - extents->x,
+                                                             popup.y - extents->y, true};
+                    break;
                 }
             }
-            if (surfaces[at]) {
-                elements_.keepSurface(tokens[at], *surfaces[at], now_);
+            if (!surfaces[at] && isMenu(object.node)) {
+                surfaces[at] = X11AtSpiElements::Surface{{}, 0, 0, true};
             }
         }
     }
@@ -467,7 +484,9 @@ public:
         if (auto kept = token ? elements_.freshChildren(token, now_, nodeLifetime) : std::nullopt) {
             AXElementList list;
             for (auto child : *kept) {
-                list.emplace_back(pid, child);
+                if (!isOnItsOwnSurface(child)) {
+                    list.emplace_back(pid, child);
+                }
             }
             return list;
         }
@@ -483,16 +502,55 @@ public:
         std::vector<std::pair<std::uint64_t, AtSpiReference>> objects;
         AXElementList list;
         auto surface = token ? elements_.freshSurface(token, now_, nodeLifetime) : std::nullopt;
+        if (surface) {
+            surface->root = false;
+        }
         for (auto& reference : references) {
             auto child = elements_.tokenOf(pid, reference, windowToken, roleName);
             if (surface) {
                 elements_.keepSurface(child, *surface, now_);
             }
             objects.emplace_back(child, reference);
-            list.emplace_back(pid, child);
+            if (!isOnItsOwnSurface(child)) {
+                list.emplace_back(pid, child);
+            }
         }
         prefetch(objects);
         return list;
+    }
+
+    // A pop-up on a surface of its own that shows now: a child of its window, not of the
+    // control it hangs from (whose frame would clip it away).
+    bool isOnItsOwnSurface(std::uint64_t token) const {
+        auto surface = elements_.freshSurface(token, now_, nodeLifetime);
+        return surface && surface->root && surface->area.width > 0 && surface->area.height > 0;
+    }
+
+    std::vector<std::uint64_t> popoversOf(std::uint64_t windowToken) const {
+        return elements_.freshPopovers(windowToken, now_, nodeLifetime);
+    }
+
+    // The pop-up of the window that shows at a point (root pixels) and where its surface lies.
+    // The window's tree is read anew only when it is stale and the process shows a pop-up
+    // surface there.
+    std::optional<std::pair<std::uint64_t, X11AtSpiElements::Surface>>
+    popoverAt(int pid, std::uint64_t windowToken, const AtSpiReference& frame, DesktopPoint point) {
+        auto frameToken = elements_.tokenOf(pid, frame, windowToken);
+        if (!elements_.freshChildren(frameToken, now_, nodeLifetime)) {
+            auto surfaces = x11PopupSurfaces(x11_, pid);
+            if (std::none_of(surfaces.begin(), surfaces.end(),
+                             [&](const DesktopRect& area) { return area.contains(point); })) {
+                return std::nullopt;
+            }
+            prefetchTree(pid, frameToken, frame, windowToken);
+        }
+        for (auto popover : popoversOf(windowToken)) {
+            auto surface = elements_.freshSurface(popover, now_, nodeLifetime);
+            if (surface && surface->area.contains(point)) {
+                return std::pair(popover, *surface);
+            }
+        }
+        return std::nullopt;
     }
 
     // The X window element an object lies in: the one it was found in, else the window whose
@@ -702,7 +760,11 @@ AXAttributeResult X11AtSpiAccessibility::copyAttributeValue(const AXElement& ele
         if (!elements_.freshChildren(frameToken, Clock::current().uptime(), nodeLifetime)) {
             reader.prefetchTree(pid, frameToken, *frame, token);
         }
-        return value(reader.children(pid, *frame, token, "frame", frameToken));
+        auto children = reader.children(pid, *frame, token, "frame", frameToken);
+        for (auto popover : reader.popoversOf(token)) {
+            children.emplace_back(pid, popover);
+        }
+        return value(std::move(children));
     }
     if (menuBar) {
         auto window = reader.snapshot().focusedWindow(pid);
@@ -869,7 +931,8 @@ AXAttributeResult X11AtSpiAccessibility::readObject(Reader& reader, const AXElem
             return value(AXElement(pid, X11Element::application));
         }
         auto window = reader.windowTokenOf(token, entry);
-        if (window && reader.frameOfWindowToken(pid, window) == *parent) {
+        if (window && (reader.isOnItsOwnSurface(token) ||
+                       reader.frameOfWindowToken(pid, window) == *parent)) {
             return value(AXElement(pid, window));
         }
         auto parentToken = elements_.tokenOf(pid, *parent, window);
@@ -1268,15 +1331,25 @@ AXElementResult X11AtSpiAccessibility::elementAtPosition(const AXElement& applic
     // Asked in the toolkit's own coordinates: root pixels, or relative to the window's content.
     auto point = reader.snapshot().toRoot({x, y});
     std::uint32_t coordinates = 0;
+    std::optional<AtSpiReference> deepest;
     if (connected->placesRelativeToWindow(current->bus, reader.timeout())) {
-        auto content = reader.contentOf(pid, windowToken);
-        if (!content) {
+        // A pop-up on a surface of its own lies over the window: asked from where it places
+        // its objects.
+        if (auto popover = reader.popoverAt(pid, windowToken, *current, point)) {
+            auto& [token, surface] = *popover;
+            auto entry = elements_.entry(token);
+            if (!entry) {
+                return window;
+            }
+            current = deepest = entry->object;
+            point = {point.x - surface.offsetX, point.y - surface.offsetY};
+        } else if (auto content = reader.contentOf(pid, windowToken)) {
+            point = {point.x - content->x, point.y - content->y};
+        } else {
             return window;
         }
-        point = {point.x - content->x, point.y - content->y};
         coordinates = 1;
     }
-    std::optional<AtSpiReference> deepest;
     std::set<AtSpiReference> seen{*current};
     for (int depth = 0; depth < maximumAncestors; ++depth) {
         auto reply = connected->call(

@@ -101,7 +101,31 @@ X11AtSpiElements::freshSurface(std::uint64_t token, double now, double maximumAg
 
 void X11AtSpiElements::keepSurface(std::uint64_t token, Surface surface, double now) {
     std::lock_guard lock(mutex_);
+    if (auto index = token & indexMask; index < entries_.size()) {
+        entries_[index].onPopup = true;
+    }
     surfaces_.insert_or_assign(token, std::pair(surface, now));
+}
+
+void X11AtSpiElements::forgetSurface(std::uint64_t token) {
+    std::lock_guard lock(mutex_);
+    surfaces_.erase(token);
+}
+
+std::vector<std::uint64_t> X11AtSpiElements::freshPopovers(std::uint64_t windowToken, double now,
+                                                           double maximumAge) const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::uint64_t> popovers;
+    for (const auto& [token, kept] : surfaces_) {
+        const auto& [surface, keptAt] = kept;
+        auto index = token & indexMask;
+        if (surface.root && surface.area.width > 0 && surface.area.height > 0 &&
+            now - keptAt <= maximumAge && index < entries_.size() &&
+            entries_[index].windowToken == windowToken) {
+            popovers.push_back(token);
+        }
+    }
+    return popovers;
 }
 
 void X11AtSpiElements::touch(const std::vector<std::uint64_t>& tokens, double now) {

@@ -28,6 +28,8 @@ public:
         AtSpiReference object;
         std::uint64_t windowToken = 0; // 0 while unknown
         std::string parentRoleName;
+        // Shown on a pop-up surface of its own once: it has a place only while that shows.
+        bool onPopup = false;
     };
 
     static bool isObjectToken(std::uint64_t token);
@@ -60,9 +62,14 @@ public:
         DesktopRect area;
         double offsetX = 0;
         double offsetY = 0;
+        bool root = false; // the object the surface shows, not one below it
     };
     std::optional<Surface> freshSurface(std::uint64_t token, double now, double maximumAge) const;
     void keepSurface(std::uint64_t token, Surface surface, double now);
+    void forgetSurface(std::uint64_t token);
+    // The objects of the window shown on a pop-up surface of their own that is on screen now.
+    std::vector<std::uint64_t> freshPopovers(std::uint64_t windowToken, double now,
+                                             double maximumAge) const;
     // Counts what was kept of these elements as read `now` (a long round ends together).
     void touch(const std::vector<std::uint64_t>& tokens, double now);
 

@@ -25,6 +25,7 @@ constexpr double menuReadTimeout = 0.25;
 // Toolkits send only the events some client asked the registry for.
 constexpr const char* registeredEvents[] = {"object:state-changed:focused",
                                             "object:state-changed:showing",
+                                            "object:state-changed:expanded",
                                             "object:property-change:accessible-name",
                                             "object:property-change:accessible-value",
                                             "object:text-changed",
@@ -40,7 +41,7 @@ const char* notificationOf(std::string_view member, const DBusSignal& signal) {
         signal.arguments.empty() ? std::string() : signal.arguments[0].text().value_or("");
     auto first = signal.arguments.size() > 1 ? signal.arguments[1].integer().value_or(0) : 0;
     if (member == "StateChanged") {
-        if (detail == "showing") {
+        if (detail == "showing" || detail == "expanded") {
             return first == 1 ? menuOpened : nullptr;
         }
         return detail == "focused" && first == 1 ? AXNotification::focusedUIElementChanged
@@ -111,6 +112,26 @@ struct X11AtSpiEvents::Shared {
         return opensFromItem ? X11AtSpiElements::menuKind | (token & ((1ull << 40) - 1)) : token;
     }
 
+    // The popover menu a control hangs on show as it expands, where a toolkit that places
+    // objects relative to their window (GTK 4) tells its opening so and no other way; none
+    // for other toolkits, which tell the menu's own coming on show.
+    std::optional<std::uint64_t> expandedMenu(int pid, std::uint64_t token,
+                                              const AtSpiReference& object) {
+        if (!bus->placesRelativeToWindow(object.bus, menuReadTimeout)) {
+            return std::nullopt;
+        }
+        auto children = atSpiReferencesIn(
+            bus->call(object, "org.a11y.atspi.Accessible", "GetChildren", {}, menuReadTimeout));
+        auto entry = elements->entry(token);
+        for (const auto& child : children) {
+            auto role = roleNameOf(child);
+            if (role == "menu" || role == "popup menu") {
+                return elements->tokenOf(pid, child, entry ? entry->windowToken : 0);
+            }
+        }
+        return std::nullopt;
+    }
+
     // On the bus's delivery thread.
     void handle(const std::shared_ptr<Shared>& self, std::string_view member,
                 const DBusSignal& signal) {
@@ -122,12 +143,14 @@ struct X11AtSpiEvents::Shared {
         if (!pid) {
             return;
         }
-        auto token = elements->tokenOf(*pid, {signal.sender, signal.path}, 0);
+        const AtSpiReference object{signal.sender, signal.path};
+        auto token = elements->tokenOf(*pid, object, 0);
         // The record and children kept of the object are stale now.
         elements->forgetNode(token);
         // Whatever comes on show says so; only a menu's opening is told.
         if (name == std::string_view(menuOpened)) {
-            auto menu = menuElement(token, {signal.sender, signal.path});
+            bool expanded = signal.arguments[0].text() == "expanded";
+            auto menu = expanded ? expandedMenu(*pid, token, object) : menuElement(token, object);
             if (!menu) {
                 return;
             }

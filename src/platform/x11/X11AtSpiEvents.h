@@ -16,9 +16,9 @@ struct DBusSignal;
 // The accessibility bus's events as notifications, handed over on the main queue: focus moving
 // to an element ("AXFocusedUIElementChanged", Qt's repeated focus event counted once), names
 // ("AXTitleChanged"), values and texts ("AXValueChanged"), children added ("AXCreated", about
-// the child) or removed ("AXUIElementDestroyed") and selections ("AXSelectedChildrenChanged").
-// Window events come from the window manager instead. Asks the registry to have toolkits send
-// them.
+// the child) or removed ("AXUIElementDestroyed"), selections ("AXSelectedChildrenChanged") and
+// menus coming on show ("AXMenuOpened"). Window events come from the window manager instead. Asks
+// the registry to have toolkits send them.
 class X11AtSpiEvents final {
 public:
     using Deliver = std::function<void(const X11DesktopEvent&)>;

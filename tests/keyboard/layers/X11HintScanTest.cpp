@@ -336,6 +336,56 @@ protected:
         auto texts = displayTexts();
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
+
+    // Every element of the window with this role and title, read anew.
+    std::vector<AXElement> elements(const char* role, const std::string& title) {
+        auto& ax = Accessibility::current();
+        std::vector<AXElement> found;
+        std::deque<AXElement> queue{window};
+        for (int visited = 0; !queue.empty() && visited < 3000; ++visited) {
+            auto element = queue.front();
+            queue.pop_front();
+            if (copyStringAttribute(ax, element, AXAttribute::role) == role &&
+                copyStringAttribute(ax, element, AXAttribute::title) == title) {
+                found.push_back(element);
+            }
+            for (auto& child : copyElementsAttribute(ax, element, AXAttribute::children)) {
+                queue.push_back(child);
+            }
+        }
+        return found;
+    }
+
+    // The primary menu's toggle: of the two objects GTK names after their class, the one that
+    // presses.
+    std::optional<AXElement> menuToggle() {
+        auto& ax = Accessibility::current();
+        for (const auto& button : elements(AXRole::button, "GtkMenuButton")) {
+            auto actions = copyActionNames(ax, button);
+            if (std::find(actions.begin(), actions.end(), AXAction::press) != actions.end()) {
+                return button;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The application's pop-up surfaces: GTK keeps a surface or two of its own mapped; an open
+    // menu adds one.
+    std::vector<DesktopRect> popups() {
+        if (!connection) {
+            connection = X11Connection::open(desktop->display());
+        }
+        return connection ? x11PopupSurfaces(*connection, applicationPid)
+                          : std::vector<DesktopRect>{};
+    }
+
+    bool isChecked(const std::string& item) {
+        auto items = elements("AXMenuItem", item);
+        return !items.empty() && copyStringAttribute(Accessibility::current(), items.front(),
+                                                     "AXMenuItemMarkChar") == "\u2713";
+    }
+
+    std::unique_ptr<X11Connection> connection;
 };
 
 TEST_F(X11CalculatorSearch, ButtonsAreFoundByNameWhereTheySitAndPressingThemComputes) {
@@ -395,37 +445,8 @@ TEST_F(X11CalculatorSearch, ButtonsAreFoundByNameWhereTheySitAndPressingThemComp
 TEST_F(X11CalculatorSearch, AClickOnAnItemOfAnOpenPopoverMenuChoosesThatItem) {
     auto& ax = Accessibility::current();
     ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::main, true), AXError::success);
-    auto connection = X11Connection::open(desktop->display());
-    ASSERT_TRUE(connection);
-    auto popups = [&] { return x11PopupSurfaces(*connection, applicationPid); };
-    // Every element of the window with this role and title, read anew.
-    auto elements = [&](const char* role, const std::string& title) {
-        std::vector<AXElement> found;
-        std::deque<AXElement> queue{window};
-        for (int visited = 0; !queue.empty() && visited < 3000; ++visited) {
-            auto element = queue.front();
-            queue.pop_front();
-            if (copyStringAttribute(ax, element, AXAttribute::role) == role &&
-                copyStringAttribute(ax, element, AXAttribute::title) == title) {
-                found.push_back(element);
-            }
-            for (auto& child : copyElementsAttribute(ax, element, AXAttribute::children)) {
-                queue.push_back(child);
-            }
-        }
-        return found;
-    };
-    // The primary menu's toggle: of the two objects GTK names after their class, the one that
-    // presses.
-    std::optional<AXElement> toggle;
-    for (const auto& button : elements(AXRole::button, "GtkMenuButton")) {
-        auto actions = copyActionNames(ax, button);
-        if (std::find(actions.begin(), actions.end(), AXAction::press) != actions.end()) {
-            toggle = button;
-        }
-    }
+    auto toggle = menuToggle();
     ASSERT_TRUE(toggle);
-    // GTK keeps a surface or two of its own mapped; the menu adds one.
     const auto shownBefore = popups().size();
     // Whether `condition` comes to hold within a few seconds; not a failure by itself.
     auto within = [&](const std::function<bool()>& condition) {
@@ -445,11 +466,6 @@ TEST_F(X11CalculatorSearch, AClickOnAnItemOfAnOpenPopoverMenuChoosesThatItem) {
         }
         return until([&] { return popups().size() == shownBefore; }, "the menu closed");
     };
-    auto checked = [&](const std::string& item) {
-        auto items = elements("AXMenuItem", item);
-        return !items.empty() &&
-               copyStringAttribute(ax, items.front(), "AXMenuItemMarkChar") == "\u2713";
-    };
     // One try: opens the menu, clicks the item at its frame and tells whether it was chosen.
     auto tryChoosing = [&](const std::string& item) {
         if (!closeMenu() || ax.performAction(*toggle, AXAction::press) != AXError::success ||
@@ -463,7 +479,7 @@ TEST_F(X11CalculatorSearch, AClickOnAnItemOfAnOpenPopoverMenuChoosesThatItem) {
             return frame.has_value();
         });
         return frame && postCommandClick(0, frame->center()) &&
-               within([&] { return checked(item); });
+               within([&] { return isChecked(item); });
     };
     // A loaded machine may show the menu before it takes clicks: a try that misses is made
     // again, at the frame read anew. Placed wrong, every click misses.
@@ -479,6 +495,84 @@ TEST_F(X11CalculatorSearch, AClickOnAnItemOfAnOpenPopoverMenuChoosesThatItem) {
     // Back as it was.
     EXPECT_TRUE(chooseByClick("Automatic"));
     EXPECT_TRUE(closeMenu());
+}
+
+// GTK 4 tells a popover menu's opening only as its coming "visible", and hangs the popover from
+// a small button whose frame would hide its items from a scan: hint mode labels them where the
+// popover shows, not what the popover covers, and typing an item's label chooses it.
+TEST_F(X11CalculatorSearch, AnOpenPopoverMenuIsToldAndHintModeLabelsAndChoosesItsItems) {
+    auto& ax = Accessibility::current();
+    ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::main, true), AXError::success);
+    auto toggle = menuToggle();
+    ASSERT_TRUE(toggle);
+    std::vector<std::pair<AXElement, std::string>> heard;
+    auto created = ax.createObserver(applicationPid, [](AXObserver&, const AXElement& element,
+                                                        const std::string& name, void* refcon) {
+        static_cast<decltype(heard)*>(refcon)->emplace_back(element, name);
+    });
+    ASSERT_EQ(created.error, AXError::success);
+    ASSERT_EQ(created.observer->addNotification(ax.applicationElement(applicationPid),
+                                                "AXMenuOpened", &heard),
+              AXError::success);
+    created.observer->addRunLoopSourceToMainRunLoop();
+    ASSERT_EQ(ax.performAction(*toggle, AXAction::press), AXError::success);
+    ASSERT_TRUE(until([&] { return !heard.empty(); }, "the menu's opening told"));
+    const auto menu = heard.front().first;
+    EXPECT_EQ(copyStringAttribute(ax, menu, AXAttribute::role), AXRole::menu);
+    // The menu has a frame while its surface shows.
+    auto shows = [&] { return copyFrame(ax, menu).has_value(); };
+    ASSERT_TRUE(until(shows, "the menu on show"));
+
+    // The scan as hint mode runs it, hit tests for what lies on top included.
+    const DesktopRect screen{0, 0, double(desktop->screenWidth()), double(desktop->screenHeight())};
+    std::vector<HintElement> hints;
+    auto titled = [&](const std::string& title) {
+        return std::find_if(hints.begin(), hints.end(), [&](const HintElement& hint) {
+            return copyStringAttribute(ax, hint.element, AXAttribute::title) == title;
+        });
+    };
+    ASSERT_TRUE(until(
+        [&] {
+            ScopedScheduler held{std::make_shared<HeldClockScheduler>(scheduler)};
+            hints = scanApplicationElements(applicationPid, HintDisplayRange::standard,
+                                            screen.height, screen);
+            return titled("Fixed") != hints.end();
+        },
+        "the menu's items labelled"));
+    auto menuFrame = copyFrame(ax, menu);
+    ASSERT_TRUE(menuFrame);
+    for (const char* item : {"Automatic", "Fixed", "Scientific", "Engineering"}) {
+        EXPECT_NE(titled(item), hints.end()) << item;
+    }
+    for (const auto& hint : hints) {
+        auto at = toDesktopSpace(hint.frameCocoa, screen.height);
+        // The calculator's keys under the menu are covered: no label.
+        if (menuFrame->contains(at.center())) {
+            EXPECT_EQ(hint.role, "AXMenuItem")
+                << copyStringAttribute(ax, hint.element, AXAttribute::title).value_or("");
+        }
+    }
+
+    // A typed label presses the item over the bus; the choice is read back.
+    performHintElementAction(*titled("Fixed"), HintActionMode::defaultAction);
+    EXPECT_TRUE(until([&] { return isChecked("Fixed"); }, "Fixed chosen"));
+    // Back as it was.
+    if (!shows()) {
+        ASSERT_EQ(ax.performAction(*toggle, AXAction::press), AXError::success);
+    }
+    std::vector<AXElement> automatic;
+    ASSERT_TRUE(until(
+        [&] {
+            automatic = elements("AXMenuItem", "Automatic");
+            return shows() && !automatic.empty() && copyFrame(ax, automatic.front());
+        },
+        "Automatic on show"));
+    EXPECT_EQ(ax.performAction(automatic.front(), AXAction::press), AXError::success);
+    EXPECT_TRUE(until([&] { return isChecked("Automatic"); }, "Automatic chosen"));
+    if (shows()) {
+        ax.performAction(*toggle, AXAction::press);
+    }
+    EXPECT_TRUE(until([&] { return !shows(); }, "the menu closed"));
 }
 
 } // namespace
