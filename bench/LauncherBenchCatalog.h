@@ -55,14 +55,24 @@ inline std::int64_t statusKilobytes(const char* field) {
     return 0;
 }
 
+// A store another run of the program made and still owns, with its catalogs: named to a copy
+// of the program that measures in a process of its own.
+inline constexpr const char* sharedStoreVariable = "TARVELLO_BENCH_STORE";
+
 // The program's usage provider over a store of its own, installed for the whole run.
 struct UsageStore {
     std::string folder;
     std::shared_ptr<TarvelloSettingsDatabase> database;
+    bool owned = true; // made by this run, which fills it and removes it
 
     UsageStore() {
-        std::string pattern = std::filesystem::temp_directory_path() / "tarvello-bench-XXXXXX";
-        folder = ::mkdtemp(pattern.data());
+        if (const char* shared = std::getenv(sharedStoreVariable)) {
+            folder = shared;
+            owned = false;
+        } else {
+            std::string pattern = std::filesystem::temp_directory_path() / "tarvello-bench-XXXXXX";
+            folder = ::mkdtemp(pattern.data());
+        }
         LocalDataKey key{};
         key.fill(0x3c);
         LocalDataKeyCache::shared()->store(key);
@@ -78,8 +88,10 @@ struct UsageStore {
         LauncherApplicationUsageProvider::serviceSlot().replace(nullptr);
         LauncherApplicationUsageRecorder::serviceSlot().replace(nullptr);
         database.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        if (owned) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
     }
 };
 
@@ -89,7 +101,8 @@ inline UsageStore& usageStore() {
 }
 
 // Application-like names in real bundle folders, spread over forty folders as installed
-// applications share theirs; `otherPercent` of the names hold a word beyond ASCII.
+// applications share theirs; `otherPercent` of the names hold a word beyond ASCII. In a store
+// another run made, the folders, names file and usage are there already.
 struct Catalog {
     std::vector<LauncherApplicationItem> items;
     std::string namesFile;
@@ -103,8 +116,14 @@ struct Catalog {
         std::uniform_int_distribution<std::size_t> other(0, std::size(otherWords) - 1);
         std::uniform_int_distribution<int> percent(0, 99);
         namesFile = root + "/names.txt";
-        std::filesystem::create_directories(root);
-        std::ofstream names(namesFile);
+        const bool made = store.owned;
+        if (made) {
+            std::filesystem::create_directories(root);
+        }
+        std::ofstream names;
+        if (made) {
+            names.open(namesFile);
+        }
         for (std::size_t index = 0; index < count; ++index) {
             std::string name = std::string(asciiWords[ascii(random)]) + " " +
                                (percent(random) < otherPercent ? otherWords[other(random)]
@@ -117,15 +136,17 @@ struct Catalog {
             }
             auto path = root + "/Applications/Group " + std::to_string(index % 40) + "/App " +
                         std::to_string(index) + ".app";
-            std::filesystem::create_directories(path);
-            names << name << '\n';
+            if (made) {
+                std::filesystem::create_directories(path);
+                names << name << '\n';
+            }
             LauncherApplicationItem item{
                 .name = name,
                 .target = LauncherApplicationTarget::installedApplication(path),
                 .bundleIdentifier = "com.example.app" + std::to_string(index),
                 .addedAt = platform::Date{800000000.0 - 3600.0 * static_cast<double>(index)},
             };
-            if (index % 10 == 0) {
+            if (made && index % 10 == 0) {
                 for (std::size_t use = 0; use <= index % 7; ++use) {
                     store.database->recordApplicationUsage(
                         path, platform::Date{800000000.0 - 600.0 * static_cast<double>(index)});

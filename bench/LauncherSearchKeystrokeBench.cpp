@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -383,23 +384,45 @@ const bench::Goal preparation100000Goal{"BM_ProgramPreparation/names:100000/iter
                                         bench::counterAtMost("cpu_ms", 1000)};
 
 // Resident memory of the prepared list of 100,000 names: the names themselves (the catalog the
-// program holds anyway) apart from what the search cache adds.
-void BM_ProgramMemory(benchmark::State& state) {
+// program holds anyway) apart from what the search cache adds. Taken in a process of its own,
+// this program started again over the same catalog: what the benchmarks before it left in the
+// allocator, or loaded to show a panel, stays out of the figure.
+constexpr const char* memoryAloneVariable = "TARVELLO_BENCH_MEMORY_ALONE";
+
+// In that process: prints the resident kilobytes before preparing and after.
+int measureMemoryAlone() {
     auto& names = bench::catalog(100000, 37);
-    double catalogMB = 0;
-    double preparedMB = 0;
+    const auto before = residentKilobytes();
+    PreparedCache prepared;
+    prepared.prepare(names.items);
+    Keystrokes typed;
+    typeEveryQuery(prepared.cache, {"saf", "lodz", "vs code"}, typed);
+    std::printf("%lld %lld\n", static_cast<long long>(before),
+                static_cast<long long>(residentKilobytes()));
+    return 0;
+}
+
+void BM_ProgramMemory(benchmark::State& state) {
+    bench::catalog(100000, 37); // its folders and usage, which the other process reads
+    const std::string command = std::string(memoryAloneVariable) + "=1 " +
+                                bench::sharedStoreVariable + "='" + bench::usageStore().folder +
+                                "' '" + std::filesystem::read_symlink("/proc/self/exe").string() +
+                                "'";
+    long long before = 0;
+    long long after = 0;
     for (auto _ : state) {
-        const auto before = residentKilobytes();
-        PreparedCache prepared;
-        prepared.prepare(names.items);
-        Keystrokes typed;
-        typeEveryQuery(prepared.cache, {"saf", "lodz", "vs code"}, typed);
-        catalogMB = static_cast<double>(before) / 1024;
-        preparedMB = static_cast<double>(residentKilobytes() - before) / 1024;
+        FILE* alone = popen(command.c_str(), "r");
+        if (!alone || std::fscanf(alone, "%lld %lld", &before, &after) != 2) {
+            if (alone)
+                pclose(alone);
+            state.SkipWithError("the measuring process gave no figures");
+            return;
+        }
+        pclose(alone);
     }
-    state.counters["resident_MB"] = catalogMB + preparedMB;
-    state.counters["names_MB"] = catalogMB;
-    state.counters["prepared_MB"] = preparedMB;
+    state.counters["resident_MB"] = static_cast<double>(after) / 1024;
+    state.counters["names_MB"] = static_cast<double>(before) / 1024;
+    state.counters["prepared_MB"] = static_cast<double>(after - before) / 1024;
 }
 BENCHMARK(BM_ProgramMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 const bench::Goal memoryGoal{"BM_ProgramMemory/iterations:1",
@@ -447,4 +470,15 @@ const bench::Goal fzfGoal{"BM_ProgramAgainstFzf/iterations:1",
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (std::getenv(memoryAloneVariable)) {
+        return measureMemoryAlone();
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
