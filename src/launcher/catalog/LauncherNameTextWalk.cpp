@@ -110,11 +110,21 @@ void LauncherNameTextWalk::finish() {
         entry.bytes = byteBits(current);
         before = current;
     }
-    blocks_.assign((texts_.size() + blockSize - 1) / blockSize, {.bytes = 0, .shared = longest});
+    const auto blocks = (texts_.size() + blockSize - 1) / blockSize;
+    blocks_.assign(blocks, {.bytes = 0, .shared = longest});
+    blockPairs_.assign(blocks, PairBits{});
     for (std::size_t index = 0; index < texts_.size(); ++index) {
+        auto& entry = texts_[index];
         auto& block = blocks_[index / blockSize];
-        block.bytes |= texts_[index].bytes;
-        block.shared = std::min(block.shared, texts_[index].shared);
+        auto& pairs = blockPairs_[index / blockSize];
+        block.bytes |= entry.bytes;
+        block.shared = std::min(block.shared, entry.shared);
+        const auto bytes = text(entry);
+        for (std::size_t at = 1; at < bytes.size(); ++at) {
+            const auto bit = pairBit(bytes[at - 1], bytes[at]);
+            pairs[bit / 64] |= std::uint64_t{1} << (bit % 64);
+            entry.pairs |= std::uint32_t{1} << (bit % 32);
+        }
     }
 }
 

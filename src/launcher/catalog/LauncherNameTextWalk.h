@@ -62,12 +62,22 @@ private:
         std::uint32_t name = 0;
         std::uint16_t length = 0;
         std::uint16_t shared = 0; // with the text before
+        std::uint32_t pairs = 0;  // its `pairBit`s, folded to 32
         std::uint64_t bytes = 0;  // `byteBits` of its bytes
     };
     std::string_view text(const Text& text) const { return {store_.data() + text.at, text.length}; }
     // A bit for each letter and digit, a few for all other bytes: a text lacking a bit of a
     // query's cannot hold the query.
     static std::uint64_t byteBits(std::string_view text);
+    // A bit out of `pairBitCount` for two bytes side by side: a text lacking the bit of a pair
+    // of a run's cannot hold the run.
+    static constexpr unsigned pairBitCount = 512;
+    using PairBits = std::array<std::uint64_t, pairBitCount / 64>;
+    static unsigned pairBit(char first, char second) {
+        const auto pair = static_cast<std::uint32_t>(static_cast<unsigned char>(first)) << 8 |
+                          static_cast<unsigned char>(second);
+        return (pair * 0x9E3779B1U) >> (32 - 9);
+    }
     char codeOf(std::string_view character);
 
     // Texts a block at a time: what any of them holds, and the least any shares with the text
@@ -78,14 +88,15 @@ private:
         std::uint16_t shared = 0;
     };
     // Whether the block starting at text `index` can be passed over; then `index` is its last
-    // text and the walk stands after it.
-    bool passesOver(std::size_t& index, std::uint64_t wanted, std::size_t& valid,
-                    std::size_t& settled) const {
+    // text and the walk stands after it. `pairs`: those a run needs, when it is one.
+    bool passesOver(std::size_t& index, std::uint64_t wanted, const PairBits* pairs,
+                    std::size_t& valid, std::size_t& settled) const {
         if (index % blockSize != 0) {
             return false;
         }
         const auto& block = blocks_[index / blockSize];
-        if ((wanted & ~block.bytes) == 0) {
+        if ((wanted & ~block.bytes) == 0 &&
+            (!pairs || holdsAll(blockPairs_[index / blockSize], *pairs))) {
             return false;
         }
         valid = std::min<std::size_t>(valid, block.shared);
@@ -94,9 +105,18 @@ private:
         return true;
     }
 
+    static bool holdsAll(const PairBits& held, const PairBits& wanted) {
+        std::uint64_t lacking = 0;
+        for (std::size_t word = 0; word < wanted.size(); ++word) {
+            lacking |= wanted[word] & ~held[word];
+        }
+        return lacking == 0;
+    }
+
     std::string store_;
     std::vector<Text> texts_;
     std::vector<Block> blocks_;
+    std::vector<PairBits> blockPairs_; // by block
     std::unordered_map<std::string, char, TextHash, std::equal_to<>> codes_;
     std::size_t longestText_ = 0;
     bool usable_ = true;
@@ -120,11 +140,18 @@ void LauncherNameTextWalk::forEachHolding(std::string_view run, Found found) con
         }
     }
     const auto wanted = byteBits(run);
+    PairBits pairs{};
+    std::uint32_t textPairs = 0;
+    for (std::size_t at = 1; at < length; ++at) {
+        const auto bit = pairBit(run[at - 1], run[at]);
+        pairs[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        textPairs |= std::uint32_t{1} << (bit % 32);
+    }
     std::vector<std::uint8_t> states(longestText_ + 1, 0);
     std::size_t valid = 0;             // bytes of the current text whose states are known
     std::size_t settled = longest + 1; // a prefix this long of the current text holds the run
     for (std::size_t index = 0; index < texts_.size(); ++index) {
-        if (passesOver(index, wanted, valid, settled)) {
+        if (passesOver(index, wanted, &pairs, valid, settled)) {
             continue;
         }
         const auto& entry = texts_[index];
@@ -134,7 +161,7 @@ void LauncherNameTextWalk::forEachHolding(std::string_view run, Found found) con
             continue;
         }
         settled = longest + 1;
-        if ((wanted & ~entry.bytes) != 0) {
+        if ((wanted & ~entry.bytes) != 0 || (textPairs & ~entry.pairs) != 0) {
             continue;
         }
         const auto bytes = text(entry);
@@ -166,7 +193,7 @@ void LauncherNameTextWalk::forEachHoldingInOrder(std::string_view subsequence, F
     std::uint16_t first = 0;
     std::uint16_t last = 0;
     for (std::size_t index = 0; index < texts_.size(); ++index) {
-        if (passesOver(index, wanted, valid, settled)) {
+        if (passesOver(index, wanted, nullptr, valid, settled)) {
             continue;
         }
         const auto& entry = texts_[index];
