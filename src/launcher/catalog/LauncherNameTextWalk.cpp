@@ -97,7 +97,7 @@ void LauncherNameTextWalk::reserve(std::size_t count, std::size_t bytes) {
     store_.reserve(bytes);
 }
 
-void LauncherNameTextWalk::finish() {
+void LauncherNameTextWalk::finish(bool withPairs) {
     std::string_view before;
     for (auto& entry : texts_) {
         const auto current = text(entry);
@@ -110,22 +110,96 @@ void LauncherNameTextWalk::finish() {
         entry.bytes = byteBits(current);
         before = current;
     }
-    const auto blocks = (texts_.size() + blockSize - 1) / blockSize;
-    blocks_.assign(blocks, {.bytes = 0, .shared = longest});
-    blockPairs_.assign(blocks, PairBits{});
+    blocks_.assign((texts_.size() + blockSize - 1) / blockSize, {.bytes = 0, .shared = longest});
     for (std::size_t index = 0; index < texts_.size(); ++index) {
-        auto& entry = texts_[index];
         auto& block = blocks_[index / blockSize];
-        auto& pairs = blockPairs_[index / blockSize];
-        block.bytes |= entry.bytes;
-        block.shared = std::min(block.shared, entry.shared);
-        const auto bytes = text(entry);
-        for (std::size_t at = 1; at < bytes.size(); ++at) {
-            const auto bit = pairBit(bytes[at - 1], bytes[at]);
-            pairs[bit / 64] |= std::uint64_t{1} << (bit % 64);
-            entry.pairs |= std::uint32_t{1} << (bit % 32);
+        block.bytes |= texts_[index].bytes;
+        block.shared = std::min(block.shared, texts_[index].shared);
+    }
+    if (withPairs) {
+        notePairs();
+    }
+}
+
+namespace {
+
+std::uint16_t pairKey(char first, char second) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(first) << 8 |
+                                      static_cast<unsigned char>(second));
+}
+
+// Calls `visit(key)` once for each distinct pair of bytes side by side in `text`.
+template <class Visit>
+void forEachPair(std::string_view text, std::vector<std::uint16_t>& scratch, Visit visit) {
+    scratch.clear();
+    for (std::size_t at = 1; at < text.size(); ++at) {
+        scratch.push_back(pairKey(text[at - 1], text[at]));
+    }
+    std::sort(scratch.begin(), scratch.end());
+    scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
+    for (auto key : scratch) {
+        visit(key);
+    }
+}
+
+} // namespace
+
+// Counted first, then filled to size: each text's distance from the one before in its pairs'
+// lists, two units more where it does not fit one.
+void LauncherNameTextWalk::notePairs() {
+    std::vector<std::uint32_t> units(std::size_t{1} << 16, 0);
+    std::vector<std::uint32_t> last(std::size_t{1} << 16, 0);
+    std::vector<std::uint16_t> scratch;
+    const auto stepUnits = [](std::size_t step) { return step >> 16 == 0 ? 1U : 3U; };
+    for (std::uint32_t index = 0; index < texts_.size(); ++index) {
+        forEachPair(text(texts_[index]), scratch, [&](std::uint16_t key) {
+            units[key] += stepUnits(index + 1 - last[key]);
+            last[key] = index + 1;
+        });
+    }
+    std::size_t total = 0;
+    for (std::uint32_t key = 0; key < units.size(); ++key) {
+        if (units[key] != 0) {
+            pairKeys_.push_back(static_cast<std::uint16_t>(key));
+            pairStarts_.push_back(static_cast<std::uint32_t>(total));
+            total += units[key];
         }
     }
+    if (total > 0xFFFFFFFFU) {
+        pairKeys_.clear();
+        pairStarts_.clear();
+        return;
+    }
+    pairStarts_.push_back(static_cast<std::uint32_t>(total));
+    pairTexts_.resize(total);
+    std::vector<std::uint32_t> filled(pairStarts_.begin(), pairStarts_.end() - 1);
+    std::fill(last.begin(), last.end(), 0);
+    for (std::uint32_t index = 0; index < texts_.size(); ++index) {
+        forEachPair(text(texts_[index]), scratch, [&](std::uint16_t key) {
+            const auto slot = static_cast<std::size_t>(
+                std::lower_bound(pairKeys_.begin(), pairKeys_.end(), key) - pairKeys_.begin());
+            const std::size_t step = index + 1 - last[key];
+            last[key] = index + 1;
+            auto& at = filled[slot];
+            if (stepUnits(step) == 1) {
+                pairTexts_[at++] = static_cast<std::uint16_t>(step);
+            } else {
+                pairTexts_[at++] = 0;
+                pairTexts_[at++] = static_cast<std::uint16_t>(step >> 16);
+                pairTexts_[at++] = static_cast<std::uint16_t>(step & 0xFFFF);
+            }
+        });
+    }
+}
+
+std::pair<std::size_t, std::size_t>
+LauncherNameTextWalk::textsHoldingPair(std::uint16_t key) const {
+    const auto found = std::lower_bound(pairKeys_.begin(), pairKeys_.end(), key);
+    if (found == pairKeys_.end() || *found != key) {
+        return {0, 0};
+    }
+    const auto slot = static_cast<std::size_t>(found - pairKeys_.begin());
+    return {pairStarts_[slot], pairStarts_[slot + 1]};
 }
 
 } // namespace tarvello

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tarvello {
@@ -30,7 +31,9 @@ public:
     void add(const LauncherNameMatcher::CharacterText& text, std::uint32_t name);
     // Room for `count` texts of `bytes` bytes in all, or fewer.
     void reserve(std::size_t count, std::size_t bytes);
-    void finish();
+    // `withPairs`: the texts holding each pair of bytes are noted, so that a walk for a run
+    // reads only those holding its rarest pair.
+    void finish(bool withPairs = false);
     bool usable() const { return usable_; }
     std::size_t size() const { return texts_.size(); }
 
@@ -62,23 +65,20 @@ private:
         std::uint32_t name = 0;
         std::uint16_t length = 0;
         std::uint16_t shared = 0; // with the text before
-        std::uint32_t pairs = 0;  // its `pairBit`s, folded to 32
         std::uint64_t bytes = 0;  // `byteBits` of its bytes
     };
     std::string_view text(const Text& text) const { return {store_.data() + text.at, text.length}; }
     // A bit for each letter and digit, a few for all other bytes: a text lacking a bit of a
     // query's cannot hold the query.
     static std::uint64_t byteBits(std::string_view text);
-    // A bit out of `pairBitCount` for two bytes side by side: a text lacking the bit of a pair
-    // of a run's cannot hold the run.
-    static constexpr unsigned pairBitCount = 512;
-    using PairBits = std::array<std::uint64_t, pairBitCount / 64>;
-    static unsigned pairBit(char first, char second) {
-        const auto pair = static_cast<std::uint32_t>(static_cast<unsigned char>(first)) << 8 |
-                          static_cast<unsigned char>(second);
-        return (pair * 0x9E3779B1U) >> (32 - 9);
-    }
     char codeOf(std::string_view character);
+    void notePairs();
+    // The texts holding the pair of bytes `key`, as a range of `pairTexts_`; empty when none.
+    std::pair<std::size_t, std::size_t> textsHoldingPair(std::uint16_t key) const;
+    // forEachHolding over the texts holding the run's rarest pair; false when that would not
+    // pass over most texts (or the run is one byte), and nothing was called.
+    template <class Found>
+    bool forEachHoldingRarestPair(std::string_view run, std::uint64_t wanted, Found& found) const;
 
     // Texts a block at a time: what any of them holds, and the least any shares with the text
     // before it, so that a walk passes over a block none of whose texts can hold a query.
@@ -88,15 +88,14 @@ private:
         std::uint16_t shared = 0;
     };
     // Whether the block starting at text `index` can be passed over; then `index` is its last
-    // text and the walk stands after it. `pairs`: those a run needs, when it is one.
-    bool passesOver(std::size_t& index, std::uint64_t wanted, const PairBits* pairs,
-                    std::size_t& valid, std::size_t& settled) const {
+    // text and the walk stands after it.
+    bool passesOver(std::size_t& index, std::uint64_t wanted, std::size_t& valid,
+                    std::size_t& settled) const {
         if (index % blockSize != 0) {
             return false;
         }
         const auto& block = blocks_[index / blockSize];
-        if ((wanted & ~block.bytes) == 0 &&
-            (!pairs || holdsAll(blockPairs_[index / blockSize], *pairs))) {
+        if ((wanted & ~block.bytes) == 0) {
             return false;
         }
         valid = std::min<std::size_t>(valid, block.shared);
@@ -105,22 +104,58 @@ private:
         return true;
     }
 
-    static bool holdsAll(const PairBits& held, const PairBits& wanted) {
-        std::uint64_t lacking = 0;
-        for (std::size_t word = 0; word < wanted.size(); ++word) {
-            lacking |= wanted[word] & ~held[word];
-        }
-        return lacking == 0;
-    }
-
     std::string store_;
     std::vector<Text> texts_;
     std::vector<Block> blocks_;
-    std::vector<PairBits> blockPairs_; // by block
+    // Per pair of bytes side by side (`first << 8 | second`) that some text holds, in order:
+    // the texts holding it, each as its distance from the one before (a 0 and two halves
+    // when that is 2^16 or more), from `pairStarts_`, which has one more.
+    std::vector<std::uint16_t> pairKeys_;
+    std::vector<std::uint32_t> pairStarts_;
+    std::vector<std::uint16_t> pairTexts_;
     std::unordered_map<std::string, char, TextHash, std::equal_to<>> codes_;
     std::size_t longestText_ = 0;
     bool usable_ = true;
 };
+
+template <class Found>
+bool LauncherNameTextWalk::forEachHoldingRarestPair(std::string_view run, std::uint64_t wanted,
+                                                    Found& found) const {
+    if (run.size() < 2 || pairKeys_.empty()) {
+        return false;
+    }
+    std::pair<std::size_t, std::size_t> rarest{0, pairTexts_.size() + 1};
+    for (std::size_t at = 1; at < run.size(); ++at) {
+        const auto key = static_cast<std::uint16_t>(static_cast<unsigned char>(run[at - 1]) << 8 |
+                                                    static_cast<unsigned char>(run[at]));
+        const auto range = textsHoldingPair(key);
+        if (range.second - range.first < rarest.second - rarest.first) {
+            rarest = range;
+        }
+    }
+    // Read one by one, texts lose what a walk shares among them.
+    if (rarest.second - rarest.first > texts_.size() / 2) {
+        return false;
+    }
+    std::size_t index = 0;
+    bool first = true;
+    for (auto at = rarest.first; at < rarest.second; ++at) {
+        std::size_t step = pairTexts_[at];
+        if (step == 0) {
+            step = std::size_t{pairTexts_[at + 1]} << 16 | pairTexts_[at + 2];
+            at += 2;
+        }
+        index = first ? step - 1 : index + step;
+        first = false;
+        const auto& entry = texts_[index];
+        // A pair is the whole of a run of two; a longer one is looked for in the text.
+        if (run.size() == 2 ||
+            ((wanted & ~entry.bytes) == 0 && text(entry).find(run) != std::string_view::npos)) {
+            found(entry.name);
+        }
+    }
+    return true;
+}
 
 // One automaton state per byte read: the longest prefix of the run ending there.
 template <class Found>
@@ -140,18 +175,14 @@ void LauncherNameTextWalk::forEachHolding(std::string_view run, Found found) con
         }
     }
     const auto wanted = byteBits(run);
-    PairBits pairs{};
-    std::uint32_t textPairs = 0;
-    for (std::size_t at = 1; at < length; ++at) {
-        const auto bit = pairBit(run[at - 1], run[at]);
-        pairs[bit / 64] |= std::uint64_t{1} << (bit % 64);
-        textPairs |= std::uint32_t{1} << (bit % 32);
+    if (forEachHoldingRarestPair(run, wanted, found)) {
+        return;
     }
     std::vector<std::uint8_t> states(longestText_ + 1, 0);
     std::size_t valid = 0;             // bytes of the current text whose states are known
     std::size_t settled = longest + 1; // a prefix this long of the current text holds the run
     for (std::size_t index = 0; index < texts_.size(); ++index) {
-        if (passesOver(index, wanted, &pairs, valid, settled)) {
+        if (passesOver(index, wanted, valid, settled)) {
             continue;
         }
         const auto& entry = texts_[index];
@@ -161,7 +192,7 @@ void LauncherNameTextWalk::forEachHolding(std::string_view run, Found found) con
             continue;
         }
         settled = longest + 1;
-        if ((wanted & ~entry.bytes) != 0 || (textPairs & ~entry.pairs) != 0) {
+        if ((wanted & ~entry.bytes) != 0) {
             continue;
         }
         const auto bytes = text(entry);
@@ -193,7 +224,7 @@ void LauncherNameTextWalk::forEachHoldingInOrder(std::string_view subsequence, F
     std::uint16_t first = 0;
     std::uint16_t last = 0;
     for (std::size_t index = 0; index < texts_.size(); ++index) {
-        if (passesOver(index, wanted, nullptr, valid, settled)) {
+        if (passesOver(index, wanted, valid, settled)) {
             continue;
         }
         const auto& entry = texts_[index];

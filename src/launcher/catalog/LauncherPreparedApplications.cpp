@@ -352,7 +352,7 @@ void LauncherPreparedApplications::prepareTextWalks() {
             }
         }
     }
-    foldedTextWalk_.finish();
+    foldedTextWalk_.finish(true);
     compactTextWalk_.finish();
 }
 
