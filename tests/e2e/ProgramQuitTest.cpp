@@ -1,4 +1,5 @@
 #include "support/ProgramRun.h"
+#include "support/SanitizerReport.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestPaths.h"
 
@@ -15,6 +16,8 @@ using tarvello::testing::ProgramResult;
 using tarvello::testing::runningCopies;
 using tarvello::testing::runProgram;
 using tarvello::testing::TemporaryFolder;
+using tarvello::testing::withNamedFrames;
+using tarvello::testing::withUnnamedFrames;
 
 namespace {
 
@@ -26,6 +29,7 @@ TEST(ProgramQuitTest, TerminationWhileAnAccessibilityReadIsBlockedEndsCleanly) {
         TemporaryFolder folder;
         auto environment = normalRuntimeEnvironment(folder.path(), true);
         environment["TARVELLO_DESKTOP_SCENARIO"] = fixturePath("sim/unresponsive-application.json");
+        environment["ASAN_OPTIONS"] = withUnnamedFrames(environment["ASAN_OPTIONS"]);
         auto program = ownProgramPath(folder.path());
         // Trust is granted by then, and the application's first reads are queued.
         const std::string started = "[EventTap] started, generation 1\n";
@@ -40,7 +44,7 @@ TEST(ProgramQuitTest, TerminationWhileAnAccessibilityReadIsBlockedEndsCleanly) {
         EXPECT_FALSE(result.timedOut) << "run " << run;
         EXPECT_EQ(result.exitCode, 0) << "run " << run << ": " << result.standardError;
         EXPECT_EQ(result.standardError.find("Sanitizer"), std::string::npos)
-            << "run " << run << ": " << result.standardError;
+            << "run " << run << ": " << withNamedFrames(result.standardError);
     }
 }
 

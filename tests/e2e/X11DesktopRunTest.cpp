@@ -1,4 +1,5 @@
 #include "support/ProgramRun.h"
+#include "support/SanitizerReport.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestDesktop.h"
 #include "support/TestPaths.h"
@@ -100,21 +101,24 @@ TEST_F(X11DesktopRunTest, TheBarShowsTheSessionsOwnWindows) {
 void expectOneLineWhenTheServerGoes(X11DesktopRunTest& test, TestDesktop& desktop,
                                     TemporaryFolder& folder, bool withSessionBus) {
     bool killed = false;
-    auto running = runProgram(
-        ownProgramPath(folder.path()), {"--tarvello-x11-desktop"},
-        x11RunEnvironment(folder, desktop, withSessionBus), 180, [&](const ProgramResult& soFar) {
-            if (!killed &&
-                soFar.standardOutput.find("[Workspace] attached tarvello") != std::string::npos) {
-                killed = true;
-                desktop.killServer();
-            }
-            return false;
-        });
+    auto environment = x11RunEnvironment(folder, desktop, withSessionBus);
+    environment["ASAN_OPTIONS"] = tarvello::testing::withUnnamedFrames(environment["ASAN_OPTIONS"]);
+    auto running =
+        runProgram(ownProgramPath(folder.path()), {"--tarvello-x11-desktop"}, environment, 180,
+                   [&](const ProgramResult& soFar) {
+                       if (!killed && soFar.standardOutput.find("[Workspace] attached tarvello") !=
+                                          std::string::npos) {
+                           killed = true;
+                           desktop.killServer();
+                       }
+                       return false;
+                   });
     test.serverGone();
     ASSERT_TRUE(killed) << running.standardOutput << running.standardError;
     EXPECT_FALSE(running.timedOut);
     EXPECT_NE(running.exitCode, 0) << running.standardError;
-    EXPECT_EQ(running.standardError.find("Sanitizer"), std::string::npos) << running.standardError;
+    EXPECT_EQ(running.standardError.find("Sanitizer"), std::string::npos)
+        << tarvello::testing::withNamedFrames(running.standardError);
     EXPECT_EQ(running.standardError.find("runtime error"), std::string::npos)
         << running.standardError;
     // The toolkit or the desktop, whichever hears it first, says why.
