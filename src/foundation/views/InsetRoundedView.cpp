@@ -16,61 +16,72 @@ InsetStroke insetStroke(const QRectF& bounds, double cornerRadius, double stroke
     return {bounds.adjusted(inset, inset, -inset, -inset), std::max(cornerRadius - inset, 0.0)};
 }
 
+namespace {
+
+void paintUncached(QPainter& painter, const QRectF& bounds, const InsetRoundedShape& shape) {
+    if (shape.fillColor) {
+        QPainterPath fill;
+        fill.addRoundedRect(bounds, shape.cornerRadius, shape.cornerRadius);
+        painter.fillPath(fill, platform::toQColor(*shape.fillColor));
+    }
+    if (shape.strokeColor && shape.strokeWidth > 0) {
+        auto stroke = insetStroke(bounds, shape.cornerRadius, shape.strokeInset, shape.strokeWidth);
+        QPainterPath path;
+        path.addRoundedRect(stroke.rect, stroke.radius, stroke.radius);
+        painter.strokePath(path, QPen(platform::toQColor(*shape.strokeColor), shape.strokeWidth));
+    }
+}
+
+} // namespace
+
+void paintInsetRoundedShape(QPainter& painter, const QRectF& bounds,
+                            const InsetRoundedShape& shape) {
+    auto fill = shape.fillColor.value_or(platform::RGBAColor{0, 0, 0, 0});
+    auto stroke = shape.strokeColor.value_or(platform::RGBAColor{0, 0, 0, 0});
+    // Rows and cards of one look share one drawing.
+    platform::paintCached(painter, bounds,
+                          {static_cast<double>(platform::CachedDrawingKind::insetRoundedView),
+                           fill.red, fill.green, fill.blue, fill.alpha, stroke.red, stroke.green,
+                           stroke.blue, stroke.alpha, shape.cornerRadius, shape.strokeInset,
+                           shape.strokeWidth},
+                          [&shape](QPainter& painter, const QRectF& bounds) {
+                              paintUncached(painter, bounds, shape);
+                          });
+}
+
 InsetRoundedView::InsetRoundedView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void InsetRoundedView::setFillColor(std::optional<platform::RGBAColor> color) {
-    fillColor_ = color;
+    shape_.fillColor = color;
     update();
 }
 
 void InsetRoundedView::setStrokeColor(std::optional<platform::RGBAColor> color) {
-    strokeColor_ = color;
+    shape_.strokeColor = color;
     update();
 }
 
 void InsetRoundedView::setCornerRadius(double radius) {
-    cornerRadius_ = radius;
+    shape_.cornerRadius = radius;
     update();
 }
 
 void InsetRoundedView::setStrokeInset(double inset) {
-    strokeInset_ = inset;
+    shape_.strokeInset = inset;
     update();
 }
 
 void InsetRoundedView::setStrokeWidth(double width) {
-    strokeWidth_ = width;
+    shape_.strokeWidth = width;
     update();
 }
 
 void InsetRoundedView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    auto fill = fillColor_.value_or(platform::RGBAColor{0, 0, 0, 0});
-    auto stroke = strokeColor_.value_or(platform::RGBAColor{0, 0, 0, 0});
-    // Rows and cards of one look share one drawing.
-    platform::paintCached(
-        painter, QRectF(rect()),
-        {static_cast<double>(platform::CachedDrawingKind::insetRoundedView), fill.red, fill.green,
-         fill.blue, fill.alpha, stroke.red, stroke.green, stroke.blue, stroke.alpha, cornerRadius_,
-         strokeInset_, strokeWidth_},
-        [this](QPainter& painter, const QRectF& bounds) { paintShape(painter, bounds); });
-}
-
-void InsetRoundedView::paintShape(QPainter& painter, const QRectF& bounds) const {
-    if (fillColor_) {
-        QPainterPath fill;
-        fill.addRoundedRect(bounds, cornerRadius_, cornerRadius_);
-        painter.fillPath(fill, platform::toQColor(*fillColor_));
-    }
-    if (strokeColor_ && strokeWidth_ > 0) {
-        auto stroke = insetStroke(bounds, cornerRadius_, strokeInset_, strokeWidth_);
-        QPainterPath path;
-        path.addRoundedRect(stroke.rect, stroke.radius, stroke.radius);
-        painter.strokePath(path, QPen(platform::toQColor(*strokeColor_), strokeWidth_));
-    }
+    paintInsetRoundedShape(painter, QRectF(rect()), shape_);
 }
 
 } // namespace tarvello

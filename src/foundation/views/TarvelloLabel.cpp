@@ -114,30 +114,10 @@ QSize TarvelloLabel::minimumSizeHint() const {
 }
 
 QString TarvelloLabel::displayedText() const {
-    if (lineBreak_ == LineBreak::clip || textWidth() <= width()) {
+    if (lineBreak_ == LineBreak::clip) {
         return text();
     }
-    auto fits = [&](qsizetype length) {
-        auto candidate = text().left(length).trimmed() + ellipsis;
-        auto attributed = line_.attributedText();
-        attributed.text = candidate;
-        return platform::TextLine(attributed).typographicWidth() <= width();
-    };
-    auto cuts = cutPositions(text());
-    qsizetype kept = 0;
-    // The longest cut that fits; width grows with length.
-    std::size_t low = 0;
-    std::size_t high = cuts.size();
-    while (low < high) {
-        auto middle = (low + high) / 2;
-        if (fits(cuts[middle])) {
-            kept = cuts[middle];
-            low = middle + 1;
-        } else {
-            high = middle;
-        }
-    }
-    return kept == 0 ? ellipsis : text().left(kept).trimmed() + ellipsis;
+    return tailTruncatedText(line_, width());
 }
 
 void TarvelloLabel::paintEvent(QPaintEvent*) {
@@ -171,6 +151,33 @@ void TarvelloLabel::changeEvent(QEvent* event) {
         update();
     }
     QWidget::changeEvent(event);
+}
+
+QString tailTruncatedText(const platform::TextLine& line, double width) {
+    const auto& text = line.attributedText().text;
+    if (line.typographicWidth() <= width) {
+        return text;
+    }
+    auto fits = [&](qsizetype length) {
+        auto attributed = line.attributedText();
+        attributed.text = text.left(length).trimmed() + ellipsis;
+        return platform::TextLine(attributed).typographicWidth() <= width;
+    };
+    auto cuts = cutPositions(text);
+    qsizetype kept = 0;
+    // The longest cut that fits; width grows with length.
+    std::size_t low = 0;
+    std::size_t high = cuts.size();
+    while (low < high) {
+        auto middle = (low + high) / 2;
+        if (fits(cuts[middle])) {
+            kept = cuts[middle];
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return kept == 0 ? ellipsis : text.left(kept).trimmed() + ellipsis;
 }
 
 TarvelloLabel* makeTarvelloLabel(const QString& text, platform::FontSpec font,

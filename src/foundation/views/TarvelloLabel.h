@@ -65,6 +65,10 @@ private:
     int hugging_ = 250;
 };
 
+// The text of `line` cut at the tail with an ellipsis so that it fits `width` points; the whole
+// text when it fits.
+QString tailTruncatedText(const platform::TextLine& line, double width);
+
 // The detail views' label: one line, cut at the tail, horizontal compression resistance
 // 250. Callers set alignment and other priorities afterwards.
 TarvelloLabel* makeTarvelloLabel(const QString& text, platform::FontSpec font,
