@@ -7,13 +7,15 @@
 #include "foundation/views/SymbolView.h"
 #include "foundation/views/TarvelloLabel.h"
 #include "performance/sampling/PerformanceMonitor.h"
-#include "performance/views/PerformanceInsetRoundedView.h"
 #include "performance/views/PerformanceMonitorForwarder.h"
+#include "platform/core/ApplicationAppearance.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/SymbolImage.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 
 #include <cmath>
 
@@ -38,6 +40,10 @@ QRect pixelFrame(const QRectF& frame) {
     return frame.toRect();
 }
 
+bool showsColor(const std::optional<platform::RGBAColor>& color) {
+    return color && color->alpha > 0;
+}
+
 // A label's colour is resolved when it is drawn: an unchanged one only needs the label drawn
 // again, not its text laid out again.
 void applyTextColor(TarvelloLabel& label, const platform::DynamicColor& color) {
@@ -50,18 +56,16 @@ void applyTextColor(TarvelloLabel& label, const platform::DynamicColor& color) {
 
 } // namespace
 
-PerformanceDisplayView::PerformanceDisplayView(QWidget* parent) : PassivePanelButton(parent) {
+PerformanceDisplayView::PerformanceDisplayView(QWidget* parent)
+    : PassivePanelButton(parent),
+      metricFont_(platform::monospacedSystemFont(10, platform::FontWeight::medium)),
+      metricLines_(4, platform::TextLine({{}, metricFont_, TarvelloPalette::primaryTextColor()})) {
     setCursor(Qt::PointingHandCursor);
     setText({});
     setToolTip(Presentation::defaultToolTip);
 
-    highlightView_ = new PerformanceInsetRoundedView(this);
-    highlightView_->setCornerRadius(highlightCornerRadius);
-    highlightView_->setStrokeInset(0);
-    highlightView_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    for (auto& label : metricLabels_) {
-        label = makeLabel(platform::FontWeight::medium, this);
-    }
+    highlight_.cornerRadius = highlightCornerRadius;
+    highlight_.strokeInset = 0;
     alertIconView_ = new SymbolView(this);
     alertIconView_->hide();
     alertLabel_ = makeLabel(platform::FontWeight::semibold, this);
@@ -134,7 +138,7 @@ Presentation::TextWidth PerformanceDisplayView::metricTextWidth() const {
         if (found == metricTextWidths_.end()) {
             auto width = platform::TextLine(
                              {QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                              metricLabels_[0]->fontSpec(),
+                              metricFont_,
                               {}})
                              .typographicWidth();
             found = metricTextWidths_.emplace(std::string(text), width).first;
@@ -144,9 +148,16 @@ Presentation::TextWidth PerformanceDisplayView::metricTextWidth() const {
 }
 
 void PerformanceDisplayView::refreshAppearance() {
-    for (auto* label : metricLabels_) {
-        applyTextColor(*label, TarvelloPalette::primaryTextColor());
+    // Colours are resolved when drawn: an unchanged one needs no new layout, only a repaint.
+    const auto& color = TarvelloPalette::primaryTextColor();
+    for (auto& line : metricLines_) {
+        if (line.attributedText().color != color) {
+            auto text = line.attributedText();
+            text.color = color;
+            line = platform::TextLine(std::move(text));
+        }
     }
+    update();
     applyAlertPresentation();
 }
 
@@ -180,20 +191,30 @@ bool PerformanceDisplayView::applyMetricTexts() {
     bool changed = false;
     for (std::size_t slot = 0; slot < texts.size(); ++slot) {
         auto text = QString::fromStdString(texts[slot]);
+        auto& line = metricLines_[slot];
         // Unchanged texts are left alone, so a steady reading repaints nothing.
-        if (metricLabels_[slot]->text() != text) {
-            metricLabels_[slot]->setText(text);
-            changed = true;
+        if (line.attributedText().text == text) {
+            continue;
         }
+        auto attributed = line.attributedText();
+        attributed.text = std::move(text);
+        line = platform::TextLine(std::move(attributed));
+        if (metricShown_[slot]) {
+            update(metricFrames_[slot]);
+        }
+        changed = true;
     }
     return changed;
 }
 
 void PerformanceDisplayView::applyMetricVisibility() {
     auto visible = Presentation::visibleMetricCount(configuration_.layout);
-    for (int slot = 0; slot < 4; ++slot) {
-        metricLabels_[static_cast<std::size_t>(slot)]->setVisible(activeAlerts_.empty() &&
-                                                                  slot < visible);
+    for (std::size_t slot = 0; slot < metricShown_.size(); ++slot) {
+        auto shown = activeAlerts_.empty() && static_cast<int>(slot) < visible;
+        if (metricShown_[slot] != shown) {
+            metricShown_[slot] = shown;
+            update(metricFrames_[slot]);
+        }
     }
 }
 
@@ -237,8 +258,13 @@ void PerformanceDisplayView::updateHighlight() {
     auto colors = Presentation::highlightColors(activeAlerts_, isHovered_, isDetailPresented,
                                                 platform::widgetAppearance(*this),
                                                 TarvelloSettings::resolvedAppearance());
-    highlightView_->setFillColor(colors.fill);
-    highlightView_->setStrokeColor(colors.border);
+    auto highlight = highlight_;
+    highlight.fillColor = colors.fill;
+    highlight.strokeColor = colors.border;
+    if (highlight != highlight_) {
+        highlight_ = highlight;
+        update(highlightFrame_);
+    }
 }
 
 void PerformanceDisplayView::reportWidthChange(double before) {
@@ -269,9 +295,15 @@ PerformanceDisplayView::DisplayLayout PerformanceDisplayView::displayLayout() co
 
 void PerformanceDisplayView::layOutContent() {
     auto layout = displayLayout();
-    highlightView_->setGeometry(pixelFrame(layout.highlightFrame));
-    for (std::size_t slot = 0; slot < metricLabels_.size(); ++slot) {
-        metricLabels_[slot]->setGeometry(pixelFrame(layout.metricFrames[slot]));
+    std::array<QRect, 4> metricFrames;
+    for (std::size_t slot = 0; slot < metricFrames.size(); ++slot) {
+        metricFrames[slot] = pixelFrame(layout.metricFrames[slot]);
+    }
+    auto highlightFrame = pixelFrame(layout.highlightFrame);
+    if (metricFrames != metricFrames_ || highlightFrame != highlightFrame_) {
+        metricFrames_ = metricFrames;
+        highlightFrame_ = highlightFrame;
+        update();
     }
     alertIconView_->setGeometry(pixelFrame(layout.alertIconFrame));
     alertLabel_->setGeometry(pixelFrame(layout.alertTextFrame));
@@ -282,8 +314,37 @@ void PerformanceDisplayView::setHovered(bool hovered) {
     updateHighlight();
 }
 
-void PerformanceDisplayView::paintEvent(QPaintEvent*) {
-    // The highlight and the labels draw everything.
+void PerformanceDisplayView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!highlightFrame_.isEmpty() &&
+        (showsColor(highlight_.fillColor) || showsColor(highlight_.strokeColor))) {
+        paintInsetRoundedShape(painter, QRectF(highlightFrame_), highlight_);
+    }
+    auto metrics = lineMetrics(metricFont_);
+    platform::performAsCurrentDrawingAppearance(platform::widgetAppearance(*this), [&] {
+        for (std::size_t slot = 0; slot < metricLines_.size(); ++slot) {
+            const auto& frame = metricFrames_[slot];
+            if (metricShown_[slot] && !frame.isEmpty() && event->rect().intersects(frame)) {
+                paintMetric(painter, metricLines_[slot], frame, metrics);
+            }
+        }
+    });
+}
+
+// Left-aligned and centred on its row, cut at the tail when its column is too narrow.
+void PerformanceDisplayView::paintMetric(QPainter& painter, const platform::TextLine& line,
+                                         const QRect& frame, const LineMetrics& metrics) {
+    std::optional<platform::TextLine> cut;
+    auto shown = tailTruncatedText(line, frame.width());
+    if (shown != line.attributedText().text) {
+        auto attributed = line.attributedText();
+        attributed.text = std::move(shown);
+        cut.emplace(std::move(attributed));
+    }
+    auto baseline = (frame.height() - metrics.height()) / 2 + metrics.ascent;
+    painter.setClipRect(frame);
+    (cut ? *cut : line).draw(painter, QPointF(frame.left(), frame.top() + baseline));
 }
 
 void PerformanceDisplayView::resizeEvent(QResizeEvent* event) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "foundation/views/InsetRoundedView.h"
 #include "foundation/views/PassivePanelButton.h"
 #include "performance/sampling/PerformanceAlertEvaluator.h"
 #include "performance/sampling/PerformanceSnapshot.h"
 #include "performance/sampling/configuration/PerformanceBarConfiguration.h"
 #include "performance/views/PerformanceDisplayPresentation.h"
 #include "platform/ui/SymbolImage.h"
+#include "platform/ui/TextLine.h"
 
 #include <array>
 #include <functional>
@@ -18,8 +20,8 @@
 
 namespace tarvello {
 
-class PerformanceInsetRoundedView;
 class PerformanceMonitor;
+struct LineMetrics;
 class PerformanceMonitorObserving;
 class TarvelloLabel;
 class SymbolView;
@@ -58,10 +60,13 @@ public:
     const PerformanceAlertEvaluator& alertEvaluator() const { return alertEvaluator_; }
     bool isObservingPerformance() const { return observer_ != nullptr; }
     bool isHovered() const { return isHovered_; }
-    TarvelloLabel& metricLabel(int slot) const { return *metricLabels_.at(slot); }
+    const QString& metricText(int slot) const {
+        return metricLines_.at(slot).attributedText().text;
+    }
+    bool isMetricShown(int slot) const { return metricShown_.at(slot); }
     SymbolView& alertIconView() const { return *alertIconView_; }
     TarvelloLabel& alertLabel() const { return *alertLabel_; }
-    PerformanceInsetRoundedView& highlightView() const { return *highlightView_; }
+    const InsetRoundedShape& highlight() const { return highlight_; }
     DisplayLayout displayLayout() const;
 
 protected:
@@ -84,9 +89,17 @@ private:
     void reportWidthChange(double before);
     void layOutContent();
     void setHovered(bool hovered);
+    static void paintMetric(QPainter& painter, const platform::TextLine& line, const QRect& frame,
+                            const LineMetrics& metrics);
 
-    PerformanceInsetRoundedView* highlightView_ = nullptr;
-    std::array<TarvelloLabel*, 4> metricLabels_{};
+    // The metric texts and the highlight are drawn here, not by child widgets: a new reading
+    // then repaints the window under it once, with one painter, instead of once per label.
+    platform::FontSpec metricFont_;
+    std::vector<platform::TextLine> metricLines_;
+    std::array<QRect, 4> metricFrames_{};
+    std::array<bool, 4> metricShown_{};
+    InsetRoundedShape highlight_;
+    QRect highlightFrame_;
     SymbolView* alertIconView_ = nullptr;
     TarvelloLabel* alertLabel_ = nullptr;
     PerformanceAlertEvaluator alertEvaluator_;

@@ -4,11 +4,11 @@
 #include "foundation/TarvelloSettingsPerformanceBar.h"
 #include "foundation/views/SymbolView.h"
 #include "foundation/views/TarvelloLabel.h"
-#include "performance/views/PerformanceInsetRoundedView.h"
 #include "platform/ui/SyntheticInput.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 
 using namespace tarvello;
 using platform::Appearance;
@@ -46,7 +46,7 @@ protected:
     static std::vector<QString> texts(const PerformanceDisplayView& view) {
         std::vector<QString> result;
         for (int slot = 0; slot < 4; ++slot) {
-            result.push_back(view.metricLabel(slot).text());
+            result.push_back(view.metricText(slot));
         }
         return result;
     }
@@ -72,8 +72,8 @@ TEST_F(PerformanceDisplayViewTest, WaitsWithLabelsAndRegistersOnlyVisibleNeeds) 
     auto narrow = makeView(oneColumn());
     EXPECT_GE(narrow->preferredWidth(), 64);
     EXPECT_LE(narrow->preferredWidth(), 140);
-    EXPECT_FALSE(narrow->metricLabel(0).isHidden());
-    EXPECT_TRUE(narrow->metricLabel(2).isHidden());
+    EXPECT_TRUE(narrow->isMetricShown(0));
+    EXPECT_FALSE(narrow->isMetricShown(2));
     env.scheduler().runUntilIdle();
     // The thermal and uptime metrics of the hidden slots ask for nothing.
     ASSERT_FALSE(fixture.sampler->activeOptions.empty());
@@ -103,21 +103,21 @@ TEST_F(PerformanceDisplayViewTest, HighCPUAlertWidensOneColumnUntilItClears) {
     deliver(*view, 95);
     deliver(*view, 96);
     EXPECT_TRUE(view->activeAlerts().empty());
-    EXPECT_EQ(view->metricLabel(0).text(), "CPU 96%");
+    EXPECT_EQ(view->metricText(0), "CPU 96%");
     EXPECT_TRUE(reportedWidths.empty());
 
     deliver(*view, 97);
     ASSERT_EQ(view->activeAlerts().size(), 1u);
     EXPECT_GE(view->preferredWidth(), 140);
     EXPECT_EQ(reportedWidths, std::vector<double>{view->preferredWidth()});
-    EXPECT_TRUE(view->metricLabel(0).isHidden());
+    EXPECT_FALSE(view->isMetricShown(0));
     EXPECT_FALSE(view->alertLabel().isHidden());
     EXPECT_EQ(view->alertLabel().text(), "CPU HIGH 97%");
     ASSERT_TRUE(view->alertIconView().symbol());
     EXPECT_EQ(view->alertIconView().symbol()->name(), "cpu.fill");
     EXPECT_EQ(view->toolTip(), "CPU has stayed above 90% for about 10 seconds.");
-    EXPECT_DOUBLE_EQ(view->highlightView().fillColor()->alpha, 0.24);
-    EXPECT_DOUBLE_EQ(view->highlightView().strokeColor()->alpha, 0.74);
+    EXPECT_DOUBLE_EQ(view->highlight().fillColor->alpha, 0.24);
+    EXPECT_DOUBLE_EQ(view->highlight().strokeColor->alpha, 0.74);
 
     view->resize(static_cast<int>(view->preferredWidth()), 24);
     QApplication::sendPostedEvents();
@@ -132,7 +132,7 @@ TEST_F(PerformanceDisplayViewTest, HighCPUAlertWidensOneColumnUntilItClears) {
     EXPECT_EQ(view->preferredWidth(), narrowWidth);
     EXPECT_EQ(reportedWidths.back(), narrowWidth);
     EXPECT_TRUE(view->alertLabel().isHidden());
-    EXPECT_FALSE(view->metricLabel(1).isHidden());
+    EXPECT_TRUE(view->isMetricShown(1));
     EXPECT_EQ(view->toolTip(), "Performance Monitor");
 }
 
@@ -141,7 +141,7 @@ TEST_F(PerformanceDisplayViewTest, StoppingWhileHoveredClearsHoverAlertsAndTexts
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QApplication::sendEvent(view.get(), &enter);
     EXPECT_TRUE(view->isHovered());
-    EXPECT_GT(view->highlightView().fillColor()->alpha, 0);
+    EXPECT_GT(view->highlight().fillColor->alpha, 0);
     for (int i = 0; i < 3; ++i) {
         deliver(*view, 99);
     }
@@ -153,9 +153,9 @@ TEST_F(PerformanceDisplayViewTest, StoppingWhileHoveredClearsHoverAlertsAndTexts
     EXPECT_TRUE(view->activeAlerts().empty());
     EXPECT_FALSE(view->latestSnapshot());
     EXPECT_EQ(view->alertEvaluator().consecutiveHighCPUSamples(), 0);
-    EXPECT_EQ(view->metricLabel(0).text(), "CPU --");
-    EXPECT_EQ(view->highlightView().fillColor()->alpha, 0);
-    EXPECT_FALSE(view->metricLabel(3).isHidden());
+    EXPECT_EQ(view->metricText(0), "CPU --");
+    EXPECT_EQ(view->highlight().fillColor->alpha, 0);
+    EXPECT_TRUE(view->isMetricShown(3));
 }
 
 TEST_F(PerformanceDisplayViewTest, RightClickOpensTheSystemMonitorOnly) {
@@ -173,15 +173,19 @@ TEST_F(PerformanceDisplayViewTest, RightClickOpensTheSystemMonitorOnly) {
     EXPECT_EQ(opened, 1);
 }
 
-TEST_F(PerformanceDisplayViewTest, AnUnchangedSnapshotRepaintsNothing) {
+TEST_F(PerformanceDisplayViewTest, AReadingRepaintsOnlyTheTextThatChanged) {
     auto view = makeView(twoColumns());
     deliver(*view, 30);
     QApplication::processEvents();
 
     struct PaintCounter : QObject {
+        QRegion painted;
         int paints = 0;
         bool eventFilter(QObject*, QEvent* event) override {
-            paints += event->type() == QEvent::Paint ? 1 : 0;
+            if (event->type() == QEvent::Paint) {
+                ++paints;
+                painted += static_cast<QPaintEvent*>(event)->region();
+            }
             return false;
         }
     } counter;
@@ -192,9 +196,13 @@ TEST_F(PerformanceDisplayViewTest, AnUnchangedSnapshotRepaintsNothing) {
     deliver(*view, 30);
     QApplication::processEvents();
     EXPECT_EQ(counter.paints, 0);
+    // Only the CPU reading moves: one paint, within its text's frame.
     deliver(*view, 31);
     QApplication::processEvents();
-    EXPECT_GT(counter.paints, 0);
+    EXPECT_EQ(counter.paints, 1);
+    auto cpuFrame = view->displayLayout().metricFrames[0].toRect();
+    EXPECT_FALSE(counter.painted.isEmpty());
+    EXPECT_EQ(counter.painted.subtracted(cpuFrame), QRegion());
 }
 
 TEST_F(PerformanceDisplayViewTest, Pictures) {
@@ -208,6 +216,20 @@ TEST_F(PerformanceDisplayViewTest, Pictures) {
             render(*view, file, appearance);
         }
     }
+    // The texts stand over the hover highlight; a column too narrow cuts its texts.
+    auto view = makeView(twoColumns());
+    deliver(*view, 42.4);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(view.get(), &enter);
+    for (auto appearance : {Appearance::light, Appearance::dark}) {
+        useAppearance(appearance);
+        view->refreshAppearance();
+        render(*view, "bar-widget-hovered", appearance);
+    }
+    useAppearance(Appearance::light);
+    view->refreshAppearance();
+    view->resize(84, 24);
+    render(*view, "bar-widget-squeezed", Appearance::light);
 }
 
 } // namespace
