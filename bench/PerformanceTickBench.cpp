@@ -22,7 +22,9 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+
 #include <time.h>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,13 @@ long contextSwitches(int who) {
     rusage usage{};
     ::getrusage(who, &usage);
     return usage.ru_nvcsw;
+}
+
+// Minor page faults: memory the kernel had to map afresh.
+long pageFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 double processCPUSeconds() {
@@ -52,31 +61,37 @@ double mainThreadCPUSeconds() {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
 }
 
-// Counts deliveries beside the widget, so the bench knows when a tick has ended.
-class TickCounter final : public PerformanceMonitorObserving {
+// Notes the process's and the main thread's CPU time at each delivery, beside the widget, and
+// ends the wait after the wanted number of ticks. The ticks run in one event loop, as in the
+// program: a loop and a timer made for each tick would be measured with it.
+class TickRecorder final : public PerformanceMonitorObserving {
 public:
     void performanceMonitorDidUpdate(PerformanceMonitor&, const PerformanceSnapshot&) override {
-        ++ticks;
-        if (loop) {
+        processCPU.push_back(processCPUSeconds());
+        mainCPU.push_back(mainThreadCPUSeconds());
+        if (loop && processCPU.size() >= wanted) {
             loop->quit();
         }
     }
-    int ticks = 0;
+    std::vector<double> processCPU;
+    std::vector<double> mainCPU;
+    std::size_t wanted = 0;
     QEventLoop* loop = nullptr;
 };
 
-void waitForTick(TickCounter& counter) {
+// False when the machine gave fewer samples than asked for.
+bool waitForTicks(TickRecorder& recorder, std::size_t count) {
     QEventLoop loop;
-    counter.loop = &loop;
-    // Far longer than a tick: a machine that gives no sample ends the wait. Stopped with the
-    // wait: a one-shot timer outlives its loop and would wake the main thread 20 s later, in
-    // another tick's measurement.
+    recorder.loop = &loop;
+    recorder.wanted = recorder.processCPU.size() + count;
+    // Far longer than the ticks: a machine that gives no sample ends the wait.
     QTimer giveUp;
     giveUp.setSingleShot(true);
     QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
-    giveUp.start(20000);
+    giveUp.start(static_cast<int>(20000 * count));
     loop.exec();
-    counter.loop = nullptr;
+    recorder.loop = nullptr;
+    return recorder.processCPU.size() >= recorder.wanted;
 }
 
 void tickWith(benchmark::State& state, PerformanceSamplingOptions options) {
@@ -93,26 +108,29 @@ void tickWith(benchmark::State& state, PerformanceSamplingOptions options) {
     auto* view = new PerformanceDisplayView(&window);
     view->resize(static_cast<int>(view->preferredWidth()), 24);
     window.show();
-    auto counter = std::make_shared<TickCounter>();
-    monitor->addObserver(counter, options);
+    auto recorder = std::make_shared<TickRecorder>();
+    monitor->addObserver(recorder, options);
     monitor->setRuntimeActive(true);
-    waitForTick(*counter); // the first sample has no previous one to derive from
-    waitForTick(*counter);
+    // The first sample has no previous one to derive from.
+    waitForTicks(*recorder, 2);
 
     auto opens = platform::LinuxSystemFileReader::totalOpenCount();
     auto mainWakeUps = contextSwitches(RUSAGE_THREAD);
     auto processWakeUps = contextSwitches(RUSAGE_SELF);
-    // The main thread's share (delivery, text, repaint); the rest is the sampling queue's.
-    auto mainCPU = mainThreadCPUSeconds();
+    auto faults = pageFaults();
+    auto first = recorder->processCPU.size() - 1;
+    auto ticks = static_cast<std::size_t>(state.max_iterations);
+    bool sampled = waitForTicks(*recorder, ticks);
+    // Each tick from one delivery to the next: the sample, the hop, the widget's update and the
+    // repaint of the delivery before.
+    std::size_t tick = first;
     for (auto _ : state) {
-        auto before = processCPUSeconds();
-        auto ticks = counter->ticks;
-        waitForTick(*counter);
-        if (counter->ticks == ticks) {
+        if (!sampled) {
             state.SkipWithError("this machine gave no sample");
             break;
         }
-        state.SetIterationTime(processCPUSeconds() - before);
+        state.SetIterationTime(recorder->processCPU[tick + 1] - recorder->processCPU[tick]);
+        ++tick;
     }
     auto perTick = [&](auto count) {
         return benchmark::Counter(
@@ -123,8 +141,13 @@ void tickWith(benchmark::State& state, PerformanceSamplingOptions options) {
         perTick(platform::LinuxSystemFileReader::totalOpenCount() - opens);
     state.counters["main_wakeups_per_tick"] = perTick(contextSwitches(RUSAGE_THREAD) - mainWakeUps);
     state.counters["wakeups_per_tick"] = perTick(contextSwitches(RUSAGE_SELF) - processWakeUps);
-    state.counters["main_thread_us_per_tick"] = perTick((mainThreadCPUSeconds() - mainCPU) * 1e6);
-    monitor->removeObserver(counter.get());
+    state.counters["page_faults_per_tick"] = perTick(pageFaults() - faults);
+    // The main thread's share (delivery, text, repaint); the rest is the sampling queue's.
+    if (sampled) {
+        state.counters["main_thread_us_per_tick"] =
+            perTick((recorder->mainCPU[first + ticks] - recorder->mainCPU[first]) * 1e6);
+    }
+    monitor->removeObserver(recorder.get());
     delete view;
 }
 
