@@ -307,7 +307,14 @@ public:
         if (!AtSpiState::has(node.states, AtSpiState::visible)) {
             return std::nullopt;
         }
-        if (auto surface = elements_.freshSurface(token, now_, nodeLifetime)) {
+        // Where it shows on a pop-up surface was found as its window's tree was read: read again
+        // when that is stale. A pop-up taken off screen may still call itself visible; it
+        // leaves the tree.
+        auto surface = elements_.freshSurface(token, now_, nodeLifetime);
+        if (!surface && entry.onPopup && rereadTreeOf(token, entry)) {
+            surface = elements_.freshSurface(token, now_, nodeLifetime);
+        }
+        if (surface) {
             DesktopRect placed{node.extents->x + surface->offsetX,
                                node.extents->y + surface->offsetY, node.extents->width,
                                node.extents->height};
@@ -315,7 +322,6 @@ public:
                        ? std::optional(snapshot_->toDesktop(placed))
                        : std::nullopt;
         }
-        // A pop-up taken off screen may still call itself visible; it leaves the tree.
         if (entry.onPopup) {
             return std::nullopt;
         }
@@ -329,6 +335,22 @@ public:
         }
         return snapshot_->toDesktop({content->x + node.extents->x, content->y + node.extents->y,
                                      node.extents->width, node.extents->height});
+    }
+
+    // Reads the tree of the object's window anew unless it was read a moment ago; false when
+    // it was not read.
+    bool rereadTreeOf(std::uint64_t token, const X11AtSpiElements::Entry& entry) {
+        auto window = windowTokenOf(token, entry);
+        auto frame = window ? frameOfWindowToken(entry.processIdentifier, window) : std::nullopt;
+        if (!frame) {
+            return false;
+        }
+        auto frameToken = elements_.tokenOf(entry.processIdentifier, *frame, window);
+        if (elements_.freshChildren(frameToken, now_, nodeLifetime)) {
+            return false;
+        }
+        prefetchTree(entry.processIdentifier, frameToken, *frame, window);
+        return true;
     }
 
     std::optional<AtSpiReference> frameOfWindowToken(int pid, std::uint64_t windowToken) {

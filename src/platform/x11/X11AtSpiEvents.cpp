@@ -21,6 +21,14 @@ constexpr const char* objectEvents = "org.a11y.atspi.Event.Object";
 constexpr const char* menuOpened = "AXMenuOpened";
 // A menu's record is read on the delivery thread: a short wait, or its event is let go.
 constexpr double menuReadTimeout = 0.25;
+// What a control that expanded hangs is read behind it, with a messaging timeout's patience.
+constexpr double popoverReadTimeout = 2.0;
+
+const DispatchQueue& expansionQueue() {
+    static const DispatchQueue queue("tarvello.atspi.expansions", DispatchQueue::Kind::serial,
+                                     QualityOfService::utility);
+    return queue;
+}
 
 // Toolkits send only the events some client asked the registry for.
 constexpr const char* registeredEvents[] = {"object:state-changed:focused",
@@ -83,10 +91,13 @@ struct X11AtSpiEvents::Shared {
     bool alive = true;
     std::map<int, std::uint64_t> lastFocused;
 
-    std::optional<std::string> roleNameOf(const AtSpiReference& object) const {
-        auto reply =
-            bus->call(object, "org.a11y.atspi.Accessible", "GetRoleName", {}, menuReadTimeout);
+    static std::optional<std::string> roleNameOf(const AtSpiBus& bus, const AtSpiReference& object,
+                                                 double timeout) {
+        auto reply = bus.call(object, "org.a11y.atspi.Accessible", "GetRoleName", {}, timeout);
         return reply.values.empty() ? std::nullopt : reply.values.front().text();
+    }
+    std::optional<std::string> roleNameOf(const AtSpiReference& object) const {
+        return roleNameOf(*bus, object, menuReadTimeout);
     }
 
     // The menu element of an object come on show; none for anything but a menu. A menu that a
@@ -112,24 +123,35 @@ struct X11AtSpiEvents::Shared {
         return opensFromItem ? X11AtSpiElements::menuKind | (token & ((1ull << 40) - 1)) : token;
     }
 
-    // The popover menu a control hangs on show as it expands, where a toolkit that places
-    // objects relative to their window (GTK 4) tells its opening so and no other way; none
-    // for other toolkits, which tell the menu's own coming on show.
-    std::optional<std::uint64_t> expandedMenu(int pid, std::uint64_t token,
-                                              const AtSpiReference& object) {
-        if (!bus->placesRelativeToWindow(object.bus, menuReadTimeout)) {
-            return std::nullopt;
-        }
-        auto children = atSpiReferencesIn(
-            bus->call(object, "org.a11y.atspi.Accessible", "GetChildren", {}, menuReadTimeout));
-        auto entry = elements->entry(token);
-        for (const auto& child : children) {
-            auto role = roleNameOf(child);
-            if (role == "menu" || role == "popup menu") {
-                return elements->tokenOf(pid, child, entry ? entry->windowToken : 0);
-            }
-        }
-        return std::nullopt;
+    // Tells the opening of the popover menu a control hangs on show as it expands, where a
+    // toolkit that places objects relative to their window (GTK 4) tells it so and no other
+    // way; other toolkits tell the menu's own coming on show. The toolkit is busy showing the
+    // popover: it is asked behind the delivery thread, with time to answer.
+    static void tellExpandedMenu(const std::shared_ptr<Shared>& self, int pid,
+                                 const AtSpiReference& object, std::uint64_t windowToken) {
+        expansionQueue().async(
+            [weak = std::weak_ptr<Shared>(self), bus = self->bus, pid, object, windowToken] {
+                if (!bus->placesRelativeToWindow(object.bus, popoverReadTimeout)) {
+                    return;
+                }
+                auto children = atSpiReferencesIn(bus->call(object, "org.a11y.atspi.Accessible",
+                                                            "GetChildren", {}, popoverReadTimeout));
+                for (const auto& child : children) {
+                    auto role = roleNameOf(*bus, child, popoverReadTimeout);
+                    if (role != "menu" && role != "popup menu") {
+                        continue;
+                    }
+                    // Tokens are handed out on the main queue, where the elements end.
+                    MainQueue::async([weak, pid, child, windowToken] {
+                        if (auto shared = weak.lock(); shared && shared->alive) {
+                            auto token = shared->elements->tokenOf(pid, child, windowToken);
+                            shared->deliver({X11DesktopEvent::Kind::accessibility, menuOpened, pid,
+                                             token, nullptr});
+                        }
+                    });
+                    return;
+                }
+            });
     }
 
     // On the bus's delivery thread.
@@ -149,8 +171,12 @@ struct X11AtSpiEvents::Shared {
         elements->forgetNode(token);
         // Whatever comes on show says so; only a menu's opening is told.
         if (name == std::string_view(menuOpened)) {
-            bool expanded = signal.arguments[0].text() == "expanded";
-            auto menu = expanded ? expandedMenu(*pid, token, object) : menuElement(token, object);
+            if (signal.arguments[0].text() == "expanded") {
+                auto entry = elements->entry(token);
+                tellExpandedMenu(self, *pid, object, entry ? entry->windowToken : 0);
+                return;
+            }
+            auto menu = menuElement(token, object);
             if (!menu) {
                 return;
             }

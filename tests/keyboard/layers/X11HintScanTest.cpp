@@ -553,9 +553,13 @@ TEST_F(X11CalculatorSearch, AnOpenPopoverMenuIsToldAndHintModeLabelsAndChoosesIt
         }
     }
 
-    // A typed label presses the item over the bus; the choice is read back.
+    // A typed label presses the item over the bus; the choice is read back (the item leaves
+    // the window's tree as the choice closes the menu).
+    const auto fixed = titled("Fixed")->element;
     performHintElementAction(*titled("Fixed"), HintActionMode::defaultAction);
-    EXPECT_TRUE(until([&] { return isChecked("Fixed"); }, "Fixed chosen"));
+    EXPECT_TRUE(
+        until([&] { return copyStringAttribute(ax, fixed, "AXMenuItemMarkChar") == "\u2713"; },
+              "Fixed chosen"));
     // Back as it was.
     if (!shows()) {
         ASSERT_EQ(ax.performAction(*toggle, AXAction::press), AXError::success);
@@ -568,7 +572,11 @@ TEST_F(X11CalculatorSearch, AnOpenPopoverMenuIsToldAndHintModeLabelsAndChoosesIt
         },
         "Automatic on show"));
     EXPECT_EQ(ax.performAction(automatic.front(), AXAction::press), AXError::success);
-    EXPECT_TRUE(until([&] { return isChecked("Automatic"); }, "Automatic chosen"));
+    EXPECT_TRUE(until(
+        [&] {
+            return copyStringAttribute(ax, automatic.front(), "AXMenuItemMarkChar") == "\u2713";
+        },
+        "Automatic chosen"));
     if (shows()) {
         ax.performAction(*toggle, AXAction::press);
     }
