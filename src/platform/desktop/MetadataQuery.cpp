@@ -72,24 +72,31 @@ bool TableMetadataQuery::execute() {
     std::vector<bool> taken(tableStarts_.back(), false);
     for (std::size_t table = 0; table < tables_.size(); ++table) {
         const auto& items = *tables_[table];
-        // Items are in path order, so the items of a folder are one run: the folder itself,
-        // then every path that begins with the folder and "/".
-        for (const auto& folder : scope_) {
-            auto first = std::lower_bound(items.begin(), items.end(), folder, pathLess);
-            auto end = std::lower_bound(first, items.end(),
-                                        folder == "/" ? std::string("0") : folder + "0", pathLess);
-            // Every path in the run begins with the folder: only the character after it tells a
-            // path inside from a sibling such as "folder name".
-            const auto length = folder == "/" ? 0 : folder.size();
+        auto consider = [&](auto first, auto end) {
             for (auto item = first; item != end; ++item) {
                 const auto handle =
                     tableStarts_[table] + static_cast<std::size_t>(item - items.begin());
-                const bool isInside =
-                    item->path.size() == folder.size() || item->path[length] == '/';
-                if (!taken[handle] && isInside) {
+                if (!taken[handle]) {
                     taken[handle] = predicate_->matches(*item);
                 }
             }
+        };
+        // Items are in path order, so what a folder holds is the folder itself and then one run
+        // of the paths that begin with the folder and "/": siblings such as "folder name" sort
+        // before that run and "folder0" after it. No path is read to tell them apart, which
+        // spares a cache miss per item of a large table.
+        for (const auto& folder : scope_) {
+            const auto inside = folder == "/" ? folder : folder + "/";
+            auto first = std::lower_bound(items.begin(), items.end(), inside, pathLess);
+            auto end = std::lower_bound(first, items.end(),
+                                        folder == "/" ? std::string("0") : folder + "0", pathLess);
+            if (folder != "/") {
+                auto self = std::lower_bound(items.begin(), first, folder, pathLess);
+                if (self != first && self->path == folder) {
+                    consider(self, self + 1);
+                }
+            }
+            consider(first, end);
         }
     }
     for (std::size_t handle = 0; handle < taken.size(); ++handle) {

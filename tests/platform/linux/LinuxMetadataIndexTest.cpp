@@ -258,6 +258,33 @@ TEST_F(LinuxMetadataIndexTest, SeveralFoldersAreOneQueryInPathOrder) {
     EXPECT_EQ(index->walkCount(), 2);
 }
 
+// A folder inside an indexed one is answered from its table: that folder and what lies under it,
+// never the neighbours whose names begin alike and sort around it ("b c", "b.txt", "b0").
+TEST_F(LinuxMetadataIndexTest, AFolderInsideAnIndexedOneFindsOnlyWhatLiesUnderIt) {
+    touch("b/one.txt");
+    touch("b/sub/two.txt");
+    touch("b c/three.txt");
+    touch("b.txt");
+    touch("b0/four.txt");
+    auto index = LinuxMetadataIndex::make({}, [] { return std::map<std::string, Date>{}; });
+    index->prepare({folder.path()});
+    auto query = index->createQuery(R"(kMDItemFSName = "*")", {}, std::nullopt);
+    query->setSearchScope({folder / "b"});
+    ASSERT_TRUE(query->execute());
+    std::vector<std::size_t> handles;
+    for (std::size_t index = 0; index < query->resultCount(); ++index) {
+        handles.push_back(*query->resultAtIndex(index));
+    }
+    const auto records = query->copyAttributes(handles, {"kMDItemPath"});
+    std::vector<std::string> paths;
+    for (const auto& record : *records->get<PropertyArray>()) {
+        paths.push_back(*record.get<PropertyDictionary>()->at("kMDItemPath").get<std::string>());
+    }
+    EXPECT_THAT(paths, ElementsAre(folder / "b", folder / "b/one.txt", folder / "b/sub",
+                                   folder / "b/sub/two.txt"));
+    EXPECT_EQ(index->walkCount(), 1);
+}
+
 TEST(UniformTypesTest, TypesByIdentifierExtensionAndMIMEType) {
     const auto pdf = UniformType::forExtension("PDF");
     EXPECT_EQ(pdf.identifier(), "com.adobe.pdf");
