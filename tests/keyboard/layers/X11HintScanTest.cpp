@@ -214,6 +214,56 @@ TEST_F(X11HintScan, ScrollModeFindsATextViewsScrollAreaAndAWheelThereScrollsIt) 
     EXPECT_TRUE(until([&] { return position() > 0.01; }, "the text view scrolled down"));
 }
 
+// The test desktop's screen as the X server has it.
+QImage screenImage(const std::string& display) {
+    auto* connection = xcb_connect(display.c_str(), nullptr);
+    QImage image;
+    if (!xcb_connection_has_error(connection)) {
+        auto* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        auto cookie = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
+                                    screen->width_in_pixels, screen->height_in_pixels, ~0u);
+        if (auto* reply = xcb_get_image_reply(connection, cookie, nullptr)) {
+            if (reply->depth == 24 || reply->depth == 32) {
+                image = QImage(xcb_get_image_data(reply), screen->width_in_pixels,
+                               screen->height_in_pixels, QImage::Format_RGB32)
+                            .copy();
+            }
+            std::free(reply);
+        }
+    }
+    xcb_disconnect(connection);
+    return image;
+}
+
+// Shows hint mode's labels for these elements, clipped to the window, as the overlay does.
+void showLabels(HintOverlay& overlay, const std::vector<HintElement>& hints,
+                const ScreenRect& windowFrame) {
+    std::vector<ScreenRect> frames;
+    std::vector<std::string> roles;
+    for (const auto& hint : hints) {
+        frames.push_back(hint.frameCocoa);
+        roles.push_back(hint.role);
+    }
+    overlay.show(frames, makeHintLabels(int(frames.size()), {'a', 's', 'd', 'f', 'g'}), roles,
+                 std::vector<bool>(frames.size(), false), windowFrame, std::nullopt);
+}
+
+// Saves the screen with the overlay's labels over it under the build's views.
+bool savePicture(QImage screen, HintOverlay& overlay, const std::string& name) {
+    if (screen.isNull() || overlay.screenPanels().empty()) {
+        return false;
+    }
+    // A masked widget renders what its mask bounds from the image's corner.
+    const auto& panel = *overlay.screenPanels()[0].panel;
+    QPainter painter(&screen);
+    painter.drawImage(panel.mask().isEmpty() ? QPoint() : panel.mask().boundingRect().topLeft(),
+                      platform::renderWidget(*overlay.screenPanels()[0].panel, 1));
+    painter.end();
+    auto file = std::filesystem::path(buildDirectory()) / "views" / "keyboard-layers" / name;
+    std::filesystem::create_directories(file.parent_path());
+    return screen.save(QString::fromStdString(file.string()));
+}
+
 // What a person sees in hint mode over the real widget factory: the test desktop's screen with
 // the labels drawn over it.
 class X11HintPicture : public X11HintScan {
@@ -222,27 +272,6 @@ protected:
         // The labels are widgets: the application must be a widget one from the start.
         platform::ensureApplication();
         X11HintScan::SetUpTestSuite();
-    }
-
-    // The test desktop's screen as the X server has it.
-    QImage screenImage() {
-        auto* connection = xcb_connect(desktop->display().c_str(), nullptr);
-        QImage image;
-        if (!xcb_connection_has_error(connection)) {
-            auto* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-            auto cookie = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
-                                        screen->width_in_pixels, screen->height_in_pixels, ~0u);
-            if (auto* reply = xcb_get_image_reply(connection, cookie, nullptr)) {
-                if (reply->depth == 24 || reply->depth == 32) {
-                    image = QImage(xcb_get_image_data(reply), screen->width_in_pixels,
-                                   screen->height_in_pixels, QImage::Format_RGB32)
-                                .copy();
-                }
-                std::free(reply);
-            }
-        }
-        xcb_disconnect(connection);
-        return image;
     }
 };
 
@@ -254,41 +283,26 @@ TEST_F(X11HintPicture, LabelsSitOnTheControlsOfTheRealWidgetFactory) {
     ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::main, true), AXError::success);
     auto scan = scanWindow();
     ASSERT_FALSE(scan.elements.empty());
-    auto screen = screenImage();
+    auto screen = screenImage(desktop->display());
     ASSERT_FALSE(screen.isNull());
-
-    std::vector<ScreenRect> frames;
-    std::vector<std::string> roles;
-    for (const auto& hint : scan.elements) {
-        frames.push_back(hint.frameCocoa);
-        roles.push_back(hint.role);
-    }
-    auto labels = makeHintLabels(int(frames.size()), {'a', 's', 'd', 'f', 'g'});
-    ASSERT_EQ(labels.size(), frames.size());
     auto frame = copyFrame(ax, window);
     ASSERT_TRUE(frame);
     HintOverlay overlay;
-    overlay.show(frames, labels, roles, std::vector<bool>(frames.size(), false),
-                 toScreenSpace(*frame, double(desktop->screenHeight())), std::nullopt);
+    showLabels(overlay, scan.elements, toScreenSpace(*frame, double(desktop->screenHeight())));
     ASSERT_EQ(overlay.screenPanels().size(), 1u);
-    // Each label overlaps its control's top-left corner (the panel's space is the desktop's).
     const auto& views = overlay.labelViews();
-    for (std::size_t index = 0; index < frames.size(); ++index) {
-        auto element = toDesktopSpace(frames[index], double(desktop->screenHeight()));
+    ASSERT_EQ(views.size(), scan.elements.size());
+    // Each label overlaps its control's top-left corner (the panel's space is the desktop's).
+    for (std::size_t index = 0; index < views.size(); ++index) {
+        const auto& hint = scan.elements[index];
+        auto element = toDesktopSpace(hint.frameCocoa, double(desktop->screenHeight()));
         auto label = views[index]->geometry();
         DesktopRect at{double(label.x()), double(label.y()), double(label.width()),
                        double(label.height())};
-        EXPECT_GT(at.intersectionArea(element), 0) << labels[index] << " " << roles[index];
-        EXPECT_LT(std::abs(at.x - element.x), 0.5 * element.width + 1) << labels[index];
+        EXPECT_GT(at.intersectionArea(element), 0) << index << " " << hint.role;
+        EXPECT_LT(std::abs(at.x - element.x), 0.5 * element.width + 1) << index;
     }
-
-    QPainter painter(&screen);
-    painter.drawImage(0, 0, platform::renderWidget(*overlay.screenPanels()[0].panel, 1));
-    painter.end();
-    auto file = std::filesystem::path(buildDirectory()) / "views" / "keyboard-layers" /
-                "hint-labels-widget-factory.png";
-    std::filesystem::create_directories(file.parent_path());
-    EXPECT_TRUE(screen.save(QString::fromStdString(file.string())));
+    EXPECT_TRUE(savePicture(screen, overlay, "hint-labels-widget-factory.png"));
 }
 
 // Search by label over gnome-calculator: GTK 4 places its controls relative to their window, so
@@ -297,6 +311,12 @@ inline constexpr char calculatorProgram[] = "gnome-calculator";
 
 class X11CalculatorSearch : public X11RealApplicationTest<calculatorProgram> {
 protected:
+    static void SetUpTestSuite() {
+        // The popover test keeps a picture of its labels: widgets.
+        platform::ensureApplication();
+        X11RealApplicationTest::SetUpTestSuite();
+    }
+
     // The labelled elements of the window, as search by label lists them.
     std::vector<SearchByLabelController::CollectedItem> collectItems() {
         auto& ax = Accessibility::current();
@@ -551,6 +571,16 @@ TEST_F(X11CalculatorSearch, AnOpenPopoverMenuIsToldAndHintModeLabelsAndChoosesIt
             EXPECT_EQ(hint.role, "AXMenuItem")
                 << copyStringAttribute(ax, hint.element, AXAttribute::title).value_or("");
         }
+    }
+
+    // What a person sees: the labels over the open menu.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        auto windowFrame = copyFrame(ax, window);
+        ASSERT_TRUE(windowFrame);
+        HintOverlay overlay;
+        showLabels(overlay, hints, toScreenSpace(*windowFrame, screen.height));
+        EXPECT_TRUE(
+            savePicture(screenImage(desktop->display()), overlay, "hint-labels-popover-menu.png"));
     }
 
     // A typed label presses the item over the bus; the choice is read back (the item leaves
