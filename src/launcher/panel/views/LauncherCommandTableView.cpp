@@ -247,8 +247,13 @@ std::vector<int> LauncherCommandTableView::visibleRowIndexes() const {
             qobject_cast<QScrollArea*>(parentWidget() ? parentWidget()->parentWidget() : nullptr)) {
         visible = QRect(mapFrom(area->viewport(), QPoint(0, 0)), area->viewport()->size());
     }
+    // Rows go down in order: the walk starts at the first that reaches into view.
+    auto first = std::upper_bound(rows_.begin(), rows_.end(), visible.top(),
+                                  [](int y, const Row& row) { return y < row.top + row.height; });
     std::vector<int> indexes;
-    for (int row = 0; row < numberOfRows(); ++row) {
+    for (int row = static_cast<int>(first - rows_.begin());
+         row < numberOfRows() && rows_[static_cast<std::size_t>(row)].top <= visible.bottom();
+         ++row) {
         if (rectOfRow(row).intersects(visible)) {
             indexes.push_back(row);
         }
@@ -309,6 +314,8 @@ void LauncherCommandTableView::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const auto appearance = platform::widgetAppearance(*this);
+    paintFonts_ = {titleFont(Weight::regular), titleFont(Weight::medium),
+                   titleFont(Weight::semibold), detailFont()};
     // The region, not its bounding box: a hover moving far repaints its two rows only.
     for (int index = 0; index < numberOfRows(); ++index) {
         const QRect bounds = rectOfRow(index);
@@ -426,8 +433,8 @@ void LauncherCommandTableView::paintBadge(QPainter& painter, const QRectF& badge
 const LauncherCommandTableView::RowTexts& LauncherCommandTableView::textsOf(const Row& row,
                                                                             double width) const {
     const auto& cell = row.cell;
-    QFont title = titleFont(cell.titleWeight);
-    QFont detail = detailFont();
+    const QFont& title = paintFonts_[static_cast<std::size_t>(cell.titleWeight)];
+    const QFont& detail = paintFonts_.back();
     auto& texts = row.texts[cell.badgeText ? 1 : 0];
     if (texts && texts->width == width && texts->titleFont == title &&
         texts->detailFont == detail) {

@@ -149,6 +149,8 @@ private:
     void paintBadge(QPainter& painter, const QRectF& badge, const std::string& text) const;
 
     std::vector<Row> rows_;
+    // The fonts of this paint, made once for all its rows: by title weight, then the detail's.
+    std::array<QFont, 4> paintFonts_;
     // Digit badges as drawn: text, appearance, pixel ratio and the sub-pixel offset.
     mutable std::map<std::tuple<std::string, platform::Appearance, double, double, double>, QPixmap>
         badges_;
