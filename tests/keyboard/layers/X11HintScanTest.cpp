@@ -19,9 +19,7 @@
 #include "platform/desktop/EventTaps.h"
 #include "platform/ui/OffscreenApplication.h"
 #include "platform/ui/WidgetImage.h"
-#include "platform/x11/X11Connection.h"
 #include "platform/x11/X11DesktopEvents.h"
-#include "platform/x11/X11PopupSurfaces.h"
 #include "support/TestPaths.h"
 
 #include <QApplication>
@@ -389,23 +387,23 @@ protected:
         return std::nullopt;
     }
 
-    // The application's pop-up surfaces: GTK keeps a surface or two of its own mapped; an open
-    // menu adds one.
-    std::vector<DesktopRect> popups() {
-        if (!connection) {
-            connection = X11Connection::open(desktop->display());
+    // Whether a popover menu shows: one on show is a child of its window.
+    bool menuShown() {
+        auto& ax = Accessibility::current();
+        for (const auto& child : copyElementsAttribute(ax, window, AXAttribute::children)) {
+            if (copyStringAttribute(ax, child, AXAttribute::role) == AXRole::menu &&
+                copyFrame(ax, child)) {
+                return true;
+            }
         }
-        return connection ? x11PopupSurfaces(*connection, applicationPid)
-                          : std::vector<DesktopRect>{};
+        return false;
     }
 
-    bool isChecked(const std::string& item) {
-        auto items = elements("AXMenuItem", item);
-        return !items.empty() && copyStringAttribute(Accessibility::current(), items.front(),
-                                                     "AXMenuItemMarkChar") == "\u2713";
+    // Read from the item itself: it leaves the window's tree as a choice closes the menu.
+    static bool isChecked(const AXElement& item) {
+        return copyStringAttribute(Accessibility::current(), item, "AXMenuItemMarkChar") ==
+               "\u2713";
     }
-
-    std::unique_ptr<X11Connection> connection;
 };
 
 TEST_F(X11CalculatorSearch, ButtonsAreFoundByNameWhereTheySitAndPressingThemComputes) {
@@ -467,7 +465,6 @@ TEST_F(X11CalculatorSearch, AClickOnAnItemOfAnOpenPopoverMenuChoosesThatItem) {
     ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::main, true), AXError::success);
     auto toggle = menuToggle();
     ASSERT_TRUE(toggle);
-    const auto shownBefore = popups().size();
     // Whether `condition` comes to hold within a few seconds; not a failure by itself.
     auto within = [&](const std::function<bool()>& condition) {
         auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -481,25 +478,27 @@ TEST_F(X11CalculatorSearch, AClickOnAnItemOfAnOpenPopoverMenuChoosesThatItem) {
         return true;
     };
     auto closeMenu = [&] {
-        if (popups().size() > shownBefore) {
+        if (menuShown()) {
             ax.performAction(*toggle, AXAction::press);
         }
-        return until([&] { return popups().size() == shownBefore; }, "the menu closed");
+        return until([&] { return !menuShown(); }, "the menu closed");
     };
     // One try: opens the menu, clicks the item at its frame and tells whether it was chosen.
     auto tryChoosing = [&](const std::string& item) {
         if (!closeMenu() || ax.performAction(*toggle, AXAction::press) != AXError::success ||
-            !until([&] { return popups().size() > shownBefore; }, "the menu open")) {
+            !until([&] { return menuShown(); }, "the menu open")) {
             return false;
         }
+        std::optional<AXElement> target;
         std::optional<DesktopRect> frame;
         within([&] {
             auto items = elements("AXMenuItem", item);
-            frame = items.empty() ? std::nullopt : copyFrame(ax, items.front());
+            target = items.empty() ? std::nullopt : std::optional(items.front());
+            frame = target ? copyFrame(ax, *target) : std::nullopt;
             return frame.has_value();
         });
         return frame && postCommandClick(0, frame->center()) &&
-               within([&] { return isChecked(item); });
+               within([&] { return isChecked(*target); });
     };
     // A loaded machine may show the menu before it takes clicks: a try that misses is made
     // again, at the frame read anew. Placed wrong, every click misses.
@@ -517,9 +516,9 @@ TEST_F(X11CalculatorSearch, AClickOnAnItemOfAnOpenPopoverMenuChoosesThatItem) {
     EXPECT_TRUE(closeMenu());
 }
 
-// GTK 4 tells a popover menu's opening only as its coming "visible", and hangs the popover from
-// a small button whose frame would hide its items from a scan: hint mode labels them where the
-// popover shows, not what the popover covers, and typing an item's label chooses it.
+// GTK 4 tells a popover menu's opening only by the expanded state of the button it hangs from,
+// a small button whose frame would hide the popover's items from a scan: hint mode labels them
+// where the popover shows, not what the popover covers, and typing an item's label chooses it.
 TEST_F(X11CalculatorSearch, AnOpenPopoverMenuIsToldAndHintModeLabelsAndChoosesItsItems) {
     auto& ax = Accessibility::current();
     ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::main, true), AXError::success);
@@ -587,9 +586,7 @@ TEST_F(X11CalculatorSearch, AnOpenPopoverMenuIsToldAndHintModeLabelsAndChoosesIt
     // the window's tree as the choice closes the menu).
     const auto fixed = titled("Fixed")->element;
     performHintElementAction(*titled("Fixed"), HintActionMode::defaultAction);
-    EXPECT_TRUE(
-        until([&] { return copyStringAttribute(ax, fixed, "AXMenuItemMarkChar") == "\u2713"; },
-              "Fixed chosen"));
+    EXPECT_TRUE(until([&] { return isChecked(fixed); }, "Fixed chosen"));
     // Back as it was.
     if (!shows()) {
         ASSERT_EQ(ax.performAction(*toggle, AXAction::press), AXError::success);
@@ -602,11 +599,7 @@ TEST_F(X11CalculatorSearch, AnOpenPopoverMenuIsToldAndHintModeLabelsAndChoosesIt
         },
         "Automatic on show"));
     EXPECT_EQ(ax.performAction(automatic.front(), AXAction::press), AXError::success);
-    EXPECT_TRUE(until(
-        [&] {
-            return copyStringAttribute(ax, automatic.front(), "AXMenuItemMarkChar") == "\u2713";
-        },
-        "Automatic chosen"));
+    EXPECT_TRUE(until([&] { return isChecked(automatic.front()); }, "Automatic chosen"));
     if (shows()) {
         ax.performAction(*toggle, AXAction::press);
     }
