@@ -14,6 +14,7 @@
 #include <functional>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -65,6 +66,89 @@ std::uint64_t currentFontGeneration() {
     return fontGeneration.load(std::memory_order_relaxed);
 }
 
+// The glyphs and advances of the ten digits in one font, looked up once per font and thread.
+struct DigitGlyphs {
+    QRawFont font;
+    QList<quint32> glyphs;
+    QList<QPointF> advances;
+};
+
+const DigitGlyphs& digitGlyphs(const QRawFont& font) {
+    thread_local std::vector<DigitGlyphs> known;
+    auto found = std::find_if(known.begin(), known.end(),
+                              [&](const DigitGlyphs& entry) { return entry.font == font; });
+    if (found != known.end()) {
+        return *found;
+    }
+    auto glyphs = font.glyphIndexesForString(QStringLiteral("0123456789"));
+    auto advances = font.advancesForGlyphIndexes(glyphs);
+    return known.emplace_back(DigitGlyphs{font, glyphs, advances});
+}
+
+// The text with each digit read as 0: lines of one pattern differ only in their digits.
+QString digitPattern(const QString& text) {
+    auto pattern = text;
+    for (auto& character : pattern) {
+        if (character >= u'0' && character <= u'9') {
+            character = u'0';
+        }
+    }
+    return pattern;
+}
+
+// The runs of `twin`, shaped for `twinText`, with the digits of `text` in place of its own, or
+// nothing when that would not be the line shaping gives: every character must have its own
+// glyph, left to right, each changed digit its font's plain glyph, and the new digit the same
+// advance. Only fonts without kerning qualify (the caller's check), as a pair's kerning depends
+// on its digits.
+std::optional<QList<QGlyphRun>> withDigitsOf(const QString& text, const QString& twinText,
+                                             const QList<QGlyphRun>& twin) {
+    struct Place {
+        qsizetype run;
+        qsizetype glyph;
+        double x;
+    };
+    std::vector<Place> places;
+    for (qsizetype run = 0; run < twin.size(); ++run) {
+        auto positions = twin[run].positions();
+        for (qsizetype glyph = 0; glyph < positions.size(); ++glyph) {
+            places.push_back({run, glyph, positions[glyph].x()});
+        }
+    }
+    if (static_cast<qsizetype>(places.size()) != text.size()) {
+        return std::nullopt;
+    }
+    std::stable_sort(places.begin(), places.end(),
+                     [](const Place& a, const Place& b) { return a.x < b.x; });
+    for (std::size_t i = 1; i < places.size(); ++i) {
+        if (!(places[i - 1].x < places[i].x)) {
+            return std::nullopt;
+        }
+    }
+    auto runs = twin;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == twinText[i]) {
+            continue;
+        }
+        const auto& place = places[static_cast<std::size_t>(i)];
+        auto& run = runs[place.run];
+        const auto& digits = digitGlyphs(run.rawFont());
+        auto from = twinText[i].unicode() - u'0';
+        auto to = text[i].unicode() - u'0';
+        if (digits.glyphs.size() != 10 || digits.advances.size() != 10) {
+            return std::nullopt;
+        }
+        auto glyphs = run.glyphIndexes();
+        if (glyphs[place.glyph] != digits.glyphs[from] || digits.glyphs[to] == 0 ||
+            digits.advances[from] != digits.advances[to]) {
+            return std::nullopt;
+        }
+        glyphs[place.glyph] = digits.glyphs[to];
+        run.setGlyphIndexes(glyphs);
+    }
+    return runs;
+}
+
 // Lines already shaped, by text and font, the least recently used dropped first: a label whose
 // reading comes back (a percentage, a steady rate) takes its glyphs from here instead of shaping
 // them again. Each thread keeps its own, as the glyph runs hold raw fonts.
@@ -84,6 +168,7 @@ public:
         if (auto generation = currentFontGeneration(); generation != generation_) {
             order_.clear();
             index_.clear();
+            byPattern_.clear();
             generation_ = generation;
         }
         auto found = index_.find(Key{text, font});
@@ -94,16 +179,42 @@ public:
         return &found->second->second;
     }
 
+    // A reading that moves (a rate, a percentage) keeps its pattern: in a font without kerning
+    // its line is a kept line of that pattern with other digit glyphs, so it needs no shaping.
+    // Call after `find` missed.
+    std::optional<Shaped> derive(const QString& text, const FontSpec& font) {
+        if (font.design != FontDesign::monospaced) {
+            return std::nullopt;
+        }
+        auto found = byPattern_.find(Key{digitPattern(text), font});
+        if (found == byPattern_.end()) {
+            return std::nullopt;
+        }
+        const auto& [twinKey, twin] = *found->second;
+        auto runs = withDigitsOf(text, twinKey.text, twin.runs);
+        if (!runs) {
+            return std::nullopt;
+        }
+        return Shaped{std::move(*runs), twin.width};
+    }
+
     void insert(const QString& text, const FontSpec& font, Shaped shaped) {
         Key key{text, font};
         if (index_.contains(key)) {
             return;
         }
         if (order_.size() >= capacity) {
-            index_.erase(order_.back().first);
+            auto oldest = std::prev(order_.end());
+            auto pattern =
+                byPattern_.find(Key{digitPattern(oldest->first.text), oldest->first.font});
+            if (pattern != byPattern_.end() && pattern->second == oldest) {
+                byPattern_.erase(pattern);
+            }
+            index_.erase(oldest->first);
             order_.pop_back();
         }
         order_.emplace_front(key, std::move(shaped));
+        byPattern_.insert_or_assign(Key{digitPattern(text), font}, order_.begin());
         index_.emplace(std::move(key), order_.begin());
     }
 
@@ -131,6 +242,8 @@ private:
 
     std::list<Entry> order_;
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+    // The latest kept line of each digit pattern.
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> byPattern_;
     std::uint64_t generation_ = 0;
 };
 
@@ -144,7 +257,12 @@ TextLine::TextLine(AttributedText text) : text_(std::move(text)) {
         width_ = shaped->width;
         return;
     }
-    shape(font);
+    if (auto derived = shapedLines.derive(text_.text, font)) {
+        runs_ = derived->runs;
+        width_ = derived->width;
+    } else {
+        shape(font);
+    }
     shapedLines.insert(text_.text, font, {runs_, width_});
 }
 

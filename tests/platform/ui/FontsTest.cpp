@@ -8,7 +8,9 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,43 @@ TEST_F(FontsTest, ALineLaidOutAgainIsTheSameLine) {
     EXPECT_DOUBLE_EQ(again.typographicWidth(), first.typographicWidth());
     EXPECT_EQ(glyphs(again), glyphs(first));
     EXPECT_GT(bold.typographicWidth(), first.typographicWidth());
+}
+
+// A reading that moves is taken from a kept line with other digits; it must be the line that
+// shaping gives, for every digit in every place, ligatures and contextual forms included.
+TEST_F(FontsTest, ALineThatDiffersOnlyInDigitsIsTheLineShapingGives) {
+    struct Glyphs {
+        std::vector<std::pair<QList<quint32>, QList<QPointF>>> runs;
+        double width = 0;
+        bool operator==(const Glyphs&) const = default;
+    };
+    auto glyphsOf = [](const TextLine& line) {
+        Glyphs result{{}, line.typographicWidth()};
+        for (const auto& run : line.glyphRuns()) {
+            result.runs.emplace_back(run.glyphIndexes(), run.positions());
+        }
+        return result;
+    };
+    // A new thread keeps no lines yet, so there the text is shaped.
+    auto shapedAfresh = [&](const QString& text, const FontSpec& font) {
+        Glyphs result;
+        std::thread([&] { result = glyphsOf(TextLine({text, font, {}})); }).join();
+        return result;
+    };
+    for (auto font : {monospacedSystemFont(10, FontWeight::medium),
+                      monospacedSystemFont(11, FontWeight::semibold)}) {
+        for (QString pattern : {"CPU 42%", "↑ 512B/s", "↓ 2.0K/s", "12:30", "0x1f"}) {
+            TextLine twin({pattern, font, {}});
+            for (qsizetype place = 0; place < pattern.size(); ++place) {
+                for (char digit = '0'; pattern[place].isDigit() && digit <= '9'; ++digit) {
+                    auto text = pattern;
+                    text[place] = QChar(digit);
+                    EXPECT_EQ(glyphsOf(TextLine({text, font, {}})), shapedAfresh(text, font))
+                        << text.toStdString();
+                }
+            }
+        }
+    }
 }
 
 TEST_F(FontsTest, MonospacedDigitsHaveOneAdvanceAndOtherTextKeepsItsOwn) {
