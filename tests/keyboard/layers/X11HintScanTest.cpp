@@ -497,8 +497,10 @@ TEST_F(X11CalculatorSearch, AClickOnAnItemOfAnOpenPopoverMenuChoosesThatItem) {
             frame = target ? copyFrame(ax, *target) : std::nullopt;
             return frame.has_value();
         });
+        // A choice closes the menu; the toggle pressed before it closed would open it again.
         return frame && postCommandClick(0, frame->center()) &&
-               within([&] { return isChecked(*target); });
+               within([&] { return isChecked(*target); }) &&
+               until([&] { return !menuShown(); }, "the menu closed by the choice");
     };
     // A loaded machine may show the menu before it takes clicks: a try that misses is made
     // again, at the frame read anew. Placed wrong, every click misses.
@@ -587,10 +589,10 @@ TEST_F(X11CalculatorSearch, AnOpenPopoverMenuIsToldAndHintModeLabelsAndChoosesIt
     const auto fixed = titled("Fixed")->element;
     performHintElementAction(*titled("Fixed"), HintActionMode::defaultAction);
     EXPECT_TRUE(until([&] { return isChecked(fixed); }, "Fixed chosen"));
-    // Back as it was.
-    if (!shows()) {
-        ASSERT_EQ(ax.performAction(*toggle, AXAction::press), AXError::success);
-    }
+    // Back as it was. A choice closes the menu; the toggle pressed before it closed would open
+    // it again.
+    ASSERT_TRUE(until([&] { return !shows(); }, "the menu closed by the choice"));
+    ASSERT_EQ(ax.performAction(*toggle, AXAction::press), AXError::success);
     std::vector<AXElement> automatic;
     ASSERT_TRUE(until(
         [&] {
@@ -600,10 +602,7 @@ TEST_F(X11CalculatorSearch, AnOpenPopoverMenuIsToldAndHintModeLabelsAndChoosesIt
         "Automatic on show"));
     EXPECT_EQ(ax.performAction(automatic.front(), AXAction::press), AXError::success);
     EXPECT_TRUE(until([&] { return isChecked(automatic.front()); }, "Automatic chosen"));
-    if (shows()) {
-        ax.performAction(*toggle, AXAction::press);
-    }
-    EXPECT_TRUE(until([&] { return !shows(); }, "the menu closed"));
+    EXPECT_TRUE(until([&] { return !shows(); }, "the menu closed by the choice"));
 }
 
 } // namespace
