@@ -31,10 +31,19 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// A damaged file as reported: an inode number is reused by a later file, which counts as new.
+struct DamageKey {
+    FileIdentity identity;
+    std::uint64_t size = 0;
+    double modified = 0;
+    bool operator==(const DamageKey&) const = default;
+};
+
 struct Candidate {
     std::string data;
     std::vector<Record> records;
     std::optional<FileIdentity> identity;
+    std::optional<DamageKey> damage{};
 
     bool holdsSameAs(const Candidate& other) const {
         return identity == other.identity && data == other.data && records == other.records;
@@ -171,8 +180,13 @@ public:
             return {ProbeKind::unsafe};
         }
         auto maximum = store_.limits.maximumFileSize;
+        auto damaged = [&] {
+            DamageKey key{lookup.identity, before->size,
+                          before->modificationDate.secondsSinceReferenceDate};
+            return FileProbe{ProbeKind::invalid, {{}, {}, lookup.identity, key}};
+        };
         if (maximum < 0 || before->size > static_cast<std::uint64_t>(maximum)) {
-            return {ProbeKind::invalid, {{}, {}, lookup.identity}};
+            return damaged();
         }
         auto bytes = readAtMost(file, static_cast<std::size_t>(maximum), readBlockSize);
         auto after = file.status();
@@ -182,7 +196,7 @@ public:
         }
         auto records = Store::decodeRecords(*bytes, store_.limits);
         if (!records) {
-            return {ProbeKind::invalid, {{}, {}, lookup.identity}};
+            return damaged();
         }
         return {ProbeKind::valid, {std::move(*bytes), std::move(*records), lookup.identity}};
     }
@@ -495,8 +509,8 @@ std::vector<Record> LauncherApplicationIndexCacheStore::loadRecords() const {
     switch (current.kind) {
     case ProbeKind::invalid:
         // Said once per damaged file: every load finds it until a write replaces it.
-        if (static std::optional<FileIdentity> reported; reported != current.candidate.identity) {
-            reported = current.candidate.identity;
+        if (static std::optional<DamageKey> reported; reported != current.candidate.damage) {
+            reported = current.candidate.damage;
             platform::Log::component("LauncherApplicationIndex",
                                      "ignored the damaged cache file " + currentDirectoryURL + "/" +
                                          targetName + "; the next index replaces it");

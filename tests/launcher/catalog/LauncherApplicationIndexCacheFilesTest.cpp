@@ -5,6 +5,7 @@
 #include "support/TemporaryFolder.h"
 #include "support/TestEnvironment.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -126,6 +127,28 @@ TEST_F(LauncherApplicationIndexCacheDamageTest, ADamagedFileIsReportedOnceAndRep
     ASSERT_TRUE(store.writeRecords(currentRecords));
     EXPECT_EQ(store.loadRecords(), currentRecords);
     EXPECT_EQ(log.lines().size(), 1u);
+}
+
+// Other damaged bytes at the same inode number are a new file, as is a later file that the
+// system gave a freed inode number.
+TEST_F(LauncherApplicationIndexCacheDamageTest, OtherDamageAtTheSameInodeIsReportedAgain) {
+    fs::create_directories(store.currentDirectoryURL);
+    writeFile(currentFile(), "[{", 0600);
+    LogCapture log;
+    EXPECT_EQ(store.loadRecords(), std::vector<Record>{});
+    auto stamp = fs::last_write_time(currentFile());
+    struct Rewrite {
+        std::string bytes;
+        std::chrono::seconds moved;
+    };
+    for (const auto& [bytes, moved] : {Rewrite{"[{\"name", std::chrono::seconds(0)},
+                                       Rewrite{"[{\"nam!", std::chrono::seconds(5)}}) {
+        std::ofstream(currentFile(), std::ios::binary | std::ios::trunc) << bytes;
+        fs::last_write_time(currentFile(), stamp + moved);
+        EXPECT_EQ(store.loadRecords(), std::vector<Record>{});
+        EXPECT_EQ(store.loadRecords(), std::vector<Record>{});
+    }
+    EXPECT_EQ(log.lines().size(), 3u);
 }
 
 TEST_F(LauncherApplicationIndexCacheFilesTest, MigratesAValidLegacyFileIntoAMissingCurrentFolder) {
