@@ -14,29 +14,6 @@ using platform::PropertyValue;
 
 constexpr std::string_view dataVolumePrefix = "/System/Volumes/Data/";
 
-// The attribute names as keys, made once rather than at each lookup.
-enum class Attribute {
-    path,
-    displayName,
-    lastUsedDate,
-    contentChangeDate,
-    contentTypeTree,
-    contentType
-};
-
-// Mutable for a record the caller owns, so that its texts can be moved out.
-template <class T, class Record>
-auto* valueOf(Record& record, Attribute attribute) {
-    auto found =
-        record.find(launcherMetadataQueryAttributes()[static_cast<std::size_t>(attribute)]);
-    return found == record.end() ? nullptr : std::get_if<T>(&found->second.storage);
-}
-
-std::optional<platform::Date> dateOf(const PropertyDictionary& record, Attribute name) {
-    const auto* date = valueOf<platform::Date>(record, name);
-    return date ? std::optional(*date) : std::nullopt;
-}
-
 std::vector<PropertyDictionary> recordsOf(PropertyValue value) {
     auto* array = std::get_if<platform::PropertyArray>(&value.storage);
     if (array == nullptr) {
@@ -52,6 +29,45 @@ std::vector<PropertyDictionary> recordsOf(PropertyValue value) {
         records.push_back(std::move(*record));
     }
     return records;
+}
+
+// An executed query and the handles of the results it takes; none when nothing is taken.
+struct ExecutedQuery {
+    std::unique_ptr<platform::MetadataQuery> query;
+    std::vector<std::size_t> items;
+};
+
+std::optional<ExecutedQuery> executedQuery(const std::string& query,
+                                           const std::vector<std::string>& scopes,
+                                           bool sortByLastUse, std::size_t limit) {
+    if (scopes.empty()) {
+        return std::nullopt;
+    }
+    auto sort = sortByLastUse ? std::optional(std::string(Names::lastUsedDate)) : std::nullopt;
+    auto metadataQuery = platform::MetadataIndex::current().createQuery(
+        query, launcherMetadataQueryAttributes(), sort);
+    if (!metadataQuery) {
+        return std::nullopt;
+    }
+    metadataQuery->setSearchScope(scopes);
+    if (!metadataQuery->execute()) {
+        platform::Log::system("Launcher metadata query failed for " + query);
+        return std::nullopt;
+    }
+    const auto count = metadataQuery->resultCount();
+    const auto taken = std::min(limit, count);
+    if (taken == 0) {
+        return std::nullopt;
+    }
+    const auto first = sortByLastUse ? count - taken : 0;
+    std::vector<std::size_t> items;
+    items.reserve(taken);
+    for (auto index = first; index < first + taken; ++index) {
+        if (auto item = metadataQuery->resultAtIndex(index)) {
+            items.push_back(*item);
+        }
+    }
+    return ExecutedQuery{std::move(metadataQuery), std::move(items)};
 }
 
 } // namespace
@@ -71,70 +87,46 @@ const std::vector<std::string>& launcherMetadataQueryAttributes() {
 std::vector<PropertyDictionary> runLauncherMetadataQuery(const std::string& query,
                                                          const std::vector<std::string>& scopes,
                                                          bool sortByLastUse, std::size_t limit) {
-    if (scopes.empty()) {
+    auto run = executedQuery(query, scopes, sortByLastUse, limit);
+    if (!run) {
         return {};
     }
-    auto sort = sortByLastUse ? std::optional(std::string(Names::lastUsedDate)) : std::nullopt;
-    auto metadataQuery = platform::MetadataIndex::current().createQuery(
-        query, launcherMetadataQueryAttributes(), sort);
-    if (!metadataQuery) {
-        return {};
-    }
-    metadataQuery->setSearchScope(scopes);
-    if (!metadataQuery->execute()) {
-        platform::Log::system("Launcher metadata query failed for " + query);
-        return {};
-    }
-    const auto count = metadataQuery->resultCount();
-    const auto taken = std::min(limit, count);
-    if (taken == 0) {
-        return {};
-    }
-    const auto first = sortByLastUse ? count - taken : 0;
-    std::vector<std::size_t> items;
-    for (auto index = first; index < first + taken; ++index) {
-        if (auto item = metadataQuery->resultAtIndex(index)) {
-            items.push_back(*item);
-        }
-    }
-    auto attributes = metadataQuery->copyAttributes(items, launcherMetadataQueryAttributes());
+    auto attributes = run->query->copyAttributes(run->items, launcherMetadataQueryAttributes());
     return attributes ? recordsOf(std::move(*attributes)) : std::vector<PropertyDictionary>{};
 }
 
 std::vector<LauncherFileSearch::RawCandidate>
 launcherSpotlightCandidates(const std::string& query, const std::vector<std::string>& scopes,
                             bool sortByLastUse, std::size_t limit) {
+    auto run = executedQuery(query, scopes, sortByLastUse, limit);
+    auto records = run ? run->query->copyRecords(run->items) : std::nullopt;
+    if (!records) {
+        return {};
+    }
     std::vector<LauncherFileSearch::RawCandidate> candidates;
-    for (auto& record : runLauncherMetadataQuery(query, scopes, sortByLastUse, limit)) {
-        auto* pathValue = valueOf<std::string>(record, Attribute::path);
-        if (pathValue == nullptr) {
+    candidates.reserve(records->size());
+    for (auto& record : *records) {
+        if (!record.path) {
             continue;
         }
-        auto path = std::move(*pathValue);
+        auto path = std::move(*record.path);
         if (path.starts_with(dataVolumePrefix)) {
             path.erase(0, dataVolumePrefix.size() - 1);
         }
         LauncherFileSearch::RawCandidate candidate;
-        auto* name = valueOf<std::string>(record, Attribute::displayName);
-        candidate.displayName = name ? std::move(*name) : platform::lastPathComponent(path);
+        candidate.displayName =
+            record.displayName ? std::move(*record.displayName) : platform::lastPathComponent(path);
         candidate.url = std::move(path);
-        if (auto* tree = valueOf<platform::PropertyArray>(record, Attribute::contentTypeTree)) {
-            bool allTexts = true;
-            for (const auto& element : *tree) {
-                allTexts = allTexts && element.is<std::string>();
-            }
-            for (auto& element : *tree) {
-                if (allTexts) {
-                    candidate.typeIdentifiers.insert(
-                        std::move(*std::get_if<std::string>(&element.storage)));
-                }
-            }
+        if (record.contentTypeTree) {
+            candidate.typeIdentifiers.insert(
+                std::make_move_iterator(record.contentTypeTree->begin()),
+                std::make_move_iterator(record.contentTypeTree->end()));
         }
-        if (auto* type = valueOf<std::string>(record, Attribute::contentType)) {
-            candidate.typeIdentifiers.insert(std::move(*type));
+        if (record.contentType) {
+            candidate.typeIdentifiers.insert(std::move(*record.contentType));
         }
-        candidate.lastUsedAt = dateOf(record, Attribute::lastUsedDate);
-        candidate.modifiedAt = dateOf(record, Attribute::contentChangeDate);
+        candidate.lastUsedAt = record.lastUsedDate;
+        candidate.modifiedAt = record.contentChangeDate;
         candidates.push_back(std::move(candidate));
     }
     return candidates;

@@ -19,6 +19,69 @@ MetadataIndex& MetadataIndex::current() {
     return serviceSlot().get();
 }
 
+namespace {
+
+template <class T>
+std::optional<T> valueIn(const PropertyDictionary& record, std::string_view name) {
+    const auto found = record.find(std::string(name));
+    const auto* value = found == record.end() ? nullptr : found->second.get<T>();
+    return value ? std::optional(*value) : std::nullopt;
+}
+
+std::optional<std::vector<std::string>> textsIn(const PropertyDictionary& record,
+                                                std::string_view name) {
+    const auto array = valueIn<PropertyArray>(record, name);
+    if (!array) {
+        return std::nullopt;
+    }
+    std::vector<std::string> texts;
+    for (const auto& element : *array) {
+        const auto* text = element.get<std::string>();
+        if (text == nullptr) {
+            return std::nullopt;
+        }
+        texts.push_back(*text);
+    }
+    return texts;
+}
+
+std::optional<std::string> textOrNone(const std::string& text) {
+    return text.empty() ? std::nullopt : std::optional(text);
+}
+
+} // namespace
+
+std::optional<std::vector<MetadataRecord>>
+MetadataQuery::copyRecords(const std::vector<std::size_t>& items) const {
+    namespace Names = MetadataAttributes;
+    static const std::vector<std::string> names = {std::string(Names::path),
+                                                   std::string(Names::displayName),
+                                                   std::string(Names::lastUsedDate),
+                                                   std::string(Names::contentChangeDate),
+                                                   std::string(Names::contentTypeTree),
+                                                   std::string(Names::contentType)};
+    const auto value = copyAttributes(items, names);
+    const auto* array = value ? value->get<PropertyArray>() : nullptr;
+    if (array == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<MetadataRecord> records;
+    records.reserve(array->size());
+    for (const auto& element : *array) {
+        const auto* record = element.get<PropertyDictionary>();
+        if (record == nullptr) {
+            return std::nullopt;
+        }
+        records.push_back({.path = valueIn<std::string>(*record, Names::path),
+                           .displayName = valueIn<std::string>(*record, Names::displayName),
+                           .lastUsedDate = valueIn<Date>(*record, Names::lastUsedDate),
+                           .contentChangeDate = valueIn<Date>(*record, Names::contentChangeDate),
+                           .contentTypeTree = textsIn(*record, Names::contentTypeTree),
+                           .contentType = valueIn<std::string>(*record, Names::contentType)});
+    }
+    return records;
+}
+
 TableMetadataQuery::TableMetadataQuery(std::shared_ptr<const MetadataPredicate> predicate,
                                        std::optional<std::string> sortAttribute,
                                        TablesForScope tablesForScope)
@@ -156,6 +219,30 @@ TableMetadataQuery::copyAttributes(const std::vector<std::size_t>& items,
         records.emplace_back(std::move(record));
     }
     return PropertyValue(std::move(records));
+}
+
+std::optional<std::vector<MetadataRecord>>
+TableMetadataQuery::copyRecords(const std::vector<std::size_t>& items) const {
+    if (tableStarts_.empty()) {
+        return std::nullopt;
+    }
+    std::vector<MetadataRecord> records;
+    records.reserve(items.size());
+    for (auto handle : items) {
+        if (handle >= tableStarts_.back()) {
+            continue;
+        }
+        const auto& found = item(handle);
+        records.push_back({.path = textOrNone(found.path),
+                           .displayName = textOrNone(found.displayName),
+                           .lastUsedDate = found.lastUsedDate,
+                           .contentChangeDate = found.contentChangeDate,
+                           .contentTypeTree = found.contentTypeTree.empty()
+                                                  ? std::nullopt
+                                                  : std::optional(found.contentTypeTree),
+                           .contentType = textOrNone(found.contentType)});
+    }
+    return records;
 }
 
 } // namespace tarvello::platform

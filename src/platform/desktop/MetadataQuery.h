@@ -44,6 +44,19 @@ public:
     virtual LiveMetadataResult resultAt(std::size_t index) const = 0;
 };
 
+// The attributes a file search reads of each result, typed: what `copyAttributes` gives for
+// these names, without a dictionary keyed by name per result. A value of another type is none.
+struct MetadataRecord {
+    std::optional<std::string> path{};
+    std::optional<std::string> displayName{};
+    std::optional<Date> lastUsedDate{};
+    std::optional<Date> contentChangeDate{};
+    std::optional<std::vector<std::string>> contentTypeTree{};
+    std::optional<std::string> contentType{};
+
+    bool operator==(const MetadataRecord&) const = default;
+};
+
 // One synchronous query of the metadata index, used from one thread.
 class MetadataQuery {
 public:
@@ -60,6 +73,10 @@ public:
     virtual std::optional<PropertyValue>
     copyAttributes(const std::vector<std::size_t>& items,
                    const std::vector<std::string>& attributes) const = 0;
+    // The same items' records; none when the read fails. By default read through
+    // `copyAttributes`.
+    virtual std::optional<std::vector<MetadataRecord>>
+    copyRecords(const std::vector<std::size_t>& items) const;
 };
 
 // The index the Launcher's file search reads. Safe on any thread. Nothing is installed by
@@ -110,6 +127,8 @@ public:
     std::optional<PropertyValue>
     copyAttributes(const std::vector<std::size_t>& items,
                    const std::vector<std::string>& attributes) const override;
+    std::optional<std::vector<MetadataRecord>>
+    copyRecords(const std::vector<std::size_t>& items) const override;
 
     TableMetadataQuery(std::shared_ptr<const MetadataPredicate> predicate,
                        std::optional<std::string> sortAttribute, TablesForScope tablesForScope);

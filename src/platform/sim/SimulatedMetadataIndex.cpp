@@ -50,6 +50,16 @@ public:
         }
         return table_->copyAttributes(items, attributes);
     }
+    // A set failure shows through the dictionaries, as it would in an index without records.
+    std::optional<std::vector<MetadataRecord>>
+    copyRecords(const std::vector<std::size_t>& items) const override {
+        bool failing = false;
+        {
+            std::lock_guard lock(index_->mutex_);
+            failing = index_->failure_ != Failure::none;
+        }
+        return failing ? MetadataQuery::copyRecords(items) : table_->copyRecords(items);
+    }
 
 private:
     std::shared_ptr<SimulatedMetadataIndex> index_;

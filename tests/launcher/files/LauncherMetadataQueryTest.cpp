@@ -84,6 +84,7 @@ TEST_F(LauncherMetadataQueryTest, FailuresGiveNothing) {
          {Failure::create, Failure::attributesMissing, Failure::attributesMisshaped}) {
         index->setFailure(failure);
         EXPECT_THAT(runLauncherMetadataQuery(anyName, {"/d"}, false, 10), IsEmpty());
+        EXPECT_THAT(launcherSpotlightCandidates(anyName, {"/d"}, false, 10), IsEmpty());
     }
     EXPECT_THAT(env.log().lines(platform::Log::Stream::systemLog), IsEmpty());
 
