@@ -44,23 +44,55 @@ bool declaresType(GAppInfo* application, const std::string& mimeType) {
     return false;
 }
 
-// Whether some folder of desktop entries has no mimeinfo.cache. GIO then leaves that folder's
-// entries out of its type lists as soon as another folder has a cache (the desktop-file tools
-// keep one in /usr/share/applications, none in the user's own folder). Read once, as GIO reads
-// its folders once.
-bool someApplicationFolderLacksMIMECache() {
-    static const bool lacks = [] {
-        std::vector<std::string> folders{g_get_user_data_dir()};
-        for (const gchar* const* folder = g_get_system_data_dirs(); *folder; ++folder) {
-            folders.emplace_back(*folder);
+// The folders of desktop entries, the user's own first, as GIO ranks them.
+std::vector<std::string> applicationFolders() {
+    std::vector<std::string> folders{std::string(g_get_user_data_dir()) + "/applications"};
+    for (const gchar* const* folder = g_get_system_data_dirs(); *folder; ++folder) {
+        folders.push_back(std::string(*folder) + "/applications");
+    }
+    return folders;
+}
+
+// The folders of desktop entries without a mimeinfo.cache. GIO leaves their entries out of its
+// type lists as soon as another folder has a cache (the desktop-file tools keep one in
+// /usr/share/applications, none in the user's own folder). Read once, as GIO reads its folders
+// once.
+const std::vector<std::string>& foldersWithoutMIMECache() {
+    static const std::vector<std::string> lacking = [] {
+        std::vector<std::string> folders;
+        for (auto& folder : applicationFolders()) {
+            if (g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR) &&
+                !g_file_test((folder + "/mimeinfo.cache").c_str(), G_FILE_TEST_EXISTS)) {
+                folders.push_back(std::move(folder));
+            }
         }
-        return std::any_of(folders.begin(), folders.end(), [](const std::string& folder) {
-            const auto applications = folder + "/applications";
-            return g_file_test(applications.c_str(), G_FILE_TEST_IS_DIR) &&
-                   !g_file_test((applications + "/mimeinfo.cache").c_str(), G_FILE_TEST_EXISTS);
-        });
+        return folders;
     }();
-    return lacks;
+    return lacking;
+}
+
+// The desktop IDs of a folder's entries, those in subfolders named with "-" for "/". A few
+// levels deep at most: a link may lead a folder into itself.
+void appendDesktopIDs(const std::string& folder, const std::string& prefix,
+                      std::vector<std::string>& ids, int depth = 0) {
+    GDir* directory = depth > 4 ? nullptr : g_dir_open(folder.c_str(), 0, nullptr);
+    if (directory == nullptr) {
+        return;
+    }
+    std::vector<std::string> names;
+    while (const char* name = g_dir_read_name(directory)) {
+        names.emplace_back(name);
+    }
+    g_dir_close(directory);
+    std::sort(names.begin(), names.end());
+    for (const auto& name : names) {
+        const auto path = folder + "/" + name;
+        if (name.ends_with(".desktop")) {
+            appendOnce(ids, prefix + name);
+        } else if (g_file_test(path.c_str(), G_FILE_TEST_IS_DIR)) {
+            appendDesktopIDs(path, prefix + name + "-", ids, depth + 1);
+        }
+    }
 }
 
 std::vector<std::string> applicationsForMIMEType(const std::optional<std::string>& mimeType) {
@@ -72,21 +104,29 @@ std::vector<std::string> applicationsForMIMEType(const std::optional<std::string
     for (GList* node = list.get(); node != nullptr; node = node->next) {
         appendOnce(files, desktopFileOf(static_cast<GAppInfo*>(node->data)));
     }
-    if (!files.empty() && !someApplicationFolderLacksMIMECache()) {
+    const auto& lacking = foldersWithoutMIMECache();
+    if (!files.empty() && lacking.empty()) {
         return files;
     }
     // GIO maps types to applications through the folders' mimeinfo.cache, which a system
-    // without the desktop-file tools lacks, and so may a folder of its own: then every entry's
-    // own MimeType= list is read.
+    // without the desktop-file tools lacks, and so may a folder of its own: then the own
+    // MimeType= list of each entry there is read. Only those entries are loaded (each by its ID,
+    // so that an entry of the same ID in a folder ranked higher stands in for it): loading every
+    // entry of the system made a list several times slower.
     const GObjectPtr<GAppInfo> preferred(g_app_info_get_default_for_type(mimeType->c_str(), FALSE));
     if (preferred) {
         appendOnce(files, desktopFileOf(preferred.get()));
     }
-    const AppInfoList all(g_app_info_get_all());
-    for (GList* node = all.get(); node != nullptr; node = node->next) {
-        auto* application = static_cast<GAppInfo*>(node->data);
-        if (declaresType(application, *mimeType)) {
-            appendOnce(files, desktopFileOf(application));
+    // With no application found at all, every folder is read, in case a cache is out of date.
+    std::vector<std::string> ids;
+    for (const auto& folder : files.empty() ? applicationFolders() : lacking) {
+        appendDesktopIDs(folder, "", ids);
+    }
+    for (const auto& id : ids) {
+        const GObjectPtr<GDesktopAppInfo> application(g_desktop_app_info_new(id.c_str()));
+        if (application && !g_desktop_app_info_get_is_hidden(application.get()) &&
+            declaresType(G_APP_INFO(application.get()), *mimeType)) {
+            appendOnce(files, desktopFileOf(G_APP_INFO(application.get())));
         }
     }
     return files;

@@ -88,5 +88,48 @@ TEST_F(LinuxApplicationHandlersTest, ADesktopEntryReadsAsOneDocumentTypeOfItsMIM
     EXPECT_FALSE(handlers.applicationInformation(*folder / "missing.desktop"));
 }
 
+// The user's own folder without a type cache, holding an entry in a subfolder (its ID
+// "tools-notes.desktop"), a hidden entry and an entry that stands in for a shared one of its ID.
+class LinuxApplicationHandlersUncachedFolderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = std::make_unique<testing::TemporaryFolder>();
+        const auto shared = folder->makeFolder("xdg/data/applications");
+        const auto own = folder->makeFolder("xdg/home/applications");
+        folder->makeFolder("xdg/home/applications/tools");
+        folder->makeLink("xdg/data/mime", "/usr/share/mime");
+        folder->makeFolder("xdg/config");
+        const auto entry = [](const std::string& file, const std::string& extra) {
+            std::ofstream(file) << "[Desktop Entry]\nType=Application\nName=Entry\nExec=/bin/true "
+                                   "%F\nMimeType=text/plain;\n"
+                                << extra;
+        };
+        entry(shared + "/viewer.desktop", "");
+        entry(shared + "/replaced.desktop", "");
+        std::ofstream(shared + "/mimeinfo.cache")
+            << "[MIME Cache]\ntext/plain=viewer.desktop;replaced.desktop;\n";
+        entry(own + "/tools/notes.desktop", "");
+        entry(own + "/hidden.desktop", "Hidden=true\n");
+        std::ofstream(own + "/replaced.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Own\nExec=/bin/true "
+               "%F\nMimeType=image/png;\n";
+        std::ofstream(*folder / "notes.txt") << "text";
+        ::setenv("XDG_DATA_DIRS", (*folder / "xdg/data").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (*folder / "xdg/home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (*folder / "xdg/config").c_str(), 1);
+        ::setenv("XDG_CONFIG_DIRS", (*folder / "xdg/config").c_str(), 1);
+    }
+    static void TearDownTestSuite() { folder.reset(); }
+
+    static inline std::unique_ptr<testing::TemporaryFolder> folder;
+    LinuxApplicationHandlers handlers;
+};
+
+TEST_F(LinuxApplicationHandlersUncachedFolderTest, ReadsTheEntriesOfAFolderWithoutTypeCache) {
+    EXPECT_EQ(handlers.applicationURLsToOpenURL(*folder / "notes.txt"),
+              (std::vector<std::string>{*folder / "xdg/data/applications/viewer.desktop",
+                                        *folder / "xdg/home/applications/tools/notes.desktop"}));
+}
+
 } // namespace
 } // namespace tarvello::platform
