@@ -52,6 +52,12 @@ X11Connection::X11Connection(xcb_connection_t* connection, int screenNumber)
     : connection_(connection), screenNumber_(screenNumber) {}
 
 X11Connection::~X11Connection() {
+    // The server may drop requests still unread when their connection closes: a synthetic key
+    // release sent last would leave its key held down. One answer means every request was read.
+    if (!xcb_connection_has_error(connection_)) {
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
     if (ewmhReady_) {
         xcb_ewmh_connection_wipe(&ewmh_);
     }

@@ -418,6 +418,38 @@ TEST_F(X11Input, PostedKeysArriveInTheApplicationAndNotInTheTaps) {
     desktop->stop(typist.process);
 }
 
+TEST_F(X11Input, AKeyReleasedJustBeforeItsStreamClosesIsNotLeftHeld) {
+    auto isHeld = [&](std::uint8_t key) {
+        auto* xcb = xcb_connect(desktop->display().c_str(), nullptr);
+        auto* keys = xcb_query_keymap_reply(xcb, xcb_query_keymap(xcb), nullptr);
+        bool held = keys && (keys->keys[key / 8] >> (key % 8) & 1) != 0;
+        std::free(keys);
+        xcb_disconnect(xcb);
+        return held;
+    };
+    // The server dropped a request unread at the close now and then (a tap in eight): each tap
+    // is a stream of its own, closed at once.
+    int held = 0;
+    for (int tap = 0; tap < 40; ++tap) {
+        std::uint8_t key = 0;
+        {
+            auto stream = platform::X11InputStream::open(desktop->display());
+            ASSERT_TRUE(stream);
+            key = stream->keyTable()->x11KeyCode(KeyCode::rightCommand).value_or(0);
+            ASSERT_NE(key, 0);
+            stream->fakeKey(key, true);
+            stream->fakeKey(key, false);
+        }
+        if (isHeld(key)) {
+            ++held;
+            auto stream = platform::X11InputStream::open(desktop->display());
+            stream->fakeKey(key, false);
+            stream->pointerLocation();
+        }
+    }
+    EXPECT_EQ(held, 0);
+}
+
 TEST_F(X11Input, TheKeymapsGroupsAreTheInputSourcesAndASwitchIsSeen) {
     ASSERT_TRUE(desktop->run("setxkbmap", {"-display", desktop->display(), "us,fr"}));
     auto& sources = x11->inputSources();
