@@ -223,7 +223,9 @@ bool Controller::present(const LauncherPresentationRequest& request, bool showin
     appDeactivateObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         platform::ApplicationNotifications::didResignActive, nullptr,
         platform::DispatchQueue::main(), [weak = weak_from_this()](const platform::Notification&) {
-            if (auto self = weak.lock()) {
+            // Read a main-queue turn after it was sent: a window server that gave the focus back
+            // to a panel shown meanwhile made the program active again, and the panel stays.
+            if (auto self = weak.lock(); self && !isProgramActive()) {
                 self->handleApplicationDidResignActive();
             }
         });

@@ -54,11 +54,16 @@ bool isTrackedEvent(QEvent::Type type) {
 
 // The program is the active application while a window of it that takes the keyboard has the
 // focus. A bar or an overlay never does, though a platform may activate every window it shows
-// (the offscreen one does): the user would not call the program active then.
+// (the offscreen one does): the user would not call the program active then. A hidden window
+// has no focus, whenever the window system comes to say so.
 void refreshActive() {
     const auto* focus = QGuiApplication::focusWindow();
+    bool hidden = false;
+    for (const auto* widget : QApplication::topLevelWidgets()) {
+        hidden = hidden || (focus && widget->windowHandle() == focus && !widget->isVisible());
+    }
     OwnWindowRegistry::shared().setActive(
-        QGuiApplication::applicationState() == Qt::ApplicationActive && focus &&
+        QGuiApplication::applicationState() == Qt::ApplicationActive && focus && !hidden &&
         !focus->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
 }
 

@@ -576,4 +576,17 @@ TEST_F(LauncherPanelControllerTest, TheProgramsResignActiveNoticeDismissesWhileP
     EXPECT_FALSE(panel->visible) << "no observer left after the dismissal";
 }
 
+TEST_F(LauncherPanelControllerTest,
+       AResignActiveNoticeReadAfterTheProgramIsActiveAgainKeepsThePanel) {
+    // Closed and reopened at once: the window server's word that the program lost the focus to
+    // the application behind comes after the new panel was shown, and it has the focus again.
+    auto& registry = platform::OwnWindowRegistry::shared();
+    registry.setActive(true);
+    controller->present(barRequest(), false, false);
+    registry.setActive(false);
+    registry.setActive(true);
+    env.scheduler().runUntilIdle();
+    EXPECT_TRUE(panel->visible);
+}
+
 } // namespace

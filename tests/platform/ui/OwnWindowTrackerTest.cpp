@@ -119,6 +119,22 @@ TEST_F(OwnWindowTrackerTest, OnlyAWindowThatTakesTheKeyboardMakesTheProgramActiv
     EXPECT_TRUE(registry->isActive());
 }
 
+// A window system may tell of the lost focus a while after the window went (the X11 one waits
+// for a focus change within the program first): a panel shown again meanwhile would take that
+// late word for its own loss. The program is inactive from the hiding on.
+TEST_F(OwnWindowTrackerTest, HidingTheFocusedWindowEndsTheProgramsActivationAtOnce) {
+    QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    panel.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(registry->isActive());
+    panel.hide();
+    EXPECT_FALSE(registry->isActive());
+    QApplication::processEvents();
+    panel.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(registry->isActive());
+}
+
 // With the simulated desktop installed, the window server numbers the program's windows, so a
 // later Part finds the settings window there as it finds any other application's window.
 TEST_F(OwnWindowTrackerTest, MirroredWindowsTakeTheirNumbersFromTheWindowServer) {
