@@ -213,38 +213,33 @@ void tapRightCtrl(const TestDesktop& desktop) {
     stream->flush();
 }
 
-// Off until the Launcher trigger on the test desktop is understood: now and then a tap right
-// after the start, or after the Launcher was closed once, leaves the Launcher without the keys
-// (not open, or open without focus) for three taps in a row.
-TEST_F(X11KeyboardLayersRun, DISABLED_TheLaunchersSearchFieldComesBackInTheLayoutLastUsedThere) {
+TEST_F(X11KeyboardLayersRun, TheLaunchersSearchFieldComesBackInTheLayoutLastUsedThere) {
     ASSERT_TRUE(desktop->run("setxkbmap", {"-display", desktop->display(), "us,fr"}));
+    // The locked group outlives a new keymap: the run starts and ends in the first one.
     struct OneLayoutAgain {
         TestDesktop& desktop;
-        ~OneLayoutAgain() { desktop.run("setxkbmap", {"-display", desktop.display(), "us"}); }
+        ~OneLayoutAgain() {
+            selectGroup(desktop, 0);
+            desktop.run("setxkbmap", {"-display", desktop.display(), "us"});
+        }
     } oneLayoutAgain{*desktop};
+    ASSERT_TRUE(selectGroup(*desktop, 0));
     X11SessionProgram program(folder, *desktop, "");
     ASSERT_TRUE(program.waitUntilReady()) << program.outputs();
-    auto launcherHoldsTheKeys = [&] {
-        auto pid = desktop->run("xdotool", {"getactivewindow", "getwindowpid"});
-        return pid && std::atoi(pid->c_str()) == program.processIdentifier();
-    };
-    // Now and then a tap soon after the start opens nothing, a fault not yet understood: another
-    // is tried once the Launcher has long had its time to come.
     auto openLauncher = [&] {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            // Each tap with the terminal in front, as a person's would be.
-            activate(typistWindow);
-            tapRightCtrl(*desktop);
-            auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-            while (std::chrono::steady_clock::now() < giveUp) {
-                if (launcherHoldsTheKeys()) {
-                    return true;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
+        // The tap with the terminal in front, as a person's would be.
+        activate(typistWindow);
+        tapRightCtrl(*desktop);
+        bool opened = eventually(
+            [&] {
+                auto pid = desktop->run("xdotool", {"getactivewindow", "getwindowpid"});
+                return pid && std::atoi(pid->c_str()) == program.processIdentifier();
+            },
+            "the Launcher active");
+        if (!opened) {
+            keepPicture(screenImage(*desktop), "x11-launcher-not-open");
         }
-        keepPicture(screenImage(*desktop), "x11-launcher-not-open");
-        return false;
+        return opened;
     };
 
     // French chosen while the search field has the keys (a typed letter opens it), then the
@@ -252,10 +247,17 @@ TEST_F(X11KeyboardLayersRun, DISABLED_TheLaunchersSearchFieldComesBackInTheLayou
     auto settings = folder / "XDG_CONFIG_HOME/co.morvane.Tarvello/co.morvane.Tarvello.plist";
     ASSERT_TRUE(openLauncher()) << "the Launcher did not open; " << program.outputs();
     type({"x"});
+    // The field takes the keys a moment after the letter that opened it; a switch before that is
+    // the terminal's. French is chosen again until the field has kept it.
     ASSERT_TRUE(selectGroup(*desktop, 1));
     ASSERT_TRUE(eventually([&] { return fileText(settings).find("xkb:fr:") != std::string::npos; },
-                           "the field's layout kept"))
-        << fileText(settings);
+                           "the field's layout kept",
+                           [&] {
+                               std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                               selectGroup(*desktop, 0);
+                               selectGroup(*desktop, 1);
+                           }))
+        << fileText(settings) << program.outputs();
     type({"Escape", "Escape"});
     ASSERT_TRUE(eventually([&] { return activeWindow(*desktop) == typistWindow; },
                            "the terminal active again"));
