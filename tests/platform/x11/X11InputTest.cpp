@@ -14,6 +14,10 @@
 #include "support/TemporaryFolder.h"
 
 #include <xcb/xcb.h>
+// The XKB header names a field with a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
 #include <condition_variable>
 #include <cstring>
@@ -304,7 +308,29 @@ TEST_F(X11Input, ACaptureRefusedWhileAnotherProgramHoldsTheKeyboardEndsWithOneLi
     ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
     std::free(grab);
 
+    // The refusal rings the bell, which XKB tells every client that asks.
+    auto* listener = xcb_connect(desktop->display().c_str(), nullptr);
+    std::free(
+        xcb_xkb_use_extension_reply(listener, xcb_xkb_use_extension(listener, 1, 0), nullptr));
+    const auto xkbEvent = xcb_get_extension_data(listener, &xcb_xkb_id)->first_event;
+    std::free(xcb_request_check(
+        listener, xcb_xkb_select_events_checked(listener, XCB_XKB_ID_USE_CORE_KBD,
+                                                XCB_XKB_EVENT_TYPE_BELL_NOTIFY, 0,
+                                                XCB_XKB_EVENT_TYPE_BELL_NOTIFY, 0, 0, nullptr)));
+    auto bellRang = [&] {
+        bool rang = false;
+        while (auto* event = xcb_poll_for_event(listener)) {
+            rang = rang || ((event->response_type & 0x7F) == xkbEvent &&
+                            reinterpret_cast<xcb_xkb_bell_notify_event_t*>(event)->xkbType ==
+                                XCB_XKB_BELL_NOTIFY);
+            std::free(event);
+        }
+        return rang;
+    };
+
     EXPECT_FALSE(x11->eventTaps().captureKeyboard(true));
+    EXPECT_TRUE(until(bellRang, "the bell"));
+    xcb_disconnect(listener);
     auto lines = log.lines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const auto& line) {
