@@ -127,6 +127,22 @@ private:
     std::uint32_t mark_ = 0;
     // Per marked entry, where it stands among the candidates.
     std::vector<std::uint32_t> slots_;
+    // What the last complete walk of each kind found, as ascending text indexes: a query
+    // holding that query's coded text (as a run, or in order) is held only by those texts.
+    struct WalkFinds {
+        std::string query;
+        std::vector<std::uint32_t> texts;
+        bool complete = false;
+        // The walk for `coded` now running appends its finds.
+        std::vector<std::uint32_t> found;
+
+        // The texts the walk for `coded` needs to read; none: all of them.
+        const std::vector<std::uint32_t>* among(std::string_view coded, bool inOrder);
+        // The walk for `coded` read every text it needed.
+        void finish(std::string_view coded);
+    };
+    WalkFinds runFinds_;
+    WalkFinds inOrderFinds_;
     // Per distinct name, the search that matched it and its match.
     std::vector<std::uint32_t> nameMarks_;
     std::vector<std::optional<LauncherNameMatcher::Match>> nameMatches_;

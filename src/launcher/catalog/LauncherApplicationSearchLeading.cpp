@@ -113,6 +113,33 @@ LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t
     return rankGroups(query, groups, limit);
 }
 
+const std::vector<std::uint32_t>*
+LauncherApplicationSearch::WalkFinds::among(std::string_view coded, bool inOrder) {
+    found.clear();
+    if (!complete) {
+        return nullptr;
+    }
+    // A text holding `coded` holds each part of it, as a run or in order.
+    bool narrows = false;
+    if (!inOrder) {
+        narrows = coded.find(query) != std::string_view::npos;
+    } else {
+        std::size_t bound = 0;
+        for (std::size_t at = 0; at < coded.size() && bound < query.size(); ++at) {
+            bound += coded[at] == query[bound] ? 1 : 0;
+        }
+        narrows = bound == query.size();
+    }
+    return narrows ? &texts : nullptr;
+}
+
+void LauncherApplicationSearch::WalkFinds::finish(std::string_view coded) {
+    query = coded;
+    texts.swap(found);
+    found.clear();
+    complete = true;
+}
+
 // The substring matches are names whose folded texts hold the query's, the subsequence matches
 // names whose compact texts hold its compact characters in order; neither among the leading
 // groups. When a character of the query shares its code with others in the walks' texts, what
@@ -161,19 +188,32 @@ bool LauncherApplicationSearch::addWalkedGroups(const PreparedQuery& query, std:
         }
     };
     if (run) {
-        list.foldedTextWalk().forEachHolding(run->text, [&](std::uint32_t name) {
-            if (!exact) {
-                matchAgain(name);
-            } else if (nameMarks_[name] < leading) {
-                nameMarks_[name] = seen;
-                add(name, {Tier::substring, 0});
-            }
-        });
+        const auto& walk = list.foldedTextWalk();
+        const auto* among = runFinds_.among(run->text, false);
+        walk.forEachTextHolding(
+            run->text,
+            [&](std::uint32_t text) {
+                runFinds_.found.push_back(text);
+                const auto name = walk.nameOf(text);
+                if (!exact) {
+                    matchAgain(name);
+                } else if (nameMarks_[name] < leading) {
+                    nameMarks_[name] = seen;
+                    add(name, {Tier::substring, 0});
+                }
+            },
+            among);
+        runFinds_.finish(run->text);
     }
     if (groups[substring].count < wanted && inOrder) {
         const auto count = compact->characterCount();
-        list.compactTextWalk().forEachHoldingInOrder(
-            inOrder->text, [&](std::uint32_t name, std::size_t first, std::size_t last) {
+        const auto& walk = list.compactTextWalk();
+        const auto* among = inOrderFinds_.among(inOrder->text, true);
+        walk.forEachTextHoldingInOrder(
+            inOrder->text,
+            [&](std::uint32_t text, std::size_t first, std::size_t last) {
+                inOrderFinds_.found.push_back(text);
+                const auto name = walk.nameOf(text);
                 if (!exact) {
                     matchAgain(name);
                     return;
@@ -187,7 +227,9 @@ bool LauncherApplicationSearch::addWalkedGroups(const PreparedQuery& query, std:
                     auto& best = nameMatches_[name]->compactness;
                     best = std::max(best, value);
                 }
-            });
+            },
+            among);
+        inOrderFinds_.finish(inOrder->text);
     }
     // The subsequence matches by compactness, best first, a group for each; only as many as
     // may be shown, with those as compact as the last of them.

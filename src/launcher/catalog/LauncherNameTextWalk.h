@@ -47,11 +47,27 @@ public:
     // Calls `found(name)` for every text holding `run` (coded, at most 255 bytes) character
     // for character, a name once per text holding it.
     template <class Found>
-    void forEachHolding(std::string_view run, Found found) const;
+    void forEachHolding(std::string_view run, Found found) const {
+        forEachTextHolding(run, [&](std::uint32_t index) { found(texts_[index].name); });
+    }
     // Calls `found(name, first, last)` for every text holding the characters of `subsequence`
     // (coded, at most 255 bytes) in order, with the characters the earliest of them bind to.
     template <class Found>
-    void forEachHoldingInOrder(std::string_view subsequence, Found found) const;
+    void forEachHoldingInOrder(std::string_view subsequence, Found found) const {
+        forEachTextHoldingInOrder(subsequence,
+                                  [&](std::uint32_t index, std::size_t first, std::size_t last) {
+                                      found(texts_[index].name, first, last);
+                                  });
+    }
+    // The same, by text index (ascending); `among`, when given, holds ascending indexes of the
+    // only texts that may hold the query (those a walk found for a part of it).
+    template <class Found>
+    void forEachTextHolding(std::string_view run, Found found,
+                            const std::vector<std::uint32_t>* among = nullptr) const;
+    template <class Found>
+    void forEachTextHoldingInOrder(std::string_view subsequence, Found found,
+                                   const std::vector<std::uint32_t>* among = nullptr) const;
+    std::uint32_t nameOf(std::uint32_t index) const { return texts_[index].name; }
 
 private:
     struct TextHash {
@@ -151,7 +167,7 @@ bool LauncherNameTextWalk::forEachHoldingRarestPair(std::string_view run, std::u
         // A pair is the whole of a run of two; a longer one is looked for in the text.
         if (run.size() == 2 ||
             ((wanted & ~entry.bytes) == 0 && text(entry).find(run) != std::string_view::npos)) {
-            found(entry.name);
+            found(static_cast<std::uint32_t>(index));
         }
     }
     return true;
@@ -159,8 +175,19 @@ bool LauncherNameTextWalk::forEachHoldingRarestPair(std::string_view run, std::u
 
 // One automaton state per byte read: the longest prefix of the run ending there.
 template <class Found>
-void LauncherNameTextWalk::forEachHolding(std::string_view run, Found found) const {
+void LauncherNameTextWalk::forEachTextHolding(std::string_view run, Found found,
+                                              const std::vector<std::uint32_t>* among) const {
     const auto length = run.size();
+    const auto wanted = byteBits(run);
+    if (among) {
+        for (auto index : *among) {
+            const auto& entry = texts_[index];
+            if ((wanted & ~entry.bytes) == 0 && text(entry).find(run) != std::string_view::npos) {
+                found(index);
+            }
+        }
+        return;
+    }
     // next[state * 256 + byte], built from the run's failure links.
     std::vector<std::uint8_t> next((length + 1) * 256, 0);
     next[static_cast<unsigned char>(run[0])] = 1;
@@ -174,7 +201,6 @@ void LauncherNameTextWalk::forEachHolding(std::string_view run, Found found) con
             fallback = next[fallback * 256 + byte];
         }
     }
-    const auto wanted = byteBits(run);
     if (forEachHoldingRarestPair(run, wanted, found)) {
         return;
     }
@@ -188,7 +214,7 @@ void LauncherNameTextWalk::forEachHolding(std::string_view run, Found found) con
         const auto& entry = texts_[index];
         valid = std::min<std::size_t>(valid, entry.shared);
         if (settled <= entry.shared) {
-            found(entry.name);
+            found(static_cast<std::uint32_t>(index));
             continue;
         }
         settled = longest + 1;
@@ -202,7 +228,7 @@ void LauncherNameTextWalk::forEachHolding(std::string_view run, Found found) con
             states[++valid] = state;
             if (state == length) {
                 settled = valid;
-                found(entry.name);
+                found(static_cast<std::uint32_t>(index));
                 break;
             }
         }
@@ -210,8 +236,31 @@ void LauncherNameTextWalk::forEachHolding(std::string_view run, Found found) con
 }
 
 template <class Found>
-void LauncherNameTextWalk::forEachHoldingInOrder(std::string_view subsequence, Found found) const {
+void LauncherNameTextWalk::forEachTextHoldingInOrder(
+    std::string_view subsequence, Found found, const std::vector<std::uint32_t>* among) const {
     const auto length = subsequence.size();
+    if (among) {
+        const auto wanted = byteBits(subsequence);
+        for (auto index : *among) {
+            const auto& entry = texts_[index];
+            if ((wanted & ~entry.bytes) != 0) {
+                continue;
+            }
+            const auto bytes = text(entry);
+            std::size_t bound = 0;
+            std::size_t first = 0;
+            for (std::size_t at = 0; at < bytes.size(); ++at) {
+                if (bytes[at] == subsequence[bound]) {
+                    first = bound == 0 ? at : first;
+                    if (++bound == length) {
+                        found(index, first, at);
+                        break;
+                    }
+                }
+            }
+        }
+        return;
+    }
     // Per byte read: how many characters are bound and where the first one was.
     struct State {
         std::uint16_t first = 0;
@@ -230,7 +279,7 @@ void LauncherNameTextWalk::forEachHoldingInOrder(std::string_view subsequence, F
         const auto& entry = texts_[index];
         valid = std::min<std::size_t>(valid, entry.shared);
         if (settled <= entry.shared) {
-            found(entry.name, first, last);
+            found(static_cast<std::uint32_t>(index), first, last);
             continue;
         }
         settled = longest + 1;
@@ -251,7 +300,7 @@ void LauncherNameTextWalk::forEachHoldingInOrder(std::string_view subsequence, F
                 settled = valid;
                 first = state.first;
                 last = static_cast<std::uint16_t>(valid - 1);
-                found(entry.name, first, last);
+                found(static_cast<std::uint32_t>(index), first, last);
                 break;
             }
         }

@@ -287,6 +287,74 @@ TEST_F(LauncherApplicationSearchAgreementTest, TypedQueriesRankAsThePlainRanking
     }
 }
 
+// A query edited key by key reads only what the walks found for an earlier query it holds.
+// The keys are a listed name's characters, appended, taken back, and taken out or put back in
+// the middle (so that a run is typed again from a query that held it only in order), now and
+// then a stray one.
+TEST_F(LauncherApplicationSearchAgreementTest, EditedQueriesRankAsThePlainRanking) {
+    Generator generate(31);
+    platform::ScopedLocaleOverride pinned{"en_US"};
+    for (std::size_t count : {120u, 300u}) {
+        SCOPED_TRACE(std::to_string(count) + " items");
+        auto items = makeItems(generate, count);
+        auto prepared = preparedNames(items);
+        LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
+        const auto compare = [&](const std::string& query) {
+            for (std::size_t limit : {std::size_t{40}, LauncherApplicationSearch::unlimited}) {
+                ASSERT_EQ(names(search.search(query, limit)),
+                          plainRanking(query, items, prepared, *provider, limit))
+                    << "query '" << query << "', limit " << limit;
+            }
+        };
+        for (const char* query : {"sdio", "studio", "tdo", "tudo", "tud", "stud", "sl", "cl"}) {
+            compare(query);
+        }
+        if (HasFatalFailure()) {
+            return;
+        }
+        std::string source;
+        std::vector<bool> typed; // per byte of `source`
+        for (int key = 0; key < 300; ++key) {
+            const auto last = std::find(typed.rbegin(), typed.rend(), true);
+            const auto end = static_cast<std::size_t>(typed.rend() - last);
+            switch (generate.below(10)) {
+            case 0:
+            case 1:
+                if (last != typed.rend()) {
+                    *last = false;
+                }
+                break;
+            case 2:
+            case 3:
+                if (!typed.empty()) {
+                    typed[generate.below(typed.size())].flip();
+                }
+                break;
+            case 4:
+                source.insert(end, 1, "aeiostdr "[generate.below(9)]);
+                typed.insert(typed.begin() + static_cast<std::ptrdiff_t>(end), true);
+                break;
+            default:
+                if (end < typed.size()) {
+                    typed[end] = true;
+                } else {
+                    source = items[generate.below(items.size())].name.substr(0, 12);
+                    typed.assign(source.size(), false);
+                    typed[0] = true;
+                }
+            }
+            std::string query;
+            for (std::size_t at = 0; at < source.size(); ++at) {
+                query += typed[at] ? std::string(1, source[at]) : "";
+            }
+            compare(query);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+    }
+}
+
 // Most names never used: the order of the unused ones must hold whatever the clock says.
 TEST_F(LauncherApplicationSearchAgreementTest, UnusedApplicationsKeepTheirOrderAsTimePasses) {
     Generator generate(77);
