@@ -38,9 +38,16 @@ AtSpiOutcome outcomeOf(const DBusReply& reply) {
     return AtSpiOutcome::failed;
 }
 
-std::shared_ptr<AtSpiBus> AtSpiBus::connect(const std::string& sessionAddress, double timeout) {
-    auto session = sessionAddress.empty() ? DBusConnection::open(DBusConnection::Bus::session)
-                                          : DBusConnection::open(sessionAddress);
+std::shared_ptr<AtSpiBus> AtSpiBus::connect(const std::string& sessionAddress, double timeout,
+                                            const DBusWaitCancel* cancel) {
+    auto open = [cancel](const std::string& address) {
+        if (cancel) {
+            return DBusConnection::openAnswering(address, *cancel);
+        }
+        return address.empty() ? DBusConnection::open(DBusConnection::Bus::session)
+                               : DBusConnection::open(address);
+    };
+    auto session = open(sessionAddress);
     std::string address;
     if (const char* given = std::getenv("AT_SPI_BUS_ADDRESS"); given && *given) {
         address = given;
@@ -51,7 +58,7 @@ std::shared_ptr<AtSpiBus> AtSpiBus::connect(const std::string& sessionAddress, d
             address = reply.values.front().text().value_or("");
         }
     }
-    auto bus = address.empty() ? nullptr : DBusConnection::open(address);
+    auto bus = address.empty() ? nullptr : open(address);
     if (!bus) {
         return nullptr;
     }

@@ -30,7 +30,10 @@ AtSpiOutcome outcomeOf(const DBusReply& reply);
 class AtSpiBus final {
 public:
     // `sessionAddress` empty: the user's session bus. None when no accessibility bus answers.
-    static std::shared_ptr<AtSpiBus> connect(const std::string& sessionAddress, double timeout);
+    // With `cancel`, a bus that takes the connection and never speaks is waited for only until
+    // it is cancelled.
+    static std::shared_ptr<AtSpiBus> connect(const std::string& sessionAddress, double timeout,
+                                             const DBusWaitCancel* cancel = nullptr);
 
     AtSpiBus(std::shared_ptr<DBusConnection> session, std::shared_ptr<DBusConnection> bus);
 

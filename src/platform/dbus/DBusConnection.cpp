@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 namespace tarvello::platform {
@@ -103,6 +104,23 @@ std::shared_ptr<DBusConnection> DBusConnection::open(Bus bus) {
 std::shared_ptr<DBusConnection> DBusConnection::open(const std::string& address) {
     auto name = nextConnectionName();
     return connected(QDBusConnection::connectToBus(qt(address), name), name);
+}
+
+std::shared_ptr<DBusConnection> DBusConnection::openAnswering(const std::string& address,
+                                                              const DBusWaitCancel& cancel) {
+    // The library's own wait for a reply.
+    constexpr double libraryWait = 25.0;
+    const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    auto probed = address.empty() ? std::string(session ? session : "") : address;
+    switch (probeBus(probed, libraryWait, cancel)) {
+    case DBusBusAnswer::silent:
+    case DBusBusAnswer::unreachable:
+        return nullptr;
+    case DBusBusAnswer::answers:
+    case DBusBusAnswer::unknown:
+        break;
+    }
+    return address.empty() ? open(Bus::session) : open(address);
 }
 
 DBusConnection::DBusConnection(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dbus/DBusBusProbe.h"
 #include "platform/dbus/DBusValue.h"
 
 #include <functional>
@@ -52,6 +53,12 @@ public:
     // None when the bus is not there (no system bus on the machine, say).
     static std::shared_ptr<DBusConnection> open(Bus bus);
     static std::shared_ptr<DBusConnection> open(const std::string& address);
+    // As `open` (`address` empty: the session bus), once the bus answered a probe of its own,
+    // which `cancel` cuts short: the library's wait for a bus that never speaks cannot be, and
+    // holds every other connection's opening and closing meanwhile. None when the bus did not
+    // answer before the library would have given up, or the wait was cancelled.
+    static std::shared_ptr<DBusConnection> openAnswering(const std::string& address,
+                                                         const DBusWaitCancel& cancel);
 
     explicit DBusConnection(std::unique_ptr<Impl> impl);
     ~DBusConnection();

@@ -5,6 +5,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scheduler.h"
+#include "platform/dbus/DBusBusProbe.h"
 #include "platform/dbus/DesktopNotifications.h"
 
 #include <utility>
@@ -29,10 +30,10 @@ double uptime() {
 }
 
 // Shows the message, and logs it for a session without a notification service.
-void tell(const std::string& sessionAddress, const X11AtSpiLink::Message& message, double timeout) {
+void tell(const std::string& sessionAddress, const X11AtSpiLink::Message& message, double timeout,
+          const DBusWaitCancel& cancel) {
     Log::component("AtSpi", std::string(message.summary) + ". " + message.body);
-    auto session = sessionAddress.empty() ? DBusConnection::open(DBusConnection::Bus::session)
-                                          : DBusConnection::open(sessionAddress);
+    auto session = DBusConnection::openAnswering(sessionAddress, cancel);
     if (session) {
         showDesktopNotification(*session, message.summary, message.body, timeout);
     }
@@ -71,9 +72,10 @@ struct X11AtSpiLink::Trust {
 
 X11AtSpiLink::X11AtSpiLink(Options options, Connected connected)
     : options_(std::move(options)), connected_(std::move(connected)),
-      trust_(std::make_shared<Trust>()) {}
+      trust_(std::make_shared<Trust>()), cancel_(std::make_shared<DBusWaitCancel>()) {}
 
 X11AtSpiLink::~X11AtSpiLink() {
+    cancel_->cancel();
     if (thread_.joinable()) {
         thread_.join();
     }
@@ -99,7 +101,7 @@ void X11AtSpiLink::startAttempt(std::unique_lock<std::mutex>&) {
 }
 
 void X11AtSpiLink::attempt() {
-    auto connected = AtSpiBus::connect(options_.sessionBusAddress, options_.timeout);
+    auto connected = AtSpiBus::connect(options_.sessionBusAddress, options_.timeout, cancel_.get());
     if (connected) {
         connected_(connected);
         trust_->keep(Trust::read(*connected, options_.timeout));
@@ -160,19 +162,19 @@ void X11AtSpiLink::prompt() {
         std::lock_guard lock(trust_->mutex);
         trust_->reading = true;
     }
-    trustQueue().async([trust = trust_, connected, options = options_]() mutable {
+    trustQueue().async([trust = trust_, connected, options = options_, cancel = cancel_]() mutable {
         // A first attempt slower than the main thread's wait may still find the bus.
         if (!connected) {
-            connected = AtSpiBus::connect(options.sessionBusAddress, options.timeout);
+            connected = AtSpiBus::connect(options.sessionBusAddress, options.timeout, cancel.get());
         }
         if (!connected) {
-            tell(options.sessionBusAddress, noBus, options.timeout);
+            tell(options.sessionBusAddress, noBus, options.timeout, *cancel);
             std::lock_guard lock(trust->mutex);
             trust->reading = false;
             return;
         }
         if (connected->isEnabled(options.timeout) != true && connected->enable(options.timeout)) {
-            tell(options.sessionBusAddress, switchedOn, options.timeout);
+            tell(options.sessionBusAddress, switchedOn, options.timeout, *cancel);
         }
         trust->keep(Trust::read(*connected, options.timeout));
     });

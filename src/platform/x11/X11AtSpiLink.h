@@ -12,6 +12,7 @@
 namespace tarvello::platform {
 
 class AtSpiBus;
+class DBusWaitCancel;
 
 // The program's connection to the accessibility bus and the bus's answer to "trusted".
 // Connections are made on a thread of their own, whichever thread asks first, so the main
@@ -29,7 +30,7 @@ public:
     using Connected = std::function<void(const std::shared_ptr<AtSpiBus>&)>;
 
     X11AtSpiLink(Options options, Connected connected);
-    // Waits for an attempt under way.
+    // Cuts short an attempt's wait for a bus that never speaks, then waits for its end.
     ~X11AtSpiLink();
     X11AtSpiLink(const X11AtSpiLink&) = delete;
     X11AtSpiLink& operator=(const X11AtSpiLink&) = delete;
@@ -62,6 +63,7 @@ private:
     Options options_;
     Connected connected_;
     std::shared_ptr<Trust> trust_;
+    std::shared_ptr<DBusWaitCancel> cancel_; // shared with the trust queue's connections
     std::mutex mutex_;
     std::condition_variable settled_;
     std::shared_ptr<AtSpiBus> bus_;   // set once, before `ready_`

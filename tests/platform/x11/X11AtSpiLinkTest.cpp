@@ -10,9 +10,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +50,19 @@ public:
     bool listening() const { return listening_; }
     std::string address() const { return "unix:path=" + path_; }
 
+    // Waits until someone connected and every connection taken was hung up by its client; false
+    // after `seconds`.
+    bool waitForConnection(double seconds) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::duration<double>(seconds),
+                                 [&] { return taken_ > 0; });
+    }
+    bool waitForEveryHangUp(double seconds) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::duration<double>(seconds),
+                                 [&] { return taken_ > 0 && hungUp_ == taken_; });
+    }
+
     // Hangs up on everyone: a connection under way fails at once.
     void stop() {
         if (thread_.joinable()) {
@@ -62,15 +79,35 @@ public:
     }
 
 private:
+    // Reads what clients send, answers nothing, and notes who hangs up.
     void hold() {
         std::vector<int> held;
         while (true) {
-            pollfd watched[2] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-            if (::poll(watched, 2, -1) < 0 || watched[1].revents) {
+            std::vector<pollfd> watched = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            for (int client : held) {
+                watched.push_back({client, POLLIN, 0});
+            }
+            if (::poll(watched.data(), watched.size(), -1) < 0 || watched[1].revents) {
                 break;
             }
-            if (int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC); client >= 0) {
-                held.push_back(client);
+            for (std::size_t i = 2; i < watched.size(); ++i) {
+                char unread[256];
+                if (watched[i].revents && ::read(watched[i].fd, unread, sizeof unread) <= 0) {
+                    ::close(watched[i].fd);
+                    std::erase(held, watched[i].fd);
+                    std::lock_guard lock(mutex_);
+                    ++hungUp_;
+                    changed_.notify_all();
+                }
+            }
+            if (watched[0].revents) {
+                if (int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                    client >= 0) {
+                    held.push_back(client);
+                    std::lock_guard lock(mutex_);
+                    ++taken_;
+                    changed_.notify_all();
+                }
             }
         }
         for (int client : held) {
@@ -83,6 +120,10 @@ private:
     int stop_[2] = {-1, -1};
     bool listening_ = false;
     std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int taken_ = 0;
+    int hungUp_ = 0;
 };
 
 // The program asks whether it is trusted on the main thread: a bus that takes the connection
@@ -109,6 +150,26 @@ TEST(X11AtSpiLinkTest, TheMainThreadWaitsForASilentBusOnceAndNoLongerThanTheTime
     EXPECT_FALSE(link.isTrusted());
     EXPECT_EQ(link.bus(), nullptr);
     EXPECT_DOUBLE_EQ(clock.uptime() - start, 2.0);
+}
+
+// Quitting while an attempt waits for a bus that never speaks: the wait is cut short, the
+// attempt's connection closed, and nothing waits for the D-Bus library's 25 s.
+TEST(X11AtSpiLinkTest, QuittingCutsShortAnAttemptHeldByASilentBus) {
+    SilentBus silent;
+    ASSERT_TRUE(silent.listening());
+    auto link = std::make_unique<X11AtSpiLink>(X11AtSpiLink::Options{silent.address(), 2.0},
+                                               [](const std::shared_ptr<AtSpiBus>&) {});
+    link->connectInBackground();
+    ASSERT_TRUE(silent.waitForConnection(20));
+
+    auto ended = std::async(std::launch::async, [&] { link.reset(); });
+    // Far below the library's wait, far above a loaded machine's pause.
+    if (ended.wait_for(std::chrono::seconds(12)) != std::future_status::ready) {
+        silent.stop(); // lets the held attempt end, so that the test does
+        ended.wait();
+        FAIL() << "the link waited for the silent bus";
+    }
+    EXPECT_TRUE(silent.waitForEveryHangUp(20)) << "a connection to the silent bus was kept open";
 }
 
 } // namespace
