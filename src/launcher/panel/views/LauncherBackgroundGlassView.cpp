@@ -1,6 +1,7 @@
 #include "launcher/panel/views/LauncherBackgroundGlassView.h"
 
 #include "foundation/TarvelloPalette.h"
+#include "launcher/panel/views/LauncherPaintBands.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/QtApplicationAppearance.h"
 
@@ -41,8 +42,10 @@ void LauncherBackgroundGlassView::paintEvent(QPaintEvent* event) {
     const QRegion flat = QRegion(rect().adjusted(edge, corner, -edge, -corner))
                              .united(rect().adjusted(corner, edge, -corner, -edge));
     for (const QRect& part : event->region().intersected(flat)) {
-        painter.fillRect(part, window);
-        painter.fillRect(part, tint);
+        for (const QRect& band : launcherPaintBands(part, devicePixelRatioF())) {
+            painter.fillRect(band, window);
+            painter.fillRect(band, tint);
+        }
     }
     const QRegion rest = event->region().subtracted(flat);
     if (rest.isEmpty()) {
