@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace tarvello::testing {
@@ -30,20 +31,38 @@ int colouredPixels(const QImage& picture) {
     return coloured;
 }
 
-TEST(X11BadgeRun, ACountAnApplicationAnnouncesShowsOnItsWindowButtonUntilItIsHidden) {
-    ensureQtApplication();
-    auto* desktop = TestDesktop::shared();
-    ASSERT_TRUE(desktop);
-    TemporaryFolder folder;
-    auto terminal = desktop->launch("xterm", {"-title", "mail", "-geometry", "60x8+40+40"});
-    ASSERT_TRUE(terminal && desktop->waitForWindow(*terminal));
-    X11SessionProgram program(folder, *desktop, "");
-    ASSERT_TRUE(program.waitUntilReady()) << program.outputs();
-    // The terminal's button, its icon's strong colours, before the picture to compare with.
-    ASSERT_TRUE(eventually([&] { return colouredPixels(windowButtons(*desktop)) >= 40; },
-                           "the terminal's window button"));
-    auto plain = windowButtons(*desktop);
+// An xterm with its window button on the bar of the program, and the button's picture before.
+class X11BadgeRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureQtApplication();
+        ASSERT_TRUE(desktop);
+        terminal = desktop->launch("xterm", {"-title", "mail", "-geometry", "60x8+40+40"});
+        ASSERT_TRUE(terminal && desktop->waitForWindow(*terminal));
+        program.emplace(folder, *desktop, "");
+        ASSERT_TRUE(program->waitUntilReady()) << program->outputs();
+        // The terminal's button, its icon's strong colours, before the picture to compare with.
+        ASSERT_TRUE(eventually([&] { return colouredPixels(windowButtons(*desktop)) >= 40; },
+                               "the terminal's window button"));
+        plain = windowButtons(*desktop);
+    }
+    void TearDown() override {
+        program.reset();
+        if (terminal) {
+            desktop->stop(*terminal);
+        }
+    }
+    bool badgeShown() { return changedPixels(plain, windowButtons(*desktop)) >= 20; }
+    bool buttonAsBefore() { return changedPixels(plain, windowButtons(*desktop)) == 0; }
 
+    TestDesktop* desktop = TestDesktop::shared();
+    TemporaryFolder folder;
+    std::optional<int> terminal;
+    std::optional<X11SessionProgram> program;
+    QImage plain;
+};
+
+TEST_F(X11BadgeRun, ACountAnApplicationAnnouncesShowsOnItsWindowButtonUntilItIsHidden) {
     // A sender that stays on the bus, as a mail application does. The terminal's desktop entry
     // is the machine's: announced under both names it may have.
     auto sender = QDBusConnection::connectToBus(QString::fromStdString(desktop->busAddress()),
@@ -59,15 +78,28 @@ TEST(X11BadgeRun, ACountAnApplicationAnnouncesShowsOnItsWindowButtonUntilItIsHid
         }
     };
     announce({{"count", qint64(3)}, {"count-visible", true}});
-    EXPECT_TRUE(eventually([&] { return changedPixels(plain, windowButtons(*desktop)) >= 20; },
-                           "a badge on the window button"))
-        << program.outputs();
+    EXPECT_TRUE(eventually([&] { return badgeShown(); }, "a badge on the window button"))
+        << program->outputs();
     keepPicture(screenImage(*desktop), "x11-window-button-badge");
     announce({{"count-visible", false}});
-    EXPECT_TRUE(eventually([&] { return changedPixels(plain, windowButtons(*desktop)) == 0; },
-                           "the badge gone"));
+    EXPECT_TRUE(eventually([&] { return buttonAsBefore(); }, "the badge gone"));
     QDBusConnection::disconnectFromBus("badge-run-sender");
-    desktop->stop(*terminal);
+}
+
+TEST_F(X11BadgeRun, ACountSentByAToolThatLeavesTheBusAtOnceStaysWhileTheApplicationRuns) {
+    auto emit = [&](const std::string& properties) {
+        for (const char* entry :
+             {"application://debian-xterm.desktop", "application://xterm.desktop"}) {
+            ASSERT_TRUE(desktop->run(
+                "gdbus", {"emit", "--session", "--object-path", "/x", "--signal",
+                          "com.canonical.Unity.LauncherEntry.Update", entry, properties}));
+        }
+    };
+    emit("{'count': <int64 3>, 'count-visible': <true>}");
+    EXPECT_TRUE(eventually([&] { return badgeShown(); }, "a badge on the window button"))
+        << program->outputs();
+    emit("{'count-visible': <false>}");
+    EXPECT_TRUE(eventually([&] { return buttonAsBefore(); }, "the badge gone"));
 }
 
 } // namespace
