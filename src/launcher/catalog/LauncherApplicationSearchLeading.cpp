@@ -323,7 +323,10 @@ LauncherApplicationSearch::rankGroups(const PreparedQuery& query,
     for (const auto& [order, entry] : first) {
         candidates.push_back(candidate(entry, match, query));
     }
-    if (bounded.size() <= wanted) {
+    // Ranking a few entries outright costs less than walking every entry with usage by bound.
+    constexpr std::size_t walkedPerRanked = 16;
+    if (bounded.size() <= wanted ||
+        bounded.size() * walkedPerRanked <= usage_->boundedEntries.size()) {
         for (auto entry : bounded) {
             candidates.push_back(candidate(entry, match, query));
         }
