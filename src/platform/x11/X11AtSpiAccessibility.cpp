@@ -552,27 +552,68 @@ public:
         return elements_.freshPopovers(windowToken, now_, nodeLifetime);
     }
 
-    // The pop-up of the window that shows at a point (root pixels) and where its surface lies.
-    // The window's tree is read anew only when it is stale and the process shows a pop-up
-    // surface there.
-    std::optional<std::pair<std::uint64_t, X11AtSpiElements::Surface>>
-    popoverAt(int pid, std::uint64_t windowToken, const AtSpiReference& frame, DesktopPoint point) {
-        auto frameToken = elements_.tokenOf(pid, frame, windowToken);
-        if (!elements_.freshChildren(frameToken, now_, nodeLifetime)) {
-            auto surfaces = x11PopupSurfaces(x11_, pid);
-            if (std::none_of(surfaces.begin(), surfaces.end(),
-                             [&](const DesktopRect& area) { return area.contains(point); })) {
-                return std::nullopt;
+    struct PopoverHit {
+        std::uint64_t token;
+        X11AtSpiElements::Surface surface;
+        std::uint64_t windowToken; // the window it belongs to
+    };
+
+    // The pop-up of the process that shows at a point (root pixels), whichever of its windows it
+    // belongs to: it lies over them all and may hang past its own window's edge. The trees of
+    // the windows are read anew only when the process shows a pop-up surface there and
+    // `windowToken` (the window at the point, 0 when none of its windows is there) has none
+    // read a moment ago.
+    std::optional<PopoverHit> popoverAt(int pid, std::uint64_t windowToken, DesktopPoint point) {
+        auto windows = snapshot_->listedWindows(pid);
+        auto kept = [&]() -> std::optional<PopoverHit> {
+            for (auto window : windows) {
+                auto token = X11Element::window(window);
+                for (auto popover : popoversOf(token)) {
+                    auto surface = elements_.freshSurface(popover, now_, nodeLifetime);
+                    if (surface && surface->area.contains(point)) {
+                        return PopoverHit{popover, *surface, token};
+                    }
+                }
             }
-            prefetchTree(pid, frameToken, frame, windowToken);
+            return std::nullopt;
+        };
+        if (auto found = kept(); found || (windowToken && isTreeFresh(pid, windowToken))) {
+            return found;
         }
-        for (auto popover : popoversOf(windowToken)) {
-            auto surface = elements_.freshSurface(popover, now_, nodeLifetime);
-            if (surface && surface->area.contains(point)) {
-                return std::pair(popover, *surface);
+        // Only toolkits that place objects relative to their window are found on pop-up
+        // surfaces; the process's windows share one connection.
+        auto anyFrame = windows.empty() ? std::nullopt
+                                        : frameOfWindowToken(pid, X11Element::window(windows[0]));
+        if (!anyFrame || !bus_.placesRelativeToWindow(anyFrame->bus, timeout_)) {
+            return std::nullopt;
+        }
+        auto surfaces = x11PopupSurfaces(x11_, pid);
+        if (std::none_of(surfaces.begin(), surfaces.end(),
+                         [&](const DesktopRect& area) { return area.contains(point); })) {
+            return std::nullopt;
+        }
+        // The window at the point first: a pop-up lies over its own window most often.
+        std::stable_partition(windows.begin(), windows.end(), [&](xcb_window_t window) {
+            return X11Element::window(window) == windowToken;
+        });
+        for (auto window : windows) {
+            auto token = X11Element::window(window);
+            auto frame = frameOfWindowToken(pid, token);
+            if (!frame || isTreeFresh(pid, token)) {
+                continue;
+            }
+            prefetchTree(pid, elements_.tokenOf(pid, *frame, token), *frame, token);
+            if (auto found = kept()) {
+                return found;
             }
         }
         return std::nullopt;
+    }
+
+    bool isTreeFresh(int pid, std::uint64_t windowToken) {
+        auto frame = frameOfWindowToken(pid, windowToken);
+        return frame && elements_.freshChildren(elements_.tokenOf(pid, *frame, windowToken), now_,
+                                                nodeLifetime);
     }
 
     // The X window element an object lies in: the one it was found in, else the window whose
@@ -1339,37 +1380,41 @@ AXActionNamesResult X11AtSpiAccessibility::copyActionNames(const AXElement& elem
 AXElementResult X11AtSpiAccessibility::elementAtPosition(const AXElement& application, float x,
                                                          float y) {
     auto window = windows_.elementAtPosition(application, x, y);
-    auto connected = window.error == AXError::success ? bus() : nullptr;
+    // None of the application's windows at the point: one of its pop-ups may hang past its
+    // window's edge there.
+    bool outside =
+        window.error == AXError::noValue && application.token() == X11Element::application;
+    auto connected = window.error == AXError::success || outside ? bus() : nullptr;
     if (!connected) {
         return window;
     }
-    auto pid = window.element.processIdentifier();
-    auto windowToken = window.element.token();
+    auto pid = outside ? application.processIdentifier() : window.element.processIdentifier();
+    auto windowToken = outside ? 0 : window.element.token();
     Reader reader(*this, *connected, timeoutOf(application, options_.defaultTimeout));
-    auto current = reader.frameOfWindowToken(pid, windowToken);
-    if (!current) {
-        return window;
-    }
     // Asked in the toolkit's own coordinates: root pixels, or relative to the window's content.
     auto point = reader.snapshot().toRoot({x, y});
     std::uint32_t coordinates = 0;
+    std::optional<AtSpiReference> current;
     std::optional<AtSpiReference> deepest;
-    if (connected->placesRelativeToWindow(current->bus, reader.timeout())) {
-        // A pop-up on a surface of its own lies over the window: asked from where it places
-        // its objects.
-        if (auto popover = reader.popoverAt(pid, windowToken, *current, point)) {
-            auto& [token, surface] = *popover;
-            auto entry = elements_.entry(token);
-            if (!entry) {
-                return window;
-            }
-            current = deepest = entry->object;
-            point = {point.x - surface.offsetX, point.y - surface.offsetY};
-        } else if (auto content = reader.contentOf(pid, windowToken)) {
-            point = {point.x - content->x, point.y - content->y};
-        } else {
+    // A pop-up on a surface of its own lies over the windows: asked from where it places its
+    // objects.
+    if (auto popover = reader.popoverAt(pid, windowToken, point)) {
+        auto entry = elements_.entry(popover->token);
+        if (!entry) {
             return window;
         }
+        current = deepest = entry->object;
+        windowToken = popover->windowToken;
+        point = {point.x - popover->surface.offsetX, point.y - popover->surface.offsetY};
+        coordinates = 1;
+    } else if (outside || !(current = reader.frameOfWindowToken(pid, windowToken))) {
+        return window;
+    } else if (connected->placesRelativeToWindow(current->bus, reader.timeout())) {
+        auto content = reader.contentOf(pid, windowToken);
+        if (!content) {
+            return window;
+        }
+        point = {point.x - content->x, point.y - content->y};
         coordinates = 1;
     }
     std::set<AtSpiReference> seen{*current};

@@ -518,6 +518,63 @@ TEST_F(X11CalculatorSearch, AClickOnAnItemOfAnOpenPopoverMenuChoosesThatItem) {
     EXPECT_TRUE(closeMenu());
 }
 
+// A popover menu that does not fit below its button on the screen opens above it, past its
+// window's top edge, where none of the application's windows lies: a hit test on an item there
+// finds that item.
+TEST_F(X11CalculatorSearch, AHitTestOnAPopoverPastItsWindowsEdgeFindsItsItem) {
+    auto& ax = Accessibility::current();
+    ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::main, true), AXError::success);
+    auto toggle = menuToggle();
+    auto before = copyFrame(ax, window);
+    ASSERT_TRUE(toggle && before);
+    // Near the screen's bottom, and back where it was after, after a failure too.
+    struct PlacedBack {
+        AXElement window;
+        DesktopPoint place;
+        ~PlacedBack() {
+            Accessibility::current().setAttributeValue(window, AXAttribute::position, place);
+        }
+    } placedBack{window, {before->x, before->y}};
+    const double low = desktop->screenHeight() - 120.0;
+    ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::position, DesktopPoint{before->x, low}),
+              AXError::success);
+    std::optional<DesktopRect> moved;
+    ASSERT_TRUE(until(
+        [&] {
+            moved = copyFrame(ax, window);
+            return moved && std::abs(moved->y - before->y) > 100;
+        },
+        "the window moved down"));
+
+    ASSERT_EQ(ax.performAction(*toggle, AXAction::press), AXError::success);
+    // An item whose frame lies wholly above the window.
+    std::optional<AXElement> item;
+    std::optional<DesktopRect> frame;
+    ASSERT_TRUE(until(
+        [&] {
+            for (const char* title : {"New Window", "Automatic", "Fixed"}) {
+                auto items = elements("AXMenuItem", title);
+                frame = items.empty() ? std::nullopt : copyFrame(ax, items.front());
+                moved = copyFrame(ax, window);
+                if (frame && moved && frame->y + frame->height < moved->y) {
+                    item = items.front();
+                    return true;
+                }
+            }
+            return false;
+        },
+        "an item of the menu above the window"));
+    auto hit = ax.elementAtPosition(ax.applicationElement(applicationPid), float(frame->center().x),
+                                    float(frame->center().y));
+    ASSERT_EQ(hit.error, AXError::success);
+    EXPECT_TRUE(hit.element == *item ||
+                copyElementAttribute(ax, hit.element, AXAttribute::parent) == *item)
+        << copyStringAttribute(ax, hit.element, AXAttribute::role).value_or("");
+
+    ASSERT_EQ(ax.performAction(*toggle, AXAction::press), AXError::success);
+    EXPECT_TRUE(until([&] { return !menuShown(); }, "the menu closed"));
+}
+
 // GTK 4 tells a popover menu's opening only by the expanded state of the button it hangs from,
 // a small button whose frame would hide the popover's items from a scan: hint mode labels them
 // where the popover shows, not what the popover covers, and typing an item's label chooses it.
