@@ -36,6 +36,17 @@ std::optional<char> ElementHintTapState::acceptedHintLetter(char32_t character) 
     return std::nullopt;
 }
 
+std::optional<char> ElementHintTapState::takeTypedHintLetter(char32_t character) {
+    auto letter = acceptedHintLetter(character);
+    if (letter) {
+        // The main thread notes the first letter only when it reads it; a second letter typed
+        // before that must not fall through to the bar's own labels.
+        std::lock_guard guard(lock_);
+        fields_.isHintAccumulating = true;
+    }
+    return letter;
+}
+
 void ElementHintTapState::clearLayerFlags(Fields& fields) {
     fields.isHintActive = false;
     fields.isHintAccumulating = false;

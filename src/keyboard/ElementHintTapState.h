@@ -59,6 +59,9 @@ public:
     void releaseScrollModeKeyToApplication(std::uint16_t keyCode);
     // The lower-cased ASCII letter when hints are active and accept it; otherwise none.
     std::optional<char> acceptedHintLetter(char32_t character) const;
+    // The same for a key press, after which every letter is the hints' until the main thread has
+    // read the ones taken.
+    std::optional<char> takeTypedHintLetter(char32_t character);
     // Every flag cleared; the key sets stay.
     void resetLayerFlags();
     void resetAll();

@@ -331,7 +331,7 @@ private:
     void activateLauncherTemporaryBadge(std::uint64_t routingGeneration, const std::string& label);
     platform::InputEvent* handleHintModeKey(std::uint32_t type, platform::InputEvent& event);
     std::optional<platform::InputEvent*> handleHintCommandCharacter(char32_t typed);
-    std::optional<char> hintLetter(const platform::InputEvent& event);
+    std::optional<char> hintLetter(const platform::InputEvent& event, bool isKeyDown);
     std::optional<platform::InputEvent*> handleControlBadgeKey(platform::InputEvent& event,
                                                                std::uint16_t keyCode);
     // Every key here is the layer's: none reaches the application.

@@ -232,7 +232,7 @@ InputEvent* GlobalKeyEventMonitor::handleHintModeKey(std::uint32_t type, InputEv
                 return *decided;
             }
         }
-        if (auto letter = hintLetter(event)) {
+        if (auto letter = hintLetter(event, isKeyDown)) {
             if (isKeyDown) {
                 postToMain(
                     [letter = *letter, mode = hintActionMode(event.flags)](GlobalKeyEventMonitor&) {
@@ -281,7 +281,7 @@ std::optional<InputEvent*> GlobalKeyEventMonitor::handleHintCommandCharacter(cha
     return std::nullopt;
 }
 
-std::optional<char> GlobalKeyEventMonitor::hintLetter(const InputEvent& event) {
+std::optional<char> GlobalKeyEventMonitor::hintLetter(const InputEvent& event, bool isKeyDown) {
     auto keyCode = static_cast<std::uint16_t>(event.keyCode);
     std::optional<char32_t> character;
     if (auto layout = KeyboardLayoutCache::shared().layoutDataSnapshot()) {
@@ -290,7 +290,11 @@ std::optional<char> GlobalKeyEventMonitor::hintLetter(const InputEvent& event) {
     if (!character && !event.unicodeString.empty()) {
         character = event.unicodeString.units[0];
     }
-    return character ? elementHintState_.acceptedHintLetter(*character) : std::nullopt;
+    if (!character) {
+        return std::nullopt;
+    }
+    return isKeyDown ? elementHintState_.takeTypedHintLetter(*character)
+                     : elementHintState_.acceptedHintLetter(*character);
 }
 
 // Control-Return opens the bar menu, Control with a label key the item's menu.

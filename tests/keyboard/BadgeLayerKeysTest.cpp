@@ -229,6 +229,7 @@ TEST_F(BadgeLayerKeysTest, HintModeKeys) {
         monitor.elementHintState().withLock([](auto& fields) {
             fields.isHintActive = true;
             fields.hintFirstLetters = {'d'};
+            fields.isHintAccumulating = false;
         });
         monitor.setActiveBadgeContext(BadgeContext::workspace, std::nullopt);
         calls();
@@ -246,6 +247,25 @@ TEST_F(BadgeLayerKeysTest, HintModeKeys) {
         fields.hintFirstLetters = {'d'};
     });
     EXPECT_EQ(fate(keyUp(KeyCode::d)), Kind::swallowedByHIDTap);
+}
+
+// The hint controller here never notes a first letter, as a busy main thread has not yet.
+TEST_F(BadgeLayerKeysTest, ALabelsSecondLetterTypedBeforeTheFirstIsReadStaysWithTheHints) {
+    monitor.elementHintState().withLock([](auto& fields) {
+        fields.isHintActive = true;
+        fields.hintFirstLetters = {'d'};
+    });
+    monitor.setActiveBadgeContext(BadgeContext::workspace, std::nullopt);
+    calls();
+    // A first letter's release does not claim the next key; its press does.
+    EXPECT_EQ(fate(keyUp(KeyCode::d)), Kind::swallowedByHIDTap);
+    EXPECT_FALSE(monitor.elementHintState().snapshot().isHintAccumulating);
+    EXPECT_EQ(fate(keyDown(KeyCode::d, 0, u"d")), Kind::swallowedByHIDTap);
+    // "k" begins no label but is the bar's own "K" badge.
+    EXPECT_EQ(fate(keyDown(KeyCode::k, 0, u"k")), Kind::swallowedByHIDTap);
+    EXPECT_THAT(calls(), AllOf(Contains("hint.letter d 0"), Contains("hint.letter k 0"),
+                               Not(Contains("workspace.activateBadge k"))));
+    EXPECT_EQ(monitor.activeBadgeContext(), BadgeContext::workspace);
 }
 
 TEST_F(BadgeLayerKeysTest, EscapeReturnsToScrollModeWhenBadgesCameFromIt) {
