@@ -49,6 +49,10 @@ public:
         return X11Desktop::open({desktop->display(), 2.0, {}, nullptr, desktop->busAddress()});
     }
 
+    DesktopRect screen() const {
+        return {0, 0, double(desktop->screenWidth()), double(desktop->screenHeight())};
+    }
+
 private:
     WidgetFactory() {
         if (!desktop) {
@@ -95,8 +99,7 @@ void BM_HintScanOfTheWidgetFactory(benchmark::State& state) {
         return;
     }
     ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
-    DesktopRect screen{0, 0, double(factory.desktop->screenWidth()),
-                       double(factory.desktop->screenHeight())};
+    auto screen = factory.screen();
     std::size_t found = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -133,8 +136,7 @@ void BM_HintScanOfTheWidgetFactoryAgain(benchmark::State& state) {
         return;
     }
     ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
-    DesktopRect screen{0, 0, double(factory.desktop->screenWidth()),
-                       double(factory.desktop->screenHeight())};
+    auto screen = factory.screen();
     ColdDesktop warm(factory, screen);
     if (!warm.visible) {
         state.SkipWithError("no window frame");
@@ -178,8 +180,7 @@ void BM_MainThreadStepsDuringAHintScan(benchmark::State& state) {
     auto scheduler = std::make_shared<RealScheduler>();
     ScopedScheduler installedScheduler(scheduler);
     ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
-    DesktopRect screen{0, 0, double(factory.desktop->screenWidth()),
-                       double(factory.desktop->screenHeight())};
+    auto screen = factory.screen();
     double longest = 0;
     double longestCpu = 0; // a loaded machine's preemption left out
     std::size_t steps = 0;
