@@ -24,6 +24,7 @@
 #include "bar/TarvelloDetailPanelController.h"
 #include "bar/TarvelloWindowContextMenuController.h"
 #include "docklauncher/DockLauncherShellBridge.h"
+#include "keyboard/GlobalKeyEventMonitor.h"
 #include "launcher/catalog/LauncherApplicationLookup.h"
 #include "launcher/catalog/LauncherApplicationUsageProvider.h"
 #include "launcher/panel/LauncherPanelController.h"
@@ -307,6 +308,10 @@ int main(int argc, char** argv) {
     // One ordered end: no background work is left inside a service when it goes, then what
     // the launch made goes in reverse, the toolkit's application last.
     scheduler->shutdown();
+    // Once blocking waits have ended, so a tap handler inside one cannot hold it up.
+    if (delegate) {
+        tarvello::GlobalKeyEventMonitor::shared().endEventTapThread();
+    }
     activation.clear();
     delegate.reset();
     workspace.reset();

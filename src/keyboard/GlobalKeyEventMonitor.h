@@ -90,6 +90,10 @@ public:
     // raises the lifecycle generation. Callers outside the monitor stop with (0, true).
     void start();
     void stop(std::uint64_t generation, bool force);
+    // Ends the taps and waits until the tap thread has returned. Its last steps post to the main
+    // queue and read services, so the program's end calls this before it releases them: the
+    // thread must not outlive them, nor be the one that drops the monitor.
+    void endEventTapThread();
     bool isEventHandlingEnabled(std::uint64_t generation) const;
     bool isEventHandlingEnabled() const;
     std::uint64_t eventTapLifecycleGeneration() const;

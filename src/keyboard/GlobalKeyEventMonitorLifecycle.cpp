@@ -34,6 +34,13 @@ KeyboardLayerServices& services() {
 } // namespace
 
 GlobalKeyEventMonitor::~GlobalKeyEventMonitor() {
+    if (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) {
+        thread_.detach();
+    }
+    endEventTapThread();
+}
+
+void GlobalKeyEventMonitor::endEventTapThread() {
     mainQueueReads_.cancel();
     std::shared_ptr<platform::RunLoop> loop;
     {
@@ -44,13 +51,7 @@ GlobalKeyEventMonitor::~GlobalKeyEventMonitor() {
     if (loop) {
         loop->stop();
     }
-    if (thread_.joinable()) {
-        if (thread_.get_id() == std::this_thread::get_id()) {
-            thread_.detach();
-        } else {
-            thread_.join();
-        }
-    }
+    joinFinishedThread();
 }
 
 bool GlobalKeyEventMonitor::isEventHandlingEnabled() const {

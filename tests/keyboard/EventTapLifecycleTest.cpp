@@ -1,10 +1,16 @@
 #include "EventTapTestSupport.h"
+#include "support/RealWaits.h"
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <mutex>
 
 using namespace tarvello;
 using namespace tarvello::testing;
@@ -186,6 +192,62 @@ TEST_F(EventTapLifecycleTest, APostedMarkedKeyPassesBothTapsUnrouted) {
 
     // The same key unmarked belongs to scroll mode.
     EXPECT_EQ(send(keyDown(KeyCode::home)).kind, EventFate::Kind::swallowedByHIDTap);
+}
+
+// The program's end, once the taps are stopped, waits for the tap thread's last steps: they use
+// the monitor, the desktop's taps and the main queue, which the end releases next. Here the
+// thread is held inside the release of the trigger's keys, on its way out.
+TEST_F(EventTapLifecycleTest, TheEndOfTheTapThreadWaitsForItsLastSteps) {
+    std::atomic<bool> ending{false};
+    std::atomic<bool> passedWhenEnded{false};
+    RealThreads end;
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool held = false;
+        bool opened = false;
+        bool passed = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    auto open = [gate] {
+        std::lock_guard lock(gate->mutex);
+        gate->opened = true;
+        gate->changed.notify_all();
+    };
+    // Also when an assertion ends the test early, so that the held thread and the end finish.
+    struct OpenAtTheEnd {
+        std::function<void()> open;
+        ~OpenAtTheEnd() { open(); }
+    } openAtTheEnd{open};
+    events.whenKeysReserved([gate](const std::vector<platform::TapReservedKey>& keys) {
+        if (!keys.empty()) {
+            return;
+        }
+        std::unique_lock lock(gate->mutex);
+        gate->held = true;
+        gate->changed.wait(lock, [&] { return gate->opened; });
+        gate->passed = true;
+    });
+    startTap();
+    monitor.stop(0, true);
+    ASSERT_TRUE(eventually(
+        [&] {
+            std::lock_guard lock(gate->mutex);
+            return gate->held;
+        },
+        "the tap thread on its way out"));
+
+    end.start([&] {
+        ending = true;
+        monitor.endEventTapThread();
+        std::lock_guard lock(gate->mutex);
+        passedWhenEnded = gate->passed;
+    });
+    // An end that did not wait has returned by the time the thread is let go.
+    ASSERT_TRUE(eventually([&] { return ending.load(); }, "the end begun"));
+    open();
+    end.joinAll("the end of the tap thread");
+    EXPECT_TRUE(passedWhenEnded);
 }
 
 TEST_F(EventTapLifecycleTest, TheTapThreadCarriesAShortSystemName) {

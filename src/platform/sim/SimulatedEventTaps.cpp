@@ -209,6 +209,25 @@ void SimulatedEventSource::whenTapRuns(std::function<void()> action) {
     action();
 }
 
+void SimulatedEventSource::whenKeysReserved(
+    std::function<void(const std::vector<TapReservedKey>&)> action) {
+    std::lock_guard lock(mutex_);
+    whenKeysReserved_ = std::move(action);
+}
+
+std::vector<TapReservedKey>
+SimulatedEventSource::reserveKeys(const std::vector<TapReservedKey>& keys) {
+    std::function<void(const std::vector<TapReservedKey>&)> action;
+    {
+        std::lock_guard lock(mutex_);
+        action = whenKeysReserved_;
+    }
+    if (action) {
+        action(keys);
+    }
+    return {};
+}
+
 void SimulatedEventSource::noteCallbackThread() {
     std::lock_guard lock(mutex_);
     callbackThreads_.insert(std::this_thread::get_id());

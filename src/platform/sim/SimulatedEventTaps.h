@@ -74,6 +74,8 @@ public:
     void postEvent(const InputEvent& event) override;
     bool createEventSource() override;
     bool postScrollWheelEvent(const ScrollWheelEvent& event) override;
+    // Nothing else holds keys here: every key is reserved.
+    std::vector<TapReservedKey> reserveKeys(const std::vector<TapReservedKey>& keys) override;
 
     // Sends an event into the stream; its fate arrives when the taps are done with it. The
     // annotated tap sees it aimed at `target` when given (the process under the pointer of a
@@ -101,6 +103,9 @@ public:
     // Runs `action` once: on the thread that first enables one of the taps made here (its owner's
     // thread taking it up), or at once when that has happened already.
     void whenTapRuns(std::function<void()> action);
+    // Runs `action` with every later reservation, on the thread that asks for it, before it is
+    // answered.
+    void whenKeysReserved(std::function<void(const std::vector<TapReservedKey>&)> action);
     // The threads that have run a tap callback.
     std::set<std::thread::id> tapCallbackThreads() const;
     // Valid taps created so far at that location (invalidated ones are not counted).
@@ -140,6 +145,7 @@ private:
     std::set<std::thread::id> callbackThreads_;
     bool hasTapRun_ = false;
     std::function<void()> whenTapRuns_;
+    std::function<void(const std::vector<TapReservedKey>&)> whenKeysReserved_;
 };
 
 // One scroll-wheel event in a fixed byte layout, as hexadecimal text: units (1 byte), wheel count
