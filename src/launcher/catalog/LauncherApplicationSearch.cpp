@@ -155,10 +155,14 @@ std::vector<const LauncherApplicationItem*> LauncherApplicationSearch::searchOne
             }
         }
         rank(candidates, 0);
-        addBoundedContenders(candidates, wanted, [&](std::uint32_t entry) {
-            auto match = matchOf(query, entry);
-            return match && match->tier == tier ? match : std::nullopt;
-        });
+        addBoundedContenders(candidates, wanted, query,
+                             [&](std::uint32_t, std::uint32_t name,
+                                 const LauncherNameMatcher::NameSummary& summary) {
+                                 auto match =
+                                     LauncherNameMatcher::match(query, summary, list_->nameTexts(),
+                                                                list_->distinctPreparedName(name));
+                                 return match && match->tier == tier ? match : std::nullopt;
+                             });
     } else {
         rank(candidates, 0);
     }
@@ -257,7 +261,7 @@ LauncherApplicationSearch::rankMatches(const PreparedQuery& query, std::size_t l
         rank(candidates, matched.size());
         result = best(candidates, limit);
     } else if (limit < candidates.size()) {
-        keepContenders(candidates, limit, matched.size());
+        keepContenders(candidates, limit, matched.size(), query);
         result = best(candidates, limit);
     } else {
         result = everyInOrder(candidates);

@@ -102,13 +102,14 @@ private:
     std::vector<const LauncherApplicationItem*> best(std::vector<Candidate>& candidates,
                                                      std::size_t limit) const;
     void keepContenders(std::vector<Candidate>& candidates, std::size_t kept,
-                        std::size_t matchedCount);
+                        std::size_t matchedCount, const PreparedQuery& query);
     // Appends the entries with usage that `accepts` (a match of the tier, or none) and that may
-    // be among the best `wanted` of it, ranked.
-    using Acceptance =
-        std::function<std::optional<LauncherNameMatcher::Match>(std::uint32_t entry)>;
+    // be among the best `wanted` of it, ranked. Only names holding the bytes `query` needs are
+    // offered.
+    using Acceptance = std::function<std::optional<LauncherNameMatcher::Match>(
+        std::uint32_t entry, std::uint32_t name, const LauncherNameMatcher::NameSummary& summary)>;
     void addBoundedContenders(std::vector<Candidate>& candidates, std::size_t wanted,
-                              const Acceptance& accepts) const;
+                              const PreparedQuery& query, const Acceptance& accepts) const;
 
     std::shared_ptr<const LauncherPreparedApplications> list_;
     std::shared_ptr<const LauncherPreparedApplications::Usage> usage_;

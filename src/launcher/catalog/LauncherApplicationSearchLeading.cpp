@@ -337,9 +337,10 @@ LauncherApplicationSearch::rankGroups(const PreparedQuery& query,
             marks_[entry] = mark_;
         }
         rank(candidates, 0);
-        addBoundedContenders(candidates, wanted, [&](std::uint32_t entry) {
-            return marks_[entry] == mark_ ? std::optional(match) : std::nullopt;
-        });
+        addBoundedContenders(
+            candidates, wanted, query, [&](std::uint32_t entry, std::uint32_t, const auto&) {
+                return marks_[entry] == mark_ ? std::optional(match) : std::nullopt;
+            });
     }
     return best(candidates, limit);
 }
@@ -378,9 +379,10 @@ void LauncherApplicationSearch::addFirstOfLargeGroup(const PreparedQuery& query,
         }
     }
     rank(candidates, 0);
-    addBoundedContenders(candidates, wanted, [&](std::uint32_t entry) {
-        return inGroup(entry) ? std::optional(group.match) : std::nullopt;
-    });
+    addBoundedContenders(
+        candidates, wanted, query, [&](std::uint32_t, std::uint32_t name, const auto&) {
+            return nameMarks_[name] == mark ? std::optional(group.match) : std::nullopt;
+        });
 }
 
 } // namespace tarvello

@@ -181,7 +181,8 @@ LauncherApplicationSearch::everyInOrder(std::vector<Candidate>& candidates) {
 // Keeps, ranked, only the candidates that may be among the best `kept`: by the static order
 // those without usage, by their bound those with usage, and every other one.
 void LauncherApplicationSearch::keepContenders(std::vector<Candidate>& candidates, std::size_t kept,
-                                               std::size_t matchedCount) {
+                                               std::size_t matchedCount,
+                                               const PreparedQuery& query) {
     const auto& facts = list_->rankFacts();
     auto staticBefore = [&](const Candidate& lhs, const Candidate& rhs) {
         if (lhs.match.tier != rhs.match.tier) {
@@ -221,23 +222,28 @@ void LauncherApplicationSearch::keepContenders(std::vector<Candidate>& candidate
         }
         std::erase_if(candidates, bounded);
         rank(candidates, matchedCount);
-        addBoundedContenders(candidates, kept, [&](std::uint32_t entry) {
-            return marks_[entry] == mark_ ? std::optional(LauncherNameMatcher::Match{tier, 0})
-                                          : std::nullopt;
-        });
+        addBoundedContenders(
+            candidates, kept, query, [&](std::uint32_t entry, std::uint32_t, const auto&) {
+                return marks_[entry] == mark_ ? std::optional(LauncherNameMatcher::Match{tier, 0})
+                                              : std::nullopt;
+            });
         return;
     }
     rank(candidates, matchedCount);
 }
 
 void LauncherApplicationSearch::addBoundedContenders(std::vector<Candidate>& candidates,
-                                                     std::size_t wanted,
+                                                     std::size_t wanted, const PreparedQuery& query,
                                                      const Acceptance& accepts) const {
     if (wanted == 0) {
         return;
     }
     const auto& entries = usage_->boundedEntries;
     const auto& bounds = usage_->bounds;
+    const auto& names = usage_->boundedNames;
+    const auto& summaries = usage_->boundedSummaries;
+    const auto& needed = query.localeBytes();
+    const auto& alternative = query.plainBytes();
     // The bounds hold from the time they were taken on; a clock set back voids them.
     bool boundsHold = now_ >= usage_->boundsTakenAt;
     auto worse = [this](const Candidate& lhs, const Candidate& rhs) { return isBefore(lhs, rhs); };
@@ -247,7 +253,13 @@ void LauncherApplicationSearch::addBoundedContenders(std::vector<Candidate>& can
             bounds[index] + boundMargin < kept.front().score) {
             break;
         }
-        auto match = accepts(entries[index]);
+        // A name lacking a byte the query needs cannot match it.
+        const auto& held = summaries[index].bytes;
+        if (((needed[0] & ~held[0]) | (needed[1] & ~held[1])) != 0 &&
+            ((alternative[0] & ~held[0]) | (alternative[1] & ~held[1])) != 0) {
+            continue;
+        }
+        auto match = accepts(entries[index], names[index], summaries[index]);
         if (!match) {
             continue;
         }

@@ -558,9 +558,13 @@ LauncherPreparedApplications::combinedUsage(
               [](const auto& lhs, const auto& rhs) { return lhs.first > rhs.first; });
     usage->boundedEntries.reserve(bounded.size());
     usage->bounds.reserve(bounded.size());
+    usage->boundedNames.reserve(bounded.size());
+    usage->boundedSummaries.reserve(bounded.size());
     for (const auto& [bound, index] : bounded) {
         usage->bounds.push_back(bound);
         usage->boundedEntries.push_back(index);
+        usage->boundedNames.push_back(entries_[index].name);
+        usage->boundedSummaries.push_back(nameSummaries_[entries_[index].name]);
     }
     return usage;
 }

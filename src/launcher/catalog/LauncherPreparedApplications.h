@@ -60,6 +60,10 @@ public:
         // can score from `boundsTakenAt` on (scores only fall as time passes), highest first.
         std::vector<std::uint32_t> boundedEntries;
         std::vector<double> bounds;
+        // Their distinct names and those names' summaries, side by side: a walk down the
+        // bounds reads them in order instead of looking each up.
+        std::vector<std::uint32_t> boundedNames;
+        std::vector<LauncherNameMatcher::NameSummary> boundedSummaries;
         platform::Date boundsTakenAt;
     };
 
@@ -135,6 +139,9 @@ public:
     }
     const LauncherNameMatcher::PreparedName& preparedName(std::uint32_t entry) const {
         return preparedNames_[entries_[entry].name];
+    }
+    const LauncherNameMatcher::PreparedName& distinctPreparedName(std::uint32_t name) const {
+        return preparedNames_[name];
     }
     std::size_t distinctNameCount() const { return preparedNames_.size(); }
     // The summary of an entry's name; the summaries side by side, so that a scan of every name

@@ -377,11 +377,17 @@ TEST_F(LauncherApplicationSearchAgreementTest, UnusedApplicationsKeepTheirOrderA
 }
 
 // Most names used: a search keeps the bounds of their scores while days pass. In the second
-// list every name starts alike, so that one tier holds nearly all of them.
+// list every name starts alike, so that one tier holds nearly all of them. In Turkish "I"
+// folds two ways: names holding only the plain folding's "i" match it too.
 TEST_F(LauncherApplicationSearchAgreementTest, UsedApplicationsKeepTheirOrderAsTimePasses) {
     Generator generate(5);
-    platform::ScopedLocaleOverride pinned{"en_US"};
-    for (const char* start : {"", "Sa"}) {
+    struct Case {
+        const char* start;
+        const char* locale;
+    };
+    for (const auto& [start, locale] :
+         {Case{"", "en_US"}, Case{"Sa", "en_US"}, Case{"Sa", "tr_TR"}}) {
+        platform::ScopedLocaleOverride pinned{locale};
         auto items = makeItems(generate, 300, 70);
         for (auto& item : items) {
             item.name = start + item.name;
@@ -391,11 +397,12 @@ TEST_F(LauncherApplicationSearchAgreementTest, UsedApplicationsKeepTheirOrderAsT
         LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
         for (double days : {0.0, 2.0, 9.0, 60.0}) {
             env.scheduler().setWallClock(now.addingSeconds(days * day));
-            for (const char* query : {"s", "a", "o", "sa", "st", "saf"}) {
-                for (std::size_t limit : {1u, 3u}) {
+            for (const char* query : {"s", "a", "o", "sa", "st", "saf", "I", "Si"}) {
+                for (std::size_t limit : {1u, 3u, 40u}) {
                     ASSERT_EQ(names(search.search(query, limit)),
                               plainRanking(query, items, prepared, *provider, limit))
-                        << start << ", " << days << " days, '" << query << "', " << limit;
+                        << locale << ", " << start << ", " << days << " days, '" << query << "', "
+                        << limit;
                 }
             }
         }
