@@ -3,6 +3,7 @@
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <libecal/libecal.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,6 +15,8 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <thread>
+#include <utility>
 
 namespace tarvello::testing {
 
@@ -106,6 +109,44 @@ bool waitForNames(const std::string& address, std::initializer_list<const char*>
     g_main_context_pop_thread_default(context);
     g_main_context_unref(context);
     return states.matching() == int(names.size());
+}
+
+// The calendar factory owns its name a moment before it has the registry's sources, and until
+// then refuses to open one ("not found"): the service is started once the factory opens every
+// enabled calendar and task list.
+bool waitForFactorySources() {
+    GError* error = nullptr;
+    auto* registry = e_source_registry_new_sync(nullptr, &error);
+    g_clear_error(&error);
+    if (!registry) {
+        return false;
+    }
+    const std::pair<const char*, ECalClientSourceType> kinds[] = {
+        {E_SOURCE_EXTENSION_CALENDAR, E_CAL_CLIENT_SOURCE_TYPE_EVENTS},
+        {E_SOURCE_EXTENSION_TASK_LIST, E_CAL_CLIENT_SOURCE_TYPE_TASKS}};
+    auto deadline = SteadyClock::now() + std::chrono::seconds(startSeconds);
+    bool known = false;
+    while (!known && SteadyClock::now() < deadline) {
+        known = true;
+        for (const auto& [extension, type] : kinds) {
+            GList* sources = e_source_registry_list_enabled(registry, extension);
+            for (auto* each = sources; each && known; each = each->next) {
+                auto* client = e_cal_client_connect_sync(E_SOURCE(each->data), type, guint32(-1),
+                                                         nullptr, &error);
+                known = client || !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND);
+                if (client) {
+                    g_object_unref(client);
+                }
+                g_clear_error(&error);
+            }
+            g_list_free_full(sources, g_object_unref);
+        }
+        if (!known) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    g_object_unref(registry);
+    return known;
 }
 
 } // namespace
@@ -216,7 +257,7 @@ bool CalendarServiceSession::startService() {
                                  environment, folder_ + "/calendar-factory.log")
                           .value_or(0);
     if (!registryProcess_ || !factoryProcess_ ||
-        !waitForNames(busAddress_, {registryName, factoryName})) {
+        !waitForNames(busAddress_, {registryName, factoryName}) || !waitForFactorySources()) {
         ADD_FAILURE() << "the calendar service did not start (logs in " << folder_ << ")";
         stopService();
         return false;

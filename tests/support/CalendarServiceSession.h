@@ -22,7 +22,8 @@ public:
     CalendarServiceSession(const CalendarServiceSession&) = delete;
     CalendarServiceSession& operator=(const CalendarServiceSession&) = delete;
 
-    // True once both services own their names (at once when they run); a test failure if not.
+    // True once both services own their names and the calendar factory opens the registry's
+    // calendars and task lists (at once when they run); a test failure if not.
     bool startService();
     // Stops both and waits for them to end.
     void stopService();
