@@ -246,21 +246,36 @@ TEST_F(X11Session, AScreenshotShowsTheWindowsOwnPixelsWhateverCoversIt) {
             });
         return valueWithin(done.get_future(), "the capture");
     };
-    auto [image, error] = capture(first.window);
-    ASSERT_TRUE(image) << (error ? error->localizedDescription : "");
+    std::optional<CapturedImage> image;
+    std::size_t white = 0;
+    std::size_t dark = 0;
+    // The terminal draws its text and cursor a moment after its page: captured until they show.
+    until(
+        [&] {
+            auto [captured, error] = capture(first.window);
+            EXPECT_TRUE(captured) << (error ? error->localizedDescription : "");
+            image = std::move(captured);
+            white = 0;
+            dark = 0;
+            for (int y = 0; image && y < image->pixelHeight; ++y) {
+                for (int x = 0; x < image->pixelWidth; ++x) {
+                    auto pixel = image->pixel(x, y);
+                    auto grey = ((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 3;
+                    white += grey > 240;
+                    dark += grey < 40;
+                }
+            }
+            return !image || dark > 20;
+        },
+        "the terminal's text in its capture");
+    ASSERT_TRUE(image);
     auto frame = frameFromXwininfo(first.window);
     EXPECT_EQ(image->pixelWidth, int(frame.width));
     EXPECT_EQ(image->pixelHeight, int(frame.height));
     QImage picture(image->pixelWidth, image->pixelHeight, QImage::Format_ARGB32);
-    std::size_t white = 0;
-    std::size_t dark = 0;
     for (int y = 0; y < image->pixelHeight; ++y) {
         for (int x = 0; x < image->pixelWidth; ++x) {
-            auto pixel = image->pixel(x, y);
-            picture.setPixel(x, y, pixel);
-            auto grey = ((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 3;
-            white += grey > 240;
-            dark += grey < 40;
+            picture.setPixel(x, y, image->pixel(x, y));
         }
     }
     picture.save(QString::fromStdString(buildDirectory() + "/x11-capture-xterm.png"));
