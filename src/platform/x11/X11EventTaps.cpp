@@ -143,6 +143,11 @@ void X11EventTaps::deliver(const InputEvent& event, const X11KeyPress& key) {
         }
         return;
     }
+    // The taps' thread reads the stream itself: no hand-off, no wake-up of another thread.
+    if (found.loop->isCurrent()) {
+        process(event, key, found);
+        return;
+    }
     found.loop->perform([weak = weak_from_this(), event, key, found] {
         if (auto taps = weak.lock()) {
             taps->process(event, key, found);
@@ -212,8 +217,10 @@ std::vector<TapReservedKey> X11EventTaps::reserveKeys(const std::vector<TapReser
 }
 
 void X11EventTaps::tapChanged() {
+    auto loop = route().loop;
+    stream_->readOn(loop);
     // A disabled or invalidated tap sees no key, so the capture ends with it.
-    if (!route().loop) {
+    if (!loop) {
         stream_->ungrabKeyboard();
     }
 }

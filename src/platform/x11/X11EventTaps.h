@@ -35,7 +35,8 @@ public:
     bool captureKeyboard(bool captured) override;
     std::vector<TapReservedKey> reserveKeys(const std::vector<TapReservedKey>& keys) override;
 
-    // Reader thread: one event of the session, to the taps' run loop.
+    // The stream's reader: one event of the session, to the taps' run loop (which is the reader
+    // while a tap is on it).
     void deliver(const InputEvent& event, const X11KeyPress& key);
 
 private:

@@ -1,10 +1,10 @@
 #include "platform/x11/X11InputStream.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
 #include "platform/desktop/EventFlags.h"
 #include "platform/desktop/EventTypes.h"
 #include "platform/x11/X11Connection.h"
-#include "platform/x11/X11EventThread.h"
 
 #include <xcb/xinput.h>
 #include <xcb/xtest.h>
@@ -14,6 +14,9 @@
 #undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +37,9 @@ std::size_t keySlot(std::uint8_t key, bool press) {
 std::size_t buttonSlot(std::uint8_t button, bool press) {
     return buttonEchoes + (button % 32u) * 2u + (press ? 1 : 0);
 }
+
+// Set while a stream's handler runs on this thread.
+thread_local const X11InputStream* deliveringStream = nullptr;
 
 // The event every XKB event begins with.
 struct XkbAnyEvent {
@@ -174,14 +180,21 @@ X11InputStream::X11InputStream(Token, std::unique_ptr<X11Connection> connection,
                                std::uint8_t xinputOpcode, std::uint8_t xkbEventBase,
                                std::int32_t keyboardDevice)
     : connection_(std::move(connection)), xinputOpcode_(xinputOpcode), xkbEventBase_(xkbEventBase),
-      keyboardDevice_(keyboardDevice), context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {}
+      keyboardDevice_(keyboardDevice), context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)),
+      wakeDescriptor_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 X11InputStream::~X11InputStream() {
-    reader_.reset();
+    stop();
+    if (ownThread_.joinable()) {
+        ownThread_.detach();
+    }
     if (state_) {
         xkb_state_unref(state_);
     }
     xkb_context_unref(context_);
+    if (wakeDescriptor_ >= 0) {
+        close(wakeDescriptor_);
+    }
 }
 
 bool X11InputStream::loadKeymap(KeymapState source) {
@@ -244,41 +257,186 @@ void X11InputStream::start(Handler handler) {
     if (!selectEvents(connection_->xcb(), connection_->root(), keyboardDevice_)) {
         Log::component("X11", "the X server refused the keyboard's events; no key is seen");
     }
-    reader_ = std::make_unique<X11EventThread>(
-        *connection_, X11EventThread::Handler{[this](const xcb_generic_event_t& event) {
-                                                  handleEvent(&event,
-                                                              static_cast<std::uint8_t>(
-                                                                  event.response_type & 0x7F));
-                                              },
-                                              nullptr, nullptr});
+    ownLoop_ = RunLoop::make();
+    ownThread_ = std::thread([loop = ownLoop_] {
+        setCurrentThreadName("X11InputReader");
+        loop->run();
+    });
+    std::lock_guard lock(readerMutex_);
+    started_ = true;
+    moveReadingLocked(ownLoop_);
 }
 
 void X11InputStream::stop() {
-    reader_.reset();
+    {
+        std::lock_guard lock(readerMutex_);
+        if (stopped_) {
+            return;
+        }
+        stopped_ = true;
+        moveReadingLocked(nullptr);
+    }
+    if (ownLoop_) {
+        ownLoop_->stop();
+    }
+    if (ownThread_.joinable() && ownThread_.get_id() != std::this_thread::get_id()) {
+        ownThread_.join();
+    }
+    // A delivery begun on another reader's thread ends before the handlers may go (one that
+    // called this waits for nothing: those after it wait for it).
+    if (deliveringStream == this) {
+        return;
+    }
+    std::unique_lock lock(deliveryMutex_);
+    delivered_.wait(lock, [this] { return deliveriesEnded_ == deliveriesBegun_; });
 }
 
-void X11InputStream::handleEvent(const void* event, std::uint8_t responseType) {
+void X11InputStream::readOn(const std::shared_ptr<RunLoop>& loop) {
+    std::lock_guard lock(readerMutex_);
+    if (!started_ || stopped_) {
+        return;
+    }
+    moveReadingLocked(loop && !loop->isStopped() ? loop : ownLoop_);
+}
+
+void X11InputStream::moveReadingLocked(const std::shared_ptr<RunLoop>& loop) {
+    if (readerLoop_ == loop) {
+        return;
+    }
+    int connection = xcb_get_file_descriptor(connection_->xcb());
+    if (readerLoop_) {
+        readerLoop_->removeDescriptor(connection);
+        readerLoop_->removeDescriptor(wakeDescriptor_);
+    }
+    readerLoop_ = loop;
+    if (!loop) {
+        return;
+    }
+    const RunLoop* reader = loop.get();
+    auto readable = [weak = weak_from_this(), reader] {
+        if (auto stream = weak.lock()) {
+            stream->drain(reader, false);
+        }
+    };
+    auto woken = [weak = weak_from_this(), reader] {
+        if (auto stream = weak.lock()) {
+            stream->drain(reader, true);
+        }
+    };
+    auto stopped = [weak = weak_from_this(), reader] {
+        if (auto stream = weak.lock()) {
+            stream->readerStopped(reader);
+        }
+    };
+    if (!loop->addDescriptor(connection, readable, stopped) ||
+        !loop->addDescriptor(wakeDescriptor_, woken)) {
+        loop->removeDescriptor(connection);
+        readerLoop_ = nullptr;
+        if (loop != ownLoop_) {
+            moveReadingLocked(ownLoop_);
+        }
+        return;
+    }
+    // What the last reader left in xcb's queue is the new one's first.
+    wakeReader();
+}
+
+void X11InputStream::readerStopped(const RunLoop* loop) {
+    std::lock_guard lock(readerMutex_);
+    if (readerLoop_.get() != loop) {
+        return;
+    }
+    // The stopped loop has let go of the descriptors already.
+    readerLoop_ = nullptr;
+    if (!stopped_ && loop != ownLoop_.get()) {
+        moveReadingLocked(ownLoop_);
+    }
+}
+
+void X11InputStream::wakeReader() const {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto written = write(wakeDescriptor_, &one, sizeof one);
+}
+
+void X11InputStream::drain(const RunLoop* loop, bool woken) {
+    auto* xcb = connection_->xcb();
+    while (true) {
+        Delivery delivery;
+        std::uint64_t turn;
+        {
+            // Only the reader takes events, and converts them in their order.
+            std::lock_guard lock(readerMutex_);
+            if (readerLoop_.get() != loop) {
+                return;
+            }
+            // Only the reader takes the wake-up: it may be the one a move sent it.
+            if (woken) {
+                std::uint64_t count;
+                [[maybe_unused]] auto read = ::read(wakeDescriptor_, &count, sizeof count);
+                woken = false;
+            }
+            auto* event = xcb_poll_for_event(xcb);
+            if (!event) {
+                if (xcb_connection_has_error(xcb)) {
+                    // A broken connection stays readable: nobody reads it again.
+                    moveReadingLocked(nullptr);
+                }
+                return;
+            }
+            handleEvent(event, static_cast<std::uint8_t>(event->response_type & 0x7F), delivery);
+            std::free(event);
+            if (!delivery.hasInput && !delivery.keyboardChanged) {
+                continue;
+            }
+            std::lock_guard deliveries(deliveryMutex_);
+            turn = ++deliveriesBegun_;
+        }
+        deliver(delivery, turn);
+    }
+}
+
+void X11InputStream::deliver(const Delivery& delivery, std::uint64_t turn) {
+    {
+        // Right after the stream moved to another reader, the last one may still be handing
+        // over an earlier event: this one waits for it.
+        std::unique_lock lock(deliveryMutex_);
+        delivered_.wait(lock, [&] { return deliveriesEnded_ == turn - 1; });
+    }
+    deliveringStream = this;
+    if (delivery.hasInput && handler_.input) {
+        handler_.input(delivery.event, delivery.key);
+    }
+    if (delivery.keyboardChanged && handler_.keyboardChanged) {
+        handler_.keyboardChanged();
+    }
+    deliveringStream = nullptr;
+    {
+        std::lock_guard lock(deliveryMutex_);
+        deliveriesEnded_ = turn;
+    }
+    delivered_.notify_all();
+}
+
+void X11InputStream::handleEvent(const void* event, std::uint8_t responseType, Delivery& delivery) {
     if (responseType == XCB_GE_GENERIC) {
         const auto* generic = static_cast<const xcb_ge_generic_event_t*>(event);
         if (generic->extension == xinputOpcode_) {
-            handleRawEvent(event);
+            handleRawEvent(event, delivery);
         }
     } else if (responseType == xkbEventBase_) {
-        handleXkbEvent(event);
+        handleXkbEvent(event, delivery);
     } else if (responseType == XCB_PROPERTY_NOTIFY) {
         const auto* property = static_cast<const xcb_property_notify_event_t*>(event);
         if (rulesNamesAtom_ != XCB_ATOM_NONE && property->atom == rulesNamesAtom_) {
             loadKeymap(KeymapState::events);
-            if (handler_.keyboardChanged) {
-                handler_.keyboardChanged();
-            }
+            delivery.keyboardChanged = true;
         }
     } else if (responseType == XCB_KEY_PRESS || responseType == XCB_KEY_RELEASE) {
         // Under the grab the keys come to the grab instead of as raw events.
         const auto* key = static_cast<const xcb_key_press_event_t*>(event);
         bool press = responseType == XCB_KEY_PRESS;
         bool repeat = press && keysDown_.test(key->detail);
-        handleKey({key->detail, press, true}, repeat, key->time);
+        handleKey({key->detail, press, true}, repeat, key->time, delivery);
     }
 }
 
@@ -294,7 +452,7 @@ void X11InputStream::addEcho(std::size_t slot) {
     ++echoes_[slot];
 }
 
-void X11InputStream::handleRawEvent(const void* event) {
+void X11InputStream::handleRawEvent(const void* event, Delivery& delivery) {
     const auto* raw = static_cast<const xcb_input_raw_key_press_event_t*>(event);
     switch (raw->event_type) {
     case XCB_INPUT_RAW_KEY_PRESS:
@@ -304,12 +462,14 @@ void X11InputStream::handleRawEvent(const void* event) {
         if (key.press && isTakenByKeyGrab(key.keyCode)) {
             break;
         }
-        handleKey(key, (raw->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0, raw->time);
+        handleKey(key, (raw->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0, raw->time,
+                  delivery);
         break;
     }
     case XCB_INPUT_RAW_BUTTON_PRESS:
     case XCB_INPUT_RAW_BUTTON_RELEASE:
-        handleButton(raw->detail, raw->event_type == XCB_INPUT_RAW_BUTTON_PRESS, raw->time);
+        handleButton(raw->detail, raw->event_type == XCB_INPUT_RAW_BUTTON_PRESS, raw->time,
+                     delivery);
         break;
     default:
         break;
@@ -331,7 +491,8 @@ bool X11InputStream::isTakenByKeyGrab(std::uint8_t key) {
     });
 }
 
-void X11InputStream::handleKey(X11KeyPress press, bool repeat, std::uint32_t time) {
+void X11InputStream::handleKey(X11KeyPress press, bool repeat, std::uint32_t time,
+                               Delivery& delivery) {
     auto key = press.keyCode;
     if (!repeat) {
         xkb_state_update_key(state_, key, press.press ? XKB_KEY_DOWN : XKB_KEY_UP);
@@ -344,7 +505,7 @@ void X11InputStream::handleKey(X11KeyPress press, bool repeat, std::uint32_t tim
     if (!code || !handler_.input) {
         return;
     }
-    InputEvent converted;
+    auto& converted = delivery.event;
     converted.timestamp = static_cast<std::uint64_t>(time) * 1'000'000;
     converted.keyCode = *code;
     converted.type = isModifierKey(*code) ? EventType::flagsChanged
@@ -363,10 +524,12 @@ void X11InputStream::handleKey(X11KeyPress press, bool repeat, std::uint32_t tim
             converted.unicodeString.length = 1;
         }
     }
-    handler_.input(converted, press);
+    delivery.key = press;
+    delivery.hasInput = true;
 }
 
-void X11InputStream::handleButton(std::uint32_t button, bool press, std::uint32_t time) {
+void X11InputStream::handleButton(std::uint32_t button, bool press, std::uint32_t time,
+                                  Delivery& delivery) {
     // Buttons 4 to 7 are the wheel, not clicks.
     if ((button >= 4 && button <= 7) || !handler_.input) {
         return;
@@ -374,7 +537,7 @@ void X11InputStream::handleButton(std::uint32_t button, bool press, std::uint32_
     if (takeEcho(buttonSlot(static_cast<std::uint8_t>(button), press))) {
         return;
     }
-    InputEvent converted;
+    auto& converted = delivery.event;
     converted.timestamp = static_cast<std::uint64_t>(time) * 1'000'000;
     converted.type = eventTypeOfButton(button, press);
     converted.buttonNumber = button == 1 ? 0 : button == 3 ? 1 : button - 1;
@@ -386,10 +549,11 @@ void X11InputStream::handleButton(std::uint32_t button, bool press, std::uint32_
                               static_cast<double>(pointer->root_y)};
         converted.flags = eventFlagsForX11Modifiers(pointer->mask & 0xFF);
     }
-    handler_.input(converted, {0, press, false});
+    delivery.key = {0, press, false};
+    delivery.hasInput = true;
 }
 
-void X11InputStream::handleXkbEvent(const void* event) {
+void X11InputStream::handleXkbEvent(const void* event, Delivery& delivery) {
     const auto* any = static_cast<const XkbAnyEvent*>(event);
     if (any->deviceID != keyboardDevice_) {
         return;
@@ -399,17 +563,13 @@ void X11InputStream::handleXkbEvent(const void* event) {
         const auto* notify = static_cast<const xcb_xkb_new_keyboard_notify_event_t*>(event);
         if (notify->changed & XCB_XKB_NKN_DETAIL_KEYCODES) {
             loadKeymap(KeymapState::events);
-            if (handler_.keyboardChanged) {
-                handler_.keyboardChanged();
-            }
+            delivery.keyboardChanged = true;
         }
         break;
     }
     case XCB_XKB_MAP_NOTIFY:
         loadKeymap(KeymapState::events);
-        if (handler_.keyboardChanged) {
-            handler_.keyboardChanged();
-        }
+        delivery.keyboardChanged = true;
         break;
     case XCB_XKB_STATE_NOTIFY: {
         const auto* notify = static_cast<const xcb_xkb_state_notify_event_t*>(event);
@@ -418,9 +578,7 @@ void X11InputStream::handleXkbEvent(const void* event) {
                               static_cast<xkb_layout_index_t>(notify->latchedGroup),
                               static_cast<xkb_layout_index_t>(notify->lockedGroup));
         auto group = xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE);
-        if (group_.exchange(group) != group && handler_.keyboardChanged) {
-            handler_.keyboardChanged();
-        }
+        delivery.keyboardChanged = group_.exchange(group) != group;
         break;
     }
     default:
@@ -447,6 +605,7 @@ bool X11InputStream::lockGroup(std::uint32_t group) {
                                          0, 0, 1, static_cast<xcb_xkb_group_t>(group), 0, 0, 0);
     auto* error = xcb_request_check(xcb, cookie);
     std::free(error);
+    wakeReader();
     return error == nullptr;
 }
 
@@ -479,6 +638,7 @@ bool X11InputStream::grabKeyboard() {
         return true;
     }
     grabbed_ = grabLocked();
+    wakeReader();
     return grabbed_;
 }
 
@@ -487,6 +647,7 @@ void X11InputStream::ungrabKeyboard() {
     if (grabbed_.exchange(false)) {
         xcb_ungrab_keyboard(connection_->xcb(), XCB_CURRENT_TIME);
         xcb_flush(connection_->xcb());
+        wakeReader();
     }
 }
 
@@ -548,6 +709,7 @@ std::vector<X11KeyGrab> X11InputStream::setKeyGrabs(const std::vector<X11KeyGrab
     }
     keyGrabs_ = std::move(held);
     xcb_flush(connection_->xcb());
+    wakeReader();
     return refused;
 }
 
@@ -579,6 +741,7 @@ void X11InputStream::fakeKey(std::uint8_t x11KeyCode, bool press) {
         Log::component("X11", "the keyboard could not be taken back after a synthetic key");
     }
     xcb_flush(xcb);
+    wakeReader();
 }
 
 void X11InputStream::fakeButton(std::uint8_t button, bool press) {
@@ -590,6 +753,7 @@ void X11InputStream::fakeButton(std::uint8_t button, bool press) {
     xcb_test_fake_input(xcb, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, button,
                         XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
     xcb_flush(xcb);
+    wakeReader();
 }
 
 void X11InputStream::fakeMotion(DesktopPoint point) {
@@ -597,12 +761,14 @@ void X11InputStream::fakeMotion(DesktopPoint point) {
     xcb_test_fake_input(xcb, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, connection_->root(),
                         static_cast<std::int16_t>(point.x), static_cast<std::int16_t>(point.y), 0);
     xcb_flush(xcb);
+    wakeReader();
 }
 
 std::optional<DesktopPoint> X11InputStream::pointerLocation() {
     auto* xcb = connection_->xcb();
     auto pointer = takeReply(
         xcb_query_pointer_reply(xcb, xcb_query_pointer(xcb, connection_->root()), nullptr));
+    wakeReader();
     if (!pointer) {
         return std::nullopt;
     }
@@ -612,10 +778,12 @@ std::optional<DesktopPoint> X11InputStream::pointerLocation() {
 void X11InputStream::bell() {
     xcb_bell(connection_->xcb(), 0);
     xcb_flush(connection_->xcb());
+    wakeReader();
 }
 
 void X11InputStream::flush() {
     xcb_flush(connection_->xcb());
+    wakeReader();
 }
 
 } // namespace tarvello::platform

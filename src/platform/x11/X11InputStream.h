@@ -6,12 +6,14 @@
 #include <array>
 #include <atomic>
 #include <bitset>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct xkb_context;
@@ -20,8 +22,8 @@ struct xkb_state;
 
 namespace tarvello::platform {
 
+class RunLoop;
 class X11Connection;
-class X11EventThread;
 
 // The X side of a key event: its key code (0 for a button), whether it went down, and whether
 // it came to the keyboard grab, so that no application has seen it.
@@ -43,14 +45,16 @@ struct X11KeyGrab {
 // The keyboard and pointer of an X server as the input services read and drive them, on a
 // connection of its own: the raw key and button events of every application (XInput2), the XKB
 // keymap and state, the keyboard grab and synthetic input (XTest). Events are read on a thread
-// of the stream's own and handed over converted, once each.
-class X11InputStream final {
+// of the stream's own, or on the run loop of the thread that handles them (the taps'), and
+// handed over converted, once each.
+class X11InputStream final : public std::enable_shared_from_this<X11InputStream> {
 public:
+    // Both run on the thread that reads the stream, one event at a time.
     struct Handler {
-        // Reader thread; a key or button of the session with the pointer's place and the
-        // modifiers held after it.
+        // A key or button of the session with the pointer's place and the modifiers held after
+        // it.
         std::function<void(const InputEvent& event, const X11KeyPress& key)> input;
-        // Reader thread; the keymap or the selected group changed.
+        // The keymap or the selected group changed.
         std::function<void()> keyboardChanged;
     };
 
@@ -63,8 +67,12 @@ public:
 
     // Starts reading; events before this are not seen.
     void start(Handler handler);
-    // Ends reading: no handler runs after this returns.
+    // Ends reading: no handler runs after this returns (but one that called it).
     void stop();
+    // Reads on `loop`'s thread from now on, so that its handlers need no hand-off to it; on the
+    // stream's own thread again when null or once that loop stops. Nothing is lost or
+    // reordered in the move.
+    void readOn(const std::shared_ptr<RunLoop>& loop);
 
     std::shared_ptr<const X11KeyTable> keyTable() const;
     std::uint32_t currentGroup() const;
@@ -100,13 +108,27 @@ private:
     // be further on than those events: a notification of a new keymap (sent whenever another
     // device types, XTest included) is read while keys after it are still to come.
     enum class KeymapState { server, events };
+    // What one event gives the handlers.
+    struct Delivery {
+        bool hasInput = false;
+        InputEvent event;
+        X11KeyPress key;
+        bool keyboardChanged = false;
+    };
     bool loadKeymap(KeymapState source);
     xkb_state* stateCarriedOver(xkb_keymap* keymap) const;
-    void handleEvent(const void* event, std::uint8_t responseType);
-    void handleRawEvent(const void* event);
-    void handleKey(X11KeyPress key, bool repeat, std::uint32_t time);
-    void handleButton(std::uint32_t button, bool press, std::uint32_t time);
-    void handleXkbEvent(const void* event);
+    void drain(const RunLoop* loop, bool woken);
+    void deliver(const Delivery& delivery, std::uint64_t turn);
+    void readerStopped(const RunLoop* loop);
+    void moveReadingLocked(const std::shared_ptr<RunLoop>& loop);
+    // Events another thread's request read off the connection wait in xcb's queue, where no
+    // descriptor tells of them: the reader is woken to look.
+    void wakeReader() const;
+    void handleEvent(const void* event, std::uint8_t responseType, Delivery& delivery);
+    void handleRawEvent(const void* event, Delivery& delivery);
+    void handleKey(X11KeyPress key, bool repeat, std::uint32_t time, Delivery& delivery);
+    void handleButton(std::uint32_t button, bool press, std::uint32_t time, Delivery& delivery);
+    void handleXkbEvent(const void* event, Delivery& delivery);
     bool isTakenByKeyGrab(std::uint8_t key);
     bool takeEcho(std::size_t slot);
     void addEcho(std::size_t slot);
@@ -125,7 +147,7 @@ private:
     mutable std::mutex keymapMutex_;
     std::shared_ptr<const X11KeyTable> keyTable_;
     std::atomic<std::uint32_t> group_{0};
-    // Reader thread only, once started.
+    // The reader's only (under readerMutex_), once started.
     xkb_state* state_ = nullptr;
     std::bitset<256> keysDown_;
 
@@ -135,7 +157,21 @@ private:
     // Synthetic presses and releases still to come back: keys, then buttons.
     std::array<std::atomic<int>, 2 * 256 + 2 * 32> echoes_{};
 
-    std::unique_ptr<X11EventThread> reader_;
+    // Who reads the connection, and what a reader is woken through.
+    std::mutex readerMutex_;
+    std::shared_ptr<RunLoop> readerLoop_;
+    bool started_ = false;
+    bool stopped_ = false;
+    const int wakeDescriptor_;
+    std::shared_ptr<RunLoop> ownLoop_;
+    std::thread ownThread_;
+
+    // Deliveries are numbered as their events are read and made in that order, whichever
+    // thread read them; stop() waits for those begun.
+    std::mutex deliveryMutex_;
+    std::condition_variable delivered_;
+    std::uint64_t deliveriesBegun_ = 0;
+    std::uint64_t deliveriesEnded_ = 0;
 };
 
 } // namespace tarvello::platform

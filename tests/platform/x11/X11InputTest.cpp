@@ -21,6 +21,7 @@
 
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -114,6 +115,25 @@ std::string keysSeen(const std::vector<platform::InputEvent>& events) {
         text += event.autorepeat ? "r " : " ";
     }
     return text;
+}
+
+// How often the threads of this program with the name went to sleep and were woken.
+long sleepsOfThreads(const std::string& name) {
+    long sleeps = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        if (comm != name) {
+            continue;
+        }
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("voluntary_ctxt_switches:")) {
+                sleeps += std::stol(line.substr(line.find(':') + 1));
+            }
+        }
+    }
+    return sleeps;
 }
 
 std::string fileText(const std::string& path) {
@@ -255,6 +275,91 @@ TEST_F(X11Input, AKeymapReadLateKeepsTheModifiersOfTheKeysBetween) {
             EXPECT_EQ(event.flags & platform::EventFlag::allModifiers, 0u);
         }
     }
+}
+
+TEST_F(X11Input, ATapsThreadReadsTheKeysItselfAndOnceItsLoopEndsTheStreamReadsOnItsOwn) {
+    auto& sources = x11->inputSources();
+    {
+        RecordingTap tap(x11->eventTaps());
+        ASSERT_TRUE(until([&] { return tap.isEnabled(); }, "tap enabled"));
+        // Once a key came through, the stream has moved to the tap's thread.
+        type({"a"});
+        ASSERT_TRUE(until([&] { return tap.sawKeyDown(KeyCode::a); }, "a seen"));
+        auto readerSleeps = sleepsOfThreads("X11InputReader");
+        type({"b", "c"});
+        ASSERT_TRUE(until([&] { return tap.sawKeyDown(KeyCode::c); }, "c seen"));
+        // No hand-off: the stream's own thread slept throughout.
+        EXPECT_EQ(sleepsOfThreads("X11InputReader"), readerSleeps);
+    }
+    // With the tap's thread gone, a switch of the layout is still heard.
+    ASSERT_TRUE(desktop->run("setxkbmap", {"-display", desktop->display(), "us,fr"}));
+    ASSERT_TRUE(until([&] { return sources.keyboardInputSourceIdentifiers()->size() == 2; },
+                      "two layouts"));
+    int changes = 0;
+    auto observer = sources.notificationCenter().addObserver(
+        platform::selectedKeyboardInputSourceDidChangeNotification,
+        [&](const platform::Notification&) { ++changes; });
+    ASSERT_TRUE(sources.selectKeyboardInputSource("xkb:fr:"));
+    EXPECT_TRUE(until([&] { return changes == 1; }, "change notification"));
+    ASSERT_TRUE(desktop->run("setxkbmap", {"-display", desktop->display(), "us"}));
+}
+
+TEST_F(X11Input, KeysReadAcrossAMoveToTheTapsThreadKeepTheirOrder) {
+    auto stream = platform::X11InputStream::open(desktop->display());
+    ASSERT_TRUE(stream);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false;
+    bool held = true;
+    std::vector<std::pair<std::int64_t, std::thread::id>> seen;
+    auto loop = platform::RunLoop::make();
+    std::thread tapThread([loop] { loop->run(); });
+    std::shared_ptr<void> end(nullptr, [&](void*) {
+        loop->stop();
+        tapThread.join();
+    });
+    // Let go on every way out (before the tap's thread ends): a held reader would never end.
+    auto letGo = [&] {
+        {
+            std::lock_guard lock(mutex);
+            held = false;
+        }
+        changed.notify_all();
+    };
+    std::shared_ptr<void> release(nullptr, [&](void*) { letGo(); });
+    stream->start({[&](const platform::InputEvent& event, const platform::X11KeyPress&) {
+                       if (event.type != EventType::keyDown) {
+                           return;
+                       }
+                       std::unique_lock lock(mutex);
+                       if (seen.empty()) {
+                           holding = true;
+                           changed.notify_all();
+                           changed.wait(lock, [&] { return !held; });
+                       }
+                       seen.push_back({event.keyCode, std::this_thread::get_id()});
+                   },
+                   nullptr});
+    auto isHolding = [&] {
+        std::lock_guard lock(mutex);
+        return holding;
+    };
+    auto count = [&] {
+        std::lock_guard lock(mutex);
+        return seen.size();
+    };
+    // The stream's own thread is held at the a while the b and c go to the tap's thread.
+    type({"a"});
+    ASSERT_TRUE(eventually(isHolding, "a held"));
+    stream->readOn(loop);
+    type({"b", "c"});
+    letGo();
+    ASSERT_TRUE(eventually([&] { return count() == 3; }, "three keys"));
+    stream->stop();
+    EXPECT_EQ(seen[0].first, KeyCode::a);
+    EXPECT_NE(seen[0].second, tapThread.get_id());
+    EXPECT_EQ(seen[1], std::pair(std::int64_t(KeyCode::b), tapThread.get_id()));
+    EXPECT_EQ(seen[2], std::pair(std::int64_t(KeyCode::c), tapThread.get_id()));
 }
 
 TEST_F(X11Input, UnderACaptureSwallowedKeysReachNoApplicationAndPassedOnesDo) {
