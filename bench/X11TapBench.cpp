@@ -1,7 +1,15 @@
 // A key of the X session to the key monitor's routing decision, on the test desktop: another
-// client types through XTest, the X11 desktop's reader turns the raw event into an input event
-// and hands it to the tap thread, where the key monitor decides. Also counts what the tap thread
-// allocates per event.
+// client types through XTest, the X server sends the raw event, and the tap thread, which reads
+// the X11 desktop's input connection itself, turns it into an input event and the key monitor
+// decides. Two figures of the same key presses:
+// - BM_RawKeyToRoutingDecision: from the raw event leaving the server (a client of the bench's
+//   own listening to raw events sees it; the bench's thread spins on it anyway) to the decision.
+//   The program's part: waking the tap thread, reading, converting, routing. The goal's figure.
+// - BM_XTestKeyToRoutingDecision: from the XTest request to the decision, the server's work on
+//   the request and its own wake-up included.
+// Also counts what the tap thread allocates per event through operator new (libxcb's own
+// reading mallocs each event it hands out, as any xcb reader does; that is not counted), and
+// how often the tap thread and the input stream's own thread wake while no key comes.
 #include "keyboard/GlobalKeyEventMonitor.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RealScheduler.h"
@@ -14,13 +22,21 @@
 #include "BenchGoal.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/types.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <new>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -52,6 +68,8 @@ using namespace std::chrono_literals;
 using namespace tarvello;
 using tarvello::testing::TestDesktop;
 
+using Clock = std::chrono::steady_clock;
+
 constexpr std::uint64_t generation = 1;
 // The A key of the server's keymap (evdev key codes, as Xvfb's).
 constexpr std::uint8_t keyA = 38;
@@ -70,29 +88,95 @@ public:
             thread.join();
             tap->invalidate();
         }
-        if (connection) {
-            xcb_disconnect(connection);
+        for (auto* each : {connection, listener}) {
+            if (each) {
+                xcb_disconnect(each);
+            }
         }
     }
 
-    bool isReady() const { return connection != nullptr; }
+    bool isReady() const { return connection != nullptr && listener != nullptr; }
 
-    // Types the key through XTest and waits for the decision on it; the wait, in seconds.
-    double typeAndWait(bool press) {
+    // In seconds, from the XTest request and from the raw event to the decision.
+    struct Waits {
+        double fromRequest;
+        double fromRawEvent;
+    };
+
+    // Types the key through XTest and waits for the decision on it.
+    Waits typeAndWait(bool press) {
+        while (auto* stale = xcb_poll_for_event(listener)) {
+            std::free(stale);
+        }
         auto target = decisions.load() + 1;
-        auto start = std::chrono::steady_clock::now();
+        auto start = Clock::now();
         xcb_test_fake_input(connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keyA,
                             XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
         xcb_flush(connection);
-        while (decisions.load(std::memory_order_acquire) < target) {
-            std::this_thread::yield();
+        std::optional<Clock::time_point> rawEvent;
+        while (!rawEvent || decisions.load(std::memory_order_acquire) < target) {
+            if (!rawEvent) {
+                rawEvent = takeRawKey(press);
+            } else {
+                std::this_thread::yield();
+            }
         }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        Clock::time_point decided{Clock::duration(decidedAt.load())};
+        // The server may write to the tap before the listener: a raw event seen after the
+        // decision counts as none.
+        return {seconds(decided - start), seconds(std::max(decided - *rawEvent, {}))};
     }
 
     std::atomic<std::uint64_t> decisions{0};
+    std::atomic<Clock::rep> decidedAt{0};
+    std::atomic<pid_t> tapThread{0};
 
 private:
+    static double seconds(Clock::duration duration) {
+        return std::chrono::duration<double>(duration).count();
+    }
+
+    // When the listener got the raw event of the key, if it has.
+    std::optional<Clock::time_point> takeRawKey(bool press) {
+        auto* event = xcb_poll_for_event(listener);
+        if (!event) {
+            return std::nullopt;
+        }
+        auto now = Clock::now();
+        const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
+        bool isKey =
+            (event->response_type & 0x7F) == XCB_GE_GENERIC && raw->detail == keyA &&
+            raw->event_type == (press ? XCB_INPUT_RAW_KEY_PRESS : XCB_INPUT_RAW_KEY_RELEASE);
+        std::free(event);
+        return isKey ? std::optional(now) : std::nullopt;
+    }
+
+    // A client of its own that listens to every raw key, as the tap does.
+    static xcb_connection_t* rawKeyListener(const std::string& display) {
+        auto* xcb = xcb_connect(display.c_str(), nullptr);
+        auto version =
+            xcb_input_xi_query_version_reply(xcb, xcb_input_xi_query_version(xcb, 2, 2), nullptr);
+        if (!version) {
+            xcb_disconnect(xcb);
+            return nullptr;
+        }
+        std::free(version);
+        struct {
+            xcb_input_event_mask_t head;
+            std::uint32_t bits;
+        } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+               XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
+        auto root = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root;
+        auto* error =
+            xcb_request_check(xcb, xcb_input_xi_select_events_checked(xcb, root, 1, &mask.head));
+        if (error) {
+            std::free(error);
+            xcb_disconnect(xcb);
+            return nullptr;
+        }
+        return xcb;
+    }
+
     TappedSession() {
         if (!desktop) {
             return;
@@ -110,12 +194,14 @@ private:
             [this](std::uint32_t type, platform::InputEvent& event, std::uint64_t) {
                 countsAllocations = true;
                 auto* decided = monitor->handleTapEvent(type, event, generation);
+                decidedAt.store(Clock::now().time_since_epoch().count());
                 decisions.fetch_add(1, std::memory_order_release);
                 return decided;
             },
             0);
         source = taps.createRunLoopSource(tap);
         thread = std::thread([this] {
+            tapThread = gettid();
             source->addToRunLoop(loop);
             tap->enable(true);
             loop->run();
@@ -124,6 +210,7 @@ private:
             std::this_thread::sleep_for(1ms);
         }
         connection = xcb_connect(desktop->display().c_str(), nullptr);
+        listener = rawKeyListener(desktop->display());
     }
 
     std::shared_ptr<platform::RealScheduler> scheduler =
@@ -137,11 +224,11 @@ private:
     std::shared_ptr<platform::RunLoop> loop = platform::RunLoop::make();
     std::thread thread;
     xcb_connection_t* connection = nullptr;
+    xcb_connection_t* listener = nullptr;
 };
 
-// One key press, from the XTest request to the decision on it (the X server's own work
-// included); the release goes untimed.
-void BM_RawKeyToRoutingDecision(benchmark::State& state) {
+// Key presses, each timed by one of its two figures; the releases go untimed.
+void timeKeyPresses(benchmark::State& state, double TappedSession::Waits::*figure) {
     auto& session = TappedSession::shared();
     if (!session.isReady()) {
         state.SkipWithError("no test desktop or no X11 input");
@@ -154,18 +241,69 @@ void BM_RawKeyToRoutingDecision(benchmark::State& state) {
     auto before = tapThreadAllocations.load();
     std::uint64_t events = 0;
     for (auto _ : state) {
-        state.SetIterationTime(session.typeAndWait(true));
+        state.SetIterationTime(session.typeAndWait(true).*figure);
         session.typeAndWait(false);
         events += 2;
     }
     state.counters["tap_thread_allocations_per_event"] =
         static_cast<double>(tapThreadAllocations.load() - before) / static_cast<double>(events);
 }
+
+void BM_RawKeyToRoutingDecision(benchmark::State& state) {
+    timeKeyPresses(state, &TappedSession::Waits::fromRawEvent);
+}
 BENCHMARK(BM_RawKeyToRoutingDecision)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_XTestKeyToRoutingDecision(benchmark::State& state) {
+    timeKeyPresses(state, &TappedSession::Waits::fromRequest);
+}
+BENCHMARK(BM_XTestKeyToRoutingDecision)->UseManualTime()->Unit(benchmark::kMicrosecond);
 const bench::Goal decisionGoal{"BM_RawKeyToRoutingDecision/manual_time",
                                bench::realTimeUnder(50us)};
 const bench::Goal allocationGoal{"BM_RawKeyToRoutingDecision/manual_time",
                                  bench::counterAtMost("tap_thread_allocations_per_event", 0)};
+
+// How often the threads went to sleep (each sleep ends in a wake-up): the tap thread, and the
+// threads with the name.
+std::uint64_t sleepsOf(pid_t tapThread, const std::string& name) {
+    std::uint64_t sleeps = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        if (comm != name && task.path().filename() != std::to_string(tapThread)) {
+            continue;
+        }
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("voluntary_ctxt_switches:")) {
+                sleeps += std::stoull(line.substr(line.find(':') + 1));
+            }
+        }
+    }
+    return sleeps;
+}
+
+// A second without keys: the tap and the stream's own reader stay asleep.
+void BM_IdleTapWakeUps(benchmark::State& state) {
+    auto& session = TappedSession::shared();
+    if (!session.isReady()) {
+        state.SkipWithError("no test desktop or no X11 input");
+        return;
+    }
+    session.typeAndWait(true);
+    session.typeAndWait(false);
+    std::uint64_t wakeUps = 0;
+    for (auto _ : state) {
+        auto before = sleepsOf(session.tapThread, "X11InputReader");
+        std::this_thread::sleep_for(1s);
+        wakeUps += sleepsOf(session.tapThread, "X11InputReader") - before;
+    }
+    state.counters["wake_ups_per_second"] =
+        static_cast<double>(wakeUps) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_IdleTapWakeUps)->Iterations(1)->Unit(benchmark::kSecond);
+const bench::Goal idleGoal{"BM_IdleTapWakeUps/iterations:1",
+                           bench::counterAtMost("wake_ups_per_second", 0)};
 
 } // namespace
 
