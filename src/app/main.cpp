@@ -60,6 +60,7 @@
 #include "platform/ui/QtThumbnailer.h"
 #include "platform/ui/TerminationSignals.h"
 #include "platform/ui/TranslucentWindowClearing.h"
+#include "platform/ui/TranslucentWindowShaping.h"
 #include "storage/learning/LauncherApplicationUsageRecorder.h"
 #include "workspace/Workspace.h"
 
@@ -214,6 +215,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Tarvello");
     QApplication::setOrganizationDomain("morvane.co");
     installTranslucentWindowClearing(application);
+    installTranslucentWindowShaping(application);
     useSystemFontByDefault();
     MainQueueBridge bridge(scheduler);
     auto instances = std::make_shared<LocalSocketInstanceChannel>();

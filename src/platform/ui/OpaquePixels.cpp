@@ -1,0 +1,87 @@
+#include "platform/ui/OpaquePixels.h"
+
+#include <QImage>
+
+#include <vector>
+
+namespace tarvello::platform {
+
+namespace {
+
+constexpr int opaqueFrom = 128;
+
+// Each row's runs of opaque pixels; rows with the same runs as the row above join its band, so
+// that the rectangles come banded and sorted as a region keeps them.
+class BandedRuns {
+public:
+    void addRow(int y, std::vector<QRect>& runs) {
+        if (!sameRunsAsBand(runs)) {
+            bandStart_ = rects_.size();
+            rects_.insert(rects_.end(), runs.begin(), runs.end());
+        } else {
+            for (auto index = bandStart_; index < rects_.size(); ++index) {
+                rects_[index].setBottom(y);
+            }
+        }
+        runs.clear();
+    }
+    QRegion region() const {
+        QRegion region;
+        region.setRects(rects_.data(), int(rects_.size()));
+        return region;
+    }
+
+private:
+    bool sameRunsAsBand(const std::vector<QRect>& runs) const {
+        if (runs.empty() || rects_.size() - bandStart_ != runs.size() ||
+            rects_.back().bottom() + 1 != runs.front().top()) {
+            return false;
+        }
+        for (std::size_t index = 0; index < runs.size(); ++index) {
+            const auto& band = rects_[bandStart_ + index];
+            if (band.left() != runs[index].left() || band.right() != runs[index].right()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::vector<QRect> rects_;
+    std::size_t bandStart_ = 0;
+};
+
+} // namespace
+
+QRegion opaquePixels(const QImage& image, const QRect& area) {
+    const QRect bounds = area & image.rect();
+    if (bounds.isEmpty() || !image.hasAlphaChannel()) {
+        return bounds;
+    }
+    // Alpha is the top byte of a 32-bit pixel in these formats; others are read as one of them.
+    const bool direct = image.format() == QImage::Format_ARGB32_Premultiplied ||
+                        image.format() == QImage::Format_ARGB32;
+    const QImage readable =
+        direct ? image : image.copy(bounds).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QPoint origin = direct ? QPoint() : bounds.topLeft();
+    BandedRuns bands;
+    std::vector<QRect> runs;
+    for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(readable.constScanLine(y - origin.y()));
+        int runStart = -1;
+        for (int x = bounds.left(); x <= bounds.right() + 1; ++x) {
+            bool opaque = x <= bounds.right() && qAlpha(row[x - origin.x()]) >= opaqueFrom;
+            if (opaque && runStart < 0) {
+                runStart = x;
+            } else if (!opaque && runStart >= 0) {
+                runs.emplace_back(runStart, y, x - runStart, 1);
+                runStart = -1;
+            }
+        }
+        if (!runs.empty()) {
+            bands.addRow(y, runs);
+        }
+    }
+    return bands.region();
+}
+
+} // namespace tarvello::platform

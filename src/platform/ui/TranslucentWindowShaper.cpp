@@ -1,0 +1,192 @@
+#include "platform/ui/TranslucentWindowShaper.h"
+
+#include "platform/ui/OpaquePixels.h"
+
+#include <QApplication>
+#include <QBackingStore>
+#include <QImage>
+#include <QPaintEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace tarvello::platform {
+
+namespace {
+
+// An empty mask is no mask: a window with nothing painted keeps one pixel, outside itself.
+const QRegion nothingShown(-1, -1, 1, 1);
+
+// Rounded outward: a pixel partly covered counts.
+QRegion scaled(const QRegion& region, qreal factor) {
+    if (factor == 1) {
+        return region;
+    }
+    QRegion result;
+    for (const QRect& rect : region) {
+        result += QRectF(rect.x() * factor, rect.y() * factor, rect.width() * factor,
+                         rect.height() * factor)
+                      .toAlignedRect();
+    }
+    return result;
+}
+
+} // namespace
+
+TranslucentWindowShaper::TranslucentWindowShaper(QObject* parent) : QObject(parent) {}
+
+void TranslucentWindowShaper::setShaping(bool shaping) {
+    if (shaping == shaping_) {
+        return;
+    }
+    shaping_ = shaping;
+    if (!shaping) {
+        for (auto& window : windows_) {
+            auto* handle = window.widget ? window.widget->windowHandle() : nullptr;
+            if (handle && window.shape && window.widget->mask().isEmpty()) {
+                handle->setMask(QRegion());
+            }
+        }
+        windows_.clear();
+        return;
+    }
+    for (auto* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && shapes(*widget)) {
+            schedule(entry(*widget));
+        }
+    }
+}
+
+bool TranslucentWindowShaper::eventFilter(QObject* watched, QEvent* event) {
+    if (!shaping_ || rendering_ || !watched->isWidgetType()) {
+        return false;
+    }
+    auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Paint) {
+        notePainted(*widget, static_cast<QPaintEvent*>(event)->region());
+    } else if (event->type() == QEvent::Show && widget->isWindow() && shapes(*widget)) {
+        // Read whole at its first paint: what it showed before says nothing of what it shows now.
+        auto& window = entry(*widget);
+        window.whole = true;
+        // Mapped with none of it shown, it would get no expose and never be painted.
+        if (window.shape && !window.shape->intersects(widget->rect())) {
+            window.shape.reset();
+            widget->windowHandle()->setMask(QRegion());
+        }
+    }
+    return false;
+}
+
+bool TranslucentWindowShaper::shapes(const QWidget& window) {
+    return window.isWindow() && window.testAttribute(Qt::WA_TranslucentBackground) &&
+           window.mask().isEmpty() && window.windowHandle();
+}
+
+TranslucentWindowShaper::Window* TranslucentWindowShaper::find(const QWidget& window) {
+    std::erase_if(windows_, [](const Window& entry) { return !entry.widget; });
+    auto found = std::find_if(windows_.begin(), windows_.end(),
+                              [&](const Window& entry) { return entry.widget == &window; });
+    return found == windows_.end() ? nullptr : &*found;
+}
+
+TranslucentWindowShaper::Window& TranslucentWindowShaper::entry(QWidget& window) {
+    if (auto* known = find(window)) {
+        return *known;
+    }
+    windows_.push_back({.widget = &window});
+    return windows_.back();
+}
+
+void TranslucentWindowShaper::forget(const QWidget& window) {
+    std::erase_if(windows_, [&](const Window& entry) { return entry.widget == &window; });
+}
+
+void TranslucentWindowShaper::schedule(Window& entry) {
+    if (entry.pending) {
+        return;
+    }
+    entry.pending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, window = entry.widget] {
+            if (window) {
+                reshape(*window);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void TranslucentWindowShaper::notePainted(QWidget& widget, const QRegion& region) {
+    QWidget* window = widget.window();
+    if (!shapes(*window)) {
+        // Its own mask replaced the shape given.
+        forget(*window);
+        return;
+    }
+    auto& known = entry(*window);
+    known.painted += region.translated(widget.mapTo(window, QPoint(0, 0)));
+    schedule(known);
+}
+
+void TranslucentWindowShaper::reshape(QWidget& window) {
+    auto* known = find(window);
+    if (!known) {
+        return;
+    }
+    known->pending = false;
+    if (!shapes(window)) {
+        forget(window);
+        return;
+    }
+    if (!window.isVisible()) {
+        return;
+    }
+    const QRegion area = known->whole ? QRegion(window.rect()) : known->painted & window.rect();
+    QRegion shape = known->whole ? QRegion() : known->shape.value_or(QRegion(window.rect()));
+    known->whole = false;
+    known->painted = QRegion();
+    // Painting into a picture here adds no entries, so `known` stays valid.
+    shape = shape.subtracted(area).united(opaqueRegion(window, area));
+    if (known->shape != shape) {
+        known->shape = shape;
+        applyShape(window, shape);
+    }
+}
+
+QRegion TranslucentWindowShaper::opaqueRegion(QWidget& window, const QRegion& area) {
+    if (area.isEmpty()) {
+        return {};
+    }
+    const qreal ratio = window.devicePixelRatioF();
+    // The window's own picture holds what the display shows, alpha included, in device pixels.
+    auto* store = window.backingStore();
+    auto* device = store ? store->paintDevice() : nullptr;
+    if (device && device->devType() == QInternal::Image &&
+        static_cast<const QImage*>(device)->hasAlphaChannel()) {
+        const auto& picture = *static_cast<const QImage*>(device);
+        QRegion opaque;
+        for (const QRect& rect : scaled(area, ratio)) {
+            opaque += opaquePixels(picture, rect);
+        }
+        return scaled(opaque, 1 / ratio) & area;
+    }
+    // A picture without alpha (an opaque surface): the window paints that part again into one.
+    const QRect bounds = area.boundingRect();
+    QImage picture((QSizeF(bounds.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    rendering_ = true;
+    window.render(&picture, QPoint(), area, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    rendering_ = false;
+    return scaled(opaquePixels(picture, picture.rect()), 1 / ratio).translated(bounds.topLeft()) &
+           area;
+}
+
+void TranslucentWindowShaper::applyShape(QWidget& window, const QRegion& shape) {
+    if (auto* handle = window.windowHandle()) {
+        handle->setMask(shape.isEmpty() ? nothingShown : shape);
+    }
+}
+
+} // namespace tarvello::platform
