@@ -201,18 +201,6 @@ bool selectGroup(const TestDesktop& desktop, std::uint32_t group) {
     return stream && stream->lockGroup(group);
 }
 
-// Taps the right Ctrl key alone: xdotool would hold the left one with it, as the Control
-// modifier's first key.
-void tapRightCtrl(const TestDesktop& desktop) {
-    auto stream = platform::X11InputStream::open(desktop.display());
-    auto key =
-        stream ? stream->keyTable()->x11KeyCode(platform::KeyCode::rightCommand) : std::nullopt;
-    ASSERT_TRUE(key);
-    stream->fakeKey(*key, true);
-    stream->fakeKey(*key, false);
-    stream->flush();
-}
-
 TEST_F(X11KeyboardLayersRun, TheLaunchersSearchFieldComesBackInTheLayoutLastUsedThere) {
     ASSERT_TRUE(desktop->run("setxkbmap", {"-display", desktop->display(), "us,fr"}));
     // The locked group outlives a new keymap: the run starts and ends in the first one.

@@ -28,20 +28,6 @@ struct ShownLabel {
     bool operator==(const ShownLabel&) const = default;
 };
 
-// The share of the pixels of a picture that turned black in a later one.
-double turnedBlack(const QImage& before, const QImage& after) {
-    if (before.size() != after.size() || before.isNull()) {
-        return 1;
-    }
-    std::int64_t black = 0;
-    for (int y = 0; y < before.height(); y += 2) {
-        for (int x = 0; x < before.width(); x += 2) {
-            black += (after.pixel(x, y) & 0xFFFFFF) == 0 && (before.pixel(x, y) & 0xFFFFFF) != 0;
-        }
-    }
-    return double(black) / (double(before.width() / 2) * double(before.height() / 2));
-}
-
 // The program in the session of a person using the widget factory: hint mode on, its badge
 // trigger the left Ctrl.
 class X11PointerLayersRun : public X11WidgetFactoryTest {
@@ -216,6 +202,11 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetThroughTheWheel) {
                   defaultTargetIndex(snapshot->targets, snapshot->windowFrame)) %
                  count;
 
+    auto areaOnScreen = [&] {
+        return screenImage(*desktop).copy(int(areaFrame.x), int(areaFrame.y), int(areaFrame.width),
+                                          int(areaFrame.height));
+    };
+    auto areaBefore = areaOnScreen();
     // Control-I (the Super key) forces scroll mode in the application, which then owns the keys.
     type({"super+i"});
     ASSERT_TRUE(waitForKeyboard(*desktop, false, "scroll mode owns the keys"))
@@ -233,6 +224,12 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetThroughTheWheel) {
     for (std::size_t step = 0; step < steps; ++step) {
         type({"s"});
     }
+    // The highlight frames the text view and leaves it in sight, with or without a compositing
+    // manager.
+    ASSERT_TRUE(until([&] { return changedPixels(areaBefore, areaOnScreen()) > 200; },
+                      "the text view highlighted"));
+    keepPicture(screenImage(*desktop), "x11-scroll-mode");
+    EXPECT_LT(turnedBlack(areaBefore, areaOnScreen()), 0.02);
     type({"j", "j", "j"});
     EXPECT_TRUE(until([&] { return numberValue(*bar).value_or(0) > 0.01; }, "the text scrolled"))
         << program->outputs();

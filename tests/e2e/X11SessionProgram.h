@@ -6,6 +6,9 @@
 #include "support/TestDesktop.h"
 #include "support/TestPaths.h"
 
+#include "platform/desktop/KeyCodes.h"
+#include "platform/x11/X11InputStream.h"
+
 #include "ProgramEnvironment.h"
 
 #include <QImage>
@@ -19,6 +22,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +129,20 @@ inline QImage screenImage(const TestDesktop& desktop, int y = 0, int height = 0)
     return image;
 }
 
+// The share of the pixels of a picture that turned black in a later one.
+inline double turnedBlack(const QImage& before, const QImage& after) {
+    if (before.size() != after.size() || before.isNull()) {
+        return 1;
+    }
+    std::int64_t black = 0;
+    for (int y = 0; y < before.height(); y += 2) {
+        for (int x = 0; x < before.width(); x += 2) {
+            black += (after.pixel(x, y) & 0xFFFFFF) == 0 && (before.pixel(x, y) & 0xFFFFFF) != 0;
+        }
+    }
+    return double(black) / (double(before.width() / 2) * double(before.height() / 2));
+}
+
 // The bar's height on the test desktop's screen.
 inline constexpr int barHeight = 42;
 
@@ -193,6 +211,18 @@ inline std::optional<std::uint32_t> activeWindow(TestDesktop& desktop) {
         return std::nullopt;
     }
     return std::uint32_t(std::stoul(*answer));
+}
+
+// Taps the right Ctrl key alone: xdotool would hold the left one with it, as the Control
+// modifier's first key.
+inline void tapRightCtrl(const TestDesktop& desktop) {
+    auto stream = platform::X11InputStream::open(desktop.display());
+    auto key =
+        stream ? stream->keyTable()->x11KeyCode(platform::KeyCode::rightCommand) : std::nullopt;
+    ASSERT_TRUE(key);
+    stream->fakeKey(*key, true);
+    stream->fakeKey(*key, false);
+    stream->flush();
 }
 
 } // namespace tarvello::testing

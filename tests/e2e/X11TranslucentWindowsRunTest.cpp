@@ -1,0 +1,142 @@
+#include "X11SessionProgram.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+namespace tarvello::testing {
+namespace {
+
+// Another client owning the screen's compositing-manager selection, as a compositing manager
+// that starts does, until it is let go.
+class CompositorSelection final {
+public:
+    explicit CompositorSelection(const TestDesktop& desktop)
+        : connection_(xcb_connect(desktop.display().c_str(), nullptr)) {
+        if (xcb_connection_has_error(connection_)) {
+            return;
+        }
+        auto* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        auto window = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const std::string name = "_NET_WM_CM_S0";
+        auto* atom = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, std::uint16_t(name.size()), name.data()),
+            nullptr);
+        if (atom) {
+            xcb_set_selection_owner(connection_, window, atom->atom, XCB_CURRENT_TIME);
+            auto* owner = xcb_get_selection_owner_reply(
+                connection_, xcb_get_selection_owner(connection_, atom->atom), nullptr);
+            owned_ = owner && owner->owner == window;
+            std::free(owner);
+        }
+        std::free(atom);
+    }
+    ~CompositorSelection() { letGo(); }
+    CompositorSelection(const CompositorSelection&) = delete;
+    CompositorSelection& operator=(const CompositorSelection&) = delete;
+
+    bool owned() const { return owned_; }
+    // The client ends: the server gives the selection up.
+    void letGo() {
+        if (connection_) {
+            xcb_disconnect(connection_);
+            connection_ = nullptr;
+        }
+    }
+
+private:
+    xcb_connection_t* connection_;
+    bool owned_ = false;
+};
+
+// The program over a terminal that fills the screen above the bar, on a desktop without a
+// compositing manager (a window manager alone).
+class X11TranslucentWindowsRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(desktop);
+        auto pid = desktop->launch("xterm", {"-title", "behind", "-geometry", "210x52+0+0", "-bg",
+                                             "SteelBlue", "-fg", "white"});
+        ASSERT_TRUE(pid);
+        terminal = *pid;
+        auto window = desktop->waitForWindow(terminal);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(desktop->run("xdotool", {"windowactivate", "--sync", std::to_string(*window)}));
+        program.emplace(folder, *desktop, "");
+        ASSERT_TRUE(program->waitUntilReady()) << program->outputs();
+    }
+    void TearDown() override {
+        program.reset();
+        if (terminal) {
+            desktop->stop(terminal);
+        }
+    }
+
+    // The screen once two pictures in a row agree: animations over.
+    QImage settledScreen() {
+        QImage last = screenImage(*desktop);
+        eventually(
+            [&] {
+                auto now = screenImage(*desktop);
+                return std::exchange(last, now) == now;
+            },
+            "the screen settled");
+        return last;
+    }
+
+    TestDesktop* desktop = TestDesktop::shared();
+    TemporaryFolder folder;
+    std::optional<X11SessionProgram> program;
+    int terminal = 0;
+};
+
+// How many pixels of the screen turned black since `before`: the corners of a rounded panel
+// that the display shows unblended are some dozens.
+int blackenedPixels(const QImage& before, const QImage& after) {
+    if (before.size() != after.size()) {
+        return before.width() * before.height();
+    }
+    int black = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            black += (after.pixel(x, y) & 0xFFFFFF) == 0 && (before.pixel(x, y) & 0xFFFFFF) != 0;
+        }
+    }
+    return black;
+}
+
+TEST_F(X11TranslucentWindowsRun, TheLauncherLeavesWhatIsAroundItsRoundedCornersInSight) {
+    auto before = settledScreen();
+    tapRightCtrl(*desktop);
+    QImage shown;
+    // Cut once painted: until then the display may show it whole for a moment.
+    EXPECT_TRUE(eventually(
+        [&] {
+            shown = screenImage(*desktop);
+            return changedPixels(before, shown) > 100000 && blackenedPixels(before, shown) < 10;
+        },
+        "the Launcher on the screen, nothing around it black"))
+        << changedPixels(before, shown) << " pixels changed, " << blackenedPixels(before, shown)
+        << " of them black; " << program->outputs();
+    keepPicture(shown, "x11-launcher");
+
+    // A compositing manager that starts blends the windows itself: the Launcher is left whole,
+    // and the bare server shows its corners black; once it ends, they are cut again.
+    CompositorSelection compositor(*desktop);
+    ASSERT_TRUE(compositor.owned());
+    EXPECT_TRUE(eventually([&] { return blackenedPixels(before, screenImage(*desktop)) > 40; },
+                           "the Launcher whole"));
+    compositor.letGo();
+    EXPECT_TRUE(eventually([&] { return blackenedPixels(before, screenImage(*desktop)) < 10; },
+                           "the Launcher cut again"));
+}
+
+} // namespace
+} // namespace tarvello::testing
