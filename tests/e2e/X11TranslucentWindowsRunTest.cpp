@@ -138,5 +138,23 @@ TEST_F(X11TranslucentWindowsRun, TheLauncherLeavesWhatIsAroundItsRoundedCornersI
                            "the Launcher cut again"));
 }
 
+TEST_F(X11TranslucentWindowsRun, TheClocksDetailPanelLeavesWhatIsAroundItInSight) {
+    auto before = settledScreen();
+    // The clock stands at the bar's right end.
+    ASSERT_TRUE(desktop->run("xdotool", {"mousemove", std::to_string(desktop->screenWidth() - 60),
+                                         std::to_string(desktop->screenHeight() - barHeight / 2),
+                                         "click", "1"}));
+    QImage shown;
+    EXPECT_TRUE(eventually(
+        [&] {
+            shown = screenImage(*desktop, 0, desktop->screenHeight() - barHeight);
+            auto above = before.copy(0, 0, before.width(), shown.height());
+            return changedPixels(above, shown) > 20000 && blackenedPixels(above, shown) < 10;
+        },
+        "the detail panel on the screen, nothing around it black"))
+        << program->outputs();
+    keepPicture(screenImage(*desktop), "x11-clock-detail");
+}
+
 } // namespace
 } // namespace tarvello::testing
