@@ -75,6 +75,8 @@ private:
         LauncherNameMatcher::Match match;
         std::vector<std::uint32_t> names;
         std::size_t count = 0;
+        // When not 0, the names that bear it in `nameMarks_` are the group's, and only they.
+        std::uint32_t mark = 0;
     };
     // Appends the groups of substring and subsequence matches, as far as `wanted` entries
     // need; false when the query cannot be walked.

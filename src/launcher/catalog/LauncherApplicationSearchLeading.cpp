@@ -164,8 +164,10 @@ bool LauncherApplicationSearch::addWalkedGroups(const PreparedQuery& query, std:
             nameMarks_[name] = leading;
         }
     }
+    // Found by the run alone, so that the group's names need no mark of their own.
+    const auto heldRun = ++mark_;
     const auto seen = ++mark_;
-    groups.push_back({{Tier::substring, 0}, {}, 0});
+    groups.push_back({{Tier::substring, 0}, {}, 0, exact ? heldRun : 0});
     const auto substring = groups.size() - 1;
     std::vector<std::uint32_t> names; // the subsequence matches
     const auto add = [&](std::uint32_t name, LauncherNameMatcher::Match match) {
@@ -198,8 +200,9 @@ bool LauncherApplicationSearch::addWalkedGroups(const PreparedQuery& query, std:
                 if (!exact) {
                     matchAgain(name);
                 } else if (nameMarks_[name] < leading) {
-                    nameMarks_[name] = seen;
-                    add(name, {Tier::substring, 0});
+                    nameMarks_[name] = heldRun;
+                    groups[substring].names.push_back(name);
+                    groups[substring].count += list.entriesNamed(name).size();
                 }
             },
             among);
@@ -252,7 +255,7 @@ bool LauncherApplicationSearch::addWalkedGroups(const PreparedQuery& query, std:
     for (auto name : names) {
         const auto match = *nameMatches_[name];
         if (groups.back().match != match) {
-            groups.push_back({match, {}, 0});
+            groups.push_back({match, {}, 0, 0});
         }
         groups.back().names.push_back(name);
         groups.back().count += list.entriesNamed(name).size();
@@ -349,9 +352,11 @@ void LauncherApplicationSearch::addFirstOfLargeGroup(const PreparedQuery& query,
                                                      const NameGroup& group, std::size_t wanted) {
     const auto& list = *list_;
     const auto& entries = list.entries();
-    const auto mark = ++mark_;
-    for (auto name : group.names) {
-        nameMarks_[name] = mark;
+    const auto mark = group.mark != 0 ? group.mark : ++mark_;
+    if (group.mark == 0) {
+        for (auto name : group.names) {
+            nameMarks_[name] = mark;
+        }
     }
     const auto inGroup = [&](std::uint32_t entry) {
         return nameMarks_[entries[entry].name] == mark;

@@ -472,7 +472,8 @@ TEST_F(LauncherApplicationSearchAgreementTest, SharedBeginningsRankAsThePlainRan
 }
 
 // More distinct characters beyond ASCII than a byte has codes for: some of them share one, so
-// what a walk finds for a query holding them is matched again.
+// what a walk finds for a query holding them is matched again. The last names, read after every
+// code is taken, hold one such run in the middle: a group large enough to be walked in order.
 TEST_F(LauncherApplicationSearchAgreementTest, ManyCharactersBeyondAsciiRankAsThePlainRanking) {
     const auto character = [](std::size_t index) {
         return platform::encodeUTF8(std::u32string(1, static_cast<char32_t>(0x4E00 + index)));
@@ -483,6 +484,10 @@ TEST_F(LauncherApplicationSearchAgreementTest, ManyCharactersBeyondAsciiRankAsTh
     for (std::size_t index = 0; index < items.size(); ++index) {
         items[index].name = character(index % 200) + character((index * 7) % 180) +
                             (index % 3 == 0 ? " Code " : "") + character((index * 13) % 190);
+        if (index >= 270) {
+            items[index].name = character(199) + " " + character(205) + character(210) + " " +
+                                std::to_string(index);
+        }
     }
     auto prepared = preparedNames(items);
     LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
@@ -494,7 +499,8 @@ TEST_F(LauncherApplicationSearchAgreementTest, ManyCharactersBeyondAsciiRankAsTh
                                            character(140) + character(178),
                                            character(150) + " c",
                                            "c" + character(160),
-                                           "de" + character(150)};
+                                           "de" + character(150),
+                                           character(205) + character(210)};
     for (const auto& query : queries) {
         for (std::size_t limit : {std::size_t{1}, std::size_t{3}, std::size_t{40},
                                   LauncherApplicationSearch::unlimited}) {
