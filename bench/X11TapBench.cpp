@@ -5,6 +5,8 @@
 // - BM_RawKeyToRoutingDecision: from the raw event leaving the server (a client of the bench's
 //   own listening to raw events sees it; the bench's thread spins on it anyway) to the decision.
 //   The program's part: waking the tap thread, reading, converting, routing. The goal's figure.
+//   Exact on a quiet machine; on a loaded one the bench's thread may read the event late
+//   ("late_reference_share"), and the figure is then a lower bound.
 // - BM_XTestKeyToRoutingDecision: from the XTest request to the decision, the server's work on
 //   the request and its own wake-up included.
 // Also counts what the tap thread allocates per event through operator new (libxcb's own
@@ -101,10 +103,13 @@ public:
     struct Waits {
         double fromRequest;
         double fromRawEvent;
+        // The listener read the raw event only after the decision (its thread was late).
+        bool referenceLate;
     };
 
-    // Types the key through XTest and waits for the decision on it.
-    Waits typeAndWait(bool press) {
+    // Types the key through XTest and waits for the decision on it; none when the raw event or
+    // the decision has not come after two seconds (a lost key is an error, not a figure).
+    std::optional<Waits> typeAndWait(bool press) {
         while (auto* stale = xcb_poll_for_event(listener)) {
             std::free(stale);
         }
@@ -115,6 +120,9 @@ public:
         xcb_flush(connection);
         std::optional<Clock::time_point> rawEvent;
         while (!rawEvent || decisions.load(std::memory_order_acquire) < target) {
+            if (Clock::now() - start > 2s) {
+                return std::nullopt;
+            }
             if (!rawEvent) {
                 rawEvent = takeRawKey(press);
             } else {
@@ -124,7 +132,8 @@ public:
         Clock::time_point decided{Clock::duration(decidedAt.load())};
         // The server may write to the tap before the listener: a raw event seen after the
         // decision counts as none.
-        return {seconds(decided - start), seconds(std::max(decided - *rawEvent, {}))};
+        return Waits{seconds(decided - start), seconds(std::max(decided - *rawEvent, {})),
+                     decided < *rawEvent};
     }
 
     std::atomic<std::uint64_t> decisions{0};
@@ -210,6 +219,10 @@ private:
             std::this_thread::sleep_for(1ms);
         }
         connection = xcb_connect(desktop->display().c_str(), nullptr);
+        // A press held past the repeat delay on a loaded machine would type it again.
+        const std::uint32_t off = XCB_AUTO_REPEAT_MODE_OFF;
+        std::free(xcb_request_check(connection, xcb_change_keyboard_control_checked(
+                                                    connection, XCB_KB_AUTO_REPEAT_MODE, &off)));
         listener = rawKeyListener(desktop->display());
     }
 
@@ -240,11 +253,21 @@ void timeKeyPresses(benchmark::State& state, double TappedSession::Waits::*figur
     }
     auto before = tapThreadAllocations.load();
     std::uint64_t events = 0;
+    std::uint64_t late = 0;
     for (auto _ : state) {
-        state.SetIterationTime(session.typeAndWait(true).*figure);
-        session.typeAndWait(false);
+        auto pressed = session.typeAndWait(true);
+        if (!pressed || !session.typeAndWait(false)) {
+            state.SkipWithError("a key brought no raw event or no decision within 2 s");
+            break;
+        }
+        state.SetIterationTime((*pressed).*figure);
+        late += pressed->referenceLate ? 1 : 0;
         events += 2;
     }
+    // On a loaded machine the bench's own thread may read the raw event after the tap decided:
+    // those presses count 0 from the raw event, so the figure is then a lower bound.
+    state.counters["late_reference_share"] =
+        static_cast<double>(late) / static_cast<double>(state.iterations());
     state.counters["tap_thread_allocations_per_event"] =
         static_cast<double>(tapThreadAllocations.load() - before) / static_cast<double>(events);
 }
@@ -252,15 +275,24 @@ void timeKeyPresses(benchmark::State& state, double TappedSession::Waits::*figur
 void BM_RawKeyToRoutingDecision(benchmark::State& state) {
     timeKeyPresses(state, &TappedSession::Waits::fromRawEvent);
 }
-BENCHMARK(BM_RawKeyToRoutingDecision)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// A fixed number of presses: timed by a few microseconds each, a repetition would otherwise run
+// until they add up to the minimum time, a hundred thousand presses and more.
+constexpr int presses = 5000;
+BENCHMARK(BM_RawKeyToRoutingDecision)
+    ->UseManualTime()
+    ->Iterations(presses)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_XTestKeyToRoutingDecision(benchmark::State& state) {
     timeKeyPresses(state, &TappedSession::Waits::fromRequest);
 }
-BENCHMARK(BM_XTestKeyToRoutingDecision)->UseManualTime()->Unit(benchmark::kMicrosecond);
-const bench::Goal decisionGoal{"BM_RawKeyToRoutingDecision/manual_time",
+BENCHMARK(BM_XTestKeyToRoutingDecision)
+    ->UseManualTime()
+    ->Iterations(presses)
+    ->Unit(benchmark::kMicrosecond);
+const bench::Goal decisionGoal{"BM_RawKeyToRoutingDecision/iterations:5000/manual_time",
                                bench::realTimeUnder(50us)};
-const bench::Goal allocationGoal{"BM_RawKeyToRoutingDecision/manual_time",
+const bench::Goal allocationGoal{"BM_RawKeyToRoutingDecision/iterations:5000/manual_time",
                                  bench::counterAtMost("tap_thread_allocations_per_event", 0)};
 
 // How often the threads went to sleep (each sleep ends in a wake-up): the tap thread, and the
