@@ -447,7 +447,8 @@ TEST_F(X11CalculatorSearch, ButtonsAreFoundByNameWhereTheySitAndPressingThemComp
         ASSERT_TRUE(postCommandClick(0, find(name)->axCenter)) << name;
         ASSERT_TRUE(changed(before, std::string("clicked ") + name));
     }
-    EXPECT_TRUE(displays("15"));
+    // The first change after "=" need not be the sum yet.
+    EXPECT_TRUE(until([&] { return displays("15"); }, "the display showing 15"));
 
     // Choosing a search result presses the button over the bus.
     for (const char* name : {"\u00d7", "2", "="}) {
@@ -455,7 +456,7 @@ TEST_F(X11CalculatorSearch, ButtonsAreFoundByNameWhereTheySitAndPressingThemComp
         performHintElementAction(*find(name), HintActionMode::defaultAction);
         ASSERT_TRUE(changed(before, std::string("pressed ") + name));
     }
-    EXPECT_TRUE(displays("30"));
+    EXPECT_TRUE(until([&] { return displays("30"); }, "the display showing 30"));
 }
 
 // GTK 4 shows a popover menu on a surface of its own but places its items from where the menu
