@@ -6,7 +6,7 @@
 //   own listening to raw events sees it; the bench's thread spins on it anyway) to the decision.
 //   The program's part: waking the tap thread, reading, converting, routing. The goal's figure.
 //   Exact on a quiet machine; on a loaded one the bench's thread may read the event late
-//   ("late_reference_share"), and the figure is then a lower bound.
+//   ("late_reference_share"), the figure is then a lower bound, and an error when most are.
 // - BM_XTestKeyToRoutingDecision: from the XTest request to the decision, the server's work on
 //   the request and its own wake-up included.
 // Also counts what the tap thread allocates per event through operator new (libxcb's own
@@ -264,10 +264,15 @@ void timeKeyPresses(benchmark::State& state, double TappedSession::Waits::*figur
         late += pressed->referenceLate ? 1 : 0;
         events += 2;
     }
-    // On a loaded machine the bench's own thread may read the raw event after the tap decided:
-    // those presses count 0 from the raw event, so the figure is then a lower bound.
-    state.counters["late_reference_share"] =
-        static_cast<double>(late) / static_cast<double>(state.iterations());
+    // On a loaded machine the bench's own thread may read the raw event after the tap decided
+    // (the X server ran on its processor): those presses count 0 from the raw event. When most
+    // do, there is no reference to time from.
+    auto lateShare = static_cast<double>(late) / static_cast<double>(state.iterations());
+    state.counters["late_reference_share"] = lateShare;
+    if (figure == &TappedSession::Waits::fromRawEvent && lateShare > 0.5) {
+        state.SkipWithError("the raw event was read after the decision for most presses (the X "
+                            "server shared the bench's processor): no reference, run again");
+    }
     state.counters["tap_thread_allocations_per_event"] =
         static_cast<double>(tapThreadAllocations.load() - before) / static_cast<double>(events);
 }
