@@ -291,17 +291,31 @@ TEST_F(X11Input, ATapsThreadReadsTheKeysItselfAndOnceItsLoopEndsTheStreamReadsOn
         // No hand-off: the stream's own thread slept throughout.
         EXPECT_EQ(sleepsOfThreads("X11InputReader"), readerSleeps);
     }
-    // With the tap's thread gone, a switch of the layout is still heard.
+    // With the tap's thread gone, a switch of the layout is still heard. The tests after this
+    // one type in the first layout alone, also when it fails: a locked group outlives a keymap.
+    struct OneLayoutAgain {
+        TestDesktop& desktop;
+        ~OneLayoutAgain() {
+            if (auto stream = platform::X11InputStream::open(desktop.display())) {
+                stream->lockGroup(0);
+            }
+            desktop.run("setxkbmap", {"-display", desktop.display(), "us"});
+        }
+    } oneLayoutAgain{*desktop};
     ASSERT_TRUE(desktop->run("setxkbmap", {"-display", desktop->display(), "us,fr"}));
-    ASSERT_TRUE(until([&] { return sources.keyboardInputSourceIdentifiers()->size() == 2; },
-                      "two layouts"));
+    // The layouts' names come after the keymap.
+    ASSERT_TRUE(until(
+        [&] {
+            return sources.keyboardInputSourceIdentifiers() ==
+                   std::vector<std::string>{"xkb:us:", "xkb:fr:"};
+        },
+        "two layouts"));
     int changes = 0;
     auto observer = sources.notificationCenter().addObserver(
         platform::selectedKeyboardInputSourceDidChangeNotification,
         [&](const platform::Notification&) { ++changes; });
     ASSERT_TRUE(sources.selectKeyboardInputSource("xkb:fr:"));
     EXPECT_TRUE(until([&] { return changes == 1; }, "change notification"));
-    ASSERT_TRUE(desktop->run("setxkbmap", {"-display", desktop->display(), "us"}));
 }
 
 TEST_F(X11Input, KeysReadAcrossAMoveToTheTapsThreadKeepTheirOrder) {
