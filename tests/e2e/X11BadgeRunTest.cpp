@@ -87,7 +87,7 @@ TEST_F(X11BadgeRun, ACountAnApplicationAnnouncesShowsOnItsWindowButtonUntilItIsH
 }
 
 TEST_F(X11BadgeRun, ACountSentByAToolThatLeavesTheBusAtOnceStaysWhileTheApplicationRuns) {
-    auto emit = [&](const std::string& properties) {
+    auto sendUpdate = [&](const std::string& properties) {
         for (const char* entry :
              {"application://debian-xterm.desktop", "application://xterm.desktop"}) {
             ASSERT_TRUE(desktop->run(
@@ -95,10 +95,10 @@ TEST_F(X11BadgeRun, ACountSentByAToolThatLeavesTheBusAtOnceStaysWhileTheApplicat
                           "com.canonical.Unity.LauncherEntry.Update", entry, properties}));
         }
     };
-    emit("{'count': <int64 3>, 'count-visible': <true>}");
+    sendUpdate("{'count': <int64 3>, 'count-visible': <true>}");
     EXPECT_TRUE(eventually([&] { return badgeShown(); }, "a badge on the window button"))
         << program->outputs();
-    emit("{'count-visible': <false>}");
+    sendUpdate("{'count-visible': <false>}");
     EXPECT_TRUE(eventually([&] { return buttonAsBefore(); }, "the badge gone"));
 }
 

@@ -94,7 +94,9 @@ TranslucentWindowShaper::Window& TranslucentWindowShaper::entry(QWidget& window)
     if (auto* known = find(window)) {
         return *known;
     }
-    windows_.push_back({.widget = &window});
+    Window fresh;
+    fresh.widget = &window;
+    windows_.push_back(std::move(fresh));
     return windows_.back();
 }
 

@@ -129,7 +129,7 @@ TEST_F(X11Badges, AnAnnouncedCountIsTheApplicationsBadgeUntilItIsHidden) {
 xcb_atom_t internAtom(xcb_connection_t* xcb, const char* name) {
     auto* reply = xcb_intern_atom_reply(
         xcb, xcb_intern_atom(xcb, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    auto atom = reply ? reply->atom : XCB_ATOM_NONE;
+    auto atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
 }

@@ -615,7 +615,7 @@ TEST_F(X11Input, TheKeymapsGroupsAreTheInputSourcesAndASwitchIsSeen) {
                             '\0' + '\0' + '\0';
         xcb_change_property(xcb, XCB_PROP_MODE_REPLACE,
                             xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root,
-                            atom ? atom->atom : XCB_ATOM_NONE, XCB_ATOM_STRING, 8,
+                            atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE), XCB_ATOM_STRING, 8,
                             static_cast<std::uint32_t>(value.size()), value.data());
         std::free(atom);
         std::free(xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr));

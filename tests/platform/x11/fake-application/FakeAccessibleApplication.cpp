@@ -308,7 +308,7 @@ private:
 xcb_atom_t atom(xcb_connection_t* display, const char* name) {
     auto cookie = xcb_intern_atom(display, 0, std::uint16_t(std::strlen(name)), name);
     auto* reply = xcb_intern_atom_reply(display, cookie, nullptr);
-    xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+    xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return value;
 }
