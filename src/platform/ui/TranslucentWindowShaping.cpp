@@ -1,6 +1,7 @@
 #include "platform/ui/TranslucentWindowShaping.h"
 
 #include "platform/ui/TranslucentWindowShaper.h"
+#include "platform/ui/X11Replies.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -9,17 +10,11 @@
 #include <xcb/xfixes.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 namespace tarvello::platform {
 
 namespace {
-
-template <typename Reply>
-std::unique_ptr<Reply, decltype(&std::free)> ownedReply(Reply* reply) {
-    return {reply, &std::free};
-}
 
 // The screen the toolkit opened: the one the display name asks for.
 int displayScreen() {
@@ -46,11 +41,7 @@ public:
         for (; roots.rem > 1 && index < screen; ++index) {
             xcb_screen_next(&roots);
         }
-        const auto name = "_NET_WM_CM_S" + std::to_string(index);
-        auto atom = ownedReply(xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, std::uint16_t(name.size()), name.data()),
-            nullptr));
-        selection_ = atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
+        selection_ = atomNamed(connection, "_NET_WM_CM_S" + std::to_string(index));
         // Told of each change before the owner is asked, so that none falls between.
         const auto* fixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
         if (fixes && fixes->present && selection_ != XCB_ATOM_NONE) {
@@ -89,9 +80,8 @@ private:
         if (selection_ == XCB_ATOM_NONE) {
             return false;
         }
-        auto owner = ownedReply(xcb_get_selection_owner_reply(
-            connection_, xcb_get_selection_owner(connection_, selection_), nullptr));
-        return owner && owner->owner != XCB_WINDOW_NONE;
+        auto owner = selectionOwner(connection_, selection_);
+        return owner && *owner != XCB_WINDOW_NONE;
     }
 
     xcb_connection_t* connection_;

@@ -1,5 +1,7 @@
 #include "platform/ui/X11ClipboardOfferSizes.h"
 
+#include "platform/ui/X11Replies.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -7,34 +9,13 @@
 
 namespace tarvello::platform {
 
-namespace {
-
-template <typename Reply>
-using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply>
-Owned<Reply> owned(Reply* reply) {
-    return {reply, &std::free};
-}
-
-xcb_atom_t atomNamed(xcb_connection_t* connection, const std::string& name) {
-    auto reply = owned(xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
-        nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
-} // namespace
-
 bool hasX11ClipboardOwner(xcb_connection_t* connection) {
     auto clipboard = atomNamed(connection, "CLIPBOARD");
     if (clipboard == XCB_ATOM_NONE) {
         return true;
     }
-    auto owner = owned(xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, clipboard), nullptr));
-    return !owner || owner->owner != XCB_WINDOW_NONE;
+    auto owner = selectionOwner(connection, clipboard);
+    return !owner || *owner != XCB_WINDOW_NONE;
 }
 
 struct X11ClipboardOfferSizes::Connection {
