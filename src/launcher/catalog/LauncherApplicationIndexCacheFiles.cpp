@@ -31,8 +31,10 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-// A damaged file as reported: an inode number is reused by a later file, which counts as new.
+// A damaged file as reported: an inode number is reused by a later file, which counts as new,
+// and each folder's file is its own.
 struct DamageKey {
+    std::string folder;
     FileIdentity identity;
     std::uint64_t size = 0;
     double modified = 0;
@@ -74,6 +76,13 @@ struct Lookup {
 std::mutex& storeLock() {
     static std::mutex lock;
     return lock;
+}
+
+// Guarded by the store lock. Once a write replaces the file, damage found later is news even
+// when the file looks the same as the one reported.
+std::optional<DamageKey>& reportedDamage() {
+    static std::optional<DamageKey> reported;
+    return reported;
 }
 
 template <class Hook, class... Arguments>
@@ -181,7 +190,7 @@ public:
         }
         auto maximum = store_.limits.maximumFileSize;
         auto damaged = [&] {
-            DamageKey key{lookup.identity, before->size,
+            DamageKey key{path_, lookup.identity, before->size,
                           before->modificationDate.secondsSinceReferenceDate};
             return FileProbe{ProbeKind::invalid, {{}, {}, lookup.identity, key}};
         };
@@ -411,7 +420,11 @@ bool installCandidate(const Store& store, const Candidate& candidate, Expectatio
         return false;
     }
     auto folder = openOrCreateCurrentFolder(store);
-    return folder && folder->secure() && folder->install(candidate, expectation);
+    if (!folder || !folder->secure() || !folder->install(candidate, expectation)) {
+        return false;
+    }
+    reportedDamage().reset();
+    return true;
 }
 
 FileProbe probeCurrentFile(const Store& store) {
@@ -509,7 +522,7 @@ std::vector<Record> LauncherApplicationIndexCacheStore::loadRecords() const {
     switch (current.kind) {
     case ProbeKind::invalid:
         // Said once per damaged file: every load finds it until a write replaces it.
-        if (static std::optional<DamageKey> reported; reported != current.candidate.damage) {
+        if (auto& reported = reportedDamage(); reported != current.candidate.damage) {
             reported = current.candidate.damage;
             platform::Log::component("LauncherApplicationIndex",
                                      "ignored the damaged cache file " + currentDirectoryURL + "/" +

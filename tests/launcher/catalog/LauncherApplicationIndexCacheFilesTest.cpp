@@ -151,6 +151,33 @@ TEST_F(LauncherApplicationIndexCacheDamageTest, OtherDamageAtTheSameInodeIsRepor
     EXPECT_EQ(log.lines().size(), 3u);
 }
 
+// A renamed file keeps its inode, size and time, which stands in for a reused inode number.
+TEST_F(LauncherApplicationIndexCacheDamageTest,
+       TheSameDamagedFileIsReportedAgainInAnotherFolderAndAfterAWrite) {
+    fs::create_directories(store.currentDirectoryURL);
+    writeFile(currentFile(), "[{", 0600);
+    LogCapture log;
+    EXPECT_EQ(store.loadRecords(), std::vector<Record>{});
+
+    TemporaryFolder otherRoot;
+    otherRoot.makeFolder("caches");
+    otherRoot.makeFolder("support");
+    auto other = *Store::makeDefault(std::make_shared<Folders>(otherRoot.path()), "co.other");
+    fs::create_directories(other.currentDirectoryURL);
+    auto otherFile = other.currentDirectoryURL + "/" + file;
+    fs::rename(currentFile(), otherFile);
+    EXPECT_EQ(other.loadRecords(), std::vector<Record>{});
+    EXPECT_EQ(log.lines().size(), 2u);
+
+    auto aside = otherRoot / "aside.json";
+    fs::rename(otherFile, aside);
+    ASSERT_TRUE(other.writeRecords(currentRecords));
+    fs::rename(aside, otherFile);
+    EXPECT_EQ(other.loadRecords(), std::vector<Record>{});
+    EXPECT_EQ(other.loadRecords(), std::vector<Record>{});
+    EXPECT_EQ(log.lines().size(), 3u);
+}
+
 TEST_F(LauncherApplicationIndexCacheFilesTest, MigratesAValidLegacyFileIntoAMissingCurrentFolder) {
     writeLegacy();
     auto legacyBytes = readFile(legacyFile());
