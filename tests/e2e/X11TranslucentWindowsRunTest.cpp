@@ -1,3 +1,5 @@
+#include "platform/x11/X11TestDesktopFixture.h"
+
 #include "X11SessionProgram.h"
 
 #include <QImage>
@@ -138,22 +140,100 @@ TEST_F(X11TranslucentWindowsRun, TheLauncherLeavesWhatIsAroundItsRoundedCornersI
                            "the Launcher cut again"));
 }
 
-TEST_F(X11TranslucentWindowsRun, TheClocksDetailPanelLeavesWhatIsAroundItInSight) {
+// Each bar item's detail panel, opened by a click on the item: the clock at the bar's right end,
+// the performance monitor and the drop shelf left of it.
+TEST_F(X11TranslucentWindowsRun, EachDetailPanelLeavesWhatIsAroundItInSight) {
+    const struct {
+        const char* picture;
+        int fromRightEnd;
+    } items[] = {
+        {"x11-clock-detail", 60}, {"x11-performance-detail", 170}, {"x11-stash-detail", 268}};
     auto before = settledScreen();
-    // The clock stands at the bar's right end.
-    ASSERT_TRUE(desktop->run("xdotool", {"mousemove", std::to_string(desktop->screenWidth() - 60),
-                                         std::to_string(desktop->screenHeight() - barHeight / 2),
-                                         "click", "1"}));
-    QImage shown;
-    EXPECT_TRUE(eventually(
-        [&] {
-            shown = screenImage(*desktop, 0, desktop->screenHeight() - barHeight);
-            auto above = before.copy(0, 0, before.width(), shown.height());
-            return changedPixels(above, shown) > 20000 && blackenedPixels(above, shown) < 10;
-        },
-        "the detail panel on the screen, nothing around it black"))
+    auto above = before.copy(0, 0, before.width(), before.height() - barHeight);
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.picture);
+        ASSERT_TRUE(desktop->run(
+            "xdotool", {"mousemove", std::to_string(desktop->screenWidth() - item.fromRightEnd),
+                        std::to_string(desktop->screenHeight() - barHeight / 2), "click", "1"}));
+        QImage shown;
+        EXPECT_TRUE(eventually(
+            [&] {
+                shown = screenImage(*desktop, 0, desktop->screenHeight() - barHeight);
+                return changedPixels(above, shown) > 20000 && blackenedPixels(above, shown) < 10;
+            },
+            "the detail panel on the screen, nothing around it black"))
+            << changedPixels(above, shown) << " pixels changed, " << blackenedPixels(above, shown)
+            << " of them black; " << program->outputs();
+        keepPicture(screenImage(*desktop), item.picture);
+        ASSERT_TRUE(desktop->run("xdotool", {"key", "Escape"}));
+        EXPECT_TRUE(eventually(
+            [&] {
+                return changedPixels(above, screenImage(*desktop, 0,
+                                                        desktop->screenHeight() - barHeight)) < 100;
+            },
+            "the detail panel gone"));
+    }
+}
+
+// The program over the widget factory, which scroll mode and its layers act on.
+class X11TranslucentLayerWindowsRun : public X11WidgetFactoryTest {
+protected:
+    void SetUp() override {
+        X11WidgetFactoryTest::SetUp();
+        switchAutoRepeatOff(*desktop);
+        auto& ax = platform::Accessibility::current();
+        ASSERT_EQ(ax.setAttributeValue(window, platform::AXAttribute::main, true),
+                  platform::AXError::success);
+        program.emplace(folder, *desktop, "");
+        ASSERT_TRUE(program->waitUntilReady()) << program->outputs();
+    }
+    void TearDown() override {
+        program.reset();
+        X11WidgetFactoryTest::TearDown();
+    }
+
+    void type(const std::vector<std::string>& keys) {
+        std::vector<std::string> arguments{"key", "--delay", "20"};
+        arguments.insert(arguments.end(), keys.begin(), keys.end());
+        ASSERT_TRUE(desktop->run("xdotool", arguments));
+    }
+    // Waits for a layer's windows: more than `changed` pixels differ from `since`, few turned
+    // black (their dark pills are shown unblended, clear parts shown black would be most of the
+    // screen); keeps the picture.
+    QImage expectShown(const QImage& before, const QImage& since, int changed,
+                       const std::string& picture) {
+        QImage shown;
+        // Two pictures in a row alike: the layer's windows all in place.
+        EXPECT_TRUE(eventually(
+            [&] {
+                auto last = std::exchange(shown, screenImage(*desktop));
+                return changedPixels(since, shown) > changed && last == shown &&
+                       turnedBlack(before, shown) < 0.05;
+            },
+            picture + " on the screen, the application around it in sight"))
+            << changedPixels(before, shown) << " pixels changed, " << turnedBlack(before, shown)
+            << " of the screen turned black; " << program->outputs();
+        keepPicture(shown, picture);
+        return shown;
+    }
+
+    TemporaryFolder folder;
+    std::optional<X11SessionProgram> program;
+};
+
+TEST_F(X11TranslucentLayerWindowsRun, TheScrollLayersWindowsLeaveTheApplicationInSight) {
+    auto before = screenImage(*desktop);
+    // Control-I (the Super key) forces scroll mode in the application.
+    type({"super+i"});
+    ASSERT_TRUE(waitForKeyboard(*desktop, false, "scroll mode owns the keys"))
         << program->outputs();
-    keepPicture(screenImage(*desktop), "x11-clock-detail");
+    type({"question"});
+    auto guide = expectShown(before, before, 2000, "x11-command-guide");
+    type({"w"});
+    expectShown(before, guide, 2000, "x11-window-layer");
+    type({"Escape"});
+    type({"Escape"});
+    EXPECT_TRUE(waitForKeyboard(*desktop, true, "the keys given back")) << program->outputs();
 }
 
 } // namespace
