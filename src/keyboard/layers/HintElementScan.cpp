@@ -167,14 +167,17 @@ HintWindowElements collectWindowElements(const AXElement& window, HintScanProfil
                                          double primaryHeight) {
     auto& ax = accessibility();
     const auto limits = HintScanLimits::forRange(range);
-    const double deadline = uptime() + limits.traversalBudget;
+    // The budget starts once the window has answered for itself: that first answer can cost
+    // more than the whole walk (an application waking up on a busy machine, or a bridge that
+    // reads the whole tree at once), and would leave no time to reach a single control.
+    std::optional<double> deadline;
     std::deque<QueueEntry> queue{{window, 0, false, visibleFrame}};
     std::size_t visited = 0;
     HintWindowElements result;
     std::vector<ScreenRect> accepted;
 
     while (!queue.empty() && result.elements.size() < limits.maxElements &&
-           visited < limits.maxVisitedNodes && uptime() < deadline) {
+           visited < limits.maxVisitedNodes && (!deadline || uptime() < *deadline)) {
         ++visited;
         auto entry = std::move(queue.front());
         queue.pop_front();
@@ -213,6 +216,9 @@ HintWindowElements collectWindowElements(const AXElement& window, HintScanProfil
         for (auto& child :
              platform::copyElementsAttribute(ax, entry.element, platform::AXAttribute::children)) {
             queue.push_back({bounded(std::move(child)), entry.depth + 1, childInWeb, clip});
+        }
+        if (!deadline) {
+            deadline = uptime() + limits.traversalBudget;
         }
     }
     result.elements = dropWrappingWebElements(std::move(result.elements));

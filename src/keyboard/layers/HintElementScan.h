@@ -29,8 +29,8 @@ struct HintWindowElements {
     std::size_t webCount = 0;
 };
 
-// Breadth-first over the window's tree within the range's budgets; `visibleFrame` is the
-// window's frame inside the displays.
+// Breadth-first over the window's tree within the range's budgets, the time one counted from
+// the window's own answer on; `visibleFrame` is the window's frame inside the displays.
 HintWindowElements collectWindowElements(const platform::AXElement& window, HintScanProfile profile,
                                          HintDisplayRange range,
                                          const platform::DesktopRect& visibleFrame,

@@ -1,6 +1,7 @@
 #include "HintTestSupport.h"
 
 #include "keyboard/layers/HintElementScan.h"
+#include "platform/desktop/AXReads.h"
 #include "platform/sim/SimulatedTreeGenerator.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,50 @@ TEST(HintElementScan, DepthAndRangeLimitsEndTheTraversal) {
         HintWorld world;
         auto process = world.launch({platform::makeLargeElementTree(1500, {110, 110, 980, 680})});
         EXPECT_EQ(scan(world, process, range).size(), limit) << "range " << rawValue(range);
+    }
+}
+
+// A window that is slow to answer for itself (an application waking up on a busy machine, or a
+// bridge that reads the whole tree at the window's first read) must not use up the walk.
+TEST(HintElementScan, AWindowSlowToAnswerLeavesTheWalkItsWholeBudget) {
+    struct Case {
+        std::size_t buttons;
+        double buttonLatency;
+        bool allFound;
+    };
+    for (auto [count, latency, allFound] : {Case{12, 0, true}, Case{300, 0.01, false}}) {
+        HintWorld world;
+        std::vector<ElementSetup> buttons;
+        for (std::size_t index = 0; index < count; ++index) {
+            auto item = button({110.0 + 3 * double(index), 200, 8, 20}, std::to_string(index));
+            item.accessibilityLatency = latency;
+            buttons.push_back(item);
+        }
+        auto process = world.launch({group(DesktopRect{105, 150, 990, 600}, buttons)});
+        auto window = world.onQueue([&] {
+            auto& ax = platform::Accessibility::current();
+            return platform::copyFocusedOrMainWindow(ax, ax.applicationElement(process));
+        });
+        ASSERT_TRUE(window);
+        // Its role, position, size and children: 1.2 s, more than the whole budget.
+        world.sim->setElementAccessibilityLatency(*window, 0.3);
+
+        const double start = world.env.scheduler().clock().uptime();
+        auto found = world.onQueue([&] {
+            return collectWindowElements(*window, HintScanProfile::standard,
+                                         HintDisplayRange::standard, {100, 100, 1000, 700},
+                                         primaryHeight)
+                .elements.size();
+        });
+        const double spent = world.env.scheduler().clock().uptime() - start;
+        if (allFound) {
+            EXPECT_EQ(found, count);
+        } else {
+            // Still ended by the budget, just not before the window's contents were reached.
+            EXPECT_GT(found, 0u);
+            EXPECT_LT(found, count);
+            EXPECT_LT(spent, 1.2 + 0.5 + 0.2);
+        }
     }
 }
 
