@@ -494,7 +494,8 @@ bool X11InputStream::isTakenByKeyGrab(std::uint8_t key) {
 void X11InputStream::handleKey(X11KeyPress press, bool repeat, std::uint32_t time,
                                Delivery& delivery) {
     auto key = press.keyCode;
-    if (!repeat) {
+    const bool changes = repeat || keysDown_.test(key) != press.press;
+    if (!repeat && changes) {
         xkb_state_update_key(state_, key, press.press ? XKB_KEY_DOWN : XKB_KEY_UP);
         keysDown_.set(key, press.press);
     }
@@ -503,6 +504,11 @@ void X11InputStream::handleKey(X11KeyPress press, bool repeat, std::uint32_t tim
     }
     auto code = keyTable()->keyCode(key);
     if (!code || !handler_.input) {
+        return;
+    }
+    // A modifier's event tells of a change of its key: a release of one that is not down (a
+    // tool letting go of every modifier, say) would read as its press.
+    if (!changes && isModifierKey(*code)) {
         return;
     }
     auto& converted = delivery.event;

@@ -595,6 +595,31 @@ TEST_F(X11Input, AKeyReleasedJustBeforeItsStreamClosesIsNotLeftHeld) {
     EXPECT_EQ(held, 0);
 }
 
+TEST_F(X11Input, AModifierReleasedWhileUpIsNoChangeOfIt) {
+    RecordingTap tap(x11->eventTaps());
+    ASSERT_TRUE(until([&] { return tap.isEnabled(); }, "tap enabled"));
+    // Tools let go of every modifier, held or not; passed on, a release of a key that is up
+    // reads as its press, and the next tap of the key as its release.
+    {
+        auto stream = platform::X11InputStream::open(desktop->display());
+        ASSERT_TRUE(stream);
+        auto key = stream->keyTable()->x11KeyCode(KeyCode::leftCommand);
+        ASSERT_TRUE(key);
+        stream->fakeKey(*key, false);
+    }
+    type({"ctrl"});
+    type({"z"});
+    ASSERT_TRUE(until([&] { return tap.sawKeyDown(KeyCode::z); }, "z seen"));
+
+    std::vector<bool> held;
+    for (const auto& event : tap.seen()) {
+        if (event.type == EventType::flagsChanged && event.keyCode == KeyCode::leftCommand) {
+            held.push_back((event.flags & command) != 0);
+        }
+    }
+    EXPECT_EQ(held, (std::vector<bool>{true, false})) << keysSeen(tap.seen());
+}
+
 TEST_F(X11Input, TheKeymapsGroupsAreTheInputSourcesAndASwitchIsSeen) {
     ASSERT_TRUE(desktop->run("setxkbmap", {"-display", desktop->display(), "us,fr"}));
     auto& sources = x11->inputSources();
