@@ -1,5 +1,6 @@
 #include "platform/x11/X11EventPoster.h"
 
+#include "platform/core/Scheduler.h"
 #include "platform/desktop/EventFlags.h"
 #include "platform/desktop/EventTypes.h"
 #include "platform/x11/X11InputStream.h"
@@ -22,6 +23,9 @@ constexpr std::pair<std::uint64_t, VirtualKeyCode> modifierKeys[] = {
 
 // One event never turns the wheel more than this many lines.
 constexpr std::int64_t maximumLines = 200;
+
+// How long the pointer rests where it arrived before a press there.
+constexpr double arrivalPause = 0.05;
 
 bool isPress(std::uint32_t type) {
     return type == EventType::leftMouseDown || type == EventType::rightMouseDown ||
@@ -78,13 +82,31 @@ void X11EventPoster::postKey(const InputEvent& event) {
     stream_->flush();
 }
 
+// An application answers the pointer's arrival (it hides a tooltip, ends a hover) and can drop a
+// press that comes in the same instant, which no person's hand makes: a press elsewhere moves
+// the pointer first and lets it rest there a moment.
+void X11EventPoster::moveBeforePress(DesktopPoint point) {
+    auto at = stream_->pointerLocation();
+    stream_->fakeMotion(point);
+    auto moved = [](double from, double to) {
+        return static_cast<std::int16_t>(from) != static_cast<std::int16_t>(to);
+    };
+    if (!at || moved(at->x, point.x) || moved(at->y, point.y)) {
+        // A round trip: the server has moved the pointer before the rest begins.
+        stream_->pointerLocation();
+        Scheduler::current().sleep(arrivalPause);
+    }
+}
+
 void X11EventPoster::postButton(const InputEvent& event) {
     bool press = isPress(event.type);
     auto modifiers = event.flags & EventFlag::shortcutModifiers;
     if (press) {
         holdModifiers(modifiers, true);
+        moveBeforePress(event.location);
+    } else {
+        stream_->fakeMotion(event.location);
     }
-    stream_->fakeMotion(event.location);
     stream_->fakeButton(buttonOf(event), press);
     if (!press) {
         holdModifiers(modifiers, false);

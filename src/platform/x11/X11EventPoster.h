@@ -34,6 +34,7 @@ public:
 private:
     void postKey(const InputEvent& event);
     void postButton(const InputEvent& event);
+    void moveBeforePress(DesktopPoint point);
     // Presses (or releases) the modifier keys the flags name.
     void holdModifiers(std::uint64_t flags, bool press);
 

@@ -1,6 +1,8 @@
 #include "X11TestDesktopFixture.h"
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/TestScheduler.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/desktop/EventFlags.h"
 #include "platform/desktop/EventTaps.h"
@@ -561,6 +563,61 @@ TEST_F(X11Input, PostedKeysArriveInTheApplicationAndNotInTheTaps) {
     EXPECT_FALSE(tap.sawKeyDown(KeyCode::h));
     EXPECT_FALSE(tap.sawKeyDown(KeyCode::i));
     desktop->stop(typist.process);
+}
+
+// An application can drop a press that comes in the same instant as the pointer's arrival.
+TEST_F(X11Input, APressElsewhereComesOnlyAfterThePointerRestedWhereItArrived) {
+    struct Pointer {
+        std::int16_t x = 0;
+        std::int16_t y = 0;
+        bool pressed = false;
+    };
+    auto* xcb = xcb_connect(desktop->display().c_str(), nullptr);
+    auto root = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root;
+    auto pointer = [&] {
+        auto* reply = xcb_query_pointer_reply(xcb, xcb_query_pointer(xcb, root), nullptr);
+        Pointer state;
+        if (reply) {
+            state = {reply->root_x, reply->root_y, (reply->mask & XCB_BUTTON_MASK_1) != 0};
+        }
+        std::free(reply);
+        return state;
+    };
+    auto& poster = x11->eventPoster();
+    auto mouse = [&](std::uint32_t type, platform::DesktopPoint at) {
+        poster.postEvent(*poster.createMouseEvent(type, at, platform::MouseButton::left));
+    };
+    mouse(EventType::mouseMoved, {20, 20});
+
+    auto virtualTime = std::make_shared<platform::TestScheduler>();
+    platform::ScopedScheduler installed{virtualTime};
+    std::optional<Pointer> resting;
+    platform::DispatchQueue watcher("pointer watcher");
+    watcher.asyncAfter(0.01, [&] { resting = pointer(); });
+    auto start = virtualTime->uptimeNanoseconds();
+    mouse(EventType::leftMouseDown, {300, 200});
+    auto pause = double(virtualTime->uptimeNanoseconds() - start) / 1e9;
+    ASSERT_TRUE(resting) << "the press came at once";
+    EXPECT_EQ(resting->x, 300);
+    EXPECT_EQ(resting->y, 200);
+    EXPECT_FALSE(resting->pressed);
+    EXPECT_GE(pause, 0.05);
+    // The window manager may hold the pointer's events for a moment at a press.
+    auto pressed = [&](bool down) {
+        return until([&] { return pointer().pressed == down; }, down ? "pressed" : "released");
+    };
+    EXPECT_TRUE(pressed(true));
+
+    // Where the pointer already is, a release and the next press come at once.
+    start = virtualTime->uptimeNanoseconds();
+    mouse(EventType::leftMouseUp, {300, 200});
+    EXPECT_TRUE(pressed(false));
+    mouse(EventType::leftMouseDown, {300, 200});
+    EXPECT_TRUE(pressed(true));
+    mouse(EventType::leftMouseUp, {300, 200});
+    EXPECT_TRUE(pressed(false));
+    EXPECT_EQ(virtualTime->uptimeNanoseconds(), start);
+    xcb_disconnect(xcb);
 }
 
 TEST_F(X11Input, AKeyReleasedJustBeforeItsStreamClosesIsNotLeftHeld) {

@@ -207,6 +207,9 @@ protected:
     static void SetUpTestSuite() {
         X11DesktopTest::SetUpTestSuite();
         if (auto* desktop = TestDesktop::shared()) {
+            // Off the window: a tooltip shown from the start would still be going away as a
+            // test's first click arrives.
+            desktop->run("xdotool", {"mousemove", "0", "0"});
             applicationPid = desktop->launch(program, {}).value_or(0);
             applicationWindow = desktop->waitForWindow(applicationPid).value_or(0);
         }
