@@ -65,17 +65,29 @@ bool TranslucentWindowShaper::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = static_cast<QWidget*>(watched);
     if (event->type() == QEvent::Paint) {
         notePainted(*widget, static_cast<QPaintEvent*>(event)->region());
-    } else if (event->type() == QEvent::Show && widget->isWindow() && shapes(*widget)) {
-        // Read whole at its first paint: what it showed before says nothing of what it shows now.
-        auto& window = entry(*widget);
-        window.whole = true;
-        // Mapped with none of it shown, it would get no expose and never be painted.
-        if (window.shape && !window.shape->intersects(widget->rect())) {
-            window.shape.reset();
-            widget->windowHandle()->setMask(QRegion());
-        }
+    } else if ((event->type() == QEvent::Show ||
+                (event->type() == QEvent::Resize && widget->isVisible())) &&
+               widget->isWindow() && shapes(*widget)) {
+        shapeAhead(*widget, event->type() == QEvent::Show);
     }
     return false;
+}
+
+void TranslucentWindowShaper::shapeAhead(QWidget& window, bool mapping) {
+    // Its paint comes only after the display shows it mapped or resized, clear pixels black
+    // until then: cut it beforehand to a rendering of what it is about to show.
+    auto& known = entry(window);
+    known.whole = true;
+    known.painted = QRegion();
+    const QRegion shape = renderedOpaque(window, window.rect());
+    if (shape.isEmpty() && mapping) {
+        // Mapped with none of it shown, it would get no expose and never be painted.
+        known.shape.reset();
+        window.windowHandle()->setMask(QRegion());
+    } else if (known.shape != shape) {
+        known.shape = shape;
+        applyShape(window, shape);
+    }
 }
 
 bool TranslucentWindowShaper::shapes(const QWidget& window) {
@@ -174,6 +186,14 @@ QRegion TranslucentWindowShaper::opaqueRegion(QWidget& window, const QRegion& ar
         return scaled(opaque, 1 / ratio) & area;
     }
     // A picture without alpha (an opaque surface): the window paints that part again into one.
+    return renderedOpaque(window, area);
+}
+
+QRegion TranslucentWindowShaper::renderedOpaque(QWidget& window, const QRegion& area) {
+    if (area.isEmpty()) {
+        return {};
+    }
+    const qreal ratio = window.devicePixelRatioF();
     const QRect bounds = area.boundingRect();
     QImage picture((QSizeF(bounds.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(ratio);

@@ -42,7 +42,9 @@ private:
     void schedule(Window& entry);
     void notePainted(QWidget& widget, const QRegion& region);
     void reshape(QWidget& window);
+    void shapeAhead(QWidget& window, bool mapping);
     QRegion opaqueRegion(QWidget& window, const QRegion& area);
+    QRegion renderedOpaque(QWidget& window, const QRegion& area);
     static bool shapes(const QWidget& window);
     static void applyShape(QWidget& window, const QRegion& shape);
 

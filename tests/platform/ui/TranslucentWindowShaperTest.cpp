@@ -75,6 +75,25 @@ TEST_F(TranslucentWindowShaperTest, ATranslucentWindowIsCutToThePixelsItPaints) 
     EXPECT_TRUE(shapeOf(opaque).isEmpty()) << "an opaque window is left whole";
 }
 
+// Its first paint comes after the display shows it: cut before, not one turn after.
+TEST_F(TranslucentWindowShaperTest, AWindowIsCutBeforeItIsShownOrResized) {
+    PanelWindow window;
+    window.show();
+    EXPECT_TRUE(shapeOf(window).contains(QPoint(60, 40)));
+    EXPECT_FALSE(shapeOf(window).contains(QPoint(11, 11))) << "the rounded corner";
+
+    window.panel = QRectF(10, 10, 150, 60);
+    window.resize(170, 80);
+    EXPECT_TRUE(shapeOf(window).contains(QPoint(140, 40))) << "the panel grown";
+    EXPECT_FALSE(shapeOf(window).contains(QPoint(159, 11))) << "its corner moved";
+
+    window.hide();
+    window.panel = QRectF(70, 10, 40, 60);
+    window.show();
+    EXPECT_FALSE(shapeOf(window).contains(QPoint(30, 40))) << "shown again with another picture";
+    EXPECT_TRUE(shapeOf(window).contains(QPoint(90, 40)));
+}
+
 TEST_F(TranslucentWindowShaperTest, TheShapeFollowsWhatIsPaintedLater) {
     PanelWindow window;
     window.show();
