@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tarvello::testing {
 namespace {
@@ -58,6 +59,21 @@ private:
     bool owned_ = false;
 };
 
+// How many pixels of the screen turned black since `before`: the corners of a rounded panel
+// that the display shows unblended are some dozens.
+int blackenedPixels(const QImage& before, const QImage& after) {
+    if (before.size() != after.size()) {
+        return before.width() * before.height();
+    }
+    int black = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            black += (after.pixel(x, y) & 0xFFFFFF) == 0 && (before.pixel(x, y) & 0xFFFFFF) != 0;
+        }
+    }
+    return black;
+}
+
 // The program over a terminal that fills the screen above the bar, on a desktop without a
 // compositing manager (a window manager alone).
 class X11TranslucentWindowsRun : public ::testing::Test {
@@ -93,41 +109,50 @@ protected:
         return last;
     }
 
+    // Every picture of the screen above the bar the server gives until two in a row agree and
+    // more than `changed` pixels differ from `before`, the first frames of a window too: judged
+    // after, so that taking them is as quick as can be.
+    std::vector<QImage> picturesUntilSettled(const QImage& before, int changed) {
+        std::vector<QImage> pictures{before};
+        EXPECT_TRUE(eventually(
+            [&] {
+                auto now = screenImage(*desktop, 0, before.height());
+                if (now == pictures.back()) {
+                    return changedPixels(before, now) > changed;
+                }
+                pictures.push_back(std::move(now));
+                return pictures.size() > 200;
+            },
+            "the window settled on the screen"))
+            << program->outputs();
+        EXPECT_GT(changedPixels(before, pictures.back()), changed);
+        return pictures;
+    }
+    // None of the pictures shows pixels around the window turned black; the first that does is
+    // kept.
+    static void expectNoneBlackened(const std::vector<QImage>& pictures, const std::string& name) {
+        for (std::size_t index = 1; index < pictures.size(); ++index) {
+            const int black = blackenedPixels(pictures.front(), pictures[index]);
+            EXPECT_LT(black, 10) << "picture " << index << " of " << pictures.size() - 1;
+            if (black >= 10) {
+                keepPicture(pictures[index], name + "-black-frame");
+                return;
+            }
+        }
+    }
+
     TestDesktop* desktop = TestDesktop::shared();
     TemporaryFolder folder;
     std::optional<X11SessionProgram> program;
     int terminal = 0;
 };
 
-// How many pixels of the screen turned black since `before`: the corners of a rounded panel
-// that the display shows unblended are some dozens.
-int blackenedPixels(const QImage& before, const QImage& after) {
-    if (before.size() != after.size()) {
-        return before.width() * before.height();
-    }
-    int black = 0;
-    for (int y = 0; y < before.height(); ++y) {
-        for (int x = 0; x < before.width(); ++x) {
-            black += (after.pixel(x, y) & 0xFFFFFF) == 0 && (before.pixel(x, y) & 0xFFFFFF) != 0;
-        }
-    }
-    return black;
-}
-
 TEST_F(X11TranslucentWindowsRun, TheLauncherLeavesWhatIsAroundItsRoundedCornersInSight) {
     auto before = settledScreen();
     tapRightCtrl(*desktop);
-    QImage shown;
-    // Cut once painted: until then the display may show it whole for a moment.
-    EXPECT_TRUE(eventually(
-        [&] {
-            shown = screenImage(*desktop);
-            return changedPixels(before, shown) > 100000 && blackenedPixels(before, shown) < 10;
-        },
-        "the Launcher on the screen, nothing around it black"))
-        << changedPixels(before, shown) << " pixels changed, " << blackenedPixels(before, shown)
-        << " of them black; " << program->outputs();
-    keepPicture(shown, "x11-launcher");
+    auto pictures = picturesUntilSettled(before, 100000);
+    expectNoneBlackened(pictures, "x11-launcher");
+    keepPicture(pictures.back(), "x11-launcher");
 
     // A compositing manager that starts blends the windows itself: the Launcher is left whole,
     // and the bare server shows its corners black; once it ends, they are cut again.
@@ -140,40 +165,30 @@ TEST_F(X11TranslucentWindowsRun, TheLauncherLeavesWhatIsAroundItsRoundedCornersI
                            "the Launcher cut again"));
 }
 
-// Each bar item's detail panel, opened by a click on the item: the clock at the bar's right end,
-// the performance monitor and the drop shelf left of it.
-TEST_F(X11TranslucentWindowsRun, EachDetailPanelLeavesWhatIsAroundItInSight) {
-    const struct {
-        const char* picture;
-        int fromRightEnd;
-    } items[] = {
-        {"x11-clock-detail", 60}, {"x11-performance-detail", 170}, {"x11-stash-detail", 268}};
+// A bar item's detail panel, opened by a click on the item, at so many pixels from the bar's
+// right end.
+struct DetailPanelItem {
+    const char* picture;
+    int fromRightEnd;
+};
+
+class X11TranslucentDetailPanelsRun : public X11TranslucentWindowsRun,
+                                      public ::testing::WithParamInterface<DetailPanelItem> {};
+
+TEST_P(X11TranslucentDetailPanelsRun, TheDetailPanelLeavesWhatIsAroundItInSight) {
     auto before = settledScreen();
     auto above = before.copy(0, 0, before.width(), before.height() - barHeight);
-    for (const auto& item : items) {
-        SCOPED_TRACE(item.picture);
-        ASSERT_TRUE(desktop->run(
-            "xdotool", {"mousemove", std::to_string(desktop->screenWidth() - item.fromRightEnd),
-                        std::to_string(desktop->screenHeight() - barHeight / 2), "click", "1"}));
-        QImage shown;
-        EXPECT_TRUE(eventually(
-            [&] {
-                shown = screenImage(*desktop, 0, desktop->screenHeight() - barHeight);
-                return changedPixels(above, shown) > 20000 && blackenedPixels(above, shown) < 10;
-            },
-            "the detail panel on the screen, nothing around it black"))
-            << changedPixels(above, shown) << " pixels changed, " << blackenedPixels(above, shown)
-            << " of them black; " << program->outputs();
-        keepPicture(screenImage(*desktop), item.picture);
-        ASSERT_TRUE(desktop->run("xdotool", {"key", "Escape"}));
-        EXPECT_TRUE(eventually(
-            [&] {
-                return changedPixels(above, screenImage(*desktop, 0,
-                                                        desktop->screenHeight() - barHeight)) < 100;
-            },
-            "the detail panel gone"));
-    }
+    ASSERT_TRUE(desktop->run(
+        "xdotool", {"mousemove", std::to_string(desktop->screenWidth() - GetParam().fromRightEnd),
+                    std::to_string(desktop->screenHeight() - barHeight / 2), "click", "1"}));
+    expectNoneBlackened(picturesUntilSettled(above, 20000), GetParam().picture);
+    keepPicture(screenImage(*desktop), GetParam().picture);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachItem, X11TranslucentDetailPanelsRun,
+                         ::testing::Values(DetailPanelItem{"x11-clock-detail", 60},
+                                           DetailPanelItem{"x11-performance-detail", 170},
+                                           DetailPanelItem{"x11-stash-detail", 268}));
 
 // The program over the widget factory, which scroll mode and its layers act on.
 class X11TranslucentLayerWindowsRun : public X11WidgetFactoryTest {
