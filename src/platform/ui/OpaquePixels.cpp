@@ -9,6 +9,9 @@ namespace tarvello::platform {
 namespace {
 
 constexpr int opaqueFrom = 128;
+// Shown unblended, an antialiased edge pixel below this is darkened to a ring round the window;
+// inside a body painted at that alpha it is shown, or the body would vanish.
+constexpr int edgeOpaqueFrom = 160;
 
 // Each row's runs of opaque pixels; rows with the same runs as the row above join its band, so
 // that the rectangles come banded and sorted as a region keeps them.
@@ -57,22 +60,37 @@ QRegion opaquePixels(const QImage& image, const QRect& area) {
     if (bounds.isEmpty() || !image.hasAlphaChannel()) {
         return bounds;
     }
-    // Alpha is the top byte of a 32-bit pixel in these formats; others are read as one of them.
+    // Alpha is the top byte of a 32-bit pixel in these formats; others are read as one of them,
+    // with the pixels around the area that tell its edges.
     const bool direct = image.format() == QImage::Format_ARGB32_Premultiplied ||
                         image.format() == QImage::Format_ARGB32;
+    const QRect readArea = direct ? image.rect() : bounds.adjusted(-1, -1, 1, 1) & image.rect();
     const QImage readable =
-        direct ? image : image.copy(bounds).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QPoint origin = direct ? QPoint() : bounds.topLeft();
+        direct ? image : image.copy(readArea).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    auto alphaAt = [&](int x, int y) {
+        if (!readArea.contains(x, y)) {
+            return 0;
+        }
+        const auto* row = reinterpret_cast<const QRgb*>(readable.constScanLine(y - readArea.top()));
+        return qAlpha(row[x - readArea.left()]);
+    };
+    auto opaque = [&](int alpha, int x, int y) {
+        if (alpha >= edgeOpaqueFrom || alpha < opaqueFrom) {
+            return alpha >= edgeOpaqueFrom;
+        }
+        return alphaAt(x - 1, y) >= opaqueFrom && alphaAt(x + 1, y) >= opaqueFrom &&
+               alphaAt(x, y - 1) >= opaqueFrom && alphaAt(x, y + 1) >= opaqueFrom;
+    };
     BandedRuns bands;
     std::vector<QRect> runs;
     for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(readable.constScanLine(y - origin.y()));
+        const auto* row = reinterpret_cast<const QRgb*>(readable.constScanLine(y - readArea.top()));
         int runStart = -1;
         for (int x = bounds.left(); x <= bounds.right() + 1; ++x) {
-            bool opaque = x <= bounds.right() && qAlpha(row[x - origin.x()]) >= opaqueFrom;
-            if (opaque && runStart < 0) {
+            bool shown = x <= bounds.right() && opaque(qAlpha(row[x - readArea.left()]), x, y);
+            if (shown && runStart < 0) {
                 runStart = x;
-            } else if (!opaque && runStart >= 0) {
+            } else if (!shown && runStart >= 0) {
                 runs.emplace_back(runStart, y, x - runStart, 1);
                 runStart = -1;
             }

@@ -10,12 +10,20 @@ using namespace tarvello::platform;
 
 namespace {
 
-// Pixel by pixel, as the rectangles of the region must come out.
+int alphaAt(const QImage& image, int x, int y) {
+    return image.rect().contains(x, y) ? qAlpha(image.pixel(x, y)) : 0;
+}
+
+// Pixel by pixel, as the rectangles of the region must come out: five eighths opaque, or half
+// opaque with the four neighbours so too.
 QRegion opaqueOneByOne(const QImage& image, const QRect& area) {
     QRegion region;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
-            if (image.rect().contains(x, y) && qAlpha(image.pixel(x, y)) >= 128) {
+            const int alpha = alphaAt(image, x, y);
+            bool inside = alphaAt(image, x - 1, y) >= 128 && alphaAt(image, x + 1, y) >= 128 &&
+                          alphaAt(image, x, y - 1) >= 128 && alphaAt(image, x, y + 1) >= 128;
+            if (alpha >= 160 || (alpha >= 128 && inside)) {
                 region += QRect(x, y, 1, 1);
             }
         }
@@ -44,12 +52,27 @@ QImage paintedShapes() {
     return image;
 }
 
-TEST(OpaquePixelsTest, TheRegionHoldsExactlyThePixelsAtLeastHalfOpaque) {
+// Lines one pixel high: each pixel an edge.
+QImage thresholds() {
+    auto image = clearImage({6, 1});
+    const int alphas[] = {127, 128, 159, 160, 255};
+    for (int x = 0; x < 5; ++x) {
+        image.setPixel(x, 0, qRgba(0, 0, 0, alphas[x]));
+    }
+    return image;
+}
+
+// A body painted at 150: inside shown, its edge left out.
+QImage halfOpaqueBody() {
+    auto image = clearImage({7, 7});
+    QPainter(&image).fillRect(QRect(1, 1, 5, 5), QColor(200, 200, 200, 150));
+    return image;
+}
+
+TEST(OpaquePixelsTest, TheRegionHoldsTheOpaquePixelsLessTheirSoftEdge) {
     const auto shapes = paintedShapes();
-    auto threshold = clearImage({4, 1});
-    threshold.setPixel(1, 0, qRgba(0, 0, 0, 127));
-    threshold.setPixel(2, 0, qRgba(0, 0, 0, 128));
     auto otherFormat = shapes.convertToFormat(QImage::Format_RGBA8888);
+    const auto body = halfOpaqueBody();
     struct Case {
         const char* name;
         QImage image;
@@ -58,8 +81,12 @@ TEST(OpaquePixelsTest, TheRegionHoldsExactlyThePixelsAtLeastHalfOpaque) {
         {"rounded panel and frame", shapes, shapes.rect()},
         {"a part of them", shapes, QRect(30, 10, 40, 30)},
         {"an area past the picture's edge", shapes, QRect(70, 30, 50, 50)},
-        {"the half-opaque threshold", threshold, threshold.rect()},
+        {"the thresholds", thresholds(), QRect(0, 0, 6, 1)},
+        {"a half-opaque body", body, body.rect()},
+        {"a part of it, its edge outside", body, QRect(2, 2, 3, 3)},
         {"a format read by conversion", otherFormat, QRect(5, 5, 70, 40)},
+        {"a part of it read by conversion", body.convertToFormat(QImage::Format_RGBA8888),
+         QRect(2, 2, 3, 3)},
         {"nothing painted", clearImage({16, 16}), QRect(0, 0, 16, 16)},
     };
     for (const auto& item : cases) {
@@ -69,7 +96,10 @@ TEST(OpaquePixelsTest, TheRegionHoldsExactlyThePixelsAtLeastHalfOpaque) {
         EXPECT_TRUE(region.xored(expected).isEmpty())
             << region.rectCount() << " rectangles against " << expected.rectCount();
     }
-    EXPECT_EQ(opaquePixels(threshold, threshold.rect()), QRegion(2, 0, 1, 1));
+    EXPECT_EQ(opaquePixels(thresholds(), QRect(0, 0, 6, 1)), QRegion(3, 0, 2, 1));
+    EXPECT_EQ(opaquePixels(body, body.rect()), QRegion(2, 2, 3, 3));
+    EXPECT_EQ(opaquePixels(body.convertToFormat(QImage::Format_RGBA8888), QRect(2, 2, 1, 3)),
+              QRegion(2, 2, 1, 3));
 }
 
 TEST(OpaquePixelsTest, TheFramesClearInsideAndTheCornersAreLeftOut) {
