@@ -168,6 +168,12 @@ TEST_F(TranslucentWindowShaperTest, WindowsAreWholeWhileTheShapingIsOffAndCutAga
     window.update();
     settle();
     EXPECT_TRUE(shapeOf(window).isEmpty()) << "a paint meanwhile";
+    PanelWindow shown;
+    shown.show();
+    window.resize(140, 90);
+    settle();
+    EXPECT_TRUE(shapeOf(shown).isEmpty()) << "a window shown meanwhile";
+    EXPECT_TRUE(shapeOf(window).isEmpty()) << "a resize meanwhile";
 
     // Cut again from what it shows, without waiting for a paint of its own.
     shaper.setShaping(true);
