@@ -73,7 +73,7 @@ protected:
     // Taps the trigger and waits for the badges over the bar.
     bool enterBadgeMode(X11SessionProgram& program) {
         auto before = stripAboveTheBar();
-        type({"ctrl"});
+        tapKey(*desktop, platform::KeyCode::leftCommand);
         return eventually([&] { return changedPixels(before, stripAboveTheBar()) >= 20; },
                           "badges above the bar") ||
                (ADD_FAILURE() << program.outputs(), false);
@@ -160,7 +160,7 @@ TEST_F(X11KeyboardLayersRun, ALayerRefusedTheKeyboardByAnotherClientSaysSoOnceAn
     ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
     std::free(grab);
 
-    type({"ctrl"});
+    tapKey(*desktop, platform::KeyCode::leftCommand);
     const std::string refused = "[EventTap] another program holds the keyboard";
     EXPECT_TRUE(program.waitForOutput(refused));
     xcb_ungrab_keyboard(other, XCB_CURRENT_TIME);

@@ -118,7 +118,7 @@ TEST_F(X11PointerLayersRun, HintLabelLettersPressTheirControlAndReachNoApplicati
     auto focusedText = copyStringAttribute(ax, *focused, AXAttribute::value);
 
     auto before = screenImage(*desktop);
-    type({"ctrl"});
+    tapKey(*desktop, KeyCode::leftCommand);
     // Taken once two reads agree: a scan the application answers late labels anew.
     std::vector<ShownLabel> labels;
     ASSERT_TRUE(until(

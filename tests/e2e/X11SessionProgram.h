@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -213,16 +214,26 @@ inline std::optional<std::uint32_t> activeWindow(TestDesktop& desktop) {
     return std::uint32_t(std::stoul(*answer));
 }
 
-// Taps the right Ctrl key alone: xdotool would hold the left one with it, as the Control
-// modifier's first key.
-inline void tapRightCtrl(const TestDesktop& desktop) {
+// Taps a key alone, its press and release sent in one go: sent apart (as xdotool does, with a
+// pause between), the sender may be descheduled in between on a loaded machine, and a modifier
+// held past 0.2 s is no tap.
+inline void tapKey(const TestDesktop& desktop, std::int64_t keyCode) {
     auto stream = platform::X11InputStream::open(desktop.display());
-    auto key =
-        stream ? stream->keyTable()->x11KeyCode(platform::KeyCode::rightCommand) : std::nullopt;
+    auto key = stream ? stream->keyTable()->x11KeyCode(keyCode) : std::nullopt;
     ASSERT_TRUE(key);
-    stream->fakeKey(*key, true);
-    stream->fakeKey(*key, false);
-    stream->flush();
+    auto* xcb = xcb_connect(desktop.display().c_str(), nullptr);
+    for (auto type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
+        xcb_test_fake_input(xcb, type, *key, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    }
+    // A request still unread when its connection closes is dropped: one round trip first.
+    std::free(xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr));
+    xcb_disconnect(xcb);
+}
+
+// The right Ctrl alone: xdotool would hold the left one with it, as the Control modifier's
+// first key.
+inline void tapRightCtrl(const TestDesktop& desktop) {
+    tapKey(desktop, platform::KeyCode::rightCommand);
 }
 
 } // namespace tarvello::testing
