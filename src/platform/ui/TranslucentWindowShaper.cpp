@@ -34,13 +34,26 @@ QRegion scaled(const QRegion& region, qreal factor) {
 
 } // namespace
 
-TranslucentWindowShaper::TranslucentWindowShaper(QObject* parent) : QObject(parent) {}
+TranslucentWindowShaper::TranslucentWindowShaper(QObject* parent) : QObject(parent) {
+    ++shapingCount_;
+}
+
+TranslucentWindowShaper::~TranslucentWindowShaper() {
+    shapingCount_ -= shaping_ ? 1 : 0;
+}
 
 void TranslucentWindowShaper::setShaping(bool shaping) {
     if (shaping == shaping_) {
         return;
     }
     shaping_ = shaping;
+    shapingCount_ += shaping ? 1 : -1;
+    // Windows that paint otherwise when cut do so at once.
+    for (auto* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->testAttribute(Qt::WA_TranslucentBackground)) {
+            widget->update();
+        }
+    }
     if (!shaping) {
         for (auto& window : windows_) {
             auto* handle = window.widget ? window.widget->windowHandle() : nullptr;

@@ -20,9 +20,13 @@ class TranslucentWindowShaper final : public QObject {
 public:
     explicit TranslucentWindowShaper(QObject* parent = nullptr);
 
+    ~TranslucentWindowShaper() override;
+
     // Off while a compositing manager blends windows: the shapes given are taken back.
     void setShaping(bool shaping);
     bool isShaping() const { return shaping_; }
+    // Whether some shaper cuts windows now: a translucent fill is not blended but shown or cut.
+    static bool windowsAreCut() { return shapingCount_ > 0; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +55,7 @@ private:
     std::vector<Window> windows_;
     bool shaping_ = true;
     bool rendering_ = false;
+    static inline int shapingCount_ = 0;
 };
 
 } // namespace tarvello::platform

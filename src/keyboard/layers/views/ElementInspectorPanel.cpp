@@ -10,6 +10,7 @@
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/QtDisplays.h"
+#include "platform/ui/TranslucentWindowShaper.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -30,7 +31,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        paintRoundedSurface(*this, 8, TarvelloPalette::glassTintColor());
+        // A glass tint left unblended would be cut away whole, leaving the text bare over the
+        // application.
+        paintRoundedSurface(*this, 8,
+                            platform::TranslucentWindowShaper::windowsAreCut()
+                                ? TarvelloPalette::hoverTitleBackgroundColor()
+                                : TarvelloPalette::glassTintColor());
     }
 };
 

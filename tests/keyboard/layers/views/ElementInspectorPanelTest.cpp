@@ -3,11 +3,14 @@
 #include "foundation/TarvelloSettings.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/ui/OffscreenApplication.h"
+#include "platform/ui/OpaquePixels.h"
+#include "platform/ui/TranslucentWindowShaper.h"
 #include "platform/ui/WidgetImage.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -51,6 +54,35 @@ TEST(ElementInspectorPanel, ShowsTheFactsBesideThePointerInsideTheVisibleFrame) 
     }
     panel.orderOut();
     EXPECT_FALSE(panel.panel().isVisible());
+}
+
+// Where windows are cut to their opaque pixels instead of blended, the glass would go whole.
+TEST(ElementInspectorPanel, ItsBodyShowsWhereWindowsAreCutInsteadOfBlended) {
+    platform::ensureApplication();
+    testing::TestEnvironment env;
+    auto sim = platform::SimulatedDesktop::make();
+    platform::ScopedDesktop desktop(sim);
+    sim->addDisplay({.id = 1, .bounds = {0, 0, 1920, 1080}});
+    ElementInspectorPanel panel;
+    panel.show("Role: AXButton", {400, 600});
+    auto bodyShown = [&] {
+        QImage picture(panel.panel().size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        panel.panel().render(&picture, QPoint(), QRegion(),
+                             QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        return platform::opaquePixels(picture, picture.rect())
+            .contains(QPoint(4, picture.height() - 4));
+    };
+    EXPECT_FALSE(bodyShown()) << "blended: the glass";
+    platform::TranslucentWindowShaper cutting;
+    EXPECT_TRUE(bodyShown());
+    ASSERT_TRUE(platform::writeWidgetPng(panel.panel(),
+                                         std::filesystem::path(testing::buildDirectory()) /
+                                             "views" / "keyboard-layers" /
+                                             "element-inspector-unblended.png",
+                                         2, QColor(200, 214, 230)));
+    cutting.setShaping(false);
+    EXPECT_FALSE(bodyShown()) << "a compositing manager blends it again";
 }
 
 } // namespace
