@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -172,6 +173,10 @@ struct DetailPanelItem {
     int fromRightEnd;
 };
 
+void PrintTo(const DetailPanelItem& item, std::ostream* out) {
+    *out << item.picture;
+}
+
 class X11TranslucentDetailPanelsRun : public X11TranslucentWindowsRun,
                                       public ::testing::WithParamInterface<DetailPanelItem> {};
 
@@ -188,7 +193,12 @@ TEST_P(X11TranslucentDetailPanelsRun, TheDetailPanelLeavesWhatIsAroundItInSight)
 INSTANTIATE_TEST_SUITE_P(EachItem, X11TranslucentDetailPanelsRun,
                          ::testing::Values(DetailPanelItem{"x11-clock-detail", 60},
                                            DetailPanelItem{"x11-performance-detail", 170},
-                                           DetailPanelItem{"x11-stash-detail", 268}));
+                                           DetailPanelItem{"x11-stash-detail", 268}),
+                         [](const ::testing::TestParamInfo<DetailPanelItem>& info) {
+                             std::string name = info.param.picture;
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 // The program over the widget factory, which scroll mode and its layers act on.
 class X11TranslucentLayerWindowsRun : public X11WidgetFactoryTest {
