@@ -228,12 +228,13 @@ protected:
     QImage expectShown(const QImage& before, const QImage& since, int changed,
                        const std::string& picture) {
         QImage shown;
-        // Two pictures in a row alike: the layer's windows all in place.
+        // Two pictures in a row nearly alike (the factory's spinners turn on): the layer's windows
+        // all in place.
         EXPECT_TRUE(eventually(
             [&] {
-                auto last = std::exchange(shown, screenImage(*desktop));
-                return changedPixels(since, shown) > changed && last == shown &&
-                       turnedBlack(before, shown) < 0.05;
+                auto last = std::exchange(shown, aboveBar());
+                return changedPixels(since, shown) > changed && !last.isNull() &&
+                       changedPixels(last, shown) < 600 && turnedBlack(before, shown) < 0.05;
             },
             picture + " on the screen, the application around it in sight"))
             << changedPixels(before, shown) << " pixels changed, " << turnedBlack(before, shown)
@@ -242,12 +243,15 @@ protected:
         return shown;
     }
 
+    // The bar's figures change on their own.
+    QImage aboveBar() { return screenImage(*desktop, 0, desktop->screenHeight() - barHeight); }
+
     TemporaryFolder folder;
     std::optional<X11SessionProgram> program;
 };
 
 TEST_F(X11TranslucentLayerWindowsRun, TheScrollLayersWindowsLeaveTheApplicationInSight) {
-    auto before = screenImage(*desktop);
+    auto before = aboveBar();
     // Control-I (the Super key) forces scroll mode in the application.
     type({"super+i"});
     ASSERT_TRUE(waitForKeyboard(*desktop, false, "scroll mode owns the keys"))
