@@ -170,14 +170,21 @@ scanScrollAreas(std::int32_t processIdentifier, bool usesFocusedElement,
     }
     Walk walk;
     std::deque<AXElement> queue{*window};
-    double deadline = platform::Clock::current().uptime() + walkDuration;
-    for (int visited = 0; !queue.empty() && visited < visitLimit &&
-                          walk.scrollAreas.size() + walk.landmarks.size() <= scrollerLimit &&
-                          platform::Clock::current().uptime() < deadline && !scan.isCancelled();
+    // The time starts once the window has answered for itself: that answer can cost more than
+    // the whole walk (an application waking up on a busy machine, or a bridge that reads the
+    // whole tree at once) and would leave no time to reach one scroller.
+    std::optional<double> deadline;
+    for (int visited = 0;
+         !queue.empty() && visited < visitLimit &&
+         walk.scrollAreas.size() + walk.landmarks.size() <= scrollerLimit &&
+         (!deadline || platform::Clock::current().uptime() < *deadline) && !scan.isCancelled();
          ++visited) {
         auto element = std::move(queue.front());
         queue.pop_front();
         scan.visit(element, *windowFrame, walk, queue);
+        if (!deadline) {
+            deadline = platform::Clock::current().uptime() + walkDuration;
+        }
     }
     if (scan.isCancelled()) {
         return std::nullopt;

@@ -85,6 +85,15 @@ TEST(ScrollTargetDiscoveryTest, TargetsOfWindowTrees) {
     }
 }
 
+// A window slow to answer for itself (an application waking up on a busy machine, or a bridge
+// that reads the whole tree at the window's first read) must not use up the walk.
+TEST(ScrollTargetDiscoveryTest, AWindowSlowToAnswerLeavesTheWalkItsWholeTime) {
+    ScanWorld scan({element("AXGroup", full, {}, {element("AXScrollArea", full)})});
+    scan.world.sim->setElementAccessibilityLatency(
+        scan.world.sim->windowElement(ScrollWorld::window), 0.3);
+    EXPECT_EQ(scan.targets(), std::vector<DesktopRect>{full});
+}
+
 TEST(ScrollTargetDiscoveryTest, ACancelledScanGivesNothing) {
     ScanWorld scan({element("AXScrollArea", full)});
     ScrollModeActivationScanToken token;
