@@ -5,12 +5,16 @@
 #include "platform/desktop/OwnWindowRegistry.h"
 #include "platform/ui/QtDisplays.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
+
+#include <xcb/xcb.h>
 
 namespace tarvello::platform {
 
@@ -52,20 +56,71 @@ bool isTrackedEvent(QEvent::Type type) {
     }
 }
 
+// On X11 the toolkit names a hidden window the focus window until it has read the loss and a
+// grace period passed. Shown again before that, the window has no focus until the window
+// system gives it anew: else the late word of the old loss reads as the new showing's.
+QPointer<QWindow>& focusLostByHiding() {
+    static QPointer<QWindow> window;
+    return window;
+}
+
+bool& focusLossReportedLate() {
+    static bool late = false;
+    return late;
+}
+
 // The program is the active application while a window of it that takes the keyboard has the
 // focus. A bar or an overlay never does, though a platform may activate every window it shows
 // (the offscreen one does): the user would not call the program active then. A hidden window
 // has no focus, whenever the window system comes to say so.
 void refreshActive() {
-    const auto* focus = QGuiApplication::focusWindow();
+    auto* focus = QGuiApplication::focusWindow();
     bool hidden = false;
     for (const auto* widget : QApplication::topLevelWidgets()) {
         hidden = hidden || (focus && widget->windowHandle() == focus && !widget->isVisible());
     }
+    if (hidden && focusLossReportedLate()) {
+        focusLostByHiding() = focus;
+    }
     OwnWindowRegistry::shared().setActive(
         QGuiApplication::applicationState() == Qt::ApplicationActive && focus && !hidden &&
-        !focus->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        focus != focusLostByHiding() && !focus->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
 }
+
+// The window system's own word that a window took the focus: the toolkit says nothing when the
+// window it still names as focused takes it again.
+class FocusInWatch final : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit FocusInWatch(QObject* parent) : QObject(parent) {
+        qApp->installNativeEventFilter(this);
+    }
+    ~FocusInWatch() override {
+        // Gone with the application object, which then holds no filter any more.
+        if (auto* application = QCoreApplication::instance()) {
+            application->removeNativeEventFilter(this);
+        }
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        auto* lost = focusLostByHiding().data();
+        if (!lost || type != "xcb_generic_event_t") {
+            return false;
+        }
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_FOCUS_IN) {
+            return false;
+        }
+        auto* focusIn = reinterpret_cast<xcb_focus_in_event_t*>(event);
+        if (focusIn->event == lost->winId() && focusIn->mode != XCB_NOTIFY_MODE_GRAB &&
+            focusIn->detail != XCB_NOTIFY_DETAIL_POINTER) {
+            focusLostByHiding() = nullptr;
+            // After the toolkit has read the event too.
+            QMetaObject::invokeMethod(
+                this, [] { refreshActive(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -76,11 +131,26 @@ std::uint64_t ownWindowHandle(const QWidget& window) {
 OwnWindowTracker::OwnWindowTracker() {
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [] { refreshActive(); });
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [] { refreshActive(); });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [] {
+        focusLostByHiding() = nullptr;
+        refreshActive();
+    });
     connect(qApp, &QApplication::focusChanged, this, [this] { refreshKeyWindow(); });
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        followLateFocusReports();
+    }
+}
+
+void OwnWindowTracker::followLateFocusReports() {
+    if (!focusLossReportedLate()) {
+        focusLossReportedLate() = true;
+        new FocusInWatch(this);
+    }
 }
 
 OwnWindowTracker::~OwnWindowTracker() {
+    focusLossReportedLate() = false;
+    focusLostByHiding() = nullptr;
     if (qApp) {
         qApp->removeEventFilter(this);
     }

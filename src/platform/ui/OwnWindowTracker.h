@@ -31,6 +31,10 @@ public:
     // From now on windows are numbered as the real window server numbers them (on X11 their
     // window's id), which lists them on its own.
     void useNativeWindowNumbers();
+    // The toolkit names a hidden window focused until a while after the window system took its
+    // focus (X11, where this is on by itself): a window shown again before that has the focus
+    // only once the window system's FocusIn gives it anew.
+    void followLateFocusReports();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

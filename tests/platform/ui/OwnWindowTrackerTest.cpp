@@ -7,6 +7,7 @@
 #include "platform/ui/QtDisplays.h"
 #include "support/TestEnvironment.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <memory>
 
@@ -131,6 +133,31 @@ TEST_F(OwnWindowTrackerTest, HidingTheFocusedWindowEndsTheProgramsActivationAtOn
     EXPECT_FALSE(registry->isActive());
     QApplication::processEvents();
     panel.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(registry->isActive());
+}
+
+// Shown again before the late word of its lost focus, a window waits for the window system's
+// focus: that late word must not read as the loss of the new showing's focus.
+TEST_F(OwnWindowTrackerTest, AWindowShownAgainBeforeTheWordOfItsLostFocusWaitsForTheFocusAnew) {
+    tracker.followLateFocusReports();
+    QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    panel.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(registry->isActive());
+    panel.hide();
+    panel.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(registry->isActive());
+
+    xcb_focus_in_event_t focusIn{};
+    focusIn.response_type = XCB_FOCUS_IN;
+    focusIn.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+    focusIn.mode = XCB_NOTIFY_MODE_NORMAL;
+    focusIn.event = static_cast<xcb_window_t>(panel.windowHandle()->winId());
+    qintptr result = 0;
+    QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &focusIn,
+                                                            &result);
     QApplication::processEvents();
     EXPECT_TRUE(registry->isActive());
 }
