@@ -1,6 +1,7 @@
 #include "platform/ui/XInputPointerSource.h"
 
 #include "platform/desktop/EventTypes.h"
+#include "platform/ui/X11Replies.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -12,14 +13,6 @@
 namespace tarvello::platform {
 
 namespace {
-
-template <class Reply>
-struct Freed {
-    Reply* reply;
-    ~Freed() { std::free(reply); }
-    Reply* operator->() const { return reply; }
-    explicit operator bool() const { return reply != nullptr; }
-};
 
 constexpr std::uint32_t rawEvents = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION |
                                     XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
@@ -73,21 +66,21 @@ struct XInputPointerSource::Connection {
         if (window == XCB_NONE || processAtom == XCB_NONE) {
             return false;
         }
-        Freed<xcb_get_property_reply_t> property{xcb_get_property_reply(
+        auto property = owned(xcb_get_property_reply(
             connection,
             xcb_get_property(connection, 0, window, processAtom, XCB_ATOM_CARDINAL, 0, 1),
-            nullptr)};
-        if (!property || xcb_get_property_value_length(property.reply) != 4) {
+            nullptr));
+        if (!property || xcb_get_property_value_length(property.get()) != 4) {
             return false;
         }
         std::uint32_t process = 0;
-        std::memcpy(&process, xcb_get_property_value(property.reply), sizeof process);
+        std::memcpy(&process, xcb_get_property_value(property.get()), sizeof process);
         return process == static_cast<std::uint32_t>(getpid());
     }
 
     void handle(std::uint16_t eventType, const xcb_ge_generic_event_t* event) {
-        Freed<xcb_query_pointer_reply_t> pointer{
-            xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr)};
+        auto pointer = owned(
+            xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr));
         if (!pointer || isOwnWindow(pointer->child)) {
             return;
         }
@@ -135,8 +128,8 @@ XInputPointerSource::start(Handler handler, double devicePixelRatio, ConvertPoin
     if (!extension || !extension->present) {
         return nullptr;
     }
-    Freed<xcb_input_xi_query_version_reply_t> version{
-        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 0), nullptr)};
+    auto version =
+        owned(xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 0), nullptr));
     if (!version || version->major_version < 2) {
         return nullptr;
     }
@@ -150,8 +143,8 @@ XInputPointerSource::start(Handler handler, double devicePixelRatio, ConvertPoin
     source->root = roots.data->root;
     source->opcode = extension->major_opcode;
     const char* processName = "_NET_WM_PID";
-    Freed<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 1, std::strlen(processName), processName), nullptr)};
+    auto atom = owned(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 1, std::strlen(processName), processName), nullptr));
     source->processAtom = atom ? atom->atom : XCB_NONE;
 
     struct {
