@@ -61,11 +61,7 @@ protected:
     void activate(std::uint32_t window) {
         ASSERT_TRUE(desktop->run("xdotool", {"windowactivate", "--sync", std::to_string(window)}));
     }
-    void type(const std::vector<std::string>& keys) {
-        std::vector<std::string> arguments{"key", "--delay", "20"};
-        arguments.insert(arguments.end(), keys.begin(), keys.end());
-        ASSERT_TRUE(desktop->run("xdotool", arguments));
-    }
+    void type(const std::vector<std::string>& keys) { typeKeys(*desktop, keys); }
     QImage stripAboveTheBar() {
         return screenImage(*desktop, desktop->screenHeight() - barHeight - badgeStripHeight,
                            badgeStripHeight);

@@ -49,11 +49,7 @@ protected:
         X11WidgetFactoryTest::TearDown();
     }
 
-    void type(const std::vector<std::string>& keys) {
-        std::vector<std::string> arguments{"key", "--delay", "20"};
-        arguments.insert(arguments.end(), keys.begin(), keys.end());
-        ASSERT_TRUE(desktop->run("xdotool", arguments));
-    }
+    void type(const std::vector<std::string>& keys) { typeKeys(*desktop, keys); }
 
     // The first element of the window, breadth first, that `matches`.
     std::optional<AXElement> findElement(const std::function<bool(const AXElement&)>& matches) {

@@ -214,6 +214,13 @@ inline std::optional<std::uint32_t> activeWindow(TestDesktop& desktop) {
     return std::uint32_t(std::stoul(*answer));
 }
 
+// Types keys (xdotool's names) into the focused window, 20 ms apart.
+inline void typeKeys(TestDesktop& desktop, const std::vector<std::string>& keys) {
+    std::vector<std::string> arguments{"key", "--delay", "20"};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    ASSERT_TRUE(desktop.run("xdotool", arguments));
+}
+
 // Taps a key alone, its press and release sent in one go: sent apart (as xdotool does, with a
 // pause between), the sender may be descheduled in between on a loaded machine, and a modifier
 // held past 0.2 s is no tap.

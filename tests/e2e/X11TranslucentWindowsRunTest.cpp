@@ -217,11 +217,7 @@ protected:
         X11WidgetFactoryTest::TearDown();
     }
 
-    void type(const std::vector<std::string>& keys) {
-        std::vector<std::string> arguments{"key", "--delay", "20"};
-        arguments.insert(arguments.end(), keys.begin(), keys.end());
-        ASSERT_TRUE(desktop->run("xdotool", arguments));
-    }
+    void type(const std::vector<std::string>& keys) { typeKeys(*desktop, keys); }
     // Waits for a layer's windows: more than `changed` pixels differ from `since`, few turned
     // black (their dark pills are shown unblended, clear parts shown black would be most of the
     // screen); keeps the picture.
