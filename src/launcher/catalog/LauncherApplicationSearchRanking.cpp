@@ -242,6 +242,7 @@ void LauncherApplicationSearch::addBoundedContenders(std::vector<Candidate>& can
     const auto& bounds = usage_->bounds;
     const auto& names = usage_->boundedNames;
     const auto& summaries = usage_->boundedSummaries;
+    const auto& settledRunEnds = usage_->settledRunEnds;
     const auto& needed = query.localeBytes();
     const auto& alternative = query.plainBytes();
     // The bounds hold from the time they were taken on; a clock set back voids them.
@@ -249,9 +250,23 @@ void LauncherApplicationSearch::addBoundedContenders(std::vector<Candidate>& can
     auto worse = [this](const Candidate& lhs, const Candidate& rhs) { return isBefore(lhs, rhs); };
     std::vector<Candidate> kept; // a heap, the worst kept on top
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        if (boundsHold && kept.size() == wanted &&
-            bounds[index] + boundMargin < kept.front().score) {
-            break;
+        if (boundsHold && kept.size() == wanted) {
+            if (bounds[index] + boundMargin < kept.front().score) {
+                break;
+            }
+            // Every acceptance of one walk gives one match: the ties break alike.
+            if (auto runEnd = settledRunEnds[index]; runEnd != 0) {
+                Candidate probe{.entry = entries[index],
+                                .position = entries[index],
+                                .match = kept.front().match,
+                                .sourceEntry = entries[index],
+                                .sourcePosition = entries[index]};
+                rank({&probe, 1}, 0);
+                if (!isBefore(probe, kept.front())) {
+                    index = runEnd - 1;
+                    continue;
+                }
+            }
         }
         // A name lacking a byte the query needs cannot match it.
         const auto& held = summaries[index].bytes;

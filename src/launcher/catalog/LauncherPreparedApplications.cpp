@@ -509,6 +509,59 @@ LauncherPreparedApplications::prepare(std::shared_ptr<const Items> items) {
     return list;
 }
 
+LauncherPreparedApplications::BoundedEntry
+LauncherPreparedApplications::boundedEntry(std::uint32_t index, const RankFacts& facts,
+                                           const LauncherApplicationUsageRecord& record,
+                                           platform::Date takenAt) {
+    const auto metricsAt = [&](platform::Date date) {
+        return launcherApplicationMetrics(facts.runningStatePriority, facts.addedAt, &record,
+                                          facts.dockPinned, date);
+    };
+    // So far on that recency and novelty are worth nothing.
+    const platform::Date never{std::numeric_limits<double>::max()};
+    const auto bound = metricsAt(takenAt).score;
+    return BoundedEntry{
+        .index = index,
+        .bound = bound,
+        .settled = bound == metricsAt(never).score,
+        .lastUsed = record.lastUsedAt ? record.lastUsedAt->secondsSinceReferenceDate : 0,
+        .usageCount = record.usageCount,
+        .runningStatePriority = facts.runningStatePriority,
+        .added =
+            facts.addedAt ? facts.addedAt->secondsSinceReferenceDate : launcherDistantPastSeconds,
+    };
+}
+
+// By bound; among equal bounds the settled first, in the order a search breaks their ties.
+bool LauncherPreparedApplications::walksBefore(const BoundedEntry& lhs,
+                                               const BoundedEntry& rhs) const {
+    if (lhs.bound != rhs.bound) {
+        return lhs.bound > rhs.bound;
+    }
+    if (lhs.settled != rhs.settled) {
+        return lhs.settled;
+    }
+    if (lhs.lastUsed != rhs.lastUsed) {
+        return lhs.lastUsed > rhs.lastUsed;
+    }
+    if (lhs.usageCount != rhs.usageCount) {
+        return lhs.usageCount > rhs.usageCount;
+    }
+    if (lhs.runningStatePriority != rhs.runningStatePriority) {
+        return lhs.runningStatePriority < rhs.runningStatePriority;
+    }
+    if (lhs.added != rhs.added) {
+        return lhs.added > rhs.added;
+    }
+    if (int names = nameSortKey(lhs.index).compare(nameSortKey(rhs.index)); names != 0) {
+        return names < 0;
+    }
+    if (int keys = selectionKey(lhs.index).compare(selectionKey(rhs.index)); keys != 0) {
+        return keys < 0;
+    }
+    return lhs.index < rhs.index;
+}
+
 std::shared_ptr<const LauncherPreparedApplications::Usage>
 LauncherPreparedApplications::combinedUsage(
     std::shared_ptr<const LauncherApplicationUsageTable> table) const {
@@ -543,28 +596,36 @@ LauncherPreparedApplications::combinedUsage(
     usage->source = std::move(table);
     // Recency and novelty only fall as time passes, so a score now bounds every later one.
     usage->boundsTakenAt = launcherRankingNow();
-    std::vector<std::pair<double, std::uint32_t>> bounded;
+    std::vector<BoundedEntry> bounded;
     for (std::uint32_t index = 0; index < entries_.size(); ++index) {
         const auto& facts = rankFacts_[index];
         const auto* record = usage->record(index);
         if (record && facts.hasStaticRank && !facts.running) {
-            auto metrics =
-                launcherApplicationMetrics(facts.runningStatePriority, facts.addedAt, record,
-                                           facts.dockPinned, usage->boundsTakenAt);
-            bounded.emplace_back(metrics.score, index);
+            bounded.push_back(boundedEntry(index, facts, *record, usage->boundsTakenAt));
         }
     }
-    std::sort(bounded.begin(), bounded.end(),
-              [](const auto& lhs, const auto& rhs) { return lhs.first > rhs.first; });
+    std::sort(
+        bounded.begin(), bounded.end(),
+        [this](const BoundedEntry& lhs, const BoundedEntry& rhs) { return walksBefore(lhs, rhs); });
     usage->boundedEntries.reserve(bounded.size());
     usage->bounds.reserve(bounded.size());
     usage->boundedNames.reserve(bounded.size());
     usage->boundedSummaries.reserve(bounded.size());
-    for (const auto& [bound, index] : bounded) {
-        usage->bounds.push_back(bound);
-        usage->boundedEntries.push_back(index);
-        usage->boundedNames.push_back(entries_[index].name);
-        usage->boundedSummaries.push_back(nameSummaries_[entries_[index].name]);
+    usage->settledRunEnds.resize(bounded.size());
+    for (std::size_t at = bounded.size(); at-- > 0;) {
+        const auto& entry = bounded[at];
+        if (entry.settled) {
+            const bool runGoesOn = at + 1 < bounded.size() && bounded[at + 1].settled &&
+                                   bounded[at + 1].bound == entry.bound;
+            usage->settledRunEnds[at] =
+                runGoesOn ? usage->settledRunEnds[at + 1] : static_cast<std::uint32_t>(at + 1);
+        }
+    }
+    for (const auto& entry : bounded) {
+        usage->bounds.push_back(entry.bound);
+        usage->boundedEntries.push_back(entry.index);
+        usage->boundedNames.push_back(entries_[entry.index].name);
+        usage->boundedSummaries.push_back(nameSummaries_[entries_[entry.index].name]);
     }
     return usage;
 }

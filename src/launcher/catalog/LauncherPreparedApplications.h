@@ -64,6 +64,11 @@ public:
         // bounds reads them in order instead of looking each up.
         std::vector<std::uint32_t> boundedNames;
         std::vector<LauncherNameMatcher::NameSummary> boundedSummaries;
+        // An entry whose recency and novelty add nothing to its score any more scores its bound
+        // at every later time. Such entries of one bound come first among that bound's, in the
+        // order their ties break; for each, where they end (0 for the others): a walk that
+        // finds one of them placed after the worst it keeps passes over the rest at once.
+        std::vector<std::uint32_t> settledRunEnds;
         platform::Date boundsTakenAt;
     };
 
@@ -188,6 +193,21 @@ public:
 
 private:
     LauncherPreparedApplications() = default;
+
+    // An entry with usage as the walk down the bounds orders it.
+    struct BoundedEntry {
+        std::uint32_t index = 0;
+        double bound = 0;
+        bool settled = false;
+        double lastUsed = 0;
+        std::int64_t usageCount = 0;
+        std::int64_t runningStatePriority = 4;
+        double added = 0;
+    };
+    static BoundedEntry boundedEntry(std::uint32_t index, const RankFacts& facts,
+                                     const LauncherApplicationUsageRecord& record,
+                                     platform::Date takenAt);
+    bool walksBefore(const BoundedEntry& lhs, const BoundedEntry& rhs) const;
     void prepareEntries(const std::unordered_set<std::string>& dockPinnedPaths,
                         LauncherApplicationUsageProvider* provider);
     void prepareCharacterMatches(const std::vector<std::uint32_t>& staticOrder);

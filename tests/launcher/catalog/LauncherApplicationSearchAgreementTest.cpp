@@ -409,6 +409,42 @@ TEST_F(LauncherApplicationSearchAgreementTest, UsedApplicationsKeepTheirOrderAsT
     }
 }
 
+// Used so long ago that recency and novelty add nothing: applications used as often score
+// alike to the last bit, and their order is the ties' (last use, then added, then name). Some
+// were used lately, some added lately; many were used the same instant.
+TEST_F(LauncherApplicationSearchAgreementTest, ApplicationsUsedLongAgoRankAsThePlainRanking) {
+    Generator generate(41);
+    platform::ScopedLocaleOverride pinned{"en_US"};
+    auto items = makeItems(generate, 400, 0);
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        auto& item = items[index];
+        item.name = generate.chance(80) ? "Sa" + item.name : item.name;
+        item.addedAt = now.addingSeconds(-static_cast<double>(3000 + generate.below(4)) * day);
+        auto lastUsed = now.addingSeconds(-static_cast<double>(2000 + generate.below(6)) * day);
+        auto count = static_cast<std::int64_t>(1 + generate.below(3));
+        // Used or added lately, but used once: within weeks below those used more often.
+        if (generate.chance(8)) {
+            const auto lately = now.addingSeconds(-static_cast<double>(generate.below(20)) * day);
+            (generate.chance(50) ? lastUsed : *item.addedAt) = lately;
+            count = 1;
+        }
+        provider->usage[*item.installedApplicationURL()] = {count, lastUsed};
+    }
+    provider->changed();
+    auto prepared = preparedNames(items);
+    LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
+    for (double days : {0.0, 1.0, 45.0}) {
+        env.scheduler().setWallClock(now.addingSeconds(days * day));
+        for (const char* query : {"s", "sa", "a", "o", "sas", "sac", "c"}) {
+            for (std::size_t limit : {1u, 3u, 40u}) {
+                ASSERT_EQ(names(search.search(query, limit)),
+                          plainRanking(query, items, prepared, *provider, limit))
+                    << days << " days, '" << query << "', " << limit;
+            }
+        }
+    }
+}
+
 } // namespace
 
 // Names of few words that start alike, so that a query's word-initials matches fill a limit that
