@@ -6,15 +6,20 @@
 namespace tarvello::platform {
 
 X11InputSources::X11InputSources(std::shared_ptr<X11InputStream> stream)
-    : stream_(std::move(stream)), announced_(currentInputSourceIdentifier()) {}
+    : stream_(std::move(stream)), announced_(identifierOfGroup(stream_->currentGroup())) {}
 
-std::optional<std::string> X11InputSources::currentInputSourceIdentifier() {
+std::optional<std::string> X11InputSources::identifierOfGroup(std::uint32_t group) const {
     auto table = stream_->keyTable();
-    auto group = stream_->currentGroup();
     if (group >= table->groups().size()) {
         return std::nullopt;
     }
     return table->groups()[group].identifier;
+}
+
+// Asked of the server: the reader may be behind a switch made a moment ago, and a text field
+// saving or restoring its layout then would take the one just left for the current one.
+std::optional<std::string> X11InputSources::currentInputSourceIdentifier() {
+    return identifierOfGroup(stream_->serverGroup().value_or(stream_->currentGroup()));
 }
 
 KeyboardLayoutPtr X11InputSources::currentKeyboardLayout() {
@@ -40,7 +45,8 @@ bool X11InputSources::selectKeyboardInputSource(std::string_view identifier) {
 }
 
 void X11InputSources::keyboardChanged() {
-    auto current = currentInputSourceIdentifier();
+    // The group of the event just read, so that each switch is told in its order.
+    auto current = identifierOfGroup(stream_->currentGroup());
     {
         std::lock_guard lock(mutex_);
         if (current == announced_) {

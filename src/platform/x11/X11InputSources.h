@@ -27,6 +27,8 @@ public:
     void keyboardChanged();
 
 private:
+    std::optional<std::string> identifierOfGroup(std::uint32_t group) const;
+
     const std::shared_ptr<X11InputStream> stream_;
     const std::shared_ptr<NotificationCenter> center_ = std::make_shared<NotificationCenter>();
     std::mutex mutex_;

@@ -601,6 +601,21 @@ std::uint32_t X11InputStream::currentGroup() const {
     return group_.load();
 }
 
+std::optional<std::uint32_t> X11InputStream::serverGroup() {
+    auto* xcb = connection_->xcb();
+    auto state = takeReply(xcb_xkb_get_state_reply(
+        xcb, xcb_xkb_get_state(xcb, static_cast<xcb_xkb_device_spec_t>(keyboardDevice_)), nullptr));
+    // Events read off the connection while the reply was awaited wait in xcb's queue.
+    wakeReader();
+    if (!state) {
+        return std::nullopt;
+    }
+    // A group locked under an earlier keymap may lie beyond this one's: the keys wrap it into
+    // range, as the events' state does.
+    auto count = keyTable()->groups().size();
+    return static_cast<std::uint32_t>(count ? state->group % count : state->group);
+}
+
 bool X11InputStream::lockGroup(std::uint32_t group) {
     if (group >= keyTable()->groups().size()) {
         return false;

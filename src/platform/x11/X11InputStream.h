@@ -75,7 +75,11 @@ public:
     void readOn(const std::shared_ptr<RunLoop>& loop);
 
     std::shared_ptr<const X11KeyTable> keyTable() const;
+    // The group as the events read so far left it.
     std::uint32_t currentGroup() const;
+    // The group the server has selected now, which the events read so far may not tell yet, in
+    // the range of the keymap; none when the server does not answer.
+    std::optional<std::uint32_t> serverGroup();
     // False when the group does not exist.
     bool lockGroup(std::uint32_t group);
 

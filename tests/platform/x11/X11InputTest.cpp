@@ -11,6 +11,7 @@
 #include "platform/desktop/KeyCodes.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/x11/X11DesktopState.h"
+#include "platform/x11/X11InputSources.h"
 #include "platform/x11/X11InputStream.h"
 #include "platform/x11/X11WindowActions.h"
 #include "support/TemporaryFolder.h"
@@ -736,6 +737,34 @@ TEST_F(X11Input, TheKeymapsGroupsAreTheInputSourcesAndASwitchIsSeen) {
     ASSERT_TRUE(until([&] { return changes == 2; }, "change by the keymap"));
     EXPECT_EQ(sources.currentInputSourceIdentifier(), "xkb:us:");
     EXPECT_EQ(sources.currentKeyboardLayout()->translateKeyDown(KeyCode::a).view(), u"a");
+}
+
+TEST(X11InputSources, TheSelectedLayoutIsTheServersEvenBeforeItsSwitchIsRead) {
+    auto* desktop = TestDesktop::shared();
+    ASSERT_TRUE(desktop);
+    ASSERT_TRUE(desktop->run("setxkbmap", {"-display", desktop->display(), "us,fr"}));
+    auto switcher = platform::X11InputStream::open(desktop->display());
+    ASSERT_TRUE(switcher && switcher->lockGroup(0));
+    // The locked group outlives a new keymap: the next tests start in the first one.
+    struct OneLayoutAgain {
+        TestDesktop& desktop;
+        platform::X11InputStream& switcher;
+        ~OneLayoutAgain() {
+            switcher.lockGroup(0);
+            desktop.run("setxkbmap", {"-display", desktop.display(), "us"});
+        }
+    } oneLayoutAgain{*desktop, *switcher};
+    // A stream never started reads no event: it stands for a reader that is behind.
+    auto stream = platform::X11InputStream::open(desktop->display());
+    ASSERT_TRUE(stream);
+    platform::X11InputSources sources(stream);
+    ASSERT_EQ(sources.currentInputSourceIdentifier(), "xkb:us:");
+
+    ASSERT_TRUE(switcher->lockGroup(1));
+    EXPECT_EQ(stream->currentGroup(), 0u);
+    EXPECT_EQ(sources.currentInputSourceIdentifier(), "xkb:fr:");
+    ASSERT_TRUE(switcher->lockGroup(0));
+    EXPECT_EQ(sources.currentInputSourceIdentifier(), "xkb:us:");
 }
 
 TEST(X11DesktopPreferences, AnotherProgramsPreferencesAreWrittenWhereTheyAreRead) {
