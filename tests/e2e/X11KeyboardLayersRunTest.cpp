@@ -226,6 +226,13 @@ TEST_F(X11KeyboardLayersRun, TheLaunchersSearchFieldComesBackInTheLayoutLastUsed
         return opened;
     };
 
+    // xdotool locks the first layout around every key it types while another one is locked: an
+    // Escape typed so into the French field would close it in English. Taps leave the layout be.
+    auto escapeTwice = [&] {
+        tapKey(*desktop, platform::KeyCode::escape);
+        tapKey(*desktop, platform::KeyCode::escape);
+    };
+
     // French chosen while the search field has the keys (a typed letter opens it), then the
     // Launcher closed; the program keeps the choice with its settings.
     auto settings = folder / "XDG_CONFIG_HOME/co.morvane.Tarvello/co.morvane.Tarvello.plist";
@@ -242,7 +249,7 @@ TEST_F(X11KeyboardLayersRun, TheLaunchersSearchFieldComesBackInTheLayoutLastUsed
                                selectGroup(*desktop, 1);
                            }))
         << fileText(settings) << program.outputs();
-    type({"Escape", "Escape"});
+    escapeTwice();
     ASSERT_TRUE(eventually([&] { return activeWindow(*desktop) == typistWindow; },
                            "the terminal active again"));
     // English in the terminal, until the search field has the keys again.
@@ -251,7 +258,7 @@ TEST_F(X11KeyboardLayersRun, TheLaunchersSearchFieldComesBackInTheLayoutLastUsed
     type({"x"});
     EXPECT_TRUE(eventually([&] { return selectedGroup(*desktop) == 1u; }, "French again"))
         << program.outputs();
-    type({"Escape", "Escape"});
+    escapeTwice();
 }
 
 } // namespace
