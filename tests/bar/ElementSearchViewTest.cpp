@@ -156,6 +156,7 @@ TEST_F(ElementSearchViewTest, AChipShowsTheSubtitleAndNoGapWithoutASymbol) {
     const auto& chips = view.chips();
     EXPECT_EQ(chips[1]->text(), "Subject");
     EXPECT_EQ(chips[1]->toolTip(), "Subject");
+    EXPECT_EQ(chips[1]->accessibleName(), "Subject");
     EXPECT_TRUE(chips[0]->hasGlyph());
     EXPECT_EQ(chips[0]->labelX(), 8 + 14 + 5);
     EXPECT_FALSE(chips[2]->hasGlyph()) << "a role the table does not know";

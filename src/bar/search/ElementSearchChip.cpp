@@ -57,6 +57,8 @@ ElementSearchChip::ElementSearchChip(QWidget* parent)
 void ElementSearchChip::configure(const std::string& text, const std::string& role) {
     text_ = text;
     setToolTip(QString::fromStdString(text));
+    // The text is painted: a screen reader reads the chip by this name.
+    setAccessibleName(QString::fromStdString(text));
     auto style = HintControlAppearance::forRole(role);
     symbolName_ = style.symbolName;
     accentColor_ = hintControlFillColor(style.fill);
