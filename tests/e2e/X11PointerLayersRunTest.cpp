@@ -9,8 +9,14 @@
 
 #include "X11SessionProgram.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <deque>
+#include <functional>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +73,23 @@ protected:
         }
         return std::nullopt;
     }
+    // Every element of the window, breadth first, that `matches`.
+    std::vector<AXElement> findElements(const std::function<bool(const AXElement&)>& matches) {
+        auto& ax = Accessibility::current();
+        std::vector<AXElement> found;
+        std::deque<AXElement> queue{window};
+        for (int visited = 0; !queue.empty() && visited < 3000; ++visited) {
+            auto element = queue.front();
+            queue.pop_front();
+            if (matches(element)) {
+                found.push_back(element);
+            }
+            for (auto& child : copyElementsAttribute(ax, element, AXAttribute::children)) {
+                queue.push_back(child);
+            }
+        }
+        return found;
+    }
     static std::optional<double> numberValue(const AXElement& element) {
         auto answer = Accessibility::current().copyAttributeValue(element, AXAttribute::value);
         if (auto* whole = answer.get<std::int64_t>()) {
@@ -76,20 +99,62 @@ protected:
         return number ? std::optional(*number) : std::nullopt;
     }
 
-    // The program's hint labels on the accessibility bus, as a screen reader finds them.
-    std::vector<ShownLabel> shownLabels() {
+    // The showing objects of the program's windows on the accessibility bus, as a screen reader
+    // finds them.
+    std::vector<AtSpiNode> programObjects() {
         auto application = bus ? bus->applicationOf(program->processIdentifier(), 5) : std::nullopt;
-        std::vector<ShownLabel> labels;
-        if (!application) {
-            return labels;
+        std::vector<AtSpiNode> objects;
+        if (application) {
+            forEachShowingAtSpiObject(*bus, *application, 5000,
+                                      [&](const AtSpiNode& node) { objects.push_back(node); });
         }
-        forEachShowingAtSpiObject(*bus, *application, 5000, [&](const AtSpiNode& node) {
+        return objects;
+    }
+    // The names of the result chips of the element search in the bar; none while the bar shows
+    // no search field.
+    std::optional<std::vector<std::string>> searchChips() {
+        const double barTop = desktop->screenHeight() - barHeight;
+        auto objects = programObjects();
+        auto field = std::find_if(objects.begin(), objects.end(), [&](const AtSpiNode& node) {
+            return node.roleName == "text" && node.extents && node.extents->y >= barTop;
+        });
+        if (field == objects.end()) {
+            return std::nullopt;
+        }
+        // The chips are 26 pixels high; the bar's own items, left under the search, are higher.
+        std::vector<std::string> chips;
+        for (const auto& node : objects) {
+            if (node.roleName == "push button" && node.extents && node.extents->y >= barTop &&
+                node.extents->x >= field->extents->x + field->extents->width &&
+                std::abs(node.extents->height - 26) < 1) {
+                chips.push_back(node.name);
+            }
+        }
+        return chips;
+    }
+    // The screen above the bar once two pictures in a row are nearly alike: the factory's
+    // spinners turn.
+    QImage settledAboveBar() {
+        QImage shown;
+        EXPECT_TRUE(eventually(
+            [&] {
+                auto last = std::exchange(
+                    shown, screenImage(*desktop, 0, desktop->screenHeight() - barHeight));
+                return !last.isNull() && changedPixels(last, shown) < 600;
+            },
+            "the screen settled"));
+        return shown;
+    }
+    // The program's hint labels, where they stand.
+    std::vector<ShownLabel> shownLabels() {
+        std::vector<ShownLabel> labels;
+        for (const auto& node : programObjects()) {
             bool isLabel =
                 node.name.size() == 2 && std::isupper(node.name[0]) && std::isupper(node.name[1]);
             if (isLabel && node.extents) {
                 labels.push_back({node.name, *node.extents});
             }
-        });
+        }
         return labels;
     }
 
@@ -234,6 +299,110 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetThroughTheWheel) {
     type({"k", "k", "k", "k"});
     EXPECT_TRUE(until([&] { return numberValue(*bar).value_or(1) < down; }, "scrolled back up"));
     EXPECT_EQ(scrollKeysTyped(), typedBefore);
+    type({"Escape"});
+    EXPECT_TRUE(waitForKeyboard(*desktop, true, "the keyboard given back"));
+}
+
+TEST_F(X11PointerLayersRun, ElementSearchListsTheWindowsControlsNarrowsThemAndPressesOne) {
+    auto& ax = Accessibility::current();
+    // Check boxes and toggle buttons alike.
+    auto toggles = findElements([&](const AXElement& element) {
+        return copyStringAttribute(ax, element, AXAttribute::role) == AXRole::checkBox;
+    });
+    ASSERT_FALSE(toggles.empty());
+    auto values = [&] {
+        std::vector<std::optional<double>> read;
+        for (const auto& toggle : toggles) {
+            read.push_back(numberValue(toggle));
+        }
+        return read;
+    };
+    const auto valuesBefore = values();
+
+    auto before = screenImage(*desktop);
+    type({"super+i"});
+    ASSERT_TRUE(waitForKeyboard(*desktop, false, "scroll mode owns the keys"))
+        << program->outputs();
+    // "/" in scroll mode searches the window's controls by their text, in the bar.
+    type({"slash"});
+    std::vector<std::string> listed;
+    ASSERT_TRUE(until(
+        [&] {
+            auto previous =
+                std::exchange(listed, searchChips().value_or(std::vector<std::string>{}));
+            return listed.size() >= 10 && listed == previous;
+        },
+        "the window's controls listed in the bar"))
+        << program->outputs();
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "togglebutton"), listed.end());
+    auto shown = settledAboveBar();
+    keepPicture(screenImage(*desktop), "x11-element-search");
+    EXPECT_LT(turnedBlack(before.copy(0, 0, shown.width(), shown.height()), shown), 0.02);
+
+    type({"t", "o", "g", "g", "l", "e", "b"});
+    const auto all = listed.size();
+    ASSERT_TRUE(until(
+        [&] {
+            listed = searchChips().value_or(std::vector<std::string>{});
+            return !listed.empty() && listed.size() < all &&
+                   std::all_of(listed.begin(), listed.end(), [](const std::string& name) {
+                       return name.find("toggleb") != std::string::npos;
+                   });
+        },
+        "the list narrowed to the toggle buttons"))
+        << listed.size() << " listed";
+    settledAboveBar();
+    keepPicture(screenImage(*desktop), "x11-element-search-narrowed");
+
+    // Return presses the first one listed, and the search ends. (A check box shown as mixed
+    // stays so when pressed.)
+    type({"Return"});
+    EXPECT_TRUE(until(
+        [&] {
+            auto now = values();
+            return std::inner_product(now.begin(), now.end(), valuesBefore.begin(), 0,
+                                      std::plus<>(), std::not_equal_to<>()) == 1;
+        },
+        "one toggle button pressed"))
+        << program->outputs();
+    EXPECT_TRUE(until([&] { return !searchChips(); }, "the search gone from the bar"));
+}
+
+TEST_F(X11PointerLayersRun, ThePointerRestingOnAHintLabelShowsItsElementsFacts) {
+    auto before = screenImage(*desktop);
+    tapKey(*desktop, KeyCode::leftCommand);
+    std::vector<ShownLabel> labels;
+    ASSERT_TRUE(until(
+        [&] {
+            auto previous = std::exchange(labels, shownLabels());
+            return labels.size() >= 10 && labels == previous;
+        },
+        "hint labels on the screen"))
+        << program->outputs();
+    const auto& label = labels.front();
+    movePointer(*desktop, int(label.frame.center().x), int(label.frame.center().y));
+    // The facts are the labelled element's: the label stands over its top-left corner.
+    std::optional<DesktopRect> described;
+    ASSERT_TRUE(until(
+        [&] {
+            for (const auto& node : programObjects()) {
+                auto at = node.name.find("Frame: (");
+                if (node.name.starts_with("Role: ") && at != std::string::npos) {
+                    double x = 0, y = 0, width = 0, height = 0;
+                    std::sscanf(node.name.c_str() + at, "Frame: (%lf, %lf) %lf\xC3\x97%lf", &x, &y,
+                                &width, &height);
+                    described = DesktopRect{x, y, width, height};
+                    return true;
+                }
+            }
+            return false;
+        },
+        "the element's facts beside the pointer"))
+        << program->outputs();
+    EXPECT_GT(described->intersectionArea(label.frame), 0);
+    auto shown = settledAboveBar();
+    keepPicture(screenImage(*desktop), "x11-element-inspector");
+    EXPECT_LT(turnedBlack(before.copy(0, 0, shown.width(), shown.height()), shown), 0.02);
     type({"Escape"});
     EXPECT_TRUE(waitForKeyboard(*desktop, true, "the keyboard given back"));
 }

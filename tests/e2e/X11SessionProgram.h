@@ -237,6 +237,17 @@ inline void tapKey(const TestDesktop& desktop, std::int64_t keyCode) {
     xcb_disconnect(xcb);
 }
 
+// Moves the pointer as a mouse does: xdotool warps it, and a warp is no motion of a device, which
+// programs watching the devices never see.
+inline void movePointer(const TestDesktop& desktop, int x, int y) {
+    auto* xcb = xcb_connect(desktop.display().c_str(), nullptr);
+    auto root = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root;
+    xcb_test_fake_input(xcb, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, std::int16_t(x),
+                        std::int16_t(y), 0);
+    std::free(xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr));
+    xcb_disconnect(xcb);
+}
+
 // The right Ctrl alone: xdotool would hold the left one with it, as the Control modifier's
 // first key.
 inline void tapRightCtrl(const TestDesktop& desktop) {

@@ -1,3 +1,4 @@
+#include "platform/x11/AtSpiShowingWalk.h"
 #include "platform/x11/X11TestDesktopFixture.h"
 
 #include "X11SessionProgram.h"
@@ -8,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -81,7 +83,7 @@ class X11TranslucentWindowsRun : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(desktop);
-        auto pid = desktop->launch("xterm", {"-title", "behind", "-geometry", "210x52+0+0", "-bg",
+        auto pid = desktop->launch("xterm", {"-title", "behind", "-geometry", "210x60+0+0", "-bg",
                                              "SteelBlue", "-fg", "white"});
         ASSERT_TRUE(pid);
         terminal = *pid;
@@ -93,8 +95,10 @@ protected:
     }
     void TearDown() override {
         program.reset();
-        if (terminal) {
-            desktop->stop(terminal);
+        for (auto started : {terminal, otherTerminal}) {
+            if (started) {
+                desktop->stop(started);
+            }
         }
     }
 
@@ -146,6 +150,7 @@ protected:
     TemporaryFolder folder;
     std::optional<X11SessionProgram> program;
     int terminal = 0;
+    int otherTerminal = 0;
 };
 
 TEST_F(X11TranslucentWindowsRun, TheLauncherLeavesWhatIsAroundItsRoundedCornersInSight) {
@@ -164,6 +169,61 @@ TEST_F(X11TranslucentWindowsRun, TheLauncherLeavesWhatIsAroundItsRoundedCornersI
     compositor.letGo();
     EXPECT_TRUE(eventually([&] { return blackenedPixels(before, screenImage(*desktop)) < 10; },
                            "the Launcher cut again"));
+}
+
+// Another Space stands on the bar by its window (a window too small to list stands for none);
+// resting the pointer on it shows the window's title above the bar.
+TEST_F(X11TranslucentWindowsRun, TheSpaceHoverTitleLeavesWhatIsAroundItInSight) {
+    auto pid = desktop->launch("xterm", {"-title", "Notes elsewhere", "-geometry", "80x24+80+80"});
+    ASSERT_TRUE(pid);
+    otherTerminal = *pid;
+    auto window = desktop->waitForWindow(otherTerminal);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(desktop->run("xdotool", {"set_desktop_for_window", std::to_string(*window), "1"}));
+    auto bus = platform::AtSpiBus::connect(desktop->busAddress(), 5);
+    ASSERT_TRUE(bus);
+    std::optional<platform::DesktopRect> item;
+    ASSERT_TRUE(eventually(
+        [&] {
+            auto application = bus->applicationOf(program->processIdentifier(), 5);
+            if (!application) {
+                return false;
+            }
+            forEachShowingAtSpiObject(
+                *bus, *application, 5000, [&](const platform::AtSpiNode& node) {
+                    if (node.roleName == "push button" && node.name == "Notes elsewhere") {
+                        item = node.extents;
+                    }
+                });
+            return item.has_value();
+        },
+        "the other Space's item on the bar", {}, std::chrono::milliseconds(20000)))
+        << program->outputs() << [&] {
+               keepPicture(screenImage(*desktop), "dev-space");
+               std::string t = desktop->run("wmctrl", {"-l", "-p"}).value_or("?") +
+                               desktop
+                                   ->run("xprop", {"-root", "_NET_NUMBER_OF_DESKTOPS",
+                                                   "_NET_DESKTOP_NAMES", "_NET_CURRENT_DESKTOP"})
+                                   .value_or("?");
+               auto application = bus->applicationOf(program->processIdentifier(), 5);
+               forEachShowingAtSpiObject(
+                   *bus, *application, 5000, [&](const platform::AtSpiNode& node) {
+                       t += node.roleName + ":" + node.name +
+                            (node.extents ? " " + std::to_string(int(node.extents->x)) + "," +
+                                                std::to_string(int(node.extents->y)) + " " +
+                                                std::to_string(int(node.extents->width))
+                                          : std::string()) +
+                            "|";
+                   });
+               return t;
+           }();
+
+    auto before = settledScreen();
+    auto above = before.copy(0, 0, before.width(), before.height() - barHeight);
+    movePointer(*desktop, int(item->center().x), int(item->center().y));
+    auto pictures = picturesUntilSettled(above, 500);
+    expectNoneBlackened(pictures, "x11-space-hover-title");
+    keepPicture(screenImage(*desktop), "x11-space-hover-title");
 }
 
 // A bar item's detail panel, opened by a click on the item, at so many pixels from the bar's
