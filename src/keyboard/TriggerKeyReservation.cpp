@@ -62,6 +62,11 @@ void TriggerKeyReservation::refresh(const KeyboardTapSettings::Values& settings,
         keys.push_back({platform::KeyCode::space, trigger});
         names.push_back(modifierNames(trigger) + "Space");
     }
+    // Control-I and Control-Z are swallowed whatever the trigger.
+    for (auto [key, name] : {std::pair{platform::KeyCode::i, "I"}, {platform::KeyCode::z, "Z"}}) {
+        keys.push_back({key, EventFlag::control});
+        names.push_back(modifierNames(EventFlag::control) + name);
+    }
     for (const auto& refused : taps->reserveKeys(keys)) {
         for (std::size_t index = 0; index < keys.size(); ++index) {
             if (keys[index] == refused) {

@@ -10,10 +10,11 @@ namespace platform {
 class EventTaps;
 }
 
-// The keys the badge trigger's shortcuts swallow (item navigation, plain and with Shift, and
-// Space) reserved with the desktop for as long as the tap runs, so that none of them reaches the
-// focused application first where the desktop can only listen to keys. A key another program
-// holds is unavailable: one log line names it. Tap thread only.
+// The keys the taps swallow, reserved with the desktop for as long as the tap runs, so that none
+// of them reaches the focused application first where the desktop can only listen to keys: the
+// badge trigger's shortcuts (item navigation, plain and with Shift, and Space), Control-I and
+// Control-Z. A key another program holds is unavailable: one log line names it. Tap thread
+// only.
 class TriggerKeyReservation final {
 public:
     // Whether what the settings name is what is reserved; cheap enough for every event.

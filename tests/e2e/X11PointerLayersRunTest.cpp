@@ -268,20 +268,26 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetThroughTheWheel) {
                                           int(areaFrame.height));
     };
     auto areaBefore = areaOnScreen();
+    // The keys scroll mode takes never reach the focused field, nor does the "i" of the key that
+    // forces it.
+    auto field = findElement([&](const AXElement& element) {
+        return copyStringAttribute(ax, element, AXAttribute::role) == AXRole::textField &&
+               copyFrame(ax, element);
+    });
+    ASSERT_TRUE(field);
+    ASSERT_EQ(ax.setAttributeValue(*field, AXAttribute::focused, true), AXError::success);
+    ASSERT_TRUE(until(
+        [&] {
+            auto focused = ax.copyAttributeValue(*field, AXAttribute::focused);
+            return focused.get<bool>() && *focused.get<bool>();
+        },
+        "the field focused"));
+    auto fieldText = [&] { return copyStringAttribute(ax, *field, AXAttribute::value); };
+    const auto textBefore = fieldText();
     // Control-I (the Super key) forces scroll mode in the application, which then owns the keys.
     type({"super+i"});
     ASSERT_TRUE(waitForKeyboard(*desktop, false, "scroll mode owns the keys"))
         << program->outputs();
-    // The keys scroll mode takes never reach the focused field.
-    auto scrollKeysTyped = [&] {
-        auto focused = copyElementAttribute(ax, ax.applicationElement(applicationPid),
-                                            AXAttribute::focusedUIElement);
-        auto text = focused ? copyStringAttribute(ax, *focused, AXAttribute::value).value_or("")
-                            : std::string();
-        return std::count_if(text.begin(), text.end(),
-                             [](char c) { return c == 's' || c == 'j' || c == 'k'; });
-    };
-    auto typedBefore = scrollKeysTyped();
     for (std::size_t step = 0; step < steps; ++step) {
         type({"s"});
     }
@@ -298,7 +304,7 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetThroughTheWheel) {
     auto down = numberValue(*bar).value_or(0);
     type({"k", "k", "k", "k"});
     EXPECT_TRUE(until([&] { return numberValue(*bar).value_or(1) < down; }, "scrolled back up"));
-    EXPECT_EQ(scrollKeysTyped(), typedBefore);
+    EXPECT_EQ(fieldText(), textBefore);
     type({"Escape"});
     EXPECT_TRUE(waitForKeyboard(*desktop, true, "the keyboard given back"));
 }

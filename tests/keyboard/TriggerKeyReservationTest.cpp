@@ -13,6 +13,7 @@ namespace tarvello::testing {
 namespace {
 
 using platform::TapReservedKey;
+using platform::EventFlag::control;
 using platform::EventFlag::option;
 using platform::EventFlag::shift;
 namespace KeyCode = platform::KeyCode;
@@ -54,7 +55,8 @@ TEST(TriggerKeyReservation, ReservesTheTriggersShortcutsOnceAndNamesEachOneTaken
     const std::vector<TapReservedKey> expected{
         {KeyCode::leftBracket, option},  {KeyCode::leftBracket, option | shift},
         {KeyCode::rightBracket, option}, {KeyCode::rightBracket, option | shift},
-        {KeyCode::space, option},
+        {KeyCode::space, option},        {KeyCode::i, control},
+        {KeyCode::z, control},
     };
     ASSERT_EQ(taps.requests.size(), 1u);
     EXPECT_EQ(taps.requests.back(), expected);
@@ -74,11 +76,12 @@ TEST(TriggerKeyReservation, ReservesTheTriggersShortcutsOnceAndNamesEachOneTaken
     ASSERT_EQ(taps.requests.size(), 2u);
     EXPECT_EQ(taps.requests.back().front(), (TapReservedKey{KeyCode::comma, option}));
 
-    // Without a trigger nothing is swallowed, so nothing stays reserved.
+    // Without a trigger its shortcuts swallow nothing; Control-I and Control-Z stay.
     settings.badgeTriggerModifierKey = TarvelloModifierKey::none;
     reservation.refresh(settings, &taps);
     ASSERT_EQ(taps.requests.size(), 3u);
-    EXPECT_TRUE(taps.requests.back().empty());
+    EXPECT_EQ(taps.requests.back(),
+              (std::vector<TapReservedKey>{{KeyCode::i, control}, {KeyCode::z, control}}));
 
     reservation.release(&taps);
     reservation.release(&taps);
