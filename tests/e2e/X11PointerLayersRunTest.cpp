@@ -9,15 +9,19 @@
 
 #include "X11SessionProgram.h"
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <numeric>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -47,14 +51,17 @@ protected:
         ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::main, true), AXError::success);
         program.emplace(folder, *desktop,
                         "<key>TarvelloBadgeTriggerModifierKey</key><string>leftCommand</string>"
-                        "<key>TarvelloHintModeEnabled</key><true/>");
-        ASSERT_TRUE(program->waitUntilReady()) << program->outputs();
+                        "<key>TarvelloHintModeEnabled</key><true/>" +
+                            runModeSettings());
+        ASSERT_TRUE(programReady()) << program->outputs();
     }
     void TearDown() override {
         program.reset();
         X11WidgetFactoryTest::TearDown();
     }
 
+    virtual std::string runModeSettings() const { return ""; }
+    virtual bool programReady() { return program->waitUntilReady(); }
     void type(const std::vector<std::string>& keys) { typeKeys(*desktop, keys); }
 
     // The first element of the window, breadth first, that `matches`.
@@ -110,23 +117,24 @@ protected:
         }
         return objects;
     }
-    // The names of the result chips of the element search in the bar; none while the bar shows
-    // no search field.
+    // The names of the result chips of the element search; none while no search field shows.
     std::optional<std::vector<std::string>> searchChips() {
-        const double barTop = desktop->screenHeight() - barHeight;
         auto objects = programObjects();
         auto field = std::find_if(objects.begin(), objects.end(), [&](const AtSpiNode& node) {
-            return node.roleName == "text" && node.extents && node.extents->y >= barTop;
+            return node.roleName == "text" && node.extents &&
+                   std::abs(node.extents->width - 220) < 1;
         });
         if (field == objects.end()) {
             return std::nullopt;
         }
-        // The chips are 26 pixels high; the bar's own items, left under the search, are higher.
+        // The chips are 26 pixels high, in the row after the field; in the bar its own items are
+        // left under the search, and are higher.
+        const auto& row = *field->extents;
         std::vector<std::string> chips;
         for (const auto& node : objects) {
-            if (node.roleName == "push button" && node.extents && node.extents->y >= barTop &&
-                node.extents->x >= field->extents->x + field->extents->width &&
-                std::abs(node.extents->height - 26) < 1) {
+            if (node.roleName == "push button" && node.extents &&
+                std::abs(node.extents->center().y - row.center().y) < 21 &&
+                node.extents->x >= row.x + row.width && std::abs(node.extents->height - 26) < 1) {
                 chips.push_back(node.name);
             }
         }
@@ -145,6 +153,78 @@ protected:
             "the screen settled"));
         return shown;
     }
+    // "/" in scroll mode searches the window's controls by their text: they are listed, typing
+    // narrows them, Return presses the first one listed. Pictures named after `picture`; the
+    // screen above the bar before and while listed go to `seen`.
+    void searchPressesAToggle(const std::string& picture,
+                              std::pair<QImage, QImage>* seen = nullptr) {
+        auto& ax = Accessibility::current();
+        // Check boxes and toggle buttons alike.
+        auto toggles = findElements([&](const AXElement& element) {
+            return copyStringAttribute(ax, element, AXAttribute::role) == AXRole::checkBox;
+        });
+        ASSERT_FALSE(toggles.empty());
+        auto values = [&] {
+            std::vector<std::optional<double>> read;
+            for (const auto& toggle : toggles) {
+                read.push_back(numberValue(toggle));
+            }
+            return read;
+        };
+        const auto valuesBefore = values();
+
+        auto before = screenImage(*desktop);
+        type({"super+i"});
+        ASSERT_TRUE(waitForKeyboard(*desktop, false, "scroll mode owns the keys"))
+            << program->outputs();
+        type({"slash"});
+        std::vector<std::string> listed;
+        ASSERT_TRUE(until(
+            [&] {
+                auto previous =
+                    std::exchange(listed, searchChips().value_or(std::vector<std::string>{}));
+                return listed.size() >= 10 && listed == previous;
+            },
+            "the window's controls listed"))
+            << program->outputs();
+        EXPECT_NE(std::find(listed.begin(), listed.end(), "togglebutton"), listed.end());
+        auto shown = settledAboveBar();
+        keepPicture(screenImage(*desktop), picture);
+        before = before.copy(0, 0, shown.width(), shown.height());
+        EXPECT_LT(turnedBlack(before, shown), 0.02);
+        if (seen) {
+            *seen = {before, shown};
+        }
+
+        type({"t", "o", "g", "g", "l", "e", "b"});
+        const auto all = listed.size();
+        ASSERT_TRUE(until(
+            [&] {
+                listed = searchChips().value_or(std::vector<std::string>{});
+                return !listed.empty() && listed.size() < all &&
+                       std::all_of(listed.begin(), listed.end(), [](const std::string& name) {
+                           return name.find("toggleb") != std::string::npos;
+                       });
+            },
+            "the list narrowed to the toggle buttons"))
+            << listed.size() << " listed";
+        settledAboveBar();
+        keepPicture(screenImage(*desktop), picture + "-narrowed");
+
+        // Return presses the first one listed, and the search ends. (A check box shown as mixed
+        // stays so when pressed.)
+        type({"Return"});
+        EXPECT_TRUE(until(
+            [&] {
+                auto now = values();
+                return std::inner_product(now.begin(), now.end(), valuesBefore.begin(), 0,
+                                          std::plus<>(), std::not_equal_to<>()) == 1;
+            },
+            "one toggle button pressed"))
+            << program->outputs();
+        EXPECT_TRUE(until([&] { return !searchChips(); }, "the search gone"));
+    }
+
     // The program's hint labels, where they stand.
     std::vector<ShownLabel> shownLabels() {
         std::vector<ShownLabel> labels;
@@ -310,68 +390,7 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetThroughTheWheel) {
 }
 
 TEST_F(X11PointerLayersRun, ElementSearchListsTheWindowsControlsNarrowsThemAndPressesOne) {
-    auto& ax = Accessibility::current();
-    // Check boxes and toggle buttons alike.
-    auto toggles = findElements([&](const AXElement& element) {
-        return copyStringAttribute(ax, element, AXAttribute::role) == AXRole::checkBox;
-    });
-    ASSERT_FALSE(toggles.empty());
-    auto values = [&] {
-        std::vector<std::optional<double>> read;
-        for (const auto& toggle : toggles) {
-            read.push_back(numberValue(toggle));
-        }
-        return read;
-    };
-    const auto valuesBefore = values();
-
-    auto before = screenImage(*desktop);
-    type({"super+i"});
-    ASSERT_TRUE(waitForKeyboard(*desktop, false, "scroll mode owns the keys"))
-        << program->outputs();
-    // "/" in scroll mode searches the window's controls by their text, in the bar.
-    type({"slash"});
-    std::vector<std::string> listed;
-    ASSERT_TRUE(until(
-        [&] {
-            auto previous =
-                std::exchange(listed, searchChips().value_or(std::vector<std::string>{}));
-            return listed.size() >= 10 && listed == previous;
-        },
-        "the window's controls listed in the bar"))
-        << program->outputs();
-    EXPECT_NE(std::find(listed.begin(), listed.end(), "togglebutton"), listed.end());
-    auto shown = settledAboveBar();
-    keepPicture(screenImage(*desktop), "x11-element-search");
-    EXPECT_LT(turnedBlack(before.copy(0, 0, shown.width(), shown.height()), shown), 0.02);
-
-    type({"t", "o", "g", "g", "l", "e", "b"});
-    const auto all = listed.size();
-    ASSERT_TRUE(until(
-        [&] {
-            listed = searchChips().value_or(std::vector<std::string>{});
-            return !listed.empty() && listed.size() < all &&
-                   std::all_of(listed.begin(), listed.end(), [](const std::string& name) {
-                       return name.find("toggleb") != std::string::npos;
-                   });
-        },
-        "the list narrowed to the toggle buttons"))
-        << listed.size() << " listed";
-    settledAboveBar();
-    keepPicture(screenImage(*desktop), "x11-element-search-narrowed");
-
-    // Return presses the first one listed, and the search ends. (A check box shown as mixed
-    // stays so when pressed.)
-    type({"Return"});
-    EXPECT_TRUE(until(
-        [&] {
-            auto now = values();
-            return std::inner_product(now.begin(), now.end(), valuesBefore.begin(), 0,
-                                      std::plus<>(), std::not_equal_to<>()) == 1;
-        },
-        "one toggle button pressed"))
-        << program->outputs();
-    EXPECT_TRUE(until([&] { return !searchChips(); }, "the search gone from the bar"));
+    searchPressesAToggle("x11-element-search");
 }
 
 TEST_F(X11PointerLayersRun, ThePointerRestingOnAHintLabelShowsItsElementsFacts) {
@@ -411,6 +430,59 @@ TEST_F(X11PointerLayersRun, ThePointerRestingOnAHintLabelShowsItsElementsFacts) 
     EXPECT_LT(turnedBlack(before.copy(0, 0, shown.width(), shown.height()), shown), 0.02);
     type({"Escape"});
     EXPECT_TRUE(waitForKeyboard(*desktop, true, "the keyboard given back"));
+}
+
+// The same in the Dock Launcher run mode: no bar, so element search shows in a panel of its own.
+class X11DockLauncherLayersRun : public X11PointerLayersRun {
+protected:
+    std::string runModeSettings() const override {
+        return "<key>TarvelloRunMode</key><string>dockLauncher</string>";
+    }
+    // No bar: ready once the tap's thread has reserved the program's shortcuts, the moment before
+    // the tap listens. Another client then cannot take one; the one looked at (the item
+    // navigation's Shift) is none this run needs, should a look take it first.
+    bool programReady() override {
+        if (!program->waitForOutput("[EventTap] started")) {
+            return false;
+        }
+        auto stream = X11InputStream::open(desktop->display());
+        auto key = stream ? stream->keyTable()->x11KeyCode(KeyCode::rightBracket) : std::nullopt;
+        return key &&
+               eventually(
+                   [&] { return !canGrabKey(*key, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT); },
+                   "the program's shortcuts reserved",
+                   [] { std::this_thread::sleep_for(std::chrono::milliseconds(25)); });
+    }
+    bool canGrabKey(std::uint8_t key, std::uint16_t modifiers) {
+        auto* xcb = xcb_connect(desktop->display().c_str(), nullptr);
+        auto root = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root;
+        auto* error =
+            xcb_request_check(xcb, xcb_grab_key_checked(xcb, 0, root, modifiers, key,
+                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        std::free(error);
+        // The grab, if taken, ends with the connection.
+        xcb_disconnect(xcb);
+        return error == nullptr;
+    }
+};
+
+TEST_F(X11DockLauncherLayersRun, ElementSearchShowsInAPanelAtTheTopOfTheScreen) {
+    std::pair<QImage, QImage> seen;
+    searchPressesAToggle("x11-element-search-panel", &seen);
+    // The panel hangs 12 pixels below the screen's top, centred, 720 wide: around its rounded
+    // corners the application stays in sight.
+    const QRect panel((desktop->screenWidth() - 720) / 2, 12, 720, 42);
+    int black = 0;
+    for (auto corner : {panel.topLeft(), panel.topRight() - QPoint(9, 0),
+                        panel.bottomLeft() - QPoint(0, 9), panel.bottomRight() - QPoint(9, 9)}) {
+        for (int y = corner.y(); y < corner.y() + 10; ++y) {
+            for (int x = corner.x(); x < corner.x() + 10; ++x) {
+                black += (seen.second.pixel(x, y) & 0xFFFFFF) == 0 &&
+                         (seen.first.pixel(x, y) & 0xFFFFFF) != 0;
+            }
+        }
+    }
+    EXPECT_EQ(black, 0);
 }
 
 } // namespace
