@@ -174,6 +174,8 @@ TEST_F(X11TranslucentWindowsRun, TheLauncherLeavesWhatIsAroundItsRoundedCornersI
 // Another Space stands on the bar by its window (a window too small to list stands for none);
 // resting the pointer on it shows the window's title above the bar.
 TEST_F(X11TranslucentWindowsRun, TheSpaceHoverTitleLeavesWhatIsAroundItInSight) {
+    // Off the bar before the item comes: one resting where it appears shows its title at once.
+    movePointer(*desktop, desktop->screenWidth() / 2, desktop->screenHeight() / 2);
     auto pid = desktop->launch("xterm", {"-title", "Notes elsewhere", "-geometry", "80x24+80+80"});
     ASSERT_TRUE(pid);
     otherTerminal = *pid;
