@@ -31,6 +31,13 @@ namespace tarvello {
 
 namespace {
 
+// A divider is a bare line: its tool tip is the only text saying what it does, for a screen
+// reader too.
+void setDividerText(QWidget& divider, const QString& text) {
+    divider.setToolTip(text);
+    divider.setAccessibleName(text);
+}
+
 QRect toQRect(const ViewRect& rect) {
     return {static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.y)),
             static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
@@ -166,7 +173,7 @@ void BarPanel::buildViewHierarchy() {
     spaceStackView_->setObjectName("spaceStackView");
     spaceDividerButton_ = new SecondaryActionPanelButton(root);
     spaceDividerButton_->setObjectName("spaceDividerButton");
-    spaceDividerButton_->setToolTip("Show windows from other Spaces");
+    setDividerText(*spaceDividerButton_, "Show windows from other Spaces");
     spaceDividerLine_ = new DividerLine(spaceDividerButton_);
     windowsView_ = new WindowsView(root);
     windowsView_->setObjectName("windowsView");
@@ -178,7 +185,7 @@ void BarPanel::buildViewHierarchy() {
     stashView_->setObjectName("stashView");
     timeDividerButton_ = new PassivePanelButton(root);
     timeDividerButton_->setObjectName("timeDividerButton");
-    timeDividerButton_->setToolTip("Show Desktop");
+    setDividerText(*timeDividerButton_, "Show Desktop");
     timeDividerLine_ = new DividerLine(timeDividerButton_);
     timeView_ = new TimeDisplayView(root);
     timeView_->setObjectName("timeDisplayView");
@@ -368,8 +375,9 @@ QWidget* BarPanel::featureItemView(BarFeatureItem item) const {
 }
 
 void BarPanel::updateOtherSpacesToolTip() {
-    spaceDividerButton_->setToolTip(QString::fromStdString(
-        otherSpacesToolTip(!model_->expandedSpaceItems.empty(), model_->isOtherSpacesExpanded)));
+    setDividerText(*spaceDividerButton_,
+                   QString::fromStdString(otherSpacesToolTip(!model_->expandedSpaceItems.empty(),
+                                                             model_->isOtherSpacesExpanded)));
 }
 
 QString BarPanel::spaceDividerToolTip() const {

@@ -28,6 +28,8 @@ void SecondaryActionPanelButton::mousePressEvent(QMouseEvent* event) {
 
 LauncherToggleButton::LauncherToggleButton(QWidget* parent) : PassivePanelButton(parent) {
     setToolTip("Launcher");
+    // The icon is painted: a screen reader reads the button by this name.
+    setAccessibleName("Launcher");
     setAttribute(Qt::WA_Hover);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/QtApplicationAppearance.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +16,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <mutex>
 
 namespace tarvello {
 
@@ -35,12 +37,23 @@ QRectF qRect(const ViewRect& rect) {
     return {rect.x, rect.y, rect.width, rect.height};
 }
 
+// The button paints itself; screen readers learn from this that it is a button.
+QAccessibleInterface* accessibleButton(const QString& key, QObject* object) {
+    if (key == QLatin1String(WindowsItemButton::staticMetaObject.className())) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Button);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 WindowsItemButton::WindowsItemButton(WindowsViewItem item, bool showsRightDivider, QWidget* parent)
     : QWidget(parent), item_(std::move(item)),
       notificationBadge_(new TarvelloNotificationBadgeView(true, this)) {
+    static std::once_flag accessibleButtons;
+    std::call_once(accessibleButtons, [] { QAccessible::installFactory(accessibleButton); });
     setObjectName(QString::number(item_.windowID));
+    setAccessibleName(QString::fromStdString(item_.title));
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
@@ -64,6 +77,8 @@ void WindowsItemButton::updateItem(WindowsViewItem item, bool showsRightDivider)
     }
     item_ = std::move(item);
     setObjectName(QString::number(item_.windowID));
+    // The title is painted: a screen reader reads the button by this name.
+    setAccessibleName(QString::fromStdString(item_.title));
     updateIcon();
     notificationBadge_->setText(item_.notificationBadgeText);
     applyRightDivider(showsRightDivider);

@@ -12,6 +12,7 @@
 
 #include "BarViewTestSupport.h"
 
+#include <QAccessible>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -184,6 +185,34 @@ TEST_F(BarPanelTest, RendersTheDemoBarInBothAppearances) {
         ASSERT_TRUE(platform::writeWidgetPng(
             bar->window(), outputFile(std::string("demo-bar-") + name + ".png"), 2));
     }
+}
+
+// Every button of the bar paints its icon or title: a screen reader reads it by its name.
+TEST_F(BarPanelTest, AScreenReaderReadsEachOfTheBarsButtonsByName) {
+    auto bar = make(TarvelloDisplayMode::regular, {0, 0, 1280, 800});
+    bar->applyItems(8001, {}, {}, demoItems());
+    bar->orderFrontRegardless();
+    const auto read = [](QWidget& widget) {
+        auto* accessible = QAccessible::queryAccessibleInterface(&widget);
+        return accessible ? std::pair{accessible->role(),
+                                      accessible->text(QAccessible::Name).toStdString()}
+                          : std::pair{QAccessible::NoRole, std::string()};
+    };
+    EXPECT_EQ(read(bar->launcherButton()), std::pair(QAccessible::Button, std::string("Launcher")));
+    EXPECT_EQ(read(bar->timeDividerButton()),
+              std::pair(QAccessible::Button, std::string("Show Desktop")));
+    // The Space stack keeps what the divider does current.
+    EXPECT_EQ(read(bar->spaceDividerButton()),
+              std::pair(QAccessible::Button, std::string("No windows from other Spaces")));
+    for (const auto& item : demoItems()) {
+        auto* button = bar->windowsView().itemButton(item.windowID);
+        ASSERT_TRUE(button);
+        EXPECT_EQ(read(*button), std::pair(QAccessible::Button, item.title));
+    }
+    auto renamed = demoItems();
+    renamed[1].title = "Calculator \u2014 Scientific";
+    bar->applyItems(8001, {}, {}, renamed);
+    EXPECT_EQ(read(*bar->windowsView().itemButton(900002)).second, renamed[1].title);
 }
 
 // The lines after the Space stack and in the Show Desktop strip darken the glass as the
