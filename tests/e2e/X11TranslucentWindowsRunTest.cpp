@@ -182,6 +182,18 @@ TEST_F(X11TranslucentWindowsRun, TheSpaceHoverTitleLeavesWhatIsAroundItInSight) 
     auto window = desktop->waitForWindow(otherTerminal);
     ASSERT_TRUE(window);
     ASSERT_TRUE(desktop->run("xdotool", {"set_desktop_for_window", std::to_string(*window), "1"}));
+    // The program starts anew once the window is on desktop 2: the window's own button on the
+    // bar, named alike, never shows.
+    ASSERT_TRUE(eventually(
+        [&] {
+            auto answer =
+                desktop->run("xprop", {"-id", std::to_string(*window), "_NET_WM_DESKTOP"});
+            return answer && answer->find("= 1") != std::string::npos;
+        },
+        "the window on desktop 2"));
+    program.reset();
+    program.emplace(folder, *desktop, "");
+    ASSERT_TRUE(program->waitUntilReady()) << program->outputs();
     auto bus = platform::AtSpiBus::connect(desktop->busAddress(), 5);
     ASSERT_TRUE(bus);
     std::optional<platform::DesktopRect> item;
@@ -199,26 +211,8 @@ TEST_F(X11TranslucentWindowsRun, TheSpaceHoverTitleLeavesWhatIsAroundItInSight) 
                 });
             return item.has_value();
         },
-        "the other Space's item on the bar", {}, std::chrono::milliseconds(20000)))
-        << program->outputs() << [&] {
-               keepPicture(screenImage(*desktop), "dev-space");
-               std::string t = desktop->run("wmctrl", {"-l", "-p"}).value_or("?") +
-                               desktop
-                                   ->run("xprop", {"-root", "_NET_NUMBER_OF_DESKTOPS",
-                                                   "_NET_DESKTOP_NAMES", "_NET_CURRENT_DESKTOP"})
-                                   .value_or("?");
-               auto application = bus->applicationOf(program->processIdentifier(), 5);
-               forEachShowingAtSpiObject(
-                   *bus, *application, 5000, [&](const platform::AtSpiNode& node) {
-                       t += node.roleName + ":" + node.name +
-                            (node.extents ? " " + std::to_string(int(node.extents->x)) + "," +
-                                                std::to_string(int(node.extents->y)) + " " +
-                                                std::to_string(int(node.extents->width))
-                                          : std::string()) +
-                            "|";
-                   });
-               return t;
-           }();
+        "the other Space's item on the bar"))
+        << program->outputs();
 
     auto before = settledScreen();
     auto above = before.copy(0, 0, before.width(), before.height() - barHeight);
