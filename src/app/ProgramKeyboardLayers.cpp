@@ -10,7 +10,7 @@
 #include "keyboard/layers/ScrollModeController.h"
 #include "keyboard/layers/WindowCommandController.h"
 #include "keyboard/layers/views/DockModeScrollIndicatorPresenter.h"
-#include "keyboard/layers/views/ElementInspectorPanel.h"
+#include "keyboard/layers/views/ElementFactsPanel.h"
 #include "keyboard/layers/views/ElementSearchPanelController.h"
 #include "keyboard/layers/views/ElementSearchPositionIndicator.h"
 #include "keyboard/layers/views/HintOverlay.h"
@@ -112,7 +112,7 @@ void installProgramKeyboardLayers() {
     services.hintMode = HintModeController::serviceSlot().shared();
     services.hintOverlay = std::make_shared<HintOverlay>();
     auto inspector =
-        std::make_shared<ElementInspectorController>(std::make_shared<ElementInspectorPanel>());
+        std::make_shared<ElementInspectorController>(std::make_shared<ElementFactsPanel>());
     ElementInspectorController::serviceSlot().replace(inspector);
     services.inspector = inspector;
     services.elementSearchPositionIndicator = std::make_shared<ElementSearchPositionIndicator>();

@@ -1,4 +1,4 @@
-#include "keyboard/layers/views/ElementInspectorPanel.h"
+#include "keyboard/layers/views/ElementFactsPanel.h"
 
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
@@ -42,10 +42,10 @@ protected:
 
 } // namespace
 
-ElementInspectorPanel::ElementInspectorPanel() : panel_(std::make_unique<InspectorBackground>()) {
-    auto flags = HintOverlay::makeOverlayPanel("TarvelloElementInspectorPanel")->windowFlags();
+ElementFactsPanel::ElementFactsPanel() : panel_(std::make_unique<InspectorBackground>()) {
+    auto flags = HintOverlay::makeOverlayPanel("TarvelloElementFactsPanel")->windowFlags();
     panel_->setWindowFlags(flags);
-    panel_->setObjectName("TarvelloElementInspectorPanel");
+    panel_->setObjectName("TarvelloElementFactsPanel");
     panel_->setAttribute(Qt::WA_TranslucentBackground);
     panel_->setAttribute(Qt::WA_ShowWithoutActivating);
     panel_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -55,9 +55,9 @@ ElementInspectorPanel::ElementInspectorPanel() : panel_(std::make_unique<Inspect
     label_->setFont(platform::qFont(platform::monospacedSystemFont(11)));
 }
 
-ElementInspectorPanel::~ElementInspectorPanel() = default;
+ElementFactsPanel::~ElementFactsPanel() = default;
 
-void ElementInspectorPanel::show(const std::string& text, platform::ScreenPoint pointer) {
+void ElementFactsPanel::show(const std::string& text, platform::ScreenPoint pointer) {
     label_->setText(QString::fromStdString(text));
     QPalette palette = label_->palette();
     palette.setColor(QPalette::WindowText,
@@ -87,7 +87,7 @@ void ElementInspectorPanel::show(const std::string& text, platform::ScreenPoint 
     panel_->raise();
 }
 
-void ElementInspectorPanel::orderOut() {
+void ElementFactsPanel::orderOut() {
     panel_->hide();
 }
 

@@ -1,4 +1,4 @@
-#include "keyboard/layers/views/ElementInspectorPanel.h"
+#include "keyboard/layers/views/ElementFactsPanel.h"
 
 #include "foundation/TarvelloSettings.h"
 #include "platform/sim/SimulatedDesktop.h"
@@ -20,7 +20,7 @@
 namespace tarvello {
 namespace {
 
-TEST(ElementInspectorPanel, ShowsTheFactsBesideThePointerInsideTheVisibleFrame) {
+TEST(ElementFactsPanel, ShowsTheFactsBesideThePointerInsideTheVisibleFrame) {
     QApplication& application = platform::ensureApplication();
     (void)application;
     testing::TestEnvironment env;
@@ -29,7 +29,7 @@ TEST(ElementInspectorPanel, ShowsTheFactsBesideThePointerInsideTheVisibleFrame) 
     sim->addDisplay({.id = 1,
                      .bounds = {0, 0, 1920, 1080},
                      .visibleBounds = platform::DesktopRect{0, 25, 1920, 1055}});
-    ElementInspectorPanel panel;
+    ElementFactsPanel panel;
     const std::string text = "Role: AXButton\nTitle: Save\nEnabled: true\nFrame: (12, 30) 100×20\n"
                              "Actions: AXPress\nApp: Notes";
     panel.show(text, {1900, 40});
@@ -57,13 +57,13 @@ TEST(ElementInspectorPanel, ShowsTheFactsBesideThePointerInsideTheVisibleFrame) 
 }
 
 // Where windows are cut to their opaque pixels instead of blended, the glass would go whole.
-TEST(ElementInspectorPanel, ItsBodyShowsWhereWindowsAreCutInsteadOfBlended) {
+TEST(ElementFactsPanel, ItsBodyShowsWhereWindowsAreCutInsteadOfBlended) {
     platform::ensureApplication();
     testing::TestEnvironment env;
     auto sim = platform::SimulatedDesktop::make();
     platform::ScopedDesktop desktop(sim);
     sim->addDisplay({.id = 1, .bounds = {0, 0, 1920, 1080}});
-    ElementInspectorPanel panel;
+    ElementFactsPanel panel;
     panel.show("Role: AXButton", {400, 600});
     auto bodyShown = [&] {
         QImage picture(panel.panel().size(), QImage::Format_ARGB32_Premultiplied);

@@ -12,10 +12,10 @@ namespace tarvello {
 
 // The inspector's floating, click-through panel: the facts in a small monospaced text on a
 // rounded, tinted background beside the pointer. Main thread.
-class ElementInspectorPanel final : public ElementInspectorController::Panel {
+class ElementFactsPanel final : public ElementInspectorController::Panel {
 public:
-    ElementInspectorPanel();
-    ~ElementInspectorPanel() override;
+    ElementFactsPanel();
+    ~ElementFactsPanel() override;
 
     void show(const std::string& text, platform::ScreenPoint pointer) override;
     void orderOut() override;
