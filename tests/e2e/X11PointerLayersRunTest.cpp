@@ -238,6 +238,17 @@ protected:
         return labels;
     }
 
+    // At least ten labels, taken once two reads agree: a scan the application answers late
+    // labels anew.
+    bool waitForHintLabels(std::vector<ShownLabel>& labels) {
+        return until(
+            [&] {
+                auto previous = std::exchange(labels, shownLabels());
+                return labels.size() >= 10 && labels == previous;
+            },
+            "hint labels on the screen");
+    }
+
     TemporaryFolder folder;
     std::optional<X11SessionProgram> program;
     std::shared_ptr<AtSpiBus> bus;
@@ -260,15 +271,8 @@ TEST_F(X11PointerLayersRun, HintLabelLettersPressTheirControlAndReachNoApplicati
 
     auto before = screenImage(*desktop);
     tapKey(*desktop, KeyCode::leftCommand);
-    // Taken once two reads agree: a scan the application answers late labels anew.
     std::vector<ShownLabel> labels;
-    ASSERT_TRUE(until(
-        [&] {
-            auto previous = std::exchange(labels, shownLabels());
-            return labels.size() >= 10 && labels == previous;
-        },
-        "hint labels on the screen"))
-        << program->outputs();
+    ASSERT_TRUE(waitForHintLabels(labels)) << program->outputs();
     // The labels stand over the application, which stays in sight around them, with or without
     // a compositing manager.
     auto shown = screenImage(*desktop);
@@ -397,13 +401,7 @@ TEST_F(X11PointerLayersRun, ThePointerRestingOnAHintLabelShowsItsElementsFacts) 
     auto before = screenImage(*desktop);
     tapKey(*desktop, KeyCode::leftCommand);
     std::vector<ShownLabel> labels;
-    ASSERT_TRUE(until(
-        [&] {
-            auto previous = std::exchange(labels, shownLabels());
-            return labels.size() >= 10 && labels == previous;
-        },
-        "hint labels on the screen"))
-        << program->outputs();
+    ASSERT_TRUE(waitForHintLabels(labels)) << program->outputs();
     const auto& label = labels.front();
     movePointer(*desktop, int(label.frame.center().x), int(label.frame.center().y));
     // The facts are the labelled element's: the label stands over its top-left corner.
