@@ -3,6 +3,7 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -81,22 +82,47 @@ std::string repairedText(std::string_view text) {
     return result;
 }
 
-constexpr double firstStorableSecond = std::numeric_limits<std::int32_t>::min();
-constexpr double lastStorableSecond = std::numeric_limits<std::int32_t>::max();
+// The library builds dates from 32-bit seconds and whole microseconds, but a binary file holds
+// the exact double: a one-object file carrying it gives a node that keeps every bit ("bplist00",
+// marker 0x33 and the big-endian double at offset 8, a one-entry offset table, the trailer).
+plist_t exactDateNode(double seconds) {
+    std::array<char, 50> file{'b', 'p', 'l', 'i', 's', 't', '0', '0', '\x33'};
+    auto bits = std::bit_cast<std::uint64_t>(seconds);
+    for (std::size_t index = 0; index < 8; ++index) {
+        file[9 + index] = static_cast<char>(bits >> (56 - 8 * index));
+    }
+    file[17] = 8;       // where the one object starts
+    file[18 + 6] = 1;   // offsets are one byte
+    file[18 + 7] = 1;   // object references are one byte
+    file[18 + 15] = 1;  // one object
+    file[18 + 31] = 17; // where the offset table starts
+    plist_t node = nullptr;
+    plist_from_bin(file.data(), static_cast<std::uint32_t>(file.size()), &node);
+    if (node && plist_get_node_type(node) != PLIST_DATE) {
+        plist_free(node);
+        return nullptr;
+    }
+    return node;
+}
 
-plist_t makeDate(Date date) {
+constexpr double firstXmlSecond = std::numeric_limits<std::int32_t>::min();
+constexpr double lastXmlSecond = std::numeric_limits<std::int32_t>::max();
+
+// XML keeps whole seconds, and the library writes an empty date (read back as 1970) for one it
+// cannot print, so XML dates are held to the 32-bit range it prints and reads faithfully.
+plist_t wholeSecondDateNode(double seconds) {
+    seconds = std::isnan(seconds) ? 0 : std::clamp(seconds, firstXmlSecond, lastXmlSecond);
+    return plist_new_date(static_cast<std::int32_t>(std::floor(seconds)), 0);
+}
+
+plist_t makeDate(Date date, PropertyList::Format format) {
     double seconds = date.secondsSinceReferenceDate;
-    if (std::isnan(seconds)) {
-        seconds = 0;
+    if (format == PropertyList::Format::binary) {
+        if (plist_t node = exactDateNode(seconds)) {
+            return node;
+        }
     }
-    seconds = std::clamp(seconds, firstStorableSecond, lastStorableSecond);
-    double whole = std::floor(seconds);
-    auto micro = static_cast<std::int32_t>(std::llround((seconds - whole) * 1e6));
-    if (micro >= 1000000) {
-        micro = whole < lastStorableSecond ? micro - 1000000 : 999999;
-        whole = whole < lastStorableSecond ? whole + 1 : whole;
-    }
-    return plist_new_date(static_cast<std::int32_t>(whole), micro);
+    return wholeSecondDateNode(seconds);
 }
 
 std::string xmlOf(plist_t node) {
@@ -284,8 +310,9 @@ bool canEncodeAt(const PropertyValue& value, int depth) {
 }
 
 // Only called on values that passed canEncode.
-plist_t toNode(const PropertyValue& value) {
+plist_t toNode(const PropertyValue& value, PropertyList::Format format) {
     struct Visitor {
+        PropertyList::Format format;
         plist_t operator()(bool flag) const { return plist_new_bool(flag ? 1 : 0); }
         plist_t operator()(std::int64_t number) const {
             return plist_new_uint(static_cast<std::uint64_t>(number));
@@ -295,23 +322,23 @@ plist_t toNode(const PropertyValue& value) {
         plist_t operator()(const PropertyData& bytes) const {
             return plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         }
-        plist_t operator()(Date date) const { return makeDate(date); }
+        plist_t operator()(Date date) const { return makeDate(date, format); }
         plist_t operator()(const PropertyArray& array) const {
             plist_t node = plist_new_array();
             for (const auto& element : array) {
-                plist_array_append_item(node, toNode(element));
+                plist_array_append_item(node, toNode(element, format));
             }
             return node;
         }
         plist_t operator()(const PropertyDictionary& dictionary) const {
             plist_t node = plist_new_dict();
             for (const auto& [key, element] : dictionary) {
-                plist_dict_set_item(node, key.c_str(), toNode(element));
+                plist_dict_set_item(node, key.c_str(), toNode(element, format));
             }
             return node;
         }
     };
-    return std::visit(Visitor{}, value.storage);
+    return std::visit(Visitor{format}, value.storage);
 }
 
 } // namespace
@@ -330,7 +357,7 @@ std::optional<std::string> PropertyList::encode(const PropertyValue& value, Form
     if (!canEncode(value)) {
         return std::nullopt;
     }
-    Node root(toNode(value));
+    Node root(toNode(value, format));
     char* raw = nullptr;
     std::uint32_t length = 0;
     if (format == Format::xml) {

@@ -11,9 +11,9 @@ namespace tarvello::platform {
 // Property-list files in either format, converted to and from PropertyValue.
 //
 // What the format cannot hold is refused rather than mangled: a text or dictionary key with a NUL
-// or invalid UTF-8, or nesting deeper than `maximumDepth`. Dates keep microseconds in binary files
-// and whole seconds in XML; a file holds 32-bit seconds around the reference date (late 1932 to
-// early 2069), so dates outside are stored as the nearest end of that range.
+// or invalid UTF-8, or nesting deeper than `maximumDepth`. Binary files keep every date exactly
+// (any double, as the format holds it). XML keeps whole seconds within 32-bit seconds around the
+// reference date (late 1932 to early 2069); a date outside is written as the nearest end.
 struct PropertyList {
     enum class Format { xml, binary };
 

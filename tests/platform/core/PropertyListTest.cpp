@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
+#include <utility>
 
 using namespace tarvello::platform;
 
@@ -95,16 +99,85 @@ TEST(PropertyListTest, ABinaryKeyHoldingANulIsRefusedWithoutStoppingTheProgram) 
     EXPECT_FALSE(PropertyList::decode({reinterpret_cast<const char*>(file), sizeof file}));
 }
 
-TEST(PropertyListTest, DatesBeyondThe32BitRangeAreReadExactlyAndStoredAtTheLimit) {
+TEST(PropertyListTest, DatesBeyondThe32BitRangeAreReadExactly) {
     // Well past the 32-bit seconds that the date getter can report.
     auto farDate = PropertyList::decode(xmlDocument("<date>2159-06-11T12:00:00Z</date>"));
     ASSERT_TRUE(farDate && farDate->is<Date>());
     EXPECT_DOUBLE_EQ(farDate->get<Date>()->unixTime(), 5978232000.0);
+}
 
-    auto bytes = PropertyList::encode(Date{5e9}, Format::binary);
-    ASSERT_TRUE(bytes);
-    EXPECT_EQ(PropertyList::decode(*bytes),
-              PropertyValue(Date{std::numeric_limits<std::int32_t>::max()}));
+std::uint64_t bitsOf(double number) {
+    return std::bit_cast<std::uint64_t>(number);
+}
+
+TEST(PropertyListTest, BinaryFilesKeepEveryDateAndRealToTheBit) {
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    const double seconds[] = {
+        787654321.123456789, // a clock reading, finer than a microsecond
+        -1e9,                // before 1970
+        -100.000125,         // before the reference date
+        -0.25,               // within the second before it
+        -4.7e-30,            //   and a hair before it
+        1e-7,                // a hair after it
+        1.2e9,               // past 2038
+        5e9,                 // past 32-bit seconds (2159)
+        -3e9,                // before 32-bit seconds (1905)
+        1e300,               // beyond any calendar
+        -infinity,
+        infinity,
+        std::numeric_limits<double>::quiet_NaN(),
+        -0.0,
+        std::numeric_limits<double>::denorm_min(),
+    };
+    // A date and a real of one value, twice each, in one file: the library shares equal objects.
+    auto bitsRead = [](const PropertyValue& value) -> std::optional<std::uint64_t> {
+        if (auto* date = value.get<Date>()) {
+            return bitsOf(date->secondsSinceReferenceDate);
+        }
+        if (auto* real = value.get<double>()) {
+            return bitsOf(*real);
+        }
+        return std::nullopt;
+    };
+    for (double value : seconds) {
+        PropertyValue current = PropertyArray{
+            Date{value}, value, PropertyDictionary{{"date", Date{value}}, {"real", value}}};
+        for (int save = 1; save <= 2; ++save) {
+            auto decoded = PropertyList::decode(*PropertyList::encode(current, Format::binary));
+            ASSERT_TRUE(decoded && decoded->is<PropertyArray>()) << value;
+            current = *decoded;
+            const auto& array = *current.get<PropertyArray>();
+            const auto& dictionary = *array[2].get<PropertyDictionary>();
+            for (const auto* read : {&array[0], &dictionary.at("date")}) {
+                EXPECT_TRUE(read->is<Date>()) << value;
+                EXPECT_EQ(bitsRead(*read), bitsOf(value)) << "date " << value << ", save " << save;
+            }
+            for (const auto* read : {&array[1], &dictionary.at("real")}) {
+                EXPECT_TRUE(read->is<double>()) << value;
+                EXPECT_EQ(bitsRead(*read), bitsOf(value)) << "real " << value << ", save " << save;
+            }
+        }
+    }
+}
+
+TEST(PropertyListTest, XmlKeepsTheSecondADateFallsInWithin32BitSeconds) {
+    constexpr double first = std::numeric_limits<std::int32_t>::min();
+    constexpr double last = std::numeric_limits<std::int32_t>::max();
+    const std::pair<double, double> cases[] = {
+        {757382400.75, 757382400},
+        {-0.25, -1},
+        {-100.5, -101},
+        {first, first},
+        {last, last},
+        {5e9, last},
+        {-std::numeric_limits<double>::infinity(), first},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (auto [written, expected] : cases) {
+        auto decoded = PropertyList::decode(*PropertyList::encode(Date{written}, Format::xml));
+        ASSERT_TRUE(decoded && decoded->is<Date>()) << written;
+        EXPECT_EQ(decoded->get<Date>()->secondsSinceReferenceDate, expected) << written;
+    }
 }
 
 TEST(PropertyListTest, IntegersBeyondInt64ReadAsDoublesAndNegativesStayIntegers) {

@@ -103,6 +103,25 @@ TEST_F(UserDefaultsTest, EveryTypeSurvivesTheFile) {
                                         "TarvelloInteger", "TarvelloString"}));
 }
 
+TEST_F(UserDefaultsTest, DatesReadBackExactlyAfterTheProgramSavesItsFile) {
+    // A clock reading finer than a microsecond, before 1970, in the second before the reference
+    // date, and past the 32-bit seconds around it.
+    const std::vector<Date> dates = {Date{787654321.123456789}, Date{-1e9}, Date{-0.25}, Date{5e9},
+                                     Date{-3e9}};
+    {
+        auto defaults = open();
+        for (std::size_t index = 0; index < dates.size(); ++index) {
+            defaults->set("TarvelloDate" + std::to_string(index), dates[index]);
+        }
+        ASSERT_TRUE(defaults->synchronize());
+    }
+    auto reopened = open();
+    for (std::size_t index = 0; index < dates.size(); ++index) {
+        EXPECT_EQ(reopened->date("TarvelloDate" + std::to_string(index)), dates[index])
+            << dates[index].secondsSinceReferenceDate;
+    }
+}
+
 TEST_F(UserDefaultsTest, ChangesAreSavedOnceOnTheBackgroundQueue) {
     auto defaults = open();
     defaults->set("TarvelloClockEnabled", false);
