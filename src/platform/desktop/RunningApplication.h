@@ -4,6 +4,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/desktop/ApplicationIcon.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,9 @@ struct RunningApplicationState {
     bool isFinishedLaunching = true;
     bool isTerminated = false;
     ApplicationIconRef icon; // none when the process has no icon
+    // When it last became active, on the clock of input events' timestamps (nanoseconds); none
+    // when the desktop did not tell.
+    std::optional<std::uint64_t> activationTimestamp;
 };
 
 // One process as the workspace reports it. The object stays the same for the life of the
@@ -65,6 +69,9 @@ public:
     }
     bool isTerminated() const { return field(&RunningApplicationState::isTerminated); }
     ApplicationIconRef icon() const { return field(&RunningApplicationState::icon); }
+    std::optional<std::uint64_t> activationTimestamp() const {
+        return field(&RunningApplicationState::activationTimestamp);
+    }
 
     // A change of the activation policy, with the values before and after it. It may be
     // reported on any thread; observation ends with the token.

@@ -1,5 +1,6 @@
 #include "platform/sim/SimulatedWorld.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/desktop/AXNames.h"
 #include "platform/desktop/Workspace.h"
@@ -725,7 +726,11 @@ void SimulatedWorld::activateLocked(int processIdentifier, SimulatedEffects& eff
                                         effects);
         }
     }
-    application->running->update([](RunningApplicationState& state) { state.isActive = true; });
+    auto now = Clock::current().uptimeNanoseconds();
+    application->running->update([now](RunningApplicationState& state) {
+        state.isActive = true;
+        state.activationTimestamp = now;
+    });
     notifyLocked(application->node, AXNotification::applicationActivated, effects);
     workspaceNotificationLocked(WorkspaceNotifications::didActivateApplication, *application,
                                 effects);

@@ -193,6 +193,10 @@ void X11ApplicationRegistry::refreshState(X11Snapshot& next, X11Application& app
     application.isHidden = iconified && (application.isHidden || requested);
     bool hidden = application.isHidden;
     application.running->update([&](RunningApplicationState& state) {
+        // The desktop's state tells the time of this activation once it knows it.
+        if (active && !state.isActive) {
+            state.activationTimestamp.reset();
+        }
         state.isActive = active;
         state.isHidden = hidden;
     });

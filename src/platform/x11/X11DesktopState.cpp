@@ -14,6 +14,12 @@ namespace tarvello::platform {
 
 namespace {
 
+// Whether the server sent an event before it handled the request with that sequence number: an
+// event carries the number of the last request handled.
+bool sentBefore(std::uint32_t eventSequence, std::uint32_t request) {
+    return static_cast<std::int32_t>(request - eventSequence) > 0;
+}
+
 // Properties whose change stays inside the window: who owns it and whether a task bar lists it
 // stay as they were.
 constexpr unsigned ownFields = X11Field::title | X11Field::state | X11Field::desktop |
@@ -131,6 +137,13 @@ void X11DesktopState::handleEvent(const xcb_generic_event_t& event) {
                               ewmh._NET_DESKTOP_NAMES, ewmh._NET_ACTIVE_WINDOW}) {
                 rootDirty_ |= change.atom == atom;
             }
+            if (change.atom == ewmh._NET_ACTIVE_WINDOW) {
+                activeWindowChangeTime_ = change.time;
+                if (pendingActivation_ &&
+                    sentBefore(event.full_sequence, pendingActivation_->readSequence)) {
+                    pendingActivation_->changeTime = change.time;
+                }
+            }
         } else if (auto field = reader_.fieldOfProperty(change.atom)) {
             dirtyWindows_[change.window] |= field;
         }
@@ -157,6 +170,7 @@ void X11DesktopState::handleEvent(const xcb_generic_event_t& event) {
 }
 
 void X11DesktopState::drained() {
+    tellActivationTime();
     if (rootDirty_ || !dirtyWindows_.empty() || !destroyedWindows_.empty()) {
         {
             std::lock_guard lock(mutex_);
@@ -192,7 +206,8 @@ void X11DesktopState::refresh() {
     for (auto id : destroyed) {
         next->windows.erase(id);
     }
-    if (std::exchange(rootDirty_, false)) {
+    bool rootRead = std::exchange(rootDirty_, false);
+    if (rootRead) {
         auto root = reader_.readRoot();
         if (!root) {
             return; // the event thread reports the lost connection
@@ -241,8 +256,41 @@ void X11DesktopState::refresh() {
             showWindowIcon(*next, *next->owner(id), *window->icon);
         }
     }
+    if (rootRead) {
+        noteActivation(*previous, *next);
+    }
     auto events = eventsBetween(*previous, *next);
     publish(std::move(next), std::move(events));
+}
+
+void X11DesktopState::noteActivation(const X11Snapshot& previous, const X11Snapshot& next) {
+    auto active = next.activeProcess();
+    if (!active || active == previous.activeProcess()) {
+        return;
+    }
+    pendingActivation_ =
+        PendingActivation{*active, reader_.rootReadSequence(), activeWindowChangeTime_};
+    // Makes sure a next batch comes, holding every change sent before the read.
+    connection_->sendWake();
+}
+
+void X11DesktopState::tellActivationTime() {
+    auto pending = std::exchange(pendingActivation_, std::nullopt);
+    if (!pending || !pending->changeTime) {
+        return;
+    }
+    auto shot = snapshot();
+    auto* application = shot->application(pending->processIdentifier);
+    if (!application || shot->activeProcess() != pending->processIdentifier) {
+        return;
+    }
+    // Input events carry the same server time, in nanoseconds.
+    auto time = std::uint64_t(*pending->changeTime) * 1'000'000;
+    application->running->update([time](RunningApplicationState& state) {
+        if (state.isActive && !state.activationTimestamp) {
+            state.activationTimestamp = time;
+        }
+    });
 }
 
 // A title, a state, a desktop or a frame of known windows changed, nothing else: those windows

@@ -7,10 +7,12 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -88,6 +90,8 @@ private:
     void handleEvent(const xcb_generic_event_t& event);
     void drained();
     void refresh();
+    void noteActivation(const X11Snapshot& previous, const X11Snapshot& next);
+    void tellActivationTime();
     bool refreshChangedWindows();
     void readIcons(X11Snapshot& next, const std::vector<int>& applications);
     void publish(std::shared_ptr<X11Snapshot> next, std::vector<X11DesktopEvent> events);
@@ -104,6 +108,16 @@ private:
 
     // The reading thread's own.
     bool rootDirty_ = false;
+    std::optional<xcb_timestamp_t> activeWindowChangeTime_; // the last change heard
+    // An application a root read found newly active. Its activation time is that of the last
+    // change of the active window the server sent before the read's answer; such a change may
+    // still wait in the queue, so the time is told after the next batch of events.
+    struct PendingActivation {
+        int processIdentifier = 0;
+        std::uint32_t readSequence = 0;
+        std::optional<xcb_timestamp_t> changeTime;
+    };
+    std::optional<PendingActivation> pendingActivation_;
     std::map<xcb_window_t, unsigned> dirtyWindows_;
     std::set<xcb_window_t> destroyedWindows_;
     std::uint64_t markersSeen_ = 0;

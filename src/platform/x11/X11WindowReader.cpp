@@ -108,6 +108,7 @@ std::optional<X11RootState> X11WindowReader::readRoot() {
     auto currentCookie = ask(ewmh._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 1);
     auto namesCookie = ask(ewmh._NET_DESKTOP_NAMES, XCB_GET_PROPERTY_TYPE_ANY, textLength);
     auto activeCookie = ask(ewmh._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1);
+    rootReadSequence_ = activeCookie.sequence;
     auto sizeCookie = xcb_get_geometry(xcb, root);
     auto take = [&](xcb_get_property_cookie_t cookie) {
         return takeReply(xcb_get_property_reply(xcb, cookie, nullptr));

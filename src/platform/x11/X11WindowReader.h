@@ -4,6 +4,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ public:
 
     // None once the connection is broken.
     std::optional<X11RootState> readRoot();
+    // The sequence number of the last root read's request for the active window: an event the
+    // server sent before it answered carries a lower one.
+    std::uint32_t rootReadSequence() const { return rootReadSequence_; }
 
     // Reads the asked fields of each window into `windows` (a window not yet there is added).
     // Windows the server no longer knows are taken out and listed in the answer. A read of every
@@ -56,6 +60,7 @@ private:
 
     X11Connection& connection_;
     std::string hostName_;
+    std::uint32_t rootReadSequence_ = 0;
 };
 
 } // namespace tarvello::platform

@@ -9,6 +9,7 @@
 #include "platform/desktop/EventTypes.h"
 #include "platform/desktop/InputSources.h"
 #include "platform/desktop/KeyCodes.h"
+#include "platform/desktop/Workspace.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/x11/X11DesktopState.h"
 #include "platform/x11/X11InputSources.h"
@@ -233,6 +234,57 @@ TEST_F(X11Input, TypedKeysReachTheTapWithTheirCodesModifiersAndText) {
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end(), [](const auto& a, const auto& b) {
         return a.timestamp < b.timestamp;
     }));
+}
+
+// When an application became active is told on the keys' own clock, the server's: a key typed
+// before another window was activated is older than that activation, one typed after it newer.
+TEST_F(X11Input, AnActivationIsTimedOnTheClockOfTheKeys) {
+    struct Started {
+        TestDesktop& desktop;
+        std::vector<int> processes;
+        ~Started() {
+            for (auto process : processes) {
+                desktop.stop(process);
+            }
+        }
+    } started{*desktop, {}};
+    auto other = desktop->launch("xterm", {"-title", "other", "-e", "sleep", "600"});
+    ASSERT_TRUE(other);
+    started.processes.push_back(*other);
+    auto otherWindow = desktop->waitForWindow(*other);
+    ASSERT_TRUE(otherWindow);
+    auto typist = startTypist();
+    ASSERT_NE(typist.window, 0u);
+    started.processes.push_back(typist.process);
+
+    RecordingTap tap(x11->eventTaps());
+    ASSERT_TRUE(until([&] { return tap.isEnabled(); }, "tap enabled"));
+    auto timeOfKey = [&](std::int64_t keyCode) {
+        for (const auto& event : tap.seen()) {
+            if (event.type == EventType::keyDown && event.keyCode == keyCode) {
+                return event.timestamp;
+            }
+        }
+        return std::uint64_t(0);
+    };
+    type({"F5"});
+    ASSERT_TRUE(until([&] { return tap.sawKeyDown(KeyCode::f5); }, "F5 seen"));
+    ASSERT_TRUE(until(
+        [&] {
+            x11->actions().activate(*otherWindow);
+            return x11->state().snapshot()->activeProcess() == *other;
+        },
+        "the other xterm active"));
+    auto frontmost = platform::Workspace::current().frontmostApplication();
+    ASSERT_TRUE(frontmost && frontmost->processIdentifier() == *other);
+    // Told once the changes the server sent before its read have come.
+    ASSERT_TRUE(until([&] { return frontmost->activationTimestamp().has_value(); },
+                      "the activation's time"));
+    auto activated = frontmost->activationTimestamp();
+    type({"F6"});
+    ASSERT_TRUE(until([&] { return tap.sawKeyDown(KeyCode::f6); }, "F6 seen"));
+    EXPECT_LT(timeOfKey(KeyCode::f5), *activated);
+    EXPECT_LT(*activated, timeOfKey(KeyCode::f6));
 }
 
 TEST_F(X11Input, AKeymapReadLateKeepsTheModifiersOfTheKeysBetween) {
