@@ -134,16 +134,22 @@ GlobalKeyEventMonitor::modifierShortcutExclusion() const {
 }
 
 void GlobalKeyEventMonitor::updateFrontmostModifierShortcutState(
-    std::optional<std::int32_t> processIdentifier, bool disabling) {
+    std::optional<std::int32_t> processIdentifier, bool disabling,
+    std::optional<std::uint64_t> activationTimestamp) {
     {
         std::lock_guard lock(modifierShortcutExclusionLock_);
         auto& exclusion = modifierShortcutExclusion_;
+        // Another activation time is a change too: another application was frontmost between.
+        // A time told late for the same activation is none.
+        auto was = exclusion.frontmostActivationTimestamp;
         if (exclusion.frontmostProcessIdentifier != processIdentifier ||
-            exclusion.isFrontmostApplicationDisablingModifierShortcuts != disabling) {
+            exclusion.isFrontmostApplicationDisablingModifierShortcuts != disabling ||
+            (was && activationTimestamp && was != activationTimestamp)) {
             exclusion.routingGeneration = nextSequence(exclusion.routingGeneration);
         }
         exclusion.frontmostProcessIdentifier = processIdentifier;
         exclusion.isFrontmostApplicationDisablingModifierShortcuts = disabling;
+        exclusion.frontmostActivationTimestamp = activationTimestamp;
     }
     KeyboardLayerServices::current().dockRegistry->updateFrontmostProcessIdentifier(
         processIdentifier);

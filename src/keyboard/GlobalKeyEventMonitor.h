@@ -66,6 +66,8 @@ public:
         bool isFrontmostApplicationDisablingModifierShortcuts = true;
         std::optional<std::int32_t> frontmostProcessIdentifier;
         std::uint64_t routingGeneration = 0;
+        // When the frontmost application became frontmost, on the input events' clock.
+        std::optional<std::uint64_t> frontmostActivationTimestamp;
     };
 
     // The user data of the key presses scroll mode posts itself; they pass both taps unrouted.
@@ -161,8 +163,11 @@ public:
     void leaveBadgeLayers(bool reactivatingOrigin);
 
     // Main thread: whether a modifier shortcut decided under that routing generation still
-    // applies (the frontmost application neither changed nor excludes the shortcuts).
-    bool isModifierShortcutRoutingCurrent(std::uint64_t routingGeneration);
+    // applies (the frontmost application neither changed nor excludes the shortcuts). Given the
+    // time its press began, a change of the frontmost application before that press counts as
+    // none: the press was made under the application frontmost now.
+    bool isModifierShortcutRoutingCurrent(std::uint64_t routingGeneration,
+                                          std::optional<EventTimestamp> pressedAt = std::nullopt);
     // The trigger presses as the tap thread last left them; read only while no event is routed.
     const IsolatedModifierPressTracker& badgeTriggerPress() const { return badgeTriggerPress_; }
     const IsolatedModifierPressTracker& launcherShortcutPress() const {
@@ -188,8 +193,9 @@ public:
 
     // The frontmost application's exclusion from modifier shortcuts.
     ModifierShortcutExclusion modifierShortcutExclusion() const;
-    void updateFrontmostModifierShortcutState(std::optional<std::int32_t> processIdentifier,
-                                              bool disabling);
+    void updateFrontmostModifierShortcutState(
+        std::optional<std::int32_t> processIdentifier, bool disabling,
+        std::optional<std::uint64_t> activationTimestamp = std::nullopt);
 
     // Written by the detail panel host whenever its state may have changed.
     bool isTarvelloDetailPanelKeyboardTargetActive() const;
@@ -305,8 +311,9 @@ private:
     void breakModifierIsolation(bool isLauncherKey, bool isBadgeKey);
     void dropModifierPresses();
     void enterLauncherTemporaryBadgeMode(std::uint64_t token, std::uint64_t routingGeneration);
-    void performLauncherTriggerTap(std::uint64_t routingGeneration);
-    void performLauncherShortcutAction(std::uint64_t routingGeneration, bool showingBadges);
+    void performLauncherTriggerTap(std::uint64_t routingGeneration, EventTimestamp pressedAt);
+    void performLauncherShortcutAction(std::uint64_t routingGeneration, bool showingBadges,
+                                       std::optional<EventTimestamp> pressedAt);
     void exitScrollModeForLauncherTrigger(std::uint64_t routingGeneration);
     void performBadgeTriggerTap(std::uint64_t routingGeneration,
                                 BadgeTriggerKeyboardLayerOrigin origin);

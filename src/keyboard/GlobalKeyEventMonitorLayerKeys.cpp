@@ -147,7 +147,7 @@ InputEvent* GlobalKeyEventMonitor::beginBadgeSpaceShortcut(InputEvent& event,
         return &event;
     }
     postToMain([routingGeneration](GlobalKeyEventMonitor& monitor) {
-        monitor.performLauncherShortcutAction(routingGeneration, false);
+        monitor.performLauncherShortcutAction(routingGeneration, false, std::nullopt);
     });
     return nullptr;
 }

@@ -447,7 +447,8 @@ void GlobalKeyEventMonitor::refreshModifierShortcutExclusion(
     }
     bool disabling = application->bundleIdentifier() == "com.apple.universalcontrol" ||
                      TarvelloSettings::isHintModeExcluded(*application);
-    updateFrontmostModifierShortcutState(application->processIdentifier(), disabling);
+    updateFrontmostModifierShortcutState(application->processIdentifier(), disabling,
+                                         application->activationTimestamp());
 }
 
 } // namespace tarvello

@@ -111,8 +111,9 @@ void GlobalKeyEventMonitor::handleLauncherTriggerPress(ModifierKeyChange change,
     if (!launcherBadgeShortcut_.isArmed) {
         auto duration = launcherShortcutPress_.isolatedPressDuration(now, routingGeneration);
         if (duration && *duration <= maxModifierTapDuration) {
-            postToMain([routingGeneration](GlobalKeyEventMonitor& monitor) {
-                monitor.performLauncherTriggerTap(routingGeneration);
+            postToMain([routingGeneration, pressedAt = *launcherShortcutPress_.pressStartedAt](
+                           GlobalKeyEventMonitor& monitor) {
+                monitor.performLauncherTriggerTap(routingGeneration, pressedAt);
             });
         }
     }
@@ -124,12 +125,13 @@ bool GlobalKeyEventMonitor::completeLauncherBadgeShortcut(EventTimestamp now,
     if (!launcherBadgeShortcut_.isArmed) {
         return false;
     }
+    auto pressedAt = launcherBadgeShortcut_.launcherPressedAt;
     bool completed = launcherBadgeShortcut_.completeBadgeTriggerRelease(now);
     badgeTriggerPress_.isPressIsolated = false;
     launcherShortcutPress_.isPressIsolated = false;
     if (completed) {
-        postToMain([routingGeneration](GlobalKeyEventMonitor& monitor) {
-            monitor.performLauncherShortcutAction(routingGeneration, true);
+        postToMain([routingGeneration, pressedAt](GlobalKeyEventMonitor& monitor) {
+            monitor.performLauncherShortcutAction(routingGeneration, true, pressedAt);
         });
     }
     return true;
@@ -262,23 +264,34 @@ void GlobalKeyEventMonitor::enterLauncherTemporaryBadgeMode(std::uint64_t token,
 
 // Main-thread ends
 
-bool GlobalKeyEventMonitor::isModifierShortcutRoutingCurrent(std::uint64_t routingGeneration) {
+bool GlobalKeyEventMonitor::isModifierShortcutRoutingCurrent(
+    std::uint64_t routingGeneration, std::optional<EventTimestamp> pressedAt) {
     if (!platform::MainQueue::isMainThread()) {
         return false;
     }
     refreshModifierShortcutExclusion(nullptr);
     auto exclusion = modifierShortcutExclusion();
-    return !exclusion.isFrontmostApplicationDisablingModifierShortcuts &&
-           exclusion.routingGeneration == routingGeneration;
+    if (exclusion.isFrontmostApplicationDisablingModifierShortcuts) {
+        return false;
+    }
+    if (exclusion.routingGeneration == routingGeneration) {
+        return true;
+    }
+    // The tap thread stamps a press with the frontmost application this thread knew of, which
+    // lags the desktop while this thread is busy.
+    auto since = exclusion.frontmostActivationTimestamp;
+    return pressedAt && since && *since < *pressedAt;
 }
 
-void GlobalKeyEventMonitor::performLauncherTriggerTap(std::uint64_t routingGeneration) {
-    performLauncherShortcutAction(routingGeneration, false);
+void GlobalKeyEventMonitor::performLauncherTriggerTap(std::uint64_t routingGeneration,
+                                                      EventTimestamp pressedAt) {
+    performLauncherShortcutAction(routingGeneration, false, pressedAt);
 }
 
 void GlobalKeyEventMonitor::performLauncherShortcutAction(std::uint64_t routingGeneration,
-                                                          bool showingBadges) {
-    if (!isModifierShortcutRoutingCurrent(routingGeneration)) {
+                                                          bool showingBadges,
+                                                          std::optional<EventTimestamp> pressedAt) {
+    if (!isModifierShortcutRoutingCurrent(routingGeneration, pressedAt)) {
         return;
     }
     auto display = services().workspace->focusedWindowDisplayID();

@@ -1,5 +1,6 @@
 #include "EventTapTestSupport.h"
 #include "foundation/TarvelloSettingsKeys.h"
+#include "platform/core/Clock.h"
 #include "support/RealWaits.h"
 
 #include <gmock/gmock.h>
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <utility>
 
 using namespace tarvello;
 using namespace tarvello::testing;
@@ -89,6 +92,40 @@ TEST_F(ModifierTriggersTest, AnythingJoiningThePressMakesItNoTap) {
     world.env.scheduler().runUntilIdle();
     modifier(rightCommand, 0, 4.05);
     EXPECT_THAT(calls(), Not(Contains("launcher.toggle 2")));
+}
+
+// The main thread, busy, takes in another application's activation only after the tap thread
+// read a tap and stamped it with the application before. The tap counts when its press came
+// after the activation by event time: it was made under the application frontmost now.
+TEST_F(ModifierTriggersTest, ATapIsJudgedByTheApplicationFrontmostWhenItsPressBegan) {
+    platform::ApplicationSetup terminal;
+    terminal.processIdentifier = 600;
+    terminal.bundleIdentifier = "com.example.terminal";
+    world.sim->launchApplication(terminal);
+    calls();
+    struct Case {
+        const char* name;
+        int activated;
+        std::int64_t pressedAfterActivation; // nanoseconds
+        bool toggles;
+    };
+    for (auto test : {Case{"pressed after the activation", 600, 100'000'000, true},
+                      Case{"pressed before the activation", frontmost, -300'000'000, false},
+                      Case{"pressed at the same moment", 600, 0, false}}) {
+        SCOPED_TRACE(test.name);
+        world.env.scheduler().advance(10);
+        // Made on another thread, the activation's notice waits for a turn of the main queue.
+        std::thread([&] { world.sim->activateApplication(test.activated); }).join();
+        auto activatedAt = platform::Clock::current().uptimeNanoseconds();
+        for (auto [flags, after] : {std::pair(EventFlag::command, std::int64_t(0)),
+                                    std::pair(std::uint64_t(0), std::int64_t(100'000'000))}) {
+            auto event = key(EventType::flagsChanged, rightCommand, flags);
+            event.timestamp = activatedAt + test.pressedAfterActivation + after;
+            EXPECT_TRUE(events.deliver(event)->waitForFate(10));
+        }
+        auto made = calls();
+        EXPECT_EQ(std::count(made.begin(), made.end(), "launcher.toggle 2"), test.toggles ? 1 : 0);
+    }
 }
 
 TEST_F(ModifierTriggersTest, TriggersSharingAKeyLeaveTheLauncherTriggerInert) {
