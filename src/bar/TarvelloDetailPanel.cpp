@@ -53,12 +53,45 @@ bool TarvelloDetailPanel::event(QEvent* event) {
 
 // Keys reach the panel before the view with the focus, as key equivalents do.
 bool TarvelloDetailPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this &&
-        handleKey(static_cast<const QKeyEvent&>(*event))) {
+    auto type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) ||
+        !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this) {
+        return QWidget::eventFilter(watched, event);
+    }
+    auto& key = static_cast<QKeyEvent&>(*event);
+    if (isEscape(key)) {
+        return handleEscape(key);
+    }
+    return type == QEvent::KeyPress && handleKey(key);
+}
+
+bool TarvelloDetailPanel::isEscape(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Escape && event.modifiers() == Qt::NoModifier;
+}
+
+// With accessibility on, the toolkit's bridge holds each key press back for a round trip on the
+// accessibility bus and hands it over after the pointer events that followed it: Escape and then
+// a click on another bar item would close the panel the click opened. The shortcut check that
+// comes from the display server before the press is in order, so Escape acts there, and the
+// press that follows it is only taken. A press handed over late gets a check of its own, sent
+// by the toolkit and not spontaneous: that one is left alone.
+bool TarvelloDetailPanel::handleEscape(QKeyEvent& event) {
+    if (event.type() == QEvent::ShortcutOverride) {
+        if (!event.spontaneous()) {
+            return false;
+        }
+        event.accept();
+        ++escapesAwaitingTheirPress_;
+    } else if (escapesAwaitingTheirPress_ > 0) {
+        if (--escapesAwaitingTheirPress_ == 0 && !isVisible()) {
+            qApp->removeEventFilter(this);
+        }
         return true;
     }
-    return QWidget::eventFilter(watched, event);
+    if (!(cancelOperationHandler && cancelOperationHandler()) && cancelHandler) {
+        cancelHandler();
+    }
+    return true;
 }
 
 void TarvelloDetailPanel::showEvent(QShowEvent* event) {
@@ -67,17 +100,14 @@ void TarvelloDetailPanel::showEvent(QShowEvent* event) {
 }
 
 void TarvelloDetailPanel::hideEvent(QHideEvent* event) {
-    qApp->removeEventFilter(this);
+    // A press still to come for an Escape that closed the panel is taken when it comes.
+    if (escapesAwaitingTheirPress_ == 0) {
+        qApp->removeEventFilter(this);
+    }
     QWidget::hideEvent(event);
 }
 
 bool TarvelloDetailPanel::handleKey(const QKeyEvent& event) {
-    if (event.key() == Qt::Key_Escape && event.modifiers() == Qt::NoModifier) {
-        if (!(cancelOperationHandler && cancelOperationHandler()) && cancelHandler) {
-            cancelHandler();
-        }
-        return true;
-    }
     if (!(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))) {
         return false;
     }

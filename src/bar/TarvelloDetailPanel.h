@@ -40,10 +40,14 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    static bool isEscape(const QKeyEvent& event);
+    // True when the panel took the key.
+    bool handleEscape(QKeyEvent& event);
     // True when the panel took the key.
     bool handleKey(const QKeyEvent& event);
 
     QPointer<QWidget> content_;
+    int escapesAwaitingTheirPress_ = 0;
 };
 
 } // namespace tarvello

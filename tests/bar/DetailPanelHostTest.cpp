@@ -38,13 +38,20 @@
 
 #include "BarViewTestSupport.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <future>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -56,6 +63,37 @@ namespace ModifierFlag = platform::ModifierFlag;
 namespace {
 
 constexpr std::uint32_t leftDown = 1, leftUp = 2;
+
+// Holds back every key press the display server sends a window, as the toolkit's accessibility
+// bridge does, until `handOver` sends it on (not spontaneous, as the bridge's own delivery is).
+class HeldBackKeyPresses final : public QObject {
+public:
+    HeldBackKeyPresses() { qApp->installEventFilter(this); }
+    ~HeldBackKeyPresses() override { qApp->removeEventFilter(this); }
+
+    void handOver() {
+        for (auto& [target, key] : held_) {
+            if (target) {
+                QApplication::sendEvent(target, key.get());
+            }
+        }
+        held_.clear();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !event->spontaneous() ||
+            !watched->isWindowType()) {
+            return false;
+        }
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        held_.emplace_back(watched, std::make_unique<QKeyEvent>(QEvent::KeyPress, key.key(),
+                                                                key.modifiers(), key.text()));
+        return true;
+    }
+
+private:
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QKeyEvent>>> held_;
+};
 
 // The program's bars on display 1 (0, 0, 1440, 900) and display 2 (1440, 0, 1920, 1080), wired
 // to one detail panel host as the program wires them.
@@ -360,6 +398,39 @@ TEST_F(DetailPanelHostTest, EscapeClosesAndGivesTheKeyboardBackToTheOriginWindow
     env.scheduler().runUntilIdle();
     EXPECT_EQ(activatedThroughServer, (std::vector<std::uint32_t>{22}));
     EXPECT_EQ(focused.size(), 1u);
+}
+
+// With accessibility on, the toolkit's bridge holds each key press the display server sends a
+// window back for a round trip on the accessibility bus, and hands it over later, after the
+// pointer events that followed it.
+TEST_F(DetailPanelHostTest, AnEscapeHeldBackPastAClickActsBeforeTheClick) {
+    platform::SyntheticInput input(bar(1).window());
+    auto clickOn = [&](QWidget& item) { input.click(QRectF(item.geometry()).center()); };
+    QWidget& clock = bar(1).timeDisplayView();
+    QWidget& performance = bar(1).performanceDisplayView();
+    for (auto [next, content] :
+         {std::pair{&performance, Content::performance}, std::pair{&clock, Content::clock}}) {
+        SCOPED_TRACE(next->objectName().toStdString());
+        clickOn(clock);
+        ASSERT_EQ(host->presentedContent(), Content::clock);
+        {
+            HeldBackKeyPresses bridge;
+            QTest::keyPress(host->panel()->windowHandle(), Qt::Key_Escape);
+            EXPECT_FALSE(host->isPanelVisible());
+            clickOn(*next);
+            bridge.handOver();
+        }
+        EXPECT_TRUE(host->isPanelVisible()) << "the late press closed what the click opened";
+        EXPECT_EQ(host->presentedContent(), content);
+        host->dismiss(false);
+    }
+    // Handed over at once, or sent without a check before it, a press closes once.
+    clickOn(clock);
+    QTest::keyPress(host->panel()->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(host->isPanelVisible());
+    clickOn(clock);
+    platform::SyntheticInput(*host->panel()).key(Qt::Key_Escape);
+    EXPECT_FALSE(host->isPanelVisible());
 }
 
 TEST_F(DetailPanelHostTest, WithThisProgramInFrontItsKeyWindowIsTheOrigin) {
