@@ -134,10 +134,11 @@ void X11DesktopState::handleEvent(const xcb_generic_event_t& event) {
             const auto& ewmh = connection_->ewmh();
             for (auto atom : {ewmh._NET_CLIENT_LIST_STACKING, ewmh._NET_CLIENT_LIST,
                               ewmh._NET_NUMBER_OF_DESKTOPS, ewmh._NET_CURRENT_DESKTOP,
-                              ewmh._NET_DESKTOP_NAMES, ewmh._NET_ACTIVE_WINDOW}) {
+                              ewmh._NET_DESKTOP_NAMES}) {
                 rootDirty_ |= change.atom == atom;
             }
             if (change.atom == ewmh._NET_ACTIVE_WINDOW) {
+                activeDirty_ = true;
                 activeWindowChangeTime_ = change.time;
                 if (pendingActivation_ &&
                     sentBefore(event.full_sequence, pendingActivation_->readSequence)) {
@@ -171,16 +172,27 @@ void X11DesktopState::handleEvent(const xcb_generic_event_t& event) {
 
 void X11DesktopState::drained() {
     tellActivationTime();
-    if (rootDirty_ || !dirtyWindows_.empty() || !destroyedWindows_.empty()) {
+    if (rootDirty_ || activeDirty_ || !dirtyWindows_.empty() || !destroyedWindows_.empty()) {
+        bool waits = false;
         {
             std::lock_guard lock(mutex_);
-            if (deliveryInFlight_ && waiters_ == 0) {
-                deferred_ = true;
-                ++counts_.postponed;
-                return;
-            }
+            waits = deliveryInFlight_ && waiters_ == 0;
         }
-        refresh();
+        // Which application is active is wanted at once, also while the main queue is behind
+        // (keys are judged by it): a change of it between known windows is read on its own.
+        if (waits && activeDirty_) {
+            refreshActiveWindow();
+        }
+        if (waits &&
+            (rootDirty_ || activeDirty_ || !dirtyWindows_.empty() || !destroyedWindows_.empty())) {
+            std::lock_guard lock(mutex_);
+            deferred_ = true;
+            ++counts_.postponed;
+            return;
+        }
+        if (!waits) {
+            refresh();
+        }
     }
     // Every event before the markers seen is in the state now.
     {
@@ -207,6 +219,7 @@ void X11DesktopState::refresh() {
         next->windows.erase(id);
     }
     bool rootRead = std::exchange(rootDirty_, false);
+    rootRead = std::exchange(activeDirty_, false) || rootRead;
     if (rootRead) {
         auto root = reader_.readRoot();
         if (!root) {
@@ -263,13 +276,36 @@ void X11DesktopState::refresh() {
     publish(std::move(next), std::move(events));
 }
 
+// A window not read yet leaves it to the whole read that reads the window.
+bool X11DesktopState::refreshActiveWindow() {
+    auto active = reader_.readActiveWindow();
+    if (!active) {
+        return false; // the event thread reports the lost connection
+    }
+    auto previous = snapshot();
+    if (*active != XCB_WINDOW_NONE && !previous->window(*active)) {
+        return false;
+    }
+    activeDirty_ = false;
+    if (*active == previous->root.activeWindow) {
+        return true;
+    }
+    auto next = std::make_shared<X11Snapshot>(*previous);
+    next->root.activeWindow = *active;
+    registry_.assign(*next, *previous);
+    noteActivation(*previous, *next);
+    auto events = eventsBetween(*previous, *next);
+    publish(std::move(next), std::move(events));
+    return true;
+}
+
 void X11DesktopState::noteActivation(const X11Snapshot& previous, const X11Snapshot& next) {
     auto active = next.activeProcess();
     if (!active || active == previous.activeProcess()) {
         return;
     }
     pendingActivation_ =
-        PendingActivation{*active, reader_.rootReadSequence(), activeWindowChangeTime_};
+        PendingActivation{*active, reader_.activeWindowReadSequence(), activeWindowChangeTime_};
     // Makes sure a next batch comes, holding every change sent before the read.
     connection_->sendWake();
 }
@@ -296,7 +332,7 @@ void X11DesktopState::tellActivationTime() {
 // A title, a state, a desktop or a frame of known windows changed, nothing else: those windows
 // alone are read and changed where they are, at their own cost whatever the number of windows.
 bool X11DesktopState::refreshChangedWindows() {
-    if (rootDirty_ || !destroyedWindows_.empty() || dirtyWindows_.empty() ||
+    if (rootDirty_ || activeDirty_ || !destroyedWindows_.empty() || dirtyWindows_.empty() ||
         std::any_of(dirtyWindows_.begin(), dirtyWindows_.end(),
                     [](const auto& entry) { return entry.second & ~ownFields; })) {
         return false;

@@ -90,6 +90,7 @@ private:
     void handleEvent(const xcb_generic_event_t& event);
     void drained();
     void refresh();
+    bool refreshActiveWindow();
     void noteActivation(const X11Snapshot& previous, const X11Snapshot& next);
     void tellActivationTime();
     bool refreshChangedWindows();
@@ -108,6 +109,7 @@ private:
 
     // The reading thread's own.
     bool rootDirty_ = false;
+    bool activeDirty_ = false;                              // the active window changed
     std::optional<xcb_timestamp_t> activeWindowChangeTime_; // the last change heard
     // An application a root read found newly active. Its activation time is that of the last
     // change of the active window the server sent before the read's answer; such a change may

@@ -108,7 +108,7 @@ std::optional<X11RootState> X11WindowReader::readRoot() {
     auto currentCookie = ask(ewmh._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 1);
     auto namesCookie = ask(ewmh._NET_DESKTOP_NAMES, XCB_GET_PROPERTY_TYPE_ANY, textLength);
     auto activeCookie = ask(ewmh._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1);
-    rootReadSequence_ = activeCookie.sequence;
+    activeWindowReadSequence_ = activeCookie.sequence;
     auto sizeCookie = xcb_get_geometry(xcb, root);
     auto take = [&](xcb_get_property_cookie_t cookie) {
         return takeReply(xcb_get_property_reply(xcb, cookie, nullptr));
@@ -160,6 +160,21 @@ std::optional<X11RootState> X11WindowReader::readRoot() {
     }
     logProblem(root, "_NET_ACTIVE_WINDOW", problem);
     return state;
+}
+
+std::optional<xcb_window_t> X11WindowReader::readActiveWindow() {
+    auto* xcb = connection_.xcb();
+    auto cookie = xcb_get_property(xcb, 0, connection_.root(),
+                                   connection_.ewmh()._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 0, 1);
+    activeWindowReadSequence_ = cookie.sequence;
+    auto reply = takeReply(xcb_get_property_reply(xcb, cookie, nullptr));
+    if (connection_.hasError()) {
+        return std::nullopt;
+    }
+    std::string problem;
+    auto values = decodeValues(rawOf(reply.get()), XCB_ATOM_WINDOW, 1, problem);
+    logProblem(connection_.root(), "_NET_ACTIVE_WINDOW", problem);
+    return values ? xcb_window_t(values->front()) : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 unsigned X11WindowReader::fieldOfProperty(xcb_atom_t atom) const {

@@ -38,9 +38,11 @@ public:
 
     // None once the connection is broken.
     std::optional<X11RootState> readRoot();
-    // The sequence number of the last root read's request for the active window: an event the
-    // server sent before it answered carries a lower one.
-    std::uint32_t rootReadSequence() const { return rootReadSequence_; }
+    // The root's active window alone; none once the connection is broken.
+    std::optional<xcb_window_t> readActiveWindow();
+    // The sequence number of the last request for the active window: an event the server sent
+    // before it answered carries a lower one.
+    std::uint32_t activeWindowReadSequence() const { return activeWindowReadSequence_; }
 
     // Reads the asked fields of each window into `windows` (a window not yet there is added).
     // Windows the server no longer knows are taken out and listed in the answer. A read of every
@@ -60,7 +62,7 @@ private:
 
     X11Connection& connection_;
     std::string hostName_;
-    std::uint32_t rootReadSequence_ = 0;
+    std::uint32_t activeWindowReadSequence_ = 0;
 };
 
 } // namespace tarvello::platform

@@ -236,18 +236,21 @@ TEST_F(X11Input, TypedKeysReachTheTapWithTheirCodesModifiersAndText) {
     }));
 }
 
+// Programs a test started, stopped by process identifier also after a failed assertion.
+struct StartedProcesses {
+    TestDesktop& desktop;
+    std::vector<int> processes;
+    ~StartedProcesses() {
+        for (auto process : processes) {
+            desktop.stop(process);
+        }
+    }
+};
+
 // When an application became active is told on the keys' own clock, the server's: a key typed
 // before another window was activated is older than that activation, one typed after it newer.
 TEST_F(X11Input, AnActivationIsTimedOnTheClockOfTheKeys) {
-    struct Started {
-        TestDesktop& desktop;
-        std::vector<int> processes;
-        ~Started() {
-            for (auto process : processes) {
-                desktop.stop(process);
-            }
-        }
-    } started{*desktop, {}};
+    StartedProcesses started{*desktop, {}};
     auto other = desktop->launch("xterm", {"-title", "other", "-e", "sleep", "600"});
     ASSERT_TRUE(other);
     started.processes.push_back(*other);
@@ -285,6 +288,35 @@ TEST_F(X11Input, AnActivationIsTimedOnTheClockOfTheKeys) {
     ASSERT_TRUE(until([&] { return tap.sawKeyDown(KeyCode::f6); }, "F6 seen"));
     EXPECT_LT(timeOfKey(KeyCode::f5), *activated);
     EXPECT_LT(*activated, timeOfKey(KeyCode::f6));
+}
+
+// While the main queue has not taken the last changes, later ones wait for it; a change of the
+// active window between windows already read does not: keys are judged by the application in
+// front, also while the program is busy.
+TEST_F(X11Input, AnActivationIsReadWhileTheMainQueueIsBehind) {
+    StartedProcesses started{*desktop, {}};
+    auto other = desktop->launch("xterm", {"-title", "other", "-e", "sleep", "600"});
+    ASSERT_TRUE(other);
+    started.processes.push_back(*other);
+    auto otherWindow = desktop->waitForWindow(*other);
+    ASSERT_TRUE(otherWindow);
+    auto typist = startTypist();
+    ASSERT_NE(typist.window, 0u);
+    started.processes.push_back(typist.process);
+    scheduler->runDueMainWork();
+
+    auto activeProcess = [&] { return x11->state().snapshot()->activeProcess(); };
+    // From here on the main queue runs nothing: the first change's delivery stays on its way.
+    for (auto next : {std::pair(*otherWindow, *other), std::pair(typist.window, typist.process)}) {
+        ASSERT_TRUE(desktop->run("xdotool", {"windowactivate", std::to_string(next.first)}));
+        ASSERT_TRUE(
+            eventually([&] { return activeProcess() == next.second; }, "the window active"));
+    }
+    auto frontmost = platform::Workspace::current().frontmostApplication();
+    ASSERT_TRUE(frontmost && frontmost->processIdentifier() == typist.process);
+    EXPECT_TRUE(eventually([&] { return frontmost->activationTimestamp().has_value(); },
+                           "the activation's time"));
+    scheduler->runDueMainWork();
 }
 
 TEST_F(X11Input, AKeymapReadLateKeepsTheModifiersOfTheKeysBetween) {
