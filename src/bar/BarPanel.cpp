@@ -1,6 +1,7 @@
 #include "bar/BarPanel.h"
 
 #include "bar/BarShortcutBadges.h"
+#include "bar/BarWindowAccessible.h"
 #include "bar/PanelButtons.h"
 #include "bar/SpaceItemButton.h"
 #include "bar/SpaceItemHoverTitleController.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/X11DockWindow.h"
 #include "stash/views/StashView.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -85,6 +87,36 @@ BarWindow::BarWindow(BarPanel& bar)
     // Docks stay on every desktop and above ordinary windows on X11.
     setAttribute(Qt::WA_X11NetWmWindowTypeDock);
     setFocusPolicy(Qt::NoFocus);
+    installBarWindowAccessibility();
+}
+
+void BarWindow::setAccessibleCover(QWidget& cover) {
+    accessibleCover_ = &cover;
+    cover.installEventFilter(this);
+}
+
+QWidget* BarWindow::shownAccessibleCover() const {
+    return accessibleCover_ && !accessibleCover_->isHidden() ? accessibleCover_.data() : nullptr;
+}
+
+bool BarWindow::eventFilter(QObject* watched, QEvent* event) {
+    // These come with the cover's own showing and hiding only, not with the window's.
+    if (watched == accessibleCover_ &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        announceCoveredItems(event->type() == QEvent::ShowToParent);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Tells a screen reader that keeps a copy of the tree that the items went, or came back.
+void BarWindow::announceCoveredItems(bool covered) {
+    for (auto* item : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (item != accessibleCover_ && !item->isHidden()) {
+            QAccessibleEvent change(item,
+                                    covered ? QAccessible::ObjectHide : QAccessible::ObjectShow);
+            QAccessible::updateAccessibility(&change);
+        }
+    }
 }
 
 void BarWindow::paintEvent(QPaintEvent*) {
@@ -195,6 +227,7 @@ void BarPanel::buildViewHierarchy() {
     scrollModeLegendView_->hide();
     elementSearchView_ = new TarvelloElementSearchView(root);
     elementSearchView_->hide();
+    window_->setAccessibleCover(*elementSearchView_);
     widths_.clock = timeView_->clockDisplayMode() == TarvelloClockDisplayMode::analog
                         ? BarLayout::analogClockWidth
                         : BarLayout::digitalClockWidth;

@@ -10,6 +10,7 @@
 #include "workspace/Tarvello.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstddef>
@@ -44,6 +45,11 @@ class BarWindow final : public QWidget {
 public:
     explicit BarWindow(BarPanel& bar);
 
+    // A child laid over every item while it shows: the items under it are then announced
+    // hidden to screen readers and left out of the window's accessible children.
+    void setAccessibleCover(QWidget& cover);
+    QWidget* shownAccessibleCover() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     // A right click that no item took opens the bar menu.
@@ -52,9 +58,13 @@ protected:
     bool event(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void announceCoveredItems(bool covered);
+
     BarPanel& bar_;
+    QPointer<QWidget> accessibleCover_;
 };
 
 // The bar of one display: a window 42 points high along the bottom of the display's full

@@ -1,3 +1,4 @@
+#include "bar/PanelButtons.h"
 #include "bar/TarvelloScrollModeIndicatorView.h"
 #include "bar/search/TarvelloElementSearchView.h"
 #include "platform/desktop/OwnWindowRegistry.h"
@@ -5,12 +6,16 @@
 
 #include "BarLayersTestSupport.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
 
 using namespace tarvello;
@@ -148,6 +153,56 @@ TEST_F(ScrollModeIndicatorViewTest, ElementSearchOnTheBarTakesTheKeyboardAndGive
     EXPECT_TRUE(bar->window().windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     QApplication::sendEvent(&bar->window(), &deactivate);
     EXPECT_EQ(cancels.size(), 1u);
+}
+
+// What a screen reader reaches from a window: each shown control as "role name".
+std::vector<std::string> readableControls(QWidget& window) {
+    std::vector<std::string> read;
+    std::function<void(QAccessibleInterface&)> walk = [&](QAccessibleInterface& node) {
+        for (int index = 0; index < node.childCount(); ++index) {
+            auto* child = node.child(index);
+            if (!child || child->state().invisible) {
+                continue;
+            }
+            if (child->role() == QAccessible::Button) {
+                read.push_back("button " + child->text(QAccessible::Name).toStdString());
+            } else if (child->role() == QAccessible::EditableText) {
+                read.push_back("field " + child->text(QAccessible::Name).toStdString());
+            }
+            walk(*child);
+        }
+    };
+    walk(*QAccessible::queryAccessibleInterface(&window));
+    return read;
+}
+
+// The search covers the bar's items: a screen reader reads the field and the chips alone, and
+// finds the items again once the search ends.
+TEST_F(ScrollModeIndicatorViewTest, ElementSearchLeavesOnlyItselfToScreenReaders) {
+    auto bar = make();
+    bar->applyItems(8001, {}, {}, {item(900001, "Clock", true)});
+    bar->orderFrontRegardless();
+    auto items = readableControls(bar->window());
+    ASSERT_GE(items.size(), 3u);
+    for (auto shown : {"button Launcher", "button Clock", "button Show Desktop"}) {
+        EXPECT_NE(std::find(items.begin(), items.end(), shown), items.end()) << shown;
+    }
+
+    bar->presentElementSearch({{"Save", "Button", "AXButton", {}, {}, {}},
+                               {"Subject", "Text field", "AXTextField", {}, {}, {}}},
+                              nullptr, nullptr);
+    EXPECT_EQ(readableControls(bar->window()),
+              (std::vector<std::string>{"field Search elements", "button Save", "button Subject"}));
+    auto& window = *QAccessible::queryAccessibleInterface(&bar->window());
+    auto* launcher = QAccessible::queryAccessibleInterface(&bar->launcherButton());
+    EXPECT_EQ(window.indexOfChild(launcher), -1);
+    auto centre = bar->launcherButton().mapToGlobal(bar->launcherButton().rect().center());
+    auto* hit = window.childAt(centre.x(), centre.y());
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object(), &bar->elementSearchView());
+    bar->endElementSearch();
+    EXPECT_EQ(readableControls(bar->window()), items);
+    EXPECT_GE(window.indexOfChild(launcher), 0);
 }
 
 // The tap's thread reads the registry while the main thread shows, moves, hides and closes

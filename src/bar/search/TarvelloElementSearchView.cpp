@@ -76,6 +76,8 @@ TarvelloElementSearchView::TarvelloElementSearchView(QWidget* parent)
     searchField_ = new QLineEdit(this);
     searchField_->setObjectName("elementSearchField");
     searchField_->setPlaceholderText(QString::fromUtf8(placeholder));
+    // A screen reader does not read the placeholder as the field's name.
+    searchField_->setAccessibleName("Search elements");
     searchField_->setFrame(false);
     searchField_->setFont(platform::qFont(platform::systemFont(13)));
     searchField_->setAttribute(Qt::WA_MacShowFocusRect, false);
