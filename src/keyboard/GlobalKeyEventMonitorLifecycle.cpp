@@ -141,7 +141,6 @@ void GlobalKeyEventMonitor::start() {
     mainQueueReads_.reopen();
     thread_ = std::thread(runEventTapThread, weak_from_this(), source, contextualSource, tap,
                           contextualTap, generation);
-    platform::Log::line("[EventTap] started, generation " + std::to_string(generation));
     postToMain([](GlobalKeyEventMonitor&) { services().dockInterceptor->refreshResolution(); });
 }
 
@@ -173,6 +172,14 @@ void GlobalKeyEventMonitor::runEventTapThread(
             contextualTap->enable(true);
         }
         tap->enable(true);
+    }
+    // Only now are keys seen: the shortcuts are reserved and the tap reads the stream.
+    bool listening = registered && tap->isEnabled() && !loop->isStopped();
+    platform::Log::line(listening
+                            ? "[EventTap] started, generation " + std::to_string(generation)
+                            : "[EventTap] failed to start, generation " +
+                                  std::to_string(generation) + ": stopped before it listened");
+    if (registered) {
         loop->run();
     }
     if (auto monitor = weak.lock()) {

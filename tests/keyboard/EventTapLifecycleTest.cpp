@@ -11,6 +11,9 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace tarvello;
 using namespace tarvello::testing;
@@ -45,6 +48,69 @@ TEST_F(EventTapLifecycleTest, StartsOnlyOnceTrusted) {
     ASSERT_EQ(enables.size(), 2u);
     EXPECT_EQ(enables[0].location, EventTapLocation::annotatedSession);
     EXPECT_EQ(enables[1].location, EventTapLocation::hid);
+}
+
+// "started" in the log means keys are seen: the line waits for the thread to reserve the
+// shortcuts and enable the taps, and a start stopped before then says it failed.
+TEST_F(EventTapLifecycleTest, TheStartLineComesOnceTheTapListens) {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool armed = true;
+        bool held = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    auto open = [gate] {
+        std::lock_guard lock(gate->mutex);
+        gate->armed = false;
+        gate->changed.notify_all();
+    };
+    auto waitUntilHeld = [gate] {
+        return eventually(
+            [gate] {
+                std::lock_guard lock(gate->mutex);
+                return std::exchange(gate->held, false);
+            },
+            "the tap thread inside the reservation");
+    };
+    // Also when an assertion ends the test early, so that the held thread finishes.
+    struct OpenAtTheEnd {
+        std::function<void()> open;
+        ~OpenAtTheEnd() { open(); }
+    } openAtTheEnd{open};
+    events.whenKeysReserved([gate](const std::vector<platform::TapReservedKey>& keys) {
+        std::unique_lock lock(gate->mutex);
+        if (!keys.empty() && gate->armed) {
+            gate->held = true;
+            gate->changed.wait(lock, [&] { return !gate->armed; });
+        }
+    });
+    const auto& log = world.env.log();
+    monitor.start();
+    ASSERT_TRUE(waitUntilHeld());
+    EXPECT_FALSE(log.contains("[EventTap] started"));
+    EXPECT_TRUE(events.enableCalls().empty());
+    open();
+    ASSERT_TRUE(events.waitUntilTapEnabled(EventTapLocation::hid, 10));
+    ASSERT_TRUE(eventually([&] { return log.contains("[EventTap] started, generation 1"); },
+                           "the start line"));
+    stopAndSettle();
+
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->armed = true;
+    }
+    monitor.start();
+    ASSERT_TRUE(waitUntilHeld());
+    monitor.stop(0, true);
+    open();
+    ASSERT_TRUE(eventually(
+        [&] {
+            return log.contains(
+                "[EventTap] failed to start, generation 2: stopped before it listened");
+        },
+        "the failure line"));
+    EXPECT_FALSE(log.contains("[EventTap] started, generation 2"));
 }
 
 TEST_F(EventTapLifecycleTest, StartWhileRunningDoesNothing) {

@@ -6,8 +6,11 @@
 #include "platform/desktop/EventTypes.h"
 #include "platform/desktop/KeyCodes.h"
 #include "platform/sim/SimulatedEventTaps.h"
+#include "support/RealWaits.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace tarvello::testing {
 
@@ -35,6 +38,10 @@ protected:
     void startTap() {
         monitor.start();
         ASSERT_TRUE(events.waitUntilTapEnabled(platform::EventTapLocation::hid, 10));
+        // The thread's line follows the enabling.
+        auto started = "[EventTap] started, generation " +
+                       std::to_string(monitor.eventTapLifecycleGeneration());
+        ASSERT_TRUE(eventually([&] { return world.env.log().contains(started); }, started));
         world.env.scheduler().runUntilIdle();
         world.log->take();
     }
