@@ -9,19 +9,15 @@
 
 #include "X11SessionProgram.h"
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <numeric>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -127,8 +123,7 @@ protected:
         if (field == objects.end()) {
             return std::nullopt;
         }
-        // The chips are 26 pixels high, in the row after the field; in the bar its own items are
-        // left under the search, and are higher.
+        // The chips are 26 pixels high, in the row after the field.
         const auto& row = *field->extents;
         std::vector<std::string> chips;
         for (const auto& node : objects) {
@@ -188,6 +183,8 @@ protected:
             "the window's controls listed"))
             << program->outputs();
         EXPECT_NE(std::find(listed.begin(), listed.end(), "togglebutton"), listed.end());
+        // A screen reader finds the search alone, not the items it covers.
+        EXPECT_FALSE(launcherButtonRead());
         auto shown = settledAboveBar();
         keepPicture(screenImage(*desktop), picture);
         before = before.copy(0, 0, shown.width(), shown.height());
@@ -223,6 +220,13 @@ protected:
             "one toggle button pressed"))
             << program->outputs();
         EXPECT_TRUE(until([&] { return !searchChips(); }, "the search gone"));
+    }
+
+    bool launcherButtonRead() {
+        auto objects = programObjects();
+        return std::any_of(objects.begin(), objects.end(), [](const AtSpiNode& node) {
+            return node.roleName == "push button" && node.name == "Launcher";
+        });
     }
 
     // The program's hint labels, where they stand.
@@ -394,7 +398,9 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetThroughTheWheel) {
 }
 
 TEST_F(X11PointerLayersRun, ElementSearchListsTheWindowsControlsNarrowsThemAndPressesOne) {
+    ASSERT_TRUE(launcherButtonRead());
     searchPressesAToggle("x11-element-search");
+    EXPECT_TRUE(until([&] { return launcherButtonRead(); }, "the bar's items read again"));
 }
 
 TEST_F(X11PointerLayersRun, ThePointerRestingOnAHintLabelShowsItsElementsFacts) {
@@ -436,32 +442,8 @@ protected:
     std::string runModeSettings() const override {
         return "<key>TarvelloRunMode</key><string>dockLauncher</string>";
     }
-    // No bar: ready once the tap's thread has reserved the program's shortcuts, the moment before
-    // the tap listens. Another client then cannot take one; the one looked at (the item
-    // navigation's Shift) is none this run needs, should a look take it first.
-    bool programReady() override {
-        if (!program->waitForOutput("[EventTap] started")) {
-            return false;
-        }
-        auto stream = X11InputStream::open(desktop->display());
-        auto key = stream ? stream->keyTable()->x11KeyCode(KeyCode::rightBracket) : std::nullopt;
-        return key &&
-               eventually(
-                   [&] { return !canGrabKey(*key, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT); },
-                   "the program's shortcuts reserved",
-                   [] { std::this_thread::sleep_for(std::chrono::milliseconds(25)); });
-    }
-    bool canGrabKey(std::uint8_t key, std::uint16_t modifiers) {
-        auto* xcb = xcb_connect(desktop->display().c_str(), nullptr);
-        auto root = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root;
-        auto* error =
-            xcb_request_check(xcb, xcb_grab_key_checked(xcb, 0, root, modifiers, key,
-                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        std::free(error);
-        // The grab, if taken, ends with the connection.
-        xcb_disconnect(xcb);
-        return error == nullptr;
-    }
+    // No bar: ready once the tap listens, which it does with the program's shortcuts reserved.
+    bool programReady() override { return program->waitForOutput("[EventTap] started"); }
 };
 
 TEST_F(X11DockLauncherLayersRun, ElementSearchShowsInAPanelAtTheTopOfTheScreen) {
