@@ -6,6 +6,7 @@
 #include "platform/atspi/AtSpiBus.h"
 #include "platform/atspi/AtSpiNode.h"
 #include "platform/atspi/AtSpiVocabulary.h"
+#include "platform/dbus/DBusConnection.h"
 
 #include "X11SessionProgram.h"
 
@@ -15,6 +16,8 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -222,6 +225,47 @@ protected:
         EXPECT_TRUE(until([&] { return !searchChips(); }, "the search gone"));
     }
 
+    // Whether the program has said over the bus that its Launcher button stopped (false) or
+    // started (true) showing, since `changes` began listening.
+    struct ShowingChanges {
+        std::mutex mutex;
+        std::vector<std::pair<std::string, bool>> paths;
+        std::unique_ptr<DBusSignalWatch> watch;
+    };
+    std::shared_ptr<ShowingChanges> watchShowingChanges() {
+        auto changes = std::make_shared<ShowingChanges>();
+        auto application = bus->applicationOf(program->processIdentifier(), 5);
+        if (!application) {
+            return changes;
+        }
+        changes->watch = bus->connection().watchSignal(
+            {application->bus, "", "org.a11y.atspi.Event.Object", "StateChanged"},
+            [weak = std::weak_ptr<ShowingChanges>(changes)](const DBusSignal& signal) {
+                auto changes = weak.lock();
+                if (!changes || signal.arguments.size() < 2 ||
+                    signal.arguments[0].text() != "showing") {
+                    return;
+                }
+                std::lock_guard lock(changes->mutex);
+                changes->paths.emplace_back(signal.path,
+                                            signal.arguments[1].integer().value_or(0) == 1);
+            });
+        return changes;
+    }
+    bool launcherSaidShowing(ShowingChanges& changes, bool showing) {
+        auto application = bus->applicationOf(program->processIdentifier(), 5);
+        std::vector<std::pair<std::string, bool>> seen;
+        {
+            std::lock_guard lock(changes.mutex);
+            seen = changes.paths;
+        }
+        return application && std::any_of(seen.begin(), seen.end(), [&](const auto& change) {
+                   auto name = bus->property({application->bus, change.first},
+                                             "org.a11y.atspi.Accessible", "Name", 5);
+                   return change.second == showing && name && name->text() == "Launcher";
+               });
+    }
+
     bool launcherButtonRead() {
         auto objects = programObjects();
         return std::any_of(objects.begin(), objects.end(), [](const AtSpiNode& node) {
@@ -399,8 +443,14 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetThroughTheWheel) {
 
 TEST_F(X11PointerLayersRun, ElementSearchListsTheWindowsControlsNarrowsThemAndPressesOne) {
     ASSERT_TRUE(launcherButtonRead());
+    // A screen reader that keeps its own copy of the tree is told the covered items went.
+    auto changes = watchShowingChanges();
+    ASSERT_TRUE(changes->watch);
     searchPressesAToggle("x11-element-search");
+    EXPECT_TRUE(launcherSaidShowing(*changes, false));
     EXPECT_TRUE(until([&] { return launcherButtonRead(); }, "the bar's items read again"));
+    EXPECT_TRUE(until([&] { return launcherSaidShowing(*changes, true); },
+                      "the bar's items said to show again"));
 }
 
 TEST_F(X11PointerLayersRun, ThePointerRestingOnAHintLabelShowsItsElementsFacts) {
