@@ -1,0 +1,158 @@
+#include "platform/x11/AtSpiShowingWalk.h"
+#include "platform/x11/X11TestDesktopFixture.h"
+
+#include "X11SessionProgram.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello::testing {
+namespace {
+
+// The process of the accessibility registry, which the toolkit asks about each key press before
+// it hands the press over; none when the buses do not tell.
+std::optional<int> registryProcess(TestDesktop& desktop) {
+    auto address = desktop.run("gdbus", {"call", "--address", desktop.busAddress(), "--dest",
+                                         "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                                         "--method", "org.a11y.Bus.GetAddress"});
+    // ('unix:path=...',)
+    if (!address || address->find('\'') == std::string::npos) {
+        return std::nullopt;
+    }
+    auto first = address->find('\'') + 1;
+    auto bus = address->substr(first, address->rfind('\'') - first);
+    auto answer = desktop.run("gdbus", {"call", "--address", bus, "--dest", "org.freedesktop.DBus",
+                                        "--object-path", "/org/freedesktop/DBus", "--method",
+                                        "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                                        "org.a11y.atspi.Registry"});
+    // (uint32 1234,)
+    auto number = answer ? answer->find("uint32 ") : std::string::npos;
+    if (number == std::string::npos) {
+        return std::nullopt;
+    }
+    int process = std::atoi(answer->c_str() + number + 7);
+    // The bus's word is checked against the process itself before anything is sent to it.
+    if (process <= 0 || fileText("/proc/" + std::to_string(process) + "/comm").find("registr") ==
+                            std::string::npos) {
+        return std::nullopt;
+    }
+    return process;
+}
+
+// Keeps a process stopped while it lives, and lets it go on after a failed assertion too.
+class StoppedProcess final {
+public:
+    explicit StoppedProcess(int process) : process_(process) { ::kill(process_, SIGSTOP); }
+    ~StoppedProcess() { ::kill(process_, SIGCONT); }
+    StoppedProcess(const StoppedProcess&) = delete;
+    StoppedProcess& operator=(const StoppedProcess&) = delete;
+
+private:
+    int process_;
+};
+
+// The program over a terminal that has the keyboard; the bar's detail panels are opened by clicks
+// on its items.
+class X11DetailPanelRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(desktop);
+        auto pid = desktop->launch("xterm", {"-title", "behind", "-geometry", "120x40+0+0"});
+        ASSERT_TRUE(pid);
+        terminal = *pid;
+        auto window = desktop->waitForWindow(terminal);
+        ASSERT_TRUE(window);
+        terminalWindow = *window;
+        ASSERT_TRUE(desktop->run("xdotool", {"windowactivate", "--sync", std::to_string(*window)}));
+        program.emplace(folder, *desktop, "");
+        ASSERT_TRUE(program->waitUntilReady()) << program->outputs();
+    }
+    void TearDown() override {
+        program.reset();
+        if (terminal) {
+            desktop->stop(terminal);
+        }
+    }
+
+    // xdotool's words for a click on the bar so many points from its right end: the clock and the
+    // performance monitor's trailing edge keep their places whatever the monitor shows.
+    std::vector<std::string> clickOnBar(int fromRightEnd) const {
+        return {"mousemove", std::to_string(desktop->screenWidth() - fromRightEnd),
+                std::to_string(desktop->screenHeight() - barHeight / 2), "click", "1"};
+    }
+    QImage aboveBar() const {
+        return screenImage(*desktop, 0, desktop->screenHeight() - barHeight);
+    }
+    // A panel on the screen that holds the keyboard.
+    bool panelHasTheKeyboard(const QImage& before) {
+        auto active = activeWindow(*desktop);
+        return active && *active != terminalWindow && changedPixels(before, aboveBar()) > 20000;
+    }
+    // Whether a showing control of the program carries `name`.
+    bool showsControlNamed(const std::string& name) {
+        auto bus = platform::AtSpiBus::connect(desktop->busAddress(), 5);
+        auto application = bus ? bus->applicationOf(program->processIdentifier(), 5) : std::nullopt;
+        bool found = false;
+        if (application) {
+            forEachShowingAtSpiObject(
+                *bus, *application, 5000,
+                [&](const platform::AtSpiNode& node) { found = found || node.name == name; });
+        }
+        return found;
+    }
+
+    TestDesktop* desktop = TestDesktop::shared();
+    TemporaryFolder folder;
+    std::optional<X11SessionProgram> program;
+    int terminal = 0;
+    std::uint32_t terminalWindow = 0;
+};
+
+// With accessibility on, the toolkit hands each key press over only after a round trip on the
+// accessibility bus, after pointer events that followed it; typed at once, Escape and a click
+// still act in their order.
+TEST_F(X11DetailPanelRun, AClickRightAfterEscapeOpensTheNextItemsPanel) {
+    auto before = aboveBar();
+    ASSERT_TRUE(desktop->run("xdotool", clickOnBar(60)));
+    ASSERT_TRUE(eventually([&] { return panelHasTheKeyboard(before); }, "the clock's panel"))
+        << program->outputs();
+
+    auto clockPanel = aboveBar();
+    std::vector<std::string> escapeAndClick{"key", "Escape"};
+    for (auto& word : clickOnBar(170)) {
+        escapeAndClick.push_back(word);
+    }
+    {
+        // A registry that does not answer holds the Escape's press back until the toolkit's wait
+        // for it ends, past the click.
+        auto registry = registryProcess(*desktop);
+        ASSERT_TRUE(registry);
+        StoppedProcess stopped(*registry);
+        ASSERT_TRUE(desktop->run("xdotool", escapeAndClick));
+        ASSERT_TRUE(eventually([&] { return changedPixels(clockPanel, aboveBar()) > 20000; },
+                               "another panel in the clock's place"))
+            << program->outputs();
+    }
+    ASSERT_TRUE(eventually([&] { return showsControlNamed("Overview"); },
+                           "the performance monitor's panel"))
+        << program->outputs();
+    // Presses are handed over in their order: once the lock key has reached the panel, the
+    // Escape before it has too, and the panel is still there.
+    typeKeys(*desktop, {"ctrl+l"});
+    EXPECT_TRUE(eventually([&] { return showsControlNamed("Panel locked open"); },
+                           "the panel locked by its key"))
+        << program->outputs();
+    EXPECT_TRUE(panelHasTheKeyboard(before));
+    keepPicture(screenImage(*desktop), "x11-panel-after-escape-and-click");
+}
+
+} // namespace
+} // namespace tarvello::testing
