@@ -213,6 +213,8 @@ void BarPanel::buildViewHierarchy() {
     scrollModeIndicatorView_ = new TarvelloScrollModeIndicatorView(indicatorSlot_);
     performanceView_ = new PerformanceDisplayView(root);
     performanceView_->setObjectName("performanceDisplayView");
+    // Its readings are painted: a screen reader reads it by what its tool tip calls it.
+    performanceView_->setAccessibleName(PerformanceDisplayPresentation::defaultToolTip);
     stashView_ = new StashView(root);
     stashView_->setObjectName("stashView");
     timeDividerButton_ = new PassivePanelButton(root);

@@ -3,6 +3,7 @@
 #include "bar/WindowsItemButton.h"
 #include "bar/WindowsView.h"
 #include "bar/model/BarLayout.h"
+#include "performance/views/PerformanceDisplayView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/QtApplicationAppearance.h"
@@ -204,6 +205,8 @@ TEST_F(BarPanelTest, AScreenReaderReadsEachOfTheBarsButtonsByName) {
     // The Space stack keeps what the divider does current.
     EXPECT_EQ(read(bar->spaceDividerButton()),
               std::pair(QAccessible::Button, std::string("No windows from other Spaces")));
+    EXPECT_EQ(read(bar->performanceDisplayView()),
+              std::pair(QAccessible::Button, std::string("Performance Monitor")));
     for (const auto& item : demoItems()) {
         auto* button = bar->windowsView().itemButton(item.windowID);
         ASSERT_TRUE(button);
