@@ -82,11 +82,25 @@ bool AtSpiBus::enable(double timeout) const {
                                              "IsEnabled", true, timeout);
 }
 
-bool AtSpiBus::answers(double timeout) const {
-    return bus_
-        ->call({registryService, atSpiRootPath, "org.a11y.atspi.Accessible", "GetChildren", {}},
-               timeout)
-        .succeeded();
+std::optional<bool> AtSpiBus::answersWithToolkitsOn(double timeout) const {
+    auto registry = bus_->call(
+        {registryService, atSpiRootPath, "org.a11y.atspi.Accessible", "GetChildren", {}}, timeout);
+    if (outcomeOf(registry) == AtSpiOutcome::timedOut) {
+        return std::nullopt;
+    }
+    if (!registry.succeeded() || !session_) {
+        return false;
+    }
+    auto status = session_->call({launcherService,
+                                  launcherPath,
+                                  "org.freedesktop.DBus.Properties",
+                                  "Get",
+                                  {"org.a11y.Status", "IsEnabled"}},
+                                 timeout);
+    if (outcomeOf(status) == AtSpiOutcome::timedOut) {
+        return std::nullopt;
+    }
+    return status.succeeded() && !status.values.empty() && status.values.front().boolean() == true;
 }
 
 DBusReply AtSpiBus::call(const AtSpiReference& object, const char* interface, const char* method,

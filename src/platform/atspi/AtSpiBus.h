@@ -44,8 +44,9 @@ public:
     std::optional<bool> isEnabled(double timeout) const;
     // Asks toolkits to publish, as a desktop's accessibility switch does.
     bool enable(double timeout) const;
-    // Whether the registry answers.
-    bool answers(double timeout) const;
+    // Whether the registry answers with toolkits asked to publish; none when either bus was too
+    // slow to say within `timeout` (a busy machine, not a refusal).
+    std::optional<bool> answersWithToolkitsOn(double timeout) const;
 
     DBusReply call(const AtSpiReference& object, const char* interface, const char* method,
                    std::vector<DBusArgument> arguments, double timeout) const;

@@ -58,13 +58,14 @@ struct X11AtSpiLink::Trust {
     double readAt = 0;
     bool reading = false;
 
-    static bool read(const AtSpiBus& bus, double timeout) {
-        return bus.answers(timeout) && bus.isEnabled(timeout) == true;
-    }
-
-    void keep(bool value) {
+    // A bus too slow to answer (`value` none) leaves the last answer standing: on a busy machine
+    // a late registry would otherwise take trust away, hide what needs it and bring it back.
+    // Its word, or its going away, still counts at once.
+    void keep(std::optional<bool> value) {
         std::lock_guard lock(mutex);
-        answer = value;
+        if (value) {
+            answer = value;
+        }
         readAt = uptime();
         reading = false;
     }
@@ -104,7 +105,7 @@ void X11AtSpiLink::attempt() {
     auto connected = AtSpiBus::connect(options_.sessionBusAddress, options_.timeout, cancel_.get());
     if (connected) {
         connected_(connected);
-        trust_->keep(Trust::read(*connected, options_.timeout));
+        trust_->keep(connected->answersWithToolkitsOn(options_.timeout));
     } else {
         Log::component("AtSpi", "no accessibility bus answers: other applications' controls are "
                                 "out of reach");
@@ -149,7 +150,7 @@ bool X11AtSpiLink::isTrusted() {
     }
     if (!std::exchange(trust_->reading, true)) {
         trustQueue().async([trust = trust_, connected, timeout = options_.timeout] {
-            trust->keep(Trust::read(*connected, timeout));
+            trust->keep(connected->answersWithToolkitsOn(timeout));
         });
     }
     return trust_->answer.value_or(false);
@@ -176,7 +177,7 @@ void X11AtSpiLink::prompt() {
         if (connected->isEnabled(options.timeout) != true && connected->enable(options.timeout)) {
             tell(options.sessionBusAddress, switchedOn, options.timeout, *cancel);
         }
-        trust->keep(Trust::read(*connected, options.timeout));
+        trust->keep(connected->answersWithToolkitsOn(options.timeout));
     });
 }
 

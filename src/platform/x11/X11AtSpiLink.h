@@ -41,7 +41,8 @@ public:
     // the main thread only for the first attempt, and only once.
     std::shared_ptr<AtSpiBus> bus();
     // The bus's last answer: it answers and toolkit accessibility is on. An answer older than
-    // a second is still given while a fresh one is read on a background queue.
+    // a second is still given while a fresh one is read on a background queue; a read the bus
+    // was too slow to answer leaves the last answer as it was.
     bool isTrusted();
     // Switches toolkit accessibility on, as a desktop's accessibility switch does, and tells the
     // user what follows, on a background queue; the answer changes once it is read again.

@@ -7,16 +7,21 @@
 #include "platform/desktop/AXReads.h"
 #include "platform/desktop/Accessibility.h"
 #include "platform/x11/X11AtSpiAccessibility.h"
+#include "platform/x11/X11AtSpiLink.h"
 #include "platform/x11/X11DesktopEvents.h"
 
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
+#include <string>
+#include <thread>
 #include <tuple>
 
 namespace tarvello::testing {
@@ -306,6 +311,38 @@ TEST_F(X11Controls, ThePromptSwitchesAccessibilityOnAndTellsWhatQtApplicationsNe
     EXPECT_NE(shown.find("Qt"), std::string::npos);
     // Trusted, the prompt shows nothing more.
     EXPECT_TRUE(ax().isProcessTrustedWithPrompt(true));
+}
+
+// A registry too slow to answer is a busy machine, not a refusal: the trust last read stands
+// while it is held still, and its word counts again once it goes on.
+TEST_F(X11Controls, ARegistryTooSlowToAnswerLeavesTheTrustAsItWas) {
+    auto bus = AtSpiBus::connect(desktop->busAddress(), 10.0);
+    ASSERT_TRUE(bus);
+    ASSERT_EQ(bus->answersWithToolkitsOn(10.0), true);
+    auto registry = bus->processOf("org.a11y.atspi.Registry", 10.0);
+    ASSERT_TRUE(registry);
+    // The bus's word is checked against the process itself before it is stopped.
+    std::ifstream comm("/proc/" + std::to_string(*registry) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    ASSERT_NE(name.find("registr"), std::string::npos) << name;
+    X11AtSpiLink link({desktop->busAddress(), 0.3}, [](const auto&) {});
+    ASSERT_TRUE(until([&] { return link.isTrusted(); }, "trusted"));
+    {
+        struct Stopped {
+            int process;
+            ~Stopped() { ::kill(process, SIGCONT); }
+        } stopped{*registry};
+        ASSERT_EQ(::kill(*registry, SIGSTOP), 0);
+        EXPECT_EQ(bus->answersWithToolkitsOn(0.3), std::nullopt);
+        // The answer is read again behind the callers each second; every read now comes late.
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < end) {
+            ASSERT_TRUE(link.isTrusted());
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    EXPECT_EQ(bus->answersWithToolkitsOn(10.0), true);
 }
 
 TEST_F(X11Controls, APopUpButtonsMenuOpeningIsToldAsAMenuOfItsApplication) {
