@@ -3,6 +3,7 @@
 #include "foundation/TarvelloSettingsKeys.h"
 #include "keyboard/KeyboardLayerServices.h"
 #include "keyboard/SequenceCounter.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 
 #include <stdexcept>
@@ -72,6 +73,9 @@ void GlobalKeyEventMonitor::refreshTriggerKeyReservation() {
     const auto& settings = tapSettings_.current();
     if (!triggerKeyReservation_.isCurrent(settings)) {
         triggerKeyReservation_.refresh(settings, currentEventTaps());
+    } else if (triggerKeyReservation_.hasTakenKeys()) {
+        triggerKeyReservation_.retryTakenKeys(currentEventTaps(),
+                                              platform::Clock::current().uptime());
     }
 }
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace tarvello::testing {
 
@@ -91,6 +93,39 @@ TEST(TriggerKeyReservation, ReservesTheTriggersShortcutsOnceAndNamesEachOneTaken
     // Without a desktop nothing is asked, and that is settled too: not asked at every event.
     reservation.refresh(settings, nullptr);
     EXPECT_TRUE(reservation.isCurrent(settings));
+}
+
+// A program that held a key may end, as a relaunch's old process does a moment after the new one
+// starts: the key is asked for again now and then, and said once when it comes free.
+TEST(TriggerKeyReservation, AKeyAnotherProgramHeldIsAskedForAgainUntilItComesFree) {
+    LogCapture log;
+    ReservingTaps taps;
+    taps.heldElsewhere = {{KeyCode::space, option}};
+    TriggerKeyReservation reservation;
+    KeyboardTapSettings::Values settings;
+    reservation.refresh(settings, &taps);
+    ASSERT_TRUE(reservation.hasTakenKeys());
+
+    reservation.retryTakenKeys(&taps, 10.0);
+    EXPECT_EQ(taps.requests.size(), 2u);
+    reservation.retryTakenKeys(&taps, 10.0 + TriggerKeyReservation::retryInterval - 0.1);
+    EXPECT_EQ(taps.requests.size(), 2u);
+
+    taps.heldElsewhere.clear();
+    reservation.retryTakenKeys(&taps, 10.0 + TriggerKeyReservation::retryInterval);
+    ASSERT_EQ(taps.requests.size(), 3u);
+    // The whole set is asked for: what is reserved stays reserved.
+    EXPECT_EQ(taps.requests.back(), taps.requests.front());
+    EXPECT_FALSE(reservation.hasTakenKeys());
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{
+                  "[EventTap] Option+Space is taken by another program; that shortcut is "
+                  "unavailable",
+                  "[EventTap] Option+Space is free again and reserved"}));
+
+    // Nothing taken, nothing asked.
+    reservation.retryTakenKeys(&taps, 100.0);
+    EXPECT_EQ(taps.requests.size(), 3u);
 }
 
 } // namespace
