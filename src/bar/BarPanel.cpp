@@ -87,7 +87,7 @@ BarWindow::BarWindow(BarPanel& bar)
     // Docks stay on every desktop and above ordinary windows on X11.
     setAttribute(Qt::WA_X11NetWmWindowTypeDock);
     setFocusPolicy(Qt::NoFocus);
-    installBarWindowAccessibility();
+    installBarAccessibility();
 }
 
 void BarWindow::setAccessibleCover(QWidget& cover) {

@@ -1,6 +1,7 @@
 #include "bar/BarWindowAccessible.h"
 
 #include "bar/BarPanel.h"
+#include "bar/WindowsItemButton.h"
 
 #include <QAccessibleWidget>
 
@@ -35,18 +36,22 @@ private:
     }
 };
 
-QAccessibleInterface* barWindowAccessible(const QString& key, QObject* object) {
+QAccessibleInterface* barAccessible(const QString& key, QObject* object) {
     if (key == QLatin1String(BarWindow::staticMetaObject.className())) {
         return new BarWindowAccessible(*static_cast<BarWindow*>(object));
+    }
+    // A window button paints itself; screen readers learn from this that it is a button.
+    if (key == QLatin1String(WindowsItemButton::staticMetaObject.className())) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Button);
     }
     return nullptr;
 }
 
 } // namespace
 
-void installBarWindowAccessibility() {
+void installBarAccessibility() {
     static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(barWindowAccessible); });
+    std::call_once(installed, [] { QAccessible::installFactory(barAccessible); });
 }
 
 } // namespace tarvello

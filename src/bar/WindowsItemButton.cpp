@@ -1,6 +1,7 @@
 #include "bar/WindowsItemButton.h"
 
 #include "bar/ApplicationIconImages.h"
+#include "bar/BarWindowAccessible.h"
 #include "foundation/TarvelloPalette.h"
 #include "foundation/views/TarvelloNotificationBadgeView.h"
 #include "platform/core/DispatchQueue.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/QtApplicationAppearance.h"
 
-#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,7 +16,6 @@
 #include <QPointer>
 
 #include <cmath>
-#include <mutex>
 
 namespace tarvello {
 
@@ -37,21 +36,12 @@ QRectF qRect(const ViewRect& rect) {
     return {rect.x, rect.y, rect.width, rect.height};
 }
 
-// The button paints itself; screen readers learn from this that it is a button.
-QAccessibleInterface* accessibleButton(const QString& key, QObject* object) {
-    if (key == QLatin1String(WindowsItemButton::staticMetaObject.className())) {
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Button);
-    }
-    return nullptr;
-}
-
 } // namespace
 
 WindowsItemButton::WindowsItemButton(WindowsViewItem item, bool showsRightDivider, QWidget* parent)
     : QWidget(parent), item_(std::move(item)),
       notificationBadge_(new TarvelloNotificationBadgeView(true, this)) {
-    static std::once_flag accessibleButtons;
-    std::call_once(accessibleButtons, [] { QAccessible::installFactory(accessibleButton); });
+    installBarAccessibility();
     setObjectName(QString::number(item_.windowID));
     setAccessibleName(QString::fromStdString(item_.title));
     setAttribute(Qt::WA_TranslucentBackground);

@@ -170,28 +170,32 @@ void X11DesktopState::handleEvent(const xcb_generic_event_t& event) {
     }
 }
 
+bool X11DesktopState::hasChanges() const {
+    return rootDirty_ || activeDirty_ || !dirtyWindows_.empty() || !destroyedWindows_.empty();
+}
+
 void X11DesktopState::drained() {
     tellActivationTime();
-    if (rootDirty_ || activeDirty_ || !dirtyWindows_.empty() || !destroyedWindows_.empty()) {
+    if (hasChanges()) {
         bool waits = false;
         {
             std::lock_guard lock(mutex_);
             waits = deliveryInFlight_ && waiters_ == 0;
         }
-        // Which application is active is wanted at once, also while the main queue is behind
-        // (keys are judged by it): a change of it between known windows is read on its own.
-        if (waits && activeDirty_) {
-            refreshActiveWindow();
-        }
-        if (waits &&
-            (rootDirty_ || activeDirty_ || !dirtyWindows_.empty() || !destroyedWindows_.empty())) {
-            std::lock_guard lock(mutex_);
-            deferred_ = true;
-            ++counts_.postponed;
-            return;
-        }
         if (!waits) {
             refresh();
+        } else {
+            // Which application is active is wanted at once, also while the main queue is behind
+            // (keys are judged by it): a change of it between known windows is read on its own.
+            if (activeDirty_) {
+                refreshActiveWindow();
+            }
+            if (hasChanges()) {
+                std::lock_guard lock(mutex_);
+                deferred_ = true;
+                ++counts_.postponed;
+                return;
+            }
         }
     }
     // Every event before the markers seen is in the state now.
@@ -277,18 +281,18 @@ void X11DesktopState::refresh() {
 }
 
 // A window not read yet leaves it to the whole read that reads the window.
-bool X11DesktopState::refreshActiveWindow() {
+void X11DesktopState::refreshActiveWindow() {
     auto active = reader_.readActiveWindow();
     if (!active) {
-        return false; // the event thread reports the lost connection
+        return; // the event thread reports the lost connection
     }
     auto previous = snapshot();
     if (*active != XCB_WINDOW_NONE && !previous->window(*active)) {
-        return false;
+        return;
     }
     activeDirty_ = false;
     if (*active == previous->root.activeWindow) {
-        return true;
+        return;
     }
     auto next = std::make_shared<X11Snapshot>(*previous);
     next->root.activeWindow = *active;
@@ -296,7 +300,6 @@ bool X11DesktopState::refreshActiveWindow() {
     noteActivation(*previous, *next);
     auto events = eventsBetween(*previous, *next);
     publish(std::move(next), std::move(events));
-    return true;
 }
 
 void X11DesktopState::noteActivation(const X11Snapshot& previous, const X11Snapshot& next) {

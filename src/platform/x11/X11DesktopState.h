@@ -89,8 +89,10 @@ private:
     bool readEverything();
     void handleEvent(const xcb_generic_event_t& event);
     void drained();
+    // Whether events since the last read changed anything the state holds.
+    bool hasChanges() const;
     void refresh();
-    bool refreshActiveWindow();
+    void refreshActiveWindow();
     void noteActivation(const X11Snapshot& previous, const X11Snapshot& next);
     void tellActivationTime();
     bool refreshChangedWindows();
