@@ -78,17 +78,20 @@ auto watchRoot(const std::string& display, Clock::time_point deadline, Found fou
     decltype(found(nullptr, 0)) result{};
     for (;;) {
         result = found(connection, root);
-        if (result || secondsLeft(deadline) <= 0) {
+        if (result || secondsLeft(deadline) <= 0 || xcb_connection_has_error(connection)) {
             break;
         }
-        // Whatever changes on the root is a reason to look again.
-        if (readable(xcb_get_file_descriptor(connection), deadline)) {
+        // Whatever changes on the root is a reason to look again. A change that came while
+        // `found` waited for its replies is already in xcb's queue, and the socket stays quiet.
+        bool changed = false;
+        while (auto* event = xcb_poll_for_queued_event(connection)) {
+            std::free(event);
+            changed = true;
+        }
+        if (!changed && readable(xcb_get_file_descriptor(connection), deadline)) {
             while (auto* event = xcb_poll_for_event(connection)) {
                 std::free(event);
             }
-        }
-        if (xcb_connection_has_error(connection)) {
-            break;
         }
     }
     xcb_disconnect(connection);

@@ -77,6 +77,8 @@ protected:
         }
         applications->coreRuntimeDidStop();
         scheduler->runDueMainWork();
+        // Window queries still running on the pool read the desktop: end them before it goes.
+        scheduler->shutdown();
         installed.reset();
     }
 
