@@ -125,9 +125,14 @@ void AppDelegate::finishLaunching() {
             : resolveInitialSetupPhaseAtLaunch(defaults, *dependencies_.files);
     isInitialSetupPending_ = !completed;
     if (isInitialSetupPending_) {
-        bool trusted = platform::Desktop::current().accessibility().isProcessTrusted();
-        wasAccessibilityTrustedWhenInitialSetupBegan_ = trusted;
-        hasAccessibilityPermission_ = trusted;
+        auto trust = platform::Desktop::current().accessibility().processTrust(false);
+        wasAccessibilityTrustedWhenInitialSetupBegan_ = trust.value_or(false);
+        hasAccessibilityPermission_ = trust.value_or(false);
+        if (trust) {
+            wasAccessibilityTrustAnswered_ = true;
+        } else {
+            awaitAccessibilityTrustAnswer(false);
+        }
     }
     if (!demo && dependencies_.scheduleLauncherIndexCacheMigration) {
         dependencies_.scheduleLauncherIndexCacheMigration();

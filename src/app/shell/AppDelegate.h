@@ -40,6 +40,10 @@ public:
     static constexpr double accessibilityGrantPollDelays[] = {
         0.5, 1, 1, 1.5, 2, 2, 3, 3, 5, 5, 8, 8, 13, 13, 21, 21, 34, 34, 55, 55};
     static constexpr double accessibilityTrustWatchdogInterval = 30.0;
+    // The checks again while the desktop has not answered the trust test, in order; a desktop
+    // still silent after the last counts as refusing.
+    static constexpr double accessibilityTrustAnswerWaitDelays[] = {0.5, 0.5, 1, 1, 2,
+                                                                    2,   4,   4, 8, 8};
     static constexpr double accessibilityGrantRelaunchDelay = 0.8;
     static constexpr double launchActionDelay = 0.8;
 
@@ -156,6 +160,9 @@ public:
     bool isAccessibilityTrustWatchdogScheduled() const {
         return accessibilityTrustWatchdogWorkItem_ != nullptr;
     }
+    bool isAwaitingAccessibilityTrustAnswer() const {
+        return accessibilityTrustAnswerWorkItem_ != nullptr;
+    }
     bool didFinishApplicationLaunch() const { return didFinishApplicationLaunch_; }
     bool isInitialSetupPending() const { return isInitialSetupPending_; }
     bool wasAccessibilityTrustedWhenInitialSetupBegan() const {
@@ -191,6 +198,9 @@ private:
     void recordTrustRefused();
     void cancelAccessibilityGrantPoll();
     void cancelAccessibilityTrustWatchdog();
+    void awaitAccessibilityTrustAnswer(bool prompt);
+    void cancelAccessibilityTrustAnswerWait();
+    void applyAccessibilityTrust(bool trusted, bool prompt);
     void handleWake(bool isScreensWake);
     void observeSystemNotification(const char* name, platform::ObserverToken& field,
                                    void (AppDelegate::*handler)());
@@ -229,6 +239,12 @@ private:
     std::int64_t accessibilityGrantMonitorAttempt_ = 0;
     platform::WorkItemPtr accessibilityGrantMonitorWorkItem_;
     platform::WorkItemPtr accessibilityTrustWatchdogWorkItem_;
+    // While the trust test has no answer: whether a check that asked to prompt met no answer,
+    // whether any check was ever answered, and the waits for the answer.
+    bool isAccessibilityTrustPromptPending_ = false;
+    bool wasAccessibilityTrustAnswered_ = false;
+    std::int64_t accessibilityTrustAnswerAttempt_ = 0;
+    platform::WorkItemPtr accessibilityTrustAnswerWorkItem_;
     bool didFinishApplicationLaunch_ = false;
     bool isInitialSetupPending_ = false;
     bool wasAccessibilityTrustedWhenInitialSetupBegan_ = false;

@@ -13,6 +13,10 @@
 #include "tracking/Applications.h"
 #include "workspace/core/WorkspaceCore.h"
 
+#include <iterator>
+#include <optional>
+#include <utility>
+
 namespace tarvello {
 
 using platform::MainQueue;
@@ -23,6 +27,10 @@ bool isTrusted(bool prompt) {
     auto& accessibility = platform::Desktop::current().accessibility();
     return prompt ? accessibility.isProcessTrustedWithPrompt(true)
                   : accessibility.isProcessTrusted();
+}
+
+std::optional<bool> trustAnswer(bool prompt) {
+    return platform::Desktop::current().accessibility().processTrust(prompt);
 }
 
 } // namespace
@@ -60,23 +68,79 @@ void AppDelegate::cancelAccessibilityTrustWatchdog() {
     }
 }
 
+void AppDelegate::cancelAccessibilityTrustAnswerWait() {
+    if (accessibilityTrustAnswerWorkItem_) {
+        accessibilityTrustAnswerWorkItem_->cancel();
+        accessibilityTrustAnswerWorkItem_.reset();
+    }
+    accessibilityTrustAnswerAttempt_ = 0;
+    isAccessibilityTrustPromptPending_ = false;
+}
+
 void AppDelegate::checkAccessibilityPermission(bool prompt) {
     TARVELLO_CHECK_MAIN_THREAD();
-    auto& keyMonitor = GlobalKeyEventMonitor::shared();
     if (isDemoModeEnabled()) {
         // The models run on fixtures: the workspace is granted, the real models are not.
         hasAccessibilityPermission_ = true;
         cancelAccessibilityGrantPoll();
         shouldRelaunchAfterAccessibilityGrant_ = false;
         cancelAccessibilityTrustWatchdog();
-        keyMonitor.stop(0, true);
+        cancelAccessibilityTrustAnswerWait();
+        GlobalKeyEventMonitor::shared().stop(0, true);
         grantWorkspace(true);
         withdrawRealModels();
         return;
     }
+    // A prompt asked for while the desktop had no answer is owed to its first answer.
+    prompt = prompt || isAccessibilityTrustPromptPending_;
+    auto answer = trustAnswer(prompt);
+    if (!answer && !accessibilityTrustAnswerWorkItem_ &&
+        accessibilityTrustAnswerAttempt_ >=
+            static_cast<std::int64_t>(std::size(accessibilityTrustAnswerWaitDelays))) {
+        // Silent through every wait: as good as no accessibility service.
+        answer = isTrusted(prompt);
+    }
+    if (!answer) {
+        awaitAccessibilityTrustAnswer(prompt);
+        return;
+    }
+    cancelAccessibilityTrustAnswerWait();
+    applyAccessibilityTrust(*answer, prompt);
+}
+
+// A desktop too busy to answer has not refused: counting it as a refusal would tell the user to
+// grant what is granted and relaunch the program once the answer came. The state stands, and
+// the check runs again until it has an answer.
+void AppDelegate::awaitAccessibilityTrustAnswer(bool prompt) {
+    isAccessibilityTrustPromptPending_ = isAccessibilityTrustPromptPending_ || prompt;
+    if (!wasAccessibilityTrustAnswered_ && !isInitialSetupPending_) {
+        // Nothing that needs trust starts, but the bars hold back their permission notice.
+        grantWorkspace(true);
+    }
+    if (accessibilityTrustAnswerWorkItem_) {
+        return;
+    }
+    auto delay = accessibilityTrustAnswerWaitDelays[accessibilityTrustAnswerAttempt_];
+    accessibilityTrustAnswerAttempt_ += 1;
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    accessibilityTrustAnswerWorkItem_ = platform::WorkItem::make([weak] {
+        if (auto delegate = weak.lock()) {
+            delegate->accessibilityTrustAnswerWorkItem_.reset();
+            delegate->checkAccessibilityPermission(false);
+        }
+    });
+    MainQueue::asyncAfter(delay, accessibilityTrustAnswerWorkItem_);
+}
+
+void AppDelegate::applyAccessibilityTrust(bool trusted, bool prompt) {
+    auto& keyMonitor = GlobalKeyEventMonitor::shared();
     bool previous = hasAccessibilityPermission_;
-    bool trusted = isTrusted(prompt);
     hasAccessibilityPermission_ = trusted;
+    if (!std::exchange(wasAccessibilityTrustAnswered_, true) && isInitialSetupPending_) {
+        // The launch could not tell: its first answer stands in, so that setup completion
+        // relaunches only for a grant the user gave.
+        wasAccessibilityTrustedWhenInitialSetupBegan_ = trusted;
+    }
 
     if (isInitialSetupPending_) {
         withdrawRealModels();

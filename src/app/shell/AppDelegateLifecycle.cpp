@@ -191,6 +191,7 @@ void AppDelegate::applicationWillTerminate() {
     cancelAccessibilityGrantPoll();
     shouldRelaunchAfterAccessibilityGrant_ = false;
     cancelAccessibilityTrustWatchdog();
+    cancelAccessibilityTrustAnswerWait();
     StashClipboardHistoryStore::shared().stopCoreRuntime();
     GlobalKeyEventMonitor::shared().stop(0, true);
     KeyboardInputSourceMonitor::shared().stop();

@@ -5,6 +5,7 @@
 #include "platform/desktop/AXObserver.h"
 #include "platform/desktop/AXValue.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,12 @@ public:
     virtual bool isProcessTrusted() = 0;
     // With `prompt` set and the process untrusted, the user is asked to grant trust.
     virtual bool isProcessTrustedWithPrompt(bool prompt) = 0;
+    // The trust test that can tell "no answer yet" from "no": none while the desktop's
+    // accessibility service has never answered in time (it is starting, or the machine is too
+    // busy), which both tests above count as untrusted. With `prompt`, only a "no" asks the user.
+    virtual std::optional<bool> processTrust(bool prompt) {
+        return isProcessTrustedWithPrompt(prompt);
+    }
 
     virtual AXElement applicationElement(int processIdentifier) = 0;
     // The element that stands for the whole desktop; its hit test looks across applications.

@@ -139,15 +139,26 @@ std::optional<AXError> SimulatedAccessibility::admit(SimulatedWorld& world,
 
 bool SimulatedAccessibility::isProcessTrusted() {
     std::lock_guard lock(world_->mutex);
-    return world_->trusted;
+    return world_->trusted && world_->trustAnswered;
 }
 
 bool SimulatedAccessibility::isProcessTrustedWithPrompt(bool prompt) {
     std::lock_guard lock(world_->mutex);
-    if (prompt && !world_->trusted) {
+    bool trusted = world_->trusted && world_->trustAnswered;
+    if (prompt && !trusted) {
         ++world_->trustPrompts;
     }
-    return world_->trusted;
+    return trusted;
+}
+
+std::optional<bool> SimulatedAccessibility::processTrust(bool prompt) {
+    {
+        std::lock_guard lock(world_->mutex);
+        if (!world_->trustAnswered) {
+            return std::nullopt;
+        }
+    }
+    return isProcessTrustedWithPrompt(prompt);
 }
 
 AXElement SimulatedAccessibility::applicationElement(int processIdentifier) {

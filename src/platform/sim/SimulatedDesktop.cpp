@@ -193,6 +193,12 @@ std::uint64_t SimulatedDesktop::tokenOf(const AXElement& element) const {
 void SimulatedDesktop::setAccessibilityTrusted(bool trusted) {
     std::lock_guard lock(world_->mutex);
     world_->trusted = trusted;
+    world_->trustAnswered = true;
+}
+
+void SimulatedDesktop::withholdAccessibilityTrust() {
+    std::lock_guard lock(world_->mutex);
+    world_->trustAnswered = false;
 }
 
 int SimulatedDesktop::trustPromptCount() const {

@@ -69,7 +69,11 @@ public:
     SimulatedEventSource& simulatedEvents() { return events_; }
 
     // Accessibility trust and timing.
+    // Answers the trust test from now on.
     void setAccessibilityTrusted(bool trusted);
+    // The trust test has no answer until the next `setAccessibilityTrusted`, as a desktop whose
+    // accessibility service is too busy to answer; the plain tests say untrusted meanwhile.
+    void withholdAccessibilityTrust();
     int trustPromptCount() const;
     void setDefaultMessagingTimeout(double seconds);
 

@@ -218,6 +218,7 @@ public:
     std::mutex mutex;
 
     bool trusted = true;
+    bool trustAnswered = true; // false: the trust test has no answer yet
     int trustPrompts = 0;
     double defaultMessagingTimeout = 1.0;
 

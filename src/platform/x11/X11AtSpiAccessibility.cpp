@@ -757,6 +757,17 @@ bool X11AtSpiAccessibility::isProcessTrustedWithPrompt(bool prompt) {
     return trusted;
 }
 
+std::optional<bool> X11AtSpiAccessibility::processTrust(bool prompt) {
+    if (!windows_.isProcessTrusted()) {
+        return false;
+    }
+    auto trusted = link_.trust();
+    if (trusted == false && prompt) {
+        link_.prompt();
+    }
+    return trusted;
+}
+
 AXElement X11AtSpiAccessibility::applicationElement(int processIdentifier) {
     return windows_.applicationElement(processIdentifier);
 }

@@ -139,10 +139,12 @@ std::shared_ptr<AtSpiBus> X11AtSpiLink::bus() {
     return bus_;
 }
 
-bool X11AtSpiLink::isTrusted() {
+std::optional<bool> X11AtSpiLink::trust() {
     auto connected = bus();
     if (!connected) {
-        return false;
+        std::lock_guard lock(mutex_);
+        // A first attempt past the main thread's wait may still find the bus.
+        return attempted_ ? std::optional(false) : std::nullopt;
     }
     std::lock_guard lock(trust_->mutex);
     if (trust_->answer && uptime() - trust_->readAt < trustLifetime) {
@@ -153,7 +155,7 @@ bool X11AtSpiLink::isTrusted() {
             trust->keep(connected->answersWithToolkitsOn(timeout));
         });
     }
-    return trust_->answer.value_or(false);
+    return trust_->answer;
 }
 
 void X11AtSpiLink::prompt() {

@@ -42,8 +42,10 @@ public:
     std::shared_ptr<AtSpiBus> bus();
     // The bus's last answer: it answers and toolkit accessibility is on. An answer older than
     // a second is still given while a fresh one is read on a background queue; a read the bus
-    // was too slow to answer leaves the last answer as it was.
-    bool isTrusted();
+    // was too slow to answer leaves the last answer as it was. None while no read was answered
+    // yet and the bus is there or still looked for the first time; false once no bus answers.
+    std::optional<bool> trust();
+    bool isTrusted() { return trust().value_or(false); }
     // Switches toolkit accessibility on, as a desktop's accessibility switch does, and tells the
     // user what follows, on a background queue; the answer changes once it is read again.
     void prompt();

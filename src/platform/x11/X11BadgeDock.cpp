@@ -173,6 +173,10 @@ bool X11BadgeDock::isProcessTrustedWithPrompt(bool prompt) {
     return others_.isProcessTrustedWithPrompt(prompt);
 }
 
+std::optional<bool> X11BadgeDock::processTrust(bool prompt) {
+    return others_.processTrust(prompt);
+}
+
 AXElement X11BadgeDock::applicationElement(int pid) {
     return pid == processIdentifier ? own(X11Element::application)
                                     : others_.applicationElement(pid);

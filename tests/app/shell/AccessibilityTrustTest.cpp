@@ -31,6 +31,22 @@ protected:
         env.scheduler().runUntilIdle();
     }
 
+    // As a launch that found the process untrusted: prompted once, notice shown, polling.
+    void expectRefusedThenRelaunchedOnGrant() {
+        EXPECT_FALSE(delegate->isAwaitingAccessibilityTrustAnswer());
+        EXPECT_EQ(desktop->trustPromptCount(), 1);
+        EXPECT_EQ(telemetry.size(), 1u);
+        EXPECT_FALSE(model.workspace().hasAccessibilityPermission);
+        EXPECT_EQ(shell.recorder->count("workspace.permission=0"), 1);
+        EXPECT_FALSE(keyMonitor->isEventHandlingEnabled());
+        EXPECT_TRUE(delegate->shouldRelaunchAfterAccessibilityGrant());
+        ASSERT_TRUE(delegate->isAccessibilityGrantPollScheduled());
+        desktop->setAccessibilityTrusted(true);
+        env.scheduler().advance(0.5);
+        EXPECT_TRUE(delegate->isAccessibilityGrantRelaunchScheduled());
+        EXPECT_EQ(launcher->launches.size(), 1u);
+    }
+
     std::vector<DebugTelemetryEvent> telemetry;
 
 private:
@@ -106,6 +122,61 @@ TEST_F(AccessibilityTrustTest, TrustThatArrivesUnaskedStartsTheTapInPlace) {
     EXPECT_FALSE(delegate->shouldRelaunchAfterAccessibilityGrant());
     EXPECT_TRUE(launcher->launches.empty());
     EXPECT_TRUE(telemetry.empty());
+}
+
+// A launch on a machine too busy for the desktop to answer the trust test waits for its answer:
+// it neither prompts, nor shows the notice, nor arms a relaunch that would start it twice.
+TEST_F(AccessibilityTrustTest, ALaunchWithoutATrustAnswerWaitsForItAndThenStartsTrusted) {
+    desktop->withholdAccessibilityTrust();
+    launch();
+    EXPECT_TRUE(delegate->isAwaitingAccessibilityTrustAnswer());
+    EXPECT_EQ(desktop->trustPromptCount(), 0);
+    EXPECT_TRUE(telemetry.empty());
+    EXPECT_FALSE(delegate->shouldRelaunchAfterAccessibilityGrant());
+    EXPECT_FALSE(delegate->isAccessibilityGrantPollScheduled());
+    EXPECT_TRUE(model.workspace().hasAccessibilityPermission); // no notice on the bars
+    // Nothing that needs trust starts before the answer.
+    EXPECT_FALSE(delegate->hasAccessibilityPermission());
+    EXPECT_FALSE(keyMonitor->isEventHandlingEnabled());
+    EXPECT_FALSE(applications->hasAccessibilityPermission);
+
+    env.scheduler().advance(0.5 + 0.5 + 1);
+    EXPECT_TRUE(delegate->isAwaitingAccessibilityTrustAnswer());
+    desktop->setAccessibilityTrusted(true);
+    env.scheduler().advance(1);
+    EXPECT_FALSE(delegate->isAwaitingAccessibilityTrustAnswer());
+    EXPECT_TRUE(delegate->hasAccessibilityPermission());
+    EXPECT_TRUE(keyMonitor->isEventHandlingEnabled());
+    EXPECT_TRUE(applications->hasAccessibilityPermission);
+    EXPECT_TRUE(delegate->isAccessibilityTrustWatchdogScheduled());
+    env.scheduler().advance(300);
+    EXPECT_TRUE(launcher->launches.empty());
+    EXPECT_EQ(shell.application->terminationRequests(), 0);
+    EXPECT_EQ(shell.recorder->count("workspace.permission=0"), 0);
+    EXPECT_EQ(desktop->trustPromptCount(), 0);
+    EXPECT_TRUE(telemetry.empty());
+}
+
+// The launch's prompt is owed to the first answer: a "no" does what it does at once.
+TEST_F(AccessibilityTrustTest, ALateRefusalPromptsShowsTheNoticeAndRelaunchesAfterTheGrant) {
+    desktop->withholdAccessibilityTrust();
+    launch();
+    env.scheduler().advance(0.5);
+    desktop->setAccessibilityTrusted(false);
+    env.scheduler().advance(0.5);
+    expectRefusedThenRelaunchedOnGrant();
+}
+
+// A desktop silent through every wait has no working accessibility service.
+TEST_F(AccessibilityTrustTest, ADesktopSilentThroughEveryWaitCountsAsRefusing) {
+    const auto& waits = AppDelegate::accessibilityTrustAnswerWaitDelays;
+    desktop->withholdAccessibilityTrust();
+    launch();
+    env.scheduler().advance(std::accumulate(std::begin(waits), std::end(waits), 0.0) - 0.001);
+    EXPECT_TRUE(delegate->isAwaitingAccessibilityTrustAnswer());
+    EXPECT_EQ(desktop->trustPromptCount(), 0);
+    env.scheduler().advance(0.001);
+    expectRefusedThenRelaunchedOnGrant();
 }
 
 TEST_F(AccessibilityTrustTest, OpeningThePaneTwiceRestartsPollingFromTheFirstDelay) {

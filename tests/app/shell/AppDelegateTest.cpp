@@ -141,6 +141,24 @@ TEST_F(AppDelegateTest, TrustGrantedDuringSetupRelaunchesInsteadOfStartingTheBar
     EXPECT_EQ(shell.application->terminationRequests(), 1);
 }
 
+// The launch could not tell whether trust was there: its first answer stands in, so a
+// trusted user finishing the setup is not relaunched.
+TEST_F(AppDelegateTest, TrustAnsweredLateDuringSetupIsNoGrantToRelaunchFor) {
+    desktop->withholdAccessibilityTrust();
+    launch();
+    ASSERT_TRUE(delegate->isInitialSetupPending());
+    EXPECT_FALSE(model.workspace().hasAccessibilityPermission);
+    desktop->setAccessibilityTrusted(true);
+    env.scheduler().advance(0.5);
+    EXPECT_TRUE(delegate->wasAccessibilityTrustedWhenInitialSetupBegan());
+    env.defaults().set(Keys::selectedRunMode, "bar");
+    EXPECT_TRUE(delegate->handleInitialSetupCompletion(TarvelloRunMode::bar));
+    env.scheduler().runUntilIdle();
+    EXPECT_TRUE(launcher->launches.empty());
+    EXPECT_EQ(shell.recorder->count("workspace.startPresentation bar"), 1);
+    EXPECT_TRUE(keyMonitor->isEventHandlingEnabled());
+}
+
 TEST_F(AppDelegateTest, SetupDockMenuAndDockClicksWhileSetupIsPending) {
     launch();
     ASSERT_TRUE(delegate->isInitialSetupPending());

@@ -59,6 +59,33 @@ protected:
         return found;
     }
 
+    // The registry's process, the bus's word checked against the process itself before a test
+    // holds it still.
+    static std::optional<int> registryProcess(AtSpiBus& bus) {
+        auto registry = bus.processOf("org.a11y.atspi.Registry", 10.0);
+        if (!registry) {
+            return std::nullopt;
+        }
+        std::ifstream comm("/proc/" + std::to_string(*registry) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.find("registr") == std::string::npos) {
+            ADD_FAILURE() << "not the registry: " << name;
+            return std::nullopt;
+        }
+        return registry;
+    }
+
+    // Holds a process still to the end of its scope, whatever the test's outcome.
+    struct HeldStill {
+        int process;
+        bool stopped;
+        explicit HeldStill(int held) : process(held), stopped(::kill(held, SIGSTOP) == 0) {}
+        ~HeldStill() { ::kill(process, SIGCONT); }
+        HeldStill(const HeldStill&) = delete;
+        HeldStill& operator=(const HeldStill&) = delete;
+    };
+
     // The first element on screen in the window with this role and title.
     std::optional<AXElement> find(
         const char* role, const std::string& title,
@@ -319,21 +346,13 @@ TEST_F(X11Controls, ARegistryTooSlowToAnswerLeavesTheTrustAsItWas) {
     auto bus = AtSpiBus::connect(desktop->busAddress(), 10.0);
     ASSERT_TRUE(bus);
     ASSERT_EQ(bus->answersWithToolkitsOn(10.0), true);
-    auto registry = bus->processOf("org.a11y.atspi.Registry", 10.0);
+    auto registry = registryProcess(*bus);
     ASSERT_TRUE(registry);
-    // The bus's word is checked against the process itself before it is stopped.
-    std::ifstream comm("/proc/" + std::to_string(*registry) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    ASSERT_NE(name.find("registr"), std::string::npos) << name;
     X11AtSpiLink link({desktop->busAddress(), 0.3}, [](const auto&) {});
     ASSERT_TRUE(until([&] { return link.isTrusted(); }, "trusted"));
     {
-        struct Stopped {
-            int process;
-            ~Stopped() { ::kill(process, SIGCONT); }
-        } stopped{*registry};
-        ASSERT_EQ(::kill(*registry, SIGSTOP), 0);
+        HeldStill held(*registry);
+        ASSERT_TRUE(held.stopped);
         EXPECT_EQ(bus->answersWithToolkitsOn(0.3), std::nullopt);
         // The answer is read again behind the callers each second; every read now comes late.
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -343,6 +362,27 @@ TEST_F(X11Controls, ARegistryTooSlowToAnswerLeavesTheTrustAsItWas) {
         }
     }
     EXPECT_EQ(bus->answersWithToolkitsOn(10.0), true);
+}
+
+// Nor is a registry too slow for the very first read: with no answer yet the trust is
+// unanswered, not refused (which would prompt, and relaunch the program once the answer came).
+TEST_F(X11Controls, ARegistryTooSlowForTheFirstReadLeavesTheTrustUnanswered) {
+    auto bus = AtSpiBus::connect(desktop->busAddress(), 10.0);
+    ASSERT_TRUE(bus);
+    ASSERT_EQ(bus->answersWithToolkitsOn(10.0), true);
+    auto registry = registryProcess(*bus);
+    ASSERT_TRUE(registry);
+    X11AtSpiLink link({desktop->busAddress(), 0.3}, [](const auto&) {});
+    {
+        HeldStill held(*registry);
+        ASSERT_TRUE(held.stopped);
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        while (std::chrono::steady_clock::now() < end) {
+            ASSERT_EQ(link.trust(), std::nullopt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ASSERT_TRUE(until([&] { return link.trust() == true; }, "the registry's first answer"));
 }
 
 TEST_F(X11Controls, APopUpButtonsMenuOpeningIsToldAsAMenuOfItsApplication) {
