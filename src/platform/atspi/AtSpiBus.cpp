@@ -39,7 +39,10 @@ AtSpiOutcome outcomeOf(const DBusReply& reply) {
 }
 
 std::shared_ptr<AtSpiBus> AtSpiBus::connect(const std::string& sessionAddress, double timeout,
-                                            const DBusWaitCancel* cancel) {
+                                            const DBusWaitCancel* cancel, bool* late) {
+    if (late) {
+        *late = false;
+    }
     auto open = [cancel](const std::string& address) {
         if (cancel) {
             return DBusConnection::openAnswering(address, *cancel);
@@ -56,6 +59,8 @@ std::shared_ptr<AtSpiBus> AtSpiBus::connect(const std::string& sessionAddress, d
             {launcherService, launcherPath, launcherService, "GetAddress", {}}, timeout);
         if (!reply.values.empty()) {
             address = reply.values.front().text().value_or("");
+        } else if (late && outcomeOf(reply) == AtSpiOutcome::timedOut) {
+            *late = true;
         }
     }
     auto bus = address.empty() ? nullptr : open(address);

@@ -31,9 +31,11 @@ class AtSpiBus final {
 public:
     // `sessionAddress` empty: the user's session bus. None when no accessibility bus answers.
     // With `cancel`, a bus that takes the connection and never speaks is waited for only until
-    // it is cancelled.
+    // it is cancelled. `late`, when given, tells whether none came of a session that did not
+    // give the bus's address in time (busy, not refusing).
     static std::shared_ptr<AtSpiBus> connect(const std::string& sessionAddress, double timeout,
-                                             const DBusWaitCancel* cancel = nullptr);
+                                             const DBusWaitCancel* cancel = nullptr,
+                                             bool* late = nullptr);
 
     AtSpiBus(std::shared_ptr<DBusConnection> session, std::shared_ptr<DBusConnection> bus);
 

@@ -102,7 +102,9 @@ void X11AtSpiLink::startAttempt(std::unique_lock<std::mutex>&) {
 }
 
 void X11AtSpiLink::attempt() {
-    auto connected = AtSpiBus::connect(options_.sessionBusAddress, options_.timeout, cancel_.get());
+    bool late = false;
+    auto connected =
+        AtSpiBus::connect(options_.sessionBusAddress, options_.timeout, cancel_.get(), &late);
     if (connected) {
         connected_(connected);
         trust_->keep(connected->answersWithToolkitsOn(options_.timeout));
@@ -114,6 +116,7 @@ void X11AtSpiLink::attempt() {
     bus_ = std::move(connected);
     attempting_ = false;
     attempted_ = true;
+    late_ = late;
     if (bus_) {
         ready_.store(true, std::memory_order_release);
     }
@@ -143,8 +146,12 @@ std::optional<bool> X11AtSpiLink::trust() {
     auto connected = bus();
     if (!connected) {
         std::lock_guard lock(mutex_);
-        // A first attempt past the main thread's wait may still find the bus.
-        return attempted_ ? std::optional(false) : std::nullopt;
+        // An attempt past the main thread's wait, or one the session was too slow for, may
+        // still find the bus; one may have found it just now.
+        if (bus_ || !attempted_ || late_) {
+            return std::nullopt;
+        }
+        return false;
     }
     std::lock_guard lock(trust_->mutex);
     if (trust_->answer && uptime() - trust_->readAt < trustLifetime) {

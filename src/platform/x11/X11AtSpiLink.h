@@ -43,7 +43,8 @@ public:
     // The bus's last answer: it answers and toolkit accessibility is on. An answer older than
     // a second is still given while a fresh one is read on a background queue; a read the bus
     // was too slow to answer leaves the last answer as it was. None while no read was answered
-    // yet and the bus is there or still looked for the first time; false once no bus answers.
+    // yet and the bus is there, still looked for the first time, or not found only because
+    // the session was too slow to tell where it is; false once no bus answers.
     std::optional<bool> trust();
     bool isTrusted() { return trust().value_or(false); }
     // Switches toolkit accessibility on, as a desktop's accessibility switch does, and tells the
@@ -73,6 +74,7 @@ private:
     std::atomic<bool> ready_ = false; // read without the lock by callers that must not wait
     bool attempting_ = false;
     bool attempted_ = false;
+    bool late_ = false;       // the last attempt found no bus only for a session too slow to say
     bool mainWaited_ = false; // the main thread waited for the first attempt and gave up
     double lastAttempt_ = -1e9;
     std::thread thread_;

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -383,6 +384,33 @@ TEST_F(X11Controls, ARegistryTooSlowForTheFirstReadLeavesTheTrustUnanswered) {
         }
     }
     ASSERT_TRUE(until([&] { return link.trust() == true; }, "the registry's first answer"));
+}
+
+// As is a session too slow to say where the accessibility bus is: its launcher held still at
+// the first read leaves the trust unanswered, not refused, until a later attempt finds the bus.
+TEST_F(X11Controls, ABusLauncherTooSlowForTheFirstReadLeavesTheTrustUnanswered) {
+    auto said =
+        desktop->run("gdbus", {"call", "--session", "--dest", "org.freedesktop.DBus",
+                               "--object-path", "/org/freedesktop/DBus", "--method",
+                               "org.freedesktop.DBus.GetConnectionUnixProcessID", "org.a11y.Bus"});
+    ASSERT_TRUE(said);
+    int launcher = 0;
+    ASSERT_EQ(std::sscanf(said->c_str(), "(uint32 %d", &launcher), 1) << *said;
+    std::ifstream comm("/proc/" + std::to_string(launcher) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    ASSERT_NE(name.find("at-spi-bus"), std::string::npos) << name;
+    X11AtSpiLink link({desktop->busAddress(), 0.3}, [](const auto&) {});
+    {
+        HeldStill held(launcher);
+        ASSERT_TRUE(held.stopped);
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        while (std::chrono::steady_clock::now() < end) {
+            ASSERT_EQ(link.trust(), std::nullopt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ASSERT_TRUE(until([&] { return link.trust() == true; }, "the bus found again"));
 }
 
 TEST_F(X11Controls, APopUpButtonsMenuOpeningIsToldAsAMenuOfItsApplication) {
