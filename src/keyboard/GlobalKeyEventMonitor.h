@@ -307,7 +307,9 @@ private:
     bool handleBadgeTriggerRelease(EventTimestamp now, std::uint64_t routingGeneration);
     void beginLauncherTemporaryBadgePress(std::uint64_t routingGeneration);
     bool completeLauncherBadgeShortcut(EventTimestamp now, std::uint64_t routingGeneration);
-    bool isRoutingStillCurrentOnTap(std::uint64_t routingGeneration);
+    // As isModifierShortcutRoutingCurrent, from the tap thread, by what the main one last knew.
+    bool isRoutingStillCurrentOnTap(std::uint64_t routingGeneration,
+                                    std::optional<EventTimestamp> pressedAt = std::nullopt);
     void breakModifierIsolation(bool isLauncherKey, bool isBadgeKey);
     void dropModifierPresses();
     void enterLauncherTemporaryBadgeMode(std::uint64_t token, std::uint64_t routingGeneration);
@@ -316,9 +318,12 @@ private:
                                        std::optional<EventTimestamp> pressedAt);
     void exitScrollModeForLauncherTrigger(std::uint64_t routingGeneration);
     void performBadgeTriggerTap(std::uint64_t routingGeneration,
-                                BadgeTriggerKeyboardLayerOrigin origin);
-    void showLauncherBadgesFromBadgeTrigger(std::uint64_t routingGeneration);
-    void hideLauncherBadgesFromBadgeTrigger(std::uint64_t routingGeneration);
+                                BadgeTriggerKeyboardLayerOrigin origin,
+                                std::optional<EventTimestamp> pressedAt);
+    void showLauncherBadgesFromBadgeTrigger(std::uint64_t routingGeneration,
+                                            std::optional<EventTimestamp> pressedAt);
+    void hideLauncherBadgesFromBadgeTrigger(std::uint64_t routingGeneration,
+                                            std::optional<EventTimestamp> pressedAt);
     // A Space that reaches the application in the badge layer: 0 hides the bar badges, 1
     // forgets scroll mode's pending g, 2 leaves scroll mode, 3 nothing.
     void applyBadgeSpacePassThroughAction(int mode);

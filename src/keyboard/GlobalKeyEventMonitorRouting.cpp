@@ -157,6 +157,11 @@ InputEvent* GlobalKeyEventMonitor::routeKeyEvent(std::uint32_t type, InputEvent&
     auto held = event.flags & EventFlag::shortcutModifiers;
     auto keyCode = static_cast<std::uint16_t>(event.keyCode);
     bool isModifierKey = type == EventType::flagsChanged && isModifierKeyCode(keyCode);
+    if (!disabling) {
+        badgeTriggerPress_.followRouting(routingGeneration, exclusion.frontmostActivationTimestamp);
+        launcherShortcutPress_.followRouting(routingGeneration,
+                                             exclusion.frontmostActivationTimestamp);
+    }
     // A trigger held since before the frontmost application changed starts nothing.
     auto isStale = [routingGeneration](const IsolatedModifierPressTracker& press) {
         return !press.pressedKeyCodes.empty() && press.routingGeneration != routingGeneration;

@@ -63,10 +63,12 @@ void GlobalKeyEventMonitor::handleModifierFlagsChanged(const InputEvent& event,
     }
 }
 
-bool GlobalKeyEventMonitor::isRoutingStillCurrentOnTap(std::uint64_t routingGeneration) {
+bool GlobalKeyEventMonitor::isRoutingStillCurrentOnTap(std::uint64_t routingGeneration,
+                                                       std::optional<EventTimestamp> pressedAt) {
     auto exclusion = modifierShortcutExclusion();
     return !exclusion.isFrontmostApplicationDisablingModifierShortcuts &&
-           exclusion.routingGeneration == routingGeneration;
+           (exclusion.routingGeneration == routingGeneration ||
+            beganUnderFrontmost(pressedAt, exclusion.frontmostActivationTimestamp));
 }
 
 void GlobalKeyEventMonitor::breakModifierIsolation(bool isLauncherKey, bool isBadgeKey) {
@@ -203,18 +205,20 @@ bool GlobalKeyEventMonitor::handleBadgeTriggerRelease(EventTimestamp now,
         return false;
     }
     auto launcher = launcherPanelKeyboardState();
-    if (!isRoutingStillCurrentOnTap(routingGeneration)) {
+    // The read lets the main queue take in an activation that came before the press.
+    auto pressedAt = badgeTriggerPress_.pressStartedAt;
+    if (!isRoutingStillCurrentOnTap(routingGeneration, pressedAt)) {
         modifierShortcutRoutingBoundaryState_.isAwaitingModifierIdle = true;
         cancelModifierShortcutSessions();
         return true;
     }
-    postToMain([routingGeneration, origin, launcher](GlobalKeyEventMonitor& monitor) {
+    postToMain([routingGeneration, origin, launcher, pressedAt](GlobalKeyEventMonitor& monitor) {
         if (!launcher.isVisible) {
-            monitor.performBadgeTriggerTap(routingGeneration, origin);
+            monitor.performBadgeTriggerTap(routingGeneration, origin, pressedAt);
         } else if (launcher.isBadgeModeActive) {
-            monitor.hideLauncherBadgesFromBadgeTrigger(routingGeneration);
+            monitor.hideLauncherBadgesFromBadgeTrigger(routingGeneration, pressedAt);
         } else {
-            monitor.showLauncherBadgesFromBadgeTrigger(routingGeneration);
+            monitor.showLauncherBadgesFromBadgeTrigger(routingGeneration, pressedAt);
         }
     });
     return false;
@@ -279,8 +283,7 @@ bool GlobalKeyEventMonitor::isModifierShortcutRoutingCurrent(
     }
     // The tap thread stamps a press with the frontmost application this thread knew of, which
     // lags the desktop while this thread is busy.
-    auto since = exclusion.frontmostActivationTimestamp;
-    return pressedAt && since && *since < *pressedAt;
+    return beganUnderFrontmost(pressedAt, exclusion.frontmostActivationTimestamp);
 }
 
 void GlobalKeyEventMonitor::performLauncherTriggerTap(std::uint64_t routingGeneration,
@@ -309,8 +312,9 @@ void GlobalKeyEventMonitor::exitScrollModeForLauncherTrigger(std::uint64_t routi
 }
 
 void GlobalKeyEventMonitor::performBadgeTriggerTap(std::uint64_t routingGeneration,
-                                                   BadgeTriggerKeyboardLayerOrigin origin) {
-    if (!isModifierShortcutRoutingCurrent(routingGeneration)) {
+                                                   BadgeTriggerKeyboardLayerOrigin origin,
+                                                   std::optional<EventTimestamp> pressedAt) {
+    if (!isModifierShortcutRoutingCurrent(routingGeneration, pressedAt)) {
         return;
     }
     auto& all = services();
@@ -338,15 +342,17 @@ void GlobalKeyEventMonitor::performBadgeTriggerTap(std::uint64_t routingGenerati
     }
 }
 
-void GlobalKeyEventMonitor::showLauncherBadgesFromBadgeTrigger(std::uint64_t routingGeneration) {
-    if (isModifierShortcutRoutingCurrent(routingGeneration)) {
+void GlobalKeyEventMonitor::showLauncherBadgesFromBadgeTrigger(
+    std::uint64_t routingGeneration, std::optional<EventTimestamp> pressedAt) {
+    if (isModifierShortcutRoutingCurrent(routingGeneration, pressedAt)) {
         setActiveBadgeContext(BadgeContext::launcher, std::nullopt);
         services().launcherPanel->refreshVisibleContent();
     }
 }
 
-void GlobalKeyEventMonitor::hideLauncherBadgesFromBadgeTrigger(std::uint64_t routingGeneration) {
-    if (isModifierShortcutRoutingCurrent(routingGeneration)) {
+void GlobalKeyEventMonitor::hideLauncherBadgesFromBadgeTrigger(
+    std::uint64_t routingGeneration, std::optional<EventTimestamp> pressedAt) {
+    if (isModifierShortcutRoutingCurrent(routingGeneration, pressedAt)) {
         setActiveBadgeContext(std::nullopt, std::nullopt);
         services().launcherPanel->hideBadges();
     }

@@ -52,6 +52,14 @@ void IsolatedModifierPressTracker::begin(EventTimestamp now, std::uint64_t gener
     routingGeneration = generation;
 }
 
+void IsolatedModifierPressTracker::followRouting(std::uint64_t generation,
+                                                 std::optional<EventTimestamp> frontmostSince) {
+    if (!pressedKeyCodes.empty() && routingGeneration != generation &&
+        beganUnderFrontmost(pressStartedAt, frontmostSince)) {
+        routingGeneration = generation;
+    }
+}
+
 void IsolatedModifierPressTracker::endPress() {
     pressStartedAt.reset();
     isPressIsolated = false;
@@ -100,6 +108,11 @@ BadgeTriggerSpaceShortcutState::handleSpaceKeyEvent(std::uint32_t eventType, std
     // A fresh press is judged anew.
     activeCycleDisposition.reset();
     return Result::notInCycle;
+}
+
+bool beganUnderFrontmost(std::optional<EventTimestamp> pressedAt,
+                         std::optional<EventTimestamp> frontmostSince) {
+    return pressedAt && frontmostSince && *frontmostSince < *pressedAt;
 }
 
 bool isModifierKeyCode(std::uint16_t keyCode) {

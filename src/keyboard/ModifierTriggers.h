@@ -29,6 +29,9 @@ struct IsolatedModifierPressTracker {
     std::optional<EventTimestamp> isolatedPressDuration(EventTimestamp now,
                                                         std::uint64_t generation) const;
     void begin(EventTimestamp now, std::uint64_t generation);
+    // A held press stamped with an older generation joins the current one when it began after
+    // the frontmost application became frontmost: only the stamp lagged the desktop.
+    void followRouting(std::uint64_t generation, std::optional<EventTimestamp> frontmostSince);
     // Start, isolation and generation cleared; the held keys stay.
     void endPress();
     void reset() { *this = {}; }
@@ -59,6 +62,11 @@ struct BadgeTriggerSpaceShortcutState {
 
     Result handleSpaceKeyEvent(std::uint32_t eventType, std::uint16_t keyCode, bool isRepeat);
 };
+
+// Whether a press began after the frontmost application became frontmost, by event time: then
+// it was made under that application, whatever routing generation it was stamped with.
+bool beganUnderFrontmost(std::optional<EventTimestamp> pressedAt,
+                         std::optional<EventTimestamp> frontmostSince);
 
 bool isModifierKeyCode(std::uint16_t keyCode);
 

@@ -28,10 +28,14 @@ constexpr std::uint16_t rightCommand = 54;
 constexpr std::uint16_t leftOption = 58;
 constexpr std::uint16_t leftShift = 56;
 
-bool hasDueMainWork(const platform::TestScheduler& scheduler) {
+std::size_t dueMainWork(const platform::TestScheduler& scheduler) {
     auto tasks = scheduler.pendingTasks(platform::DispatchQueue::main());
-    return std::any_of(tasks.begin(), tasks.end(),
-                       [](const auto& task) { return task.dueIn <= 0; });
+    return std::count_if(tasks.begin(), tasks.end(),
+                         [](const auto& task) { return task.dueIn <= 0; });
+}
+
+bool hasDueMainWork(const platform::TestScheduler& scheduler) {
+    return dueMainWork(scheduler) > 0;
 }
 
 // Modifier presses at chosen times (seconds of event time) through the running tap.
@@ -95,8 +99,9 @@ TEST_F(ModifierTriggersTest, AnythingJoiningThePressMakesItNoTap) {
 }
 
 // The main thread, busy, takes in another application's activation only after the tap thread
-// read a tap and stamped it with the application before. The tap counts when its press came
-// after the activation by event time: it was made under the application frontmost now.
+// read a tap's press (and maybe its release) and stamped it with the application before. The tap
+// counts when its press came after the activation by event time: it was made under the
+// application frontmost now.
 TEST_F(ModifierTriggersTest, ATapIsJudgedByTheApplicationFrontmostWhenItsPressBegan) {
     platform::ApplicationSetup terminal;
     terminal.processIdentifier = 600;
@@ -107,11 +112,15 @@ TEST_F(ModifierTriggersTest, ATapIsJudgedByTheApplicationFrontmostWhenItsPressBe
         const char* name;
         int activated;
         std::int64_t pressedAfterActivation; // nanoseconds
+        bool takenInWhileHeld;
         bool toggles;
     };
-    for (auto test : {Case{"pressed after the activation", 600, 100'000'000, true},
-                      Case{"pressed before the activation", frontmost, -300'000'000, false},
-                      Case{"pressed at the same moment", 600, 0, false}}) {
+    for (auto test :
+         {Case{"pressed after the activation", 600, 100'000'000, false, true},
+          Case{"pressed before the activation", frontmost, -300'000'000, false, false},
+          Case{"pressed at the same moment", 600, 0, false, false},
+          Case{"pressed after, taken in while held", frontmost, 100'000'000, true, true},
+          Case{"pressed before, taken in while held", 600, -300'000'000, true, false}}) {
         SCOPED_TRACE(test.name);
         world.env.scheduler().advance(10);
         // Made on another thread, the activation's notice waits for a turn of the main queue.
@@ -122,9 +131,57 @@ TEST_F(ModifierTriggersTest, ATapIsJudgedByTheApplicationFrontmostWhenItsPressBe
             auto event = key(EventType::flagsChanged, rightCommand, flags);
             event.timestamp = activatedAt + test.pressedAfterActivation + after;
             EXPECT_TRUE(events.deliver(event)->waitForFate(10));
+            if (test.takenInWhileHeld) {
+                world.env.scheduler().runUntilIdle();
+            }
         }
         auto made = calls();
         EXPECT_EQ(std::count(made.begin(), made.end(), "launcher.toggle 2"), test.toggles ? 1 : 0);
+    }
+}
+
+// The badge trigger's release reads the Launcher panel on the main queue, which first takes in
+// an activation waiting there. The tap counts when its press came after the activation.
+TEST_F(ModifierTriggersTest, ABadgeTriggerTapIsJudgedByTheApplicationFrontmostWhenItsPressBegan) {
+    platform::ApplicationSetup terminal;
+    terminal.processIdentifier = 600;
+    terminal.bundleIdentifier = "com.example.terminal";
+    world.sim->launchApplication(terminal);
+    calls();
+    struct Case {
+        const char* name;
+        int activated;
+        std::int64_t pressedAfterActivation; // nanoseconds
+        bool shows;
+    };
+    for (auto test : {Case{"pressed after the activation", 600, 100'000'000, true},
+                      Case{"pressed before the activation", frontmost, -300'000'000, false}}) {
+        SCOPED_TRACE(test.name);
+        world.env.scheduler().advance(10);
+        monitor.setActiveBadgeContext(std::nullopt, std::nullopt);
+        calls();
+        std::thread([&] { world.sim->activateApplication(test.activated); }).join();
+        auto activatedAt = platform::Clock::current().uptimeNanoseconds();
+        // The notice's first hop: the monitor's own turn now waits on the main queue.
+        ASSERT_TRUE(world.env.scheduler().runOneTurn());
+        auto press = key(EventType::flagsChanged, leftOption, EventFlag::option);
+        press.timestamp = activatedAt + test.pressedAfterActivation;
+        ASSERT_TRUE(events.deliver(press)->waitForFate(10));
+        // The release is read before the main queue runs; its read of the Launcher panel waits
+        // there behind the notice.
+        auto waiting = dueMainWork(world.env.scheduler());
+        auto release = key(EventType::flagsChanged, leftOption, 0);
+        release.timestamp = press.timestamp + 100'000'000;
+        auto delivery = events.deliver(release);
+        ASSERT_TRUE(eventually(
+            [&] {
+                return dueMainWork(world.env.scheduler()) > waiting || delivery->waitForFate(0);
+            },
+            "the tap's read waiting on the main queue"));
+        EXPECT_TRUE(
+            platform::pumpUntilSettled(*delivery, world.env.scheduler(), 10).reachedApplication());
+        auto made = calls();
+        EXPECT_EQ(std::count(made.begin(), made.end(), "workspace.showBadges"), test.shows ? 1 : 0);
     }
 }
 
