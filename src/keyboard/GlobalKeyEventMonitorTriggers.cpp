@@ -61,6 +61,11 @@ void GlobalKeyEventMonitor::handleModifierFlagsChanged(const InputEvent& event,
         change != ModifierKeyChange::unchanged) {
         handleBadgeTriggerPress(change, event.timestamp, routingGeneration);
     }
+    // Set by a release cancelled at a routing boundary: the wait is over once no modifier is held,
+    // or the next trigger press would be dead too.
+    if ((event.flags & platform::EventFlag::shortcutModifiers) == 0) {
+        modifierShortcutRoutingBoundaryState_.isAwaitingModifierIdle = false;
+    }
 }
 
 bool GlobalKeyEventMonitor::isRoutingStillCurrentOnTap(std::uint64_t routingGeneration,

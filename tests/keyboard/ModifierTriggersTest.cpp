@@ -155,7 +155,8 @@ TEST_F(ModifierTriggersTest, ABadgeTriggerTapIsJudgedByTheApplicationFrontmostWh
         bool shows;
     };
     for (auto test : {Case{"pressed after the activation", 600, 100'000'000, true},
-                      Case{"pressed before the activation", frontmost, -300'000'000, false}}) {
+                      Case{"pressed before the activation", frontmost, -300'000'000, false},
+                      Case{"the next tap, pressed after", 600, 100'000'000, true}}) {
         SCOPED_TRACE(test.name);
         world.env.scheduler().advance(10);
         monitor.setActiveBadgeContext(std::nullopt, std::nullopt);
