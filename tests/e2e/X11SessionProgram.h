@@ -254,4 +254,47 @@ inline void tapRightCtrl(const TestDesktop& desktop) {
     tapKey(desktop, platform::KeyCode::rightCommand);
 }
 
+// The process of the accessibility registry, which the toolkit asks about each key press before
+// it hands the press over and the program asks whether it is trusted; none when the buses do not
+// tell.
+inline std::optional<int> registryProcess(TestDesktop& desktop) {
+    auto address = desktop.run("gdbus", {"call", "--address", desktop.busAddress(), "--dest",
+                                         "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                                         "--method", "org.a11y.Bus.GetAddress"});
+    // ('unix:path=...',)
+    if (!address || address->find('\'') == std::string::npos) {
+        return std::nullopt;
+    }
+    auto first = address->find('\'') + 1;
+    auto bus = address->substr(first, address->rfind('\'') - first);
+    auto answer = desktop.run("gdbus", {"call", "--address", bus, "--dest", "org.freedesktop.DBus",
+                                        "--object-path", "/org/freedesktop/DBus", "--method",
+                                        "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                                        "org.a11y.atspi.Registry"});
+    // (uint32 1234,)
+    auto number = answer ? answer->find("uint32 ") : std::string::npos;
+    if (number == std::string::npos) {
+        return std::nullopt;
+    }
+    int process = std::atoi(answer->c_str() + number + 7);
+    // The bus's word is checked against the process itself before anything is sent to it.
+    if (process <= 0 || fileText("/proc/" + std::to_string(process) + "/comm").find("registr") ==
+                            std::string::npos) {
+        return std::nullopt;
+    }
+    return process;
+}
+
+// Keeps a process stopped while it lives, and lets it go on after a failed assertion too.
+class StoppedProcess final {
+public:
+    explicit StoppedProcess(int process) : process_(process) { ::kill(process_, SIGSTOP); }
+    ~StoppedProcess() { ::kill(process_, SIGCONT); }
+    StoppedProcess(const StoppedProcess&) = delete;
+    StoppedProcess& operator=(const StoppedProcess&) = delete;
+
+private:
+    int process_;
+};
+
 } // namespace tarvello::testing

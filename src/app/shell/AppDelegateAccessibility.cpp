@@ -120,6 +120,10 @@ void AppDelegate::awaitAccessibilityTrustAnswer(bool prompt) {
     if (accessibilityTrustAnswerWorkItem_) {
         return;
     }
+    if (accessibilityTrustAnswerAttempt_ == 0) {
+        platform::Log::component("Shell", "no answer yet whether accessibility is trusted; "
+                                          "asking again shortly");
+    }
     auto delay = accessibilityTrustAnswerWaitDelays[accessibilityTrustAnswerAttempt_];
     accessibilityTrustAnswerAttempt_ += 1;
     std::weak_ptr<AppDelegate> weak = weak_from_this();

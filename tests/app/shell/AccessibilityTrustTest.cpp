@@ -130,6 +130,7 @@ TEST_F(AccessibilityTrustTest, ALaunchWithoutATrustAnswerWaitsForItAndThenStarts
     desktop->withholdAccessibilityTrust();
     launch();
     EXPECT_TRUE(delegate->isAwaitingAccessibilityTrustAnswer());
+    EXPECT_TRUE(env.log().contains("no answer yet whether accessibility is trusted"));
     EXPECT_EQ(desktop->trustPromptCount(), 0);
     EXPECT_TRUE(telemetry.empty());
     EXPECT_FALSE(delegate->shouldRelaunchAfterAccessibilityGrant());
