@@ -157,10 +157,16 @@ InputEvent* GlobalKeyEventMonitor::routeKeyEvent(std::uint32_t type, InputEvent&
     auto held = event.flags & EventFlag::shortcutModifiers;
     auto keyCode = static_cast<std::uint16_t>(event.keyCode);
     bool isModifierKey = type == EventType::flagsChanged && isModifierKeyCode(keyCode);
+    // Only a press that can still end in a tap or the Launcher-and-badge combination is carried
+    // over: whatever else a held trigger opened answers to the generation it began under.
     if (!disabling) {
-        badgeTriggerPress_.followRouting(routingGeneration, exclusion.frontmostActivationTimestamp);
-        launcherShortcutPress_.followRouting(routingGeneration,
-                                             exclusion.frontmostActivationTimestamp);
+        auto since = exclusion.frontmostActivationTimestamp;
+        if (badgeTriggerPress_.isPressIsolated) {
+            badgeTriggerPress_.followRouting(routingGeneration, since);
+        }
+        if (launcherShortcutPress_.isPressIsolated || launcherBadgeShortcut_.isArmed) {
+            launcherShortcutPress_.followRouting(routingGeneration, since);
+        }
     }
     // A trigger held since before the frontmost application changed starts nothing.
     auto isStale = [routingGeneration](const IsolatedModifierPressTracker& press) {

@@ -140,6 +140,49 @@ TEST_F(ModifierTriggersTest, ATapIsJudgedByTheApplicationFrontmostWhenItsPressBe
     }
 }
 
+// The same for the Launcher trigger held and the badge trigger tapped: the combination's Launcher
+// press, no longer a tap of its own, is carried over too.
+TEST_F(ModifierTriggersTest, TheCombinationIsJudgedByTheApplicationFrontmostWhenItsPressBegan) {
+    platform::ApplicationSetup terminal;
+    terminal.processIdentifier = 600;
+    world.sim->launchApplication(terminal);
+    calls();
+    struct Case {
+        const char* name;
+        int activated;
+        std::int64_t pressedAfterActivation; // nanoseconds
+        bool opens;
+    };
+    for (auto test : {Case{"pressed after the activation", 600, 100'000'000, true},
+                      Case{"pressed before the activation", frontmost, -300'000'000, false}}) {
+        SCOPED_TRACE(test.name);
+        world.env.scheduler().advance(10);
+        std::thread([&] { world.sim->activateApplication(test.activated); }).join();
+        auto pressedAt =
+            platform::Clock::current().uptimeNanoseconds() + test.pressedAfterActivation;
+        struct Step {
+            std::uint16_t keyCode;
+            std::uint64_t flags;
+            std::int64_t after;
+        };
+        for (auto step : {Step{rightCommand, EventFlag::command, 0},
+                          Step{leftOption, EventFlag::command | EventFlag::option, 50'000'000},
+                          Step{leftOption, EventFlag::command, 100'000'000},
+                          Step{rightCommand, 0, 150'000'000}}) {
+            auto event = key(EventType::flagsChanged, step.keyCode, step.flags);
+            event.timestamp = pressedAt + step.after;
+            EXPECT_TRUE(events.deliver(event)->waitForFate(10));
+            // Taken in while both triggers are down.
+            if (step.flags == (EventFlag::command | EventFlag::option)) {
+                world.env.scheduler().runUntilIdle();
+            }
+        }
+        auto made = calls();
+        EXPECT_EQ(std::count(made.begin(), made.end(), "launcher.presentShowingBadges 2"),
+                  test.opens ? 1 : 0);
+    }
+}
+
 // The badge trigger's release reads the Launcher panel on the main queue, which first takes in
 // an activation waiting there. The tap counts when its press came after the activation.
 TEST_F(ModifierTriggersTest, ABadgeTriggerTapIsJudgedByTheApplicationFrontmostWhenItsPressBegan) {
