@@ -70,6 +70,14 @@ private:
     // subsequence matches are found by walks over the prepared names' texts.
     std::optional<std::vector<const LauncherApplicationItem*>>
     searchLeading(const PreparedQuery& query, std::size_t limit);
+    // When the prefix matches fill the limit and are many: their first in the static order are
+    // met early among the entries whose names start with the query's first character.
+    std::optional<std::vector<const LauncherApplicationItem*>>
+    searchLargePrefixGroup(const PreparedQuery& query,
+                           std::span<const LauncherPreparedApplications::NameForm> forms,
+                           std::size_t exactEnd, std::size_t limit);
+    // Exact or prefix, when a folded text of the name starts with the query's; else none.
+    std::optional<Tier> leadingTier(const PreparedQuery& query, std::uint32_t name) const;
     // Distinct names matching alike, with how many entries bear them.
     struct NameGroup {
         LauncherNameMatcher::Match match;

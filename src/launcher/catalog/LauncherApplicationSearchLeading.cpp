@@ -29,6 +29,9 @@ LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t
         std::partition_point(forms.begin(), forms.end(),
                              [&](const auto& form) { return form.text.size() == text.size(); }) -
         forms.begin());
+    if (auto result = searchLargePrefixGroup(query, forms, exactEnd, limit)) {
+        return result;
+    }
     // Names with one folded text, one byte a character, by tier; a checked name is matched
     // once, whichever of its texts led to it.
     constexpr std::size_t tiers = 3; // exact, prefix, word initials

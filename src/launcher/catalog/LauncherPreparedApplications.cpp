@@ -331,6 +331,13 @@ void LauncherPreparedApplications::prepareNameForms(const std::vector<std::uint3
         std::sort(forms->begin(), forms->end(),
                   [](const NameForm& lhs, const NameForm& rhs) { return lhs.text < rhs.text; });
     }
+    uncheckedEntriesBefore_.assign(nameForms_.size() + 1, 0);
+    for (std::size_t form = 0; form < nameForms_.size(); ++form) {
+        const auto& named = nameForms_[form];
+        uncheckedEntriesBefore_[form + 1] =
+            uncheckedEntriesBefore_[form] +
+            (named.checked ? 0 : nameEntryStarts_[named.name + 1] - nameEntryStarts_[named.name]);
+    }
 }
 
 // In the order of the folded texts, so that texts sharing a beginning stand together, and the

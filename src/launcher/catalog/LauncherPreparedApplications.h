@@ -170,6 +170,12 @@ public:
     std::span<const NameForm> formsStartingWith(std::string_view text) const;
     // The same of the names' word initials.
     std::span<const NameForm> initialsStartingWith(std::string_view text) const;
+    // How many entries bear the names of the forms that are not `checked`, among `forms` (a
+    // range of `formsStartingWith`): a count without reading them.
+    std::size_t uncheckedEntries(std::span<const NameForm> forms) const {
+        const auto first = static_cast<std::size_t>(forms.data() - nameForms_.data());
+        return uncheckedEntriesBefore_[first + forms.size()] - uncheckedEntriesBefore_[first];
+    }
     // The distinct names' folded texts, and apart their texts without white space, for walks.
     const LauncherNameTextWalk& foldedTextWalk() const { return foldedTextWalk_; }
     const LauncherNameTextWalk& compactTextWalk() const { return compactTextWalk_; }
@@ -235,8 +241,9 @@ private:
     std::vector<std::uint32_t> staticRanks_;
     std::vector<std::uint32_t> staticallyOrdered_;
     std::vector<std::uint32_t> irregularEntries_;
-    std::vector<NameForm> nameForms_;    // by text
-    std::vector<NameForm> nameInitials_; // by text
+    std::vector<NameForm> nameForms_;                   // by text
+    std::vector<std::uint32_t> uncheckedEntriesBefore_; // per form, and one past the last
+    std::vector<NameForm> nameInitials_;                // by text
     LauncherNameTextWalk foldedTextWalk_;
     LauncherNameTextWalk compactTextWalk_;
     std::vector<std::uint32_t> nameEntryStarts_; // by distinct name, into `nameEntries_`

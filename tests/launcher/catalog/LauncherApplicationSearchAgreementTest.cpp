@@ -474,6 +474,45 @@ TEST_F(LauncherApplicationSearchAgreementTest, WordInitialsFillingTheLimitRankAs
     }
 }
 
+// Many names start with the same two letters, so that their first in the static order are met
+// among the first letter's matches; among them exact matches, names spelt beyond ASCII or with a
+// mark, others whose word initials are those letters, and used ones wherever their place without
+// usage would be. Few start with "sy": a group smaller than the limit.
+TEST_F(LauncherApplicationSearchAgreementTest, ManyNamesStartingAlikeRankAsThePlainRanking) {
+    const char* const starts[] = {"Safari",   "Safari",       "Safari",    "Salt Code",
+                                  "sal",      "Sa\u0301fari", "Sa\u00dfe", "Studio Alpha",
+                                  "Studio",   "Stra\u00dfe",  "S",         "\u00c5land",
+                                  "\u00c9sa", "Code Safari"};
+    Generator generate(23);
+    for (const char* locale : {"en_US", "tr_TR"}) {
+        platform::ScopedLocaleOverride pinned{locale};
+        env.scheduler().setWallClock(now);
+        auto items = makeItems(generate, 500, 25);
+        for (std::size_t index = 0; index < items.size(); ++index) {
+            auto& name = items[index].name;
+            name = index % 97 == 0
+                       ? "Sa"
+                       : (index % 89 == 0 ? "Sync" : starts[generate.below(std::size(starts))]);
+            if (generate.chance(50)) {
+                name += std::string(" ") + words[generate.below(std::size(words))];
+            }
+        }
+        auto prepared = preparedNames(items);
+        LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
+        for (double days : {0.0, 9.0}) {
+            env.scheduler().setWallClock(now.addingSeconds(days * day));
+            for (const char* query :
+                 {"sa", "SA", "st", "sy", "sc", "s ", "sá", "ål", "és", "co", "sal", "saf"}) {
+                for (std::size_t limit : {1u, 3u, 40u}) {
+                    ASSERT_EQ(names(search.search(query, limit)),
+                              plainRanking(query, items, prepared, *provider, limit))
+                        << locale << ", " << days << " days, '" << query << "', " << limit;
+                }
+            }
+        }
+    }
+}
+
 // Names sharing long beginnings, numbered as a large list's are, some spelt beyond ASCII or with
 // combining marks: a query's substring and subsequence matches are found by walking texts whose
 // shared beginnings are read once.
