@@ -76,8 +76,22 @@ private:
     searchLargePrefixGroup(const PreparedQuery& query,
                            std::span<const LauncherPreparedApplications::NameForm> forms,
                            std::size_t exactEnd, std::size_t limit);
+    // When the exact and prefix matches leave the limit open and the word-initials matches are
+    // many, alike.
+    std::optional<std::vector<const LauncherApplicationItem*>>
+    searchLargeInitialsGroup(const PreparedQuery& query,
+                             std::span<const LauncherPreparedApplications::NameForm> forms,
+                             std::size_t limit);
     // Exact or prefix, when a folded text of the name starts with the query's; else none.
     std::optional<Tier> leadingTier(const PreparedQuery& query, std::uint32_t name) const;
+    // Adds, ranked, the entries whose names are `inGroup` that may be among its best `wanted`:
+    // the group's entries are among the exact and prefix matches of `character` and `others`,
+    // and those of plain names have `second` as the second byte of their `side` of
+    // `leadingSeconds`.
+    void addFirstOfCharacterMatches(const PreparedQuery& query, char character, std::size_t side,
+                                    char second, std::span<const std::uint32_t> others,
+                                    const std::function<bool(std::uint32_t name)>& inGroup,
+                                    LauncherNameMatcher::Match match, std::size_t wanted);
     // Distinct names matching alike, with how many entries bear them.
     struct NameGroup {
         LauncherNameMatcher::Match match;
@@ -118,8 +132,10 @@ private:
     // offered.
     using Acceptance = std::function<std::optional<LauncherNameMatcher::Match>(
         std::uint32_t entry, std::uint32_t name, const LauncherNameMatcher::NameSummary& summary)>;
+    // `among`: only the entries at these places of the walk.
     void addBoundedContenders(std::vector<Candidate>& candidates, std::size_t wanted,
-                              const PreparedQuery& query, const Acceptance& accepts) const;
+                              const PreparedQuery& query, const Acceptance& accepts,
+                              const std::vector<std::uint32_t>* among = nullptr) const;
 
     std::shared_ptr<const LauncherPreparedApplications> list_;
     std::shared_ptr<const LauncherPreparedApplications::Usage> usage_;

@@ -32,6 +32,9 @@ LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t
     if (auto result = searchLargePrefixGroup(query, forms, exactEnd, limit)) {
         return result;
     }
+    if (auto result = searchLargeInitialsGroup(query, forms, limit)) {
+        return result;
+    }
     // Names with one folded text, one byte a character, by tier; a checked name is matched
     // once, whichever of its texts led to it.
     constexpr std::size_t tiers = 3; // exact, prefix, word initials

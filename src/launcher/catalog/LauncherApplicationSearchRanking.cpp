@@ -232,9 +232,9 @@ void LauncherApplicationSearch::keepContenders(std::vector<Candidate>& candidate
     rank(candidates, matchedCount);
 }
 
-void LauncherApplicationSearch::addBoundedContenders(std::vector<Candidate>& candidates,
-                                                     std::size_t wanted, const PreparedQuery& query,
-                                                     const Acceptance& accepts) const {
+void LauncherApplicationSearch::addBoundedContenders(
+    std::vector<Candidate>& candidates, std::size_t wanted, const PreparedQuery& query,
+    const Acceptance& accepts, const std::vector<std::uint32_t>* among) const {
     if (wanted == 0) {
         return;
     }
@@ -249,7 +249,9 @@ void LauncherApplicationSearch::addBoundedContenders(std::vector<Candidate>& can
     bool boundsHold = now_ >= usage_->boundsTakenAt;
     auto worse = [this](const Candidate& lhs, const Candidate& rhs) { return isBefore(lhs, rhs); };
     std::vector<Candidate> kept; // a heap, the worst kept on top
-    for (std::size_t index = 0; index < entries.size(); ++index) {
+    const auto count = among ? among->size() : entries.size();
+    for (std::size_t at = 0; at < count; ++at) {
+        const std::size_t index = among ? (*among)[at] : at;
         if (boundsHold && kept.size() == wanted) {
             if (bounds[index] + boundMargin < kept.front().score) {
                 break;
@@ -263,7 +265,14 @@ void LauncherApplicationSearch::addBoundedContenders(std::vector<Candidate>& can
                                 .sourcePosition = entries[index]};
                 rank({&probe, 1}, 0);
                 if (!isBefore(probe, kept.front())) {
-                    index = runEnd - 1;
+                    at =
+                        among
+                            ? static_cast<std::size_t>(
+                                  std::lower_bound(among->begin() + static_cast<std::ptrdiff_t>(at),
+                                                   among->end(), runEnd) -
+                                  among->begin()) -
+                                  1
+                            : runEnd - 1;
                     continue;
                 }
             }

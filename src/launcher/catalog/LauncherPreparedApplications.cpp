@@ -244,6 +244,7 @@ void LauncherPreparedApplications::prepareCharacterMatches(
     });
     std::array<Tiers, 128> matches;
     std::array<Tiers, 128> irregular;
+    std::array<std::vector<std::uint32_t>, 128> initials;
     for (auto entry : staticOrder) {
         const auto& facts = rankFacts_[entry];
         const auto name = entries_[entry].name;
@@ -256,12 +257,38 @@ void LauncherPreparedApplications::prepareCharacterMatches(
                 }
             }
         }
+        std::uint64_t added[2] = {};
+        for (auto text : preparedNames_[name].initialsTexts()) {
+            const auto bit = text.empty() ? 0U : static_cast<unsigned char>(text.front());
+            if (bit == 0 || bit >= 128 || !queries[bit] || ((added[bit / 64] >> (bit % 64)) & 1)) {
+                continue;
+            }
+            added[bit / 64] |= std::uint64_t{1} << (bit % 64);
+            const auto* found =
+                std::find_if(tiers.data() + starts[name], tiers.data() + starts[name + 1],
+                             [&](const CharacterTier& held) { return held.bit == bit; });
+            if (found == tiers.data() + starts[name + 1] || found->tier > 1) {
+                initials[bit].push_back(entry);
+            }
+        }
     }
     for (std::size_t bit = 0; bit < queries.size(); ++bit) {
         if (queries[bit]) {
             auto& prepared = characterMatches_[bit].emplace();
             flatten(matches[bit], prepared.entries, prepared.tierStarts);
             flatten(irregular[bit], prepared.irregularEntries, prepared.irregularTierStarts);
+            prepared.otherInitialsEntries = std::move(initials[bit]);
+            prepared.leadingSeconds.reserve(prepared.tierStarts[2]);
+            for (std::size_t index = 0; index < prepared.tierStarts[2]; ++index) {
+                const auto& summary = nameSummaries_[entries_[prepared.entries[index]].name];
+                const auto second = [&](std::size_t at, std::size_t length) {
+                    return summary.plain && length >= 2 ? nameTexts_[at + 1] : '\0';
+                };
+                prepared.leadingSeconds.push_back(
+                    {second(summary.textsAt, summary.normalisedLength),
+                     second(summary.textsAt + summary.normalisedLength + summary.compactLength,
+                            summary.initialsLength)});
+            }
             auto& leading = prepared.leadingEntries;
             leading.assign(prepared.entries.begin(),
                            prepared.entries.begin() + prepared.tierStarts[2]);
@@ -331,13 +358,18 @@ void LauncherPreparedApplications::prepareNameForms(const std::vector<std::uint3
         std::sort(forms->begin(), forms->end(),
                   [](const NameForm& lhs, const NameForm& rhs) { return lhs.text < rhs.text; });
     }
-    uncheckedEntriesBefore_.assign(nameForms_.size() + 1, 0);
-    for (std::size_t form = 0; form < nameForms_.size(); ++form) {
-        const auto& named = nameForms_[form];
-        uncheckedEntriesBefore_[form + 1] =
-            uncheckedEntriesBefore_[form] +
-            (named.checked ? 0 : nameEntryStarts_[named.name + 1] - nameEntryStarts_[named.name]);
-    }
+    const auto countUnchecked = [&](const std::vector<NameForm>& forms,
+                                    std::vector<std::uint32_t>& before) {
+        before.assign(forms.size() + 1, 0);
+        for (std::size_t form = 0; form < forms.size(); ++form) {
+            const auto& named = forms[form];
+            before[form + 1] = before[form] + (named.checked ? 0
+                                                             : nameEntryStarts_[named.name + 1] -
+                                                                   nameEntryStarts_[named.name]);
+        }
+    };
+    countUnchecked(nameForms_, uncheckedEntriesBefore_);
+    countUnchecked(nameInitials_, uncheckedInitialsEntriesBefore_);
 }
 
 // In the order of the folded texts, so that texts sharing a beginning stand together, and the
@@ -633,6 +665,20 @@ LauncherPreparedApplications::combinedUsage(
         usage->boundedEntries.push_back(entry.index);
         usage->boundedNames.push_back(entries_[entry.index].name);
         usage->boundedSummaries.push_back(nameSummaries_[entries_[entry.index].name]);
+    }
+    for (std::uint32_t at = 0; at < bounded.size(); ++at) {
+        const auto& prepared = preparedNames_[entries_[bounded[at].index].name];
+        std::uint64_t added[2] = {};
+        for (const auto& texts : {prepared.foldedTexts(), prepared.initialsTexts()}) {
+            for (auto text : texts) {
+                const auto bit = text.empty() ? 0U : static_cast<unsigned char>(text.front());
+                if (bit < 128 && characterMatches_[bit] &&
+                    ((added[bit / 64] >> (bit % 64)) & 1U) == 0) {
+                    added[bit / 64] |= std::uint64_t{1} << (bit % 64);
+                    usage->boundedByCharacter[bit].push_back(at);
+                }
+            }
+        }
     }
     return usage;
 }

@@ -69,6 +69,10 @@ public:
         // order their ties break; for each, where they end (0 for the others): a walk that
         // finds one of them placed after the worst it keeps passes over the rest at once.
         std::vector<std::uint32_t> settledRunEnds;
+        // Per character, where the bounded entries stand whose names have a folded text or word
+        // initials starting with it, ascending: a group within that character's exact and prefix
+        // matches is walked by them alone.
+        std::array<std::vector<std::uint32_t>, 128> boundedByCharacter;
         platform::Date boundsTakenAt;
     };
 
@@ -81,6 +85,13 @@ public:
         std::array<std::uint32_t, 6> tierStarts; // set by the preparation
         std::vector<std::uint32_t> irregularEntries;
         std::array<std::uint32_t, 6> irregularTierStarts;
+        // In static order, the entries with word initials starting with the character whose
+        // names do not: few, as a name's first word mostly starts it.
+        std::vector<std::uint32_t> otherInitialsEntries;
+        // Per exact and prefix match, the second byte of its name's folded text and of its word
+        // initials, or 0 when the name must be read (several texts, or characters of several
+        // bytes): a walk passes over most entries without reading their names.
+        std::vector<std::array<char, 2>> leadingSeconds;
     };
 
     // A folded text of a distinct name. `checked`: the name has several folded texts or
@@ -176,6 +187,12 @@ public:
         const auto first = static_cast<std::size_t>(forms.data() - nameForms_.data());
         return uncheckedEntriesBefore_[first + forms.size()] - uncheckedEntriesBefore_[first];
     }
+    // The same among a range of `initialsStartingWith`.
+    std::size_t uncheckedInitialsEntries(std::span<const NameForm> forms) const {
+        const auto first = static_cast<std::size_t>(forms.data() - nameInitials_.data());
+        return uncheckedInitialsEntriesBefore_[first + forms.size()] -
+               uncheckedInitialsEntriesBefore_[first];
+    }
     // The distinct names' folded texts, and apart their texts without white space, for walks.
     const LauncherNameTextWalk& foldedTextWalk() const { return foldedTextWalk_; }
     const LauncherNameTextWalk& compactTextWalk() const { return compactTextWalk_; }
@@ -243,7 +260,8 @@ private:
     std::vector<std::uint32_t> irregularEntries_;
     std::vector<NameForm> nameForms_;                   // by text
     std::vector<std::uint32_t> uncheckedEntriesBefore_; // per form, and one past the last
-    std::vector<NameForm> nameInitials_;                // by text
+    std::vector<std::uint32_t> uncheckedInitialsEntriesBefore_;
+    std::vector<NameForm> nameInitials_; // by text
     LauncherNameTextWalk foldedTextWalk_;
     LauncherNameTextWalk compactTextWalk_;
     std::vector<std::uint32_t> nameEntryStarts_; // by distinct name, into `nameEntries_`

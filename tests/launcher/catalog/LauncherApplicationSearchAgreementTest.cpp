@@ -474,15 +474,19 @@ TEST_F(LauncherApplicationSearchAgreementTest, WordInitialsFillingTheLimitRankAs
     }
 }
 
-// Many names start with the same two letters, so that their first in the static order are met
-// among the first letter's matches; among them exact matches, names spelt beyond ASCII or with a
-// mark, others whose word initials are those letters, and used ones wherever their place without
-// usage would be. Few start with "sy": a group smaller than the limit.
+// Many names start with the same two letters, or have them as word initials, so that their first
+// in the static order are met among the first letter's matches; among them exact matches, names
+// spelt beyond ASCII or with a mark (some joined to the letter before it), names whose initials
+// start with a letter they do not, and used ones wherever their place without usage would be.
+// Few start with "sy": a group smaller than the limit.
 TEST_F(LauncherApplicationSearchAgreementTest, ManyNamesStartingAlikeRankAsThePlainRanking) {
-    const char* const starts[] = {"Safari",   "Safari",       "Safari",    "Salt Code",
-                                  "sal",      "Sa\u0301fari", "Sa\u00dfe", "Studio Alpha",
-                                  "Studio",   "Stra\u00dfe",  "S",         "\u00c5land",
-                                  "\u00c9sa", "Code Safari"};
+    const char* const starts[] = {
+        "Safari",       "Safari",       "Salt Code",   "sal",          "Sa\u0301fari",
+        "Sa\u00dfe",    "Studio Alpha", "Studio",      "Stra\u00dfe",  "S",
+        "\u00c5land",   "\u00c9sa",     "Code Safari", "Mail Sync",    "Mail Sync",
+        "Mail Sync",    "Music Studio", "Ms",          "Sa\u200dfari", "Mail S\u200dync",
+        "-Mail Studio", ".Mail Sync",   "Mail",        "Maps",         "Mail Sy\u0301nc",
+        "M\u00e5l Sync"};
     Generator generate(23);
     for (const char* locale : {"en_US", "tr_TR"}) {
         platform::ScopedLocaleOverride pinned{locale};
@@ -501,8 +505,8 @@ TEST_F(LauncherApplicationSearchAgreementTest, ManyNamesStartingAlikeRankAsThePl
         LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
         for (double days : {0.0, 9.0}) {
             env.scheduler().setWallClock(now.addingSeconds(days * day));
-            for (const char* query :
-                 {"sa", "SA", "st", "sy", "sc", "s ", "sá", "ål", "és", "co", "sal", "saf"}) {
+            for (const char* query : {"sa", "SA", "st", "sy", "sc", "s ", "sá", "ål", "és", "co",
+                                      "sal", "saf", "ms", "m s", "msy", "mc", "ma", "må"}) {
                 for (std::size_t limit : {1u, 3u, 40u}) {
                     ASSERT_EQ(names(search.search(query, limit)),
                               plainRanking(query, items, prepared, *provider, limit))
