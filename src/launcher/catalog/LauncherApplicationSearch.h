@@ -86,8 +86,7 @@ private:
     std::optional<Tier> leadingTier(const PreparedQuery& query, std::uint32_t name) const;
     // Adds, ranked, the entries whose names are `inGroup` that may be among its best `wanted`:
     // the group's entries are among the exact and prefix matches of `character` and `others`,
-    // and those of plain names have `second` as the second byte of their `side` of
-    // `leadingSeconds`.
+    // and those held in `side` of `leadingSeconds` need `second` (or 0) there.
     void addFirstOfCharacterMatches(const PreparedQuery& query, char character, std::size_t side,
                                     char second, std::span<const std::uint32_t> others,
                                     const std::function<bool(std::uint32_t name)>& inGroup,

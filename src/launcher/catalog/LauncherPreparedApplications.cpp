@@ -64,6 +64,23 @@ assignStaticRanks(const LauncherPreparedApplications& list,
 
 using CharacterMatches = LauncherPreparedApplications::CharacterMatches;
 
+// The byte after the first that a query of ASCII characters must have for one of `texts` to
+// start with it: none can when the texts hold no such byte there (0x80), any may when they hold
+// several (0).
+char secondByte(const std::array<std::string_view, 3>& texts) {
+    char found = 0;
+    for (auto text : texts) {
+        if (text.size() < 2 || static_cast<unsigned char>(text[1]) >= 0x80) {
+            continue;
+        }
+        if (text[1] == 0 || (found != 0 && found != text[1])) {
+            return 0;
+        }
+        found = text[1];
+    }
+    return found != 0 ? found : static_cast<char>(0x80);
+}
+
 // Appends per-tier lists one after another, noting where each tier starts.
 void flatten(const std::array<std::vector<std::uint32_t>, 5>& tiers,
              std::vector<std::uint32_t>& entries, std::array<std::uint32_t, 6>& starts) {
@@ -242,6 +259,11 @@ void LauncherPreparedApplications::prepareCharacterMatches(
             });
         }
     });
+    std::vector<std::array<char, 2>> seconds(preparedNames_.size());
+    for (std::size_t name = 0; name < preparedNames_.size(); ++name) {
+        const auto& prepared = preparedNames_[name];
+        seconds[name] = {secondByte(prepared.foldedTexts()), secondByte(prepared.initialsTexts())};
+    }
     std::array<Tiers, 128> matches;
     std::array<Tiers, 128> irregular;
     std::array<std::vector<std::uint32_t>, 128> initials;
@@ -280,14 +302,7 @@ void LauncherPreparedApplications::prepareCharacterMatches(
             prepared.otherInitialsEntries = std::move(initials[bit]);
             prepared.leadingSeconds.reserve(prepared.tierStarts[2]);
             for (std::size_t index = 0; index < prepared.tierStarts[2]; ++index) {
-                const auto& summary = nameSummaries_[entries_[prepared.entries[index]].name];
-                const auto second = [&](std::size_t at, std::size_t length) {
-                    return summary.plain && length >= 2 ? nameTexts_[at + 1] : '\0';
-                };
-                prepared.leadingSeconds.push_back(
-                    {second(summary.textsAt, summary.normalisedLength),
-                     second(summary.textsAt + summary.normalisedLength + summary.compactLength,
-                            summary.initialsLength)});
+                prepared.leadingSeconds.push_back(seconds[entries_[prepared.entries[index]].name]);
             }
             auto& leading = prepared.leadingEntries;
             leading.assign(prepared.entries.begin(),

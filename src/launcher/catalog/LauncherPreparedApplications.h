@@ -88,9 +88,9 @@ public:
         // In static order, the entries with word initials starting with the character whose
         // names do not: few, as a name's first word mostly starts it.
         std::vector<std::uint32_t> otherInitialsEntries;
-        // Per exact and prefix match, the second byte of its name's folded text and of its word
-        // initials, or 0 when the name must be read (several texts, or characters of several
-        // bytes): a walk passes over most entries without reading their names.
+        // Per exact and prefix match, the second byte that a query of ASCII characters must have
+        // for a folded text of its name, and for its word initials, to start with it (0: the
+        // name must be read): a walk passes over most entries without reading their names.
         std::vector<std::array<char, 2>> leadingSeconds;
     };
 

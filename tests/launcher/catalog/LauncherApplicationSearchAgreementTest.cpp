@@ -506,7 +506,7 @@ TEST_F(LauncherApplicationSearchAgreementTest, ManyNamesStartingAlikeRankAsThePl
         for (double days : {0.0, 9.0}) {
             env.scheduler().setWallClock(now.addingSeconds(days * day));
             for (const char* query : {"sa", "SA", "st", "sy", "sc", "s ", "sá", "ål", "és", "co",
-                                      "sal", "saf", "ms", "m s", "msy", "mc", "ma", "må"}) {
+                                      "sal", "saf", "ms", "m s", "msy", "mc", "ma", "må", "al"}) {
                 for (std::size_t limit : {1u, 3u, 40u}) {
                     ASSERT_EQ(names(search.search(query, limit)),
                               plainRanking(query, items, prepared, *provider, limit))
