@@ -5,6 +5,7 @@
 #include "launcher/catalog/LauncherNameMatcher.h"
 #include "launcher/catalog/LauncherPreparedApplications.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -131,10 +132,16 @@ private:
     // offered.
     using Acceptance = std::function<std::optional<LauncherNameMatcher::Match>(
         std::uint32_t entry, std::uint32_t name, const LauncherNameMatcher::NameSummary& summary)>;
-    // `among`: only the entries at these places of the walk.
+    // Only the entries at `places` of the walk whose `seconds[side]` is 0 or `second`.
+    struct BoundedPlaces {
+        const std::vector<std::uint32_t>& places;
+        const std::vector<std::array<char, 2>>& seconds;
+        std::size_t side = 0;
+        char second = 0;
+    };
     void addBoundedContenders(std::vector<Candidate>& candidates, std::size_t wanted,
                               const PreparedQuery& query, const Acceptance& accepts,
-                              const std::vector<std::uint32_t>* among = nullptr) const;
+                              const BoundedPlaces* among = nullptr) const;
 
     std::shared_ptr<const LauncherPreparedApplications> list_;
     std::shared_ptr<const LauncherPreparedApplications::Usage> usage_;

@@ -65,12 +65,17 @@ void LauncherApplicationSearch::addFirstOfCharacterMatches(
         }
     }
     rank(candidates, 0);
+    const auto bit = static_cast<unsigned char>(character);
+    const BoundedPlaces places{.places = usage_->boundedByCharacter[bit],
+                               .seconds = usage_->boundedSecondsByCharacter[bit],
+                               .side = side,
+                               .second = second};
     addBoundedContenders(
         candidates, wanted, query,
         [&](std::uint32_t, std::uint32_t name, const auto&) {
             return inGroup(name) ? std::optional(match) : std::nullopt;
         },
-        &usage_->boundedByCharacter[character]);
+        &places);
 }
 
 // A name whose folded text starts with the query's starts with its first character, so that the

@@ -232,9 +232,10 @@ void LauncherApplicationSearch::keepContenders(std::vector<Candidate>& candidate
     rank(candidates, matchedCount);
 }
 
-void LauncherApplicationSearch::addBoundedContenders(
-    std::vector<Candidate>& candidates, std::size_t wanted, const PreparedQuery& query,
-    const Acceptance& accepts, const std::vector<std::uint32_t>* among) const {
+void LauncherApplicationSearch::addBoundedContenders(std::vector<Candidate>& candidates,
+                                                     std::size_t wanted, const PreparedQuery& query,
+                                                     const Acceptance& accepts,
+                                                     const BoundedPlaces* among) const {
     if (wanted == 0) {
         return;
     }
@@ -249,9 +250,10 @@ void LauncherApplicationSearch::addBoundedContenders(
     bool boundsHold = now_ >= usage_->boundsTakenAt;
     auto worse = [this](const Candidate& lhs, const Candidate& rhs) { return isBefore(lhs, rhs); };
     std::vector<Candidate> kept; // a heap, the worst kept on top
-    const auto count = among ? among->size() : entries.size();
+    const auto* places = among ? &among->places : nullptr;
+    const auto count = places ? places->size() : entries.size();
     for (std::size_t at = 0; at < count; ++at) {
-        const std::size_t index = among ? (*among)[at] : at;
+        const std::size_t index = places ? (*places)[at] : at;
         if (boundsHold && kept.size() == wanted) {
             if (bounds[index] + boundMargin < kept.front().score) {
                 break;
@@ -265,16 +267,21 @@ void LauncherApplicationSearch::addBoundedContenders(
                                 .sourcePosition = entries[index]};
                 rank({&probe, 1}, 0);
                 if (!isBefore(probe, kept.front())) {
-                    at =
-                        among
-                            ? static_cast<std::size_t>(
-                                  std::lower_bound(among->begin() + static_cast<std::ptrdiff_t>(at),
-                                                   among->end(), runEnd) -
-                                  among->begin()) -
-                                  1
-                            : runEnd - 1;
+                    at = among ? static_cast<std::size_t>(
+                                     std::lower_bound(places->begin() +
+                                                          static_cast<std::ptrdiff_t>(at),
+                                                      places->end(), runEnd) -
+                                     places->begin()) -
+                                     1
+                               : runEnd - 1;
                     continue;
                 }
+            }
+        }
+        if (among) {
+            const auto held = among->seconds[at][among->side];
+            if (held != 0 && held != among->second) {
+                continue;
             }
         }
         // A name lacking a byte the query needs cannot match it.

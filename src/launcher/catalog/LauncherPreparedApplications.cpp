@@ -691,6 +691,8 @@ LauncherPreparedApplications::combinedUsage(
                     ((added[bit / 64] >> (bit % 64)) & 1U) == 0) {
                     added[bit / 64] |= std::uint64_t{1} << (bit % 64);
                     usage->boundedByCharacter[bit].push_back(at);
+                    usage->boundedSecondsByCharacter[bit].push_back(
+                        {secondByte(prepared.foldedTexts()), secondByte(prepared.initialsTexts())});
                 }
             }
         }

@@ -73,6 +73,8 @@ public:
         // initials starting with it, ascending: a group within that character's exact and prefix
         // matches is walked by them alone.
         std::array<std::vector<std::uint32_t>, 128> boundedByCharacter;
+        // Beside each, as `CharacterMatches::leadingSeconds`.
+        std::array<std::vector<std::array<char, 2>>, 128> boundedSecondsByCharacter;
         platform::Date boundsTakenAt;
     };
 
