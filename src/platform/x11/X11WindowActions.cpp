@@ -6,6 +6,7 @@
 #include <xcb/xcb_icccm.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 
@@ -23,6 +24,8 @@ constexpr std::uint32_t moveResizeX = 1u << 8;
 constexpr std::uint32_t moveResizeY = 1u << 9;
 constexpr std::uint32_t moveResizeWidth = 1u << 10;
 constexpr std::uint32_t moveResizeHeight = 1u << 11;
+// How long a restore waits for its map to take before asking again.
+constexpr double remapIntervalSeconds = 0.25;
 // A frame read back within this of the one asked for counts as that one.
 constexpr double frameTolerance = 1.5;
 
@@ -121,10 +124,27 @@ X11ActionResult X11WindowActions::restore(xcb_window_t window, bool wait) {
     }
     // An iconic window goes back to normal when it is mapped (ICCCM); the window manager takes
     // the map request.
-    xcb_map_window(state_->connection().xcb(), window);
-    state_->connection().flush();
+    auto requestMap = [&] {
+        xcb_map_window(state_->connection().xcb(), window);
+        state_->connection().flush();
+    };
+    requestMap();
     if (!wait) {
         return X11ActionResult::done;
+    }
+    // A window manager may mark a window hidden before it unmaps it; a map that arrives in
+    // between finds the window still mapped and is lost, so it is asked for again until the
+    // window is back.
+    auto backOrGone = [window](const X11Snapshot& snapshot) {
+        auto* found = snapshot.window(window);
+        return !found || !found->hidden;
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_);
+    while (!state_->waitFor(backOrGone, remapIntervalSeconds)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return exists(*state_, window) ? X11ActionResult::unconfirmed : X11ActionResult::gone;
+        }
+        requestMap();
     }
     return awaited(*state_, window, timeout_,
                    [](const auto& target, const auto&) { return !target.hidden; });

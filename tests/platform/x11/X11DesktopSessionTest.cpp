@@ -4,6 +4,7 @@
 #include "platform/desktop/Accessibility.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/x11/X11DesktopEvents.h"
+#include "platform/x11/X11DesktopState.h"
 #include "platform/x11/X11WindowActions.h"
 #include "platform/x11/X11WindowCapture.h"
 #include "platform/x11/X11WindowServer.h"
@@ -14,6 +15,7 @@
 #include <future>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace tarvello::testing {
@@ -198,6 +200,27 @@ TEST_F(X11Session, MinimisingZoomingAndFramesActOnTheRealWindow) {
     EXPECT_EQ(actions.moveToDesktop(second.window, 0), X11ActionResult::done);
     EXPECT_EQ(actions.showDesktop(3), X11ActionResult::done);
     EXPECT_EQ(actions.showDesktop(0), X11ActionResult::done);
+}
+
+TEST_F(X11Session, AWindowRestoredAsSoonAsItIsMarkedMinimisedComesBack) {
+    auto& actions = x11->actions();
+    auto& state = x11->state();
+    auto isHidden = [](bool hidden) {
+        return [hidden](const X11Snapshot& snapshot) {
+            auto* window = snapshot.window(second.window);
+            return window && window->hidden == hidden;
+        };
+    };
+    // The window manager marks the window hidden before it unmaps it; a restore asked for in
+    // between must still bring it back, and promptly.
+    for (int round = 0; round < 4; ++round) {
+        ASSERT_EQ(actions.minimize(second.window, false), X11ActionResult::done);
+        ASSERT_TRUE(state.waitFor(isHidden(true), 10)) << "round " << round;
+        auto asked = std::chrono::steady_clock::now();
+        EXPECT_EQ(actions.restore(second.window), X11ActionResult::done) << "round " << round;
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10));
+        EXPECT_FALSE(hasState(*desktop, second.window, "_NET_WM_STATE_HIDDEN"));
+    }
 }
 
 TEST_F(X11Session, HidingAnApplicationIconifiesItsWindowsAndShowingBringsItForward) {
