@@ -87,6 +87,22 @@ protected:
         HeldStill& operator=(const HeldStill&) = delete;
     };
 
+    // A new link's first reads while the process is held still leave its trust unanswered;
+    // once the process goes on, the answer comes.
+    void expectTrustUnansweredWhileHeld(int process, std::string_view answer) {
+        X11AtSpiLink link({desktop->busAddress(), 0.3}, [](const auto&) {});
+        {
+            HeldStill held(process);
+            ASSERT_TRUE(held.stopped);
+            auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+            while (std::chrono::steady_clock::now() < end) {
+                ASSERT_EQ(link.trust(), std::nullopt);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        ASSERT_TRUE(until([&] { return link.trust() == true; }, answer));
+    }
+
     // The first element on screen in the window with this role and title.
     std::optional<AXElement> find(
         const char* role, const std::string& title,
@@ -373,17 +389,7 @@ TEST_F(X11Controls, ARegistryTooSlowForTheFirstReadLeavesTheTrustUnanswered) {
     ASSERT_EQ(bus->answersWithToolkitsOn(10.0), true);
     auto registry = registryProcess(*bus);
     ASSERT_TRUE(registry);
-    X11AtSpiLink link({desktop->busAddress(), 0.3}, [](const auto&) {});
-    {
-        HeldStill held(*registry);
-        ASSERT_TRUE(held.stopped);
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-        while (std::chrono::steady_clock::now() < end) {
-            ASSERT_EQ(link.trust(), std::nullopt);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ASSERT_TRUE(until([&] { return link.trust() == true; }, "the registry's first answer"));
+    expectTrustUnansweredWhileHeld(*registry, "the registry's first answer");
 }
 
 // As is a session too slow to say where the accessibility bus is: its launcher held still at
@@ -400,17 +406,7 @@ TEST_F(X11Controls, ABusLauncherTooSlowForTheFirstReadLeavesTheTrustUnanswered) 
     std::string name;
     std::getline(comm, name);
     ASSERT_NE(name.find("at-spi-bus"), std::string::npos) << name;
-    X11AtSpiLink link({desktop->busAddress(), 0.3}, [](const auto&) {});
-    {
-        HeldStill held(launcher);
-        ASSERT_TRUE(held.stopped);
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-        while (std::chrono::steady_clock::now() < end) {
-            ASSERT_EQ(link.trust(), std::nullopt);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ASSERT_TRUE(until([&] { return link.trust() == true; }, "the bus found again"));
+    expectTrustUnansweredWhileHeld(launcher, "the bus found again");
 }
 
 TEST_F(X11Controls, APopUpButtonsMenuOpeningIsToldAsAMenuOfItsApplication) {
