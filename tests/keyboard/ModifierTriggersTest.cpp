@@ -56,6 +56,14 @@ protected:
         modifier(keyCode, flag, down);
         modifier(keyCode, 0, up);
     }
+    // Another application (process 600) to come to the front, its launch's calls read.
+    void launchTerminal() {
+        platform::ApplicationSetup terminal;
+        terminal.processIdentifier = 600;
+        terminal.bundleIdentifier = "com.example.terminal";
+        world.sim->launchApplication(terminal);
+        calls();
+    }
 };
 
 TEST_F(ModifierTriggersTest, TheLauncherTriggerTapsUpToTwoTenthsOfASecond) {
@@ -103,11 +111,7 @@ TEST_F(ModifierTriggersTest, AnythingJoiningThePressMakesItNoTap) {
 // counts when its press came after the activation by event time: it was made under the
 // application frontmost now.
 TEST_F(ModifierTriggersTest, ATapIsJudgedByTheApplicationFrontmostWhenItsPressBegan) {
-    platform::ApplicationSetup terminal;
-    terminal.processIdentifier = 600;
-    terminal.bundleIdentifier = "com.example.terminal";
-    world.sim->launchApplication(terminal);
-    calls();
+    launchTerminal();
     struct Case {
         const char* name;
         int activated;
@@ -143,10 +147,7 @@ TEST_F(ModifierTriggersTest, ATapIsJudgedByTheApplicationFrontmostWhenItsPressBe
 // The same for the Launcher trigger held and the badge trigger tapped: the combination's Launcher
 // press, no longer a tap of its own, is carried over too.
 TEST_F(ModifierTriggersTest, TheCombinationIsJudgedByTheApplicationFrontmostWhenItsPressBegan) {
-    platform::ApplicationSetup terminal;
-    terminal.processIdentifier = 600;
-    world.sim->launchApplication(terminal);
-    calls();
+    launchTerminal();
     struct Case {
         const char* name;
         int activated;
@@ -186,11 +187,7 @@ TEST_F(ModifierTriggersTest, TheCombinationIsJudgedByTheApplicationFrontmostWhen
 // The badge trigger's release reads the Launcher panel on the main queue, which first takes in
 // an activation waiting there. The tap counts when its press came after the activation.
 TEST_F(ModifierTriggersTest, ABadgeTriggerTapIsJudgedByTheApplicationFrontmostWhenItsPressBegan) {
-    platform::ApplicationSetup terminal;
-    terminal.processIdentifier = 600;
-    terminal.bundleIdentifier = "com.example.terminal";
-    world.sim->launchApplication(terminal);
-    calls();
+    launchTerminal();
     struct Case {
         const char* name;
         int activated;
