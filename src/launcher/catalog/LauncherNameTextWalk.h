@@ -91,10 +91,11 @@ private:
     void notePairs();
     // The texts holding the pair of bytes `key`, as a range of `pairTexts_`; empty when none.
     std::pair<std::size_t, std::size_t> textsHoldingPair(std::uint16_t key) const;
-    // forEachHolding over the texts holding the run's rarest pair; false when that would not
-    // pass over most texts (or the run is one byte), and nothing was called.
+    // forEachHolding over the texts holding the run's rarest pair; false when they are not
+    // fewer than `fewerThan` (or the run is one byte), and nothing was called.
     template <class Found>
-    bool forEachHoldingRarestPair(std::string_view run, std::uint64_t wanted, Found& found) const;
+    bool forEachHoldingRarestPair(std::string_view run, std::uint64_t wanted, Found& found,
+                                  std::size_t fewerThan) const;
 
     // Texts a block at a time: what any of them holds, and the least any shares with the text
     // before it, so that a walk passes over a block none of whose texts can hold a query.
@@ -136,7 +137,7 @@ private:
 
 template <class Found>
 bool LauncherNameTextWalk::forEachHoldingRarestPair(std::string_view run, std::uint64_t wanted,
-                                                    Found& found) const {
+                                                    Found& found, std::size_t fewerThan) const {
     if (run.size() < 2 || pairKeys_.empty()) {
         return false;
     }
@@ -149,8 +150,7 @@ bool LauncherNameTextWalk::forEachHoldingRarestPair(std::string_view run, std::u
             rarest = range;
         }
     }
-    // Read one by one, texts lose what a walk shares among them.
-    if (rarest.second - rarest.first > texts_.size() / 2) {
+    if (rarest.second - rarest.first >= fewerThan) {
         return false;
     }
     std::size_t index = 0;
@@ -180,6 +180,10 @@ void LauncherNameTextWalk::forEachTextHolding(std::string_view run, Found found,
     const auto length = run.size();
     const auto wanted = byteBits(run);
     if (among) {
+        // The texts holding the run's rarest pair may be fewer than those an earlier walk found.
+        if (forEachHoldingRarestPair(run, wanted, found, among->size())) {
+            return;
+        }
         for (auto index : *among) {
             const auto& entry = texts_[index];
             if ((wanted & ~entry.bytes) == 0 && text(entry).find(run) != std::string_view::npos) {
@@ -201,7 +205,8 @@ void LauncherNameTextWalk::forEachTextHolding(std::string_view run, Found found,
             fallback = next[fallback * 256 + byte];
         }
     }
-    if (forEachHoldingRarestPair(run, wanted, found)) {
+    // Read one by one, texts lose what a walk shares among them.
+    if (forEachHoldingRarestPair(run, wanted, found, texts_.size() / 2 + 1)) {
         return;
     }
     std::vector<std::uint8_t> states(longestText_ + 1, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -38,6 +39,21 @@ TEST(LauncherNameTextWalkTest, RunsAreFoundInEveryTextHoldingThemHoweverFarApart
         }
         std::sort(found.begin(), found.end());
         EXPECT_EQ(found, expected) << run;
+        // Among the texts holding the run's beginning, as an earlier walk found them: whichever
+        // is read, those or the texts holding the run's rarest pair, the finds are the same.
+        const std::string beginning(run, std::max<std::size_t>(1, std::strlen(run) - 1));
+        std::vector<std::uint32_t> among;
+        for (std::uint32_t index = 0; index < count; ++index) {
+            if (texts[index].find(beginning) != std::string::npos) {
+                among.push_back(index);
+            }
+        }
+        found.clear();
+        if (auto coded = walk.coded(LauncherNameMatcher::CharacterText(run))) {
+            walk.forEachTextHolding(
+                coded->text, [&](std::uint32_t index) { found.push_back(index); }, &among);
+        }
+        EXPECT_EQ(found, expected) << run << " among the finds for " << beginning;
     }
 }
 
