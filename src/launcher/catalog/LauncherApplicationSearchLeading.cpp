@@ -298,8 +298,11 @@ LauncherApplicationSearch::rankGroups(const PreparedQuery& query,
     const auto match = groups[cutoff].match;
     const auto wanted = limit - candidates.size();
     // A group holding many entries is met early in the static order: walking it costs less
-    // than looking at each of its entries.
-    if (groups[cutoff].count * groups[cutoff].count > wanted * list.entries().size()) {
+    // than looking at each of its entries, which lie anywhere in the list while the walk reads
+    // two lists in order.
+    constexpr std::size_t walkedPerLookedAt = 4;
+    const auto count = groups[cutoff].count;
+    if (count * count * walkedPerLookedAt > wanted * list.entries().size()) {
         addFirstOfLargeGroup(query, groups[cutoff], wanted);
         return best(candidates, limit);
     }
@@ -357,35 +360,33 @@ LauncherApplicationSearch::rankGroups(const PreparedQuery& query,
 void LauncherApplicationSearch::addFirstOfLargeGroup(const PreparedQuery& query,
                                                      const NameGroup& group, std::size_t wanted) {
     const auto& list = *list_;
-    const auto& entries = list.entries();
     const auto mark = group.mark != 0 ? group.mark : ++mark_;
     if (group.mark == 0) {
         for (auto name : group.names) {
             nameMarks_[name] = mark;
         }
     }
-    const auto inGroup = [&](std::uint32_t entry) {
-        return nameMarks_[entries[entry].name] == mark;
-    };
     const auto& used = usage_->used;
     const auto hasUsage = [&](std::uint32_t entry) {
         return ((used[entry / 64] >> (entry % 64)) & 1U) != 0;
     };
     auto& candidates = candidates_;
-    std::size_t taken = 0;
-    for (auto entry : list.staticallyOrdered()) {
-        if (taken == wanted) {
-            break;
-        }
-        if (!hasUsage(entry) && inGroup(entry)) {
+    const auto& ordered = list.staticallyOrdered();
+    const auto& orderedNames = list.staticallyOrderedNames();
+    for (std::size_t index = 0, taken = 0; index < ordered.size() && taken < wanted; ++index) {
+        const auto entry = ordered[index];
+        if (nameMarks_[orderedNames[index]] == mark && !hasUsage(entry)) {
             candidates.push_back(candidate(entry, group.match, query));
             ++taken;
         }
     }
     // Those the static order places without metrics were met above.
-    for (auto entry : list.irregularEntries()) {
-        const bool ordered = list.staticRanks()[entry] != LauncherPreparedApplications::none;
-        if (inGroup(entry) && !(ordered && !hasUsage(entry))) {
+    const auto& irregular = list.irregularEntries();
+    for (std::size_t index = 0; index < irregular.size(); ++index) {
+        const auto entry = irregular[index];
+        if (nameMarks_[list.irregularNames()[index]] == mark &&
+            !(list.staticRanks()[entry] != LauncherPreparedApplications::none &&
+              !hasUsage(entry))) {
             candidates.push_back(candidate(entry, group.match, query));
         }
     }

@@ -91,10 +91,11 @@ private:
     void notePairs();
     // The texts holding the pair of bytes `key`, as a range of `pairTexts_`; empty when none.
     std::pair<std::size_t, std::size_t> textsHoldingPair(std::uint16_t key) const;
-    // forEachHolding over the texts holding the run's rarest pair; false when that would not
-    // pass over most texts (or the run is one byte), and nothing was called.
+    // forEachHolding over the texts holding the run's rarest pair; false when they are not
+    // fewer than `fewerThan` (or the run is one byte), and nothing was called.
     template <class Found>
-    bool forEachHoldingRarestPair(std::string_view run, std::uint64_t wanted, Found& found) const;
+    bool forEachHoldingRarestPair(std::string_view run, std::uint64_t wanted, Found& found,
+                                  std::size_t fewerThan) const;
 
     // Texts a block at a time: what any of them holds, and the least any shares with the text
     // before it, so that a walk passes over a block none of whose texts can hold a query.
@@ -136,7 +137,7 @@ private:
 
 template <class Found>
 bool LauncherNameTextWalk::forEachHoldingRarestPair(std::string_view run, std::uint64_t wanted,
-                                                    Found& found) const {
+                                                    Found& found, std::size_t fewerThan) const {
     if (run.size() < 2 || pairKeys_.empty()) {
         return false;
     }
@@ -149,8 +150,7 @@ bool LauncherNameTextWalk::forEachHoldingRarestPair(std::string_view run, std::u
             rarest = range;
         }
     }
-    // Read one by one, texts lose what a walk shares among them.
-    if (rarest.second - rarest.first > texts_.size() / 2) {
+    if (rarest.second - rarest.first >= fewerThan) {
         return false;
     }
     std::size_t index = 0;
@@ -180,6 +180,10 @@ void LauncherNameTextWalk::forEachTextHolding(std::string_view run, Found found,
     const auto length = run.size();
     const auto wanted = byteBits(run);
     if (among) {
+        // The texts holding the run's rarest pair may be fewer than those an earlier walk found.
+        if (forEachHoldingRarestPair(run, wanted, found, among->size())) {
+            return;
+        }
         for (auto index : *among) {
             const auto& entry = texts_[index];
             if ((wanted & ~entry.bytes) == 0 && text(entry).find(run) != std::string_view::npos) {
@@ -201,7 +205,8 @@ void LauncherNameTextWalk::forEachTextHolding(std::string_view run, Found found,
             fallback = next[fallback * 256 + byte];
         }
     }
-    if (forEachHoldingRarestPair(run, wanted, found)) {
+    // Read one by one, texts lose what a walk shares among them.
+    if (forEachHoldingRarestPair(run, wanted, found, texts_.size() / 2 + 1)) {
         return;
     }
     std::vector<std::uint8_t> states(longestText_ + 1, 0);
@@ -235,74 +240,61 @@ void LauncherNameTextWalk::forEachTextHolding(std::string_view run, Found found,
     }
 }
 
+// Each character of the subsequence binds to its earliest byte after the one before; only the
+// places bound are kept, so that a text sharing a beginning with the text before drops those
+// past it and looks on from there, a byte search for each character.
 template <class Found>
 void LauncherNameTextWalk::forEachTextHoldingInOrder(
     std::string_view subsequence, Found found, const std::vector<std::uint32_t>* among) const {
     const auto length = subsequence.size();
+    const auto wanted = byteBits(subsequence);
+    std::array<std::uint16_t, 256> bound{};
+    std::size_t count = 0; // characters bound, each before `valid`
+    std::size_t valid = 0; // bytes of the current text read, or shared with it
+    const auto bindFrom = [&](std::string_view bytes) {
+        while (count < length) {
+            const auto at = bytes.find(subsequence[count], valid);
+            if (at == std::string_view::npos) {
+                valid = bytes.size();
+                return false;
+            }
+            bound[count++] = static_cast<std::uint16_t>(at);
+            valid = at + 1;
+        }
+        return true;
+    };
     if (among) {
-        const auto wanted = byteBits(subsequence);
         for (auto index : *among) {
             const auto& entry = texts_[index];
-            if ((wanted & ~entry.bytes) != 0) {
-                continue;
-            }
-            const auto bytes = text(entry);
-            std::size_t bound = 0;
-            std::size_t first = 0;
-            for (std::size_t at = 0; at < bytes.size(); ++at) {
-                if (bytes[at] == subsequence[bound]) {
-                    first = bound == 0 ? at : first;
-                    if (++bound == length) {
-                        found(index, first, at);
-                        break;
-                    }
-                }
+            count = 0;
+            valid = 0;
+            if ((wanted & ~entry.bytes) == 0 && bindFrom(text(entry))) {
+                found(index, bound[0], bound[length - 1]);
             }
         }
         return;
     }
-    // Per byte read: how many characters are bound and where the first one was.
-    struct State {
-        std::uint16_t first = 0;
-        std::uint8_t bound = 0;
-    };
-    const auto wanted = byteBits(subsequence);
-    std::vector<State> states(longestText_ + 1);
-    std::size_t valid = 0;
-    std::size_t settled = longest + 1;
-    std::uint16_t first = 0;
-    std::uint16_t last = 0;
     for (std::size_t index = 0; index < texts_.size(); ++index) {
-        if (passesOver(index, wanted, valid, settled)) {
-            continue;
+        if (index % blockSize == 0) {
+            const auto& block = blocks_[index / blockSize];
+            if ((wanted & ~block.bytes) != 0) {
+                valid = std::min<std::size_t>(valid, block.shared);
+                index += blockSize - 1;
+                continue;
+            }
         }
         const auto& entry = texts_[index];
         valid = std::min<std::size_t>(valid, entry.shared);
-        if (settled <= entry.shared) {
-            found(static_cast<std::uint32_t>(index), first, last);
+        while (count > 0 && bound[count - 1] >= valid) {
+            --count;
+        }
+        // Bound within the beginning it shares with a text that held the subsequence.
+        if (count == length) {
+            found(static_cast<std::uint32_t>(index), bound[0], bound[length - 1]);
             continue;
         }
-        settled = longest + 1;
-        if ((wanted & ~entry.bytes) != 0) {
-            continue;
-        }
-        const auto bytes = text(entry);
-        auto state = states[valid];
-        while (valid < bytes.size()) {
-            if (bytes[valid] == subsequence[state.bound]) {
-                if (state.bound == 0) {
-                    state.first = static_cast<std::uint16_t>(valid);
-                }
-                ++state.bound;
-            }
-            states[++valid] = state;
-            if (state.bound == length) {
-                settled = valid;
-                first = state.first;
-                last = static_cast<std::uint16_t>(valid - 1);
-                found(static_cast<std::uint32_t>(index), first, last);
-                break;
-            }
+        if ((wanted & ~entry.bytes) == 0 && bindFrom(text(entry))) {
+            found(static_cast<std::uint32_t>(index), bound[0], bound[length - 1]);
         }
     }
 }

@@ -346,13 +346,16 @@ void LauncherPreparedApplications::prepareNameForms(const std::vector<std::uint3
         ordered += rankFacts_[entry].hasStaticRank ? 1 : 0;
     }
     staticallyOrdered_.reserve(ordered);
+    staticallyOrderedNames_.reserve(ordered);
     for (auto entry : staticOrder) {
         const auto& facts = rankFacts_[entry];
         if (facts.hasStaticRank) {
             staticallyOrdered_.push_back(entry);
+            staticallyOrderedNames_.push_back(entries_[entry].name);
         }
         if (!facts.hasStaticRank || facts.running) {
             irregularEntries_.push_back(entry);
+            irregularNames_.push_back(entries_[entry].name);
         }
     }
     for (std::uint32_t name = 0; name < preparedNames_.size(); ++name) {

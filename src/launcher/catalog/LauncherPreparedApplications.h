@@ -177,8 +177,15 @@ public:
     const std::vector<std::uint32_t>& staticRanks() const { return staticRanks_; }
     // The entries with a static rank, in static order.
     const std::vector<std::uint32_t>& staticallyOrdered() const { return staticallyOrdered_; }
+    // Their distinct names beside them, so that a walk down the static order looking for the
+    // entries of some names reads no entry it passes over.
+    const std::vector<std::uint32_t>& staticallyOrderedNames() const {
+        return staticallyOrderedNames_;
+    }
     // The entries without a static rank or running, whose place needs their metrics.
     const std::vector<std::uint32_t>& irregularEntries() const { return irregularEntries_; }
+    // Their distinct names beside them, alike.
+    const std::vector<std::uint32_t>& irregularNames() const { return irregularNames_; }
     // The folded texts starting with `text`, in byte order: those equal to it first.
     std::span<const NameForm> formsStartingWith(std::string_view text) const;
     // The same of the names' word initials.
@@ -259,7 +266,9 @@ private:
     std::vector<RankFacts> rankFacts_;
     std::vector<std::uint32_t> staticRanks_;
     std::vector<std::uint32_t> staticallyOrdered_;
+    std::vector<std::uint32_t> staticallyOrderedNames_;
     std::vector<std::uint32_t> irregularEntries_;
+    std::vector<std::uint32_t> irregularNames_;
     std::vector<NameForm> nameForms_;                   // by text
     std::vector<std::uint32_t> uncheckedEntriesBefore_; // per form, and one past the last
     std::vector<std::uint32_t> uncheckedInitialsEntriesBefore_;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace tarvello;
@@ -35,6 +39,77 @@ TEST(LauncherNameTextWalkTest, RunsAreFoundInEveryTextHoldingThemHoweverFarApart
         }
         std::sort(found.begin(), found.end());
         EXPECT_EQ(found, expected) << run;
+        // Among the texts holding the run's beginning, as an earlier walk found them: whichever
+        // is read, those or the texts holding the run's rarest pair, the finds are the same.
+        const std::string beginning(run, std::max<std::size_t>(1, std::strlen(run) - 1));
+        std::vector<std::uint32_t> among;
+        for (std::uint32_t index = 0; index < count; ++index) {
+            if (texts[index].find(beginning) != std::string::npos) {
+                among.push_back(index);
+            }
+        }
+        found.clear();
+        if (auto coded = walk.coded(LauncherNameMatcher::CharacterText(run))) {
+            walk.forEachTextHolding(
+                coded->text, [&](std::uint32_t index) { found.push_back(index); }, &among);
+        }
+        EXPECT_EQ(found, expected) << run << " among the finds for " << beginning;
+    }
+}
+
+// Texts sharing beginnings of every length, in blocks some of which lack a query's bytes, and
+// the same texts read among the finds of an earlier walk: every subsequence's finds, with the
+// characters its earliest binding takes, against a plain greedy search of each text.
+TEST(LauncherNameTextWalkTest, SubsequencesAreFoundWithTheirEarliestBindingWhateverTheTextsShare) {
+    std::vector<std::string> texts;
+    for (const char* beginning : {"aab", "abab", "abc", "abcab", "b", "ba", "bca", "cab"}) {
+        for (int index = 0; index < 40; ++index) {
+            texts.push_back(beginning + std::string(static_cast<std::size_t>(index % 4), 'x') +
+                            std::to_string(index * 7));
+        }
+    }
+    std::sort(texts.begin(), texts.end());
+    LauncherNameTextWalk walk;
+    for (std::uint32_t index = 0; index < texts.size(); ++index) {
+        walk.add(LauncherNameMatcher::CharacterText(texts[index]), index);
+    }
+    walk.finish();
+    const auto greedy = [](const std::string& text, std::string_view subsequence) {
+        std::vector<std::size_t> bound;
+        for (std::size_t at = 0; bound.size() < subsequence.size() && at < text.size(); ++at) {
+            if (text[at] == subsequence[bound.size()]) {
+                bound.push_back(at);
+            }
+        }
+        return bound.size() == subsequence.size()
+                   ? std::optional(std::pair(bound.front(), bound.back()))
+                   : std::nullopt;
+    };
+    using Find = std::tuple<std::uint32_t, std::size_t, std::size_t>;
+    for (const char* subsequence :
+         {"ab", "abc", "ba", "bab", "aa", "cb", "x1", "b2", "axx4", "q"}) {
+        std::vector<Find> expected;
+        for (std::uint32_t index = 0; index < texts.size(); ++index) {
+            if (auto bound = greedy(texts[index], subsequence)) {
+                expected.emplace_back(index, bound->first, bound->second);
+            }
+        }
+        std::vector<Find> found;
+        walk.forEachTextHoldingInOrder(
+            subsequence, [&](std::uint32_t index, std::size_t first, std::size_t last) {
+                found.emplace_back(index, first, last);
+            });
+        EXPECT_EQ(found, expected) << subsequence;
+        std::vector<std::uint32_t> among(texts.size());
+        std::iota(among.begin(), among.end(), 0);
+        found.clear();
+        walk.forEachTextHoldingInOrder(
+            subsequence,
+            [&](std::uint32_t index, std::size_t first, std::size_t last) {
+                found.emplace_back(index, first, last);
+            },
+            &among);
+        EXPECT_EQ(found, expected) << subsequence << " among earlier finds";
     }
 }
 
