@@ -25,6 +25,24 @@ bool isPlainASCII(std::string_view text) {
     });
 }
 
+// Which ASCII bytes are white space and which separate words, asked once instead of per byte.
+struct ASCIIClasses {
+    std::array<bool, 128> whitespace{};
+    std::array<bool, 128> separator{};
+};
+
+const ASCIIClasses& asciiClasses() {
+    static const ASCIIClasses classes = [] {
+        ASCIIClasses made;
+        for (char32_t byte = 0; byte < 128; ++byte) {
+            made.whitespace[byte] = platform::isWhitespaceOrNewline(byte);
+            made.separator[byte] = LauncherNameMatcher::wordSeparators().contains(byte);
+        }
+        return made;
+    }();
+    return classes;
+}
+
 // Each scalar of valid UTF-8 text with its bytes.
 template <class Visit>
 void forEachScalar(std::string_view text, Visit visit) {
@@ -277,9 +295,11 @@ std::string LauncherNameMatcher::normalised(std::string_view text) {
 
 std::string LauncherNameMatcher::removingWhitespace(std::string_view text) {
     if (isPlainASCII(text)) {
+        const auto& whitespace = asciiClasses().whitespace;
         std::string kept;
+        kept.reserve(text.size());
         std::copy_if(text.begin(), text.end(), std::back_inserter(kept),
-                     [](char byte) { return !platform::isWhitespaceOrNewline(char32_t(byte)); });
+                     [&](char byte) { return !whitespace[static_cast<unsigned char>(byte)]; });
         return kept;
     }
     std::string kept;
@@ -295,9 +315,10 @@ std::string LauncherNameMatcher::wordInitials(std::string_view normalisedName) {
     const auto& separators = wordSeparators();
     std::string initials;
     if (isPlainASCII(normalisedName)) {
+        const auto& separator = asciiClasses().separator;
         bool startsWord = true;
         for (char byte : normalisedName) {
-            bool separates = separators.contains(char32_t(byte));
+            bool separates = separator[static_cast<unsigned char>(byte)];
             if (!separates && startsWord) {
                 initials.push_back(byte);
             }

@@ -8,6 +8,8 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <utility>
+
 #include <unicode/uchar.h>
 
 namespace tarvello::platform {
@@ -32,14 +34,24 @@ bool isWidthVariant(UChar32 character) {
     return type == U_DT_WIDE || type == U_DT_NARROW;
 }
 
-// Only <wide> and <narrow> compatibility mappings, so "ﬁ" or "²" keep their form.
-icu::UnicodeString mappingWidthVariants(const icu::UnicodeString& text) {
+// Only <wide> and <narrow> compatibility mappings, so "ﬁ" or "²" keep their form. Most text has
+// none: it is returned as it is, and ASCII is not looked up.
+icu::UnicodeString mappingWidthVariants(icu::UnicodeString text) {
+    int32_t first = 0;
+    while (first < text.length() &&
+           (text.charAt(first) < 0x80 || !isWidthVariant(text.char32At(first)))) {
+        first += U16_LENGTH(text.char32At(first));
+    }
+    if (first >= text.length()) {
+        return text;
+    }
     const auto& nfkd = normalizer(UNORM2_DECOMPOSE, true);
-    icu::UnicodeString result;
-    for (int32_t index = 0; index < text.length();) {
+    icu::UnicodeString result(text, 0, first);
+    for (int32_t index = first; index < text.length();) {
         UChar32 character = text.char32At(index);
         icu::UnicodeString mapped;
-        if (isWidthVariant(character) && nfkd.getDecomposition(character, mapped)) {
+        if (character >= 0x80 && isWidthVariant(character) &&
+            nfkd.getDecomposition(character, mapped)) {
             result.append(mapped);
         } else {
             result.append(character);
@@ -49,13 +61,24 @@ icu::UnicodeString mappingWidthVariants(const icu::UnicodeString& text) {
     return result;
 }
 
+// ASCII holds no marks, so it is not looked up; decomposed text without marks is returned as is.
 icu::UnicodeString removingNonspacingMarks(const icu::UnicodeString& text) {
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString decomposed = normalizer(UNORM2_DECOMPOSE, false).normalize(text, status);
-    icu::UnicodeString result;
-    for (int32_t index = 0; index < decomposed.length();) {
+    const auto isMark = [](UChar32 character) {
+        return character >= 0x80 && u_charType(character) == U_NON_SPACING_MARK;
+    };
+    int32_t first = 0;
+    while (first < decomposed.length() && !isMark(decomposed.char32At(first))) {
+        first += U16_LENGTH(decomposed.char32At(first));
+    }
+    if (first >= decomposed.length()) {
+        return decomposed;
+    }
+    icu::UnicodeString result(decomposed, 0, first);
+    for (int32_t index = first; index < decomposed.length();) {
         UChar32 character = decomposed.char32At(index);
-        if (u_charType(character) != U_NON_SPACING_MARK) {
+        if (!isMark(character)) {
             result.append(character);
         }
         index += U16_LENGTH(character);
@@ -97,10 +120,13 @@ bool usesTurkicCasing(const std::string& locale) {
     return turkic;
 }
 
-std::string folding(std::string_view text, FoldingOptions options, const std::string& locale) {
+namespace {
+
+icu::UnicodeString foldingUnicode(std::string_view text, FoldingOptions options,
+                                  const std::string& locale) {
     icu::UnicodeString folded = icutext::unicode(text);
     if (contains(options, FoldingOptions::widthInsensitive)) {
-        folded = mappingWidthVariants(folded);
+        folded = mappingWidthVariants(std::move(folded));
     }
     if (contains(options, FoldingOptions::caseInsensitive)) {
         folded = foldingCase(std::move(folded), locale);
@@ -109,7 +135,13 @@ std::string folding(std::string_view text, FoldingOptions options, const std::st
         folded = removingNonspacingMarks(folded);
     }
     UErrorCode status = U_ZERO_ERROR;
-    return icutext::utf8(normalizer(UNORM2_COMPOSE, false).normalize(folded, status));
+    return normalizer(UNORM2_COMPOSE, false).normalize(folded, status);
+}
+
+} // namespace
+
+std::string folding(std::string_view text, FoldingOptions options, const std::string& locale) {
+    return icutext::utf8(foldingUnicode(text, options, locale));
 }
 
 std::string folding(std::string_view text, FoldingOptions options) {
@@ -124,12 +156,14 @@ std::string uppercased(std::string_view text) {
     return icutext::utf8(icutext::unicode(text).toUpper(icu::Locale::getRoot()));
 }
 
+// Lower-cased before it goes back to UTF-8: the same text, one conversion fewer.
 std::string foldedForSearch(std::string_view text, const std::string& locale) {
-    return lowercased(folding(text,
-                              FoldingOptions::caseInsensitive |
-                                  FoldingOptions::diacriticInsensitive |
-                                  FoldingOptions::widthInsensitive,
-                              locale));
+    return icutext::utf8(foldingUnicode(text,
+                                        FoldingOptions::caseInsensitive |
+                                            FoldingOptions::diacriticInsensitive |
+                                            FoldingOptions::widthInsensitive,
+                                        locale)
+                             .toLower(icu::Locale::getRoot()));
 }
 
 std::string foldedForSearch(std::string_view text) {
