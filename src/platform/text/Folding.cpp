@@ -2,6 +2,7 @@
 
 #include "platform/text/CurrentLocale.h"
 #include "platform/text/IcuText.h"
+#include "platform/text/NonASCIISpan.h"
 
 #include <unicode/normalizer2.h>
 
@@ -156,14 +157,32 @@ std::string uppercased(std::string_view text) {
     return icutext::utf8(icutext::unicode(text).toUpper(icu::Locale::getRoot()));
 }
 
-// Lower-cased before it goes back to UTF-8: the same text, one conversion fewer.
+// Outside Turkic casing ASCII folds to its lower case whatever stands beside it, so only the
+// span beyond it goes through ICU; lower-cased there before it goes back to UTF-8.
 std::string foldedForSearch(std::string_view text, const std::string& locale) {
-    return icutext::utf8(foldingUnicode(text,
-                                        FoldingOptions::caseInsensitive |
-                                            FoldingOptions::diacriticInsensitive |
-                                            FoldingOptions::widthInsensitive,
-                                        locale)
-                             .toLower(icu::Locale::getRoot()));
+    const bool turkic = usesTurkicCasing(locale);
+    const NonASCIISpan span(text);
+    const auto lowerASCII = [](std::string& into, std::string_view ascii) {
+        for (char byte : ascii) {
+            into.push_back(byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte);
+        }
+    };
+    const auto [begin, end] =
+        turkic ? std::pair<std::size_t, std::size_t>{0, text.size()}
+               : std::pair<std::size_t, std::size_t>{span.begin, span.empty() ? 0 : span.end};
+    std::string result;
+    result.reserve(text.size());
+    lowerASCII(result, text.substr(0, begin));
+    if (end > begin) {
+        foldingUnicode(text.substr(begin, end - begin),
+                       FoldingOptions::caseInsensitive | FoldingOptions::diacriticInsensitive |
+                           FoldingOptions::widthInsensitive,
+                       locale)
+            .toLower(icu::Locale::getRoot())
+            .toUTF8String(result);
+    }
+    lowerASCII(result, text.substr(end));
+    return result;
 }
 
 std::string foldedForSearch(std::string_view text) {

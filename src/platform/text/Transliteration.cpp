@@ -1,6 +1,7 @@
 #include "platform/text/Transliteration.h"
 
 #include "platform/text/IcuText.h"
+#include "platform/text/NonASCIISpan.h"
 
 #include <unicode/translit.h>
 
@@ -27,21 +28,23 @@ std::unique_ptr<icu::Transliterator> makeLatinASCII() {
 
 } // namespace
 
+// The rules map single characters beyond ASCII and drop marks after a letter or digit: ASCII
+// stays as it is, so only the span beyond it (with the character before) goes through ICU.
 std::string latinASCII(std::string_view text) {
-    bool ascii = true;
-    for (char byte : text) {
-        ascii = ascii && static_cast<unsigned char>(byte) < 0x80;
-    }
-    if (ascii) {
+    const NonASCIISpan span(text);
+    if (span.empty()) {
         return std::string(text);
     }
     thread_local std::unique_ptr<icu::Transliterator> transliterator = makeLatinASCII();
     if (!transliterator) {
         return std::string(text);
     }
-    icu::UnicodeString converted = icutext::unicode(text);
+    icu::UnicodeString converted = icutext::unicode(text.substr(span.begin, span.end - span.begin));
     transliterator->transliterate(converted);
-    return icutext::utf8(converted);
+    std::string result(text.substr(0, span.begin));
+    converted.toUTF8String(result);
+    result += text.substr(span.end);
+    return result;
 }
 
 } // namespace tarvello::platform

@@ -25,6 +25,9 @@ TEST_F(FoldingTest, SearchKeyIgnoresCaseDiacriticsAndWidth) {
         {"\u30ac", "\u30ab"},       // ga: its voicing mark is a nonspacing mark too
         {"x\u00b2 \u2460", "x\u00b2 \u2460"}, // superscripts and circled digits keep their form
         {"\ud55c\uae00", "\ud55c\uae00"},     // Hangul decomposes and composes back
+        {"Safari E\u0301CLAIR 12", "safari eclair 12"}, // ASCII around, a mark on an ASCII letter
+        {"Visual \u00c6R\u00d8 Pro", "visual \u00e6r\u00f8 pro"},
+        {"MAIL \u03a3\u039f\u03a3 X", "mail \u03c3\u03bf\u03c3 x"}, // sigma at a word's end
         {"", ""},
     };
     for (auto [text, expected] : cases) {
