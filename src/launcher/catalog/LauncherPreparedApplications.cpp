@@ -495,11 +495,14 @@ void LauncherPreparedApplications::prepareEntries(
     }
     std::unordered_map<std::string_view, PathEntries> entriesByPath;
     entriesByPath.reserve(entries_.size());
+    // A map's values stay where they are: each entry keeps its path's, so a path is hashed once.
+    std::vector<const PathEntries*> pathEntries(entries_.size());
     rankFacts_.reserve(entries_.size());
     for (std::uint32_t index = 0; index < entries_.size(); ++index) {
         const auto& item = all[index];
         const auto path = canonicalPath(index);
         auto& sharing = entriesByPath[path];
+        pathEntries[index] = &sharing;
         if (sharing.count++ > 0) {
             entries_[sharing.last].nextSharingPath = index;
             hasSharedCanonicalPaths_ = true;
@@ -521,7 +524,7 @@ void LauncherPreparedApplications::prepareEntries(
         }
     }
     for (std::uint32_t index = 0; index < entries_.size(); ++index) {
-        const auto& sharing = entriesByPath.at(canonicalPath(index));
+        const auto& sharing = *pathEntries[index];
         entries_[index].metricsEntry = sharing.last;
         const auto& added = rankFacts_[index].addedAt;
         rankFacts_[index].hasStaticRank =
