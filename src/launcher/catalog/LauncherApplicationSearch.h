@@ -173,6 +173,8 @@ private:
         const std::vector<std::uint32_t>* among(std::string_view coded, bool inOrder);
         // The walk for `coded` read every text it needed.
         void finish(std::string_view coded);
+        // The walk now running passed over texts it did not need: its finds narrow nothing.
+        void abandon();
     };
     WalkFinds runFinds_;
     WalkFinds inOrderFinds_;
