@@ -19,18 +19,24 @@ constexpr double compactnessMargin = 1e-9;
 // other binding it within as many bytes, so those texts are walked first: the compactness
 // `leastWanted()` gives from their finds (the least the names shown need, when they gave
 // enough) is then reached elsewhere only within a short span, and a span shorter than twice
-// the subsequence's length less one holds two of its characters side by side. True when every
-// text was walked.
+// the subsequence's length less one holds two of its characters side by side. Of the texts
+// starting with the first character, only `amongStarting` when given (those an earlier walk
+// found there for a part of the subsequence). True when every text was walked.
 template <class Found, class Least>
 bool walkInOrderBestFirst(const LauncherNameTextWalk& walk, std::string_view coded,
-                          Least leastWanted, Found& found) {
+                          Least leastWanted, Found& found,
+                          const std::vector<std::uint32_t>* amongStarting) {
     const auto starting = walk.textsStartingWith(coded.front());
     if (!starting) {
         walk.forEachTextHoldingInOrder(coded, found);
         return true;
     }
     const auto [begin, end] = *starting;
-    walk.forEachTextHoldingInOrderWithin(coded, begin, end, found);
+    if (amongStarting) {
+        walk.forEachTextHoldingInOrder(coded, found, amongStarting);
+    } else {
+        walk.forEachTextHoldingInOrderWithin(coded, begin, end, found);
+    }
     if (const auto least = leastWanted()) {
         const auto count = coded.size();
         const auto reaches = [&](std::size_t span) {
@@ -39,8 +45,14 @@ bool walkInOrderBestFirst(const LauncherNameTextWalk& walk, std::string_view cod
         if (!reaches(count)) {
             return false;
         }
-        if (count >= 2 && !reaches(2 * count - 1) &&
-            walk.forEachTextHoldingInOrderNearly(coded, begin, end, found)) {
+        auto span = count;
+        while (span + 1 < 2 * count - 1 && reaches(span + 1)) {
+            ++span;
+        }
+        // Read one by one, texts lose what a walk shares among them.
+        const auto fewerThan = (walk.size() - (end - begin)) / 8;
+        if (!reaches(span + 1) &&
+            walk.forEachTextHoldingInOrderNearly(coded, span, begin, end, fewerThan, found)) {
             return false;
         }
     }
@@ -181,11 +193,33 @@ void LauncherApplicationSearch::WalkFinds::finish(std::string_view coded) {
     texts.swap(found);
     found.clear();
     complete = true;
+    onlyRange = false;
 }
 
-void LauncherApplicationSearch::WalkFinds::abandon() {
+const std::vector<std::uint32_t>*
+LauncherApplicationSearch::WalkFinds::amongRange(std::string_view coded) const {
+    if (!onlyRange || coded.empty() || query.empty() || coded.front() != query.front()) {
+        return nullptr;
+    }
+    std::size_t bound = 0;
+    for (std::size_t at = 0; at < coded.size() && bound < query.size(); ++at) {
+        bound += coded[at] == query[bound] ? 1 : 0;
+    }
+    return bound == query.size() ? &texts : nullptr;
+}
+
+void LauncherApplicationSearch::WalkFinds::finishRange(std::string_view coded,
+                                                       std::pair<std::size_t, std::size_t> within) {
+    query = coded;
     texts.clear();
+    for (auto text : found) {
+        if (text >= within.first && text < within.second) {
+            texts.push_back(text);
+        }
+    }
     found.clear();
+    range = within;
+    onlyRange = true;
     complete = false;
 }
 
@@ -297,11 +331,13 @@ bool LauncherApplicationSearch::addWalkedGroups(const PreparedQuery& query, std:
         if (!exact || among) {
             walk.forEachTextHoldingInOrder(inOrder->text, onFound, among);
             inOrderFinds_.finish(inOrder->text);
-        } else if (walkInOrderBestFirst(walk, inOrder->text, leastWanted, onFound)) {
+        } else if (walkInOrderBestFirst(walk, inOrder->text, leastWanted, onFound,
+                                        inOrderFinds_.amongRange(inOrder->text))) {
             std::sort(inOrderFinds_.found.begin(), inOrderFinds_.found.end());
             inOrderFinds_.finish(inOrder->text);
         } else {
-            inOrderFinds_.abandon();
+            inOrderFinds_.finishRange(inOrder->text,
+                                      *walk.textsStartingWith(inOrder->text.front()));
         }
     }
     // The subsequence matches by compactness, best first, a group for each; only as many as

@@ -73,13 +73,16 @@ public:
                                          std::size_t end, Found found) const;
     // The texts whose first byte is `byte`, when they stand together; none when they do not.
     std::optional<std::pair<std::size_t, std::size_t>> textsStartingWith(char byte) const;
-    // Calls `found(index, first, last)` as forEachTextHoldingInOrder does, but only for the
-    // texts outside [skipBegin, skipEnd) that hold two characters of `subsequence` next to each
-    // other side by side: every text binding it within fewer bytes than twice its length less
-    // one does. False, with nothing called, when the texts' pairs were not noted.
+    // Calls `found(index, first, last)` as forEachTextHoldingInOrder does, but only for texts
+    // outside [skipBegin, skipEnd) holding two characters of `subsequence` next to each other
+    // side by side, enough of them that every text binding it within `span` bytes (less than
+    // twice its length) is among them: of its n - 1 pairs at least 2n - 1 - span are side by
+    // side there, so the span - n + 1 rarest pairs hold one. False, with nothing called, when
+    // the texts' pairs were not noted or those pairs' texts are not fewer than `fewerThan`.
     template <class Found>
-    bool forEachTextHoldingInOrderNearly(std::string_view subsequence, std::size_t skipBegin,
-                                         std::size_t skipEnd, Found found) const;
+    bool forEachTextHoldingInOrderNearly(std::string_view subsequence, std::size_t span,
+                                         std::size_t skipBegin, std::size_t skipEnd,
+                                         std::size_t fewerThan, Found found) const;
     std::uint32_t nameOf(std::uint32_t index) const { return texts_[index].name; }
 
 private:
@@ -284,17 +287,38 @@ void LauncherNameTextWalk::forEachTextHoldingInOrder(
 
 template <class Found>
 bool LauncherNameTextWalk::forEachTextHoldingInOrderNearly(std::string_view subsequence,
-                                                           std::size_t skipBegin,
-                                                           std::size_t skipEnd, Found found) const {
-    if (pairStarts_.empty()) {
+                                                           std::size_t span, std::size_t skipBegin,
+                                                           std::size_t skipEnd,
+                                                           std::size_t fewerThan,
+                                                           Found found) const {
+    if (pairStarts_.empty() || subsequence.size() < 2 || span < subsequence.size() ||
+        span >= 2 * subsequence.size() - 1) {
         return false;
     }
-    std::vector<std::uint32_t> candidates;
+    // (units in its list, key) per pair, rarest first.
+    std::vector<std::pair<std::size_t, std::uint16_t>> pairs;
     for (std::size_t at = 1; at < subsequence.size(); ++at) {
-        const auto middle = candidates.size();
         const auto key =
             static_cast<std::uint16_t>(static_cast<unsigned char>(subsequence[at - 1]) << 8 |
                                        static_cast<unsigned char>(subsequence[at]));
+        const auto [begin, end] = textsHoldingPair(key);
+        pairs.emplace_back(end - begin, key);
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    pairs.resize(std::min(pairs.size(), span - subsequence.size() + 1));
+    std::size_t units = 0;
+    for (const auto& pair : pairs) {
+        units += pair.first;
+    }
+    if (units >= fewerThan) {
+        return false;
+    }
+    std::vector<std::uint32_t> candidates;
+    candidates.reserve(units);
+    for (const auto& pair : pairs) {
+        const auto middle = candidates.size();
+        const auto key = pair.second;
         forEachTextHoldingPair(key, [&](std::size_t index) {
             candidates.push_back(static_cast<std::uint32_t>(index));
         });

@@ -132,28 +132,45 @@ TEST(LauncherNameTextWalkTest, SubsequencesAreFoundWithTheirEarliestBindingWhate
                 });
             EXPECT_EQ(found, within) << subsequence << " within " << begin << ".." << end;
         }
-        std::vector<Find> nearly;
+        // Elsewhere, within a span of twice the length less two, the texts holding any two of
+        // its characters side by side; within its length, at least those holding it as a run.
         const std::string_view query(subsequence);
+        if (query.size() < 2) {
+            continue;
+        }
+        const auto outside = [&](const Find& find) {
+            return std::get<0>(find) < starting->first || std::get<0>(find) >= starting->second;
+        };
+        std::vector<Find> nearly;
         std::copy_if(expected.begin(), expected.end(), std::back_inserter(nearly),
                      [&](const Find& find) {
-                         const auto index = std::get<0>(find);
-                         if (index >= starting->first && index < starting->second) {
-                             return false;
-                         }
                          for (std::size_t at = 1; at < query.size(); ++at) {
-                             if (texts[index].find(query.substr(at - 1, 2)) != std::string::npos) {
-                                 return true;
+                             if (texts[std::get<0>(find)].find(query.substr(at - 1, 2)) !=
+                                 std::string::npos) {
+                                 return outside(find);
                              }
                          }
                          return false;
                      });
-        found.clear();
-        EXPECT_TRUE(walk.forEachTextHoldingInOrderNearly(
-            subsequence, starting->first, starting->second,
-            [&](std::uint32_t index, std::size_t first, std::size_t last) {
-                found.emplace_back(index, first, last);
-            }));
+        const auto walkNearly = [&](std::size_t span, std::size_t fewerThan) {
+            found.clear();
+            return walk.forEachTextHoldingInOrderNearly(
+                subsequence, span, starting->first, starting->second, fewerThan,
+                [&](std::uint32_t index, std::size_t first, std::size_t last) {
+                    found.emplace_back(index, first, last);
+                });
+        };
+        EXPECT_TRUE(walkNearly(2 * query.size() - 2, texts.size() * 4));
         EXPECT_EQ(found, nearly) << subsequence << " side by side elsewhere";
+        EXPECT_FALSE(walkNearly(2 * query.size() - 2, 0)) << subsequence;
+        EXPECT_TRUE(found.empty());
+        ASSERT_TRUE(walkNearly(query.size(), texts.size() * 4));
+        for (const auto& find : expected) {
+            if (outside(find) && texts[std::get<0>(find)].find(query) != std::string::npos) {
+                EXPECT_NE(std::find(found.begin(), found.end(), find), found.end())
+                    << subsequence << " held as a run in " << texts[std::get<0>(find)];
+            }
+        }
     }
 }
 
