@@ -173,6 +173,15 @@ private:
         const std::vector<std::uint32_t>* among(std::string_view coded, bool inOrder);
         // The walk for `coded` read every text it needed.
         void finish(std::string_view coded);
+        // Those texts of `range` alone, when `onlyRange`: what the last walk in order found
+        // among the texts starting with its first character.
+        std::pair<std::size_t, std::size_t> range{};
+        bool onlyRange = false;
+        // The texts of the range the walk in order for `coded` needs to read; none: all of them.
+        const std::vector<std::uint32_t>* amongRange(std::string_view coded) const;
+        // The walk in order for `coded` read every text of `range`, and elsewhere passed over
+        // texts it did not need.
+        void finishRange(std::string_view coded, std::pair<std::size_t, std::size_t> range);
     };
     WalkFinds runFinds_;
     WalkFinds inOrderFinds_;

@@ -12,6 +12,55 @@ namespace {
 // Worse than any tier: a checked name whose texts did not settle its tier.
 constexpr auto unresolved = static_cast<LauncherNameMatcher::Tier>(5);
 
+// Far above the rounding of a compactness, far below any difference between two of them.
+constexpr double compactnessMargin = 1e-9;
+
+// A text whose first byte binds the subsequence's first character is more compact than any
+// other binding it within as many bytes, so those texts are walked first: the compactness
+// `leastWanted()` gives from their finds (the least the names shown need, when they gave
+// enough) is then reached elsewhere only within a short span, and a span shorter than twice
+// the subsequence's length less one holds two of its characters side by side. Of the texts
+// starting with the first character, only `amongStarting` when given (those an earlier walk
+// found there for a part of the subsequence). True when every text was walked.
+template <class Found, class Least>
+bool walkInOrderBestFirst(const LauncherNameTextWalk& walk, std::string_view coded,
+                          Least leastWanted, Found& found,
+                          const std::vector<std::uint32_t>* amongStarting) {
+    const auto starting = walk.textsStartingWith(coded.front());
+    if (!starting) {
+        walk.forEachTextHoldingInOrder(coded, found);
+        return true;
+    }
+    const auto [begin, end] = *starting;
+    if (amongStarting) {
+        walk.forEachTextHoldingInOrder(coded, found, amongStarting);
+    } else {
+        walk.forEachTextHoldingInOrderWithin(coded, begin, end, found);
+    }
+    if (const auto least = leastWanted()) {
+        const auto count = coded.size();
+        const auto reaches = [&](std::size_t span) {
+            return LauncherNameMatcher::compactness(count, 1, span) >= *least - compactnessMargin;
+        };
+        if (!reaches(count)) {
+            return false;
+        }
+        auto span = count;
+        while (span + 1 < 2 * count - 1 && reaches(span + 1)) {
+            ++span;
+        }
+        // Read one by one, texts lose what a walk shares among them.
+        const auto fewerThan = (walk.size() - (end - begin)) / 8;
+        if (!reaches(span + 1) &&
+            walk.forEachTextHoldingInOrderNearly(coded, span, begin, end, fewerThan, found)) {
+            return false;
+        }
+    }
+    walk.forEachTextHoldingInOrderWithin(coded, 0, begin, found);
+    walk.forEachTextHoldingInOrderWithin(coded, end, walk.size(), found);
+    return true;
+}
+
 } // namespace
 
 // A name matches exactly or by prefix when one of its folded texts starts with the query's, and
@@ -144,6 +193,34 @@ void LauncherApplicationSearch::WalkFinds::finish(std::string_view coded) {
     texts.swap(found);
     found.clear();
     complete = true;
+    onlyRange = false;
+}
+
+const std::vector<std::uint32_t>*
+LauncherApplicationSearch::WalkFinds::amongRange(std::string_view coded) const {
+    if (!onlyRange || coded.empty() || query.empty() || coded.front() != query.front()) {
+        return nullptr;
+    }
+    std::size_t bound = 0;
+    for (std::size_t at = 0; at < coded.size() && bound < query.size(); ++at) {
+        bound += coded[at] == query[bound] ? 1 : 0;
+    }
+    return bound == query.size() ? &texts : nullptr;
+}
+
+void LauncherApplicationSearch::WalkFinds::finishRange(std::string_view coded,
+                                                       std::pair<std::size_t, std::size_t> within) {
+    query = coded;
+    texts.clear();
+    for (auto text : found) {
+        if (text >= within.first && text < within.second) {
+            texts.push_back(text);
+        }
+    }
+    found.clear();
+    range = within;
+    onlyRange = true;
+    complete = false;
 }
 
 // The substring matches are names whose folded texts hold the query's, the subsequence matches
@@ -218,27 +295,50 @@ bool LauncherApplicationSearch::addWalkedGroups(const PreparedQuery& query, std:
         const auto count = compact->characterCount();
         const auto& walk = list.compactTextWalk();
         const auto* among = inOrderFinds_.among(inOrder->text, true);
-        walk.forEachTextHoldingInOrder(
-            inOrder->text,
-            [&](std::uint32_t text, std::size_t first, std::size_t last) {
-                inOrderFinds_.found.push_back(text);
-                const auto name = walk.nameOf(text);
-                if (!exact) {
-                    matchAgain(name);
-                    return;
-                }
-                const auto value = LauncherNameMatcher::compactness(count, first, last);
-                if (nameMarks_[name] < leading) {
-                    nameMarks_[name] = seen;
-                    add(name, {Tier::subsequence, value});
-                } else if (nameMarks_[name] == seen && nameMatches_[name] &&
-                           nameMatches_[name]->tier == Tier::subsequence) {
-                    auto& best = nameMatches_[name]->compactness;
-                    best = std::max(best, value);
-                }
-            },
-            among);
-        inOrderFinds_.finish(inOrder->text);
+        auto onFound = [&](std::uint32_t text, std::size_t first, std::size_t last) {
+            inOrderFinds_.found.push_back(text);
+            const auto name = walk.nameOf(text);
+            if (!exact) {
+                matchAgain(name);
+                return;
+            }
+            const auto value = LauncherNameMatcher::compactness(count, first, last);
+            if (nameMarks_[name] < leading) {
+                nameMarks_[name] = seen;
+                add(name, {Tier::subsequence, value});
+            } else if (nameMarks_[name] == seen && nameMatches_[name] &&
+                       nameMatches_[name]->tier == Tier::subsequence) {
+                auto& best = nameMatches_[name]->compactness;
+                best = std::max(best, value);
+            }
+        };
+        // The least compactness among the best names found so far that the grid needs.
+        const auto leastWanted = [&]() -> std::optional<double> {
+            const auto needed = wanted - groups[substring].count;
+            if (names.size() < needed) {
+                return std::nullopt;
+            }
+            std::vector<double> values;
+            values.reserve(names.size());
+            for (auto name : names) {
+                values.push_back(nameMatches_[name]->compactness);
+            }
+            std::nth_element(values.begin(),
+                             values.begin() + static_cast<std::ptrdiff_t>(needed - 1), values.end(),
+                             std::greater<>());
+            return values[needed - 1];
+        };
+        if (!exact || among) {
+            walk.forEachTextHoldingInOrder(inOrder->text, onFound, among);
+            inOrderFinds_.finish(inOrder->text);
+        } else if (walkInOrderBestFirst(walk, inOrder->text, leastWanted, onFound,
+                                        inOrderFinds_.amongRange(inOrder->text))) {
+            std::sort(inOrderFinds_.found.begin(), inOrderFinds_.found.end());
+            inOrderFinds_.finish(inOrder->text);
+        } else {
+            inOrderFinds_.finishRange(inOrder->text,
+                                      *walk.textsStartingWith(inOrder->text.front()));
+        }
     }
     // The subsequence matches by compactness, best first, a group for each; only as many as
     // may be shown, with those as compact as the last of them.

@@ -116,9 +116,54 @@ void LauncherNameTextWalk::finish(bool withPairs) {
         block.bytes |= texts_[index].bytes;
         block.shared = std::min(block.shared, texts_[index].shared);
     }
+    noteFirstBytes();
     if (withPairs) {
         notePairs();
     }
+}
+
+void LauncherNameTextWalk::noteFirstBytes() {
+    std::array<bool, 256> seen{};
+    for (std::uint32_t index = 0; index < texts_.size(); ++index) {
+        const auto current = text(texts_[index]);
+        if (current.empty()) {
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(current.front());
+        auto& range = firstByteTexts_[byte];
+        if (!seen[byte]) {
+            seen[byte] = true;
+            range = {index, index + 1};
+        } else if (range.second == index) {
+            range.second = index + 1;
+        } else {
+            firstByteScattered_[byte] = true;
+        }
+    }
+}
+
+std::optional<std::pair<std::size_t, std::size_t>>
+LauncherNameTextWalk::textsStartingWith(char byte) const {
+    const auto key = static_cast<unsigned char>(byte);
+    if (firstByteScattered_[key]) {
+        return std::nullopt;
+    }
+    return std::pair<std::size_t, std::size_t>(firstByteTexts_[key]);
+}
+
+bool LauncherNameTextWalk::bindsInOrder(std::string_view bytes, std::string_view subsequence,
+                                        std::size_t& first, std::size_t& last) {
+    std::size_t from = 0;
+    for (std::size_t index = 0; index < subsequence.size(); ++index) {
+        const auto at = bytes.find(subsequence[index], from);
+        if (at == std::string_view::npos) {
+            return false;
+        }
+        first = index == 0 ? at : first;
+        last = at;
+        from = at + 1;
+    }
+    return true;
 }
 
 namespace {

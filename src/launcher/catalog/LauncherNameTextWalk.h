@@ -67,6 +67,22 @@ public:
     template <class Found>
     void forEachTextHoldingInOrder(std::string_view subsequence, Found found,
                                    const std::vector<std::uint32_t>* among = nullptr) const;
+    // The same over the texts [begin, end) only.
+    template <class Found>
+    void forEachTextHoldingInOrderWithin(std::string_view subsequence, std::size_t begin,
+                                         std::size_t end, Found found) const;
+    // The texts whose first byte is `byte`, when they stand together; none when they do not.
+    std::optional<std::pair<std::size_t, std::size_t>> textsStartingWith(char byte) const;
+    // Calls `found(index, first, last)` as forEachTextHoldingInOrder does, but only for texts
+    // outside [skipBegin, skipEnd) holding two characters of `subsequence` next to each other
+    // side by side, enough of them that every text binding it within `span` bytes (less than
+    // twice its length) is among them: of its n - 1 pairs at least 2n - 1 - span are side by
+    // side there, so the span - n + 1 rarest pairs hold one. False, with nothing called, when
+    // the texts' pairs were not noted or those pairs' texts are not fewer than `fewerThan`.
+    template <class Found>
+    bool forEachTextHoldingInOrderNearly(std::string_view subsequence, std::size_t span,
+                                         std::size_t skipBegin, std::size_t skipEnd,
+                                         std::size_t fewerThan, Found found) const;
     std::uint32_t nameOf(std::uint32_t index) const { return texts_[index].name; }
 
 private:
@@ -89,10 +105,17 @@ private:
     static std::uint64_t byteBits(std::string_view text);
     char codeOf(std::string_view character);
     void notePairs();
+    void noteFirstBytes();
     // The texts holding the pair of bytes `key`, as a range of `pairTexts_`; empty when none.
     std::pair<std::size_t, std::size_t> textsHoldingPair(std::uint16_t key) const;
     // forEachHolding over the texts holding the run's rarest pair; false when they are not
     // fewer than `fewerThan` (or the run is one byte), and nothing was called.
+    template <class Visit>
+    void forEachTextHoldingPair(std::uint16_t key, Visit visit) const;
+    // Whether `bytes` holds `subsequence` in order, each character bound to its earliest byte
+    // after the one before; then `first` and `last` are the first's and the last's.
+    static bool bindsInOrder(std::string_view bytes, std::string_view subsequence,
+                             std::size_t& first, std::size_t& last);
     template <class Found>
     bool forEachHoldingRarestPair(std::string_view run, std::uint64_t wanted, Found& found,
                                   std::size_t fewerThan) const;
@@ -131,6 +154,9 @@ private:
     std::vector<std::uint32_t> pairStarts_;
     std::vector<std::uint16_t> pairTexts_;
     std::unordered_map<std::string, char, TextHash, std::equal_to<>> codes_;
+    // Per first byte, the texts starting with it ([begin, end)), and whether they stand together.
+    std::array<std::pair<std::uint32_t, std::uint32_t>, 256> firstByteTexts_{};
+    std::array<bool, 256> firstByteScattered_{};
     std::size_t longestText_ = 0;
     bool usable_ = true;
 };
@@ -240,12 +266,106 @@ void LauncherNameTextWalk::forEachTextHolding(std::string_view run, Found found,
     }
 }
 
+template <class Found>
+void LauncherNameTextWalk::forEachTextHoldingInOrder(
+    std::string_view subsequence, Found found, const std::vector<std::uint32_t>* among) const {
+    if (among) {
+        const auto wanted = byteBits(subsequence);
+        for (auto index : *among) {
+            const auto& entry = texts_[index];
+            std::size_t first = 0;
+            std::size_t last = 0;
+            if ((wanted & ~entry.bytes) == 0 &&
+                bindsInOrder(text(entry), subsequence, first, last)) {
+                found(index, first, last);
+            }
+        }
+        return;
+    }
+    forEachTextHoldingInOrderWithin(subsequence, 0, texts_.size(), found);
+}
+
+template <class Found>
+bool LauncherNameTextWalk::forEachTextHoldingInOrderNearly(std::string_view subsequence,
+                                                           std::size_t span, std::size_t skipBegin,
+                                                           std::size_t skipEnd,
+                                                           std::size_t fewerThan,
+                                                           Found found) const {
+    if (pairStarts_.empty() || subsequence.size() < 2 || span < subsequence.size() ||
+        span >= 2 * subsequence.size() - 1) {
+        return false;
+    }
+    // (units in its list, key) per pair, rarest first.
+    std::vector<std::pair<std::size_t, std::uint16_t>> pairs;
+    for (std::size_t at = 1; at < subsequence.size(); ++at) {
+        const auto key =
+            static_cast<std::uint16_t>(static_cast<unsigned char>(subsequence[at - 1]) << 8 |
+                                       static_cast<unsigned char>(subsequence[at]));
+        const auto [begin, end] = textsHoldingPair(key);
+        pairs.emplace_back(end - begin, key);
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    pairs.resize(std::min(pairs.size(), span - subsequence.size() + 1));
+    std::size_t units = 0;
+    for (const auto& pair : pairs) {
+        units += pair.first;
+    }
+    if (units >= fewerThan) {
+        return false;
+    }
+    std::vector<std::uint32_t> candidates;
+    candidates.reserve(units);
+    for (const auto& pair : pairs) {
+        const auto middle = candidates.size();
+        const auto key = pair.second;
+        forEachTextHoldingPair(key, [&](std::size_t index) {
+            candidates.push_back(static_cast<std::uint32_t>(index));
+        });
+        std::inplace_merge(candidates.begin(),
+                           candidates.begin() + static_cast<std::ptrdiff_t>(middle),
+                           candidates.end());
+    }
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    const auto wanted = byteBits(subsequence);
+    for (auto index : candidates) {
+        if (index >= skipBegin && index < skipEnd) {
+            continue;
+        }
+        const auto& entry = texts_[index];
+        std::size_t first = 0;
+        std::size_t last = 0;
+        if ((wanted & ~entry.bytes) == 0 && bindsInOrder(text(entry), subsequence, first, last)) {
+            found(index, first, last);
+        }
+    }
+    return true;
+}
+
+template <class Visit>
+void LauncherNameTextWalk::forEachTextHoldingPair(std::uint16_t key, Visit visit) const {
+    const auto [begin, end] = textsHoldingPair(key);
+    std::size_t index = 0;
+    bool first = true;
+    for (auto at = begin; at < end; ++at) {
+        std::size_t step = pairTexts_[at];
+        if (step == 0) {
+            step = std::size_t{pairTexts_[at + 1]} << 16 | pairTexts_[at + 2];
+            at += 2;
+        }
+        index = first ? step - 1 : index + step;
+        first = false;
+        visit(index);
+    }
+}
+
 // Each character of the subsequence binds to its earliest byte after the one before; only the
 // places bound are kept, so that a text sharing a beginning with the text before drops those
 // past it and looks on from there, a byte search for each character.
 template <class Found>
-void LauncherNameTextWalk::forEachTextHoldingInOrder(
-    std::string_view subsequence, Found found, const std::vector<std::uint32_t>* among) const {
+void LauncherNameTextWalk::forEachTextHoldingInOrderWithin(std::string_view subsequence,
+                                                           std::size_t begin, std::size_t end,
+                                                           Found found) const {
     const auto length = subsequence.size();
     const auto wanted = byteBits(subsequence);
     std::array<std::uint16_t, 256> bound{};
@@ -263,19 +383,8 @@ void LauncherNameTextWalk::forEachTextHoldingInOrder(
         }
         return true;
     };
-    if (among) {
-        for (auto index : *among) {
-            const auto& entry = texts_[index];
-            count = 0;
-            valid = 0;
-            if ((wanted & ~entry.bytes) == 0 && bindFrom(text(entry))) {
-                found(index, bound[0], bound[length - 1]);
-            }
-        }
-        return;
-    }
-    for (std::size_t index = 0; index < texts_.size(); ++index) {
-        if (index % blockSize == 0) {
+    for (std::size_t index = begin; index < end; ++index) {
+        if (index % blockSize == 0 && index + blockSize <= end) {
             const auto& block = blocks_[index / blockSize];
             if ((wanted & ~block.bytes) != 0) {
                 valid = std::min<std::size_t>(valid, block.shared);

@@ -517,6 +517,75 @@ TEST_F(LauncherApplicationSearchAgreementTest, ManyNamesStartingAlikeRankAsThePl
     }
 }
 
+// Names holding a query's characters in order, closely or far apart, starting with its first
+// character or a little after it, some tying, some spelt beyond ASCII, some with white space
+// inside: the in-order matches that start with the first character give the compactness the
+// grid's last place needs, and a name not starting with it must still be found when it reaches
+// that, however few places are wanted. Typed a character at a time.
+TEST_F(LauncherApplicationSearchAgreementTest,
+       InOrderMatchesRankAsThePlainRankingWhicheverAreWalked) {
+    const char* const bodies[] = {
+        "Fi r",    "F ir",    "Fxir",      "Fxxir",  "Fx ix r", "Fxxxxxxir", "Xf ir",    "Xf i r",
+        "Xfx ir",  "Xxf ir",  "Ax fxir",   "Fïr x",  "Xf ïr",   "Æ f ir",    "Re d",     "Rxed",
+        "Rxxexxd", "Xre d",   "Xr ed",     "Xrxe d", "Bo re d", "20 24",     "2x0x2x4",  "X20 24",
+        "X2 0 24", "2 0 2 4", "X 2 0 2 4", "Fo Ir",  "Fir",     "Red",       "Rapid Ed", "Xfír"};
+    const char* const prefixes[] = {"", "", "", "Q", "Qq ", "Ab"};
+    Generator generate(41);
+    platform::ScopedLocaleOverride pinned{"en_US"};
+    for (int usedPercent : {0, 30}) {
+        env.scheduler().setWallClock(now);
+        auto items = makeItems(generate, 400, usedPercent);
+        for (auto& item : items) {
+            item.name = std::string(prefixes[generate.below(std::size(prefixes))]) +
+                        bodies[generate.below(std::size(bodies))];
+            if (generate.chance(40)) {
+                item.name += std::string(" ") + words[generate.below(std::size(words))];
+            }
+        }
+        auto prepared = preparedNames(items);
+        LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
+        for (const char* query : {"fir", "f ir", "fïr", "firs", "red", "re d", "rd", "redx", "2024",
+                                  "204", "fr", "xfir", "qfir"}) {
+            const std::string typed(query);
+            for (std::size_t length = 1; length <= typed.size(); ++length) {
+                const auto prefix = typed.substr(0, length);
+                for (std::size_t limit :
+                     {std::size_t{1}, std::size_t{3}, std::size_t{5}, std::size_t{40}}) {
+                    ASSERT_EQ(names(search.search(prefix, limit)),
+                              plainRanking(prefix, items, prepared, *provider, limit))
+                        << usedPercent << " % used, '" << prefix << "', " << limit;
+                }
+            }
+        }
+    }
+}
+
+// In-order matches of "fir" at known compactness: those starting with "f" (1, .825, .72, .65,
+// .533), those a character or two after it (.85, .8, .675), and one holding no two of its
+// characters side by side (.57). Each limit leaves a different least compactness wanted, and at
+// 5 and at 13-14 the matches not starting with "f" are among the best though only barely.
+TEST_F(LauncherApplicationSearchAgreementTest, InOrderMatchesCloseToTheLeastWantedAreNotMissed) {
+    const std::pair<const char*, int> counted[] = {
+        {"Fi r", 2},  {"Fxir", 3},   {"Fxxir", 2},  {"Fxxxir", 1}, {"Fxxxxxxir", 6},
+        {"Xf ir", 2}, {"Xxf ir", 1}, {"Xfx ir", 1}, {"Xfxixr", 1}, {"Mail", 20}};
+    Generator generate(5);
+    platform::ScopedLocaleOverride pinned{"en_US"};
+    auto items = makeItems(generate, 39, 0);
+    std::size_t index = 0;
+    for (const auto& [name, count] : counted) {
+        for (int copy = 0; copy < count; ++copy) {
+            items[index++].name = std::string(name) + " " + std::to_string(copy);
+        }
+    }
+    auto prepared = preparedNames(items);
+    LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
+    for (std::size_t limit = 1; limit <= 20; ++limit) {
+        ASSERT_EQ(names(search.search("fir", limit)),
+                  plainRanking("fir", items, prepared, *provider, limit))
+            << limit;
+    }
+}
+
 // Names sharing long beginnings, numbered as a large list's are, some spelt beyond ASCII or with
 // combining marks: a query's substring and subsequence matches are found by walking texts whose
 // shared beginnings are read once.

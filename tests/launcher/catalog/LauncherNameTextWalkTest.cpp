@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -73,7 +74,7 @@ TEST(LauncherNameTextWalkTest, SubsequencesAreFoundWithTheirEarliestBindingWhate
     for (std::uint32_t index = 0; index < texts.size(); ++index) {
         walk.add(LauncherNameMatcher::CharacterText(texts[index]), index);
     }
-    walk.finish();
+    walk.finish(true);
     const auto greedy = [](const std::string& text, std::string_view subsequence) {
         std::vector<std::size_t> bound;
         for (std::size_t at = 0; bound.size() < subsequence.size() && at < text.size(); ++at) {
@@ -110,7 +111,86 @@ TEST(LauncherNameTextWalkTest, SubsequencesAreFoundWithTheirEarliestBindingWhate
             },
             &among);
         EXPECT_EQ(found, expected) << subsequence << " among earlier finds";
+        // Over part of the texts, starting and ending inside blocks or with the texts starting
+        // with the subsequence's first character; and outside those, only the texts holding
+        // two of its characters side by side.
+        const auto starting = walk.textsStartingWith(subsequence[0]);
+        ASSERT_TRUE(starting) << subsequence;
+        for (const auto& range : {std::pair<std::size_t, std::size_t>{7, 250}, *starting}) {
+            const auto [begin, end] = range;
+            std::vector<Find> within;
+            std::copy_if(expected.begin(), expected.end(), std::back_inserter(within),
+                         [&](const Find& find) {
+                             return std::get<0>(find) >= range.first &&
+                                    std::get<0>(find) < range.second;
+                         });
+            found.clear();
+            walk.forEachTextHoldingInOrderWithin(
+                subsequence, begin, end,
+                [&](std::uint32_t index, std::size_t first, std::size_t last) {
+                    found.emplace_back(index, first, last);
+                });
+            EXPECT_EQ(found, within) << subsequence << " within " << begin << ".." << end;
+        }
+        // Elsewhere, within a span of twice the length less two, the texts holding any two of
+        // its characters side by side; within its length, at least those holding it as a run.
+        const std::string_view query(subsequence);
+        if (query.size() < 2) {
+            continue;
+        }
+        const auto outside = [&](const Find& find) {
+            return std::get<0>(find) < starting->first || std::get<0>(find) >= starting->second;
+        };
+        std::vector<Find> nearly;
+        std::copy_if(expected.begin(), expected.end(), std::back_inserter(nearly),
+                     [&](const Find& find) {
+                         for (std::size_t at = 1; at < query.size(); ++at) {
+                             if (texts[std::get<0>(find)].find(query.substr(at - 1, 2)) !=
+                                 std::string::npos) {
+                                 return outside(find);
+                             }
+                         }
+                         return false;
+                     });
+        const auto walkNearly = [&](std::size_t span, std::size_t fewerThan) {
+            found.clear();
+            return walk.forEachTextHoldingInOrderNearly(
+                subsequence, span, starting->first, starting->second, fewerThan,
+                [&](std::uint32_t index, std::size_t first, std::size_t last) {
+                    found.emplace_back(index, first, last);
+                });
+        };
+        EXPECT_TRUE(walkNearly(2 * query.size() - 2, texts.size() * 4));
+        EXPECT_EQ(found, nearly) << subsequence << " side by side elsewhere";
+        EXPECT_FALSE(walkNearly(2 * query.size() - 2, 0)) << subsequence;
+        EXPECT_TRUE(found.empty());
+        ASSERT_TRUE(walkNearly(query.size(), texts.size() * 4));
+        for (const auto& find : expected) {
+            if (outside(find) && texts[std::get<0>(find)].find(query) != std::string::npos) {
+                EXPECT_NE(std::find(found.begin(), found.end(), find), found.end())
+                    << subsequence << " held as a run in " << texts[std::get<0>(find)];
+            }
+        }
     }
+}
+
+// Texts starting with one character stand together only when the texts are in byte order: a
+// walk over texts in another order has no range for a character whose texts lie apart.
+TEST(LauncherNameTextWalkTest, TextsStartingWithACharacterAreARangeOnlyWhileTheyStandTogether) {
+    LauncherNameTextWalk walk;
+    std::uint32_t name = 0;
+    for (const char* text : {"ab", "ac", "b", "ad", "c", "cd"}) {
+        walk.add(LauncherNameMatcher::CharacterText(text), name++);
+    }
+    walk.finish(true);
+    EXPECT_EQ(walk.textsStartingWith('a'), std::nullopt);
+    EXPECT_EQ(walk.textsStartingWith('b'),
+              std::optional(std::pair<std::size_t, std::size_t>{2, 3}));
+    EXPECT_EQ(walk.textsStartingWith('c'),
+              std::optional(std::pair<std::size_t, std::size_t>{4, 6}));
+    const auto none = walk.textsStartingWith('z');
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->first, none->second);
 }
 
 } // namespace
