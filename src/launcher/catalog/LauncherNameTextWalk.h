@@ -108,14 +108,15 @@ private:
     void noteFirstBytes();
     // The texts holding the pair of bytes `key`, as a range of `pairTexts_`; empty when none.
     std::pair<std::size_t, std::size_t> textsHoldingPair(std::uint16_t key) const;
-    // forEachHolding over the texts holding the run's rarest pair; false when they are not
-    // fewer than `fewerThan` (or the run is one byte), and nothing was called.
+    // Each text of a range of `pairTexts_` (as `textsHoldingPair` gives), by its index.
     template <class Visit>
-    void forEachTextHoldingPair(std::uint16_t key, Visit visit) const;
+    void forEachTextIn(std::pair<std::size_t, std::size_t> texts, Visit visit) const;
     // Whether `bytes` holds `subsequence` in order, each character bound to its earliest byte
     // after the one before; then `first` and `last` are the first's and the last's.
     static bool bindsInOrder(std::string_view bytes, std::string_view subsequence,
                              std::size_t& first, std::size_t& last);
+    // forEachHolding over the texts holding the run's rarest pair; false when they are not
+    // fewer than `fewerThan` (or the run is one byte), and nothing was called.
     template <class Found>
     bool forEachHoldingRarestPair(std::string_view run, std::uint64_t wanted, Found& found,
                                   std::size_t fewerThan) const;
@@ -179,23 +180,14 @@ bool LauncherNameTextWalk::forEachHoldingRarestPair(std::string_view run, std::u
     if (rarest.second - rarest.first >= fewerThan) {
         return false;
     }
-    std::size_t index = 0;
-    bool first = true;
-    for (auto at = rarest.first; at < rarest.second; ++at) {
-        std::size_t step = pairTexts_[at];
-        if (step == 0) {
-            step = std::size_t{pairTexts_[at + 1]} << 16 | pairTexts_[at + 2];
-            at += 2;
-        }
-        index = first ? step - 1 : index + step;
-        first = false;
+    forEachTextIn(rarest, [&](std::size_t index) {
         const auto& entry = texts_[index];
         // A pair is the whole of a run of two; a longer one is looked for in the text.
         if (run.size() == 2 ||
             ((wanted & ~entry.bytes) == 0 && text(entry).find(run) != std::string_view::npos)) {
             found(static_cast<std::uint32_t>(index));
         }
-    }
+    });
     return true;
 }
 
@@ -319,7 +311,7 @@ bool LauncherNameTextWalk::forEachTextHoldingInOrderNearly(std::string_view subs
     for (const auto& pair : pairs) {
         const auto middle = candidates.size();
         const auto key = pair.second;
-        forEachTextHoldingPair(key, [&](std::size_t index) {
+        forEachTextIn(textsHoldingPair(key), [&](std::size_t index) {
             candidates.push_back(static_cast<std::uint32_t>(index));
         });
         std::inplace_merge(candidates.begin(),
@@ -343,8 +335,9 @@ bool LauncherNameTextWalk::forEachTextHoldingInOrderNearly(std::string_view subs
 }
 
 template <class Visit>
-void LauncherNameTextWalk::forEachTextHoldingPair(std::uint16_t key, Visit visit) const {
-    const auto [begin, end] = textsHoldingPair(key);
+void LauncherNameTextWalk::forEachTextIn(std::pair<std::size_t, std::size_t> texts,
+                                         Visit visit) const {
+    const auto [begin, end] = texts;
     std::size_t index = 0;
     bool first = true;
     for (auto at = begin; at < end; ++at) {
