@@ -173,9 +173,8 @@ private:
         const std::vector<std::uint32_t>* among(std::string_view coded, bool inOrder);
         // The walk for `coded` read every text it needed.
         void finish(std::string_view coded);
-        // Those texts of `range` alone, when `onlyRange`: what the last walk in order found
-        // among the texts starting with its first character.
-        std::pair<std::size_t, std::size_t> range{};
+        // When set, `texts` are what the last walk in order found among the texts starting
+        // with its first character, and only those.
         bool onlyRange = false;
         // The texts of the range the walk in order for `coded` needs to read; none: all of them.
         const std::vector<std::uint32_t>* amongRange(std::string_view coded) const;

@@ -12,6 +12,15 @@ namespace {
 // Worse than any tier: a checked name whose texts did not settle its tier.
 constexpr auto unresolved = static_cast<LauncherNameMatcher::Tier>(5);
 
+// Whether `text` holds each byte of `part` in order.
+bool holdsInOrder(std::string_view text, std::string_view part) {
+    std::size_t bound = 0;
+    for (std::size_t at = 0; at < text.size() && bound < part.size(); ++at) {
+        bound += text[at] == part[bound] ? 1 : 0;
+    }
+    return bound == part.size();
+}
+
 // Far above the rounding of a compactness, far below any difference between two of them.
 constexpr double compactnessMargin = 1e-9;
 
@@ -175,16 +184,8 @@ LauncherApplicationSearch::WalkFinds::among(std::string_view coded, bool inOrder
         return nullptr;
     }
     // A text holding `coded` holds each part of it, as a run or in order.
-    bool narrows = false;
-    if (!inOrder) {
-        narrows = coded.find(query) != std::string_view::npos;
-    } else {
-        std::size_t bound = 0;
-        for (std::size_t at = 0; at < coded.size() && bound < query.size(); ++at) {
-            bound += coded[at] == query[bound] ? 1 : 0;
-        }
-        narrows = bound == query.size();
-    }
+    const bool narrows =
+        inOrder ? holdsInOrder(coded, query) : coded.find(query) != std::string_view::npos;
     return narrows ? &texts : nullptr;
 }
 
@@ -201,11 +202,7 @@ LauncherApplicationSearch::WalkFinds::amongRange(std::string_view coded) const {
     if (!onlyRange || coded.empty() || query.empty() || coded.front() != query.front()) {
         return nullptr;
     }
-    std::size_t bound = 0;
-    for (std::size_t at = 0; at < coded.size() && bound < query.size(); ++at) {
-        bound += coded[at] == query[bound] ? 1 : 0;
-    }
-    return bound == query.size() ? &texts : nullptr;
+    return holdsInOrder(coded, query) ? &texts : nullptr;
 }
 
 void LauncherApplicationSearch::WalkFinds::finishRange(std::string_view coded,
@@ -218,7 +215,6 @@ void LauncherApplicationSearch::WalkFinds::finishRange(std::string_view coded,
         }
     }
     found.clear();
-    range = within;
     onlyRange = true;
     complete = false;
 }
