@@ -8,6 +8,7 @@
 #include "platform/dbus/DBusBusProbe.h"
 #include "platform/dbus/DesktopNotifications.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tarvello::platform {
@@ -18,6 +19,10 @@ namespace {
 constexpr double retryInterval = 5.0;
 // How long the answer to "trusted" stands before it is read again.
 constexpr double trustLifetime = 1.0;
+// The main thread's one wait for the first attempt: a healthy bus answers within it, and a
+// registry held still by a busy session must not hold back the first bar for the whole
+// timeout (the trust is then asked again later).
+constexpr double mainThreadWait = 0.25;
 
 const DispatchQueue& trustQueue() {
     static const DispatchQueue queue("tarvello.atspi.trust", DispatchQueue::Kind::serial,
@@ -134,10 +139,11 @@ std::shared_ptr<AtSpiBus> X11AtSpiLink::bus() {
         return bus_;
     }
     // A session bus that takes connections and never answers holds an attempt for the D-Bus
-    // library's own timeout: a bus silent that long counts as none, and the main thread waits
-    // for it once.
+    // library's own timeout: a bus silent that long counts as none. The main thread waits once,
+    // and briefly.
     Scheduler::current().waitUntil(
-        lock, settled_, [&] { return !attempting_; }, options_.timeout);
+        lock, settled_, [&] { return !attempting_; },
+        main ? std::min(options_.timeout, mainThreadWait) : options_.timeout);
     mainWaited_ = mainWaited_ || main;
     return bus_;
 }

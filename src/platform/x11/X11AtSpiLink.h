@@ -17,7 +17,7 @@ class DBusWaitCancel;
 // The program's connection to the accessibility bus and the bus's answer to "trusted".
 // Connections are made on a thread of their own, whichever thread asks first, so the main
 // thread never opens one: it waits only for the first attempt to end, and only when it asks
-// before that attempt (started as the desktop opens) is over, at most the timeout. Later
+// before that attempt (started as the desktop opens) is over, at most a quarter second. Later
 // attempts (a desktop that starts its bus after the program) run behind the callers, at most
 // every 5 s.
 class X11AtSpiLink final {
@@ -38,7 +38,7 @@ public:
     // Starts an attempt unless one is under way or the bus answers already.
     void connectInBackground();
     // The bus; null while none answers. It waits for an attempt under way up to the timeout;
-    // the main thread only for the first attempt, and only once.
+    // the main thread only for the first attempt, only once and at most a quarter second.
     std::shared_ptr<AtSpiBus> bus();
     // The bus's last answer: it answers and toolkit accessibility is on. An answer older than
     // a second is still given while a fresh one is read on a background queue; a read the bus

@@ -17,6 +17,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,10 +127,11 @@ private:
     int hungUp_ = 0;
 };
 
-// The program asks whether it is trusted on the main thread: a bus that takes the connection
-// and never answers holds the first attempt for the D-Bus library's own timeout, far longer
-// than the main thread may wait. It waits the messaging timeout once, then answers at once.
-TEST(X11AtSpiLinkTest, TheMainThreadWaitsForASilentBusOnceAndNoLongerThanTheTimeout) {
+// The program asks whether it is trusted on the main thread before its first bar: a bus that
+// takes the connection and never answers holds the first attempt for the D-Bus library's own
+// timeout, far longer than the main thread may wait. It waits a quarter second once, not the
+// messaging timeout, and then answers at once: no answer yet while the attempt goes on.
+TEST(X11AtSpiLinkTest, TheMainThreadWaitsForASilentBusOnceAndBriefly) {
     SilentBus silent;
     ASSERT_TRUE(silent.listening());
     auto scheduler = std::make_shared<TestScheduler>();
@@ -144,12 +146,13 @@ TEST(X11AtSpiLinkTest, TheMainThreadWaitsForASilentBusOnceAndNoLongerThanTheTime
     link.connectInBackground();
     auto& clock = scheduler->clock();
     const auto start = clock.uptime();
-    EXPECT_FALSE(link.isTrusted());
-    EXPECT_DOUBLE_EQ(clock.uptime() - start, 2.0);
+    EXPECT_EQ(link.trust(), std::nullopt);
+    EXPECT_DOUBLE_EQ(clock.uptime() - start, 0.25);
     // The attempt still hangs; later questions do not wait for it.
+    EXPECT_EQ(link.trust(), std::nullopt);
     EXPECT_FALSE(link.isTrusted());
     EXPECT_EQ(link.bus(), nullptr);
-    EXPECT_DOUBLE_EQ(clock.uptime() - start, 2.0);
+    EXPECT_DOUBLE_EQ(clock.uptime() - start, 0.25);
 }
 
 // Quitting while an attempt waits for a bus that never speaks: the wait is cut short, the
