@@ -3,6 +3,7 @@
 #include "launcher/catalog/LauncherApplicationItem.h"
 #include "launcher/catalog/LauncherRecentItem.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,25 +21,39 @@ public:
                                          std::string_view canonicalPath);
     static LauncherGridEntry recentItem(LauncherRecentItem item);
 
-    const LauncherApplicationItem* applicationItem() const { return std::get_if<0>(&payload_); }
-    const LauncherRecentItem* recentItemValue() const { return std::get_if<1>(&payload_); }
+    const LauncherApplicationItem* applicationItem() const {
+        return std::get_if<0>(&data_->payload);
+    }
+    const LauncherRecentItem* recentItemValue() const { return std::get_if<1>(&data_->payload); }
 
     // "app:" + canonical path, or "file:" + standardized path; keys selection, badges and icons
     // across reloads, pages and tabs.
-    const std::string& selectionKey() const { return selectionKey_; }
+    const std::string& selectionKey() const { return data_->selectionKey; }
     // The recent item's URL, or an installed application's bundle; none for a bundleless process.
     std::optional<std::string> url() const;
     std::string displayTitle() const;
 
-    bool operator==(const LauncherGridEntry&) const = default;
+    // A moved-from entry stays whole: copies are cheap, so moves copy.
+    LauncherGridEntry(const LauncherGridEntry&) = default;
+    LauncherGridEntry& operator=(const LauncherGridEntry&) = default;
+
+    bool operator==(const LauncherGridEntry& other) const {
+        return data_ == other.data_ || *data_ == *other.data_;
+    }
 
 private:
     using Payload = std::variant<LauncherApplicationItem, LauncherRecentItem>;
+    // Entries are copied into every search answer, page and slot: copies share one record,
+    // which never changes, instead of copying its strings.
+    struct Data {
+        Payload payload;
+        std::string selectionKey;
+        bool operator==(const Data&) const = default;
+    };
     LauncherGridEntry(Payload payload, std::string selectionKey)
-        : payload_(std::move(payload)), selectionKey_(std::move(selectionKey)) {}
+        : data_(std::make_shared<const Data>(Data{std::move(payload), std::move(selectionKey)})) {}
 
-    Payload payload_;
-    std::string selectionKey_;
+    std::shared_ptr<const Data> data_;
 };
 
 // One cell of the paged grid: an entry, or an empty cell.
