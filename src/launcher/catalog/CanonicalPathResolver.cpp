@@ -4,6 +4,10 @@
 #include "platform/fs/FolderListing.h"
 #include "platform/fs/Paths.h"
 
+#include <algorithm>
+#include <atomic>
+#include <sys/resource.h>
+
 namespace tarvello {
 
 namespace {
@@ -11,8 +15,39 @@ namespace {
 // Past this many look-ups in one folder, reading its listing once costs less than one status
 // call per application.
 constexpr int lookupsBeforeListing = 16;
+// A second look in a folder is taken as the sign of more: opening it costs about one look.
+constexpr int lookupsBeforeOpening = 2;
+
+// Every resolver of the process together holds at most this many descriptors, so that resolvers
+// on many threads never leave the rest of the program short of them.
+int descriptorShare() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return 0;
+    }
+    return static_cast<int>(std::min<rlim_t>(256, limit.rlim_cur / 8));
+}
+
+std::atomic<int>& descriptorsHeld() {
+    static std::atomic<int> held{0};
+    return held;
+}
+
+bool takeDescriptor() {
+    static const int share = descriptorShare();
+    auto& held = descriptorsHeld();
+    if (held.fetch_add(1, std::memory_order_relaxed) < share) {
+        return true;
+    }
+    held.fetch_sub(1, std::memory_order_relaxed);
+    return false;
+}
 
 } // namespace
+
+CanonicalPathResolver::~CanonicalPathResolver() {
+    descriptorsHeld().fetch_sub(static_cast<int>(openFolders_.size()), std::memory_order_relaxed);
+}
 
 std::string CanonicalPathResolver::canonicalPath(std::string_view path) {
     auto standardized = platform::standardizedPath(platform::absolutePath(path));
@@ -29,6 +64,23 @@ std::string CanonicalPathResolver::canonicalPath(std::string_view path) {
     return isSymbolicLink(folder, name, resolved) ? platform::canonicalPath(resolved) : resolved;
 }
 
+bool CanonicalPathResolver::isDirectoryInside(const std::string& canonicalPath,
+                                              std::string_view relativePath) {
+    const auto slash = canonicalPath.rfind('/');
+    if (slash != std::string::npos && slash + 1 < canonicalPath.size() && !openFolders_.empty()) {
+        const auto found = openFolders_.find(slash == 0 ? "/" : canonicalPath.substr(0, slash));
+        if (found != openFolders_.end()) {
+            auto inside = canonicalPath.substr(slash + 1);
+            inside += '/';
+            inside += relativePath;
+            const auto status = platform::detail::fileStatusBelow(
+                found->second->descriptor.get(), inside, platform::LinkHandling::follow);
+            return status && status->isDirectory();
+        }
+    }
+    return platform::isDirectory(platform::appendingPathComponent(canonicalPath, relativePath));
+}
+
 CanonicalPathResolver::Folder&
 CanonicalPathResolver::resolvedFolder(const std::string& standardizedFolder) {
     if (auto found = folders_.find(standardizedFolder); found != folders_.end()) {
@@ -41,13 +93,35 @@ CanonicalPathResolver::resolvedFolder(const std::string& standardizedFolder) {
 
 bool CanonicalPathResolver::isSymbolicLink(Folder& folder, const std::string& name,
                                            const std::string& path) {
-    if (folder.listing == Folder::Listing::notRead && ++folder.lookups > lookupsBeforeListing) {
+    ++folder.lookups;
+    if (folder.lookups == lookupsBeforeOpening) {
+        open(folder);
+    }
+    if (folder.listing == Folder::Listing::notRead && folder.lookups > lookupsBeforeListing) {
         list(folder);
     }
-    if (folder.listing != Folder::Listing::read || folder.unknownKinds.contains(name)) {
-        return platform::isSymbolicLink(path);
+    if (folder.listing == Folder::Listing::read && !folder.unknownKinds.contains(name)) {
+        return folder.links.contains(name);
     }
-    return folder.links.contains(name);
+    if (folder.descriptor.isOpen()) {
+        const auto status = platform::detail::fileStatusAt(folder.descriptor.get(), name);
+        return status && status->isSymbolicLink();
+    }
+    return platform::isSymbolicLink(path);
+}
+
+void CanonicalPathResolver::open(Folder& folder) {
+    // Resolved folders of the same path may differ in how they were named, never in where.
+    if (!folder.resolved.starts_with('/') || openFolders_.contains(folder.resolved) ||
+        !takeDescriptor()) {
+        return;
+    }
+    folder.descriptor = platform::FileDescriptor::openFolder(folder.resolved);
+    if (!folder.descriptor.isOpen()) {
+        descriptorsHeld().fetch_sub(1, std::memory_order_relaxed);
+        return;
+    }
+    openFolders_.emplace(folder.resolved, &folder);
 }
 
 void CanonicalPathResolver::list(Folder& folder) {

@@ -207,7 +207,7 @@ std::vector<PlacesPart> placesOf(const std::vector<LauncherApplicationItem>& ite
             place.selectionKey = append(part.texts, item.selectionKey(canonicalPath));
             place.usageKeysBegin = static_cast<std::uint32_t>(part.usageKeys.size());
             if (url && provider) {
-                for (const auto& key : provider->usageKeys(item, canonicalPath)) {
+                for (const auto& key : provider->usageKeys(item, canonicalPath, resolver)) {
                     part.usageKeys.push_back(key == canonicalPath ? place.canonicalPath
                                                                   : append(part.texts, key));
                 }
