@@ -95,9 +95,11 @@ std::vector<std::string> wrappedApplicationBundleURLs(std::string_view applicati
     if (!hasApplicationExtension(applicationURL)) {
         return {};
     }
+    if (resolver && !resolver->isDirectoryInside(applicationURL, "Wrapper")) {
+        return {};
+    }
     auto wrapper = platform::appendingPathComponent(applicationURL, "Wrapper");
-    if (resolver ? !resolver->isDirectoryInside(std::string(applicationURL), "Wrapper")
-                 : !platform::isDirectory(wrapper)) {
+    if (!resolver && !platform::isDirectory(wrapper)) {
         return {};
     }
     auto entries = platform::contentsOfFolder(wrapper, {.skipsHiddenFiles = true});

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <sys/resource.h>
 
 namespace tarvello {
@@ -64,15 +65,17 @@ std::string CanonicalPathResolver::canonicalPath(std::string_view path) {
     return isSymbolicLink(folder, name, resolved) ? platform::canonicalPath(resolved) : resolved;
 }
 
-bool CanonicalPathResolver::isDirectoryInside(const std::string& canonicalPath,
+bool CanonicalPathResolver::isDirectoryInside(std::string_view canonicalPath,
                                               std::string_view relativePath) {
     const auto slash = canonicalPath.rfind('/');
-    if (slash != std::string::npos && slash + 1 < canonicalPath.size() && !openFolders_.empty()) {
-        const auto found = openFolders_.find(slash == 0 ? "/" : canonicalPath.substr(0, slash));
+    if (slash != std::string_view::npos && slash + 1 < canonicalPath.size() &&
+        !openFolders_.empty()) {
+        const auto found = openFolders_.find(slash == 0 ? canonicalPath.substr(0, 1)
+                                                        : canonicalPath.substr(0, slash));
         if (found != openFolders_.end()) {
-            auto inside = canonicalPath.substr(slash + 1);
-            inside += '/';
-            inside += relativePath;
+            std::string inside;
+            inside.reserve(canonicalPath.size() - slash + relativePath.size());
+            inside.append(canonicalPath.substr(slash + 1)).append(1, '/').append(relativePath);
             const auto status = platform::detail::fileStatusBelow(
                 found->second->descriptor.get(), inside, platform::LinkHandling::follow);
             return status && status->isDirectory();
@@ -97,11 +100,14 @@ bool CanonicalPathResolver::isSymbolicLink(Folder& folder, const std::string& na
     if (folder.lookups == lookupsBeforeOpening) {
         open(folder);
     }
-    if (folder.listing == Folder::Listing::notRead && folder.lookups > lookupsBeforeListing) {
-        list(folder);
+    if (!folder.listingAsked && folder.lookups > lookupsBeforeListing) {
+        folder.listingAsked = true;
+        folder.listing =
+            sharedListings_ ? sharedListings_->listing(folder.resolved) : read(folder.resolved);
     }
-    if (folder.listing == Folder::Listing::read && !folder.unknownKinds.contains(name)) {
-        return folder.links.contains(name);
+    // An unreadable folder's entries are each asked themselves.
+    if (folder.listing && !folder.listing->unknownKinds.contains(name)) {
+        return folder.listing->links.contains(name);
     }
     if (folder.descriptor.isOpen()) {
         const auto status = platform::detail::fileStatusAt(folder.descriptor.get(), name);
@@ -124,20 +130,43 @@ void CanonicalPathResolver::open(Folder& folder) {
     openFolders_.emplace(folder.resolved, &folder);
 }
 
-void CanonicalPathResolver::list(Folder& folder) {
-    auto listing = platform::readFolder(folder.resolved);
-    if (listing.error != 0) {
-        folder.listing = Folder::Listing::unreadable; // each entry is asked itself
-        return;
+std::shared_ptr<const CanonicalPathResolver::SharedListings::Listing>
+CanonicalPathResolver::read(const std::string& folder) {
+    auto folderRead = platform::readFolder(folder);
+    if (folderRead.error != 0) {
+        return nullptr;
     }
-    folder.listing = Folder::Listing::read;
-    for (auto& entry : listing.entries) {
+    auto listing = std::make_shared<SharedListings::Listing>();
+    for (auto& entry : folderRead.entries) {
         if (!entry.type) {
-            folder.unknownKinds.insert(std::move(entry.name));
+            listing->unknownKinds.insert(std::move(entry.name));
         } else if (*entry.type == platform::FileType::symbolicLink) {
-            folder.links.insert(std::move(entry.name));
+            listing->links.insert(std::move(entry.name));
         }
     }
+    return listing;
+}
+
+std::shared_ptr<const CanonicalPathResolver::SharedListings::Listing>
+CanonicalPathResolver::SharedListings::listing(const std::string& resolvedFolder) {
+    std::optional<std::promise<std::shared_ptr<const Listing>>> reading;
+    std::shared_future<std::shared_ptr<const Listing>> listed;
+    {
+        std::lock_guard lock(mutex_);
+        auto [found, isNew] = listings_.try_emplace(resolvedFolder);
+        if (isNew) {
+            found->second = reading.emplace().get_future().share();
+        }
+        listed = found->second;
+    }
+    if (reading) {
+        try {
+            reading->set_value(read(resolvedFolder));
+        } catch (...) {
+            reading->set_exception(std::current_exception());
+        }
+    }
+    return listed.get();
 }
 
 } // namespace tarvello

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <list>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace tarvello;
@@ -70,6 +71,27 @@ TEST(CanonicalPathResolverTest, AFolderOfManyApplicationsIsReadOnceWithTheSameAn
     CanonicalPathResolver resolver;
     for (const auto& path : paths) {
         EXPECT_EQ(resolver.canonicalPath(path), platform::canonicalPath(path)) << path;
+    }
+    // Resolvers on several threads share the listing one of them read.
+    CanonicalPathResolver::SharedListings listings;
+    std::vector<std::vector<std::string>> answers(4);
+    std::vector<std::thread> threads;
+    for (auto& answered : answers) {
+        threads.emplace_back([&] {
+            CanonicalPathResolver shared(&listings);
+            for (const auto& path : paths) {
+                answered.push_back(shared.canonicalPath(path));
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    for (const auto& answered : answers) {
+        ASSERT_EQ(answered.size(), paths.size());
+        for (std::size_t index = 0; index < paths.size(); ++index) {
+            EXPECT_EQ(answered[index], platform::canonicalPath(paths[index])) << paths[index];
+        }
     }
     // A link made after the listing was read is still one to a later resolver.
     folder.makeLink("Apps/Late.app", folder / "Other/Tool.app");
