@@ -90,12 +90,16 @@ bool isApplicationBundleDirectory(std::string_view url) {
     return status && status->isDirectory();
 }
 
-std::vector<std::string> wrappedApplicationBundleURLs(std::string_view applicationURL) {
+std::vector<std::string> wrappedApplicationBundleURLs(std::string_view applicationURL,
+                                                      CanonicalPathResolver* resolver) {
     if (!hasApplicationExtension(applicationURL)) {
         return {};
     }
+    if (resolver && !resolver->isDirectoryInside(applicationURL, "Wrapper")) {
+        return {};
+    }
     auto wrapper = platform::appendingPathComponent(applicationURL, "Wrapper");
-    if (!platform::isDirectory(wrapper)) {
+    if (!resolver && !platform::isDirectory(wrapper)) {
         return {};
     }
     auto entries = platform::contentsOfFolder(wrapper, {.skipsHiddenFiles = true});
@@ -129,7 +133,8 @@ equivalentApplicationPaths(std::string_view applicationURL,
 
 std::set<std::string>
 equivalentApplicationPathsOfCanonicalPath(const std::string& resolved,
-                                          const std::optional<std::string>& bundleIdentifier) {
+                                          const std::optional<std::string>& bundleIdentifier,
+                                          CanonicalPathResolver* resolver) {
     auto identifier = usableIdentifier(bundleIdentifier);
     if (!identifier) {
         identifier = usableIdentifier(bundleIdentifierOfBundle(resolved));
@@ -139,7 +144,7 @@ equivalentApplicationPathsOfCanonicalPath(const std::string& resolved,
         outer && bundleIdentifierMatches(*outer, identifier)) {
         paths.insert(*outer);
     }
-    for (const auto& inner : wrappedApplicationBundleURLs(resolved)) {
+    for (const auto& inner : wrappedApplicationBundleURLs(resolved, resolver)) {
         if (!identifier || usableIdentifier(bundleIdentifierOfBundle(inner)) == identifier) {
             paths.insert(inner);
         }

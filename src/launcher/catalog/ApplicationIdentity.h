@@ -1,5 +1,6 @@
 #pragma once
 
+#include "launcher/catalog/CanonicalPathResolver.h"
 #include "launcher/catalog/LauncherApplicationItem.h"
 #include "platform/core/PropertyValue.h"
 
@@ -34,13 +35,17 @@ std::optional<std::string> wrappedApplicationOuterBundleURL(std::string_view app
 std::set<std::string>
 equivalentApplicationPaths(std::string_view applicationURL,
                            const std::optional<std::string>& bundleIdentifier);
-// The same for a path already resolved with `canonicalPath`.
+// The same for a path already resolved with `canonicalPath`, or by `resolver` when given, which
+// then also looks inside the bundle.
 std::set<std::string>
 equivalentApplicationPathsOfCanonicalPath(const std::string& canonicalPath,
-                                          const std::optional<std::string>& bundleIdentifier);
+                                          const std::optional<std::string>& bundleIdentifier,
+                                          CanonicalPathResolver* resolver = nullptr);
 
-// The application bundles directly inside the bundle's "Wrapper" folder, in listing order.
-std::vector<std::string> wrappedApplicationBundleURLs(std::string_view applicationURL);
+// The application bundles directly inside the bundle's "Wrapper" folder, in listing order;
+// `resolver`, when given, resolved `applicationURL` and looks inside it.
+std::vector<std::string> wrappedApplicationBundleURLs(std::string_view applicationURL,
+                                                      CanonicalPathResolver* resolver = nullptr);
 
 // An ".app" that is a folder or a package (not a link to one).
 bool isApplicationBundleDirectory(std::string_view url);

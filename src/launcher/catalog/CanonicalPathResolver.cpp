@@ -4,6 +4,11 @@
 #include "platform/fs/FolderListing.h"
 #include "platform/fs/Paths.h"
 
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <sys/resource.h>
+
 namespace tarvello {
 
 namespace {
@@ -11,8 +16,39 @@ namespace {
 // Past this many look-ups in one folder, reading its listing once costs less than one status
 // call per application.
 constexpr int lookupsBeforeListing = 16;
+// A second look in a folder is taken as the sign of more: opening it costs about one look.
+constexpr int lookupsBeforeOpening = 2;
+
+// Every resolver of the process together holds at most this many descriptors, so that resolvers
+// on many threads never leave the rest of the program short of them.
+int descriptorShare() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return 0;
+    }
+    return static_cast<int>(std::min<rlim_t>(256, limit.rlim_cur / 8));
+}
+
+std::atomic<int>& descriptorsHeld() {
+    static std::atomic<int> held{0};
+    return held;
+}
+
+bool takeDescriptor() {
+    static const int share = descriptorShare();
+    auto& held = descriptorsHeld();
+    if (held.fetch_add(1, std::memory_order_relaxed) < share) {
+        return true;
+    }
+    held.fetch_sub(1, std::memory_order_relaxed);
+    return false;
+}
 
 } // namespace
+
+CanonicalPathResolver::~CanonicalPathResolver() {
+    descriptorsHeld().fetch_sub(static_cast<int>(openFolders_.size()), std::memory_order_relaxed);
+}
 
 std::string CanonicalPathResolver::canonicalPath(std::string_view path) {
     auto standardized = platform::standardizedPath(platform::absolutePath(path));
@@ -29,6 +65,25 @@ std::string CanonicalPathResolver::canonicalPath(std::string_view path) {
     return isSymbolicLink(folder, name, resolved) ? platform::canonicalPath(resolved) : resolved;
 }
 
+bool CanonicalPathResolver::isDirectoryInside(std::string_view canonicalPath,
+                                              std::string_view relativePath) {
+    const auto slash = canonicalPath.rfind('/');
+    if (slash != std::string_view::npos && slash + 1 < canonicalPath.size() &&
+        !openFolders_.empty()) {
+        const auto found = openFolders_.find(slash == 0 ? canonicalPath.substr(0, 1)
+                                                        : canonicalPath.substr(0, slash));
+        if (found != openFolders_.end()) {
+            std::string inside;
+            inside.reserve(canonicalPath.size() - slash + relativePath.size());
+            inside.append(canonicalPath.substr(slash + 1)).append(1, '/').append(relativePath);
+            const auto status = platform::detail::fileStatusBelow(
+                found->second->descriptor.get(), inside, platform::LinkHandling::follow);
+            return status && status->isDirectory();
+        }
+    }
+    return platform::isDirectory(platform::appendingPathComponent(canonicalPath, relativePath));
+}
+
 CanonicalPathResolver::Folder&
 CanonicalPathResolver::resolvedFolder(const std::string& standardizedFolder) {
     if (auto found = folders_.find(standardizedFolder); found != folders_.end()) {
@@ -41,29 +96,77 @@ CanonicalPathResolver::resolvedFolder(const std::string& standardizedFolder) {
 
 bool CanonicalPathResolver::isSymbolicLink(Folder& folder, const std::string& name,
                                            const std::string& path) {
-    if (folder.listing == Folder::Listing::notRead && ++folder.lookups > lookupsBeforeListing) {
-        list(folder);
+    ++folder.lookups;
+    if (folder.lookups == lookupsBeforeOpening) {
+        open(folder);
     }
-    if (folder.listing != Folder::Listing::read || folder.unknownKinds.contains(name)) {
-        return platform::isSymbolicLink(path);
+    if (!folder.listingAsked && folder.lookups > lookupsBeforeListing) {
+        folder.listingAsked = true;
+        folder.listing =
+            sharedListings_ ? sharedListings_->listing(folder.resolved) : read(folder.resolved);
     }
-    return folder.links.contains(name);
+    // An unreadable folder's entries are each asked themselves.
+    if (folder.listing && !folder.listing->unknownKinds.contains(name)) {
+        return folder.listing->links.contains(name);
+    }
+    if (folder.descriptor.isOpen()) {
+        const auto status = platform::detail::fileStatusAt(folder.descriptor.get(), name);
+        return status && status->isSymbolicLink();
+    }
+    return platform::isSymbolicLink(path);
 }
 
-void CanonicalPathResolver::list(Folder& folder) {
-    auto listing = platform::readFolder(folder.resolved);
-    if (listing.error != 0) {
-        folder.listing = Folder::Listing::unreadable; // each entry is asked itself
+void CanonicalPathResolver::open(Folder& folder) {
+    // Resolved folders of the same path may differ in how they were named, never in where.
+    if (!folder.resolved.starts_with('/') || openFolders_.contains(folder.resolved) ||
+        !takeDescriptor()) {
         return;
     }
-    folder.listing = Folder::Listing::read;
-    for (auto& entry : listing.entries) {
+    folder.descriptor = platform::FileDescriptor::openFolder(folder.resolved);
+    if (!folder.descriptor.isOpen()) {
+        descriptorsHeld().fetch_sub(1, std::memory_order_relaxed);
+        return;
+    }
+    openFolders_.emplace(folder.resolved, &folder);
+}
+
+std::shared_ptr<const CanonicalPathResolver::SharedListings::Listing>
+CanonicalPathResolver::read(const std::string& folder) {
+    auto folderRead = platform::readFolder(folder);
+    if (folderRead.error != 0) {
+        return nullptr;
+    }
+    auto listing = std::make_shared<SharedListings::Listing>();
+    for (auto& entry : folderRead.entries) {
         if (!entry.type) {
-            folder.unknownKinds.insert(std::move(entry.name));
+            listing->unknownKinds.insert(std::move(entry.name));
         } else if (*entry.type == platform::FileType::symbolicLink) {
-            folder.links.insert(std::move(entry.name));
+            listing->links.insert(std::move(entry.name));
         }
     }
+    return listing;
+}
+
+std::shared_ptr<const CanonicalPathResolver::SharedListings::Listing>
+CanonicalPathResolver::SharedListings::listing(const std::string& resolvedFolder) {
+    std::optional<std::promise<std::shared_ptr<const Listing>>> reading;
+    std::shared_future<std::shared_ptr<const Listing>> listed;
+    {
+        std::lock_guard lock(mutex_);
+        auto [found, isNew] = listings_.try_emplace(resolvedFolder);
+        if (isNew) {
+            found->second = reading.emplace().get_future().share();
+        }
+        listed = found->second;
+    }
+    if (reading) {
+        try {
+            reading->set_value(read(resolvedFolder));
+        } catch (...) {
+            reading->set_exception(std::current_exception());
+        }
+    }
+    return listed.get();
 }
 
 } // namespace tarvello

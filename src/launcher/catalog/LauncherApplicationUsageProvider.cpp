@@ -26,9 +26,9 @@ LauncherApplicationUsageProvider::serviceSlot() {
     return instance;
 }
 
-std::set<std::string>
-LauncherApplicationUsageProvider::usageKeys(const LauncherApplicationItem&,
-                                            const std::string& canonicalPath) {
+std::set<std::string> LauncherApplicationUsageProvider::usageKeys(const LauncherApplicationItem&,
+                                                                  const std::string& canonicalPath,
+                                                                  CanonicalPathResolver&) {
     return {canonicalPath};
 }
 

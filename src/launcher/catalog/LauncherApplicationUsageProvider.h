@@ -1,5 +1,6 @@
 #pragma once
 
+#include "launcher/catalog/CanonicalPathResolver.h"
 #include "launcher/catalog/LauncherApplicationItem.h"
 #include "launcher/catalog/LauncherApplicationUsageRecord.h"
 #include "platform/core/ServiceSlot.h"
@@ -31,10 +32,12 @@ public:
     virtual std::shared_ptr<const LauncherApplicationUsageTable> learnedUsage() = 0;
 
     // The stored keys that count as usage of an installed application: by default its canonical
-    // path alone. May read the bundle; asked once per catalog snapshot, never while typing, from
-    // several threads at once for a long list.
+    // path alone. May read the bundle, through `paths`, which resolved the canonical path (one
+    // resolver per thread); asked once per catalog snapshot, never while typing, from several
+    // threads at once for a long list.
     virtual std::set<std::string> usageKeys(const LauncherApplicationItem& item,
-                                            const std::string& canonicalPath);
+                                            const std::string& canonicalPath,
+                                            CanonicalPathResolver& paths);
 
     // Canonical paths of the applications pinned in the Dock. Safe to call from any thread; the
     // implementation guards and keeps its own cached set.

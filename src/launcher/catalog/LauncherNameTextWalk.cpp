@@ -173,17 +173,18 @@ std::uint16_t pairKey(char first, char second) {
                                       static_cast<unsigned char>(second));
 }
 
-// Calls `visit(key)` once for each distinct pair of bytes side by side in `text`.
+// Calls `visit(key, before)` once for each distinct pair of bytes side by side in `text`, the
+// text numbered `number` (from 1, growing from call to call); `before` is the number of the
+// last text that held the pair, 0 for none, as `last` keeps it.
 template <class Visit>
-void forEachPair(std::string_view text, std::vector<std::uint16_t>& scratch, Visit visit) {
-    scratch.clear();
+void forEachPair(std::string_view text, std::uint32_t number, std::vector<std::uint32_t>& last,
+                 Visit visit) {
     for (std::size_t at = 1; at < text.size(); ++at) {
-        scratch.push_back(pairKey(text[at - 1], text[at]));
-    }
-    std::sort(scratch.begin(), scratch.end());
-    scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
-    for (auto key : scratch) {
-        visit(key);
+        const auto key = pairKey(text[at - 1], text[at]);
+        if (last[key] != number) {
+            visit(key, last[key]);
+            last[key] = number;
+        }
     }
 }
 
@@ -192,15 +193,15 @@ void forEachPair(std::string_view text, std::vector<std::uint16_t>& scratch, Vis
 // Counted first, then filled to size: each text's distance from the one before in its pairs'
 // lists, two units more where it does not fit one.
 void LauncherNameTextWalk::notePairs() {
+    // Per key, its units while counting and then where its list fills next.
     std::vector<std::uint32_t> units(std::size_t{1} << 16, 0);
     std::vector<std::uint32_t> last(std::size_t{1} << 16, 0);
-    std::vector<std::uint16_t> scratch;
     const auto stepUnits = [](std::size_t step) { return step >> 16 == 0 ? 1U : 3U; };
     for (std::uint32_t index = 0; index < texts_.size(); ++index) {
-        forEachPair(text(texts_[index]), scratch, [&](std::uint16_t key) {
-            units[key] += stepUnits(index + 1 - last[key]);
-            last[key] = index + 1;
-        });
+        forEachPair(text(texts_[index]), index + 1, last,
+                    [&](std::uint16_t key, std::uint32_t before) {
+                        units[key] += stepUnits(index + 1 - before);
+                    });
     }
     std::size_t total = 0;
     for (std::uint32_t key = 0; key < units.size(); ++key) {
@@ -217,23 +218,24 @@ void LauncherNameTextWalk::notePairs() {
     }
     pairStarts_.push_back(static_cast<std::uint32_t>(total));
     pairTexts_.resize(total);
-    std::vector<std::uint32_t> filled(pairStarts_.begin(), pairStarts_.end() - 1);
+    auto& filled = units;
+    for (std::size_t slot = 0; slot < pairKeys_.size(); ++slot) {
+        filled[pairKeys_[slot]] = pairStarts_[slot];
+    }
     std::fill(last.begin(), last.end(), 0);
     for (std::uint32_t index = 0; index < texts_.size(); ++index) {
-        forEachPair(text(texts_[index]), scratch, [&](std::uint16_t key) {
-            const auto slot = static_cast<std::size_t>(
-                std::lower_bound(pairKeys_.begin(), pairKeys_.end(), key) - pairKeys_.begin());
-            const std::size_t step = index + 1 - last[key];
-            last[key] = index + 1;
-            auto& at = filled[slot];
-            if (stepUnits(step) == 1) {
-                pairTexts_[at++] = static_cast<std::uint16_t>(step);
-            } else {
-                pairTexts_[at++] = 0;
-                pairTexts_[at++] = static_cast<std::uint16_t>(step >> 16);
-                pairTexts_[at++] = static_cast<std::uint16_t>(step & 0xFFFF);
-            }
-        });
+        forEachPair(text(texts_[index]), index + 1, last,
+                    [&](std::uint16_t key, std::uint32_t before) {
+                        const std::size_t step = index + 1 - before;
+                        auto& at = filled[key];
+                        if (stepUnits(step) == 1) {
+                            pairTexts_[at++] = static_cast<std::uint16_t>(step);
+                        } else {
+                            pairTexts_[at++] = 0;
+                            pairTexts_[at++] = static_cast<std::uint16_t>(step >> 16);
+                            pairTexts_[at++] = static_cast<std::uint16_t>(step & 0xFFFF);
+                        }
+                    });
     }
 }
 

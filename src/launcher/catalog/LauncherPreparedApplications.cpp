@@ -190,10 +190,11 @@ struct PlacesPart {
 std::vector<PlacesPart> placesOf(const std::vector<LauncherApplicationItem>& items,
                                  LauncherApplicationUsageProvider* provider) {
     std::vector<PlacesPart> parts(std::max(1U, std::thread::hardware_concurrency()));
+    CanonicalPathResolver::SharedListings listings;
     inParallel(items.size(), [&](std::size_t partIndex, std::size_t begin, std::size_t end) {
         auto& part = parts[partIndex];
         part.places.reserve(end - begin);
-        CanonicalPathResolver resolver;
+        CanonicalPathResolver resolver(&listings);
         for (auto index = begin; index < end; ++index) {
             const auto& item = items[index];
             auto& place = part.places.emplace_back();
@@ -207,7 +208,7 @@ std::vector<PlacesPart> placesOf(const std::vector<LauncherApplicationItem>& ite
             place.selectionKey = append(part.texts, item.selectionKey(canonicalPath));
             place.usageKeysBegin = static_cast<std::uint32_t>(part.usageKeys.size());
             if (url && provider) {
-                for (const auto& key : provider->usageKeys(item, canonicalPath)) {
+                for (const auto& key : provider->usageKeys(item, canonicalPath, resolver)) {
                     part.usageKeys.push_back(key == canonicalPath ? place.canonicalPath
                                                                   : append(part.texts, key));
                 }

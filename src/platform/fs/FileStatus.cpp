@@ -70,6 +70,16 @@ std::optional<FileStatus> detail::fileStatusAt(int folderDescriptor, const std::
     return statusAt(folderDescriptor, name, name.empty() ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW);
 }
 
+std::optional<FileStatus>
+detail::fileStatusBelow(int folderDescriptor, const std::string& relativePath, LinkHandling links) {
+    if (relativePath.empty()) {
+        errno = ENOENT;
+        return std::nullopt;
+    }
+    return statusAt(folderDescriptor, relativePath,
+                    links == LinkHandling::noFollow ? AT_SYMLINK_NOFOLLOW : 0);
+}
+
 bool fileExists(const std::string& path, LinkHandling links) {
     return fileStatus(path, links).has_value();
 }

@@ -42,6 +42,10 @@ namespace detail {
 // `name` inside the open folder `folderDescriptor`, not following a link; an empty name reads
 // the open item itself.
 std::optional<FileStatus> fileStatusAt(int folderDescriptor, const std::string& name);
+// `relativePath` (not empty) from the open folder `folderDescriptor`, as `fileStatus` reads a
+// path.
+std::optional<FileStatus> fileStatusBelow(int folderDescriptor, const std::string& relativePath,
+                                          LinkHandling links);
 } // namespace detail
 
 // These follow links unless told not to; a dangling link does not exist.

@@ -383,12 +383,14 @@ SettingsDatabaseApplicationUsageProvider::learnedUsage() {
 
 std::set<std::string>
 SettingsDatabaseApplicationUsageProvider::usageKeys(const LauncherApplicationItem& item,
-                                                    const std::string& canonicalPath) {
+                                                    const std::string& canonicalPath,
+                                                    CanonicalPathResolver& paths) {
     auto url = item.installedApplicationURL();
     if (!url || url->empty() || canonicalPath.empty()) {
         return {};
     }
-    auto keys = equivalentApplicationPathsOfCanonicalPath(canonicalPath, item.bundleIdentifier);
+    auto keys =
+        equivalentApplicationPathsOfCanonicalPath(canonicalPath, item.bundleIdentifier, &paths);
     return withoutEmptyKeys(std::move(keys));
 }
 

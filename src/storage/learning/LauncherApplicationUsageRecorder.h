@@ -136,7 +136,8 @@ public:
     std::shared_ptr<const LauncherApplicationUsageTable> learnedUsage() override;
     // The equivalent application paths, with the item's own bundle identifier.
     std::set<std::string> usageKeys(const LauncherApplicationItem& item,
-                                    const std::string& canonicalPath) override;
+                                    const std::string& canonicalPath,
+                                    CanonicalPathResolver& paths) override;
     std::unordered_set<std::string> dockPinnedApplicationSelectionKeys() override;
 };
 

@@ -78,6 +78,23 @@ TEST(ApplicationIdentityTest, EquivalentPathsFollowWrapperBundlesThatAgreeOnTheI
     EXPECT_EQ(equivalentApplicationPaths(inner, "   "), (Paths{inner, outer}));
     EXPECT_EQ(equivalentApplicationPaths("/Nowhere/Notes.app", "com.apple.Notes"),
               (Paths{"/Nowhere/Notes.app"}));
+    // A resolver that looks inside from the folder it opened finds the same paths.
+    makeBundle(folder, "Apps/Linked.app", std::nullopt);
+    folder.makeLink("Apps/Linked.app/Wrapper", outer + "/Wrapper");
+    CanonicalPathResolver resolver;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& application :
+             {outer, folder / "Shortcut/Game.app", folder / "Apps/Linked.app",
+              folder / "Apps/Missing.app", inner, std::string("/Nowhere/Notes.app")}) {
+            for (const auto& identifier :
+                 {std::optional<std::string>("com.example.game"), std::optional<std::string>()}) {
+                EXPECT_EQ(equivalentApplicationPathsOfCanonicalPath(
+                              resolver.canonicalPath(application), identifier, &resolver),
+                          equivalentApplicationPaths(application, identifier))
+                    << application;
+            }
+        }
+    }
 
     EXPECT_EQ(wrappedApplicationBundleURLs(folder / "Shortcut/Game.app"),
               (std::vector<std::string>{folder / "Shortcut/Game.app/Wrapper/Game.app",

@@ -72,8 +72,9 @@ public:
     int usageReads = 0;
 
     std::set<std::string> usageKeys(const LauncherApplicationItem& item,
-                                    const std::string& canonicalPath) override {
-        auto keys = LauncherApplicationUsageProvider::usageKeys(item, canonicalPath);
+                                    const std::string& canonicalPath,
+                                    CanonicalPathResolver& paths) override {
+        auto keys = LauncherApplicationUsageProvider::usageKeys(item, canonicalPath, paths);
         if (auto more = moreUsageKeys.find(canonicalPath); more != moreUsageKeys.end()) {
             keys.insert(more->second.begin(), more->second.end());
         }

@@ -228,11 +228,14 @@ TEST_F(LauncherApplicationUsageRecorderTest, UsageKeysTakeTheItemsOwnBundleIdent
     auto phone = item(outer);
     phone.bundleIdentifier = "com.example.phone";
     SettingsDatabaseApplicationUsageProvider provider;
+    CanonicalPathResolver paths;
+    paths.canonicalPath(outer);
+    paths.canonicalPath(outer); // looked in twice: its folder is open
     // The item's identifier, not the outer bundle's, decides which inner bundle is the same.
-    EXPECT_EQ(provider.usageKeys(phone, outer), (std::set<std::string>{outer, inner}));
+    EXPECT_EQ(provider.usageKeys(phone, outer, paths), (std::set<std::string>{outer, inner}));
     phone.bundleIdentifier.reset();
-    EXPECT_EQ(provider.usageKeys(phone, outer), (std::set<std::string>{outer}));
-    EXPECT_TRUE(provider.usageKeys(LauncherApplicationItem{}, "").empty());
+    EXPECT_EQ(provider.usageKeys(phone, outer, paths), (std::set<std::string>{outer}));
+    EXPECT_TRUE(provider.usageKeys(LauncherApplicationItem{}, "", paths).empty());
 }
 
 TEST_F(LauncherApplicationUsageRecorderTest, PruneUsesTheItemsKeysAndSkipsWithoutAny) {
