@@ -3,6 +3,7 @@
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/QtApplicationAppearance.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -22,6 +23,7 @@ void LauncherTextLabel::setText(const QString& text) {
         return;
     }
     text_ = text;
+    textWidth_.reset();
     updateGeometry();
     update();
 }
@@ -31,19 +33,33 @@ void LauncherTextLabel::setTextColor(const platform::DynamicColor& color) {
     update();
 }
 
+double LauncherTextLabel::textWidth() const {
+    if (!textWidth_)
+        textWidth_ = QFontMetricsF(font()).horizontalAdvance(text_);
+    return *textWidth_;
+}
+
 QString LauncherTextLabel::displayedText() const {
     const auto mode = truncation_ == Truncation::tail ? Qt::ElideRight : Qt::ElideMiddle;
     return QFontMetricsF(font()).elidedText(text_, mode, width());
 }
 
+int LauncherTextLabel::lineHeight() const {
+    return static_cast<int>(std::ceil(QFontMetricsF(font()).height()));
+}
+
 QSize LauncherTextLabel::sizeHint() const {
-    const QFontMetricsF metrics(font());
-    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))),
-            static_cast<int>(std::ceil(metrics.height()))};
+    return {static_cast<int>(std::ceil(textWidth())), lineHeight()};
 }
 
 QSize LauncherTextLabel::minimumSizeHint() const {
     return {0, sizeHint().height()};
+}
+
+void LauncherTextLabel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        textWidth_.reset();
 }
 
 void LauncherTextLabel::paintEvent(QPaintEvent*) {

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 namespace tarvello {
 
 // One line of text in a dynamic colour, shortened with an ellipsis when it does not fit. Its
@@ -24,11 +26,14 @@ public:
     // The text as drawn in the current width.
     QString displayedText() const;
 
+    // The height of one line in its font, whatever the text: nothing is measured.
+    int lineHeight() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     platform::FontSpec font_;
@@ -36,6 +41,9 @@ private:
     Truncation truncation_;
     QString text_;
     platform::DynamicColor color_;
+    // Measuring a text shapes it: done once for each text and font.
+    mutable std::optional<double> textWidth_;
+    double textWidth() const;
 };
 
 } // namespace tarvello

@@ -149,6 +149,23 @@ TEST_F(LauncherGridButtonTest, ABadgeLetterHidesTheNotificationBadgeUntilCleared
     EXPECT_EQ(badge.y(), 2);
 }
 
+// The title is measured once for each text and font: a new text or font is measured again.
+TEST_F(LauncherGridButtonTest, TheTitleIsMeasuredAgainForANewTextOrFont) {
+    auto& title = tile.titleField();
+    title.setText("Mail");
+    const auto mail = title.sizeHint();
+    EXPECT_EQ(mail.height(), title.lineHeight());
+    title.setText("Mail and Calendar");
+    EXPECT_GT(title.sizeHint().width(), mail.width());
+    const auto before = title.sizeHint();
+    QFont larger = title.font();
+    larger.setPixelSize(QFontInfo(title.font()).pixelSize() * 2);
+    title.setFont(larger);
+    EXPECT_GT(title.sizeHint().width(), before.width());
+    EXPECT_GT(title.lineHeight(), before.height());
+    EXPECT_EQ(title.sizeHint().height(), title.lineHeight());
+}
+
 TEST_F(LauncherGridButtonTest, SelectionOutranksThePointer) {
     namespace P = TarvelloPalette;
     const auto selectedHovered = LauncherGridButton::tileStyle(true, true);
