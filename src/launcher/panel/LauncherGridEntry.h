@@ -3,6 +3,7 @@
 #include "launcher/catalog/LauncherApplicationItem.h"
 #include "launcher/catalog/LauncherRecentItem.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +12,8 @@
 namespace tarvello {
 
 // What one Launcher grid tile shows. The key is computed once, when the entry is made: it costs
-// a file-system walk for applications and every rebuild compares keys many times.
+// a file-system walk for applications and every rebuild compares keys many times. Copies share
+// what they show: a keystroke copies and drops thousands of entries.
 class LauncherGridEntry {
 public:
     static LauncherGridEntry application(LauncherApplicationItem item);
@@ -20,25 +22,34 @@ public:
                                          std::string_view canonicalPath);
     static LauncherGridEntry recentItem(LauncherRecentItem item);
 
-    const LauncherApplicationItem* applicationItem() const { return std::get_if<0>(&payload_); }
-    const LauncherRecentItem* recentItemValue() const { return std::get_if<1>(&payload_); }
+    const LauncherApplicationItem* applicationItem() const {
+        return std::get_if<0>(&shown_->payload);
+    }
+    const LauncherRecentItem* recentItemValue() const { return std::get_if<1>(&shown_->payload); }
 
     // "app:" + canonical path, or "file:" + standardized path; keys selection, badges and icons
     // across reloads, pages and tabs.
-    const std::string& selectionKey() const { return selectionKey_; }
+    const std::string& selectionKey() const { return shown_->selectionKey; }
     // The recent item's URL, or an installed application's bundle; none for a bundleless process.
     std::optional<std::string> url() const;
     std::string displayTitle() const;
 
-    bool operator==(const LauncherGridEntry&) const = default;
+    bool operator==(const LauncherGridEntry& other) const {
+        return shown_ == other.shown_ || *shown_ == *other.shown_;
+    }
 
 private:
     using Payload = std::variant<LauncherApplicationItem, LauncherRecentItem>;
+    struct Shown {
+        Payload payload;
+        std::string selectionKey;
+        bool operator==(const Shown&) const = default;
+    };
     LauncherGridEntry(Payload payload, std::string selectionKey)
-        : payload_(std::move(payload)), selectionKey_(std::move(selectionKey)) {}
+        : shown_(
+              std::make_shared<const Shown>(Shown{std::move(payload), std::move(selectionKey)})) {}
 
-    Payload payload_;
-    std::string selectionKey_;
+    std::shared_ptr<const Shown> shown_;
 };
 
 // One cell of the paged grid: an entry, or an empty cell.
