@@ -5,7 +5,10 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+
+class QTextLayout;
 
 namespace tarvello {
 
@@ -17,6 +20,7 @@ public:
 
     LauncherTextLabel(platform::FontSpec font, Qt::Alignment alignment, Truncation truncation,
                       QWidget* parent = nullptr);
+    ~LauncherTextLabel() override;
 
     const QString& text() const { return text_; }
     void setText(const QString& text);
@@ -43,7 +47,12 @@ private:
     platform::DynamicColor color_;
     // Measuring a text shapes it: done once for each text and font.
     mutable std::optional<double> textWidth_;
+    // The text as drawn, shaped once for each text, font and width and kept for later paints.
+    mutable std::unique_ptr<QTextLayout> laidOut_;
+    mutable int laidOutWidth_ = -1;
     double textWidth() const;
+    const QTextLayout& laidOut() const;
+    void forgetMeasures();
 };
 
 } // namespace tarvello

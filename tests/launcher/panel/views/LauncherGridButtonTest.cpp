@@ -166,6 +166,32 @@ TEST_F(LauncherGridButtonTest, TheTitleIsMeasuredAgainForANewTextOrFont) {
     EXPECT_EQ(title.sizeHint().height(), title.lineHeight());
 }
 
+// A label keeps its text shaped between paints: a new text or width is drawn as a new label
+// would draw it.
+TEST_F(LauncherGridButtonTest, ATitleDrawsItsNewTextAndWidth) {
+    auto drawn = [](LauncherTextLabel& label) { return label.grab().toImage(); };
+    auto fresh = [&](const QString& text, int width) {
+        LauncherTextLabel label(platform::systemFont(11), Qt::AlignHCenter,
+                                LauncherTextLabel::Truncation::tail);
+        label.setText(text);
+        label.resize(width, 14);
+        return drawn(label);
+    };
+    LauncherTextLabel label(platform::systemFont(11), Qt::AlignHCenter,
+                            LauncherTextLabel::Truncation::tail);
+    label.resize(84, 14);
+    label.setText("Mail");
+    const auto mail = drawn(label);
+    label.setText("Calendar");
+    EXPECT_NE(drawn(label), mail);
+    EXPECT_EQ(drawn(label), fresh("Calendar", 84));
+    label.resize(30, 14);
+    ASSERT_TRUE(label.displayedText().endsWith(QChar(0x2026)));
+    EXPECT_EQ(drawn(label), fresh("Calendar", 30)) << "elided";
+    label.resize(84, 14);
+    EXPECT_EQ(drawn(label), fresh("Calendar", 84)) << "whole again";
+}
+
 TEST_F(LauncherGridButtonTest, SelectionOutranksThePointer) {
     namespace P = TarvelloPalette;
     const auto selectedHovered = LauncherGridButton::tileStyle(true, true);
