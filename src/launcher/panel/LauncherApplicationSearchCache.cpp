@@ -67,7 +67,7 @@ private:
 };
 
 LauncherApplicationSearchCache::LauncherApplicationSearchCache(std::function<void()> didPrepare)
-    : owner_(std::make_shared<Owner>(Owner{std::move(didPrepare)})) {}
+    : owner_(std::make_shared<Owner>(Owner{this, std::move(didPrepare)})) {}
 
 LauncherApplicationSearchCache::~LauncherApplicationSearchCache() = default;
 
@@ -116,9 +116,11 @@ void LauncherApplicationSearchCache::want(Slot& slot, Key key, bool empty) {
     if (other.ready && other.ready->key == key &&
         isUnderCurrentLocale(other.ready->search->list())) {
         slot.pending.reset();
-        slot.ready = std::make_shared<ReadyList>(ReadyList{
-            key, std::make_unique<LauncherApplicationSearch>(other.ready->search->shared()),
-            other.ready->entries});
+        replaceReady(
+            slot,
+            std::make_shared<ReadyList>(ReadyList{
+                key, std::make_unique<LauncherApplicationSearch>(other.ready->search->shared()),
+                other.ready->entries}));
         return;
     }
     if (other.pending && other.pending->key == key) {
@@ -143,13 +145,21 @@ void LauncherApplicationSearchCache::promote(Slot& slot) {
     // The other slot may already have made a search of the same prepared list.
     auto& other = &slot == &rankedSlot_ ? searchedSlot_ : rankedSlot_;
     if (other.ready && &other.ready->search->list() == finished->get()) {
-        slot.ready = std::make_shared<ReadyList>(ReadyList{
-            key, std::make_unique<LauncherApplicationSearch>(*finished), other.ready->entries});
+        replaceReady(slot, std::make_shared<ReadyList>(ReadyList{
+                               key, std::make_unique<LauncherApplicationSearch>(*finished),
+                               other.ready->entries}));
         return;
     }
-    slot.ready = std::make_shared<ReadyList>(
-        ReadyList{key, std::make_unique<LauncherApplicationSearch>(std::move(*finished)),
-                  std::make_shared<GridEntries>()});
+    replaceReady(slot, std::make_shared<ReadyList>(ReadyList{
+                           key, std::make_unique<LauncherApplicationSearch>(std::move(*finished)),
+                           std::make_shared<GridEntries>()}));
+}
+
+void LauncherApplicationSearchCache::replaceReady(Slot& slot, std::shared_ptr<ReadyList> ready) {
+    auto previous = std::exchange(slot.ready, std::move(ready));
+    // Freeing a list of thousands of names would hold up the next keystroke or frame.
+    if (previous)
+        preparationQueue().async([previous = std::move(previous)]() mutable { previous.reset(); });
 }
 
 bool LauncherApplicationSearchCache::isPrepared(bool searching) {
@@ -182,7 +192,13 @@ void LauncherApplicationSearchCache::prepareInBackground(
         preparation->run();
         preparation.reset();
         platform::MainQueue::async([owner] {
-            if (auto alive = owner.lock(); alive && alive->didPrepare)
+            auto alive = owner.lock();
+            if (!alive)
+                return;
+            // Both slots take the list now rather than at the next keystroke.
+            alive->cache->promote(alive->cache->rankedSlot_);
+            alive->cache->promote(alive->cache->searchedSlot_);
+            if (alive->didPrepare)
                 alive->didPrepare();
         });
     });

@@ -72,12 +72,16 @@ private:
         std::shared_ptr<Preparation> pending;
     };
     struct Owner {
+        LauncherApplicationSearchCache* cache;
         std::function<void()> didPrepare;
     };
 
     Slot& slotFor(bool searching) { return searching ? searchedSlot_ : rankedSlot_; }
     // Takes a finished preparation as the slot's ready list.
     void promote(Slot& slot);
+    // The slot answers from `ready` from now on; the list it answered from before is let go
+    // off the main thread.
+    void replaceReady(Slot& slot, std::shared_ptr<ReadyList> ready);
     void want(Slot& slot, Key key, bool empty);
     void prepareInBackground(const std::shared_ptr<Preparation>& preparation);
     // The list a query is answered from: the slot's newest ready one, else the other slot's.

@@ -12,7 +12,8 @@
 namespace tarvello {
 
 // What one Launcher grid tile shows. The key is computed once, when the entry is made: it costs
-// a file-system walk for applications and every rebuild compares keys many times.
+// a file-system walk for applications and every rebuild compares keys many times. Copies share
+// what they show: a keystroke copies and drops thousands of entries.
 class LauncherGridEntry {
 public:
     static LauncherGridEntry application(LauncherApplicationItem item);
@@ -22,13 +23,13 @@ public:
     static LauncherGridEntry recentItem(LauncherRecentItem item);
 
     const LauncherApplicationItem* applicationItem() const {
-        return std::get_if<0>(&data_->payload);
+        return std::get_if<0>(&shown_->payload);
     }
-    const LauncherRecentItem* recentItemValue() const { return std::get_if<1>(&data_->payload); }
+    const LauncherRecentItem* recentItemValue() const { return std::get_if<1>(&shown_->payload); }
 
     // "app:" + canonical path, or "file:" + standardized path; keys selection, badges and icons
     // across reloads, pages and tabs.
-    const std::string& selectionKey() const { return data_->selectionKey; }
+    const std::string& selectionKey() const { return shown_->selectionKey; }
     // The recent item's URL, or an installed application's bundle; none for a bundleless process.
     std::optional<std::string> url() const;
     std::string displayTitle() const;
@@ -38,22 +39,21 @@ public:
     LauncherGridEntry& operator=(const LauncherGridEntry&) = default;
 
     bool operator==(const LauncherGridEntry& other) const {
-        return data_ == other.data_ || *data_ == *other.data_;
+        return shown_ == other.shown_ || *shown_ == *other.shown_;
     }
 
 private:
     using Payload = std::variant<LauncherApplicationItem, LauncherRecentItem>;
-    // Entries are copied into every search answer, page and slot: copies share one record,
-    // which never changes, instead of copying its strings.
-    struct Data {
+    struct Shown {
         Payload payload;
         std::string selectionKey;
-        bool operator==(const Data&) const = default;
+        bool operator==(const Shown&) const = default;
     };
     LauncherGridEntry(Payload payload, std::string selectionKey)
-        : data_(std::make_shared<const Data>(Data{std::move(payload), std::move(selectionKey)})) {}
+        : shown_(
+              std::make_shared<const Shown>(Shown{std::move(payload), std::move(selectionKey)})) {}
 
-    std::shared_ptr<const Data> data_;
+    std::shared_ptr<const Shown> shown_;
 };
 
 // One cell of the paged grid: an entry, or an empty cell.

@@ -140,6 +140,27 @@ TEST_F(LauncherApplicationSearchCacheTest, AKeystrokeNeverWaitsForAPreparationUn
     EXPECT_EQ(counter->onMainThread, 0);
 }
 
+// A new list is taken for both queries when it is ready, and the lists it replaces are freed on
+// the preparation queue: neither is left to the next keystroke on the main thread.
+TEST_F(LauncherApplicationSearchCacheTest, ANewListReplacesTheOldOnesOffTheKeystroke) {
+    prepared(catalog, {}, false);
+    EXPECT_EQ(titles(cache.matching("m", 40)), (Names{"Mail", "Maps"}));
+    const Items changed{application("Mail"), application("Music")};
+    cache.prepare(changed, {}, false);
+    const auto& queue = LauncherApplicationSearchCache::preparationQueue();
+    ASSERT_TRUE(scheduler().runPendingTask(queue));
+    scheduler().hold(queue);
+    scheduler().runUntilIdle();
+    ASSERT_EQ(didPrepare, 2);
+    EXPECT_EQ(scheduler().pendingTaskCount(queue), 2u)
+        << "the lists both queries answered from wait there to be freed";
+    EXPECT_EQ(titles(cache.matching("m", 40)), (Names{"Mail", "Music"}));
+    scheduler().release(queue);
+    scheduler().runUntilIdle();
+    EXPECT_EQ(titles(cache.ranked()), (Names{"Mail", "Music"}));
+    EXPECT_EQ(counter->offMainThread, 2);
+}
+
 // On real threads a keystroke meets a preparation at any point: not started, under way or done.
 // It answers from the list prepared before or from the new one, never prepares, and each list
 // is prepared once.

@@ -41,6 +41,18 @@ TEST(LauncherGridEntryTest, TitlesDropTheBundleSuffixOfApplicationsOnly) {
               " Report.app ");
 }
 
+// Copies share what they show, yet entries are equal by what they show, wherever made.
+TEST(LauncherGridEntryTest, EntriesAreEqualByWhatTheyShow) {
+    const auto mail = LauncherGridEntry::application(application("Mail", "/x/Mail.app"));
+    const auto copy = mail;
+    EXPECT_EQ(copy.applicationItem(), mail.applicationItem());
+    EXPECT_EQ(LauncherGridEntry::application(application("Mail", "/x/Mail.app")), mail);
+    auto running = application("Mail", "/x/Mail.app");
+    running.runningState = LauncherApplicationItem::RunningState::noWindows;
+    EXPECT_NE(LauncherGridEntry::application(running), mail);
+    EXPECT_NE(LauncherGridEntry::recentItem({.title = "Mail", .url = "/x/Mail.app"}), mail);
+}
+
 TEST(LauncherGridEntryTest, BundlelessProcessesHaveNoURL) {
     LauncherRuntimeProcessIdentity identity{
         .processIdentifier = 42, .startTimeSeconds = 7, .executablePath = "/opt/wine/game.exe"};

@@ -274,10 +274,10 @@ void LauncherGridButton::layoutSubviews() {
     const int side = static_cast<int>(iconSide);
     const QRect icon((width() - side) / 2, 1, side, side);
     iconView_->setGeometry(icon);
-    const int titleHeight = titleField_->sizeHint().height();
+    const int titleHeight = titleField_->lineHeight();
     titleField_->setGeometry(0, icon.bottom() + 1 + 2, width(), titleHeight);
     subtitleField_->setGeometry(4, titleField_->geometry().bottom() + 1 + 2, width() - 8,
-                                subtitleField_->sizeHint().height());
+                                subtitleField_->lineHeight());
     runningIndicatorView_->setGeometry(width() - 8 - 8, 8, 8, 8);
     const QSize badge = notificationBadgeView_->sizeHint();
     notificationBadgeView_->setGeometry(icon.right() + 1 - 1 - badge.width(), icon.top() + 1,

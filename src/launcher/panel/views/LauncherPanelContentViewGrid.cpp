@@ -238,9 +238,11 @@ void LauncherPanelContentView::notifySelectedApplicationChanged() {
 std::vector<LauncherPageDotButton*> LauncherPanelContentView::pageDots() const {
     std::vector<LauncherPageDotButton*> dots;
     for (int index = 0; index < pageDotsLayout_->count(); ++index) {
-        // The stack holds dots only.
-        dots.push_back(
-            static_cast<LauncherPageDotButton*>(pageDotsLayout_->itemAt(index)->widget()));
+        // The stack holds dots only; those past the pages wait hidden.
+        auto* dot = static_cast<LauncherPageDotButton*>(pageDotsLayout_->itemAt(index)->widget());
+        if (dot->isHidden())
+            break;
+        dots.push_back(dot);
     }
     return dots;
 }
@@ -249,29 +251,27 @@ void LauncherPanelContentView::updatePageDots() {
     paginationDivider_->hide();
     const int pages = model_->pageCount();
     pageDotsStackView_->setVisible(pages >= 2);
-    const auto dots = pageDots();
-    // One page has no dots.
-    if (static_cast<int>(dots.size()) != (pages > 1 ? pages : 0)) {
+    // One page shows no dots: those of the last pages wait hidden, as the query that narrowed
+    // them to one page is often cleared again.
+    if (pages < 2)
+        return;
+    if (static_cast<int>(pageDots().size()) != pages) {
         rebuildPageDots();
         return;
     }
     host_->markPageDots(displayedPage());
 }
 
-// Dots are added or taken away, never all made again: clearing a query over thousands of
-// applications brings back a hundred pages at a keystroke.
+// Dots are shown or hidden, never all made again: clearing a query over thousands of
+// applications brings back a hundred pages at a keystroke, and narrowing it takes them away.
 void LauncherPanelContentView::rebuildPageDots() {
     const int pages = model_->pageCount();
     const int wanted = pages > 1 ? pages : 0;
-    auto dots = pageDots();
-    while (static_cast<int>(dots.size()) > wanted) {
-        auto* dot = dots.back();
-        dots.pop_back();
-        pageDotsLayout_->removeWidget(dot);
-        delete dot;
-    }
+    // Hidden, the stack lays itself out once rather than after each dot.
+    const bool wasShown = !pageDotsStackView_->isHidden();
+    pageDotsStackView_->hide();
     QPointer<LauncherPanelContentView> view(this);
-    for (int page = static_cast<int>(dots.size()); page < wanted; ++page) {
+    for (int page = pageDotsLayout_->count(); page < wanted; ++page) {
         auto* dot = new LauncherPageDotButton;
         dot->setTag(page);
         dot->setToolTip("Page " + QString::number(page + 1));
@@ -281,10 +281,14 @@ void LauncherPanelContentView::rebuildPageDots() {
             }
         });
         pageDotsLayout_->addWidget(dot);
-        dot->show(); // counted by the stack's layout at once
-        dots.push_back(dot);
     }
-    for (auto* dot : dots) {
+    for (int page = 0; page < pageDotsLayout_->count(); ++page) {
+        auto* dot = pageDotsLayout_->itemAt(page)->widget();
+        if (dot->isHidden() == (page < wanted))
+            dot->setVisible(page < wanted);
+    }
+    pageDotsStackView_->setVisible(wasShown);
+    for (auto* dot : pageDots()) {
         const bool current = dot->tag() == displayedPage();
         if (current != dot->isCurrentPage()) {
             dot->setCurrentPage(current);

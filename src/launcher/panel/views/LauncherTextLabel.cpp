@@ -3,8 +3,10 @@
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/QtApplicationAppearance.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -17,11 +19,19 @@ LauncherTextLabel::LauncherTextLabel(platform::FontSpec font, Qt::Alignment alig
     setFont(platform::qFont(font_));
 }
 
+LauncherTextLabel::~LauncherTextLabel() = default;
+
+void LauncherTextLabel::forgetMeasures() {
+    textWidth_.reset();
+    laidOut_.reset();
+}
+
 void LauncherTextLabel::setText(const QString& text) {
     if (text == text_) {
         return;
     }
     text_ = text;
+    forgetMeasures();
     updateGeometry();
     update();
 }
@@ -31,26 +41,77 @@ void LauncherTextLabel::setTextColor(const platform::DynamicColor& color) {
     update();
 }
 
+double LauncherTextLabel::textWidth() const {
+    if (!textWidth_)
+        textWidth_ = QFontMetricsF(font()).horizontalAdvance(text_);
+    return *textWidth_;
+}
+
 QString LauncherTextLabel::displayedText() const {
     const auto mode = truncation_ == Truncation::tail ? Qt::ElideRight : Qt::ElideMiddle;
     return QFontMetricsF(font()).elidedText(text_, mode, width());
 }
 
+int LauncherTextLabel::lineHeight() const {
+    return static_cast<int>(std::ceil(QFontMetricsF(font()).height()));
+}
+
 QSize LauncherTextLabel::sizeHint() const {
-    const QFontMetricsF metrics(font());
-    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))),
-            static_cast<int>(std::ceil(metrics.height()))};
+    return {static_cast<int>(std::ceil(textWidth())), lineHeight()};
 }
 
 QSize LauncherTextLabel::minimumSizeHint() const {
     return {0, sizeHint().height()};
 }
 
+void LauncherTextLabel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        forgetMeasures();
+}
+
+namespace {
+
+// One line, trailing spaces counted, as the painter lays out a text it draws in a rectangle.
+std::unique_ptr<QTextLayout> oneLine(const QString& text, const QFont& font) {
+    auto layout = std::make_unique<QTextLayout>(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    layout->createLine();
+    layout->endLayout();
+    return layout;
+}
+
+} // namespace
+
+const QTextLayout& LauncherTextLabel::laidOut() const {
+    if (laidOut_ && laidOutWidth_ == width())
+        return *laidOut_;
+    laidOutWidth_ = width();
+    // The whole text, shaped once, tells whether it fits.
+    if (!laidOut_ || laidOut_->text() != text_)
+        laidOut_ = oneLine(text_, font());
+    if (laidOut_->lineAt(0).horizontalAdvance() > width())
+        laidOut_ = oneLine(displayedText(), font());
+    return *laidOut_;
+}
+
 void LauncherTextLabel::paintEvent(QPaintEvent*) {
+    const auto& layout = laidOut();
+    const QTextLine line = layout.lineAt(0);
+    double x = 0;
+    if (alignment_ & Qt::AlignHCenter)
+        x = (width() - line.horizontalAdvance()) / 2;
+    else if (alignment_ & Qt::AlignRight)
+        x = width() - line.horizontalAdvance();
     QPainter painter(this);
     painter.setPen(platform::resolvedQColor(color_, platform::widgetAppearance(*this)));
-    painter.setFont(font());
-    painter.drawText(rect(), static_cast<int>(alignment_ | Qt::AlignVCenter), displayedText());
+    // The line's unrounded height, as the painter centres a text in a rectangle.
+    layout.draw(&painter, QPointF(x, (height() - line.ascent() - line.descent()) / 2));
 }
 
 } // namespace tarvello

@@ -5,6 +5,11 @@
 
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
+class QTextLayout;
+
 namespace tarvello {
 
 // One line of text in a dynamic colour, shortened with an ellipsis when it does not fit. Its
@@ -15,6 +20,7 @@ public:
 
     LauncherTextLabel(platform::FontSpec font, Qt::Alignment alignment, Truncation truncation,
                       QWidget* parent = nullptr);
+    ~LauncherTextLabel() override;
 
     const QString& text() const { return text_; }
     void setText(const QString& text);
@@ -24,11 +30,14 @@ public:
     // The text as drawn in the current width.
     QString displayedText() const;
 
+    // The height of one line in its font, whatever the text: nothing is measured.
+    int lineHeight() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     platform::FontSpec font_;
@@ -36,6 +45,14 @@ private:
     Truncation truncation_;
     QString text_;
     platform::DynamicColor color_;
+    // Measuring a text shapes it: done once for each text and font.
+    mutable std::optional<double> textWidth_;
+    // The text as drawn, shaped once for each text, font and width and kept for later paints.
+    mutable std::unique_ptr<QTextLayout> laidOut_;
+    mutable int laidOutWidth_ = -1;
+    double textWidth() const;
+    const QTextLayout& laidOut() const;
+    void forgetMeasures();
 };
 
 } // namespace tarvello

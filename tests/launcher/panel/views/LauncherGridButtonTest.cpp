@@ -149,6 +149,49 @@ TEST_F(LauncherGridButtonTest, ABadgeLetterHidesTheNotificationBadgeUntilCleared
     EXPECT_EQ(badge.y(), 2);
 }
 
+// The title is measured once for each text and font: a new text or font is measured again.
+TEST_F(LauncherGridButtonTest, TheTitleIsMeasuredAgainForANewTextOrFont) {
+    auto& title = tile.titleField();
+    title.setText("Mail");
+    const auto mail = title.sizeHint();
+    EXPECT_EQ(mail.height(), title.lineHeight());
+    title.setText("Mail and Calendar");
+    EXPECT_GT(title.sizeHint().width(), mail.width());
+    const auto before = title.sizeHint();
+    QFont larger = title.font();
+    larger.setPixelSize(QFontInfo(title.font()).pixelSize() * 2);
+    title.setFont(larger);
+    EXPECT_GT(title.sizeHint().width(), before.width());
+    EXPECT_GT(title.lineHeight(), before.height());
+    EXPECT_EQ(title.sizeHint().height(), title.lineHeight());
+}
+
+// A label keeps its text shaped between paints: a new text or width is drawn as a new label
+// would draw it.
+TEST_F(LauncherGridButtonTest, ATitleDrawsItsNewTextAndWidth) {
+    auto drawn = [](LauncherTextLabel& label) { return label.grab().toImage(); };
+    auto fresh = [&](const QString& text, int width) {
+        LauncherTextLabel label(platform::systemFont(11), Qt::AlignHCenter,
+                                LauncherTextLabel::Truncation::tail);
+        label.setText(text);
+        label.resize(width, 14);
+        return drawn(label);
+    };
+    LauncherTextLabel label(platform::systemFont(11), Qt::AlignHCenter,
+                            LauncherTextLabel::Truncation::tail);
+    label.resize(84, 14);
+    label.setText("Mail");
+    const auto mail = drawn(label);
+    label.setText("Calendar");
+    EXPECT_NE(drawn(label), mail);
+    EXPECT_EQ(drawn(label), fresh("Calendar", 84));
+    label.resize(30, 14);
+    ASSERT_TRUE(label.displayedText().endsWith(QChar(0x2026)));
+    EXPECT_EQ(drawn(label), fresh("Calendar", 30)) << "elided";
+    label.resize(84, 14);
+    EXPECT_EQ(drawn(label), fresh("Calendar", 84)) << "whole again";
+}
+
 TEST_F(LauncherGridButtonTest, SelectionOutranksThePointer) {
     namespace P = TarvelloPalette;
     const auto selectedHovered = LauncherGridButton::tileStyle(true, true);

@@ -6,6 +6,7 @@
 #include "foundation/TarvelloPalette.h"
 #include "foundation/views/TarvelloNotificationBadgeView.h"
 #include "launcher/catalog/LauncherDemoFixtures.h"
+#include "launcher/panel/LauncherContentInteraction.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "launcher/panel/PanelControllerDoubles.h"
 #include "launcher/panel/views/LauncherBadgeView.h"
@@ -186,6 +187,46 @@ TEST_F(LauncherPanelContentViewTest, TheDemoPanelShowsTwentyTilesTheRunningMarke
         EXPECT_TRUE(view->pageDots()[1]->isCurrentPage());
     }
     EXPECT_TRUE(delegate->resolved.empty()) << "demo mode resolves no recent documents";
+}
+
+// A query narrowing five pages to two or one hides the dots it takes away, and clearing it shows
+// the same dots again: a hundred pages come and go at a keystroke.
+TEST_F(LauncherPanelContentViewTest, PageDotsFollowTheQueryAndAreKeptForItsClearing) {
+    auto snapshot = LauncherSnapshot::empty();
+    for (int index = 0; index < 100; ++index) {
+        const auto name = std::string(index < 30 ? "Sa " : "Mo ") + std::to_string(index);
+        snapshot.applications.push_back({.name = name,
+                                         .target = LauncherApplicationTarget::installedApplication(
+                                             "/nonexistent/" + name + ".app")});
+    }
+    auto view = makeView();
+    present(*view, snapshot);
+    const auto all = view->pageDots();
+    ASSERT_EQ(all.size(), 5u);
+    const int fiveDotsWide = view->pageDotsStackView().width();
+    view->interaction().openSearch();
+    auto type = [&](const char* query) {
+        view->searchField().setText(query);
+        env.scheduler().runUntilIdle();
+    };
+
+    type("sa"); // 30 matches
+    ASSERT_EQ(view->pageDots(), (std::vector(all.begin(), all.begin() + 2)));
+    EXPECT_TRUE(all[2]->isHidden() && all[3]->isHidden() && all[4]->isHidden());
+    EXPECT_FALSE(view->pageDotsStackView().isHidden());
+    EXPECT_LT(view->pageDotsStackView().width(), fiveDotsWide) << "hidden dots take no room";
+    EXPECT_TRUE(all[0]->isCurrentPage());
+    type("sa 1"); // 11 matches
+    EXPECT_TRUE(view->pageDotsStackView().isHidden());
+
+    type("");
+    EXPECT_EQ(view->pageDots(), all);
+    EXPECT_FALSE(view->pageDotsStackView().isHidden());
+    EXPECT_EQ(view->pageDotsStackView().width(), fiveDotsWide);
+    for (auto* dot : all) {
+        EXPECT_FALSE(dot->isHidden());
+        EXPECT_EQ(dot->isCurrentPage(), dot == all[0]);
+    }
 }
 
 TEST_F(LauncherPanelContentViewTest, BadgeLettersHideNotificationCountsOnlyWhileTheyShow) {
