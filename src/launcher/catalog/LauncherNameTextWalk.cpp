@@ -97,7 +97,7 @@ void LauncherNameTextWalk::reserve(std::size_t count, std::size_t bytes) {
     store_.reserve(bytes);
 }
 
-void LauncherNameTextWalk::finish(bool withPairs) {
+void LauncherNameTextWalk::finish(bool withPairs, bool withBeginnings) {
     std::string_view before;
     for (auto& entry : texts_) {
         const auto current = text(entry);
@@ -119,6 +119,21 @@ void LauncherNameTextWalk::finish(bool withPairs) {
     noteFirstBytes();
     if (withPairs) {
         notePairs();
+    }
+    if (withBeginnings) {
+        noteBeginnings();
+    }
+}
+
+void LauncherNameTextWalk::noteBeginnings() {
+    for (auto& bytes : bytesAt_) {
+        bytes.assign(texts_.size(), 0);
+    }
+    for (std::size_t index = 0; index < texts_.size(); ++index) {
+        const auto current = text(texts_[index]);
+        for (std::size_t place = 1; place < std::min(current.size(), keptBytes); ++place) {
+            bytesAt_[place - 1][index] = current[place];
+        }
     }
 }
 

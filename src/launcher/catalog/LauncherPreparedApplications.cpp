@@ -410,7 +410,7 @@ void LauncherPreparedApplications::prepareTextWalks() {
         }
     }
     foldedTextWalk_.finish(true);
-    compactTextWalk_.finish(true);
+    compactTextWalk_.finish(true, true);
 }
 
 namespace {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -74,7 +76,7 @@ TEST(LauncherNameTextWalkTest, SubsequencesAreFoundWithTheirEarliestBindingWhate
     for (std::uint32_t index = 0; index < texts.size(); ++index) {
         walk.add(LauncherNameMatcher::CharacterText(texts[index]), index);
     }
-    walk.finish(true);
+    walk.finish(true, true);
     const auto greedy = [](const std::string& text, std::string_view subsequence) {
         std::vector<std::size_t> bound;
         for (std::size_t at = 0; bound.size() < subsequence.size() && at < text.size(); ++at) {
@@ -88,7 +90,7 @@ TEST(LauncherNameTextWalkTest, SubsequencesAreFoundWithTheirEarliestBindingWhate
     };
     using Find = std::tuple<std::uint32_t, std::size_t, std::size_t>;
     for (const char* subsequence :
-         {"ab", "abc", "ba", "bab", "aa", "cb", "x1", "b2", "axx4", "q"}) {
+         {"ab", "abc", "ba", "bab", "aa", "cb", "x1", "b2", "axx4", "q", "abab", "xxx", "bx2"}) {
         std::vector<Find> expected;
         for (std::uint32_t index = 0; index < texts.size(); ++index) {
             if (auto bound = greedy(texts[index], subsequence)) {
@@ -132,45 +134,66 @@ TEST(LauncherNameTextWalkTest, SubsequencesAreFoundWithTheirEarliestBindingWhate
                 });
             EXPECT_EQ(found, within) << subsequence << " within " << begin << ".." << end;
         }
-        // Elsewhere, within a span of twice the length less two, the texts holding any two of
-        // its characters side by side; within its length, at least those holding it as a run.
+        // Elsewhere, every text binding it within the span allowed from where its first
+        // character first stands: the same span anywhere, or a longer one near the beginning
+        // (settled by the first bytes kept, or reaching past them), each find as a walk gives it.
         const std::string_view query(subsequence);
         if (query.size() < 2) {
             continue;
         }
+        const auto n = query.size();
+        std::set<std::string_view> pairs;
+        for (std::size_t at = 1; at < n; ++at) {
+            pairs.insert(query.substr(at - 1, 2));
+        }
+        const auto repeated = n - 1 - pairs.size();
         const auto outside = [&](const Find& find) {
             return std::get<0>(find) < starting->first || std::get<0>(find) >= starting->second;
         };
-        std::vector<Find> nearly;
-        std::copy_if(expected.begin(), expected.end(), std::back_inserter(nearly),
-                     [&](const Find& find) {
-                         for (std::size_t at = 1; at < query.size(); ++at) {
-                             if (texts[std::get<0>(find)].find(query.substr(at - 1, 2)) !=
-                                 std::string::npos) {
-                                 return outside(find);
-                             }
-                         }
-                         return false;
-                     });
-        const auto walkNearly = [&](std::size_t span, std::size_t fewerThan) {
+        using Spans = std::function<std::size_t(std::size_t)>;
+        const std::pair<const char*, Spans> allowed[] = {
+            {"a run", [&](std::size_t) { return n; }},
+            {"one more", [&](std::size_t) { return n + 1; }},
+            {"twice less two", [&](std::size_t) { return 2 * n - 2; }},
+            {"one more near", [&](std::size_t place) { return place <= 2 ? n + 1 : n; }},
+            {"two more near, one more on", [&](std::size_t place) {
+                 return place <= 3 ? n + 2 : place <= 9 ? n + 1 : n;
+             }}};
+        for (const auto& [name, longestSpan] : allowed) {
             found.clear();
-            return walk.forEachTextHoldingInOrderNearly(
-                subsequence, span, starting->first, starting->second, fewerThan,
+            const bool walked = walk.forEachTextHoldingInOrderCompactly(
+                subsequence, longestSpan, starting->first, starting->second, texts.size(),
                 [&](std::uint32_t index, std::size_t first, std::size_t last) {
                     found.emplace_back(index, first, last);
                 });
-        };
-        EXPECT_TRUE(walkNearly(2 * query.size() - 2, texts.size() * 4));
-        EXPECT_EQ(found, nearly) << subsequence << " side by side elsewhere";
-        EXPECT_FALSE(walkNearly(2 * query.size() - 2, 0)) << subsequence;
-        EXPECT_TRUE(found.empty());
-        ASSERT_TRUE(walkNearly(query.size(), texts.size() * 4));
-        for (const auto& find : expected) {
-            if (outside(find) && texts[std::get<0>(find)].find(query) != std::string::npos) {
-                EXPECT_NE(std::find(found.begin(), found.end(), find), found.end())
-                    << subsequence << " held as a run in " << texts[std::get<0>(find)];
+            // Pairs tell nothing when the span allows fewer side by side than the query repeats.
+            if (longestSpan(1) + repeated >= 2 * n - 1) {
+                EXPECT_FALSE(walked) << subsequence << ", " << name;
+                continue;
+            }
+            ASSERT_TRUE(walked) << subsequence << ", " << name;
+            std::sort(found.begin(), found.end());
+            for (const auto& find : found) {
+                EXPECT_TRUE(outside(find)) << subsequence << ", " << name;
+                EXPECT_NE(std::find(expected.begin(), expected.end(), find), expected.end())
+                    << subsequence << ", " << name << ": " << texts[std::get<0>(find)];
+            }
+            for (const auto& find : expected) {
+                const auto [index, first, last] = find;
+                if (outside(find) && last - first + 1 <= longestSpan(first)) {
+                    EXPECT_NE(std::find(found.begin(), found.end(), find), found.end())
+                        << subsequence << ", " << name << ": " << texts[index];
+                }
             }
         }
+        found.clear();
+        EXPECT_FALSE(walk.forEachTextHoldingInOrderCompactly(
+            subsequence, [&](std::size_t) { return n; }, starting->first, starting->second, 0,
+            [&](std::uint32_t index, std::size_t first, std::size_t last) {
+                found.emplace_back(index, first, last);
+            }))
+            << subsequence;
+        EXPECT_TRUE(found.empty());
     }
 }
 
