@@ -252,6 +252,21 @@ void LauncherNameTextWalk::notePairs() {
     }
 }
 
+std::size_t LauncherNameTextWalk::textsWalked(std::uint64_t wanted, std::size_t skipBegin,
+                                              std::size_t skipEnd) const {
+    std::size_t count = 0;
+    for (std::size_t block = 0; block < blocks_.size(); ++block) {
+        const auto begin = block * blockSize;
+        const auto end = std::min(begin + blockSize, texts_.size());
+        if ((wanted & ~blocks_[block].bytes) == 0) {
+            count += end - begin;
+            count -= std::min(end, skipEnd) -
+                     std::min(std::max(begin, skipBegin), std::min(end, skipEnd));
+        }
+    }
+    return count;
+}
+
 std::pair<std::size_t, std::size_t>
 LauncherNameTextWalk::textsHoldingPair(std::uint16_t key) const {
     const auto found = std::lower_bound(pairKeys_.begin(), pairKeys_.end(), key);

@@ -83,8 +83,9 @@ public:
     // of its n - 1 pairs side by side, so only the texts in enough of those pairs' lists are
     // read; each text's first bytes, kept beside it, settle those whose span may be longer than
     // n only from a place near their beginning. False, with nothing called, when the texts'
-    // pairs were not noted, the span allowed is too long for pairs to tell, or not fewer than
-    // `fewerThan` texts would be read one by one.
+    // pairs were not noted, the span allowed is too long for pairs to tell, a walk would read
+    // fewer texts than those lists hold, or not fewer than `fewerThan` texts would be read one
+    // by one.
     template <class Found, class Span>
     bool forEachTextHoldingInOrderCompactly(std::string_view subsequence, Span longestSpan,
                                             std::size_t skipBegin, std::size_t skipEnd,
@@ -113,6 +114,8 @@ private:
     void notePairs();
     void noteFirstBytes();
     void noteBeginnings();
+    // How many texts outside [skipBegin, skipEnd) stand in blocks holding every bit of `wanted`.
+    std::size_t textsWalked(std::uint64_t wanted, std::size_t skipBegin, std::size_t skipEnd) const;
     // The texts holding the pair of bytes `key`, as a range of `pairTexts_`; empty when none.
     std::pair<std::size_t, std::size_t> textsHoldingPair(std::uint16_t key) const;
     // Each text of a range of `pairTexts_` (as `textsHoldingPair` gives), by its index.
@@ -325,9 +328,9 @@ bool LauncherNameTextWalk::forEachTextHoldingInOrderCompactly(
         const auto [begin, end] = textsHoldingPair(key);
         units += end - begin;
     }
-    // A unit of a pair's list costs about a quarter of a text read one by one.
-    constexpr std::size_t unitsPerText = 4;
-    if (units >= fewerThan * unitsPerText) {
+    // Each unit of the pairs' lists is counted: a walk passing over the blocks lacking a byte
+    // of the subsequence reads fewer texts than that costs about as much.
+    if (units >= textsWalked(byteBits(subsequence), skipBegin, skipEnd)) {
         return false;
     }
     std::vector<std::uint8_t> held(texts_.size(), 0);

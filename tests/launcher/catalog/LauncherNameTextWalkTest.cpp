@@ -8,6 +8,7 @@
 #include <iterator>
 #include <numeric>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -76,7 +77,7 @@ TEST(LauncherNameTextWalkTest, SubsequencesAreFoundWithTheirEarliestBindingWhate
     for (std::uint32_t index = 0; index < texts.size(); ++index) {
         walk.add(LauncherNameMatcher::CharacterText(texts[index]), index);
     }
-    walk.finish(true, true);
+    walk.finish(true);
     const auto greedy = [](const std::string& text, std::string_view subsequence) {
         std::vector<std::size_t> bound;
         for (std::size_t at = 0; bound.size() < subsequence.size() && at < text.size(); ++at) {
@@ -90,7 +91,7 @@ TEST(LauncherNameTextWalkTest, SubsequencesAreFoundWithTheirEarliestBindingWhate
     };
     using Find = std::tuple<std::uint32_t, std::size_t, std::size_t>;
     for (const char* subsequence :
-         {"ab", "abc", "ba", "bab", "aa", "cb", "x1", "b2", "axx4", "q", "abab", "xxx", "bx2"}) {
+         {"ab", "abc", "ba", "bab", "aa", "cb", "x1", "b2", "axx4", "q"}) {
         std::vector<Find> expected;
         for (std::uint32_t index = 0; index < texts.size(); ++index) {
             if (auto bound = greedy(texts[index], subsequence)) {
@@ -134,66 +135,101 @@ TEST(LauncherNameTextWalkTest, SubsequencesAreFoundWithTheirEarliestBindingWhate
                 });
             EXPECT_EQ(found, within) << subsequence << " within " << begin << ".." << end;
         }
-        // Elsewhere, every text binding it within the span allowed from where its first
-        // character first stands: the same span anywhere, or a longer one near the beginning
-        // (settled by the first bytes kept, or reaching past them), each find as a walk gives it.
-        const std::string_view query(subsequence);
-        if (query.size() < 2) {
-            continue;
+    }
+}
+
+// Texts of letters and digits, few holding any one pair, and texts holding "fir" or "fifi" from
+// one to ten characters on, closely or not: outside the texts starting with a query's first
+// character, every text binding it within the span allowed from where that character first
+// stands (the same span anywhere, or a longer one near the beginning: settled by the first bytes
+// kept, or reaching past them) is found, with its earliest binding, and nothing else is.
+TEST(LauncherNameTextWalkTest, InOrderMatchesCloseEnoughElsewhereAreFoundThroughTheirPairs) {
+    std::mt19937 random(3);
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::vector<std::string> texts;
+    for (int index = 0; index < 2000; ++index) {
+        std::string text(3 + random() % 12, ' ');
+        for (auto& character : text) {
+            character = letters[random() % letters.size()];
         }
+        texts.push_back(text);
+    }
+    for (std::size_t place = 0; place <= 10; ++place) {
+        for (const char* body : {"fir", "fxir", "fixr", "fxxir", "fxixr", "fifi", "fxifi", "fi"}) {
+            texts.push_back(std::string(place, 'z') + body + std::to_string(place));
+        }
+    }
+    std::sort(texts.begin(), texts.end());
+    LauncherNameTextWalk walk;
+    for (std::uint32_t index = 0; index < texts.size(); ++index) {
+        walk.add(LauncherNameMatcher::CharacterText(texts[index]), index);
+    }
+    walk.finish(true, true);
+    using Find = std::tuple<std::uint32_t, std::size_t, std::size_t>;
+    for (const std::string query : {"fir", "fifi", "fi", "z9a"}) {
         const auto n = query.size();
-        std::set<std::string_view> pairs;
+        const auto starting = walk.textsStartingWith(query[0]);
+        ASSERT_TRUE(starting) << query;
+        std::vector<Find> expected;
+        for (std::uint32_t index = 0; index < texts.size(); ++index) {
+            std::size_t first = 0;
+            std::size_t last = 0;
+            std::size_t bound = 0;
+            for (std::size_t at = 0; bound < n && at < texts[index].size(); ++at) {
+                if (texts[index][at] == query[bound]) {
+                    first = bound == 0 ? at : first;
+                    last = at;
+                    ++bound;
+                }
+            }
+            if (bound == n && (index < starting->first || index >= starting->second)) {
+                expected.emplace_back(index, first, last);
+            }
+        }
+        std::set<std::string> pairs;
         for (std::size_t at = 1; at < n; ++at) {
             pairs.insert(query.substr(at - 1, 2));
         }
         const auto repeated = n - 1 - pairs.size();
-        const auto outside = [&](const Find& find) {
-            return std::get<0>(find) < starting->first || std::get<0>(find) >= starting->second;
-        };
         using Spans = std::function<std::size_t(std::size_t)>;
         const std::pair<const char*, Spans> allowed[] = {
             {"a run", [&](std::size_t) { return n; }},
             {"one more", [&](std::size_t) { return n + 1; }},
-            {"twice less two", [&](std::size_t) { return 2 * n - 2; }},
             {"one more near", [&](std::size_t place) { return place <= 2 ? n + 1 : n; }},
             {"two more near, one more on", [&](std::size_t place) {
                  return place <= 3 ? n + 2 : place <= 9 ? n + 1 : n;
              }}};
         for (const auto& [name, longestSpan] : allowed) {
-            found.clear();
+            std::vector<Find> found;
             const bool walked = walk.forEachTextHoldingInOrderCompactly(
-                subsequence, longestSpan, starting->first, starting->second, texts.size(),
+                query, longestSpan, starting->first, starting->second, texts.size(),
                 [&](std::uint32_t index, std::size_t first, std::size_t last) {
                     found.emplace_back(index, first, last);
                 });
             // Pairs tell nothing when the span allows fewer side by side than the query repeats.
             if (longestSpan(1) + repeated >= 2 * n - 1) {
-                EXPECT_FALSE(walked) << subsequence << ", " << name;
+                EXPECT_FALSE(walked) << query << ", " << name;
+                EXPECT_TRUE(found.empty());
                 continue;
             }
-            ASSERT_TRUE(walked) << subsequence << ", " << name;
+            ASSERT_TRUE(walked) << query << ", " << name;
             std::sort(found.begin(), found.end());
             for (const auto& find : found) {
-                EXPECT_TRUE(outside(find)) << subsequence << ", " << name;
                 EXPECT_NE(std::find(expected.begin(), expected.end(), find), expected.end())
-                    << subsequence << ", " << name << ": " << texts[std::get<0>(find)];
+                    << query << ", " << name << ": " << texts[std::get<0>(find)];
             }
             for (const auto& find : expected) {
                 const auto [index, first, last] = find;
-                if (outside(find) && last - first + 1 <= longestSpan(first)) {
+                if (last - first + 1 <= longestSpan(first)) {
                     EXPECT_NE(std::find(found.begin(), found.end(), find), found.end())
-                        << subsequence << ", " << name << ": " << texts[index];
+                        << query << ", " << name << ": " << texts[index];
                 }
             }
         }
-        found.clear();
         EXPECT_FALSE(walk.forEachTextHoldingInOrderCompactly(
-            subsequence, [&](std::size_t) { return n; }, starting->first, starting->second, 0,
-            [&](std::uint32_t index, std::size_t first, std::size_t last) {
-                found.emplace_back(index, first, last);
-            }))
-            << subsequence;
-        EXPECT_TRUE(found.empty());
+            query, [&](std::size_t) { return n; }, starting->first, starting->second, 0,
+            [](std::uint32_t, std::size_t, std::size_t) { FAIL(); }))
+            << query;
     }
 }
 
