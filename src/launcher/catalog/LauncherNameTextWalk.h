@@ -323,14 +323,56 @@ bool LauncherNameTextWalk::forEachTextHoldingInOrderCompactly(
         return false;
     }
     const auto needed = sideBySide - repeated;
-    std::size_t units = 0;
+    const auto wanted = byteBits(subsequence);
+    const auto readEach = [&](const std::vector<std::uint32_t>& read) {
+        for (auto index : read) {
+            const auto& entry = texts_[index];
+            std::size_t first = 0;
+            std::size_t last = 0;
+            if ((wanted & ~entry.bytes) == 0 &&
+                bindsInOrder(text(entry), subsequence, first, last)) {
+                found(index, first, last);
+            }
+        }
+    };
+    // Each list's units, rarest first: a text holding `needed` of the pairs holds one of the
+    // keys.size() - needed + 1 rarest.
+    std::vector<std::pair<std::size_t, std::uint16_t>> lists;
     for (auto key : keys) {
         const auto [begin, end] = textsHoldingPair(key);
-        units += end - begin;
+        lists.emplace_back(end - begin, key);
+    }
+    std::sort(lists.begin(), lists.end());
+    const auto rarestLists = keys.size() - needed + 1;
+    std::size_t units = 0;
+    std::size_t rarest = 0;
+    for (std::size_t list = 0; list < lists.size(); ++list) {
+        units += lists[list].first;
+        rarest += list < rarestLists ? lists[list].first : 0;
+    }
+    // A unit counted costs about a quarter of a text read one by one: when the rarest lists
+    // are far shorter than all, their texts are read instead.
+    constexpr std::size_t unitsPerText = 4;
+    if (rarest * unitsPerText < units) {
+        if (rarest >= fewerThan) {
+            return false;
+        }
+        std::vector<bool> seen(texts_.size(), false);
+        std::vector<std::uint32_t> read;
+        for (std::size_t list = 0; list < rarestLists; ++list) {
+            forEachTextIn(textsHoldingPair(lists[list].second), [&](std::size_t index) {
+                if (!seen[index] && (index < skipBegin || index >= skipEnd)) {
+                    seen[index] = true;
+                    read.push_back(static_cast<std::uint32_t>(index));
+                }
+            });
+        }
+        readEach(read);
+        return true;
     }
     // Each unit of the pairs' lists is counted: a walk passing over the blocks lacking a byte
     // of the subsequence reads fewer texts than that costs about as much.
-    if (units >= textsWalked(byteBits(subsequence), skipBegin, skipEnd)) {
+    if (units >= textsWalked(wanted, skipBegin, skipEnd)) {
         return false;
     }
     std::vector<std::uint8_t> held(texts_.size(), 0);
@@ -385,15 +427,7 @@ bool LauncherNameTextWalk::forEachTextHoldingInOrderCompactly(
     for (const auto& [index, first, last] : settled) {
         found(index, first, last);
     }
-    const auto wanted = byteBits(subsequence);
-    for (auto index : read) {
-        const auto& entry = texts_[index];
-        std::size_t first = 0;
-        std::size_t last = 0;
-        if ((wanted & ~entry.bytes) == 0 && bindsInOrder(text(entry), subsequence, first, last)) {
-            found(index, first, last);
-        }
-    }
+    readEach(read);
     return true;
 }
 

@@ -139,10 +139,11 @@ TEST(LauncherNameTextWalkTest, SubsequencesAreFoundWithTheirEarliestBindingWhate
 }
 
 // Texts of letters and digits, few holding any one pair, and texts holding "fir" or "fifi" from
-// one to ten characters on, closely or not: outside the texts starting with a query's first
-// character, every text binding it within the span allowed from where that character first
-// stands (the same span anywhere, or a longer one near the beginning: settled by the first bytes
-// kept, or reaching past them) is found, with its earliest binding, and nothing else is.
+// one to ten characters on, closely or not (after as many "z", so that "zz" is common): outside the
+// texts starting with a query's first character, every text binding it within the span allowed from
+// where that character first stands (the same span anywhere, or a longer one near the beginning:
+// settled by the first bytes kept, or reaching past them) is found, with its earliest binding, and
+// nothing else is.
 TEST(LauncherNameTextWalkTest, InOrderMatchesCloseEnoughElsewhereAreFoundThroughTheirPairs) {
     std::mt19937 random(3);
     const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -166,7 +167,7 @@ TEST(LauncherNameTextWalkTest, InOrderMatchesCloseEnoughElsewhereAreFoundThrough
     }
     walk.finish(true, true);
     using Find = std::tuple<std::uint32_t, std::size_t, std::size_t>;
-    for (const std::string query : {"fir", "fifi", "fi", "z9a"}) {
+    for (const std::string query : {"fir", "fifi", "fi", "z9a", "zzq"}) {
         const auto n = query.size();
         const auto starting = walk.textsStartingWith(query[0]);
         ASSERT_TRUE(starting) << query;
