@@ -27,8 +27,8 @@ constexpr double compactnessMargin = 1e-9;
 // A text whose first byte binds the subsequence's first character is more compact than any
 // other binding it within as many bytes, so those texts are walked first: the compactness
 // `leastWanted()` gives from their finds (the least the names shown need, when they gave
-// enough) is then reached elsewhere only within a short span, and a span shorter than twice
-// the subsequence's length less one holds two of its characters side by side. Of the texts
+// enough) is then reached elsewhere only within a short span, the shorter the further on that
+// character first stands, and a short span holds the subsequence's pairs side by side. Of the texts
 // starting with the first character, only `amongStarting` when given (those an earlier walk
 // found there for a part of the subsequence). True when every text was walked.
 template <class Found, class Least>
@@ -48,20 +48,22 @@ bool walkInOrderBestFirst(const LauncherNameTextWalk& walk, std::string_view cod
     }
     if (const auto least = leastWanted()) {
         const auto count = coded.size();
-        const auto reaches = [&](std::size_t span) {
-            return LauncherNameMatcher::compactness(count, 1, span) >= *least - compactnessMargin;
+        const auto longestSpan = [&](std::size_t place) {
+            auto span = count - 1;
+            while (span < 2 * count &&
+                   LauncherNameMatcher::compactness(count, place, place + span) >=
+                       *least - compactnessMargin) {
+                ++span;
+            }
+            return span;
         };
-        if (!reaches(count)) {
+        if (longestSpan(1) < count) {
             return false;
-        }
-        auto span = count;
-        while (span + 1 < 2 * count - 1 && reaches(span + 1)) {
-            ++span;
         }
         // Read one by one, texts lose what a walk shares among them.
         const auto fewerThan = (walk.size() - (end - begin)) / 8;
-        if (!reaches(span + 1) &&
-            walk.forEachTextHoldingInOrderNearly(coded, span, begin, end, fewerThan, found)) {
+        if (walk.forEachTextHoldingInOrderCompactly(coded, longestSpan, begin, end, fewerThan,
+                                                    found)) {
             return false;
         }
     }

@@ -97,7 +97,7 @@ void LauncherNameTextWalk::reserve(std::size_t count, std::size_t bytes) {
     store_.reserve(bytes);
 }
 
-void LauncherNameTextWalk::finish(bool withPairs) {
+void LauncherNameTextWalk::finish(bool withPairs, bool withBeginnings) {
     std::string_view before;
     for (auto& entry : texts_) {
         const auto current = text(entry);
@@ -119,6 +119,21 @@ void LauncherNameTextWalk::finish(bool withPairs) {
     noteFirstBytes();
     if (withPairs) {
         notePairs();
+    }
+    if (withBeginnings) {
+        noteBeginnings();
+    }
+}
+
+void LauncherNameTextWalk::noteBeginnings() {
+    for (auto& bytes : bytesAt_) {
+        bytes.assign(texts_.size(), 0);
+    }
+    for (std::size_t index = 0; index < texts_.size(); ++index) {
+        const auto current = text(texts_[index]);
+        for (std::size_t place = 1; place < std::min(current.size(), keptBytes); ++place) {
+            bytesAt_[place - 1][index] = current[place];
+        }
     }
 }
 
@@ -237,6 +252,21 @@ void LauncherNameTextWalk::notePairs() {
                         }
                     });
     }
+}
+
+std::size_t LauncherNameTextWalk::textsWalked(std::uint64_t wanted, std::size_t skipBegin,
+                                              std::size_t skipEnd) const {
+    std::size_t count = 0;
+    for (std::size_t block = 0; block < blocks_.size(); ++block) {
+        const auto begin = block * blockSize;
+        const auto end = std::min(begin + blockSize, texts_.size());
+        if ((wanted & ~blocks_[block].bytes) == 0) {
+            count += end - begin;
+            count -= std::min(end, skipEnd) -
+                     std::min(std::max(begin, skipBegin), std::min(end, skipEnd));
+        }
+    }
+    return count;
 }
 
 std::pair<std::size_t, std::size_t>

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -32,8 +33,9 @@ public:
     // Room for `count` texts of `bytes` bytes in all, or fewer.
     void reserve(std::size_t count, std::size_t bytes);
     // `withPairs`: the texts holding each pair of bytes are noted, so that a walk for a run
-    // reads only those holding its rarest pair.
-    void finish(bool withPairs = false);
+    // reads only those holding its rarest pair; `withBeginnings`: each text's first bytes are
+    // kept beside it, for forEachTextHoldingInOrderCompactly.
+    void finish(bool withPairs = false, bool withBeginnings = false);
     bool usable() const { return usable_; }
     std::size_t size() const { return texts_.size(); }
 
@@ -73,16 +75,21 @@ public:
                                          std::size_t end, Found found) const;
     // The texts whose first byte is `byte`, when they stand together; none when they do not.
     std::optional<std::pair<std::size_t, std::size_t>> textsStartingWith(char byte) const;
-    // Calls `found(index, first, last)` as forEachTextHoldingInOrder does, but only for texts
-    // outside [skipBegin, skipEnd) holding two characters of `subsequence` next to each other
-    // side by side, enough of them that every text binding it within `span` bytes (less than
-    // twice its length) is among them: of its n - 1 pairs at least 2n - 1 - span are side by
-    // side there, so the span - n + 1 rarest pairs hold one. False, with nothing called, when
-    // the texts' pairs were not noted or those pairs' texts are not fewer than `fewerThan`.
-    template <class Found>
-    bool forEachTextHoldingInOrderNearly(std::string_view subsequence, std::size_t span,
-                                         std::size_t skipBegin, std::size_t skipEnd,
-                                         std::size_t fewerThan, Found found) const;
+    // Calls `found(index, first, last)` as forEachTextHoldingInOrder does, at least for every
+    // text outside [skipBegin, skipEnd), which must hold those starting with the subsequence's
+    // first character, whose earliest binding spans at most `longestSpan(place)` bytes, `place`
+    // being where that character first stands (`longestSpan` never grows with it, and may stop
+    // counting at twice the subsequence's length). Such a binding leaves at least 2n - 1 - span
+    // of its n - 1 pairs side by side, so only the texts in enough of those pairs' lists are
+    // read; each text's first bytes, kept beside it, settle those whose span may be longer than
+    // n only from a place near their beginning. False, with nothing called, when the texts'
+    // pairs were not noted, the span allowed is too long for pairs to tell, a walk would read
+    // fewer texts than those lists hold, or not fewer than `fewerThan` texts would be read one
+    // by one.
+    template <class Found, class Span>
+    bool forEachTextHoldingInOrderCompactly(std::string_view subsequence, Span longestSpan,
+                                            std::size_t skipBegin, std::size_t skipEnd,
+                                            std::size_t fewerThan, Found found) const;
     std::uint32_t nameOf(std::uint32_t index) const { return texts_[index].name; }
 
 private:
@@ -106,6 +113,9 @@ private:
     char codeOf(std::string_view character);
     void notePairs();
     void noteFirstBytes();
+    void noteBeginnings();
+    // How many texts outside [skipBegin, skipEnd) stand in blocks holding every bit of `wanted`.
+    std::size_t textsWalked(std::uint64_t wanted, std::size_t skipBegin, std::size_t skipEnd) const;
     // The texts holding the pair of bytes `key`, as a range of `pairTexts_`; empty when none.
     std::pair<std::size_t, std::size_t> textsHoldingPair(std::uint16_t key) const;
     // Each text of a range of `pairTexts_` (as `textsHoldingPair` gives), by its index.
@@ -158,6 +168,10 @@ private:
     // Per first byte, the texts starting with it ([begin, end)), and whether they stand together.
     std::array<std::pair<std::uint32_t, std::uint32_t>, 256> firstByteTexts_{};
     std::array<bool, 256> firstByteScattered_{};
+    // Each text's bytes at places 1 to `keptBytes` - 1 (zero past its end), a list per place,
+    // so that a look at one place of many texts reads few lines.
+    static constexpr std::size_t keptBytes = 8;
+    std::array<std::vector<char>, keptBytes - 1> bytesAt_;
     std::size_t longestText_ = 0;
     bool usable_ = true;
 };
@@ -277,60 +291,143 @@ void LauncherNameTextWalk::forEachTextHoldingInOrder(
     forEachTextHoldingInOrderWithin(subsequence, 0, texts_.size(), found);
 }
 
-template <class Found>
-bool LauncherNameTextWalk::forEachTextHoldingInOrderNearly(std::string_view subsequence,
-                                                           std::size_t span, std::size_t skipBegin,
-                                                           std::size_t skipEnd,
-                                                           std::size_t fewerThan,
-                                                           Found found) const {
-    if (pairStarts_.empty() || subsequence.size() < 2 || span < subsequence.size() ||
-        span >= 2 * subsequence.size() - 1) {
+template <class Found, class Span>
+bool LauncherNameTextWalk::forEachTextHoldingInOrderCompactly(
+    std::string_view subsequence, Span longestSpan, std::size_t skipBegin, std::size_t skipEnd,
+    std::size_t fewerThan, Found found) const {
+    const auto length = subsequence.size();
+    // A zero byte would be taken for the end of a short text's beginning.
+    if (pairStarts_.empty() || bytesAt_[0].size() != texts_.size() || length < 2 ||
+        subsequence.find('\0') != std::string_view::npos) {
         return false;
     }
-    // (units in its list, key) per pair, rarest first.
-    std::vector<std::pair<std::size_t, std::uint16_t>> pairs;
-    for (std::size_t at = 1; at < subsequence.size(); ++at) {
-        const auto key =
+    std::array<std::size_t, keptBytes + 1> spans{};
+    for (std::size_t place = 1; place <= keptBytes; ++place) {
+        spans[place] = longestSpan(place);
+    }
+    if (spans[1] < length) {
+        return true;
+    }
+    std::vector<std::uint16_t> keys;
+    for (std::size_t at = 1; at < length; ++at) {
+        keys.push_back(
             static_cast<std::uint16_t>(static_cast<unsigned char>(subsequence[at - 1]) << 8 |
-                                       static_cast<unsigned char>(subsequence[at]));
-        const auto [begin, end] = textsHoldingPair(key);
-        pairs.emplace_back(end - begin, key);
+                                       static_cast<unsigned char>(subsequence[at])));
     }
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-    pairs.resize(std::min(pairs.size(), span - subsequence.size() + 1));
-    std::size_t units = 0;
-    for (const auto& pair : pairs) {
-        units += pair.first;
-    }
-    if (units >= fewerThan) {
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    // A pair held at two gaps of the binding is counted once.
+    const auto repeated = length - 1 - keys.size();
+    const auto sideBySide = 2 * length - 1 > spans[1] ? 2 * length - 1 - spans[1] : 0;
+    if (sideBySide <= repeated) {
         return false;
     }
-    std::vector<std::uint32_t> candidates;
-    candidates.reserve(units);
-    for (const auto& pair : pairs) {
-        const auto middle = candidates.size();
-        const auto key = pair.second;
-        forEachTextIn(textsHoldingPair(key), [&](std::size_t index) {
-            candidates.push_back(static_cast<std::uint32_t>(index));
-        });
-        std::inplace_merge(candidates.begin(),
-                           candidates.begin() + static_cast<std::ptrdiff_t>(middle),
-                           candidates.end());
-    }
-    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    const auto needed = sideBySide - repeated;
     const auto wanted = byteBits(subsequence);
+    const auto readEach = [&](const std::vector<std::uint32_t>& read) {
+        for (auto index : read) {
+            const auto& entry = texts_[index];
+            std::size_t first = 0;
+            std::size_t last = 0;
+            if ((wanted & ~entry.bytes) == 0 &&
+                bindsInOrder(text(entry), subsequence, first, last)) {
+                found(index, first, last);
+            }
+        }
+    };
+    // Each list's units, rarest first: a text holding `needed` of the pairs holds one of the
+    // keys.size() - needed + 1 rarest.
+    std::vector<std::pair<std::size_t, std::uint16_t>> lists;
+    for (auto key : keys) {
+        const auto [begin, end] = textsHoldingPair(key);
+        lists.emplace_back(end - begin, key);
+    }
+    std::sort(lists.begin(), lists.end());
+    const auto rarestLists = keys.size() - needed + 1;
+    std::size_t units = 0;
+    std::size_t rarest = 0;
+    for (std::size_t list = 0; list < lists.size(); ++list) {
+        units += lists[list].first;
+        rarest += list < rarestLists ? lists[list].first : 0;
+    }
+    // A unit counted costs about a quarter of a text read one by one: when the rarest lists
+    // are far shorter than all, their texts are read instead.
+    constexpr std::size_t unitsPerText = 4;
+    if (rarest * unitsPerText < units) {
+        if (rarest >= fewerThan) {
+            return false;
+        }
+        std::vector<bool> seen(texts_.size(), false);
+        std::vector<std::uint32_t> read;
+        for (std::size_t list = 0; list < rarestLists; ++list) {
+            forEachTextIn(textsHoldingPair(lists[list].second), [&](std::size_t index) {
+                if (!seen[index] && (index < skipBegin || index >= skipEnd)) {
+                    seen[index] = true;
+                    read.push_back(static_cast<std::uint32_t>(index));
+                }
+            });
+        }
+        readEach(read);
+        return true;
+    }
+    // Each unit of the pairs' lists is counted: a walk passing over the blocks lacking a byte
+    // of the subsequence reads fewer texts than that costs about as much.
+    if (units >= textsWalked(wanted, skipBegin, skipEnd)) {
+        return false;
+    }
+    std::vector<std::uint8_t> held(texts_.size(), 0);
+    std::vector<std::uint32_t> candidates;
+    for (auto key : keys) {
+        forEachTextIn(textsHoldingPair(key), [&](std::size_t index) {
+            if (++held[index] == needed) {
+                candidates.push_back(static_cast<std::uint32_t>(index));
+            }
+        });
+    }
+    // The furthest place from which a text holding so many of the pairs may still bind the
+    // subsequence closely enough: a span allowed leaves side by side at least 2n - 1 - span.
+    std::vector<std::size_t> furthest(keys.size() + 1, 0);
+    for (std::size_t count = 1; count <= keys.size(); ++count) {
+        while (furthest[count] < keptBytes &&
+               spans[furthest[count] + 1] + repeated + count >= 2 * length - 1) {
+            ++furthest[count];
+        }
+    }
+    // Settled by their first bytes where the whole span allowed lies within them, else read.
+    std::vector<std::tuple<std::uint32_t, std::size_t, std::size_t>> settled;
+    std::vector<std::uint32_t> read;
     for (auto index : candidates) {
         if (index >= skipBegin && index < skipEnd) {
             continue;
         }
-        const auto& entry = texts_[index];
-        std::size_t first = 0;
-        std::size_t last = 0;
-        if ((wanted & ~entry.bytes) == 0 && bindsInOrder(text(entry), subsequence, first, last)) {
-            found(index, first, last);
+        const auto byteAt = [&](std::size_t place) { return bytesAt_[place - 1][index]; };
+        const auto last = furthest[held[index]];
+        std::size_t place = 1;
+        while (place <= std::min(last, keptBytes - 1) && byteAt(place) != subsequence[0]) {
+            ++place;
+        }
+        if (place > last) {
+            continue;
+        }
+        const auto span = spans[place];
+        if (place == keptBytes || place + span > keptBytes) {
+            read.push_back(index);
+            continue;
+        }
+        std::size_t bound = 1;
+        for (std::size_t at = place + 1; bound < length && at < place + span; ++at) {
+            if (byteAt(at) == subsequence[bound] && ++bound == length) {
+                settled.emplace_back(index, place, at);
+            }
         }
     }
+    if (read.size() >= fewerThan) {
+        return false;
+    }
+    for (const auto& [index, first, last] : settled) {
+        found(index, first, last);
+    }
+    readEach(read);
     return true;
 }
 

@@ -411,7 +411,7 @@ void LauncherPreparedApplications::prepareTextWalks() {
         }
     }
     foldedTextWalk_.finish(true);
-    compactTextWalk_.finish(true);
+    compactTextWalk_.finish(true, true);
 }
 
 namespace {

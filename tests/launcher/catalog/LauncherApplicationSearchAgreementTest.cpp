@@ -518,17 +518,23 @@ TEST_F(LauncherApplicationSearchAgreementTest, ManyNamesStartingAlikeRankAsThePl
 }
 
 // Names holding a query's characters in order, closely or far apart, starting with its first
-// character or a little after it, some tying, some spelt beyond ASCII, some with white space
-// inside: the in-order matches that start with the first character give the compactness the
-// grid's last place needs, and a name not starting with it must still be found when it reaches
-// that, however few places are wanted. Typed a character at a time.
+// character, a little after it or far on (past the first eight characters), some tying, some
+// spelt beyond ASCII, some with white space inside, some repeating a pair of the query's: the
+// in-order matches that start with the first character give the compactness the grid's last
+// place needs, and a name not starting with it must still be found when it reaches that,
+// however few places are wanted. Typed a character at a time.
 TEST_F(LauncherApplicationSearchAgreementTest,
        InOrderMatchesRankAsThePlainRankingWhicheverAreWalked) {
     const char* const bodies[] = {
-        "Fi r",    "F ir",    "Fxir",      "Fxxir",  "Fx ix r", "Fxxxxxxir", "Xf ir",    "Xf i r",
-        "Xfx ir",  "Xxf ir",  "Ax fxir",   "Fïr x",  "Xf ïr",   "Æ f ir",    "Re d",     "Rxed",
-        "Rxxexxd", "Xre d",   "Xr ed",     "Xrxe d", "Bo re d", "20 24",     "2x0x2x4",  "X20 24",
-        "X2 0 24", "2 0 2 4", "X 2 0 2 4", "Fo Ir",  "Fir",     "Red",       "Rapid Ed", "Xfír"};
+        "Fi r",      "F ir",      "Fxir",         "Fxxir",        "Fx ix r",
+        "Fxxxxxxir", "Xf ir",     "Xf i r",       "Xfx ir",       "Xxf ir",
+        "Ax fxir",   "Fïr x",     "Xf ïr",        "Æ f ir",       "Re d",
+        "Rxed",      "Rxxexxd",   "Xre d",        "Xr ed",        "Xrxe d",
+        "Bo re d",   "20 24",     "2x0x2x4",      "X20 24",       "X2 0 24",
+        "2 0 2 4",   "X 2 0 2 4", "Fo Ir",        "Fir",          "Red",
+        "Rapid Ed",  "Xfír",      "Xxxxxxxx fir", "Xxxxxx fxir",  "Xxxxxxxxxx fi r",
+        "Xx fxxir",  "Xxx fxir",  "Xx f xir",     "Rxxxxxxx e d", "Rxxx exd",
+        "Fi fi",     "Xfifi",     "Xxf i f i",    "Xfxifi"};
     const char* const prefixes[] = {"", "", "", "Q", "Qq ", "Ab"};
     Generator generate(41);
     platform::ScopedLocaleOverride pinned{"en_US"};
@@ -545,7 +551,7 @@ TEST_F(LauncherApplicationSearchAgreementTest,
         auto prepared = preparedNames(items);
         LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
         for (const char* query : {"fir", "f ir", "fïr", "firs", "red", "re d", "rd", "redx", "2024",
-                                  "204", "fr", "xfir", "qfir"}) {
+                                  "204", "fr", "xfir", "qfir", "fifi"}) {
             const std::string typed(query);
             for (std::size_t length = 1; length <= typed.size(); ++length) {
                 const auto prefix = typed.substr(0, length);
@@ -561,16 +567,21 @@ TEST_F(LauncherApplicationSearchAgreementTest,
 }
 
 // In-order matches of "fir" at known compactness: those starting with "f" (1, .825, .72, .65,
-// .533), those a character or two after it (.85, .8, .675), and one holding no two of its
-// characters side by side (.57). Each limit leaves a different least compactness wanted, and at
-// 5 and at 13-14 the matches not starting with "f" are among the best though only barely.
+// .6, .5625, .533), those a character or two after it (.85, .8, .675, .625), three to eight
+// after it (.6, .575, .733, .558), and one holding no two of its characters side by side (.57).
+// Each limit leaves a different least compactness wanted, and at many of them the matches not
+// starting with "f" are among the best though only barely. Many names hold none of its pairs, so
+// that those elsewhere are read through the pairs' lists.
 TEST_F(LauncherApplicationSearchAgreementTest, InOrderMatchesCloseToTheLeastWantedAreNotMissed) {
     const std::pair<const char*, int> counted[] = {
-        {"Fi r", 2},  {"Fxir", 3},   {"Fxxir", 2},  {"Fxxxir", 1}, {"Fxxxxxxir", 6},
-        {"Xf ir", 2}, {"Xxf ir", 1}, {"Xfx ir", 1}, {"Xfxixr", 1}, {"Mail", 20}};
+        {"Fi r", 2},      {"Fxir", 3},        {"Fxxir", 2},        {"Fxxxir", 1},
+        {"Fxxxxir", 2},   {"Fxxxxxir", 1},    {"Fxxxxxxir", 6},    {"Xf ir", 2},
+        {"Xxf ir", 1},    {"Xfx ir", 1},      {"Xxfxir", 2},       {"Xxxfxir", 1},
+        {"Xxxxxfxir", 1}, {"Xxxxxxxxfir", 2}, {"Xxxxxxxxfxir", 1}, {"Xfxixr", 1},
+        {"Mail", 420}};
     Generator generate(5);
     platform::ScopedLocaleOverride pinned{"en_US"};
-    auto items = makeItems(generate, 39, 0);
+    auto items = makeItems(generate, 449, 0);
     std::size_t index = 0;
     for (const auto& [name, count] : counted) {
         for (int copy = 0; copy < count; ++copy) {
@@ -579,10 +590,41 @@ TEST_F(LauncherApplicationSearchAgreementTest, InOrderMatchesCloseToTheLeastWant
     }
     auto prepared = preparedNames(items);
     LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
-    for (std::size_t limit = 1; limit <= 20; ++limit) {
+    for (std::size_t limit = 1; limit <= 30; ++limit) {
         ASSERT_EQ(names(search.search("fir", limit)),
                   plainRanking("fir", items, prepared, *provider, limit))
             << limit;
+    }
+}
+
+// One match of "fir" not starting with "f" barely more compact than three that do: wherever its
+// "f" first stands (one to nine characters on, past the first eight too), and whether the span
+// it binds leaves two, one or none of the pairs side by side, it is shown first. Many names hold
+// none of the pairs, so that those elsewhere are read through the pairs' lists.
+TEST_F(LauncherApplicationSearchAgreementTest, InOrderMatchesBarelyAheadAreFoundWhereverTheyStart) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Xxfxir", "Fxxxxir"},         // .625 against .6
+        {"Xxxfxir", "Fxxxxxir"},       // .6 against .5625
+        {"Xxxxxfxir", "Fxxxxxir"},     // .575 against .5625
+        {"Xxxxxxxxfxir", "Fxxxxxxir"}, // .558 against .533
+        {"Xx f ir", "Fxxir"},          // .8 against .72
+        {"Xxxxxxxxx f ir", "Fxxir"},   // .73 against .72
+        {"Xfxxir", "Fxxxxxir"},        // .57 against .5625
+        {"Xf x i x r", "Fxxxxxir"}};   // .57 against .5625
+    platform::ScopedLocaleOverride pinned{"en_US"};
+    for (const auto& [ahead, behind] : cases) {
+        Generator generate(9);
+        auto items = makeItems(generate, 404, 0);
+        items[0].name = ahead;
+        for (std::size_t index = 1; index < items.size(); ++index) {
+            items[index].name = index <= 3 ? std::string(behind) + " " + std::to_string(index)
+                                           : "Mail " + std::to_string(index);
+        }
+        auto prepared = preparedNames(items);
+        LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
+        const auto shown = names(search.search("fir", 3));
+        ASSERT_EQ(shown, plainRanking("fir", items, prepared, *provider, 3)) << ahead;
+        EXPECT_TRUE(shown.front().starts_with(std::string(ahead) + " @")) << shown.front();
     }
 }
 

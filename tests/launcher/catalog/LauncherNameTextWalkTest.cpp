@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <numeric>
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -132,45 +135,102 @@ TEST(LauncherNameTextWalkTest, SubsequencesAreFoundWithTheirEarliestBindingWhate
                 });
             EXPECT_EQ(found, within) << subsequence << " within " << begin << ".." << end;
         }
-        // Elsewhere, within a span of twice the length less two, the texts holding any two of
-        // its characters side by side; within its length, at least those holding it as a run.
-        const std::string_view query(subsequence);
-        if (query.size() < 2) {
-            continue;
+    }
+}
+
+// Texts of letters and digits, few holding any one pair, and texts holding "fir" or "fifi" from
+// one to ten characters on, closely or not (after as many "z", so that "zz" is common): outside the
+// texts starting with a query's first character, every text binding it within the span allowed from
+// where that character first stands (the same span anywhere, or a longer one near the beginning:
+// settled by the first bytes kept, or reaching past them) is found, with its earliest binding, and
+// nothing else is.
+TEST(LauncherNameTextWalkTest, InOrderMatchesCloseEnoughElsewhereAreFoundThroughTheirPairs) {
+    std::mt19937 random(3);
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::vector<std::string> texts;
+    for (int index = 0; index < 2000; ++index) {
+        std::string text(3 + random() % 12, ' ');
+        for (auto& character : text) {
+            character = letters[random() % letters.size()];
         }
-        const auto outside = [&](const Find& find) {
-            return std::get<0>(find) < starting->first || std::get<0>(find) >= starting->second;
-        };
-        std::vector<Find> nearly;
-        std::copy_if(expected.begin(), expected.end(), std::back_inserter(nearly),
-                     [&](const Find& find) {
-                         for (std::size_t at = 1; at < query.size(); ++at) {
-                             if (texts[std::get<0>(find)].find(query.substr(at - 1, 2)) !=
-                                 std::string::npos) {
-                                 return outside(find);
-                             }
-                         }
-                         return false;
-                     });
-        const auto walkNearly = [&](std::size_t span, std::size_t fewerThan) {
-            found.clear();
-            return walk.forEachTextHoldingInOrderNearly(
-                subsequence, span, starting->first, starting->second, fewerThan,
+        texts.push_back(text);
+    }
+    for (std::size_t place = 0; place <= 10; ++place) {
+        for (const char* body : {"fir", "fxir", "fixr", "fxxir", "fxixr", "fifi", "fxifi", "fi"}) {
+            texts.push_back(std::string(place, 'z') + body + std::to_string(place));
+        }
+    }
+    std::sort(texts.begin(), texts.end());
+    LauncherNameTextWalk walk;
+    for (std::uint32_t index = 0; index < texts.size(); ++index) {
+        walk.add(LauncherNameMatcher::CharacterText(texts[index]), index);
+    }
+    walk.finish(true, true);
+    using Find = std::tuple<std::uint32_t, std::size_t, std::size_t>;
+    for (const std::string query : {"fir", "fifi", "fi", "z9a", "zzq"}) {
+        const auto n = query.size();
+        const auto starting = walk.textsStartingWith(query[0]);
+        ASSERT_TRUE(starting) << query;
+        std::vector<Find> expected;
+        for (std::uint32_t index = 0; index < texts.size(); ++index) {
+            std::size_t first = 0;
+            std::size_t last = 0;
+            std::size_t bound = 0;
+            for (std::size_t at = 0; bound < n && at < texts[index].size(); ++at) {
+                if (texts[index][at] == query[bound]) {
+                    first = bound == 0 ? at : first;
+                    last = at;
+                    ++bound;
+                }
+            }
+            if (bound == n && (index < starting->first || index >= starting->second)) {
+                expected.emplace_back(index, first, last);
+            }
+        }
+        std::set<std::string> pairs;
+        for (std::size_t at = 1; at < n; ++at) {
+            pairs.insert(query.substr(at - 1, 2));
+        }
+        const auto repeated = n - 1 - pairs.size();
+        using Spans = std::function<std::size_t(std::size_t)>;
+        const std::pair<const char*, Spans> allowed[] = {
+            {"a run", [&](std::size_t) { return n; }},
+            {"one more", [&](std::size_t) { return n + 1; }},
+            {"one more near", [&](std::size_t place) { return place <= 2 ? n + 1 : n; }},
+            {"two more near, one more on", [&](std::size_t place) {
+                 return place <= 3 ? n + 2 : place <= 9 ? n + 1 : n;
+             }}};
+        for (const auto& [name, longestSpan] : allowed) {
+            std::vector<Find> found;
+            const bool walked = walk.forEachTextHoldingInOrderCompactly(
+                query, longestSpan, starting->first, starting->second, texts.size(),
                 [&](std::uint32_t index, std::size_t first, std::size_t last) {
                     found.emplace_back(index, first, last);
                 });
-        };
-        EXPECT_TRUE(walkNearly(2 * query.size() - 2, texts.size() * 4));
-        EXPECT_EQ(found, nearly) << subsequence << " side by side elsewhere";
-        EXPECT_FALSE(walkNearly(2 * query.size() - 2, 0)) << subsequence;
-        EXPECT_TRUE(found.empty());
-        ASSERT_TRUE(walkNearly(query.size(), texts.size() * 4));
-        for (const auto& find : expected) {
-            if (outside(find) && texts[std::get<0>(find)].find(query) != std::string::npos) {
-                EXPECT_NE(std::find(found.begin(), found.end(), find), found.end())
-                    << subsequence << " held as a run in " << texts[std::get<0>(find)];
+            // Pairs tell nothing when the span allows fewer side by side than the query repeats.
+            if (longestSpan(1) + repeated >= 2 * n - 1) {
+                EXPECT_FALSE(walked) << query << ", " << name;
+                EXPECT_TRUE(found.empty());
+                continue;
+            }
+            ASSERT_TRUE(walked) << query << ", " << name;
+            std::sort(found.begin(), found.end());
+            for (const auto& find : found) {
+                EXPECT_NE(std::find(expected.begin(), expected.end(), find), expected.end())
+                    << query << ", " << name << ": " << texts[std::get<0>(find)];
+            }
+            for (const auto& find : expected) {
+                const auto [index, first, last] = find;
+                if (last - first + 1 <= longestSpan(first)) {
+                    EXPECT_NE(std::find(found.begin(), found.end(), find), found.end())
+                        << query << ", " << name << ": " << texts[index];
+                }
             }
         }
+        EXPECT_FALSE(walk.forEachTextHoldingInOrderCompactly(
+            query, [&](std::size_t) { return n; }, starting->first, starting->second, 0,
+            [](std::uint32_t, std::size_t, std::size_t) { FAIL(); }))
+            << query;
     }
 }
 
