@@ -125,6 +125,11 @@ private:
     // after the one before; then `first` and `last` are the first's and the last's.
     static bool bindsInOrder(std::string_view bytes, std::string_view subsequence,
                              std::size_t& first, std::size_t& last);
+    // forEachTextHoldingInOrder over the texts of `indices` alone.
+    template <class Found>
+    void forEachTextAmongHoldingInOrder(std::string_view subsequence,
+                                        const std::vector<std::uint32_t>& indices,
+                                        Found& found) const;
     // forEachHolding over the texts holding the run's rarest pair; false when they are not
     // fewer than `fewerThan` (or the run is one byte), and nothing was called.
     template <class Found>
@@ -276,19 +281,25 @@ template <class Found>
 void LauncherNameTextWalk::forEachTextHoldingInOrder(
     std::string_view subsequence, Found found, const std::vector<std::uint32_t>* among) const {
     if (among) {
-        const auto wanted = byteBits(subsequence);
-        for (auto index : *among) {
-            const auto& entry = texts_[index];
-            std::size_t first = 0;
-            std::size_t last = 0;
-            if ((wanted & ~entry.bytes) == 0 &&
-                bindsInOrder(text(entry), subsequence, first, last)) {
-                found(index, first, last);
-            }
-        }
+        forEachTextAmongHoldingInOrder(subsequence, *among, found);
         return;
     }
     forEachTextHoldingInOrderWithin(subsequence, 0, texts_.size(), found);
+}
+
+template <class Found>
+void LauncherNameTextWalk::forEachTextAmongHoldingInOrder(std::string_view subsequence,
+                                                          const std::vector<std::uint32_t>& indices,
+                                                          Found& found) const {
+    const auto wanted = byteBits(subsequence);
+    for (auto index : indices) {
+        const auto& entry = texts_[index];
+        std::size_t first = 0;
+        std::size_t last = 0;
+        if ((wanted & ~entry.bytes) == 0 && bindsInOrder(text(entry), subsequence, first, last)) {
+            found(index, first, last);
+        }
+    }
 }
 
 template <class Found, class Span>
@@ -324,17 +335,6 @@ bool LauncherNameTextWalk::forEachTextHoldingInOrderCompactly(
     }
     const auto needed = sideBySide - repeated;
     const auto wanted = byteBits(subsequence);
-    const auto readEach = [&](const std::vector<std::uint32_t>& read) {
-        for (auto index : read) {
-            const auto& entry = texts_[index];
-            std::size_t first = 0;
-            std::size_t last = 0;
-            if ((wanted & ~entry.bytes) == 0 &&
-                bindsInOrder(text(entry), subsequence, first, last)) {
-                found(index, first, last);
-            }
-        }
-    };
     // Each list's units, rarest first: a text holding `needed` of the pairs holds one of the
     // keys.size() - needed + 1 rarest.
     std::vector<std::pair<std::size_t, std::uint16_t>> lists;
@@ -367,7 +367,7 @@ bool LauncherNameTextWalk::forEachTextHoldingInOrderCompactly(
                 }
             });
         }
-        readEach(read);
+        forEachTextAmongHoldingInOrder(subsequence, read, found);
         return true;
     }
     // Each unit of the pairs' lists is counted: a walk passing over the blocks lacking a byte
@@ -427,7 +427,7 @@ bool LauncherNameTextWalk::forEachTextHoldingInOrderCompactly(
     for (const auto& [index, first, last] : settled) {
         found(index, first, last);
     }
-    readEach(read);
+    forEachTextAmongHoldingInOrder(subsequence, read, found);
     return true;
 }
 
