@@ -254,6 +254,106 @@ void LauncherNameTextWalk::notePairs() {
     }
 }
 
+std::optional<LauncherNameTextWalk::PairPlan>
+LauncherNameTextWalk::pairPlan(std::string_view subsequence, std::size_t longestSpan) const {
+    const auto length = subsequence.size();
+    PairPlan plan;
+    for (std::size_t at = 1; at < length; ++at) {
+        plan.keys.push_back(
+            static_cast<std::uint16_t>(static_cast<unsigned char>(subsequence[at - 1]) << 8 |
+                                       static_cast<unsigned char>(subsequence[at])));
+    }
+    std::sort(plan.keys.begin(), plan.keys.end());
+    plan.keys.erase(std::unique(plan.keys.begin(), plan.keys.end()), plan.keys.end());
+    plan.repeated = length - 1 - plan.keys.size();
+    const auto sideBySide = 2 * length - 1 > longestSpan ? 2 * length - 1 - longestSpan : 0;
+    if (sideBySide <= plan.repeated) {
+        return std::nullopt;
+    }
+    plan.needed = sideBySide - plan.repeated;
+    for (auto key : plan.keys) {
+        const auto [begin, end] = textsHoldingPair(key);
+        plan.lists.emplace_back(end - begin, key);
+    }
+    std::sort(plan.lists.begin(), plan.lists.end());
+    plan.rarestLists = plan.keys.size() - plan.needed + 1;
+    for (std::size_t list = 0; list < plan.lists.size(); ++list) {
+        plan.units += plan.lists[list].first;
+        plan.rarest += list < plan.rarestLists ? plan.lists[list].first : 0;
+    }
+    return plan;
+}
+
+std::vector<std::uint32_t> LauncherNameTextWalk::textsOfRarestLists(const PairPlan& plan,
+                                                                    std::size_t skipBegin,
+                                                                    std::size_t skipEnd) const {
+    std::vector<bool> seen(texts_.size(), false);
+    std::vector<std::uint32_t> texts;
+    for (std::size_t list = 0; list < plan.rarestLists; ++list) {
+        forEachTextIn(textsHoldingPair(plan.lists[list].second), [&](std::size_t index) {
+            if (!seen[index] && (index < skipBegin || index >= skipEnd)) {
+                seen[index] = true;
+                texts.push_back(static_cast<std::uint32_t>(index));
+            }
+        });
+    }
+    return texts;
+}
+
+LauncherNameTextWalk::CompactReads LauncherNameTextWalk::compactReads(std::string_view subsequence,
+                                                                      const Spans& spans,
+                                                                      const PairPlan& plan,
+                                                                      std::size_t skipBegin,
+                                                                      std::size_t skipEnd) const {
+    const auto length = subsequence.size();
+    std::vector<std::uint8_t> held(texts_.size(), 0);
+    std::vector<std::uint32_t> candidates;
+    for (auto key : plan.keys) {
+        forEachTextIn(textsHoldingPair(key), [&](std::size_t index) {
+            if (++held[index] == plan.needed) {
+                candidates.push_back(static_cast<std::uint32_t>(index));
+            }
+        });
+    }
+    // The furthest place from which a text holding so many of the pairs may still bind the
+    // subsequence closely enough: a span allowed leaves side by side at least 2n - 1 - span.
+    std::vector<std::size_t> furthest(plan.keys.size() + 1, 0);
+    for (std::size_t count = 1; count <= plan.keys.size(); ++count) {
+        while (furthest[count] < keptBytes &&
+               spans[furthest[count] + 1] + plan.repeated + count >= 2 * length - 1) {
+            ++furthest[count];
+        }
+    }
+    // Settled by their first bytes where the whole span allowed lies within them, else read.
+    CompactReads reads;
+    for (auto index : candidates) {
+        if (index >= skipBegin && index < skipEnd) {
+            continue;
+        }
+        const auto byteAt = [&](std::size_t place) { return bytesAt_[place - 1][index]; };
+        const auto last = furthest[held[index]];
+        std::size_t place = 1;
+        while (place <= std::min(last, keptBytes - 1) && byteAt(place) != subsequence[0]) {
+            ++place;
+        }
+        if (place > last) {
+            continue;
+        }
+        const auto span = spans[place];
+        if (place == keptBytes || place + span > keptBytes) {
+            reads.read.push_back(index);
+            continue;
+        }
+        std::size_t bound = 1;
+        for (std::size_t at = place + 1; bound < length && at < place + span; ++at) {
+            if (byteAt(at) == subsequence[bound] && ++bound == length) {
+                reads.settled.emplace_back(index, place, at);
+            }
+        }
+    }
+    return reads;
+}
+
 std::size_t LauncherNameTextWalk::textsWalked(std::uint64_t wanted, std::size_t skipBegin,
                                               std::size_t skipEnd) const {
     std::size_t count = 0;

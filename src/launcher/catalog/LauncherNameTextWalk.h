@@ -116,6 +116,37 @@ private:
     void noteBeginnings();
     // How many texts outside [skipBegin, skipEnd) stand in blocks holding every bit of `wanted`.
     std::size_t textsWalked(std::uint64_t wanted, std::size_t skipBegin, std::size_t skipEnd) const;
+    // How many of each text's first bytes are kept beside it (see `bytesAt_`).
+    static constexpr std::size_t keptBytes = 8;
+    // The longest span a binding may have from each place (1 to `keptBytes`) of its first byte.
+    using Spans = std::array<std::size_t, keptBytes + 1>;
+    // What a compact in-order read knows of a subsequence's pairs.
+    struct PairPlan {
+        std::vector<std::uint16_t> keys; // its distinct pairs, in key order
+        // (units in its list, key) per pair, rarest first: a text holding `needed` of the pairs
+        // holds one of the `rarestLists` rarest.
+        std::vector<std::pair<std::size_t, std::uint16_t>> lists;
+        std::size_t repeated = 0; // pairs held at two gaps of the binding, counted once
+        std::size_t needed = 0;
+        std::size_t rarestLists = 0;
+        std::size_t units = 0;  // of every list
+        std::size_t rarest = 0; // of the rarest lists
+    };
+    // None when a binding within the span allowed from the first place may hold too few of the
+    // subsequence's pairs side by side for them to tell.
+    std::optional<PairPlan> pairPlan(std::string_view subsequence, std::size_t longestSpan) const;
+    // The texts outside [skipBegin, skipEnd) in the plan's rarest lists, each once.
+    std::vector<std::uint32_t> textsOfRarestLists(const PairPlan& plan, std::size_t skipBegin,
+                                                  std::size_t skipEnd) const;
+    // The texts outside [skipBegin, skipEnd) holding enough of the plan's pairs: those settled
+    // by their first bytes, with where the subsequence binds, and those to be read.
+    struct CompactReads {
+        std::vector<std::tuple<std::uint32_t, std::size_t, std::size_t>> settled;
+        std::vector<std::uint32_t> read;
+    };
+    CompactReads compactReads(std::string_view subsequence, const Spans& spans,
+                              const PairPlan& plan, std::size_t skipBegin,
+                              std::size_t skipEnd) const;
     // The texts holding the pair of bytes `key`, as a range of `pairTexts_`; empty when none.
     std::pair<std::size_t, std::size_t> textsHoldingPair(std::uint16_t key) const;
     // Each text of a range of `pairTexts_` (as `textsHoldingPair` gives), by its index.
@@ -175,7 +206,6 @@ private:
     std::array<bool, 256> firstByteScattered_{};
     // Each text's bytes at places 1 to `keptBytes` - 1 (zero past its end), a list per place,
     // so that a look at one place of many texts reads few lines.
-    static constexpr std::size_t keptBytes = 8;
     std::array<std::vector<char>, keptBytes - 1> bytesAt_;
     std::size_t longestText_ = 0;
     bool usable_ = true;
@@ -312,122 +342,41 @@ bool LauncherNameTextWalk::forEachTextHoldingInOrderCompactly(
         subsequence.find('\0') != std::string_view::npos) {
         return false;
     }
-    std::array<std::size_t, keptBytes + 1> spans{};
+    Spans spans{};
     for (std::size_t place = 1; place <= keptBytes; ++place) {
         spans[place] = longestSpan(place);
     }
     if (spans[1] < length) {
         return true;
     }
-    std::vector<std::uint16_t> keys;
-    for (std::size_t at = 1; at < length; ++at) {
-        keys.push_back(
-            static_cast<std::uint16_t>(static_cast<unsigned char>(subsequence[at - 1]) << 8 |
-                                       static_cast<unsigned char>(subsequence[at])));
-    }
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    // A pair held at two gaps of the binding is counted once.
-    const auto repeated = length - 1 - keys.size();
-    const auto sideBySide = 2 * length - 1 > spans[1] ? 2 * length - 1 - spans[1] : 0;
-    if (sideBySide <= repeated) {
+    const auto plan = pairPlan(subsequence, spans[1]);
+    if (!plan) {
         return false;
-    }
-    const auto needed = sideBySide - repeated;
-    const auto wanted = byteBits(subsequence);
-    // Each list's units, rarest first: a text holding `needed` of the pairs holds one of the
-    // keys.size() - needed + 1 rarest.
-    std::vector<std::pair<std::size_t, std::uint16_t>> lists;
-    for (auto key : keys) {
-        const auto [begin, end] = textsHoldingPair(key);
-        lists.emplace_back(end - begin, key);
-    }
-    std::sort(lists.begin(), lists.end());
-    const auto rarestLists = keys.size() - needed + 1;
-    std::size_t units = 0;
-    std::size_t rarest = 0;
-    for (std::size_t list = 0; list < lists.size(); ++list) {
-        units += lists[list].first;
-        rarest += list < rarestLists ? lists[list].first : 0;
     }
     // A unit counted costs about a quarter of a text read one by one: when the rarest lists
     // are far shorter than all, their texts are read instead.
     constexpr std::size_t unitsPerText = 4;
-    if (rarest * unitsPerText < units) {
-        if (rarest >= fewerThan) {
+    if (plan->rarest * unitsPerText < plan->units) {
+        if (plan->rarest >= fewerThan) {
             return false;
         }
-        std::vector<bool> seen(texts_.size(), false);
-        std::vector<std::uint32_t> read;
-        for (std::size_t list = 0; list < rarestLists; ++list) {
-            forEachTextIn(textsHoldingPair(lists[list].second), [&](std::size_t index) {
-                if (!seen[index] && (index < skipBegin || index >= skipEnd)) {
-                    seen[index] = true;
-                    read.push_back(static_cast<std::uint32_t>(index));
-                }
-            });
-        }
-        forEachTextAmongHoldingInOrder(subsequence, read, found);
+        forEachTextAmongHoldingInOrder(subsequence, textsOfRarestLists(*plan, skipBegin, skipEnd),
+                                       found);
         return true;
     }
     // Each unit of the pairs' lists is counted: a walk passing over the blocks lacking a byte
     // of the subsequence reads fewer texts than that costs about as much.
-    if (units >= textsWalked(wanted, skipBegin, skipEnd)) {
+    if (plan->units >= textsWalked(byteBits(subsequence), skipBegin, skipEnd)) {
         return false;
     }
-    std::vector<std::uint8_t> held(texts_.size(), 0);
-    std::vector<std::uint32_t> candidates;
-    for (auto key : keys) {
-        forEachTextIn(textsHoldingPair(key), [&](std::size_t index) {
-            if (++held[index] == needed) {
-                candidates.push_back(static_cast<std::uint32_t>(index));
-            }
-        });
-    }
-    // The furthest place from which a text holding so many of the pairs may still bind the
-    // subsequence closely enough: a span allowed leaves side by side at least 2n - 1 - span.
-    std::vector<std::size_t> furthest(keys.size() + 1, 0);
-    for (std::size_t count = 1; count <= keys.size(); ++count) {
-        while (furthest[count] < keptBytes &&
-               spans[furthest[count] + 1] + repeated + count >= 2 * length - 1) {
-            ++furthest[count];
-        }
-    }
-    // Settled by their first bytes where the whole span allowed lies within them, else read.
-    std::vector<std::tuple<std::uint32_t, std::size_t, std::size_t>> settled;
-    std::vector<std::uint32_t> read;
-    for (auto index : candidates) {
-        if (index >= skipBegin && index < skipEnd) {
-            continue;
-        }
-        const auto byteAt = [&](std::size_t place) { return bytesAt_[place - 1][index]; };
-        const auto last = furthest[held[index]];
-        std::size_t place = 1;
-        while (place <= std::min(last, keptBytes - 1) && byteAt(place) != subsequence[0]) {
-            ++place;
-        }
-        if (place > last) {
-            continue;
-        }
-        const auto span = spans[place];
-        if (place == keptBytes || place + span > keptBytes) {
-            read.push_back(index);
-            continue;
-        }
-        std::size_t bound = 1;
-        for (std::size_t at = place + 1; bound < length && at < place + span; ++at) {
-            if (byteAt(at) == subsequence[bound] && ++bound == length) {
-                settled.emplace_back(index, place, at);
-            }
-        }
-    }
-    if (read.size() >= fewerThan) {
+    const auto reads = compactReads(subsequence, spans, *plan, skipBegin, skipEnd);
+    if (reads.read.size() >= fewerThan) {
         return false;
     }
-    for (const auto& [index, first, last] : settled) {
+    for (const auto& [index, first, last] : reads.settled) {
         found(index, first, last);
     }
-    forEachTextAmongHoldingInOrder(subsequence, read, found);
+    forEachTextAmongHoldingInOrder(subsequence, reads.read, found);
     return true;
 }
 
