@@ -95,13 +95,16 @@ std::vector<std::string> wrappedApplicationBundleURLs(std::string_view applicati
     if (!hasApplicationExtension(applicationURL)) {
         return {};
     }
-    if (resolver && !resolver->isDirectoryInside(applicationURL, "Wrapper")) {
+    // Most applications have none: the resolver looks from their open folder, and no path is
+    // built for them.
+    const bool hasWrapper =
+        resolver
+            ? resolver->isDirectoryInside(applicationURL, "Wrapper")
+            : platform::isDirectory(platform::appendingPathComponent(applicationURL, "Wrapper"));
+    if (!hasWrapper) {
         return {};
     }
     auto wrapper = platform::appendingPathComponent(applicationURL, "Wrapper");
-    if (!resolver && !platform::isDirectory(wrapper)) {
-        return {};
-    }
     auto entries = platform::contentsOfFolder(wrapper, {.skipsHiddenFiles = true});
     if (!entries) {
         return {};

@@ -183,11 +183,6 @@ bool LauncherNameTextWalk::bindsInOrder(std::string_view bytes, std::string_view
 
 namespace {
 
-std::uint16_t pairKey(char first, char second) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(first) << 8 |
-                                      static_cast<unsigned char>(second));
-}
-
 // Calls `visit(key, before)` once for each distinct pair of bytes side by side in `text`, the
 // text numbered `number` (from 1, growing from call to call); `before` is the number of the
 // last text that held the pair, 0 for none, as `last` keeps it.
@@ -195,7 +190,7 @@ template <class Visit>
 void forEachPair(std::string_view text, std::uint32_t number, std::vector<std::uint32_t>& last,
                  Visit visit) {
     for (std::size_t at = 1; at < text.size(); ++at) {
-        const auto key = pairKey(text[at - 1], text[at]);
+        const auto key = LauncherNameTextWalk::pairKey(text[at - 1], text[at]);
         if (last[key] != number) {
             visit(key, last[key]);
             last[key] = number;
@@ -259,9 +254,7 @@ LauncherNameTextWalk::pairPlan(std::string_view subsequence, std::size_t longest
     const auto length = subsequence.size();
     PairPlan plan;
     for (std::size_t at = 1; at < length; ++at) {
-        plan.keys.push_back(
-            static_cast<std::uint16_t>(static_cast<unsigned char>(subsequence[at - 1]) << 8 |
-                                       static_cast<unsigned char>(subsequence[at])));
+        plan.keys.push_back(pairKey(subsequence[at - 1], subsequence[at]));
     }
     std::sort(plan.keys.begin(), plan.keys.end());
     plan.keys.erase(std::unique(plan.keys.begin(), plan.keys.end()), plan.keys.end());

@@ -91,6 +91,11 @@ public:
                                             std::size_t skipBegin, std::size_t skipEnd,
                                             std::size_t fewerThan, Found found) const;
     std::uint32_t nameOf(std::uint32_t index) const { return texts_[index].name; }
+    // The key of a pair of bytes side by side: `first << 8 | second`.
+    static std::uint16_t pairKey(char first, char second) {
+        return static_cast<std::uint16_t>(static_cast<unsigned char>(first) << 8 |
+                                          static_cast<unsigned char>(second));
+    }
 
 private:
     struct TextHash {
@@ -219,9 +224,7 @@ bool LauncherNameTextWalk::forEachHoldingRarestPair(std::string_view run, std::u
     }
     std::pair<std::size_t, std::size_t> rarest{0, pairTexts_.size() + 1};
     for (std::size_t at = 1; at < run.size(); ++at) {
-        const auto key = static_cast<std::uint16_t>(static_cast<unsigned char>(run[at - 1]) << 8 |
-                                                    static_cast<unsigned char>(run[at]));
-        const auto range = textsHoldingPair(key);
+        const auto range = textsHoldingPair(pairKey(run[at - 1], run[at]));
         if (range.second - range.first < rarest.second - rarest.first) {
             rarest = range;
         }
