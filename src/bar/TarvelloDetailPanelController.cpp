@@ -222,12 +222,16 @@ void TarvelloDetailPanelController::dismiss(bool restoreFocus) {
 
     refreshBarVisibility();
     if (origin) {
+        // A panel presented before this runs (a click taken in the same turn as the Escape)
+        // keeps the keyboard: given back, it would close that panel too.
         std::weak_ptr<TarvelloDetailPanelController> weak = weak_from_this();
-        platform::MainQueue::async([weak, id = *origin] {
-            if (auto host = weak.lock()) {
-                host->focusOriginWindow(id);
-            }
-        });
+        platform::MainQueue::async(
+            [weak, id = *origin, generation = presentedKeyboardFocusRestoreGeneration_] {
+                auto host = weak.lock();
+                if (host && host->presentedKeyboardFocusRestoreGeneration_ == generation) {
+                    host->focusOriginWindow(id);
+                }
+            });
     }
 }
 

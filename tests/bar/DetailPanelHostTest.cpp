@@ -433,6 +433,36 @@ TEST_F(DetailPanelHostTest, AnEscapeHeldBackPastAClickActsBeforeTheClick) {
     EXPECT_FALSE(host->isPanelVisible());
 }
 
+// A busy main thread takes Escape and the click after it in one turn, before the keyboard goes
+// back to the window the closed panel came from: given back then, it would take the keyboard
+// from the panel the click opened, and that panel would close as the program resigns active.
+TEST_F(DetailPanelHostTest, APanelOpenedRightAfterEscapeKeepsTheKeyboard) {
+    sim->launchApplication(platform::ApplicationSetup{
+        .processIdentifier = 501, .localizedName = "Editor", .windows = {{.number = 21}}});
+    sim->activateApplication(501);
+    auto editor = tarvello::testing::makeApplication(501);
+    tarvello::testing::insertWindow(*editor,
+                                    Window::make(editor, 21, sim->applicationElement(501), "w"));
+    model.windows().focusedWindowID = 21;
+    platform::SyntheticInput input(bar(1).window());
+    auto clickOn = [&](QWidget& item) { input.click(QRectF(item.geometry()).center()); };
+
+    clickOn(bar(1).timeDisplayView());
+    ASSERT_EQ(host->originWindowID(), 21u);
+    platform::SyntheticInput(*host->panel()).key(Qt::Key_Escape);
+    ASSERT_FALSE(host->isPanelVisible());
+    clickOn(bar(1).performanceDisplayView());
+    env.scheduler().runUntilIdle();
+    EXPECT_TRUE(focused.empty()) << "the keyboard went back past the click";
+    EXPECT_TRUE(activatedThroughServer.empty());
+    EXPECT_EQ(host->presentedContent(), Content::performance);
+
+    // With no panel opened in between, the keyboard still goes back.
+    platform::SyntheticInput(*host->panel()).key(Qt::Key_Escape);
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(focused, (std::vector<std::uint32_t>{21}));
+}
+
 TEST_F(DetailPanelHostTest, WithThisProgramInFrontItsKeyWindowIsTheOrigin) {
     auto registry = std::make_shared<platform::OwnWindowRegistry>();
     platform::ScopedServiceOverride<platform::OwnWindowRegistry> installedRegistry{registry};

@@ -21,7 +21,7 @@ TEST(X11AccessibilityStartRun, ARegistryTooSlowAtTheStartLeavesOneProgramRunning
     auto bus = platform::AtSpiBus::connect(desktop->busAddress(), 10);
     ASSERT_TRUE(bus);
     ASSERT_EQ(bus->answersWithToolkitsOn(10), true);
-    auto registry = registryProcess(*desktop);
+    auto registry = registryProcess(*bus);
     ASSERT_TRUE(registry);
     std::optional<X11SessionProgram> program;
     {

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,8 +33,19 @@ protected:
         ASSERT_TRUE(desktop->run("xdotool", {"windowactivate", "--sync", std::to_string(*window)}));
         program.emplace(folder, *desktop, "");
         ASSERT_TRUE(program->waitUntilReady()) << program->outputs();
+        // One connection for the whole test, and the program's objects found while the registry
+        // answers: they are read from the program itself, also while the registry is held still.
+        bus = platform::AtSpiBus::connect(desktop->busAddress(), 10);
+        ASSERT_TRUE(bus);
+        ASSERT_TRUE(eventually(
+            [&] {
+                application = bus->applicationOf(program->processIdentifier(), 5);
+                return application.has_value();
+            },
+            "the program on the accessibility bus"));
     }
     void TearDown() override {
+        bus.reset();
         program.reset();
         if (terminal) {
             desktop->stop(terminal);
@@ -56,20 +68,18 @@ protected:
     }
     // Whether a showing control of the program carries `name`.
     bool showsControlNamed(const std::string& name) {
-        auto bus = platform::AtSpiBus::connect(desktop->busAddress(), 5);
-        auto application = bus ? bus->applicationOf(program->processIdentifier(), 5) : std::nullopt;
         bool found = false;
-        if (application) {
-            forEachShowingAtSpiObject(
-                *bus, *application, 5000,
-                [&](const platform::AtSpiNode& node) { found = found || node.name == name; });
-        }
+        forEachShowingAtSpiObject(*bus, *application, 5000, [&](const platform::AtSpiNode& node) {
+            found = found || node.name == name;
+        });
         return found;
     }
 
     TestDesktop* desktop = TestDesktop::shared();
     TemporaryFolder folder;
     std::optional<X11SessionProgram> program;
+    std::shared_ptr<platform::AtSpiBus> bus;
+    std::optional<platform::AtSpiReference> application;
     int terminal = 0;
     std::uint32_t terminalWindow = 0;
 };
@@ -83,25 +93,21 @@ TEST_F(X11DetailPanelRun, AClickRightAfterEscapeOpensTheNextItemsPanel) {
     ASSERT_TRUE(eventually([&] { return panelHasTheKeyboard(before); }, "the clock's panel"))
         << program->outputs();
 
-    auto clockPanel = aboveBar();
     std::vector<std::string> escapeAndClick{"key", "Escape"};
     for (auto& word : clickOnBar(170)) {
         escapeAndClick.push_back(word);
     }
     {
         // A registry that does not answer holds the Escape's press back until the toolkit's wait
-        // for it ends, past the click.
-        auto registry = registryProcess(*desktop);
+        // for it ends, past the click. It is let go once the click has acted.
+        auto registry = registryProcess(*bus);
         ASSERT_TRUE(registry);
         StoppedProcess stopped(*registry);
         ASSERT_TRUE(desktop->run("xdotool", escapeAndClick));
-        ASSERT_TRUE(eventually([&] { return changedPixels(clockPanel, aboveBar()) > 20000; },
-                               "another panel in the clock's place"))
+        ASSERT_TRUE(eventually([&] { return showsControlNamed("Overview"); },
+                               "the performance monitor's panel"))
             << program->outputs();
     }
-    ASSERT_TRUE(eventually([&] { return showsControlNamed("Overview"); },
-                           "the performance monitor's panel"))
-        << program->outputs();
     // Presses are handed over in their order: once the lock key has reached the panel, the
     // Escape before it has too, and the panel is still there.
     typeKeys(*desktop, {"ctrl+l"});

@@ -6,6 +6,7 @@
 #include "support/TestDesktop.h"
 #include "support/TestPaths.h"
 
+#include "platform/atspi/AtSpiBus.h"
 #include "platform/desktop/KeyCodes.h"
 #include "platform/x11/X11InputStream.h"
 
@@ -255,31 +256,16 @@ inline void tapRightCtrl(const TestDesktop& desktop) {
 }
 
 // The process of the accessibility registry, which the toolkit asks about each key press before
-// it hands the press over and the program asks whether it is trusted; none when the buses do not
-// tell.
-inline std::optional<int> registryProcess(TestDesktop& desktop) {
-    auto address = desktop.run("gdbus", {"call", "--address", desktop.busAddress(), "--dest",
-                                         "org.a11y.Bus", "--object-path", "/org/a11y/bus",
-                                         "--method", "org.a11y.Bus.GetAddress"});
-    // ('unix:path=...',)
-    if (!address || address->find('\'') == std::string::npos) {
-        return std::nullopt;
-    }
-    auto first = address->find('\'') + 1;
-    auto bus = address->substr(first, address->rfind('\'') - first);
-    auto answer = desktop.run("gdbus", {"call", "--address", bus, "--dest", "org.freedesktop.DBus",
-                                        "--object-path", "/org/freedesktop/DBus", "--method",
-                                        "org.freedesktop.DBus.GetConnectionUnixProcessID",
-                                        "org.a11y.atspi.Registry"});
-    // (uint32 1234,)
-    auto number = answer ? answer->find("uint32 ") : std::string::npos;
-    if (number == std::string::npos) {
-        return std::nullopt;
-    }
-    int process = std::atoi(answer->c_str() + number + 7);
+// it hands the press over and the program asks whether it is trusted; none when the bus does not
+// tell. Asked over a connection the test keeps: one that left the bus now would have the
+// registry announce its listeners gone, and the toolkit in the program asks the registry about
+// that with a blocking call, which a registry held still right after holds for 25 s.
+inline std::optional<int> registryProcess(platform::AtSpiBus& bus) {
+    auto process = bus.processOf("org.a11y.atspi.Registry", 10);
     // The bus's word is checked against the process itself before anything is sent to it.
-    if (process <= 0 || fileText("/proc/" + std::to_string(process) + "/comm").find("registr") ==
-                            std::string::npos) {
+    if (!process || *process <= 0 ||
+        fileText("/proc/" + std::to_string(*process) + "/comm").find("registr") ==
+            std::string::npos) {
         return std::nullopt;
     }
     return process;
