@@ -286,8 +286,13 @@ void GeneralViewController::toggleLaunchAtLogin() {
     refreshLaunchAtLoginButton();
 }
 
+// Before the desktop's first answer the button keeps what it shows rather than a refusal.
 void GeneralViewController::refreshAccessibilityPermissionStatus() {
-    bool granted = isProcessTrustedForAccessibility();
+    auto answer = accessibilityTrustAnswer();
+    if (!answer) {
+        return;
+    }
+    bool granted = *answer;
     auto color = settingsColor(granted ? TarvelloPalette::systemGreenColor()
                                        : TarvelloPalette::systemRedColor(),
                                *rootView_);

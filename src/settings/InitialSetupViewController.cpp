@@ -216,8 +216,14 @@ void InitialSetupViewController::updateRunModeControls() {
     layoutSubviews();
 }
 
+// Before the desktop's first answer the row keeps what it shows: a new user is not told that
+// anything is missing before anything has answered.
 void InitialSetupViewController::updateAccessibilityRow() {
-    auto row = Text::accessibilityRow(isProcessTrustedForAccessibility());
+    auto trusted = accessibilityTrustAnswer();
+    if (!trusted) {
+        return;
+    }
+    auto row = Text::accessibilityRow(*trusted);
     accessibilityStatusLabel_->setText(qText(row.status));
     accessibilityStatusLabel_->setTextColor(row.isGranted ? TarvelloPalette::systemGreenColor()
                                                           : TarvelloPalette::systemRedColor());

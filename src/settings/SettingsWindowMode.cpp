@@ -25,8 +25,12 @@ void storeSetupRunModeSelection(TarvelloRunMode mode) {
 }
 
 bool isProcessTrustedForAccessibility() {
+    return accessibilityTrustAnswer().value_or(false);
+}
+
+std::optional<bool> accessibilityTrustAnswer() {
     try {
-        return platform::Desktop::current().accessibility().isProcessTrusted();
+        return platform::Desktop::current().accessibility().processTrust(false);
     } catch (const std::logic_error&) {
         return false;
     }

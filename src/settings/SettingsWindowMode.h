@@ -2,6 +2,8 @@
 
 #include "foundation/TarvelloRunMode.h"
 
+#include <optional>
+
 namespace tarvello {
 
 // The settings window shows the preferences in demo mode or once the first-run setup is
@@ -13,7 +15,10 @@ bool isSettingsPreferencesMode();
 void storeSetupRunModeSelection(TarvelloRunMode mode);
 
 // Whether the program is trusted for Accessibility, as the installed desktop answers it; false
-// without one.
+// without one, and while the desktop has not answered yet.
 bool isProcessTrustedForAccessibility();
+// The desktop's answer itself: none while it has not answered yet (its accessibility service
+// starting, or too busy), false without a desktop.
+std::optional<bool> accessibilityTrustAnswer();
 
 } // namespace tarvello

@@ -257,6 +257,33 @@ TEST_F(GeneralViewControllerTest, PermissionTurnsGrantedOnTheNextActivation) {
     EXPECT_EQ(textColor(), colorOf(TarvelloPalette::systemGreenColor()));
 }
 
+// Until the desktop first answers on the trust, the tab shows no word rather than a refusal.
+TEST_F(GeneralViewControllerTest, PermissionShowsNoWordBeforeTheFirstAnswer) {
+    controller->window().hide();
+    sim->withholdAccessibilityTrust();
+    controller = SettingsWindowController::make(services());
+    controller->showSettingsWindow();
+    controller->selectPreferencesTab("general");
+    settle();
+    auto& button = general().accessibilityPermissionButton();
+    for (int activation = 0; activation < 60; ++activation) {
+        env.notifications().post(platform::ApplicationNotifications::didBecomeActive);
+        env.scheduler().advance(5);
+    }
+    EXPECT_EQ(button.text(), "");
+    for (auto appearance : {platform::Appearance::light, platform::Appearance::dark}) {
+        useStyle(appearance);
+        controller->refreshContent();
+        render(controller->window(), "general-trust-pending", appearance);
+    }
+
+    sim->setAccessibilityTrusted(false);
+    controller->refreshContent();
+    EXPECT_EQ(button.text(), "Required");
+    EXPECT_EQ(button.palette().color(QPalette::ButtonText),
+              colorOf(TarvelloPalette::systemRedColor()));
+}
+
 TEST_F(GeneralViewControllerTest, AppearanceIsStoredAppliedAndPassedOn) {
     pick(general().appearanceModePopup(), "Dark");
     EXPECT_EQ(env.defaults().string(Keys::interfaceStyle), "dark");

@@ -9,10 +9,14 @@
 #include "settings/SettingsControls.h"
 #include "settings/SettingsWindow.h"
 #include "settings/SettingsWindowController.h"
+#include "settings/SettingsWindowMode.h"
 
 #include "SettingsTestSupport.h"
 
 #include <QPushButton>
+
+#include <optional>
+#include <string>
 
 using namespace tarvello;
 using tarvello::testing::SettingsTest;
@@ -129,6 +133,52 @@ TEST_F(InitialSetupViewControllerTest, TrustGrantedElsewhereShowsOnTheNextActiva
         useStyle(appearance);
         page.refresh();
         render(controller->window(), "first-run-granted", appearance);
+    }
+}
+
+// The desktop may take its time with the first answer on the trust (busy, its service starting):
+// until it answers, the page keeps the row as it was made rather than telling a new user that
+// anything is missing, however long that takes, and Start waits.
+TEST_F(InitialSetupViewControllerTest, NoAnswerOnTheTrustYetIsNoRefusal) {
+    struct Case {
+        const char* name;
+        double silence;
+        std::optional<bool> answer;
+        const char* status;
+        bool startEnabled;
+    };
+    for (const auto& each :
+         {Case{"granted", 2, true, "Granted", true}, Case{"refused", 2, false, "Required", false},
+          Case{"silent", 600, std::nullopt, "", false}}) {
+        SCOPED_TRACE(each.name);
+        sim->withholdAccessibilityTrust();
+        auto fresh = SettingsWindowController::make(services());
+        fresh->showSettingsWindow();
+        settle();
+        auto& pending = fresh->initialSetupViewController();
+        storeSetupRunModeSelection(TarvelloRunMode::bar);
+        pending.setSelectedRunMode(TarvelloRunMode::bar);
+        // Activations refresh the page meanwhile.
+        for (double waited = 0; waited < each.silence; waited += 1) {
+            env.notifications().post(platform::ApplicationNotifications::didBecomeActive);
+            env.scheduler().advance(1);
+        }
+        EXPECT_EQ(pending.accessibilityStatusLabel().text(), "");
+        EXPECT_EQ(pending.grantAccessButton().text(), "Grant Access…");
+        EXPECT_FALSE(pending.startButton().isEnabled());
+        if (each.answer) {
+            sim->setAccessibilityTrusted(*each.answer);
+            // What the program does once the answer is in.
+            fresh->refreshContent();
+        }
+        EXPECT_EQ(pending.accessibilityStatusLabel().text(), each.status);
+        EXPECT_EQ(pending.startButton().isEnabled(), each.startEnabled);
+        for (auto appearance : {platform::Appearance::light, platform::Appearance::dark}) {
+            useStyle(appearance);
+            pending.refresh();
+            render(fresh->window(), std::string("first-run-trust-") + each.name, appearance);
+        }
+        fresh->window().hide();
     }
 }
 

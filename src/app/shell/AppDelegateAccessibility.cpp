@@ -104,8 +104,13 @@ void AppDelegate::checkAccessibilityPermission(bool prompt) {
         awaitAccessibilityTrustAnswer(prompt);
         return;
     }
+    bool wasAwaiting = accessibilityTrustAnswerAttempt_ > 0;
     cancelAccessibilityTrustAnswerWait();
     applyAccessibilityTrust(*answer, prompt);
+    if (wasAwaiting && !isInitialSetupPending_) {
+        // The preferences shown meanwhile had no answer to show.
+        dependencies_.services.settingsWindow->refreshContent();
+    }
 }
 
 // A desktop too busy to answer has not refused: counting it as a refusal would tell the user to

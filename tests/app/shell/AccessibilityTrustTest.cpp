@@ -143,9 +143,12 @@ TEST_F(AccessibilityTrustTest, ALaunchWithoutATrustAnswerWaitsForItAndThenStarts
 
     env.scheduler().advance(0.5 + 0.5 + 1);
     EXPECT_TRUE(delegate->isAwaitingAccessibilityTrustAnswer());
+    auto refreshes = shell.recorder->count("refreshContent");
     desktop->setAccessibilityTrusted(true);
     env.scheduler().advance(1);
     EXPECT_FALSE(delegate->isAwaitingAccessibilityTrustAnswer());
+    // Preferences shown meanwhile had no answer to show.
+    EXPECT_EQ(shell.recorder->count("refreshContent"), refreshes + 1);
     EXPECT_TRUE(delegate->hasAccessibilityPermission());
     EXPECT_TRUE(keyMonitor->isEventHandlingEnabled());
     EXPECT_TRUE(applications->hasAccessibilityPermission);
