@@ -68,13 +68,17 @@ private:
     X11Atoms atoms_;
 };
 
+struct X11FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+
 // A reply that xcb allocated, freed with it.
 template <class Reply>
-using X11Reply = std::unique_ptr<Reply, decltype(&std::free)>;
+using X11Reply = std::unique_ptr<Reply, X11FreeReply>;
 
 template <class Reply>
 X11Reply<Reply> takeReply(Reply* reply) {
-    return X11Reply<Reply>(reply, &std::free);
+    return X11Reply<Reply>(reply);
 }
 
 } // namespace tarvello::platform
