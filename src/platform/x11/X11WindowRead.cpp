@@ -35,7 +35,12 @@ constexpr std::array<PropertySpec, x11PropertyCount> propertySpecs{{
     {X11Field::icon, longestIcon},     // _NET_WM_ICON
 }};
 
+// Fewer answers fit the client's socket as pieces of their own: waiting for the server to
+// handle them all before reading the first would save nothing.
+constexpr std::size_t batchedAnswers = 256;
+
 constexpr auto netNameIndex = std::size_t(X11Property::netName);
+constexpr auto iconIndex = std::size_t(X11Property::icon);
 constexpr auto nameIndex = std::size_t(X11Property::name);
 
 // Frees the error; true when it says the window is not there.
@@ -101,7 +106,8 @@ bool X11WindowRead::send() {
         return false;
     }
     auto* xcb = connection_.xcb();
-    bool sent = false;
+    std::size_t asked = 0;
+    bool icons = false;
     for (std::size_t index = 0; index < answers_.size(); ++index) {
         auto& answers = answers_[index];
         auto& flight = inFlight_[index];
@@ -119,9 +125,14 @@ bool X11WindowRead::send() {
                                      XCB_GET_PROPERTY_TYPE_ANY, 0, propertySpecs[property].length);
             }
         }
-        sent |= flight.asked.any() || flight.listAsked || flight.geometryAsked;
+        asked += flight.asked.count() + (flight.listAsked ? 1 : 0) + (flight.geometryAsked ? 2 : 0);
+        icons |= flight.asked[iconIndex];
     }
-    return sent;
+    // Icons come in large pieces anyway, and held up they would weigh on the server.
+    if (asked >= batchedAnswers && !icons) {
+        connection_.waitUntilHandled();
+    }
+    return asked > 0;
 }
 
 void X11WindowRead::start(X11WindowAnswers& answers, InFlight& flight) {

@@ -68,8 +68,9 @@ struct X11WindowAnswers {
 // One read of client windows, in rounds. A round sends all its requests before it reads the first
 // answer, and asks only what the answers before it call for: a read of every field lists the
 // window's properties first and then reads the ones it has; WM_NAME is read only where
-// _NET_WM_NAME gives no title. Each answer costs the client a wakeup's worth of kernel work, so
-// a property that is not there is better not asked for.
+// _NET_WM_NAME gives no title. Each answer costs the client kernel work, so a property that is
+// not there is better not asked for, and a round of many answers is read only once the server
+// has handled all of it (X11Connection::waitUntilHandled).
 class X11WindowRead final {
 public:
     // `fields` are X11Field bits for each window; a window asked nothing is left out.

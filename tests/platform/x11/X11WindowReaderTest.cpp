@@ -9,7 +9,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 
 namespace tarvello::testing {
 namespace {
@@ -256,6 +258,57 @@ TEST_F(X11WindowReading, AWindowGoneBetweenRoundsIsLeftOutAndTheOthersAreRead) {
         EXPECT_FALSE(windows.count(doomed));
         EXPECT_EQ(windows.at(kept).title, "legacy");
     }
+}
+
+TEST_F(X11WindowReading, ManyWindowsReadTogetherGiveWhatEachReadAloneGives) {
+    std::map<xcb_window_t, unsigned> fields;
+    for (int index = 0; index < 120; ++index) {
+        auto number = std::to_string(index);
+        std::vector<Property> properties = {
+            {"WM_CLASS", "STRING", 8, bytesOf("w" + number + std::string("\0W\0", 3))}};
+        if (index % 3 != 0) {
+            properties.push_back({"_NET_WM_NAME", "UTF8_STRING", 8, bytesOf("window " + number)});
+        }
+        if (index % 2 == 0) {
+            properties.push_back({"WM_NAME", "STRING", 8, bytesOf("legacy " + number)});
+        }
+        if (index % 5 == 0) {
+            properties.push_back(
+                {"_NET_WM_DESKTOP", "CARDINAL", 32, wordsOf({std::uint32_t(index % 4)})});
+        }
+        fields[make(properties)] = X11Field::all;
+    }
+    std::map<xcb_window_t, X11ClientWindow> together;
+    EXPECT_TRUE(reader->readWindows(fields, together).empty());
+    ASSERT_EQ(together.size(), fields.size());
+    for (const auto& [id, window] : together) {
+        EXPECT_EQ(window, readWhole(id)) << id;
+    }
+}
+
+TEST_F(X11WindowReading, WaitingForTheServerEndsOnceItHandledTheRequestsBefore) {
+    using namespace std::chrono_literals;
+    auto window = make({});
+    auto desktopAtom = client->atom("_NET_WM_DESKTOP");
+    // The second connection it waits with is opened while the server serves every client.
+    connection->waitUntilHandled();
+    auto* other = client->connection();
+    xcb_grab_server(other);
+    client->sync();
+    const std::uint32_t value = 3;
+    xcb_change_property(connection->xcb(), XCB_PROP_MODE_REPLACE, window, desktopAtom,
+                        XCB_ATOM_CARDINAL, 32, 1, &value);
+    auto waited = std::async(std::launch::async, [&] { connection->waitUntilHandled(); });
+    // While another client holds the server, the change waits, and so does the wait.
+    EXPECT_EQ(waited.wait_for(300ms), std::future_status::timeout);
+    xcb_ungrab_server(other);
+    client->sync();
+    waited.get();
+    auto reply = takeReply(xcb_get_property_reply(
+        other, xcb_get_property(other, 0, window, desktopAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(xcb_get_property_value_length(reply.get()), 4);
+    EXPECT_EQ(*static_cast<std::uint32_t*>(xcb_get_property_value(reply.get())), 3u);
 }
 
 } // namespace
