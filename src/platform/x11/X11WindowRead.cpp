@@ -17,6 +17,8 @@ struct PropertySpec {
     std::uint32_t length;
 };
 
+static_assert(std::size_t(X11Property::icon) + 1 == x11PropertyCount);
+
 // In the order of X11Property.
 constexpr std::array<PropertySpec, x11PropertyCount> propertySpecs{{
     {X11Field::title, longestText},    // _NET_WM_NAME
