@@ -1,7 +1,7 @@
 // The X11 desktop on the test desktop with 200 small windows of one process: the full read of
-// every window's properties (all requests sent before the first answer is read), the first read
-// of a new desktop, the window list from the state read, and a title change from the client's
-// request to the notification on the main queue.
+// every window's properties (in rounds, each round's requests for all windows sent before its
+// first answer is read), the first read of a new desktop, the window list from the state read,
+// and a title change from the client's request to the notification on the main queue.
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ProcessTable.h"
 #include "platform/core/RealScheduler.h"

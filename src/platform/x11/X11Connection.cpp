@@ -1,5 +1,8 @@
 #include "platform/x11/X11Connection.h"
 
+#include <poll.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -41,15 +44,16 @@ std::unique_ptr<X11Connection> X11Connection::open(const std::string& displayNam
         xcb_disconnect(connection);
         return nullptr;
     }
-    std::unique_ptr<X11Connection> opened(new X11Connection(connection, screen));
+    std::unique_ptr<X11Connection> opened(new X11Connection(connection, screen, displayName));
     if (!opened->initialize()) {
         return nullptr;
     }
     return opened;
 }
 
-X11Connection::X11Connection(xcb_connection_t* connection, int screenNumber)
-    : connection_(connection), screenNumber_(screenNumber) {}
+X11Connection::X11Connection(xcb_connection_t* connection, int screenNumber,
+                             std::string displayName)
+    : connection_(connection), screenNumber_(screenNumber), displayName_(std::move(displayName)) {}
 
 X11Connection::~X11Connection() {
     // The server may drop requests still unread when their connection closes: a synthetic key
@@ -62,6 +66,9 @@ X11Connection::~X11Connection() {
         xcb_ewmh_connection_wipe(&ewmh_);
     }
     xcb_disconnect(connection_);
+    if (witness_) {
+        xcb_disconnect(witness_);
+    }
 }
 
 bool X11Connection::initialize() {
@@ -134,6 +141,71 @@ void X11Connection::sendMarker() {
 
 void X11Connection::sendWake() {
     sendToClient(ownWindow_, atoms_.wake, {0, 0, 0, 0, 0});
+}
+
+bool X11Connection::openWitness() {
+    if (witness_ && !xcb_connection_has_error(witness_)) {
+        return true;
+    }
+    if (witness_) {
+        xcb_disconnect(witness_);
+        witness_ = nullptr;
+    }
+    auto* witness = xcb_connect(displayName_.empty() ? nullptr : displayName_.c_str(), nullptr);
+    if (xcb_connection_has_error(witness)) {
+        xcb_disconnect(witness);
+        return false;
+    }
+    witnessWindow_ = xcb_generate_id(witness);
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    // The window exists before this connection names it: without it no change would be heard.
+    if (auto* error = xcb_request_check(
+            witness, xcb_create_window_checked(witness, XCB_COPY_FROM_PARENT, witnessWindow_, root_,
+                                               -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                                               XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask))) {
+        std::free(error);
+        xcb_disconnect(witness);
+        return false;
+    }
+    witness_ = witness;
+    return true;
+}
+
+void X11Connection::waitUntilHandled() {
+    std::lock_guard lock(witnessMutex_);
+    if (hasError() || !openWitness()) {
+        return;
+    }
+    const std::uint32_t value = 0;
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, witnessWindow_, atoms_.wake,
+                        XCB_ATOM_CARDINAL, 32, 1, &value);
+    flush();
+    awaitWitness();
+}
+
+// Until the witness hears the change, or either connection breaks.
+void X11Connection::awaitWitness() {
+    while (true) {
+        if (auto* event = xcb_poll_for_event(witness_)) {
+            bool heard = (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY;
+            std::free(event);
+            if (heard) {
+                return;
+            }
+            continue;
+        }
+        if (xcb_connection_has_error(witness_)) {
+            return;
+        }
+        pollfd descriptors[] = {{xcb_get_file_descriptor(witness_), POLLIN, 0},
+                                {xcb_get_file_descriptor(connection_), 0, 0}};
+        if (poll(descriptors, 2, -1) < 0 && errno != EINTR) {
+            return;
+        }
+        if (descriptors[1].revents & (POLLHUP | POLLERR)) {
+            return;
+        }
+    }
 }
 
 } // namespace tarvello::platform

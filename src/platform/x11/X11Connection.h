@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace tarvello::platform {
@@ -54,10 +56,18 @@ public:
     // Changes a property of the own window: its event comes after every event the server sent
     // before it.
     void sendMarker();
+    // Sleeps until the server has handled every request sent so far (or a connection broke)
+    // without reading their answers. The server sends each answer as a piece of its own while
+    // the client keeps up, and what a full socket holds up in large ones: read afterwards,
+    // hundreds of answers cost the kernel a few pieces' work instead of one each. A second
+    // connection, opened on the first call, hears a property change made after the requests.
+    void waitUntilHandled();
 
 private:
-    X11Connection(xcb_connection_t* connection, int screenNumber);
+    X11Connection(xcb_connection_t* connection, int screenNumber, std::string displayName);
     bool initialize();
+    bool openWitness();
+    void awaitWitness();
 
     xcb_connection_t* connection_;
     int screenNumber_;
@@ -66,15 +76,24 @@ private:
     xcb_ewmh_connection_t ewmh_{};
     bool ewmhReady_ = false;
     X11Atoms atoms_;
+    std::string displayName_;
+    // A second connection that hears the property change `waitUntilHandled` makes last.
+    std::mutex witnessMutex_;
+    xcb_connection_t* witness_ = nullptr;
+    xcb_window_t witnessWindow_ = XCB_WINDOW_NONE;
+};
+
+struct X11FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
 };
 
 // A reply that xcb allocated, freed with it.
 template <class Reply>
-using X11Reply = std::unique_ptr<Reply, decltype(&std::free)>;
+using X11Reply = std::unique_ptr<Reply, X11FreeReply>;
 
 template <class Reply>
 X11Reply<Reply> takeReply(Reply* reply) {
-    return X11Reply<Reply>(reply, &std::free);
+    return X11Reply<Reply>(reply);
 }
 
 } // namespace tarvello::platform

@@ -2,6 +2,7 @@
 
 #include "platform/text/UTF8.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tarvello::platform {
@@ -36,13 +37,25 @@ std::string_view bytesAsText(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-bool isTextType(const X11RawProperty& property, const X11TextTypes& types) {
+} // namespace
+
+X11RawProperty rawPropertyOf(const xcb_get_property_reply_t* reply) {
+    if (!reply) {
+        return {};
+    }
+    auto* mutableReply = const_cast<xcb_get_property_reply_t*>(reply);
+    auto* value = static_cast<const std::uint8_t*>(xcb_get_property_value(mutableReply));
+    auto length = xcb_get_property_value_length(mutableReply);
+    return {reply->type, reply->format,
+            std::span<const std::uint8_t>(value, static_cast<std::size_t>(std::max(length, 0))),
+            reply->bytes_after};
+}
+
+bool holdsText(const X11RawProperty& property, const X11TextTypes& types) {
     return property.format == 8 &&
            (property.type == types.utf8 || property.type == XCB_ATOM_STRING ||
             (types.compound != XCB_ATOM_NONE && property.type == types.compound));
 }
-
-} // namespace
 
 std::optional<std::vector<std::uint32_t>> decodeValues(const X11RawProperty& property,
                                                        xcb_atom_t type, std::size_t minimumCount,
@@ -64,7 +77,7 @@ std::optional<std::string> decodeText(const X11RawProperty& property, const X11T
     if (property.type == XCB_ATOM_NONE) {
         return std::nullopt;
     }
-    if (!isTextType(property, types)) {
+    if (!holdsText(property, types)) {
         problem = describeShape(property) + ", expected text";
         return std::nullopt;
     }
@@ -78,7 +91,7 @@ decodeTextList(const X11RawProperty& property, const X11TextTypes& types, std::s
     if (property.type == XCB_ATOM_NONE) {
         return std::nullopt;
     }
-    if (!isTextType(property, types)) {
+    if (!holdsText(property, types)) {
         problem = describeShape(property) + ", expected a list of texts";
         return std::nullopt;
     }

@@ -29,6 +29,11 @@ struct X11TextTypes {
     xcb_atom_t compound = XCB_ATOM_NONE;
 };
 
+// The property a GetProperty reply holds; a missing reply holds none.
+X11RawProperty rawPropertyOf(const xcb_get_property_reply_t* reply);
+// Whether the property is a title decodeText reads.
+bool holdsText(const X11RawProperty& property, const X11TextTypes& types);
+
 // Each decoder answers none for a missing property; for one that is there but malformed it
 // also says what is wrong in `problem`, so the caller can log it and go on without the value.
 

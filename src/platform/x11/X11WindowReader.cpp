@@ -13,18 +13,12 @@ namespace tarvello::platform {
 
 namespace {
 
-// Longest reads in 32-bit units: a title of 16 KB, a list of 65,536 windows, an icon of 1 MB.
-constexpr std::uint32_t textLength = 4096;
+// Longest reads in 32-bit units: a list of 65,536 windows, desktop names of 16 KB.
 constexpr std::uint32_t listLength = 65536;
-constexpr std::uint32_t iconLength = 262144;
+constexpr std::uint32_t textLength = 4096;
 // Larger decorations or shadows are not believed.
 constexpr std::uint32_t maximumExtent = 4096;
 constexpr std::uint32_t preferredIconSize = 64;
-
-struct PropertyRead {
-    bool asked = false;
-    xcb_get_property_cookie_t cookie{};
-};
 
 std::string hex(xcb_window_t window) {
     char text[16];
@@ -38,18 +32,6 @@ std::string localHostName() {
         return {};
     }
     return name;
-}
-
-X11RawProperty rawOf(const xcb_get_property_reply_t* reply) {
-    if (!reply) {
-        return {};
-    }
-    auto* value = static_cast<const std::uint8_t*>(
-        xcb_get_property_value(const_cast<xcb_get_property_reply_t*>(reply)));
-    auto length = xcb_get_property_value_length(const_cast<xcb_get_property_reply_t*>(reply));
-    return {reply->type, reply->format,
-            std::span<const std::uint8_t>(value, static_cast<std::size_t>(std::max(length, 0))),
-            reply->bytes_after};
 }
 
 void logProblem(xcb_window_t window, const char* property, const std::string& problem) {
@@ -77,20 +59,6 @@ std::optional<X11Extents> extentsOf(const std::optional<std::vector<std::uint32_
 }
 
 } // namespace
-
-struct X11WindowReader::Pending {
-    struct Window {
-        unsigned fields = 0;
-        PropertyRead netName, name, state, desktop, pid, wmClass, machine, windowType, transient,
-            frameExtents, gtkExtents, strut, protocols, icon;
-        bool listenAsked = false;
-        xcb_void_cookie_t listen{};
-        bool geometryAsked = false;
-        xcb_get_geometry_cookie_t geometry{};
-        xcb_translate_coordinates_cookie_t position{};
-    };
-    std::map<xcb_window_t, Window> windows;
-};
 
 X11WindowReader::X11WindowReader(X11Connection& connection)
     : connection_(connection), hostName_(localHostName()) {}
@@ -127,35 +95,35 @@ std::optional<X11RootState> X11WindowReader::readRoot() {
     state.width = size->width;
     state.height = size->height;
     std::string problem;
-    auto list = decodeValues(rawOf(stacking.get()), XCB_ATOM_WINDOW, 0, problem);
+    auto list = decodeValues(rawPropertyOf(stacking.get()), XCB_ATOM_WINDOW, 0, problem);
     logProblem(root, "_NET_CLIENT_LIST_STACKING", problem);
     if (!list) {
         problem.clear();
-        list = decodeValues(rawOf(clients.get()), XCB_ATOM_WINDOW, 0, problem);
+        list = decodeValues(rawPropertyOf(clients.get()), XCB_ATOM_WINDOW, 0, problem);
         logProblem(root, "_NET_CLIENT_LIST", problem);
     }
     if (list) {
         state.stacking.assign(list->begin(), list->end());
     }
     problem.clear();
-    if (auto values = decodeValues(rawOf(count.get()), XCB_ATOM_CARDINAL, 1, problem);
+    if (auto values = decodeValues(rawPropertyOf(count.get()), XCB_ATOM_CARDINAL, 1, problem);
         values && values->front() >= 1) {
         state.desktopCount = values->front();
     }
     logProblem(root, "_NET_NUMBER_OF_DESKTOPS", problem);
     problem.clear();
-    if (auto values = decodeValues(rawOf(current.get()), XCB_ATOM_CARDINAL, 1, problem)) {
+    if (auto values = decodeValues(rawPropertyOf(current.get()), XCB_ATOM_CARDINAL, 1, problem)) {
         state.currentDesktop = values->front();
     }
     logProblem(root, "_NET_CURRENT_DESKTOP", problem);
     problem.clear();
     X11TextTypes types{ewmh.UTF8_STRING, connection_.atoms().compoundText};
-    if (auto list = decodeTextList(rawOf(names.get()), types, problem)) {
+    if (auto list = decodeTextList(rawPropertyOf(names.get()), types, problem)) {
         state.desktopNames = std::move(*list);
     }
     logProblem(root, "_NET_DESKTOP_NAMES", problem);
     problem.clear();
-    if (auto values = decodeValues(rawOf(active.get()), XCB_ATOM_WINDOW, 1, problem)) {
+    if (auto values = decodeValues(rawPropertyOf(active.get()), XCB_ATOM_WINDOW, 1, problem)) {
         state.activeWindow = values->front();
     }
     logProblem(root, "_NET_ACTIVE_WINDOW", problem);
@@ -172,7 +140,7 @@ std::optional<xcb_window_t> X11WindowReader::readActiveWindow() {
         return std::nullopt;
     }
     std::string problem;
-    auto values = decodeValues(rawOf(reply.get()), XCB_ATOM_WINDOW, 1, problem);
+    auto values = decodeValues(rawPropertyOf(reply.get()), XCB_ATOM_WINDOW, 1, problem);
     logProblem(connection_.root(), "_NET_ACTIVE_WINDOW", problem);
     return values ? xcb_window_t(values->front()) : xcb_window_t(XCB_WINDOW_NONE);
 }
@@ -210,146 +178,47 @@ unsigned X11WindowReader::fieldOfProperty(xcb_atom_t atom) const {
     return 0;
 }
 
-void X11WindowReader::request(Pending& pending, xcb_window_t window, unsigned fields) {
-    auto* xcb = connection_.xcb();
-    const auto& ewmh = connection_.ewmh();
-    auto& read = pending.windows[window];
-    read.fields = fields;
-    if (fields == X11Field::all) {
-        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        read.listenAsked = true;
-        read.listen = xcb_change_window_attributes_checked(xcb, window, XCB_CW_EVENT_MASK, &mask);
-    }
-    auto ask = [&](PropertyRead& into, xcb_atom_t atom, xcb_atom_t type, std::uint32_t length) {
-        into.asked = true;
-        into.cookie = xcb_get_property(xcb, 0, window, atom, type, 0, length);
-    };
-    constexpr auto any = XCB_GET_PROPERTY_TYPE_ANY;
-    if (fields & X11Field::title) {
-        ask(read.netName, ewmh._NET_WM_NAME, any, textLength);
-        ask(read.name, XCB_ATOM_WM_NAME, any, textLength);
-    }
-    if (fields & X11Field::state) {
-        ask(read.state, ewmh._NET_WM_STATE, any, 64);
-    }
-    if (fields & X11Field::desktop) {
-        ask(read.desktop, ewmh._NET_WM_DESKTOP, any, 1);
-    }
-    if (fields & X11Field::identity) {
-        ask(read.pid, ewmh._NET_WM_PID, any, 1);
-        ask(read.wmClass, XCB_ATOM_WM_CLASS, any, textLength);
-        ask(read.machine, XCB_ATOM_WM_CLIENT_MACHINE, any, 256);
-    }
-    if (fields & X11Field::type) {
-        ask(read.windowType, ewmh._NET_WM_WINDOW_TYPE, any, 64);
-        ask(read.transient, XCB_ATOM_WM_TRANSIENT_FOR, any, 1);
-    }
-    if (fields & X11Field::extents) {
-        ask(read.frameExtents, ewmh._NET_FRAME_EXTENTS, any, 4);
-        ask(read.gtkExtents, connection_.atoms().gtkFrameExtents, any, 4);
-    }
-    if (fields & X11Field::strut) {
-        ask(read.strut, ewmh._NET_WM_STRUT_PARTIAL, any, 12);
-    }
-    if (fields & X11Field::protocols) {
-        ask(read.protocols, connection_.atoms().wmProtocols, any, 64);
-    }
-    if (fields & X11Field::icon) {
-        ask(read.icon, ewmh._NET_WM_ICON, any, iconLength);
-    }
-    if (fields & X11Field::geometry) {
-        read.geometryAsked = true;
-        read.geometry = xcb_get_geometry(xcb, window);
-        read.position = xcb_translate_coordinates(xcb, window, connection_.root(), 0, 0);
-    }
-}
-
 std::vector<xcb_window_t>
 X11WindowReader::readWindows(const std::map<xcb_window_t, unsigned>& fields,
                              std::map<xcb_window_t, X11ClientWindow>& windows) {
-    Pending pending;
-    for (const auto& [window, asked] : fields) {
-        if (asked) {
-            request(pending, window, asked);
-        }
+    X11WindowRead read(connection_, fields);
+    while (read.send()) {
+        read.collect();
     }
     std::vector<xcb_window_t> vanished;
-    for (auto& [id, read] : pending.windows) {
-        auto& window = windows[id];
-        window.id = id;
-        if (!collect(pending, window)) {
-            windows.erase(id);
-            vanished.push_back(id);
+    for (const auto& answers : read.answers()) {
+        if (answers.gone || connection_.hasError()) {
+            windows.erase(answers.id);
+            vanished.push_back(answers.id);
+            continue;
         }
+        auto& window = windows[answers.id];
+        window.id = answers.id;
+        decode(answers, window);
     }
     return vanished;
 }
 
-bool X11WindowReader::collect(Pending& pending, X11ClientWindow& window) {
-    auto* xcb = connection_.xcb();
+void X11WindowReader::decode(const X11WindowAnswers& answers, X11ClientWindow& window) const {
     const auto& ewmh = connection_.ewmh();
-    auto& read = pending.windows.at(window.id);
-    bool gone = false;
-    // Every asked reply is taken, even once the window is known to be gone.
-    auto take = [&](PropertyRead& property) -> X11Reply<xcb_get_property_reply_t> {
-        if (!property.asked) {
-            return takeReply<xcb_get_property_reply_t>(nullptr);
-        }
-        xcb_generic_error_t* error = nullptr;
-        auto reply = takeReply(xcb_get_property_reply(xcb, property.cookie, &error));
-        if (error) {
-            gone |= error->error_code == XCB_WINDOW;
-            std::free(error);
-        }
-        return reply;
-    };
-    if (read.listenAsked) {
-        if (auto* error = xcb_request_check(xcb, read.listen)) {
-            gone = true;
-            std::free(error);
-        }
-    }
-    auto netName = take(read.netName);
-    auto name = take(read.name);
-    auto state = take(read.state);
-    auto desktop = take(read.desktop);
-    auto pid = take(read.pid);
-    auto wmClass = take(read.wmClass);
-    auto machine = take(read.machine);
-    auto windowType = take(read.windowType);
-    auto transient = take(read.transient);
-    auto frameExtents = take(read.frameExtents);
-    auto gtkExtents = take(read.gtkExtents);
-    auto strut = take(read.strut);
-    auto protocols = take(read.protocols);
-    auto icon = take(read.icon);
-    X11Reply<xcb_get_geometry_reply_t> geometry(nullptr, &std::free);
-    X11Reply<xcb_translate_coordinates_reply_t> position(nullptr, &std::free);
-    if (read.geometryAsked) {
-        geometry = takeReply(xcb_get_geometry_reply(xcb, read.geometry, nullptr));
-        position = takeReply(xcb_translate_coordinates_reply(xcb, read.position, nullptr));
-        gone |= !geometry || !position;
-    }
-    if (gone || connection_.hasError()) {
-        return false;
-    }
+    const auto& fields = answers.fields;
     X11TextTypes types{ewmh.UTF8_STRING, connection_.atoms().compoundText};
     std::string problem;
     auto note = [&](const char* property) {
         logProblem(window.id, property, problem);
         problem.clear();
     };
-    if (read.fields & X11Field::title) {
-        auto title = decodeText(rawOf(netName.get()), types, problem);
+    if (fields & X11Field::title) {
+        auto title = decodeText(answers[X11Property::netName], types, problem);
         note("_NET_WM_NAME");
         if (!title) {
-            title = decodeText(rawOf(name.get()), types, problem);
+            title = decodeText(answers[X11Property::name], types, problem);
             note("WM_NAME");
         }
         window.title = std::move(title);
     }
-    if (read.fields & X11Field::state) {
-        auto atoms = decodeValues(rawOf(state.get()), XCB_ATOM_ATOM, 0, problem)
+    if (fields & X11Field::state) {
+        auto atoms = decodeValues(answers[X11Property::state], XCB_ATOM_ATOM, 0, problem)
                          .value_or(std::vector<std::uint32_t>{});
         note("_NET_WM_STATE");
         window.hidden = hasAtom(atoms, ewmh._NET_WM_STATE_HIDDEN);
@@ -358,15 +227,15 @@ bool X11WindowReader::collect(Pending& pending, X11ClientWindow& window) {
         window.fullScreen = hasAtom(atoms, ewmh._NET_WM_STATE_FULLSCREEN);
         window.skipTaskbar = hasAtom(atoms, ewmh._NET_WM_STATE_SKIP_TASKBAR);
     }
-    if (read.fields & X11Field::desktop) {
-        auto values = decodeValues(rawOf(desktop.get()), XCB_ATOM_CARDINAL, 1, problem);
+    if (fields & X11Field::desktop) {
+        auto values = decodeValues(answers[X11Property::desktop], XCB_ATOM_CARDINAL, 1, problem);
         note("_NET_WM_DESKTOP");
         window.desktop = values ? std::optional(values->front()) : std::nullopt;
     }
-    if (read.fields & X11Field::identity) {
-        auto machineName = decodeText(rawOf(machine.get()), types, problem);
+    if (fields & X11Field::identity) {
+        auto machineName = decodeText(answers[X11Property::machine], types, problem);
         note("WM_CLIENT_MACHINE");
-        auto values = decodeValues(rawOf(pid.get()), XCB_ATOM_CARDINAL, 1, problem);
+        auto values = decodeValues(answers[X11Property::pid], XCB_ATOM_CARDINAL, 1, problem);
         note("_NET_WM_PID");
         // A process number means something only on the machine that runs the client.
         bool local = !machineName || machineName->empty() || *machineName == hostName_;
@@ -374,16 +243,16 @@ bool X11WindowReader::collect(Pending& pending, X11ClientWindow& window) {
         if (values && local && values->front() >= 1 && values->front() <= 0x7FFFFFFF) {
             window.processIdentifier = static_cast<std::int32_t>(values->front());
         }
-        auto names = decodeClass(rawOf(wmClass.get()), problem);
+        auto names = decodeClass(answers[X11Property::wmClass], problem);
         note("WM_CLASS");
         window.instanceName = names ? names->first : std::string();
         window.className = names ? names->second : std::string();
     }
-    if (read.fields & X11Field::type) {
-        auto atoms = decodeValues(rawOf(windowType.get()), XCB_ATOM_ATOM, 0, problem)
+    if (fields & X11Field::type) {
+        auto atoms = decodeValues(answers[X11Property::windowType], XCB_ATOM_ATOM, 0, problem)
                          .value_or(std::vector<std::uint32_t>{});
         note("_NET_WM_WINDOW_TYPE");
-        auto owner = decodeValues(rawOf(transient.get()), XCB_ATOM_WINDOW, 1, problem);
+        auto owner = decodeValues(answers[X11Property::transient], XCB_ATOM_WINDOW, 1, problem);
         note("WM_TRANSIENT_FOR");
         window.transientFor = owner ? owner->front() : xcb_window_t(XCB_WINDOW_NONE);
         const std::pair<xcb_atom_t, X11WindowType> known[] = {
@@ -410,19 +279,20 @@ bool X11WindowReader::collect(Pending& pending, X11ClientWindow& window) {
             window.type = X11WindowType::other;
         }
     }
-    if (read.fields & X11Field::extents) {
-        window.frameExtents =
-            extentsOf(decodeValues(rawOf(frameExtents.get()), XCB_ATOM_CARDINAL, 4, problem),
-                      problem)
-                .value_or(X11Extents{});
+    if (fields & X11Field::extents) {
+        window.frameExtents = extentsOf(decodeValues(answers[X11Property::frameExtents],
+                                                     XCB_ATOM_CARDINAL, 4, problem),
+                                        problem)
+                                  .value_or(X11Extents{});
         note("_NET_FRAME_EXTENTS");
         window.gtkFrameExtents =
-            extentsOf(decodeValues(rawOf(gtkExtents.get()), XCB_ATOM_CARDINAL, 4, problem), problem)
+            extentsOf(decodeValues(answers[X11Property::gtkExtents], XCB_ATOM_CARDINAL, 4, problem),
+                      problem)
                 .value_or(X11Extents{});
         note("_GTK_FRAME_EXTENTS");
     }
-    if (read.fields & X11Field::strut) {
-        auto values = decodeValues(rawOf(strut.get()), XCB_ATOM_CARDINAL, 12, problem);
+    if (fields & X11Field::strut) {
+        auto values = decodeValues(answers[X11Property::strut], XCB_ATOM_CARDINAL, 12, problem);
         note("_NET_WM_STRUT_PARTIAL");
         window.strut.reset();
         if (values) {
@@ -431,18 +301,18 @@ bool X11WindowReader::collect(Pending& pending, X11ClientWindow& window) {
             window.strut = reserved;
         }
     }
-    if (read.fields & X11Field::protocols) {
-        auto atoms = decodeValues(rawOf(protocols.get()), XCB_ATOM_ATOM, 0, problem)
+    if (fields & X11Field::protocols) {
+        auto atoms = decodeValues(answers[X11Property::protocols], XCB_ATOM_ATOM, 0, problem)
                          .value_or(std::vector<std::uint32_t>{});
         note("WM_PROTOCOLS");
         window.acceptsDelete = hasAtom(atoms, connection_.atoms().wmDeleteWindow);
     }
-    if (read.fields & X11Field::icon) {
-        window.icon = decodeIcon(rawOf(icon.get()), preferredIconSize, problem);
+    if (fields & X11Field::icon) {
+        window.icon = decodeIcon(answers[X11Property::icon], preferredIconSize, problem);
         note("_NET_WM_ICON");
     }
-    if (geometry && position) {
-        window.geometry = {double(position->dst_x), double(position->dst_y),
+    if (const auto* geometry = answers.geometry.get(); geometry && answers.position) {
+        window.geometry = {double(answers.position->dst_x), double(answers.position->dst_y),
                            double(geometry->width), double(geometry->height)};
         // A shadow wider than the window is not one.
         const auto& shadow = window.gtkFrameExtents;
@@ -451,7 +321,6 @@ bool X11WindowReader::collect(Pending& pending, X11ClientWindow& window) {
             window.gtkFrameExtents = {};
         }
     }
-    return true;
 }
 
 } // namespace tarvello::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/x11/X11ClientWindow.h"
+#include "platform/x11/X11WindowRead.h"
 
 #include <xcb/xcb.h>
 
@@ -14,23 +15,7 @@ namespace tarvello::platform {
 
 class X11Connection;
 
-// What to read of a client window, as bits.
-namespace X11Field {
-inline constexpr unsigned title = 1u << 0;
-inline constexpr unsigned state = 1u << 1;
-inline constexpr unsigned desktop = 1u << 2;
-inline constexpr unsigned identity = 1u << 3; // _NET_WM_PID, WM_CLASS, WM_CLIENT_MACHINE
-inline constexpr unsigned type = 1u << 4;     // _NET_WM_WINDOW_TYPE, WM_TRANSIENT_FOR
-inline constexpr unsigned extents = 1u << 5;  // _NET_FRAME_EXTENTS, _GTK_FRAME_EXTENTS
-inline constexpr unsigned strut = 1u << 6;
-inline constexpr unsigned geometry = 1u << 7;
-inline constexpr unsigned protocols = 1u << 8;
-inline constexpr unsigned icon = 1u << 9;
-// Everything but the icon, which is read only where no desktop entry gives one.
-inline constexpr unsigned all = (1u << 9) - 1;
-} // namespace X11Field
-
-// Reads the root window's and client windows' properties. Every request of a read is sent
+// Reads the root window's and client windows' properties. Every request of a round is sent
 // before the first answer is awaited. Malformed values are left out, with a log line.
 class X11WindowReader final {
 public:
@@ -56,9 +41,7 @@ public:
     unsigned fieldOfProperty(xcb_atom_t atom) const;
 
 private:
-    struct Pending;
-    void request(Pending& pending, xcb_window_t window, unsigned fields);
-    bool collect(Pending& pending, X11ClientWindow& window);
+    void decode(const X11WindowAnswers& answers, X11ClientWindow& window) const;
 
     X11Connection& connection_;
     std::string hostName_;
