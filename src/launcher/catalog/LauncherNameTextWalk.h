@@ -75,6 +75,9 @@ public:
                                          std::size_t end, Found found) const;
     // The texts whose first byte is `byte`, when they stand together; none when they do not.
     std::optional<std::pair<std::size_t, std::size_t>> textsStartingWith(char byte) const;
+    // About how many texts at most hold `run` (coded): those holding its rarest pair, or every
+    // text when it has no pair or the pairs were not noted.
+    std::size_t textsHoldingAtMost(std::string_view run) const;
     // Calls `found(index, first, last)` as forEachTextHoldingInOrder does, at least for every
     // text outside [skipBegin, skipEnd), which must hold those starting with the subsequence's
     // first character, whose earliest binding spans at most `longestSpan(place)` bytes, `place`
