@@ -298,14 +298,20 @@ bool LauncherApplicationSearch::addWalkedGroups(const PreparedQuery& query, std:
         const auto count = compact->characterCount();
         const auto& walk = list.compactTextWalk();
         const auto* among = inOrderFinds_.among(inOrder->text, true);
+        // Below the least compactness wanted of the names found so far no later find is shown:
+        // the least wanted only rises as more are found.
+        double shownFrom = 0;
         auto onFound = [&](std::uint32_t text, std::size_t first, std::size_t last) {
             inOrderFinds_.found.push_back(text);
-            const auto name = walk.nameOf(text);
             if (!exact) {
-                matchAgain(name);
+                matchAgain(walk.nameOf(text));
                 return;
             }
             const auto value = LauncherNameMatcher::compactness(count, first, last);
+            if (value < shownFrom) {
+                return;
+            }
+            const auto name = walk.nameOf(text);
             if (nameMarks_[name] < leading) {
                 nameMarks_[name] = seen;
                 add(name, {Tier::subsequence, value});
@@ -329,7 +335,8 @@ bool LauncherApplicationSearch::addWalkedGroups(const PreparedQuery& query, std:
             std::nth_element(values.begin(),
                              values.begin() + static_cast<std::ptrdiff_t>(needed - 1), values.end(),
                              std::greater<>());
-            return values[needed - 1];
+            shownFrom = values[needed - 1];
+            return shownFrom;
         };
         if (!exact || among) {
             walk.forEachTextHoldingInOrder(inOrder->text, onFound, among);

@@ -628,6 +628,28 @@ TEST_F(LauncherApplicationSearchAgreementTest, InOrderMatchesBarelyAheadAreFound
     }
 }
 
+// A match of "fir" not starting with "f" exactly as compact as the least the grid needs of those
+// that do (0.45: "f" first with a span of 14, or second with a span of 7), added last: it is
+// shown first.
+TEST_F(LauncherApplicationSearchAgreementTest, InOrderMatchesTyingTheLeastWantedAreShown) {
+    Generator generate(9);
+    platform::ScopedLocaleOverride pinned{"en_US"};
+    auto items = makeItems(generate, 404, 0);
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        items[index].name = index == 0   ? std::string("Xfxxxxir")
+                            : index <= 3 ? "Fxxxxxxxxxxxir " + std::to_string(index)
+                                         : "Mail " + std::to_string(index);
+        items[index].addedAt = now.addingSeconds(-static_cast<double>(index + 1) * day);
+    }
+    auto prepared = preparedNames(items);
+    LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
+    for (std::size_t limit : {1u, 3u, 4u}) {
+        const auto shown = names(search.search("fir", limit));
+        ASSERT_EQ(shown, plainRanking("fir", items, prepared, *provider, limit)) << limit;
+        EXPECT_TRUE(shown.front().starts_with("Xfxxxxir @")) << shown.front();
+    }
+}
+
 // Many names hold a pair of letters past their start ("di", "lo"), so that their first in the
 // static order are met walking it: among them a few names starting with the pair or with it as
 // word initials (better matches), names spelt beyond ASCII, with a mark, or with a joiner after
