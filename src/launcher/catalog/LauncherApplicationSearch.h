@@ -110,6 +110,18 @@ private:
     // static order and the entries with usage by their bounds.
     void addFirstOfLargeGroup(const PreparedQuery& query, const NameGroup& group,
                               std::size_t wanted);
+    // The same of the names `inGroup` accepts, as long as the first `walked` entries of the
+    // static order hold `wanted` of them; else false, with only some added.
+    template <class InGroup>
+    bool addFirstInStaticOrder(const PreparedQuery& query, LauncherNameMatcher::Match match,
+                               const InGroup& inGroup, std::size_t wanted, std::size_t walked);
+    // When the substring matches are many and fill the `wanted` places the `leading` groups
+    // leave: their first in the static order are met early walking it, each name matched as it
+    // is met, instead of every text holding the query being read. None when they were not met
+    // early.
+    std::optional<std::vector<const LauncherApplicationItem*>>
+    searchLargeRunGroup(const PreparedQuery& query, const std::vector<NameGroup>& leading,
+                        std::size_t wanted, std::size_t limit);
     void matchNames(const PreparedQuery& query, std::size_t limit);
     std::vector<const LauncherApplicationItem*> rankMatches(const PreparedQuery& query,
                                                             std::size_t limit);

@@ -173,8 +173,13 @@ LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t
         }
     }
     const auto reached = groups[0].count + groups[1].count + groups[2].count;
-    if (reached < limit && !addWalkedGroups(query, limit - reached, groups)) {
-        return std::nullopt;
+    if (reached < limit) {
+        if (auto result = searchLargeRunGroup(query, groups, limit - reached, limit)) {
+            return result;
+        }
+        if (!addWalkedGroups(query, limit - reached, groups)) {
+            return std::nullopt;
+        }
     }
     return rankGroups(query, groups, limit);
 }
@@ -293,14 +298,20 @@ bool LauncherApplicationSearch::addWalkedGroups(const PreparedQuery& query, std:
         const auto count = compact->characterCount();
         const auto& walk = list.compactTextWalk();
         const auto* among = inOrderFinds_.among(inOrder->text, true);
+        // Below the least compactness wanted of the names found so far no later find is shown:
+        // the least wanted only rises as more are found.
+        double shownFrom = 0;
         auto onFound = [&](std::uint32_t text, std::size_t first, std::size_t last) {
             inOrderFinds_.found.push_back(text);
-            const auto name = walk.nameOf(text);
             if (!exact) {
-                matchAgain(name);
+                matchAgain(walk.nameOf(text));
                 return;
             }
             const auto value = LauncherNameMatcher::compactness(count, first, last);
+            if (value < shownFrom) {
+                return;
+            }
+            const auto name = walk.nameOf(text);
             if (nameMarks_[name] < leading) {
                 nameMarks_[name] = seen;
                 add(name, {Tier::subsequence, value});
@@ -324,7 +335,8 @@ bool LauncherApplicationSearch::addWalkedGroups(const PreparedQuery& query, std:
             std::nth_element(values.begin(),
                              values.begin() + static_cast<std::ptrdiff_t>(needed - 1), values.end(),
                              std::greater<>());
-            return values[needed - 1];
+            shownFrom = values[needed - 1];
+            return shownFrom;
         };
         if (!exact || among) {
             walk.forEachTextHoldingInOrder(inOrder->text, onFound, among);
@@ -453,46 +465,6 @@ LauncherApplicationSearch::rankGroups(const PreparedQuery& query,
             });
     }
     return best(candidates, limit);
-}
-
-void LauncherApplicationSearch::addFirstOfLargeGroup(const PreparedQuery& query,
-                                                     const NameGroup& group, std::size_t wanted) {
-    const auto& list = *list_;
-    const auto mark = group.mark != 0 ? group.mark : ++mark_;
-    if (group.mark == 0) {
-        for (auto name : group.names) {
-            nameMarks_[name] = mark;
-        }
-    }
-    const auto& used = usage_->used;
-    const auto hasUsage = [&](std::uint32_t entry) {
-        return ((used[entry / 64] >> (entry % 64)) & 1U) != 0;
-    };
-    auto& candidates = candidates_;
-    const auto& ordered = list.staticallyOrdered();
-    const auto& orderedNames = list.staticallyOrderedNames();
-    for (std::size_t index = 0, taken = 0; index < ordered.size() && taken < wanted; ++index) {
-        const auto entry = ordered[index];
-        if (nameMarks_[orderedNames[index]] == mark && !hasUsage(entry)) {
-            candidates.push_back(candidate(entry, group.match, query));
-            ++taken;
-        }
-    }
-    // Those the static order places without metrics were met above.
-    const auto& irregular = list.irregularEntries();
-    for (std::size_t index = 0; index < irregular.size(); ++index) {
-        const auto entry = irregular[index];
-        if (nameMarks_[list.irregularNames()[index]] == mark &&
-            !(list.staticRanks()[entry] != LauncherPreparedApplications::none &&
-              !hasUsage(entry))) {
-            candidates.push_back(candidate(entry, group.match, query));
-        }
-    }
-    rank(candidates, 0);
-    addBoundedContenders(
-        candidates, wanted, query, [&](std::uint32_t, std::uint32_t name, const auto&) {
-            return nameMarks_[name] == mark ? std::optional(group.match) : std::nullopt;
-        });
 }
 
 } // namespace tarvello

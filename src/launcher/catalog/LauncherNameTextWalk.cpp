@@ -166,6 +166,15 @@ LauncherNameTextWalk::textsStartingWith(char byte) const {
     return std::pair<std::size_t, std::size_t>(firstByteTexts_[key]);
 }
 
+std::size_t LauncherNameTextWalk::textsHoldingAtMost(std::string_view run) const {
+    auto fewest = texts_.size();
+    for (std::size_t at = 1; at < run.size() && !pairKeys_.empty(); ++at) {
+        const auto [begin, end] = textsHoldingPair(pairKey(run[at - 1], run[at]));
+        fewest = std::min(fewest, end - begin);
+    }
+    return fewest;
+}
+
 bool LauncherNameTextWalk::bindsInOrder(std::string_view bytes, std::string_view subsequence,
                                         std::size_t& first, std::size_t& last) {
     std::size_t from = 0;

@@ -75,6 +75,9 @@ public:
                                          std::size_t end, Found found) const;
     // The texts whose first byte is `byte`, when they stand together; none when they do not.
     std::optional<std::pair<std::size_t, std::size_t>> textsStartingWith(char byte) const;
+    // About how many texts at most hold `run` (coded): those holding its rarest pair, or every
+    // text when it has no pair or the pairs were not noted.
+    std::size_t textsHoldingAtMost(std::string_view run) const;
     // Calls `found(index, first, last)` as forEachTextHoldingInOrder does, at least for every
     // text outside [skipBegin, skipEnd), which must hold those starting with the subsequence's
     // first character, whose earliest binding spans at most `longestSpan(place)` bytes, `place`
@@ -222,22 +225,51 @@ bool LauncherNameTextWalk::forEachHoldingRarestPair(std::string_view run, std::u
     if (run.size() < 2 || pairKeys_.empty()) {
         return false;
     }
-    std::pair<std::size_t, std::size_t> rarest{0, pairTexts_.size() + 1};
+    const auto units = [](std::pair<std::size_t, std::size_t> range) {
+        return range.second - range.first;
+    };
+    // The rarest pair's texts, and the next rarest's (`none` until a pair is met).
+    const std::pair<std::size_t, std::size_t> none{0, pairTexts_.size() + 1};
+    auto rarest = none;
+    auto next = none;
     for (std::size_t at = 1; at < run.size(); ++at) {
         const auto range = textsHoldingPair(pairKey(run[at - 1], run[at]));
-        if (range.second - range.first < rarest.second - rarest.first) {
+        if (units(range) < units(rarest)) {
+            next = rarest;
             rarest = range;
+        } else if (units(range) < units(next) && range != rarest) {
+            next = range;
         }
     }
-    if (rarest.second - rarest.first >= fewerThan) {
+    if (units(rarest) >= fewerThan) {
         return false;
     }
-    forEachTextIn(rarest, [&](std::size_t index) {
+    const auto check = [&](std::size_t index) {
         const auto& entry = texts_[index];
         // A pair is the whole of a run of two; a longer one is looked for in the text.
         if (run.size() == 2 ||
             ((wanted & ~entry.bytes) == 0 && text(entry).find(run) != std::string_view::npos)) {
             found(static_cast<std::uint32_t>(index));
+        }
+    };
+    // A text holding the run holds both pairs: counting through a list costs a small part of
+    // reading a text, so only the texts of both lists are read when the second is not far longer.
+    constexpr std::size_t unitsPerText = 8;
+    if (next == none || units(next) > units(rarest) * unitsPerText) {
+        forEachTextIn(rarest, check);
+        return true;
+    }
+    std::vector<std::uint32_t> first;
+    first.reserve(units(rarest));
+    forEachTextIn(rarest,
+                  [&](std::size_t index) { first.push_back(static_cast<std::uint32_t>(index)); });
+    auto at = first.begin();
+    forEachTextIn(next, [&](std::size_t index) {
+        while (at != first.end() && *at < index) {
+            ++at;
+        }
+        if (at != first.end() && *at == index) {
+            check(index);
         }
     });
     return true;

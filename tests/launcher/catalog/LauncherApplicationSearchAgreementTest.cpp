@@ -628,6 +628,72 @@ TEST_F(LauncherApplicationSearchAgreementTest, InOrderMatchesBarelyAheadAreFound
     }
 }
 
+// A match of "fir" not starting with "f" exactly as compact as the least the grid needs of those
+// that do (0.45: "f" first with a span of 14, or second with a span of 7), added last: it is
+// shown first.
+TEST_F(LauncherApplicationSearchAgreementTest, InOrderMatchesTyingTheLeastWantedAreShown) {
+    Generator generate(9);
+    platform::ScopedLocaleOverride pinned{"en_US"};
+    auto items = makeItems(generate, 404, 0);
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        items[index].name = index == 0   ? std::string("Xfxxxxir")
+                            : index <= 3 ? "Fxxxxxxxxxxxir " + std::to_string(index)
+                                         : "Mail " + std::to_string(index);
+        items[index].addedAt = now.addingSeconds(-static_cast<double>(index + 1) * day);
+    }
+    auto prepared = preparedNames(items);
+    LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
+    for (std::size_t limit : {1u, 3u, 4u}) {
+        const auto shown = names(search.search("fir", limit));
+        ASSERT_EQ(shown, plainRanking("fir", items, prepared, *provider, limit)) << limit;
+        EXPECT_TRUE(shown.front().starts_with("Xfxxxxir @")) << shown.front();
+    }
+}
+
+// Many names hold a pair of letters past their start ("di", "lo"), so that their first in the
+// static order are met walking it: among them a few names starting with the pair or with it as
+// word initials (better matches), names spelt beyond ASCII, with a mark, or with a joiner after
+// the second letter (its bytes, not its characters), used and running ones. The names holding
+// "lo" were all added long ago and never used, so that the static order meets them late and the
+// walk gives up.
+TEST_F(LauncherApplicationSearchAgreementTest, ManyNamesHoldingAPairRankAsThePlainRanking) {
+    const char* const held[] = {"Studio",      "Audio Notes", "Radio",        "St\u00fcdio",
+                                "Au\u0301dio", "E\u200ddit",  "Radi\u200dal", "\u00c9dito"};
+    const char* const leading[] = {"Dial", "Di Inc", "Dark Ink", "Lo Fi"};
+    const char* const others[] = {"Safari", "Mail", "Notes", "Sync", "Maps", "Code"};
+    Generator generate(13);
+    platform::ScopedLocaleOverride pinned{"en_US"};
+    auto items = makeItems(generate, 1500, 30);
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        auto& item = items[index];
+        if (generate.chance(2)) {
+            item.name = leading[generate.below(std::size(leading))];
+        } else if (generate.chance(40)) {
+            item.name = held[generate.below(std::size(held))];
+        } else if (index >= 1200) {
+            item.name = std::string("Slow ") + others[generate.below(std::size(others))];
+            item.addedAt = now.addingSeconds(-static_cast<double>(9000 + index) * day);
+            provider->usage.erase(*item.installedApplicationURL());
+        } else {
+            item.name = others[generate.below(std::size(others))];
+        }
+        item.name += " " + std::to_string(generate.below(400));
+    }
+    provider->changed();
+    auto prepared = preparedNames(items);
+    LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
+    for (double days : {0.0, 9.0}) {
+        env.scheduler().setWallClock(now.addingSeconds(days * day));
+        for (const char* query : {"di", "DI", "io", "al", "lo", "ow", "sl", "d", "di"}) {
+            for (std::size_t limit : {1u, 3u, 8u, 40u}) {
+                ASSERT_EQ(names(search.search(query, limit)),
+                          plainRanking(query, items, prepared, *provider, limit))
+                    << days << " days, '" << query << "', " << limit;
+            }
+        }
+    }
+}
+
 // Names sharing long beginnings, numbered as a large list's are, some spelt beyond ASCII or with
 // combining marks: a query's substring and subsequence matches are found by walking texts whose
 // shared beginnings are read once.

@@ -30,7 +30,9 @@ TEST(LauncherNameTextWalkTest, RunsAreFoundInEveryTextHoldingThemHoweverFarApart
         walk.add(LauncherNameMatcher::CharacterText(texts.back()), index);
     }
     walk.finish(true);
-    for (const char* run : {"qz", "z0", "z70001", "ab", "ab1", "b12", "699", "99", "qa", "x"}) {
+    // Runs of several pairs, some repeated, whose rarest lists are alike or far apart in length.
+    for (const char* run : {"qz", "z0", "z70001", "ab", "ab1", "b12", "699", "99", "qa", "x",
+                            "9999", "1212", "2121", "ab12", "0001", "6996", "b6999"}) {
         std::vector<std::uint32_t> expected;
         for (std::uint32_t index = 0; index < count; ++index) {
             if (texts[index].find(run) != std::string::npos) {
