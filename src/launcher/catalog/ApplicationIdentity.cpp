@@ -15,11 +15,19 @@ namespace tarvello {
 
 namespace {
 
-// Asked of every catalog item: ASCII case folding gives the same answer without ICU.
+// Whether the extension `platform::pathExtension` finds is "app" in any case. Asked several
+// times of every catalog item: read in place, and ASCII case folding answers without ICU.
 bool hasApplicationExtension(std::string_view path) {
-    const auto extension = platform::pathExtension(path);
-    return extension.size() == 3 && (extension[0] | 0x20) == 'a' && (extension[1] | 0x20) == 'p' &&
-           (extension[2] | 0x20) == 'p';
+    while (path.size() > 1 && path.back() == '/') {
+        path.remove_suffix(1);
+    }
+    const auto name = path == "/" ? std::string_view() : path.substr(path.rfind('/') + 1);
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || name.size() - dot != 4) {
+        return false;
+    }
+    return (name[dot + 1] | 0x20) == 'a' && (name[dot + 2] | 0x20) == 'p' &&
+           (name[dot + 3] | 0x20) == 'p';
 }
 
 // Trimmed; none when nothing is left.
@@ -58,7 +66,10 @@ uniqueApplicationItemsBySelectionKey(const std::vector<LauncherApplicationItem>&
 }
 
 std::optional<std::string> wrappedApplicationOuterBundleURL(std::string_view applicationURL) {
-    if (!hasApplicationExtension(applicationURL)) {
+    // A wrapped application's path holds "/Wrapper/" whatever its slashes: most paths are passed
+    // over without taking them apart.
+    if (applicationURL.find("/Wrapper/") == std::string_view::npos ||
+        !hasApplicationExtension(applicationURL)) {
         return std::nullopt;
     }
     auto wrapper = platform::deletingLastPathComponent(applicationURL);

@@ -51,7 +51,10 @@ CanonicalPathResolver::~CanonicalPathResolver() {
 }
 
 std::string CanonicalPathResolver::canonicalPath(std::string_view path) {
-    auto standardized = platform::standardizedPath(platform::absolutePath(path));
+    // An absolute path is standardized as it is, with no copy made first.
+    auto standardized = path.starts_with('/')
+                            ? platform::standardizedPath(path)
+                            : platform::standardizedPath(platform::absolutePath(path));
     if (!standardized.starts_with('/')) {
         return platform::canonicalPath(path); // no working folder to start from
     }
@@ -60,7 +63,11 @@ std::string CanonicalPathResolver::canonicalPath(std::string_view path) {
     }
     auto& folder = resolvedFolder(platform::deletingLastPathComponent(standardized));
     auto name = platform::lastPathComponent(standardized);
-    auto resolved = (folder.resolved == "/" ? std::string() : folder.resolved) + "/" + name;
+    std::string resolved;
+    resolved.reserve(folder.resolved.size() + 1 + name.size());
+    resolved.append(folder.resolved == "/" ? std::string_view() : std::string_view(folder.resolved))
+        .append(1, '/')
+        .append(name);
     // The folder holds no link any more; a link at the end is walked as usual.
     return isSymbolicLink(folder, name, resolved) ? platform::canonicalPath(resolved) : resolved;
 }

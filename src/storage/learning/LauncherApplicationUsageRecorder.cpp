@@ -385,7 +385,7 @@ std::set<std::string>
 SettingsDatabaseApplicationUsageProvider::usageKeys(const LauncherApplicationItem& item,
                                                     const std::string& canonicalPath,
                                                     CanonicalPathResolver& paths) {
-    auto url = item.installedApplicationURL();
+    const auto* url = item.target.installedApplicationURL();
     if (!url || url->empty() || canonicalPath.empty()) {
         return {};
     }

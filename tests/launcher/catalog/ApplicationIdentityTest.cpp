@@ -59,6 +59,36 @@ TEST(ApplicationIdentityTest, PathVariantsAddTheOuterBundleOfAWrappedApplication
     }
 }
 
+// Paths as they arrive, not standardized: the extension and the "Wrapper" folder are read the way
+// the path helpers take a path apart, trailing and doubled slashes included.
+TEST(ApplicationIdentityTest, TheOuterBundleIsFoundWhateverTheSlashesAndNoneWithoutOne) {
+    struct Case {
+        const char* url;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"/A/Game.app/Wrapper/Inner.app", "/A/Game.app"},
+        {"/A/Game.aPp/Wrapper//Inner.APP//", "/A/Game.aPp"},
+        {"/A/Game.app//Wrapper/Inner.app", "/A/Game.app"},
+        {"Game.app/Wrapper/Inner.app", "Game.app"},
+        {"/A/Game.app/Wrapper/Inner.app/Wrapper/Deep.app", "/A/Game.app/Wrapper/Inner.app"},
+        {"/A/Game.app/Wrapper/Sub/Inner.app", std::nullopt},
+        {"/A/Game.app/Wrapper/.app", std::nullopt},
+        {"/A/Game.app/Wrapper/Inner.app.", std::nullopt},
+        {"/A/Game.app/Wrapper/Inner.apps", std::nullopt},
+        {"/A/.app/Wrapper/Inner.app", std::nullopt},
+        {"/Wrapper/Inner.app", std::nullopt},
+        {"Wrapper/Inner.app", std::nullopt},
+        {"/A/Game.app/Wrapper", std::nullopt},
+        {"/A/Game.app/Wrapper/", std::nullopt},
+        {"/", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wrappedApplicationOuterBundleURL(c.url), c.expected) << c.url;
+    }
+}
+
 TEST(ApplicationIdentityTest, EquivalentPathsFollowWrapperBundlesThatAgreeOnTheIdentifier) {
     TemporaryFolder folder;
     auto outer = makeBundle(folder, "Apps/Game.app", std::nullopt);
