@@ -82,8 +82,7 @@ struct LauncherEntryBadges::State {
     void ended(const std::vector<std::string>& desktopIds) {
         dropWhere([&](const std::string& id, const Entry& entry) {
             return entry.senderLeft &&
-                   std::find(desktopIds.begin(), desktopIds.end(), id) != desktopIds.end() &&
-                   !runs(id);
+                   std::find(desktopIds.begin(), desktopIds.end(), id) != desktopIds.end();
         });
     }
 

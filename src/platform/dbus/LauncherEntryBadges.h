@@ -35,7 +35,7 @@ public:
     // Runs on the bus's delivery thread with the desktop file ids whose label changed.
     using ChangeHandler = std::function<void(const std::vector<std::string>& desktopIds)>;
     // Whether an application of that desktop file id runs; asked on the bus's delivery thread
-    // and in `applicationsEnded`. Without one, no application counts as running.
+    // when a sender leaves. Without one, no application counts as running.
     using RunningCheck = std::function<bool(const std::string& desktopId)>;
 
     // None when signals cannot be watched on the connection.
@@ -47,7 +47,8 @@ public:
     LauncherEntryBadges& operator=(const LauncherEntryBadges&) = delete;
 
     std::optional<LauncherEntryBadge> badge(const std::string& desktopId) const;
-    // Applications of these ids ended: badges whose sender has left go unless one still runs.
+    // The last applications of these ids ended (none other of an id ran on when it did): badges
+    // whose sender has left go, even where one of the id has started since.
     void applicationsEnded(const std::vector<std::string>& desktopIds);
 
 private:

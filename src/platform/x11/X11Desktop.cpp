@@ -156,8 +156,11 @@ void X11Desktop::startInput() {
 void X11Desktop::badgesOfEndedApplications(const std::vector<X11DesktopEvent>& events) {
     std::vector<std::string> ended;
     for (const auto& event : events) {
+        // Whether others still run is judged as the end was seen, not by the desktop of now:
+        // an application started again since holds no badge of the one that ended.
         if (event.kind == X11DesktopEvent::Kind::workspace && event.application &&
-            event.name == WorkspaceNotifications::didTerminateApplication) {
+            event.name == WorkspaceNotifications::didTerminateApplication &&
+            !event.othersOfItsIdentifierRun) {
             if (auto identifier = event.application->bundleIdentifier()) {
                 ended.push_back(*identifier);
             }

@@ -201,11 +201,27 @@ private:
     void terminations() {
         for (auto pid : before_.launchOrder) {
             if (!after_.application(pid)) {
-                workspace(WorkspaceNotifications::didTerminateApplication,
-                          before_.application(pid)->running);
+                const auto& running = before_.application(pid)->running;
+                workspace(WorkspaceNotifications::didTerminateApplication, running);
+                events_.back().othersOfItsIdentifierRun = othersRun(pid, *running);
                 listChanged_ = true;
             }
         }
+    }
+
+    // Another application of its identifier that ran before `ended` ended and still runs.
+    bool othersRun(int ended, const RunningApplication& running) const {
+        auto identifier = running.bundleIdentifier();
+        if (!identifier) {
+            return false;
+        }
+        for (const auto& [pid, application] : after_.applications) {
+            if (pid != ended && before_.application(pid) &&
+                application.running->bundleIdentifier() == identifier) {
+                return true;
+            }
+        }
+        return false;
     }
 
     const X11Snapshot& before_;

@@ -49,6 +49,9 @@ struct X11DesktopEvent {
     int processIdentifier = 0;
     std::uint64_t token = 0;
     RunningApplicationPtr application;
+    // For a termination: an application of the same identifier ran before and still runs.
+    // What starts after the end is no continuation of it.
+    bool othersOfItsIdentifierRun = false;
 
     bool operator==(const X11DesktopEvent&) const = default;
 };

@@ -29,6 +29,7 @@ public:
         : registry_([](const X11ApplicationIdentity& identity) {
               X11ApplicationDescription description;
               description.localizedName = identity.className;
+              description.bundleIdentifier = identity.className + ".desktop";
               return description;
           }) {
         current_.root.desktopCount = 4;
@@ -36,6 +37,10 @@ public:
 
     // The events of one change, as strings: "ax <name> <pid> <element>" or "ws <name> <pid>".
     std::vector<std::string> change(const std::function<void(X11Snapshot&)>& edit) {
+        return describe(events(edit));
+    }
+
+    std::vector<X11DesktopEvent> events(const std::function<void(X11Snapshot&)>& edit) {
         auto next = current_;
         edit(next);
         next.root.stacking.clear();
@@ -45,7 +50,7 @@ public:
         registry_.assign(next, current_);
         auto events = eventsBetween(current_, next);
         current_ = std::move(next);
-        return describe(events);
+        return events;
     }
 
     // The same change of windows' own properties, made in place as the desktop makes one.
@@ -119,6 +124,36 @@ TEST(X11DesktopEvents, AProcessLaunchesWithItsFirstWindowAndEndsWithItsLast) {
                                         "list"}));
     EXPECT_TRUE(application->isTerminated());
     EXPECT_TRUE(desk.now().launchOrder.empty());
+}
+
+// Whether an ended application leaves others of its identifier running is judged by those that
+// ran with it, not by one started in the same change.
+TEST(X11DesktopEvents, AnEndTellsWhetherOthersOfItsIdentifierRunOn) {
+    auto othersRun = [](const std::vector<X11DesktopEvent>& events) {
+        std::vector<std::pair<int, bool>> ends;
+        for (const auto& event : events) {
+            if (event.name == WorkspaceNotifications::didTerminateApplication) {
+                ends.emplace_back(event.application->processIdentifier(),
+                                  event.othersOfItsIdentifierRun);
+            }
+        }
+        return ends;
+    };
+    Desk desk;
+    desk.change([](X11Snapshot& s) {
+        s.windows[10] = makeWindow(10, 501, "a.txt");
+        s.windows[11] = makeWindow(11, 502, "b.txt");
+        s.windows[12] = makeWindow(12, 600, "notes", "viewer");
+        s.windows[12].className = "Viewer";
+    });
+    ASSERT_EQ(desk.now().application(502)->running->bundleIdentifier(), "Editor.desktop");
+    EXPECT_EQ(othersRun(desk.events([](X11Snapshot& s) { s.windows.erase(10); })),
+              (std::vector<std::pair<int, bool>>{{501, true}}));
+    EXPECT_EQ(othersRun(desk.events([](X11Snapshot& s) {
+                  s.windows.erase(11);
+                  s.windows[13] = makeWindow(13, 503, "c.txt");
+              })),
+              (std::vector<std::pair<int, bool>>{{502, false}}));
 }
 
 TEST(X11DesktopEvents, EachChangeOfAWindowBecomesItsNotification) {
