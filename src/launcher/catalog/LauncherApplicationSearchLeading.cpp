@@ -343,7 +343,7 @@ bool LauncherApplicationSearch::addWalkedGroups(const PreparedQuery& query, std:
             inOrderFinds_.finish(inOrder->text);
         } else if (walkInOrderBestFirst(walk, inOrder->text, leastWanted, onFound,
                                         inOrderFinds_.amongRange(inOrder->text))) {
-            std::sort(inOrderFinds_.found.begin(), inOrderFinds_.found.end());
+            LauncherNameTextWalk::sortFound(inOrderFinds_.found);
             inOrderFinds_.finish(inOrder->text);
         } else {
             inOrderFinds_.finishRange(inOrder->text,

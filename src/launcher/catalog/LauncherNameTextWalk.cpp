@@ -175,6 +175,21 @@ std::size_t LauncherNameTextWalk::textsHoldingAtMost(std::string_view run) const
     return fewest;
 }
 
+void LauncherNameTextWalk::sortFound(std::vector<std::uint32_t>& indexes) {
+    // Beyond a few runs, merging each into those before costs more than a sort.
+    constexpr std::size_t mostRuns = 4;
+    auto sorted = std::is_sorted_until(indexes.begin(), indexes.end());
+    for (std::size_t runs = 1; sorted != indexes.end(); ++runs) {
+        if (runs == mostRuns) {
+            std::sort(indexes.begin(), indexes.end());
+            return;
+        }
+        const auto next = std::is_sorted_until(sorted, indexes.end());
+        std::inplace_merge(indexes.begin(), sorted, next);
+        sorted = next;
+    }
+}
+
 bool LauncherNameTextWalk::bindsInOrder(std::string_view bytes, std::string_view subsequence,
                                         std::size_t& first, std::size_t& last) {
     std::size_t from = 0;

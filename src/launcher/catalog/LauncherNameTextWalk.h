@@ -94,6 +94,9 @@ public:
                                             std::size_t skipBegin, std::size_t skipEnd,
                                             std::size_t fewerThan, Found found) const;
     std::uint32_t nameOf(std::uint32_t index) const { return texts_[index].name; }
+    // Puts in ascending order text indexes found by a few walks one after another, each of
+    // which found them in ascending order: merging the walks' runs costs far less than a sort.
+    static void sortFound(std::vector<std::uint32_t>& indexes);
     // The key of a pair of bytes side by side: `first << 8 | second`.
     static std::uint16_t pairKey(char first, char second) {
         return static_cast<std::uint16_t>(static_cast<unsigned char>(first) << 8 |

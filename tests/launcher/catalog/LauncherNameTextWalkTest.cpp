@@ -255,4 +255,38 @@ TEST(LauncherNameTextWalkTest, TextsStartingWithACharacterAreARangeOnlyWhileThey
     EXPECT_EQ(none->first, none->second);
 }
 
+// Finds of walks one after another, each ascending: the texts starting with a character first,
+// then those before and after them, or runs that interleave, or more runs than are merged.
+TEST(LauncherNameTextWalkTest, FindsOfSuccessiveWalksEndInAscendingOrder) {
+    const std::vector<std::vector<std::uint32_t>> cases{
+        {},
+        {7},
+        {1, 2, 3},
+        {40, 41, 45, 2, 9, 30, 60, 61},
+        {5, 9, 1, 6, 10, 0, 2, 7},
+        {9, 8, 7, 6, 5, 4, 3, 2, 1, 0},
+    };
+    for (auto found : cases) {
+        auto expected = found;
+        std::sort(expected.begin(), expected.end());
+        LauncherNameTextWalk::sortFound(found);
+        EXPECT_EQ(found, expected);
+    }
+    // Many texts dealt into one to seven ascending runs, one after another.
+    std::mt19937 random(7);
+    for (std::size_t runs = 1; runs <= 7; ++runs) {
+        std::vector<std::vector<std::uint32_t>> dealt(runs);
+        for (std::uint32_t index = 0; index < 5000; ++index) {
+            dealt[random() % runs].push_back(index);
+        }
+        std::vector<std::uint32_t> found;
+        for (const auto& run : dealt) {
+            found.insert(found.end(), run.begin(), run.end());
+        }
+        LauncherNameTextWalk::sortFound(found);
+        ASSERT_EQ(found.size(), 5000U);
+        EXPECT_TRUE(std::is_sorted(found.begin(), found.end())) << runs << " runs";
+    }
+}
+
 } // namespace
