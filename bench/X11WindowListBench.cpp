@@ -90,15 +90,23 @@ void BM_FullReadOf200Windows(benchmark::State& state) {
     }
     auto connection = X11Connection::open(fixture.desktop->display());
     X11WindowReader reader(*connection);
+    // Fewer windows than the fixture made would time a smaller read under this one's name.
+    std::size_t fewestRead = windowCount;
     for (auto _ : state) {
         auto root = reader.readRoot();
         std::map<xcb_window_t, unsigned> fields;
-        for (auto id : root->stacking) {
+        for (auto id : root ? root->stacking : std::vector<xcb_window_t>{}) {
             fields[id] = X11Field::all;
         }
         std::map<xcb_window_t, X11ClientWindow> windows;
         reader.readWindows(fields, windows);
+        fewestRead = std::min(fewestRead, windows.size());
         benchmark::DoNotOptimize(windows);
+    }
+    if (fewestRead < windowCount) {
+        state.SkipWithError(("a read found " + std::to_string(fewestRead) + " of " +
+                             std::to_string(windowCount) + " windows")
+                                .c_str());
     }
 }
 BENCHMARK(BM_FullReadOf200Windows)->Unit(benchmark::kMillisecond);
