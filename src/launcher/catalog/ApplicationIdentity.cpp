@@ -15,19 +15,12 @@ namespace tarvello {
 
 namespace {
 
-// Whether the extension `platform::pathExtension` finds is "app" in any case. Asked several
-// times of every catalog item: read in place, and ASCII case folding answers without ICU.
+// Asked several times of every catalog item: ASCII case folding gives the same answer without
+// ICU, and an extension this short is held without an allocation.
 bool hasApplicationExtension(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/') {
-        path.remove_suffix(1);
-    }
-    const auto name = path == "/" ? std::string_view() : path.substr(path.rfind('/') + 1);
-    const auto dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0 || name.size() - dot != 4) {
-        return false;
-    }
-    return (name[dot + 1] | 0x20) == 'a' && (name[dot + 2] | 0x20) == 'p' &&
-           (name[dot + 3] | 0x20) == 'p';
+    const auto extension = platform::pathExtension(path);
+    return extension.size() == 3 && (extension[0] | 0x20) == 'a' && (extension[1] | 0x20) == 'p' &&
+           (extension[2] | 0x20) == 'p';
 }
 
 // Trimmed; none when nothing is left.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "launcher/catalog/StringViewHash.h"
 #include "platform/fs/FileDescriptor.h"
 
 #include <future>
@@ -70,13 +71,7 @@ private:
 
     std::unordered_map<std::string, Folder> folders_;
     // The open folders by their resolved paths.
-    struct PathHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view path) const {
-            return std::hash<std::string_view>{}(path);
-        }
-    };
-    std::unordered_map<std::string, const Folder*, PathHash, std::equal_to<>> openFolders_;
+    std::unordered_map<std::string, const Folder*, StringViewHash, std::equal_to<>> openFolders_;
 };
 
 } // namespace tarvello

@@ -3,6 +3,7 @@
 #include "launcher/catalog/CanonicalPathResolver.h"
 #include "launcher/catalog/LauncherApplicationItem.h"
 #include "launcher/catalog/LauncherApplicationUsageRecord.h"
+#include "launcher/catalog/StringViewHash.h"
 #include "platform/core/ServiceSlot.h"
 
 #include <memory>
@@ -14,9 +15,10 @@
 namespace tarvello {
 
 // Learned usage by key: a canonical path where ranking hands it around, a stored key where the
-// settings store answers it.
+// settings store answers it. Looked up by views too.
 using LauncherApplicationUsageTable =
-    std::unordered_map<std::string, LauncherApplicationUsageRecord>;
+    std::unordered_map<std::string, LauncherApplicationUsageRecord, StringViewHash,
+                       std::equal_to<>>;
 
 // What ranking reads from the settings store: learned usage and the Dock's pinned applications.
 // The settings store installs its implementation; until then nothing is learned or pinned.

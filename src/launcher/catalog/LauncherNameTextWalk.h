@@ -1,6 +1,7 @@
 #pragma once
 
 #include "launcher/catalog/LauncherNameMatcher.h"
+#include "launcher/catalog/StringViewHash.h"
 
 #include <array>
 #include <cstdint>
@@ -104,12 +105,6 @@ public:
     }
 
 private:
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
     struct Text {
         std::uint32_t at = 0;
         std::uint32_t name = 0;
@@ -211,7 +206,7 @@ private:
     std::vector<std::uint16_t> pairKeys_;
     std::vector<std::uint32_t> pairStarts_;
     std::vector<std::uint16_t> pairTexts_;
-    std::unordered_map<std::string, char, TextHash, std::equal_to<>> codes_;
+    std::unordered_map<std::string, char, StringViewHash, std::equal_to<>> codes_;
     // Per first byte, the texts starting with it ([begin, end)), and whether they stand together.
     std::array<std::pair<std::uint32_t, std::uint32_t>, 256> firstByteTexts_{};
     std::array<bool, 256> firstByteScattered_{};

@@ -219,23 +219,6 @@ std::vector<PlacesPart> placesOf(const std::vector<LauncherApplicationItem>& ite
     return parts;
 }
 
-// A table of learned usage looked up by the texts of keys through one string kept for them. The
-// table holds every application ever used, often many more than a list: it is read in place,
-// never copied.
-class TableRows {
-public:
-    explicit TableRows(const LauncherApplicationUsageTable& table) : table_(table) {}
-    LauncherApplicationUsageTable::const_iterator find(std::string_view key) const {
-        key_.assign(key);
-        return table_.find(key_);
-    }
-    LauncherApplicationUsageTable::const_iterator end() const { return table_.end(); }
-
-private:
-    const LauncherApplicationUsageTable& table_;
-    mutable std::string key_;
-};
-
 } // namespace
 
 // A first keystroke is one character: its matches are found here once, tier by tier in the
@@ -647,7 +630,9 @@ LauncherPreparedApplications::combinedUsage(
     usage->used.resize((entries_.size() + 63) / 64);
     usage->recordsBefore.resize(usage->used.size());
     if (table && !table->empty()) {
-        const TableRows rows(*table);
+        // The table holds every application ever used, often many more than a list: it is looked
+        // up by the keys' texts in place, never copied.
+        const auto& rows = *table;
         std::vector<std::string_view> keys;
         for (std::size_t index = 0; index < entries_.size(); ++index) {
             const auto& entry = entries_[index];

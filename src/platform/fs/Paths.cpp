@@ -206,13 +206,22 @@ std::vector<std::string> pathComponents(std::string_view path) {
     return components;
 }
 
-std::string lastPathComponent(std::string_view path) {
+namespace {
+
+// The last component as a part of `path`: asked of many paths, it copies nothing.
+std::string_view lastComponentOf(std::string_view path) {
     path = withoutTrailingSlashes(path);
     if (path == "/") {
-        return "/";
+        return path;
     }
     auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+std::string lastPathComponent(std::string_view path) {
+    return std::string(lastComponentOf(path));
 }
 
 std::string deletingLastPathComponent(std::string_view path) {
@@ -237,12 +246,12 @@ std::string appendingPathComponent(std::string_view path, std::string_view compo
 }
 
 std::string pathExtension(std::string_view path) {
-    std::string name = lastPathComponent(path);
+    auto name = lastComponentOf(path);
     auto dot = name.rfind('.');
-    if (name == "/" || dot == std::string::npos || dot == 0 || dot + 1 == name.size()) {
+    if (name == "/" || dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) {
         return {};
     }
-    return name.substr(dot + 1);
+    return std::string(name.substr(dot + 1));
 }
 
 std::string deletingPathExtension(std::string_view path) {
