@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/fs/AtomicFile.h"
 #include "support/ProgramRun.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestDesktop.h"
@@ -121,8 +122,8 @@ inline std::string runningCopies(const std::string& executable) {
             std::filesystem::read_symlink(entry.path() / "exe", error) != executable) {
             continue;
         }
-        std::ifstream file(entry.path() / "cmdline");
-        std::string commandLine((std::istreambuf_iterator<char>(file)), {});
+        // A copy may end while it is read: no text then, not an exception.
+        auto commandLine = platform::readFile(entry.path() / "cmdline").value_or("");
         std::replace(commandLine.begin(), commandLine.end(), '\0', ' ');
         copies += "\n  " + name + ": " + commandLine;
     }

@@ -8,6 +8,7 @@
 
 #include "platform/atspi/AtSpiBus.h"
 #include "platform/desktop/KeyCodes.h"
+#include "platform/fs/AtomicFile.h"
 #include "platform/x11/X11InputStream.h"
 
 #include "ProgramEnvironment.h"
@@ -37,9 +38,9 @@
 
 namespace tarvello::testing {
 
+// Empty when it cannot be read: a process's file vanishes with the process, also mid-read.
 inline std::string fileText(const std::string& path) {
-    std::ifstream file(path);
-    return {std::istreambuf_iterator<char>(file), {}};
+    return platform::readFile(path).value_or("");
 }
 
 // The program in a user's X11 session on the test desktop, running beside the test, which drives

@@ -3,6 +3,7 @@
 #include "keyboard/layers/HintElementScan.h"
 #include "platform/atspi/AtSpiBus.h"
 #include "platform/core/Log.h"
+#include "platform/fs/AtomicFile.h"
 
 #include <deque>
 #include <fstream>
@@ -71,8 +72,8 @@ protected:
 
     // Ended, whether or not its parent has collected it yet.
     static bool hasEnded(int pid) {
-        std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-        std::string stat((std::istreambuf_iterator<char>(file)), {});
+        // A process may end while it is read: no text then, not an exception.
+        auto stat = platform::readFile("/proc/" + std::to_string(pid) + "/stat").value_or("");
         auto nameEnd = stat.rfind(')');
         return nameEnd == std::string::npos || stat.substr(nameEnd + 2, 1) == "Z";
     }

@@ -9,6 +9,7 @@
 #include "platform/desktop/Accessibility.h"
 #include "platform/desktop/DisplayMirrorTarget.h"
 #include "platform/desktop/WindowServer.h"
+#include "platform/fs/AtomicFile.h"
 #include "platform/linux/LinuxProcessTable.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11DesktopEvents.h"
@@ -140,8 +141,8 @@ protected:
             if (pid <= 0) {
                 continue;
             }
-            std::ifstream file(entry.path() / "stat");
-            std::string stat((std::istreambuf_iterator<char>(file)), {});
+            // A process may end while it is read: no text then, not an exception.
+            auto stat = platform::readFile(entry.path() / "stat").value_or("");
             auto nameEnd = stat.rfind(')');
             if (nameEnd == std::string::npos) {
                 continue;
@@ -162,8 +163,8 @@ protected:
     // For a close that did not end an xterm: whether it still runs ("Z": ended, not collected)
     // and what the window manager lists, to tell a close never acted on from an end unseen.
     std::string closeDiagnosis(int terminal) {
-        std::ifstream file("/proc/" + std::to_string(terminal) + "/stat");
-        std::string stat((std::istreambuf_iterator<char>(file)), {});
+        // A process may end while it is read: no text then, not an exception.
+        auto stat = platform::readFile("/proc/" + std::to_string(terminal) + "/stat").value_or("");
         auto nameEnd = stat.rfind(')');
         auto state = nameEnd == std::string::npos || nameEnd + 2 >= stat.size()
                          ? std::string("gone")
