@@ -1,4 +1,5 @@
 #include "platform/x11/X11DesktopEvents.h"
+#include "platform/desktop/Workspace.h"
 #include "platform/x11/X11Applications.h"
 
 #include <gtest/gtest.h>
