@@ -322,10 +322,13 @@ void PerformanceDisplayView::paintEvent(QPaintEvent* event) {
         paintInsetRoundedShape(painter, QRectF(highlightFrame_), highlight_);
     }
     auto metrics = lineMetrics(metricFont_);
+    // Against the region, not its bounding box: two readings that changed in opposite corners
+    // leave the lines between them undrawn.
+    const auto& region = event->region();
     platform::performAsCurrentDrawingAppearance(platform::widgetAppearance(*this), [&] {
         for (std::size_t slot = 0; slot < metricLines_.size(); ++slot) {
             const auto& frame = metricFrames_[slot];
-            if (metricShown_[slot] && !frame.isEmpty() && event->rect().intersects(frame)) {
+            if (metricShown_[slot] && !frame.isEmpty() && region.intersects(frame)) {
                 paintMetric(painter, metricLines_[slot], frame, metrics);
             }
         }
