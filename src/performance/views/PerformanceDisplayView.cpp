@@ -196,9 +196,8 @@ bool PerformanceDisplayView::applyMetricTexts() {
         if (line.attributedText().text == text) {
             continue;
         }
-        auto attributed = line.attributedText();
-        attributed.text = std::move(text);
-        line = platform::TextLine(std::move(attributed));
+        // A reading that moves keeps its line's glyphs with other digits.
+        line = line.withText(std::move(text));
         if (metricShown_[slot]) {
             update(metricFrames_[slot]);
         }
