@@ -189,19 +189,25 @@ bool PerformanceDisplayView::applyMetricTexts() {
     auto texts =
         Presentation::metricTexts(configuration_, latestSnapshot_ ? &*latestSnapshot_ : nullptr);
     bool changed = false;
+    QRegion moved;
     for (std::size_t slot = 0; slot < texts.size(); ++slot) {
-        auto text = QString::fromStdString(texts[slot]);
+        const auto& text = texts[slot];
         auto& line = metricLines_[slot];
-        // Unchanged texts are left alone, so a steady reading repaints nothing.
-        if (line.attributedText().text == text) {
+        // Unchanged texts are left alone, so a steady reading repaints nothing; the comparison
+        // reads the new text where it is.
+        if (QAnyStringView::equal(line.attributedText().text, QUtf8StringView(text))) {
             continue;
         }
         // A reading that moves keeps its line's glyphs with other digits.
-        line = line.withText(std::move(text));
+        line = line.withText(QString::fromStdString(text));
         if (metricShown_[slot]) {
-            update(metricFrames_[slot]);
+            moved += metricFrames_[slot];
         }
         changed = true;
+    }
+    // The readings that moved are marked for repaint together, once.
+    if (!moved.isEmpty()) {
+        update(moved);
     }
     return changed;
 }
