@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 
 namespace tarvello {
 
@@ -87,7 +88,9 @@ void PerformanceMonitor::addObserver(const std::shared_ptr<PerformanceMonitorObs
     }
     bool wasRegistered = hasLiveRegistration(observer.get());
     if (isDemoModeEnabled()) {
-        snapshotHistory_ = makeDemoPerformanceSnapshots(historyLength);
+        auto demo = makeDemoPerformanceSnapshots(historyLength);
+        snapshotHistory_.assign(std::make_move_iterator(demo.begin()),
+                                std::make_move_iterator(demo.end()));
         latestSnapshot_ = snapshotHistory_.back();
         observers_[observer.get()] = WeakObserver{observer, options};
         if (!wasRegistered) {
@@ -240,16 +243,15 @@ void PerformanceMonitor::deliver() {
 }
 
 void PerformanceMonitor::appendToHistory(const PerformanceSnapshot& snapshot) {
-    if (snapshotHistory_.size() >= historyLength) {
-        auto excess = snapshotHistory_.size() - (historyLength - 1);
-        snapshotHistory_.erase(snapshotHistory_.begin(),
-                               snapshotHistory_.begin() + static_cast<std::ptrdiff_t>(excess));
+    // A full history drops only its oldest entry: the rest stay where they are.
+    while (snapshotHistory_.size() >= historyLength) {
+        snapshotHistory_.pop_front();
     }
     snapshotHistory_.push_back(historyForm(snapshot));
 }
 
 void PerformanceMonitor::clearSnapshotsIfUnobserved() {
-    if (isDemoModeEnabled() || !observers_.empty()) {
+    if (!observers_.empty() || isDemoModeEnabled()) {
         return;
     }
     {
@@ -353,6 +355,8 @@ void PerformanceMonitor::applyState(const SamplingState& state) {
         sampler_->updateActiveOptions(state.options);
         activeSamplingOptions_ = state.options;
         isSamplingActive_ = true;
+        // A launch switch: asked once a sampling run, not on every tick.
+        isDemoRun_ = isDemoModeEnabled();
         startTimer();
         takeSample();
         return;
@@ -392,7 +396,7 @@ void PerformanceMonitor::stopTimer() {
 
 void PerformanceMonitor::takeSample() {
     assertOnQueue();
-    if (isDemoModeEnabled() || !isSamplingActive_) {
+    if (!isSamplingActive_ || isDemoRun_) {
         return;
     }
     auto date = platform::Clock::current().now();

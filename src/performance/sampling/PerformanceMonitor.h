@@ -9,6 +9,7 @@
 #include "platform/core/ServiceSlot.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -76,7 +77,7 @@ public:
 
     // Main thread.
     const std::optional<PerformanceSnapshot>& latestSnapshot() const { return latestSnapshot_; }
-    const std::vector<PerformanceSnapshot>& snapshotHistory() const { return snapshotHistory_; }
+    const std::deque<PerformanceSnapshot>& snapshotHistory() const { return snapshotHistory_; }
     const platform::DispatchQueue& queue() const { return queue_; }
 
     // What the history keeps of a snapshot: no lists that grow with the machine, none of the
@@ -127,12 +128,13 @@ private:
     std::shared_ptr<platform::RepeatingTimer> timer_;
     std::optional<PerformanceCounters> previousCounters_;
     bool isSamplingActive_ = false;
+    bool isDemoRun_ = false;
     std::uint64_t appliedSamplingStateRevision_ = 0;
     PerformanceSamplingOptions activeSamplingOptions_;
 
     // Main side.
     std::optional<PerformanceSnapshot> latestSnapshot_;
-    std::vector<PerformanceSnapshot> snapshotHistory_;
+    std::deque<PerformanceSnapshot> snapshotHistory_;
     std::map<const PerformanceMonitorObserving*, WeakObserver> observers_;
 
     // Guarded by samplingInterestLock_.

@@ -189,20 +189,25 @@ bool PerformanceDisplayView::applyMetricTexts() {
     auto texts =
         Presentation::metricTexts(configuration_, latestSnapshot_ ? &*latestSnapshot_ : nullptr);
     bool changed = false;
+    QRegion moved;
     for (std::size_t slot = 0; slot < texts.size(); ++slot) {
-        auto text = QString::fromStdString(texts[slot]);
+        const auto& text = texts[slot];
         auto& line = metricLines_[slot];
-        // Unchanged texts are left alone, so a steady reading repaints nothing.
-        if (line.attributedText().text == text) {
+        // Unchanged texts are left alone, so a steady reading repaints nothing; the comparison
+        // reads the new text where it is.
+        if (QAnyStringView::equal(line.attributedText().text, QUtf8StringView(text))) {
             continue;
         }
-        auto attributed = line.attributedText();
-        attributed.text = std::move(text);
-        line = platform::TextLine(std::move(attributed));
+        // A reading that moves keeps its line's glyphs with other digits.
+        line = line.withText(QString::fromStdString(text));
         if (metricShown_[slot]) {
-            update(metricFrames_[slot]);
+            moved += metricFrames_[slot];
         }
         changed = true;
+    }
+    // The readings that moved are marked for repaint together, once.
+    if (!moved.isEmpty()) {
+        update(moved);
     }
     return changed;
 }
@@ -322,10 +327,13 @@ void PerformanceDisplayView::paintEvent(QPaintEvent* event) {
         paintInsetRoundedShape(painter, QRectF(highlightFrame_), highlight_);
     }
     auto metrics = lineMetrics(metricFont_);
+    // Against the region, not its bounding box: two readings that changed in opposite corners
+    // leave the lines between them undrawn.
+    const auto& region = event->region();
     platform::performAsCurrentDrawingAppearance(platform::widgetAppearance(*this), [&] {
         for (std::size_t slot = 0; slot < metricLines_.size(); ++slot) {
             const auto& frame = metricFrames_[slot];
-            if (metricShown_[slot] && !frame.isEmpty() && event->rect().intersects(frame)) {
+            if (metricShown_[slot] && !frame.isEmpty() && region.intersects(frame)) {
                 paintMetric(painter, metricLines_[slot], frame, metrics);
             }
         }

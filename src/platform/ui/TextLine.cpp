@@ -96,6 +96,20 @@ QString digitPattern(const QString& text) {
     return pattern;
 }
 
+// True when the texts differ at most in which digits they hold, place by place.
+bool sameDigitPattern(const QString& text, const QString& other) {
+    if (text.size() != other.size()) {
+        return false;
+    }
+    auto isDigit = [](QChar character) { return character >= u'0' && character <= u'9'; };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != other[i] && !(isDigit(text[i]) && isDigit(other[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The runs of `twin`, shaped for `twinText`, with the digits of `text` in place of its own, or
 // nothing when that would not be the line shaping gives: every character must have its own
 // glyph, left to right, each changed digit its font's plain glyph, and the new digit the same
@@ -264,6 +278,22 @@ TextLine::TextLine(AttributedText text) : text_(std::move(text)) {
         shape(font);
     }
     shapedLines.insert(text_.text, font, {runs_, width_});
+}
+
+TextLine::TextLine(AttributedText text, QList<QGlyphRun> runs, double width)
+    : text_(std::move(text)), runs_(std::move(runs)), width_(width) {}
+
+TextLine TextLine::withText(QString text) const {
+    auto attributed = text_;
+    attributed.text = std::move(text);
+    // The same condition as for a kept line of the pattern: fonts with kerning are shaped.
+    if (layoutFont(text_).design == FontDesign::monospaced &&
+        sameDigitPattern(attributed.text, text_.text)) {
+        if (auto runs = withDigitsOf(attributed.text, text_.text, runs_)) {
+            return TextLine(std::move(attributed), std::move(*runs), width_);
+        }
+    }
+    return TextLine(std::move(attributed));
 }
 
 void TextLine::shape(const FontSpec& font) {

@@ -29,6 +29,11 @@ class TextLine final {
 public:
     explicit TextLine(AttributedText text);
 
+    // This line with `text` in its place, in the same font and colour. A text that differs from
+    // this one only in its digits takes this line's glyphs with the digits swapped, as a reading
+    // that moves would: no lookup in, or addition to, the lines kept for the thread.
+    TextLine withText(QString text) const;
+
     const AttributedText& attributedText() const { return text_; }
     double typographicWidth() const { return width_; }
     // Of the font at the first character: 0 for an empty text or one without a font.
@@ -42,6 +47,7 @@ public:
     void draw(QPainter& painter, QPointF origin) const;
 
 private:
+    TextLine(AttributedText text, QList<QGlyphRun> runs, double width);
     void shape(const FontSpec& font);
     void equalizeDigitAdvances();
 

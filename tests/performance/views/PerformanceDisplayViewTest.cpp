@@ -8,7 +8,9 @@
 
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
+#include <QPainter>
 
 using namespace tarvello;
 using platform::Appearance;
@@ -203,6 +205,68 @@ TEST_F(PerformanceDisplayViewTest, AReadingRepaintsOnlyTheTextThatChanged) {
     auto cpuFrame = view->displayLayout().metricFrames[0].toRect();
     EXPECT_FALSE(counter.painted.isEmpty());
     EXPECT_EQ(counter.painted.subtracted(cpuFrame), QRegion());
+}
+
+// Counts the text runs a widget draws; everything else it draws is dropped.
+class TextRunCounter final : public QPaintDevice {
+public:
+    int runs() const { return engine_.runs; }
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return 400;
+        case PdmHeight:
+            return 24;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 72;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        case PdmDepth:
+            return 32;
+        default:
+            return 1;
+        }
+    }
+
+private:
+    struct Engine final : QPaintEngine {
+        int runs = 0;
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&,
+                       Qt::ImageConversionFlags) override {}
+        void drawTextItem(const QPointF&, const QTextItem&) override { ++runs; }
+        Type type() const override { return User; }
+    };
+    mutable Engine engine_;
+};
+
+TEST_F(PerformanceDisplayViewTest, ARepaintDrawsOnlyTheReadingsInItsRegion) {
+    auto view = makeView(twoColumns());
+    deliver(*view, 30);
+    auto frames = view->displayLayout().metricFrames;
+    // CPU at the top left and the last reading at the bottom right: their bounding box holds
+    // every reading, the region only these two.
+    auto run = [&](const QRegion& region) {
+        TextRunCounter device;
+        QPainter painter(&device);
+        view->render(&painter, QPoint(), region);
+        painter.end();
+        return device.runs();
+    };
+    EXPECT_EQ(run(QRegion(frames[0].toRect()) + frames[3].toRect()), 2);
+    EXPECT_EQ(run(QRegion(frames[1].toRect())), 1);
+    EXPECT_EQ(run(QRegion(view->rect())), 4);
 }
 
 TEST_F(PerformanceDisplayViewTest, Pictures) {

@@ -115,11 +115,29 @@ TEST_F(FontsTest, ALineThatDiffersOnlyInDigitsIsTheLineShapingGives) {
                 for (char digit = '0'; pattern[place].isDigit() && digit <= '9'; ++digit) {
                     auto text = pattern;
                     text[place] = QChar(digit);
-                    EXPECT_EQ(glyphsOf(TextLine({text, font, {}})), shapedAfresh(text, font))
-                        << text.toStdString();
+                    auto shaped = shapedAfresh(text, font);
+                    EXPECT_EQ(glyphsOf(TextLine({text, font, {}})), shaped) << text.toStdString();
+                    EXPECT_EQ(glyphsOf(twin.withText(text)), shaped) << text.toStdString();
                 }
             }
         }
+    }
+}
+
+// A text of another shape than the line's is shaped, in the line's font and colour.
+TEST_F(FontsTest, ALineWithAnotherTextKeepsItsFontAndColour) {
+    auto font = monospacedSystemFont(10, FontWeight::medium);
+    auto color = DynamicColor::fixed({1, 0, 0, 1});
+    TextLine line({"CPU 42%", font, color});
+    for (QString text : {"CPU 100%", "MEM 42%", "CPU --", "", "CPU 4.2%"}) {
+        auto changed = line.withText(text);
+        TextLine shaped({text, font, color});
+        EXPECT_EQ(changed.attributedText().text, text);
+        EXPECT_EQ(changed.attributedText().font, font);
+        EXPECT_EQ(changed.attributedText().color, color);
+        EXPECT_DOUBLE_EQ(changed.typographicWidth(), shaped.typographicWidth())
+            << text.toStdString();
+        EXPECT_EQ(changed.glyphRuns().size(), shaped.glyphRuns().size()) << text.toStdString();
     }
 }
 
