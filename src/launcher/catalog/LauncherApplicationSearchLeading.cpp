@@ -24,6 +24,40 @@ bool holdsInOrder(std::string_view text, std::string_view part) {
 // Far above the rounding of a compactness, far below any difference between two of them.
 constexpr double compactnessMargin = 1e-9;
 
+// The texts not read yet, once the least compactness wanted is asked for: it is not known yet,
+// they are to be walked, or nothing is left to do.
+enum class Rest { unknown, walked, done };
+
+// When the names found so far give the least compactness wanted, the texts outside
+// [skipBegin, skipEnd), every text of which was read, are read compactly where that costs less
+// than walking them.
+template <class Found, class Least>
+Rest readRestCompactly(const LauncherNameTextWalk& walk, std::string_view coded, Least& leastWanted,
+                       Found& found, std::size_t skipBegin, std::size_t skipEnd) {
+    const auto least = leastWanted();
+    if (!least) {
+        return Rest::unknown;
+    }
+    const auto count = coded.size();
+    const auto longestSpan = [&](std::size_t place) {
+        auto span = count - 1;
+        while (span < 2 * count && LauncherNameMatcher::compactness(count, place, place + span) >=
+                                       *least - compactnessMargin) {
+            ++span;
+        }
+        return span;
+    };
+    if (longestSpan(1) < count) {
+        return Rest::done;
+    }
+    // Read one by one, texts lose what a walk shares among them.
+    const auto fewerThan = (walk.size() - (skipEnd - skipBegin)) / 8;
+    return walk.forEachTextHoldingInOrderCompactly(coded, longestSpan, skipBegin, skipEnd,
+                                                   fewerThan, found)
+               ? Rest::done
+               : Rest::walked;
+}
+
 // A text whose first byte binds the subsequence's first character is more compact than any
 // other binding it within as many bytes, so those texts are walked first: the compactness
 // `leastWanted()` gives from their finds (the least the names shown need, when they gave
@@ -46,29 +80,26 @@ bool walkInOrderBestFirst(const LauncherNameTextWalk& walk, std::string_view cod
     } else {
         walk.forEachTextHoldingInOrderWithin(coded, begin, end, found);
     }
-    if (const auto least = leastWanted()) {
-        const auto count = coded.size();
-        const auto longestSpan = [&](std::size_t place) {
-            auto span = count - 1;
-            while (span < 2 * count &&
-                   LauncherNameMatcher::compactness(count, place, place + span) >=
-                       *least - compactnessMargin) {
-                ++span;
-            }
-            return span;
-        };
-        if (longestSpan(1) < count) {
-            return false;
-        }
-        // Read one by one, texts lose what a walk shares among them.
-        const auto fewerThan = (walk.size() - (end - begin)) / 8;
-        if (walk.forEachTextHoldingInOrderCompactly(coded, longestSpan, begin, end, fewerThan,
-                                                    found)) {
-            return false;
-        }
+    auto rest = readRestCompactly(walk, coded, leastWanted, found, begin, end);
+    if (rest == Rest::done) {
+        return false;
     }
     walk.forEachTextHoldingInOrderWithin(coded, 0, begin, found);
-    walk.forEachTextHoldingInOrderWithin(coded, end, walk.size(), found);
+    // When the texts walked so far found too few, the least wanted may be known part-way through
+    // those after them: the rest are then read compactly, all before them skipped as one range.
+    constexpr std::size_t textsPerAsk = 512;
+    for (auto at = end; at < walk.size();) {
+        if (rest == Rest::unknown && (at > end || begin > 0)) { // walked since the last ask
+            rest = readRestCompactly(walk, coded, leastWanted, found, 0, at);
+            if (rest == Rest::done) {
+                return false;
+            }
+        }
+        const auto next =
+            rest == Rest::unknown ? std::min(walk.size(), at + textsPerAsk) : walk.size();
+        walk.forEachTextHoldingInOrderWithin(coded, at, next, found);
+        at = next;
+    }
     return true;
 }
 

@@ -88,8 +88,8 @@ public:
     // read; each text's first bytes, kept beside it, settle those whose span may be longer than
     // n only from a place near their beginning. False, with nothing called, when the texts'
     // pairs were not noted, the span allowed is too long for pairs to tell, a walk would read
-    // fewer texts than those lists hold, or not fewer than `fewerThan` texts would be read one
-    // by one.
+    // fewer than half as many texts as those lists hold units, or not fewer than `fewerThan`
+    // texts would be read one by one.
     template <class Found, class Span>
     bool forEachTextHoldingInOrderCompactly(std::string_view subsequence, Span longestSpan,
                                             std::size_t skipBegin, std::size_t skipEnd,
@@ -397,9 +397,12 @@ bool LauncherNameTextWalk::forEachTextHoldingInOrderCompactly(
                                        found);
         return true;
     }
-    // Each unit of the pairs' lists is counted: a walk passing over the blocks lacking a byte
-    // of the subsequence reads fewer texts than that costs about as much.
-    if (plan->units >= textsWalked(byteBits(subsequence), skipBegin, skipEnd)) {
+    // Each unit of the pairs' lists is counted, and most of the texts it names are looked at
+    // by their first bytes: about half what a text read by a walk costs, which passes over the
+    // blocks lacking a byte of the subsequence.
+    constexpr std::size_t unitsPerWalkedText = 2;
+    if (plan->units >=
+        unitsPerWalkedText * textsWalked(byteBits(subsequence), skipBegin, skipEnd)) {
         return false;
     }
     const auto reads = compactReads(subsequence, spans, *plan, skipBegin, skipEnd);

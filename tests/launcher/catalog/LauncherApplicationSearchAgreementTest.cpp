@@ -650,6 +650,42 @@ TEST_F(LauncherApplicationSearchAgreementTest, InOrderMatchesTyingTheLeastWanted
     }
 }
 
+// In-order matches of "fir" where few names or none start with "f" (.45): the first by name
+// (.625, .6, .52) give the least compactness wanted long before the last (.733, .625, .6, .375)
+// are met, past hundreds of names holding its letters but none of its pairs, so that those left
+// are read through the pairs' lists.
+TEST_F(LauncherApplicationSearchAgreementTest, InOrderMatchesAfterTheLeastWantedIsKnownAreFound) {
+    const std::pair<const char*, int> counted[] = {
+        {"Axfixr", 12}, {"Bxxfxir", 12},   {"Cxfxxir", 12}, {"Zxxxxxxxf ir", 1},
+        {"Zxxfixr", 2}, {"Zyxfxxxxir", 2}, {"Zzfxir", 3}};
+    platform::ScopedLocaleOverride pinned{"en_US"};
+    for (int starting : {0, 2}) {
+        Generator generate(17);
+        auto items = makeItems(generate, 1000, 0);
+        std::size_t index = 0;
+        for (const auto& [name, count] : counted) {
+            for (int copy = 0; copy < count; ++copy) {
+                items[index++].name = std::string(name) + " " + std::to_string(copy);
+            }
+        }
+        for (int copy = 0; copy < starting; ++copy) {
+            items[index++].name = "Fxxxxxxxxxxxir " + std::to_string(copy);
+        }
+        for (; index < items.size(); ++index) {
+            items[index].name = "Rif Mail " + std::to_string(index);
+        }
+        auto prepared = preparedNames(items);
+        const auto list = LauncherPreparedApplications::prepare(items);
+        for (std::size_t limit : {1u, 2u, 3u, 5u, 12u, 13u, 20u, 24u, 25u, 30u}) {
+            // A search of its own: another would narrow by what this one walked.
+            LauncherApplicationSearch search(list);
+            ASSERT_EQ(names(search.search("fir", limit)),
+                      plainRanking("fir", items, prepared, *provider, limit))
+                << starting << " starting with f, " << limit;
+        }
+    }
+}
+
 // Many names hold a pair of letters past their start ("di", "lo"), so that their first in the
 // static order are met walking it: among them a few names starting with the pair or with it as
 // word initials (better matches), names spelt beyond ASCII, with a mark, or with a joiner after
