@@ -57,6 +57,20 @@ bool saysGone(xcb_generic_error_t* error) {
 
 } // namespace
 
+std::array<xcb_atom_t, x11PropertyCount> x11PropertyAtoms(X11Connection& connection) {
+    const auto& ewmh = connection.ewmh();
+    const auto& atoms = connection.atoms();
+    return {ewmh._NET_WM_NAME,          XCB_ATOM_WM_NAME,         ewmh._NET_WM_STATE,
+            ewmh._NET_WM_DESKTOP,       ewmh._NET_WM_PID,         XCB_ATOM_WM_CLASS,
+            XCB_ATOM_WM_CLIENT_MACHINE, ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_WM_TRANSIENT_FOR,
+            ewmh._NET_FRAME_EXTENTS,    atoms.gtkFrameExtents,    ewmh._NET_WM_STRUT_PARTIAL,
+            atoms.wmProtocols,          ewmh._NET_WM_ICON};
+}
+
+unsigned x11FieldOf(X11Property property) {
+    return propertySpecs[std::size_t(property)].field;
+}
+
 struct X11WindowRead::InFlight {
     bool started = false;
     // Asks only for the properties the window lists.
@@ -82,15 +96,8 @@ struct X11WindowRead::InFlight {
 
 X11WindowRead::X11WindowRead(X11Connection& connection,
                              const std::map<xcb_window_t, unsigned>& fields)
-    : connection_(connection) {
-    auto& ewmh = connection.ewmh();
-    const auto& atoms = connection.atoms();
-    textTypes_ = {ewmh.UTF8_STRING, atoms.compoundText};
-    atoms_ = {ewmh._NET_WM_NAME,          XCB_ATOM_WM_NAME,         ewmh._NET_WM_STATE,
-              ewmh._NET_WM_DESKTOP,       ewmh._NET_WM_PID,         XCB_ATOM_WM_CLASS,
-              XCB_ATOM_WM_CLIENT_MACHINE, ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_WM_TRANSIENT_FOR,
-              ewmh._NET_FRAME_EXTENTS,    atoms.gtkFrameExtents,    ewmh._NET_WM_STRUT_PARTIAL,
-              atoms.wmProtocols,          ewmh._NET_WM_ICON};
+    : connection_(connection), atoms_(x11PropertyAtoms(connection)) {
+    textTypes_ = {connection.ewmh().UTF8_STRING, connection.atoms().compoundText};
     answers_.reserve(fields.size());
     for (const auto& [window, asked] : fields) {
         if (asked) {

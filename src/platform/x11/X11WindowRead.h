@@ -49,6 +49,11 @@ enum class X11Property : std::uint8_t {
 };
 inline constexpr std::size_t x11PropertyCount = 14;
 
+// The atom of each X11Property on this connection, in its order.
+std::array<xcb_atom_t, x11PropertyCount> x11PropertyAtoms(X11Connection& connection);
+// The X11Field a property is read for.
+unsigned x11FieldOf(X11Property property);
+
 // What the server answered of one window.
 struct X11WindowAnswers {
     xcb_window_t id = XCB_WINDOW_NONE;

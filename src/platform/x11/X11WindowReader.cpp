@@ -146,36 +146,14 @@ std::optional<xcb_window_t> X11WindowReader::readActiveWindow() {
 }
 
 unsigned X11WindowReader::fieldOfProperty(xcb_atom_t atom) const {
-    const auto& ewmh = connection_.ewmh();
-    if (atom == ewmh._NET_WM_NAME || atom == XCB_ATOM_WM_NAME) {
-        return X11Field::title;
+    const auto atoms = x11PropertyAtoms(connection_);
+    for (std::size_t property = 0; property < atoms.size(); ++property) {
+        if (atoms[property] == atom) {
+            return x11FieldOf(X11Property(property));
+        }
     }
-    if (atom == ewmh._NET_WM_STATE) {
-        return X11Field::state;
-    }
-    if (atom == ewmh._NET_WM_DESKTOP) {
-        return X11Field::desktop;
-    }
-    if (atom == ewmh._NET_WM_PID || atom == XCB_ATOM_WM_CLASS ||
-        atom == XCB_ATOM_WM_CLIENT_MACHINE) {
-        return X11Field::identity;
-    }
-    if (atom == ewmh._NET_WM_WINDOW_TYPE || atom == XCB_ATOM_WM_TRANSIENT_FOR) {
-        return X11Field::type;
-    }
-    if (atom == ewmh._NET_FRAME_EXTENTS || atom == connection_.atoms().gtkFrameExtents) {
-        return X11Field::extents;
-    }
-    if (atom == ewmh._NET_WM_STRUT_PARTIAL || atom == ewmh._NET_WM_STRUT) {
-        return X11Field::strut;
-    }
-    if (atom == connection_.atoms().wmProtocols) {
-        return X11Field::protocols;
-    }
-    if (atom == ewmh._NET_WM_ICON) {
-        return X11Field::icon;
-    }
-    return 0;
+    // Not read, but its change may stand for one of the partial strut.
+    return atom == connection_.ewmh()._NET_WM_STRUT ? X11Field::strut : 0;
 }
 
 std::vector<xcb_window_t>

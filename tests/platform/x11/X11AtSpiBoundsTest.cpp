@@ -3,11 +3,8 @@
 #include "keyboard/layers/HintElementScan.h"
 #include "platform/atspi/AtSpiBus.h"
 #include "platform/core/Log.h"
-#include "platform/fs/AtomicFile.h"
 
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -72,10 +69,8 @@ protected:
 
     // Ended, whether or not its parent has collected it yet.
     static bool hasEnded(int pid) {
-        // A process may end while it is read: no text then, not an exception.
-        auto stat = platform::readFile("/proc/" + std::to_string(pid) + "/stat").value_or("");
-        auto nameEnd = stat.rfind(')');
-        return nameEnd == std::string::npos || stat.substr(nameEnd + 2, 1) == "Z";
+        auto state = processState(pid);
+        return !state || *state == 'Z';
     }
 
     int fakePid = 0;

@@ -23,11 +23,11 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -131,6 +131,17 @@ protected:
                 number("Width: "), number("Height: ")};
     }
 
+    // The state letter of a process ("Z": ended, not collected); none once it is gone. A process
+    // may end while it is read: no text then, not an exception.
+    static std::optional<char> processState(int pid) {
+        auto stat = platform::readFile("/proc/" + std::to_string(pid) + "/stat").value_or("");
+        auto nameEnd = stat.rfind(')');
+        if (nameEnd == std::string::npos || nameEnd + 2 >= stat.size()) {
+            return std::nullopt;
+        }
+        return stat[nameEnd + 2];
+    }
+
     // Whether a child of the terminal runs in a session of its own. xterm closes by hanging up
     // its child's process group; before the child leads one, the hang-up reaches nobody and the
     // terminal stays open.
@@ -163,13 +174,8 @@ protected:
     // For a close that did not end an xterm: whether it still runs ("Z": ended, not collected)
     // and what the window manager lists, to tell a close never acted on from an end unseen.
     std::string closeDiagnosis(int terminal) {
-        // A process may end while it is read: no text then, not an exception.
-        auto stat = platform::readFile("/proc/" + std::to_string(terminal) + "/stat").value_or("");
-        auto nameEnd = stat.rfind(')');
-        auto state = nameEnd == std::string::npos || nameEnd + 2 >= stat.size()
-                         ? std::string("gone")
-                         : stat.substr(nameEnd + 2, 1);
-        return "the xterm's process state: " + state +
+        auto state = processState(terminal);
+        return "the xterm's process state: " + (state ? std::string(1, *state) : "gone") +
                (shellRunsIn(terminal) ? ", its shell runs" : "") + "; the window manager lists:\n" +
                desktop->run("wmctrl", {"-lp"}).value_or("(wmctrl failed)");
     }
