@@ -295,8 +295,7 @@ volumeResources(const std::vector<platform::LinuxMount>& mounts,
 }
 
 bool repeatsOtherTraffic(const platform::LinuxNetworkInterface& interface) {
-    return interface.isBridge || interface.name.starts_with("veth") ||
-           interface.name.starts_with("ifb");
+    return interface.isBridge || platform::isRepeatingInterfaceName(interface.name);
 }
 
 std::vector<PerformanceNetworkCounters::InterfaceAddress>

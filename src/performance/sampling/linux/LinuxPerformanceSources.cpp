@@ -43,7 +43,9 @@ const std::optional<platform::LinuxKernelStatistics>& LinuxPerformanceSources::k
 const std::optional<std::vector<platform::LinuxNetworkInterface>>&
 LinuxPerformanceSources::networkInterfaces() {
     if (!networkInterfaces_ || !withinSample_) {
-        networkInterfaces_ = platform::readNetworkInterfaces(files_);
+        // Both readers leave repeating interfaces and the loopback out of what they count.
+        networkInterfaces_ =
+            platform::readNetworkInterfaces(files_, platform::LinuxInterfaceDetail::counted);
     }
     return *networkInterfaces_;
 }
