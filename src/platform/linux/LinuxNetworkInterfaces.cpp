@@ -41,8 +41,8 @@ std::optional<LinuxInterfaceCounters> readCounters(LinuxSystemFileReader& files,
 
 // The kernel keeps "running" out of the stored flags and derives it from the operational state.
 std::uint32_t readFlags(LinuxSystemFileReader& files, const std::string& folder,
-                        LinuxInterfaceDetail detail) {
-    auto text = files.readKeptAttribute(folder + "/flags");
+                        const std::string& flagsPath, LinuxInterfaceDetail detail) {
+    auto text = files.readKeptAttribute(flagsPath);
     auto flags = text ? parseHex(*text) : std::nullopt;
     auto value = static_cast<std::uint32_t>(flags.value_or(0));
     if (!(value & linuxInterfaceUp) ||
@@ -95,10 +95,11 @@ readInterface(LinuxSystemFileReader& files, const FolderEntry& entry, LinuxInter
         return interface;
     }
     // The flags' kept descriptor tells whether this is still the interface its kind was read of.
-    interface.flags = readFlags(files, entry.path, detail);
+    auto flagsPath = entry.path + "/flags";
+    interface.flags = readFlags(files, entry.path, flagsPath, detail);
     auto kind = files.readUnchanging(
         entry.path, entry.path + "/kind", [&] { return readInterfaceKind(files, entry.path); },
-        entry.path + "/flags");
+        flagsPath);
     // No kind when the interface went away while it was read.
     std::string_view words[6];
     std::string_view rest = kind ? std::string_view(*kind) : std::string_view();
@@ -181,6 +182,7 @@ readNetworkInterfaces(LinuxSystemFileReader& files, LinuxInterfaceDetail detail)
     std::optional<std::vector<FolderEntry>> entries;
     if (deviceCounters) {
         std::vector<std::string> names;
+        names.reserve(deviceCounters->size());
         for (const auto& [name, counters] : *deviceCounters) {
             names.push_back(name);
         }
@@ -193,6 +195,7 @@ readNetworkInterfaces(LinuxSystemFileReader& files, LinuxInterfaceDetail detail)
     }
     files.forgetAbsentFrom(folder, *entries);
     std::vector<LinuxNetworkInterface> interfaces;
+    interfaces.reserve(entries->size());
     for (const auto& entry : *entries) {
         interfaces.push_back(readInterface(files, entry, detail, deviceCounters));
     }

@@ -303,6 +303,7 @@ interfaceAddresses(const std::vector<platform::LinuxNetworkInterface>& interface
                    const std::vector<platform::LinuxInterfaceAddress>& addresses) {
     using PerformanceNetworkCounters::AddressFamily;
     std::vector<PerformanceNetworkCounters::InterfaceAddress> entries;
+    entries.reserve(interfaces.size() + addresses.size());
     for (const auto& interface : interfaces) {
         if (repeatsOtherTraffic(interface)) {
             continue;
