@@ -31,6 +31,7 @@ networkTotals(const std::optional<std::vector<InterfaceAddress>>& entries) {
     }
     PerformanceCounters::Network totals;
     totals.interfaces.emplace();
+    totals.interfaces->reserve(entries->size());
     for (const auto& entry : *entries) {
         if (!countsTowardTotals(entry)) {
             continue;

@@ -166,14 +166,14 @@ void PerformanceDisplayView::performanceMonitorDidUpdate(PerformanceMonitor&,
     latestSnapshot_ = snapshot;
     auto alerts = alertEvaluator_.evaluate(snapshot);
     if (alerts == activeAlerts_) {
-        applyMetricTexts();
+        applyMetricTexts(Repaint::now);
         return;
     }
     // A standing alert whose reading moves changes only the tooltip's details: the symbol,
     // title, width and layout stay.
     if (Presentation::haveSameLook(alerts, activeAlerts_)) {
         activeAlerts_ = std::move(alerts);
-        applyMetricTexts();
+        applyMetricTexts(Repaint::now);
         setToolTip(QString::fromStdString(Presentation::alertPresentation(activeAlerts_).toolTip));
         return;
     }
@@ -185,7 +185,7 @@ void PerformanceDisplayView::performanceMonitorDidUpdate(PerformanceMonitor&,
     layOutContent();
 }
 
-bool PerformanceDisplayView::applyMetricTexts() {
+bool PerformanceDisplayView::applyMetricTexts(Repaint repaint) {
     auto texts =
         Presentation::metricTexts(configuration_, latestSnapshot_ ? &*latestSnapshot_ : nullptr);
     bool changed = false;
@@ -205,8 +205,15 @@ bool PerformanceDisplayView::applyMetricTexts() {
         }
         changed = true;
     }
-    // The readings that moved are marked for repaint together, once.
-    if (!moved.isEmpty()) {
+    if (moved.isEmpty()) {
+        return changed;
+    }
+    // The readings that moved are repainted together, once. A sample paints them in its own
+    // turn of the event loop: marked for later, each sample would wake the GUI thread twice.
+    // Whatever else of the window is marked then is painted with them.
+    if (repaint == Repaint::now) {
+        this->repaint(moved);
+    } else {
         update(moved);
     }
     return changed;

@@ -80,8 +80,9 @@ protected:
 private:
     PerformanceDisplayPresentation::TextWidth metricTextWidth() const;
     double preferredWidth(bool hasAlerts) const;
+    enum class Repaint { later, now };
     // True when some label's text changed.
-    bool applyMetricTexts();
+    bool applyMetricTexts(Repaint repaint = Repaint::later);
     void applyMetricVisibility();
     void applyAlertPresentation();
     static std::optional<platform::SymbolImage> alertSymbol(std::string_view name);

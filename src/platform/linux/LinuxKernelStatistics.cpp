@@ -69,17 +69,33 @@ LinuxKernelStatistics parseKernelStatistics(std::string_view text) {
     return statistics;
 }
 
+std::optional<LinuxCPUTimes> parseCPUTotal(std::string_view text) {
+    while (!text.empty()) {
+        auto end = text.find('\n');
+        auto line = text.substr(0, end);
+        if (takeWord(line) == "cpu") {
+            return parseCPUTimes(line);
+        }
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return std::nullopt;
+}
+
 std::optional<LinuxKernelStatistics> readKernelStatistics(const std::string& root) {
     LinuxSystemFileReader files(root);
     return readKernelStatistics(files);
 }
 
 std::optional<LinuxKernelStatistics> readKernelStatistics(LinuxSystemFileReader& files) {
-    auto text = files.readKept(files.path("/proc/stat"));
+    auto text = readKernelStatisticsText(files);
     if (!text) {
         return std::nullopt;
     }
     return parseKernelStatistics(*text);
+}
+
+std::optional<std::string> readKernelStatisticsText(LinuxSystemFileReader& files) {
+    return files.readKept(files.path("/proc/stat"));
 }
 
 std::vector<double> readLoadAverages(const std::string& root) {

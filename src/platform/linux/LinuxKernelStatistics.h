@@ -37,9 +37,14 @@ struct LinuxKernelStatistics {
 };
 
 LinuxKernelStatistics parseKernelStatistics(std::string_view text);
+// Only the total of all CPUs, from the first "cpu" line: the kernel lists it first, so the core
+// lines after it are left unread.
+std::optional<LinuxCPUTimes> parseCPUTotal(std::string_view text);
 // None when <root>/proc/stat cannot be read.
 std::optional<LinuxKernelStatistics> readKernelStatistics(const std::string& root);
 std::optional<LinuxKernelStatistics> readKernelStatistics(LinuxSystemFileReader& files);
+// The text of /proc/stat, for the parsers above; none when it cannot be read.
+std::optional<std::string> readKernelStatisticsText(LinuxSystemFileReader& files);
 
 // The three load averages of <root>/proc/loadavg as far as they parse (the C library's
 // getloadavg reads the same file).

@@ -40,11 +40,13 @@ std::optional<LinuxInterfaceCounters> readCounters(LinuxSystemFileReader& files,
 }
 
 // The kernel keeps "running" out of the stored flags and derives it from the operational state.
-std::uint32_t readFlags(LinuxSystemFileReader& files, const std::string& folder) {
-    auto text = files.readKeptAttribute(folder + "/flags");
+std::uint32_t readFlags(LinuxSystemFileReader& files, const std::string& folder,
+                        const std::string& flagsPath, LinuxInterfaceDetail detail) {
+    auto text = files.readKeptAttribute(flagsPath);
     auto flags = text ? parseHex(*text) : std::nullopt;
     auto value = static_cast<std::uint32_t>(flags.value_or(0));
-    if (!(value & linuxInterfaceUp)) {
+    if (!(value & linuxInterfaceUp) ||
+        (detail == LinuxInterfaceDetail::counted && (value & linuxInterfaceLoopback))) {
         return value;
     }
     auto state = files.readKeptAttribute(folder + "/operstate");
@@ -69,17 +71,35 @@ std::string readInterfaceKind(LinuxSystemFileReader& files, const std::string& f
            flag(fileExists(folder + "/device"));
 }
 
+std::optional<LinuxInterfaceCounters>
+countersOf(LinuxSystemFileReader& files, const FolderEntry& entry,
+           const std::optional<std::map<std::string, LinuxInterfaceCounters, std::less<>>>&
+               deviceCounters) {
+    if (!deviceCounters) {
+        return readCounters(files, entry.path);
+    }
+    if (auto found = deviceCounters->find(entry.name); found != deviceCounters->end()) {
+        return found->second;
+    }
+    return std::nullopt;
+}
+
 LinuxNetworkInterface
-readInterface(LinuxSystemFileReader& files, const FolderEntry& entry,
+readInterface(LinuxSystemFileReader& files, const FolderEntry& entry, LinuxInterfaceDetail detail,
               const std::optional<std::map<std::string, LinuxInterfaceCounters, std::less<>>>&
                   deviceCounters) {
     LinuxNetworkInterface interface;
     interface.name = entry.name;
+    interface.counters = countersOf(files, entry, deviceCounters);
+    if (detail == LinuxInterfaceDetail::counted && isRepeatingInterfaceName(entry.name)) {
+        return interface;
+    }
     // The flags' kept descriptor tells whether this is still the interface its kind was read of.
-    interface.flags = readFlags(files, entry.path);
+    auto flagsPath = entry.path + "/flags";
+    interface.flags = readFlags(files, entry.path, flagsPath, detail);
     auto kind = files.readUnchanging(
         entry.path, entry.path + "/kind", [&] { return readInterfaceKind(files, entry.path); },
-        entry.path + "/flags");
+        flagsPath);
     // No kind when the interface went away while it was read.
     std::string_view words[6];
     std::string_view rest = kind ? std::string_view(*kind) : std::string_view();
@@ -101,17 +121,14 @@ readInterface(LinuxSystemFileReader& files, const FolderEntry& entry,
         interface.isTunnel = words[4] == "1";
         interface.hasDevice = words[5] == "1";
     }
-    if (deviceCounters) {
-        if (auto found = deviceCounters->find(entry.name); found != deviceCounters->end()) {
-            interface.counters = found->second;
-        }
-    } else {
-        interface.counters = readCounters(files, entry.path);
-    }
     return interface;
 }
 
 } // namespace
+
+bool isRepeatingInterfaceName(std::string_view name) {
+    return name.starts_with("veth") || name.starts_with("ifb");
+}
 
 std::map<std::string, LinuxInterfaceCounters, std::less<>>
 parseInterfaceCounters(std::string_view text) {
@@ -155,7 +172,7 @@ std::optional<std::vector<LinuxNetworkInterface>> readNetworkInterfaces(const st
 }
 
 std::optional<std::vector<LinuxNetworkInterface>>
-readNetworkInterfaces(LinuxSystemFileReader& files) {
+readNetworkInterfaces(LinuxSystemFileReader& files, LinuxInterfaceDetail detail) {
     auto folder = files.path("/sys/class/net");
     std::optional<std::map<std::string, LinuxInterfaceCounters, std::less<>>> deviceCounters;
     if (auto text = files.readKept(files.path("/proc/net/dev"))) {
@@ -165,6 +182,7 @@ readNetworkInterfaces(LinuxSystemFileReader& files) {
     std::optional<std::vector<FolderEntry>> entries;
     if (deviceCounters) {
         std::vector<std::string> names;
+        names.reserve(deviceCounters->size());
         for (const auto& [name, counters] : *deviceCounters) {
             names.push_back(name);
         }
@@ -177,8 +195,9 @@ readNetworkInterfaces(LinuxSystemFileReader& files) {
     }
     files.forgetAbsentFrom(folder, *entries);
     std::vector<LinuxNetworkInterface> interfaces;
+    interfaces.reserve(entries->size());
     for (const auto& entry : *entries) {
-        interfaces.push_back(readInterface(files, entry, deviceCounters));
+        interfaces.push_back(readInterface(files, entry, detail, deviceCounters));
     }
     return interfaces;
 }

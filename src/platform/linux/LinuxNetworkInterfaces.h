@@ -42,6 +42,17 @@ struct LinuxNetworkInterface {
     bool hasDevice = false;
 };
 
+// Virtual Ethernet pairs and mirror devices: their traffic is counted again elsewhere.
+bool isRepeatingInterfaceName(std::string_view name);
+
+// How much a sample reads of each interface.
+enum class LinuxInterfaceDetail {
+    full,
+    // What traffic totals and the choice of a primary interface read: a repeating interface
+    // keeps only its name and counters, and the loopback has no "running" flag.
+    counted,
+};
+
 // Counters of /proc/net/dev by interface name.
 std::map<std::string, LinuxInterfaceCounters, std::less<>>
 parseInterfaceCounters(std::string_view text);
@@ -50,7 +61,8 @@ parseInterfaceCounters(std::string_view text);
 // /proc/net/dev, else from each interface's statistics files.
 std::optional<std::vector<LinuxNetworkInterface>> readNetworkInterfaces(const std::string& root);
 std::optional<std::vector<LinuxNetworkInterface>>
-readNetworkInterfaces(LinuxSystemFileReader& files);
+readNetworkInterfaces(LinuxSystemFileReader& files,
+                      LinuxInterfaceDetail detail = LinuxInterfaceDetail::full);
 
 // The interface of the IPv4 default route with the lowest metric, from <root>/proc/net/route.
 std::optional<std::string> parseDefaultRouteInterface(std::string_view routeTable);

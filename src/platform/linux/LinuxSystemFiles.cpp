@@ -9,15 +9,11 @@ namespace tarvello::platform {
 
 namespace {
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) {
+    while (!text.empty() && isWordSpace(text.front())) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && isSpace(text.back())) {
+    while (!text.empty() && isWordSpace(text.back())) {
         text.remove_suffix(1);
     }
     return text;
@@ -70,11 +66,11 @@ std::vector<std::string_view> splitWords(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t index = 0;
     while (index < line.size()) {
-        while (index < line.size() && isSpace(line[index])) {
+        while (index < line.size() && isWordSpace(line[index])) {
             ++index;
         }
         std::size_t start = index;
-        while (index < line.size() && !isSpace(line[index])) {
+        while (index < line.size() && !isWordSpace(line[index])) {
             ++index;
         }
         if (index > start) {
@@ -84,25 +80,10 @@ std::vector<std::string_view> splitWords(std::string_view line) {
     return words;
 }
 
-std::string_view takeWord(std::string_view& rest) {
-    std::size_t start = 0;
-    while (start < rest.size() && isSpace(rest[start])) {
-        ++start;
-    }
-    std::size_t end = start;
-    while (end < rest.size() && !isSpace(rest[end])) {
-        ++end;
-    }
-    auto word = rest.substr(start, end - start);
-    rest.remove_prefix(end);
-    return word;
-}
-
 std::optional<std::uint64_t> parseUnsigned(std::string_view word) {
     std::uint64_t value = 0;
     auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (word.empty() || error != std::errc() || end != word.data() + word.size() ||
-        !std::isfinite(value)) {
+    if (word.empty() || error != std::errc() || end != word.data() + word.size()) {
         return std::nullopt;
     }
     return value;

@@ -32,12 +32,29 @@ void forEachLine(std::string_view text, Visit visit) {
     }
 }
 
+// Space, tab, line feed, vertical tab, form feed or carriage return.
+inline bool isWordSpace(char c) {
+    return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
+}
+
 // White-space separated words of one line.
 std::vector<std::string_view> splitWords(std::string_view line);
 // The first white-space separated word of `rest`, which is left holding what follows it; empty
 // when no word is left. For files read every sample, where a list of words per line costs more
-// than the reading.
-std::string_view takeWord(std::string_view& rest);
+// than the reading: inline, as the parsers of those files call it for every number.
+inline std::string_view takeWord(std::string_view& rest) {
+    const char* end = rest.data() + rest.size();
+    const char* start = rest.data();
+    while (start != end && isWordSpace(*start)) {
+        ++start;
+    }
+    const char* stop = start;
+    while (stop != end && !isWordSpace(*stop)) {
+        ++stop;
+    }
+    rest = std::string_view(stop, static_cast<std::size_t>(end - stop));
+    return std::string_view(start, static_cast<std::size_t>(stop - start));
+}
 // A whole unsigned decimal word.
 std::optional<std::uint64_t> parseUnsigned(std::string_view word);
 // The number of a numbered kernel name between its prefix and suffix ("temp2_input" -> 2).

@@ -103,6 +103,11 @@ void QtApplicationAppearance::postIfChanged(Appearance before) {
 Appearance widgetAppearance(const QWidget& widget) {
     for (const QWidget* view = &widget; view != nullptr;
          view = view->isWindow() ? nullptr : view->parentWidget()) {
+        // Asked on every paint: a widget without dynamic properties, as most are, is passed over
+        // without looking the name up among every property its classes declare.
+        if (view->dynamicPropertyNames().isEmpty()) {
+            continue;
+        }
         if (auto own = appearanceFromProperty(view->property(appearanceProperty))) {
             return *own;
         }

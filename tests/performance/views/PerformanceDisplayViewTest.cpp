@@ -175,26 +175,32 @@ TEST_F(PerformanceDisplayViewTest, RightClickOpensTheSystemMonitorOnly) {
     EXPECT_EQ(opened, 1);
 }
 
+// Counts the paints of a widget and its children, and the region they covered.
+struct PaintCounter final : QObject {
+    QRegion painted;
+    int paints = 0;
+    void watch(QWidget& view) {
+        view.installEventFilter(this);
+        for (auto* child : view.findChildren<QWidget*>()) {
+            child->installEventFilter(this);
+        }
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
 TEST_F(PerformanceDisplayViewTest, AReadingRepaintsOnlyTheTextThatChanged) {
     auto view = makeView(twoColumns());
     deliver(*view, 30);
     QApplication::processEvents();
 
-    struct PaintCounter : QObject {
-        QRegion painted;
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) {
-                ++paints;
-                painted += static_cast<QPaintEvent*>(event)->region();
-            }
-            return false;
-        }
-    } counter;
-    view->installEventFilter(&counter);
-    for (auto* child : view->findChildren<QWidget*>()) {
-        child->installEventFilter(&counter);
-    }
+    PaintCounter counter;
+    counter.watch(*view);
     deliver(*view, 30);
     QApplication::processEvents();
     EXPECT_EQ(counter.paints, 0);
@@ -205,6 +211,26 @@ TEST_F(PerformanceDisplayViewTest, AReadingRepaintsOnlyTheTextThatChanged) {
     auto cpuFrame = view->displayLayout().metricFrames[0].toRect();
     EXPECT_FALSE(counter.painted.isEmpty());
     EXPECT_EQ(counter.painted.subtracted(cpuFrame), QRegion());
+}
+
+TEST_F(PerformanceDisplayViewTest, AReadingIsPaintedWithinItsDeliveryOnce) {
+    auto view = makeView(twoColumns());
+    deliver(*view, 30);
+    QApplication::processEvents();
+    PaintCounter counter;
+    counter.watch(*view);
+
+    // Two readings move: both are on screen when the delivery returns, from one paint, and the
+    // event loop has nothing left to paint.
+    auto moved = snapshot(31);
+    moved.receivedBytesPerSecond = 4096;
+    view->performanceMonitorDidUpdate(*fixture.monitor, moved);
+    EXPECT_EQ(counter.paints, 1);
+    auto frames = view->displayLayout().metricFrames;
+    EXPECT_EQ(counter.painted.subtracted(QRegion(frames[0].toRect()) + frames[3].toRect()),
+              QRegion());
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 1);
 }
 
 // Counts the text runs a widget draws; everything else it draws is dropped.

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 using namespace tarvello::platform;
 using tarvello::testing::linuxFixtureRoot;
 
@@ -43,6 +46,22 @@ TEST(LinuxKernelStatistics, DamagedOrMissingFiles) {
     EXPECT_FALSE(extended.bootTime);
 }
 
+TEST(LinuxKernelStatistics, TheTotalAloneAsTheWholeParseGivesIt) {
+    LinuxSystemFileReader files(linuxFixtureRoot("machine"));
+    auto text = readKernelStatisticsText(files);
+    ASSERT_TRUE(text);
+    for (std::string_view sample :
+         {std::string_view(*text), std::string_view("cpu 1 2 3 4\ncpu0 1 x 3 4\n"),
+          std::string_view("cpu 1 2 3 4 5 6 7 8 9 x\n"), std::string_view("cpu 1 2 3\nintr 5\n"),
+          std::string_view("intr 5 6\ncpu  9 8 7 6"), std::string_view("cpu0 1 2 3 4\n"),
+          std::string_view("cpu\n"), std::string_view("")}) {
+        EXPECT_EQ(parseCPUTotal(sample), parseKernelStatistics(sample).total) << sample;
+    }
+    EXPECT_EQ(parseCPUTotal(*text), (LinuxCPUTimes{4705, 150, 1120, 1664400, 231, 0, 57, 12}));
+    LinuxSystemFileReader missing(linuxFixtureRoot("does-not-exist"));
+    EXPECT_FALSE(readKernelStatisticsText(missing));
+}
+
 TEST(LinuxKernelStatistics, LoadAveragesAsFarAsTheyParse) {
     EXPECT_EQ(readLoadAverages(linuxFixtureRoot("machine")),
               (std::vector<double>{0.52, 0.58, 0.61}));
@@ -78,6 +97,17 @@ TEST(LinuxSystemFiles, CPUListsAndNumbers) {
     EXPECT_FALSE(parseDecimal("inf"));
     EXPECT_FALSE(parseUnsigned("-1"));
     EXPECT_FALSE(parseUnsigned("18446744073709551616"));
+
+    // Words end at any of the six white-space characters, and only there.
+    std::string_view line = " a\tb\nc\vd\fe\rf  \x08g\xc3\xa9 \x0e ";
+    std::vector<std::string_view> words;
+    for (auto word = takeWord(line); !word.empty(); word = takeWord(line)) {
+        words.push_back(word);
+    }
+    EXPECT_EQ(words, (std::vector<std::string_view>{"a", "b", "c", "d", "e", "f", "\x08g\xc3\xa9",
+                                                    "\x0e"}));
+    EXPECT_TRUE(line.empty());
+    EXPECT_EQ(splitWords(" a\tb\x0e "), (std::vector<std::string_view>{"a", "b\x0e"}));
 
     EXPECT_EQ(systemPath("/", "/proc/stat"), "/proc/stat");
     EXPECT_EQ(systemPath("/tmp/root/", "/proc/stat"), "/tmp/root/proc/stat");

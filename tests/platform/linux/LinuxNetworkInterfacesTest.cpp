@@ -3,6 +3,7 @@
 #include "platform/linux/LinuxSystemFileReader.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,35 @@ TEST(LinuxNetworkInterfaces, FlagsKindsAndCounters) {
     EXPECT_EQ(named(*again, "eth0").counters, eth0.counters);
 
     EXPECT_FALSE(readNetworkInterfaces(linuxFixtureRoot("does-not-exist")));
+}
+
+TEST(LinuxNetworkInterfaces, CountedDetailSkipsWhatNoTotalReads) {
+    LinuxSystemFileReader fullFiles(linuxFixtureRoot("machine"));
+    LinuxSystemFileReader countedFiles(linuxFixtureRoot("machine"));
+    auto full = readNetworkInterfaces(fullFiles);
+    auto counted = readNetworkInterfaces(countedFiles, LinuxInterfaceDetail::counted);
+    ASSERT_TRUE(full && counted);
+    ASSERT_EQ(counted->size(), full->size());
+    // The virtual pair's folder and the loopback's state are not read.
+    EXPECT_LT(countedFiles.openCount(), fullFiles.openCount());
+    for (const auto& interface : *full) {
+        const auto& other = named(*counted, interface.name);
+        EXPECT_EQ(other.counters, interface.counters) << interface.name;
+        if (interface.name == "veth1a2b") {
+            EXPECT_EQ(other.flags, 0u);
+            EXPECT_FALSE(other.index);
+            continue;
+        }
+        auto flags =
+            interface.name == "lo" ? interface.flags & ~linuxInterfaceRunning : interface.flags;
+        EXPECT_EQ(other.flags, flags) << interface.name;
+        EXPECT_EQ(other.index, interface.index) << interface.name;
+        EXPECT_EQ(other.hardwareType, interface.hardwareType) << interface.name;
+        EXPECT_EQ(std::tuple(other.isWireless, other.isBridge, other.isTunnel, other.hasDevice),
+                  std::tuple(interface.isWireless, interface.isBridge, interface.isTunnel,
+                             interface.hasDevice))
+            << interface.name;
+    }
 }
 
 TEST(LinuxNetworkInterfaces, DefaultRouteWithTheLowestMetric) {

@@ -295,8 +295,7 @@ volumeResources(const std::vector<platform::LinuxMount>& mounts,
 }
 
 bool repeatsOtherTraffic(const platform::LinuxNetworkInterface& interface) {
-    return interface.isBridge || interface.name.starts_with("veth") ||
-           interface.name.starts_with("ifb");
+    return interface.isBridge || platform::isRepeatingInterfaceName(interface.name);
 }
 
 std::vector<PerformanceNetworkCounters::InterfaceAddress>
@@ -304,6 +303,7 @@ interfaceAddresses(const std::vector<platform::LinuxNetworkInterface>& interface
                    const std::vector<platform::LinuxInterfaceAddress>& addresses) {
     using PerformanceNetworkCounters::AddressFamily;
     std::vector<PerformanceNetworkCounters::InterfaceAddress> entries;
+    entries.reserve(interfaces.size() + addresses.size());
     for (const auto& interface : interfaces) {
         if (repeatsOtherTraffic(interface)) {
             continue;

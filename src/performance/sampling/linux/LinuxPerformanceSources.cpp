@@ -29,13 +29,24 @@ LinuxPerformanceSources::LinuxPerformanceSources(std::string root,
 
 void LinuxPerformanceSources::beginSample() {
     withinSample_ = true;
+    kernelStatisticsText_.reset();
     kernelStatistics_.reset();
     networkInterfaces_.reset();
 }
 
+const std::optional<std::string>& LinuxPerformanceSources::kernelStatisticsText() {
+    if (!kernelStatisticsText_ || !withinSample_) {
+        kernelStatisticsText_ = platform::readKernelStatisticsText(files_);
+        kernelStatistics_.reset();
+    }
+    return *kernelStatisticsText_;
+}
+
 const std::optional<platform::LinuxKernelStatistics>& LinuxPerformanceSources::kernelStatistics() {
-    if (!kernelStatistics_ || !withinSample_) {
-        kernelStatistics_ = platform::readKernelStatistics(files_);
+    const auto& text = kernelStatisticsText();
+    if (!kernelStatistics_) {
+        kernelStatistics_ =
+            text ? std::optional(platform::parseKernelStatistics(*text)) : std::nullopt;
     }
     return *kernelStatistics_;
 }
@@ -43,17 +54,21 @@ const std::optional<platform::LinuxKernelStatistics>& LinuxPerformanceSources::k
 const std::optional<std::vector<platform::LinuxNetworkInterface>>&
 LinuxPerformanceSources::networkInterfaces() {
     if (!networkInterfaces_ || !withinSample_) {
-        networkInterfaces_ = platform::readNetworkInterfaces(files_);
+        // Both readers leave repeating interfaces and the loopback out of what they count.
+        networkInterfaces_ =
+            platform::readNetworkInterfaces(files_, platform::LinuxInterfaceDetail::counted);
     }
     return *networkInterfaces_;
 }
 
 std::optional<PerformanceCounters::CPU> LinuxPerformanceSources::readCPUTicks() {
-    const auto& statistics = kernelStatistics();
-    if (!statistics || !statistics->total) {
+    // The total alone: a sample without per-core figures parses no core line.
+    const auto& text = kernelStatisticsText();
+    auto total = text ? platform::parseCPUTotal(*text) : std::nullopt;
+    if (!total) {
         return std::nullopt;
     }
-    return LinuxPerformanceRecords::cpuTicks(*statistics->total);
+    return LinuxPerformanceRecords::cpuTicks(*total);
 }
 
 std::vector<PerformanceCounters::CPU> LinuxPerformanceSources::readCPUCoreTicks() {

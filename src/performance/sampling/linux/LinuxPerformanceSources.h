@@ -60,6 +60,7 @@ public:
     std::uint64_t fileOpenCount() const { return files_.openCount(); }
 
 private:
+    const std::optional<std::string>& kernelStatisticsText();
     const std::optional<platform::LinuxKernelStatistics>& kernelStatistics();
     const std::optional<std::vector<platform::LinuxNetworkInterface>>& networkInterfaces();
 
@@ -71,6 +72,8 @@ private:
     // This sample's readings of files that several readers need; a caller that never begins a
     // sample reads afresh every time.
     bool withinSample_ = false;
+    std::optional<std::optional<std::string>> kernelStatisticsText_;
+    // Parsed whole only for a reader that needs more than the total.
     std::optional<std::optional<platform::LinuxKernelStatistics>> kernelStatistics_;
     std::optional<std::optional<std::vector<platform::LinuxNetworkInterface>>> networkInterfaces_;
 };
