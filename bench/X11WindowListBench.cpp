@@ -82,13 +82,22 @@ private:
     }
 };
 
-void BM_FullReadOf200Windows(benchmark::State& state) {
-    auto& fixture = TwoHundredWindows::shared();
-    if (!fixture.desktop) {
+// The fixture, or none (the benchmark skipped) when the test desktop did not start.
+TwoHundredWindows* fixtureOrSkip(benchmark::State& state) {
+    auto& windows = TwoHundredWindows::shared();
+    if (!windows.desktop) {
         state.SkipWithError("no test desktop");
+        return nullptr;
+    }
+    return &windows;
+}
+
+void BM_FullReadOf200Windows(benchmark::State& state) {
+    auto* fixture = fixtureOrSkip(state);
+    if (!fixture) {
         return;
     }
-    auto connection = X11Connection::open(fixture.desktop->display());
+    auto connection = X11Connection::open(fixture->desktop->display());
     X11WindowReader reader(*connection);
     // Fewer windows than the fixture made would time a smaller read under this one's name.
     std::size_t fewestRead = windowCount;
@@ -114,10 +123,13 @@ const bench::Goal fullReadGoal{"BM_FullReadOf200Windows", bench::cpuTimeUnder(5m
 
 // A new connection's first read of every window and application (desktop entries included).
 void BM_FirstFullRead(benchmark::State& state) {
-    auto& fixture = TwoHundredWindows::shared();
+    auto* fixture = fixtureOrSkip(state);
+    if (!fixture) {
+        return;
+    }
     ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
     for (auto _ : state) {
-        auto read = X11DesktopState::start(X11Connection::open(fixture.desktop->display()),
+        auto read = X11DesktopState::start(X11Connection::open(fixture->desktop->display()),
                                            standardX11ApplicationDescriber());
         benchmark::DoNotOptimize(read);
         state.PauseTiming();
@@ -130,11 +142,14 @@ const bench::Goal firstReadGoal{"BM_FirstFullRead", bench::cpuTimeUnder(20ms)};
 
 // All of the desktop's start: the first read, and the window pictures' redirection.
 void BM_FirstReadOfANewDesktop(benchmark::State& state) {
-    auto& fixture = TwoHundredWindows::shared();
+    auto* fixture = fixtureOrSkip(state);
+    if (!fixture) {
+        return;
+    }
     ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
     for (auto _ : state) {
         auto desktop = X11Desktop::open(
-            {fixture.desktop->display(), 2.0, {}, nullptr, fixture.desktop->busAddress()});
+            {fixture->desktop->display(), 2.0, {}, nullptr, fixture->desktop->busAddress()});
         benchmark::DoNotOptimize(desktop);
         state.PauseTiming();
         desktop.reset();
@@ -146,10 +161,13 @@ BENCHMARK(BM_FirstReadOfANewDesktop)->Unit(benchmark::kMillisecond);
 const bench::Goal newDesktopGoal{"BM_FirstReadOfANewDesktop", bench::cpuTimeUnder(20ms)};
 
 void BM_WindowListOf200Windows(benchmark::State& state) {
-    auto& fixture = TwoHundredWindows::shared();
+    auto* fixture = fixtureOrSkip(state);
+    if (!fixture) {
+        return;
+    }
     ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
     auto desktop = X11Desktop::open(
-        {fixture.desktop->display(), 2.0, {}, nullptr, fixture.desktop->busAddress()});
+        {fixture->desktop->display(), 2.0, {}, nullptr, fixture->desktop->busAddress()});
     for (auto _ : state) {
         auto list = desktop->windowServer().copyWindowList({});
         benchmark::DoNotOptimize(list);
@@ -164,9 +182,8 @@ const bench::Goal listGoal{"BM_WindowListOf200Windows", bench::cpuTimeUnder(5ms)
 // The process's CPU per change, the reading thread's included, is what the change costs
 // whatever else the machine runs.
 void BM_TitleChangeToNotification(benchmark::State& state) {
-    auto& fixture = TwoHundredWindows::shared();
-    if (!fixture.desktop) {
-        state.SkipWithError("no test desktop");
+    auto* fixture = fixtureOrSkip(state);
+    if (!fixture) {
         return;
     }
     // Outlives the scheduler, whose threads may still hold its wake handler.
@@ -182,22 +199,22 @@ void BM_TitleChangeToNotification(benchmark::State& state) {
     });
     ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
     auto desktop = X11Desktop::open(
-        {fixture.desktop->display(), 2.0, {}, nullptr, fixture.desktop->busAddress()});
+        {fixture->desktop->display(), 2.0, {}, nullptr, fixture->desktop->busAddress()});
     ScopedDesktop installed(desktop);
     int heard = 0;
     auto observer =
         desktop->accessibility()
-            .createObserver(fixture.owner, [](AXObserver&, const AXElement&, const std::string&,
-                                              void* refcon) { ++*static_cast<int*>(refcon); })
+            .createObserver(fixture->owner, [](AXObserver&, const AXElement&, const std::string&,
+                                               void* refcon) { ++*static_cast<int*>(refcon); })
             .observer;
-    auto window = fixture.windows.front();
-    observer->addNotification(AXElement(fixture.owner, X11Element::window(window)),
+    auto window = fixture->windows.front();
+    observer->addNotification(AXElement(fixture->owner, X11Element::window(window)),
                               AXNotification::titleChanged, &heard);
     observer->addRunLoopSourceToMainRunLoop();
     // The client's atoms are known before it retitles, as an application's are.
-    auto* client = fixture.client->connection();
-    auto netName = fixture.client->atom("_NET_WM_NAME");
-    auto utf8 = fixture.client->atom("UTF8_STRING");
+    auto* client = fixture->client->connection();
+    auto netName = fixture->client->atom("_NET_WM_NAME");
+    auto utf8 = fixture->client->atom("UTF8_STRING");
     auto retitle = [&](const std::string& title) {
         auto length = std::uint32_t(title.size());
         xcb_change_property(client, XCB_PROP_MODE_REPLACE, window, netName, utf8, 8, length,
