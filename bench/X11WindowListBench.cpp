@@ -25,8 +25,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <set>
+#include <signal.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 namespace bench = tarvello::bench;
@@ -92,6 +97,49 @@ TwoHundredWindows* fixtureOrSkip(benchmark::State& state) {
     return &windows;
 }
 
+// The processes besides this one that connected to the fixture's server, with their names.
+std::string otherClients(const TwoHundredWindows& fixture) {
+    std::set<int> seen{int(getpid())};
+    std::string named;
+    for (int pid : fixture.desktop->serverClientProcesses()) {
+        if (!seen.insert(pid).second) {
+            continue;
+        }
+        std::string name = "ended";
+        std::ifstream(std::filesystem::path("/proc") / std::to_string(pid) / "comm") >> name;
+        named += (named.empty() ? "" : ", ") + std::to_string(pid) + " " + name;
+    }
+    return named.empty() ? "none" : named;
+}
+
+// A desktop of its own on the fixture's display, or none (the benchmark skipped, saying why)
+// when it did not open or its connection broke: a list of no windows would time nothing.
+std::shared_ptr<X11Desktop> openedOrSkip(benchmark::State& state, TwoHundredWindows& fixture) {
+    std::string error;
+    auto desktop = X11Desktop::open(
+        {fixture.desktop->display(), 2.0, {}, nullptr, fixture.desktop->busAddress()}, &error);
+    if (!desktop || !desktop->state().isConnected()) {
+        auto probe = X11Connection::open(fixture.desktop->display());
+        auto reason = (desktop ? std::string("the desktop's X connection broke") : error) +
+                      (probe ? "; the server answers a new connection"
+                             : "; the server answers no new connection");
+        state.SkipWithError(reason.c_str());
+        return nullptr;
+    }
+    auto list = desktop->windowServer().copyWindowList({});
+    if (!list || list->size() < windowCount) {
+        auto clientError = xcb_connection_has_error(fixture.client->connection());
+        auto reason = "the desktop sees " + std::to_string(list ? list->size() : 0) + " of " +
+                      std::to_string(windowCount) + " windows; the windows' client " +
+                      (clientError ? "broke (error " + std::to_string(clientError) + ")"
+                                   : std::string("holds")) +
+                      "; other processes that came to the server: " + otherClients(fixture);
+        state.SkipWithError(reason.c_str());
+        return nullptr;
+    }
+    return desktop;
+}
+
 void BM_FullReadOf200Windows(benchmark::State& state) {
     auto* fixture = fixtureOrSkip(state);
     if (!fixture) {
@@ -132,6 +180,10 @@ void BM_FirstFullRead(benchmark::State& state) {
         auto read = X11DesktopState::start(X11Connection::open(fixture->desktop->display()),
                                            standardX11ApplicationDescriber());
         benchmark::DoNotOptimize(read);
+        if (!read) {
+            state.SkipWithError("a first read broke off");
+            break;
+        }
         state.PauseTiming();
         read.reset();
         state.ResumeTiming();
@@ -151,6 +203,10 @@ void BM_FirstReadOfANewDesktop(benchmark::State& state) {
         auto desktop = X11Desktop::open(
             {fixture->desktop->display(), 2.0, {}, nullptr, fixture->desktop->busAddress()});
         benchmark::DoNotOptimize(desktop);
+        if (!desktop) {
+            state.SkipWithError("a desktop did not open");
+            break;
+        }
         state.PauseTiming();
         desktop.reset();
         state.ResumeTiming();
@@ -166,8 +222,10 @@ void BM_WindowListOf200Windows(benchmark::State& state) {
         return;
     }
     ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
-    auto desktop = X11Desktop::open(
-        {fixture->desktop->display(), 2.0, {}, nullptr, fixture->desktop->busAddress()});
+    auto desktop = openedOrSkip(state, *fixture);
+    if (!desktop) {
+        return;
+    }
     for (auto _ : state) {
         auto list = desktop->windowServer().copyWindowList({});
         benchmark::DoNotOptimize(list);
@@ -198,8 +256,11 @@ void BM_TitleChangeToNotification(benchmark::State& state) {
         wakeCondition.notify_one();
     });
     ScopedServiceOverride<ProcessTable> processes(std::make_shared<LinuxProcessTable>());
-    auto desktop = X11Desktop::open(
-        {fixture->desktop->display(), 2.0, {}, nullptr, fixture->desktop->busAddress()});
+    auto desktop = openedOrSkip(state, *fixture);
+    if (!desktop) {
+        scheduler->setMainWakeHandler(nullptr);
+        return;
+    }
     ScopedDesktop installed(desktop);
     int heard = 0;
     auto observer =
@@ -207,6 +268,14 @@ void BM_TitleChangeToNotification(benchmark::State& state) {
             .createObserver(fixture->owner, [](AXObserver&, const AXElement&, const std::string&,
                                                void* refcon) { ++*static_cast<int*>(refcon); })
             .observer;
+    if (!observer) {
+        auto reason = "no observer of the windows' process " + std::to_string(fixture->owner) +
+                      (fixture->owner > 0 && ::kill(fixture->owner, 0) == 0 ? " (running)"
+                                                                            : " (not running)");
+        state.SkipWithError(reason.c_str());
+        scheduler->setMainWakeHandler(nullptr);
+        return;
+    }
     auto window = fixture->windows.front();
     observer->addNotification(AXElement(fixture->owner, X11Element::window(window)),
                               AXNotification::titleChanged, &heard);

@@ -217,7 +217,7 @@ bool TestDesktop::start() {
     }
     auto server = spawn("Xvfb",
                         {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                         "-noreset", "+extension", "Composite"},
+                         "-noreset", "+extension", "Composite", "-audit", "2"},
                         displayPipe[1], base);
     close(displayPipe[1]);
     auto number = readLine(displayPipe[0], deadline);
@@ -356,6 +356,20 @@ std::optional<std::string> TestDesktop::run(const std::string& program,
         return std::nullopt;
     }
     return WIFEXITED(*status) && WEXITSTATUS(*status) == 0 ? std::optional(text) : std::nullopt;
+}
+
+std::vector<int> TestDesktop::serverClientProcesses() const {
+    std::vector<int> processes;
+    std::ifstream log(folder_ + "/Xvfb.log");
+    std::string line;
+    const std::string mark = " pid=";
+    while (std::getline(log, line)) {
+        if (auto at = line.find(mark);
+            at != std::string::npos && line.find(" connected ") != std::string::npos) {
+            processes.push_back(std::atoi(line.c_str() + at + mark.size()));
+        }
+    }
+    return processes;
 }
 
 void TestDesktop::stopAll() {

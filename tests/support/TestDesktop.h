@@ -49,6 +49,10 @@ public:
     std::optional<std::string> run(const std::string& program,
                                    const std::vector<std::string>& arguments);
 
+    // The processes that connected to the X server so far, in order, from the server's own
+    // record: when a test's windows vanish, who else came.
+    std::vector<int> serverClientProcesses() const;
+
     // Stops everything it started, the server last.
     void stopAll();
 

@@ -111,6 +111,25 @@ bool X11Connection::hasError() const {
     return xcb_connection_has_error(connection_) != 0;
 }
 
+std::string X11Connection::breakReason() const {
+    switch (xcb_connection_has_error(connection_)) {
+    case 0:
+        return {};
+    case XCB_CONN_ERROR:
+        return "the server ended or closed the connection";
+    case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
+        return "out of memory";
+    case XCB_CONN_CLOSED_REQ_LEN_EXCEED:
+        return "a request was longer than the server takes";
+    case XCB_CONN_CLOSED_PARSE_ERR:
+        return "the display name could not be read";
+    case XCB_CONN_CLOSED_FDPASSING_FAILED:
+        return "a descriptor could not be passed";
+    default:
+        return "error " + std::to_string(xcb_connection_has_error(connection_));
+    }
+}
+
 void X11Connection::flush() {
     xcb_flush(connection_);
 }

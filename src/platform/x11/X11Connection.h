@@ -42,6 +42,8 @@ public:
     xcb_window_t ownWindow() const { return ownWindow_; }
     // Once the server has gone or broken the connection it stays broken.
     bool hasError() const;
+    // Why the connection broke, in words for the log; empty while it holds.
+    std::string breakReason() const;
     void flush();
 
     // A request to the window manager about `window`, sent to the root window as a pager

@@ -1,6 +1,7 @@
 #include "platform/x11/X11DesktopState.h"
 
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11EventThread.h"
 
@@ -503,6 +504,7 @@ void X11DesktopState::connectionLost() {
         }
         handler = lostHandler_;
     }
+    Log::component("X11", "the connection to the X server broke: " + connection_->breakReason());
     changed_.notify_all();
     if (handler) {
         MainQueue::async(std::move(handler));
