@@ -30,6 +30,7 @@
 #include <mutex>
 #include <set>
 #include <signal.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -44,6 +45,12 @@ using tarvello::testing::X11TestClient;
 
 constexpr int windowCount = 200;
 
+// The inode behind the client's socket descriptor; 0 when it is closed.
+ino_t socketOf(X11TestClient& client) {
+    struct stat status {};
+    return fstat(xcb_get_file_descriptor(client.connection()), &status) == 0 ? status.st_ino : 0;
+}
+
 // The test desktop with 200 windows of one sleeping process, made once for every benchmark.
 class TwoHundredWindows {
 public:
@@ -56,6 +63,9 @@ public:
     int owner = 0;
     std::unique_ptr<X11TestClient> client;
     std::vector<xcb_window_t> windows;
+    // The client's socket as it was made: a socket closed by mistake in this process would
+    // leave its number to another file.
+    ino_t clientSocket = 0;
 
 private:
     TwoHundredWindows() {
@@ -64,6 +74,7 @@ private:
         }
         owner = desktop->launch("sleep", {"3600"}).value_or(0);
         client = std::make_unique<X11TestClient>(desktop->display());
+        clientSocket = socketOf(*client);
         for (int index = 0; index < windowCount; ++index) {
             X11TestClient::Window window;
             window.title = "Document " + std::to_string(index);
@@ -128,11 +139,11 @@ std::shared_ptr<X11Desktop> openedOrSkip(benchmark::State& state, TwoHundredWind
     }
     auto list = desktop->windowServer().copyWindowList({});
     if (!list || list->size() < windowCount) {
-        auto clientError = xcb_connection_has_error(fixture.client->connection());
+        bool ownSocket = socketOf(*fixture.client) == fixture.clientSocket;
         auto reason = "the desktop sees " + std::to_string(list ? list->size() : 0) + " of " +
-                      std::to_string(windowCount) + " windows; the windows' client " +
-                      (clientError ? "broke (error " + std::to_string(clientError) + ")"
-                                   : std::string("holds")) +
+                      std::to_string(windowCount) + " windows; the windows' client's socket " +
+                      (ownSocket ? "is still open here (the server dropped it)"
+                                 : "was closed in this process") +
                       "; other processes that came to the server: " + otherClients(fixture);
         state.SkipWithError(reason.c_str());
         return nullptr;
