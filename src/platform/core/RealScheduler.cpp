@@ -257,6 +257,28 @@ void RealScheduler::drainSerial(std::uint64_t identifier) {
     currentSerialQueue = 0;
 }
 
+bool RealScheduler::claimIdleSerial(std::uint64_t identifier) {
+    std::lock_guard lock(queuesMutex_);
+    auto& state = serialQueues_[identifier];
+    if (isShutDown() || state.draining || !state.items.empty() || !state.waited.empty()) {
+        return false;
+    }
+    state.draining = true;
+    return true;
+}
+
+void RealScheduler::releaseSerial(std::uint64_t identifier) {
+    {
+        std::lock_guard lock(queuesMutex_);
+        auto& state = serialQueues_[identifier];
+        if (state.items.empty() && state.waited.empty()) {
+            state.draining = false;
+            return;
+        }
+    }
+    runOnPool([this, identifier] { drainSerial(identifier); });
+}
+
 bool RealScheduler::awaitWaitedWork(SerialState& state, std::unique_lock<std::mutex>& lock) {
     while (!isShutDown()) {
         auto now = clock_.uptimeNanoseconds();
@@ -349,6 +371,20 @@ void RealScheduler::runSync(const QueueDescriptor& queue, const std::function<vo
         queue.main ? isMainThread() : (queue.concurrent || currentSerialQueue == queue.identifier);
     // Once the pool is joined no thread of a background queue is left to overlap with.
     if (inline_ || (!queue.main && poolJoined_.load(std::memory_order_acquire))) {
+        block();
+        return;
+    }
+    // An idle serial queue runs the block here: two thread hand-offs saved, the same order kept.
+    if (!queue.main && claimIdleSerial(queue.identifier)) {
+        struct Release {
+            RealScheduler& scheduler;
+            std::uint64_t identifier;
+            std::uint64_t previous = std::exchange(currentSerialQueue, identifier);
+            ~Release() {
+                currentSerialQueue = previous;
+                scheduler.releaseSerial(identifier);
+            }
+        } release{*this, queue.identifier};
         block();
         return;
     }

@@ -85,6 +85,11 @@ private:
     template <class Add>
     void addSerialWork(std::uint64_t identifier, Add add);
     void drainSerial(std::uint64_t identifier);
+    // Takes an idle serial queue for a synchronous block run on the calling thread, as its
+    // worker would run it; false when the queue has work or a worker of its own.
+    bool claimIdleSerial(std::uint64_t identifier);
+    // Gives the queue back, starting its drain for whatever arrived meanwhile.
+    void releaseSerial(std::uint64_t identifier);
     // Caller holds queuesMutex_. Whether the drain of `state` has more to do, after waiting for
     // its next delayed work if it has any; the due work is then in `state.items`.
     bool awaitWaitedWork(SerialState& state, std::unique_lock<std::mutex>& lock);

@@ -116,6 +116,35 @@ TEST_F(RealSchedulerTest, SyncOnSerialQueueReturnsItsValue) {
     EXPECT_EQ(seen, 10);
 }
 
+// An idle serial queue runs a synchronous block on the caller's thread, and still one block at a
+// time: work queued meanwhile, from the block or another thread, waits for the block's end.
+TEST_F(RealSchedulerTest, SyncOnAnIdleSerialQueueRunsHereAndHoldsTheQueueUntilItEnds) {
+    DispatchQueue queue("co.morvane.Tarvello.settings-database");
+    std::thread::id ranOn;
+    std::vector<std::string> order;
+    DispatchSemaphore queuedRan;
+    bool ranDuringTheBlock = true;
+    queue.sync([&] {
+        ranOn = std::this_thread::get_id();
+        queue.async([&] {
+            order.push_back("queued");
+            queuedRan.signal();
+        });
+        tarvello::testing::RealThreads other;
+        other.start([&] { queue.async([&] { order.push_back("from another thread"); }); });
+        other.joinAll("the other thread's queueing");
+        queue.sync([&] { order.push_back("nested"); });
+        ranDuringTheBlock = queuedRan.wait(0.2);
+        order.push_back("end");
+    });
+    EXPECT_TRUE(queuedRan.wait(20)) << "work queued during the block never ran";
+    queue.sync([&] { order.push_back("after"); });
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_FALSE(ranDuringTheBlock);
+    EXPECT_EQ(order, (std::vector<std::string>{"nested", "end", "queued", "from another thread",
+                                               "after"}));
+}
+
 // The performance sampler's kind of timer on real threads, with a handler that costs real time.
 // A busy machine makes ticks late by any amount, so only what load cannot change is asserted
 // here: every tick comes, in order and never before its deadline, and a timer that its queue's
