@@ -25,8 +25,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <signal.h>
@@ -116,9 +114,8 @@ std::string otherClients(const TwoHundredWindows& fixture) {
         if (!seen.insert(pid).second) {
             continue;
         }
-        std::string name = "ended";
-        std::ifstream(std::filesystem::path("/proc") / std::to_string(pid) / "comm") >> name;
-        named += (named.empty() ? "" : ", ") + std::to_string(pid) + " " + name;
+        auto path = LinuxProcessTable().executablePath(pid);
+        named += (named.empty() ? "" : ", ") + std::to_string(pid) + " " + path.value_or("ended");
     }
     return named.empty() ? "none" : named;
 }

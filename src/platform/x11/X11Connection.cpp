@@ -112,7 +112,8 @@ bool X11Connection::hasError() const {
 }
 
 std::string X11Connection::breakReason() const {
-    switch (xcb_connection_has_error(connection_)) {
+    int error = xcb_connection_has_error(connection_);
+    switch (error) {
     case 0:
         return {};
     case XCB_CONN_ERROR:
@@ -126,7 +127,7 @@ std::string X11Connection::breakReason() const {
     case XCB_CONN_CLOSED_FDPASSING_FAILED:
         return "a descriptor could not be passed";
     default:
-        return "error " + std::to_string(xcb_connection_has_error(connection_));
+        return "error " + std::to_string(error);
     }
 }
 
