@@ -254,12 +254,12 @@ void BarPanel::sendDockNotification(const char* name) const {
 
 void BarPanel::handleShowDesktopPressed() {
     TARVELLO_CHECK_MAIN_THREAD();
-    sendDockNotification("com.apple.showdesktop.awake");
+    sendDockNotification(platform::dockShowDesktopNotification);
 }
 
 void BarPanel::handleMissionControlPressed() {
     TARVELLO_CHECK_MAIN_THREAD();
-    sendDockNotification("com.apple.expose.awake");
+    sendDockNotification(platform::dockMissionControlNotification);
 }
 
 void BarPanel::focusWindowItem(std::uint32_t windowID) {

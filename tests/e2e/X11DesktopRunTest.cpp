@@ -5,6 +5,7 @@
 #include "support/TestPaths.h"
 
 #include "ProgramEnvironment.h"
+#include "X11SessionProgram.h"
 
 #include <QColor>
 #include <QImage>
@@ -94,6 +95,28 @@ TEST_F(X11DesktopRunTest, TheBarShowsTheSessionsOwnWindows) {
                       "e2e" / "x11-desktop-bar.png";
     std::filesystem::create_directories(kept.parent_path());
     std::filesystem::copy_file(picture, kept, std::filesystem::copy_options::overwrite_existing);
+}
+
+// The strip at the bar's right end is Show Desktop: a click puts the windows aside through the
+// window manager, a second brings them back.
+TEST_F(X11DesktopRunTest, TheShowDesktopStripPutsTheWindowsAsideAndBack) {
+    tarvello::testing::X11SessionProgram program(folder, *desktop, "");
+    ASSERT_TRUE(program.waitForOutput("[Workspace] attached tarvello")) << program.outputs();
+    auto showing = [&] {
+        auto text = desktop->run("xprop", {"-root", "_NET_SHOWING_DESKTOP"}).value_or("");
+        return text.find("= 1") != std::string::npos;
+    };
+    const std::vector<std::string> click{"mousemove", std::to_string(desktop->screenWidth() - 6),
+                                         std::to_string(desktop->screenHeight() - barHeight / 2),
+                                         "click", "1"};
+    ASSERT_TRUE(desktop->run("xdotool", click));
+    bool aside = tarvello::testing::eventually(showing, "the desktop shown");
+    ASSERT_TRUE(desktop->run("xdotool", click));
+    bool back = tarvello::testing::eventually([&] { return !showing(); }, "the windows back");
+    if (!aside || !back) {
+        desktop->run("wmctrl", {"-k", "off"});
+    }
+    EXPECT_TRUE(aside && back) << program.outputs();
 }
 
 // The X server dies under the running program: it ends, saying why in one line, however its

@@ -11,6 +11,10 @@ namespace tarvello::platform {
 inline constexpr const char* dockStatusLabelEnabledChangeNotification =
     "ECStatusLabelEnabledChangeNotification";
 
+// What the bar's Show Desktop strip and Mission Control ask of the Dock.
+inline constexpr const char* dockShowDesktopNotification = "com.apple.showdesktop.awake";
+inline constexpr const char* dockMissionControlNotification = "com.apple.expose.awake";
+
 // Orientation 1 top, 2 bottom, 3 left, 4 right; other values are unknown.
 struct DockOrientationAndPinning {
     std::int32_t orientation = 0;

@@ -41,7 +41,7 @@ void SimulatedDock::sendNotification(const std::string& name) {
     {
         std::lock_guard lock(world_->mutex);
         world_->dockNotifications.push_back(name);
-        if (name == "com.apple.expose.awake") {
+        if (name == dockMissionControlNotification) {
             world_->postMissionControlNotificationLocked("AXExposeShowAllWindows", effects);
         }
     }

@@ -24,23 +24,38 @@
 #include "platform/x11/X11Workspace.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace tarvello::platform {
 
-// Linux has no Dock: its settings read as unknown and requests go nowhere. Only the badge reads
-// find one while the session bus's badges are watched.
+// Linux has no Dock: its settings read as unknown and its requests go nowhere, but for Show
+// Desktop, which the window manager's own mode does. Only the badge reads find one while the
+// session bus's badges are watched.
 class X11AbsentDock final : public DockService {
 public:
+    explicit X11AbsentDock(std::shared_ptr<X11WindowActions> actions)
+        : actions_(std::move(actions)) {}
+
     DockOrientationAndPinning orientationAndPinning() override { return {}; }
     void setOrientationAndPinning(DockOrientationAndPinning) override {}
     bool isAutoHideEnabled() override { return false; }
     void setAutoHideEnabled(bool) override {}
-    void sendNotification(const std::string&) override {}
+    void sendNotification(const std::string& name) override {
+        if (name == dockShowDesktopNotification && !actions_->toggleShowingDesktop() &&
+            !std::exchange(saidNoShowDesktop_, true)) {
+            Log::component("X11", "the window manager has no show-desktop mode "
+                                  "(_NET_SHOWING_DESKTOP): Show Desktop does nothing");
+        }
+    }
     std::optional<int> dockProcessIdentifier() override {
         return hasBadges ? std::optional(X11BadgeDock::processIdentifier) : std::nullopt;
     }
 
     bool hasBadges = false;
+
+private:
+    std::shared_ptr<X11WindowActions> actions_;
+    bool saidNoShowDesktop_ = false;
 };
 
 namespace {
@@ -103,7 +118,7 @@ X11Desktop::X11Desktop(Token, Options options, std::shared_ptr<X11DesktopState> 
               return attention_ && attention_->demandsAttention(processIdentifier);
           })),
       workspace_(std::make_unique<X11Workspace>(state_, actions_)),
-      dock_(std::make_unique<X11AbsentDock>()),
+      dock_(std::make_unique<X11AbsentDock>(actions_)),
       capture_(std::make_shared<X11WindowCapture>(state_)),
       distributedCenter_(std::make_shared<NotificationCenter>()) {
     startInput();

@@ -245,7 +245,7 @@ X11ActionResult X11WindowActions::moveAndResize(xcb_window_t window,
     });
 }
 
-X11ActionResult X11WindowActions::showDesktop(std::uint32_t desktop) {
+X11ActionResult X11WindowActions::switchToDesktop(std::uint32_t desktop) {
     auto& connection = state_->connection();
     if (desktop >= state_->snapshot()->root.desktopCount) {
         return X11ActionResult::gone;
@@ -256,6 +256,30 @@ X11ActionResult X11WindowActions::showDesktop(std::uint32_t desktop) {
         [desktop](const X11Snapshot& shot) { return shot.root.currentDesktop == desktop; },
         timeout_);
     return held ? X11ActionResult::done : X11ActionResult::unconfirmed;
+}
+
+bool X11WindowActions::toggleShowingDesktop() {
+    auto& connection = state_->connection();
+    auto& ewmh = connection.ewmh();
+    auto supportedCookie = xcb_ewmh_get_supported(&ewmh, connection.screenNumber());
+    auto showingCookie = xcb_ewmh_get_showing_desktop(&ewmh, connection.screenNumber());
+    bool offered = false;
+    xcb_ewmh_get_atoms_reply_t supported{};
+    if (xcb_ewmh_get_supported_reply(&ewmh, supportedCookie, &supported, nullptr)) {
+        auto* end = supported.atoms + supported.atoms_len;
+        offered = std::find(supported.atoms, end, ewmh._NET_SHOWING_DESKTOP) != end;
+        xcb_ewmh_get_atoms_reply_wipe(&supported);
+    }
+    std::uint32_t showing = 0;
+    if (!xcb_ewmh_get_showing_desktop_reply(&ewmh, showingCookie, &showing, nullptr)) {
+        showing = 0;
+    }
+    if (!offered) {
+        return false;
+    }
+    connection.sendToWindowManager(connection.root(), ewmh._NET_SHOWING_DESKTOP,
+                                   {showing != 0 ? 0u : 1u, 0, 0, 0, 0});
+    return true;
 }
 
 bool X11WindowActions::activateApplication(int processIdentifier, bool wait) {

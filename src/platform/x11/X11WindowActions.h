@@ -45,7 +45,10 @@ public:
     // points), either left out to keep it. A zoomed window is unzoomed first.
     X11ActionResult moveAndResize(xcb_window_t window, std::optional<DesktopPoint> origin,
                                   std::optional<Size> size);
-    X11ActionResult showDesktop(std::uint32_t desktop);
+    X11ActionResult switchToDesktop(std::uint32_t desktop);
+    // Puts every window out of the way to show the desktop, or brings them back when it is
+    // shown, as the manager's show-desktop mode does. False when the manager has no such mode.
+    bool toggleShowingDesktop();
     // An application's windows: its focused one brought forward, all iconified, or all
     // deiconified (its focused one then activated). False when it has no window to act on or
     // the window manager did not follow.

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/AXNames.h"
 #include "platform/desktop/Accessibility.h"
+#include "platform/desktop/DockService.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/x11/X11DesktopEvents.h"
 #include "platform/x11/X11DesktopState.h"
@@ -198,8 +199,8 @@ TEST_F(X11Session, MinimisingZoomingAndFramesActOnTheRealWindow) {
     EXPECT_EQ(actions.moveToDesktop(second.window, 2), X11ActionResult::done);
     EXPECT_EQ(copySpaces(second.window), std::vector<std::int64_t>{3});
     EXPECT_EQ(actions.moveToDesktop(second.window, 0), X11ActionResult::done);
-    EXPECT_EQ(actions.showDesktop(3), X11ActionResult::done);
-    EXPECT_EQ(actions.showDesktop(0), X11ActionResult::done);
+    EXPECT_EQ(actions.switchToDesktop(3), X11ActionResult::done);
+    EXPECT_EQ(actions.switchToDesktop(0), X11ActionResult::done);
 }
 
 TEST_F(X11Session, AWindowRestoredAsSoonAsItIsMarkedMinimisedComesBack) {
@@ -235,6 +236,32 @@ TEST_F(X11Session, HidingAnApplicationIconifiesItsWindowsAndShowingBringsItForwa
     until([&] { return !application->isHidden() && application->isActive(); },
           "the xterm shown and in front");
     EXPECT_FALSE(hasState(*desktop, second.window, "_NET_WM_STATE_HIDDEN"));
+}
+
+// The bar's Show Desktop strip: the window manager's show-desktop mode, on and off again.
+TEST_F(X11Session, ShowDesktopPutsTheWindowsAsideAndBringsThemBack) {
+    auto showing = [&] {
+        auto text = desktop->run("xprop", {"-root", "_NET_SHOWING_DESKTOP"}).value_or("");
+        return text.find("= 1") != std::string::npos;
+    };
+    auto viewable = [&] {
+        auto text = desktop->run("xwininfo", {"-id", std::to_string(first.window)}).value_or("");
+        return text.find("IsViewable") != std::string::npos;
+    };
+    ASSERT_TRUE(viewable());
+    auto& dock = x11->dock();
+    dock.sendNotification(dockShowDesktopNotification);
+    bool aside = until([&] { return showing() && !viewable(); }, "the desktop shown");
+    dock.sendNotification(dockShowDesktopNotification);
+    bool back = until([&] { return !showing() && viewable(); }, "the windows back");
+    if (!aside || !back) {
+        // The rest of the suite needs its windows in sight.
+        desktop->run("wmctrl", {"-k", "off"});
+    }
+    // Mission Control has no counterpart: nothing changes.
+    dock.sendNotification(dockMissionControlNotification);
+    EXPECT_FALSE(showing());
+    EXPECT_TRUE(viewable());
 }
 
 TEST_F(X11Session, TheCloseButtonClosesTheRealWindow) {
