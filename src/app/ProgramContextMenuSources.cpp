@@ -1,5 +1,6 @@
 #include "app/ProgramContextMenuSources.h"
 
+#include "foundation/ApplicationBundleFilter.h"
 #include "launcher/catalog/ApplicationBundleIdentifier.h"
 #include "launcher/catalog/LauncherCatalog.h"
 #include "launcher/catalog/running/LauncherRunningApplications.h"
@@ -108,7 +109,7 @@ std::optional<LauncherApplicationItem> makeLauncherApplicationItem(const Applica
         return std::nullopt;
     }
     auto url = runningApplicationBundleURL(*running);
-    if (!url || platform::lowercased(platform::pathExtension(*url)) != "app") {
+    if (!url || !isApplicationBundlePath(*url)) {
         return std::nullopt;
     }
     auto identifier = normalizedApplicationBundleIdentifier(running->bundleIdentifier());

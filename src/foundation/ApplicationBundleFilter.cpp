@@ -120,6 +120,11 @@ bool isCurrentApplication(const std::string& path,
 
 } // namespace
 
+bool isApplicationBundlePath(std::string_view path) {
+    auto extension = lowercased(platform::pathExtension(path));
+    return extension == "app" || extension == "desktop";
+}
+
 bool isApplicationBundleAllowed(std::string_view bundlePath,
                                 const std::optional<std::string>& bundleIdentifier,
                                 const ApplicationBundleFilterOptions& options) {

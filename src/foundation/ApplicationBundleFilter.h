@@ -18,6 +18,10 @@ struct ApplicationBundleFilterOptions {
     bool isProgramWithoutBundle = false;
 };
 
+// Whether the path names an application bundle by its extension: ".app", or ".desktop" for a
+// desktop entry, which stands for one on Linux.
+bool isApplicationBundlePath(std::string_view path);
+
 // Whether the bundle at `bundlePath` counts as a user application: not a helper, framework
 // resource, system agent or a bundle hidden in a Library folder. On Linux a desktop entry
 // (".desktop") stands for a bundle. Lexical apart from resolving

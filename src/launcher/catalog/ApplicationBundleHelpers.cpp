@@ -4,12 +4,14 @@
 #include "launcher/catalog/ApplicationBundleInformation.h"
 #include "launcher/catalog/StringsTable.h"
 #include "platform/core/ProcessInfo.h"
+#include "platform/desktop/ApplicationHandlers.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/Paths.h"
 #include "platform/text/Folding.h"
 #include "platform/text/Trimming.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace tarvello {
 
@@ -43,6 +45,16 @@ std::vector<std::string> localizationFolders(const std::string& localization) {
         names.push_back(language);
     }
     return names;
+}
+
+// A desktop entry holds its name in the user's language, which the desktop's handlers read.
+std::optional<std::string> desktopEntryName(const std::string& path) {
+    try {
+        auto information = platform::ApplicationHandlers::current().applicationInformation(path);
+        return declaredText(information, "CFBundleDisplayName");
+    } catch (const std::logic_error&) {
+        return std::nullopt; // no desktop installed
+    }
 }
 
 std::optional<std::string> tableValue(const std::string& path, std::string_view key) {
@@ -179,6 +191,15 @@ std::string resolveApplicationDisplayName(const std::string& bundleURL,
                                           const std::optional<std::string>& givenName,
                                           const FileManager& fileManager) {
     auto path = platform::standardizedPath(bundleURL);
+    if (platform::lowercased(platform::pathExtension(path)) == "desktop") {
+        // A desktop entry declares no bundle names and its file name is an identifier.
+        for (const auto& name : {desktopEntryName(path), givenName}) {
+            if (auto cleaned = cleanedApplicationName(name)) {
+                return *cleaned;
+            }
+        }
+        return platform::deletingPathExtension(platform::lastPathComponent(path));
+    }
     auto info = bundleInformationDictionary(path);
     auto fileName = cleanedApplicationName(platform::lastPathComponent(path));
     auto shownName = cleanedApplicationName(fileManager.displayName(path));

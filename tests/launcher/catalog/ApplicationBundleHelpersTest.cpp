@@ -2,6 +2,7 @@
 
 #include "launcher/catalog/StringsTable.h"
 #include "platform/fs/Paths.h"
+#include "platform/sim/SimulatedApplicationHandlers.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestEnvironment.h"
 
@@ -95,6 +96,21 @@ TEST_F(ApplicationBundleHelpersTest, DisplayNamePrefersTheUsersFileNameThenLocal
     EXPECT_EQ(resolveApplicationDisplayName(utf16, {"de"}, std::nullopt, files), "Karten");
     EXPECT_EQ(resolveApplicationDisplayName(root + "/Plain.app", {"de"}, std::nullopt, files),
               "Plain");
+}
+
+// A desktop entry's file name is an identifier: its own name, else the one given, else the
+// identifier without its extension.
+TEST_F(ApplicationBundleHelpersTest, ADesktopEntryIsNamedByItsOwnName) {
+    auto handlers = std::make_shared<platform::SimulatedApplicationHandlers>();
+    platform::ScopedServiceOverride<platform::ApplicationHandlers> installed{handlers};
+    const auto entry = root + "/org.example.Editor.desktop";
+    std::ofstream(entry) << "[Desktop Entry]\nName=Editor\n";
+    EXPECT_EQ(resolveApplicationDisplayName(entry, {"de"}, std::string("editor"), files), "editor");
+    EXPECT_EQ(resolveApplicationDisplayName(entry, {"de"}, std::nullopt, files),
+              "org.example.Editor");
+    handlers->setApplicationInformation(entry, {{"CFBundleDisplayName", "Texteditor"}});
+    EXPECT_EQ(resolveApplicationDisplayName(entry, {"de"}, std::string("editor"), files),
+              "Texteditor");
 }
 
 TEST_F(ApplicationBundleHelpersTest, StringsTablesRefuseBrokenText) {

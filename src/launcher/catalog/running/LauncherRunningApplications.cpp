@@ -1,5 +1,6 @@
 #include "launcher/catalog/running/LauncherRunningApplications.h"
 
+#include "foundation/ApplicationBundleFilter.h"
 #include "launcher/catalog/ApplicationBundleHelpers.h"
 #include "launcher/catalog/ApplicationBundleIdentifier.h"
 #include "launcher/catalog/LauncherCatalog.h"
@@ -197,7 +198,7 @@ launcherRunningApplication(const Application& application,
         return std::nullopt;
     }
     auto url = runningApplicationBundleURL(running);
-    if (!url || platform::lowercased(platform::pathExtension(*url)) != "app" ||
+    if (!url || !isApplicationBundlePath(*url) ||
         !LauncherFileServices::current().isURLWithinAccessibleFolders(*url, folders)) {
         return std::nullopt;
     }

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 using namespace tarvello;
 using namespace tarvello::testing;
 using platform::ApplicationSetup;
@@ -100,6 +103,22 @@ TEST_F(LauncherRunningApplicationsTest, WhichBundledApplicationsAreListed) {
               "Editor")
         << "a blank running name gives the bundle's file name";
     EXPECT_FALSE(launcherRunningApplication(*extension, folders)) << "not an application bundle";
+    // On Linux a desktop entry stands for the bundle; a bare executable does not.
+    const auto entryPath = folder.path() + "/applications/xterm.desktop";
+    std::filesystem::create_directories(folder.path() + "/applications");
+    std::ofstream(entryPath) << "[Desktop Entry]\nType=Application\nName=XTerm\nExec=xterm\n";
+    auto terminal =
+        launch({.bundleIdentifier = "xterm", .localizedName = "XTerm", .bundlePath = entryPath});
+    window(terminal, 2, current);
+    auto entry = launcherRunningApplication(*terminal, folders);
+    ASSERT_TRUE(entry) << "a desktop entry";
+    EXPECT_EQ(*entry->target.installedApplicationURL(), entryPath);
+    EXPECT_EQ(entry->name, "XTerm");
+    EXPECT_EQ(entry->runningState, RunningState::currentSpaceWindow);
+    auto bare = launch({.bundleIdentifier = std::nullopt,
+                        .localizedName = "tool",
+                        .bundlePath = folder.path() + "/bin/tool"});
+    EXPECT_FALSE(launcherRunningApplication(*bare, folders)) << "an executable alone";
     EXPECT_FALSE(launcherRunningApplication(*guarded, folders)) << "in a protected folder";
     files->folders.authorized = {folder / "Protected"};
     EXPECT_TRUE(launcherRunningApplication(*guarded, files->accessibleFolders()))
