@@ -1,6 +1,7 @@
 #include "platform/ui/XInputPointerSource.h"
 
 #include "platform/desktop/EventTypes.h"
+#include "platform/ui/X11ProcessWindows.h"
 #include "platform/ui/X11Replies.h"
 
 #include <xcb/xcb.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 namespace tarvello::platform {
 
@@ -55,6 +57,10 @@ struct XInputPointerSource::Connection {
     xcb_atom_t processAtom = XCB_NONE;
     Handler handler;
     std::function<ScreenPoint(double, double)> toScreen;
+    // The last top-level window under the pointer and whether it is ours: X window numbers are
+    // not reused while the server has fresh ones, so the answer holds for the window's life.
+    xcb_window_t lastTopLevel = XCB_NONE;
+    bool lastIsOwn = false;
 
     ~Connection() {
         if (connection) {
@@ -62,26 +68,19 @@ struct XInputPointerSource::Connection {
         }
     }
 
-    bool isOwnWindow(xcb_window_t window) const {
-        if (window == XCB_NONE || processAtom == XCB_NONE) {
-            return false;
+    bool isOverOwnWindow(xcb_window_t topLevel) {
+        if (topLevel != lastTopLevel) {
+            lastTopLevel = topLevel;
+            lastIsOwn = holdsWindowOfProcess(connection, processAtom, topLevel,
+                                             static_cast<std::uint32_t>(getpid()));
         }
-        auto property = owned(xcb_get_property_reply(
-            connection,
-            xcb_get_property(connection, 0, window, processAtom, XCB_ATOM_CARDINAL, 0, 1),
-            nullptr));
-        if (!property || xcb_get_property_value_length(property.get()) != 4) {
-            return false;
-        }
-        std::uint32_t process = 0;
-        std::memcpy(&process, xcb_get_property_value(property.get()), sizeof process);
-        return process == static_cast<std::uint32_t>(getpid());
+        return lastIsOwn;
     }
 
     void handle(std::uint16_t eventType, const xcb_ge_generic_event_t* event) {
         auto pointer = owned(
             xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr));
-        if (!pointer || isOwnWindow(pointer->child)) {
+        if (!pointer || isOverOwnWindow(pointer->child)) {
             return;
         }
         std::optional<std::uint32_t> type;
@@ -115,11 +114,14 @@ struct XInputPointerSource::Connection {
     }
 };
 
-std::unique_ptr<XInputPointerSource>
-XInputPointerSource::start(Handler handler, double devicePixelRatio, ConvertPoint toScreen) {
+std::unique_ptr<XInputPointerSource> XInputPointerSource::start(Handler handler,
+                                                                double devicePixelRatio,
+                                                                ConvertPoint toScreen,
+                                                                const std::string& displayName) {
     auto source = std::make_unique<Connection>();
     int screenNumber = 0;
-    source->connection = xcb_connect(nullptr, &screenNumber);
+    source->connection =
+        xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), &screenNumber);
     auto* c = source->connection;
     if (xcb_connection_has_error(c)) {
         return nullptr;

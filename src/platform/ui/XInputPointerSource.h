@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace tarvello::platform {
@@ -17,10 +18,11 @@ public:
     // From the toolkit's global coordinates to screen coordinates.
     using ConvertPoint = std::function<ScreenPoint(double x, double y)>;
 
-    // None when the display cannot be opened or lacks XInput 2. The handler runs on the
-    // source's thread.
+    // None when the display (empty: $DISPLAY) cannot be opened or lacks XInput 2. The handler
+    // runs on the source's thread.
     static std::unique_ptr<XInputPointerSource> start(Handler handler, double devicePixelRatio,
-                                                      ConvertPoint toScreen);
+                                                      ConvertPoint toScreen,
+                                                      const std::string& displayName = {});
     ~XInputPointerSource();
     XInputPointerSource(const XInputPointerSource&) = delete;
     XInputPointerSource& operator=(const XInputPointerSource&) = delete;
