@@ -73,9 +73,17 @@ X11ActionResult X11WindowActions::activate(xcb_window_t window, bool wait) {
         return X11ActionResult::gone;
     }
     auto& connection = state_->connection();
-    auto active = state_->snapshot()->root.activeWindow;
-    connection.sendToWindowManager(window, connection.ewmh()._NET_ACTIVE_WINDOW,
-                                   {pagerSource, XCB_CURRENT_TIME, active, 0, 0});
+    auto snapshot = state_->snapshot();
+    // Some managers (openbox) only mark a window on another desktop as asking for attention:
+    // as pagers do, its desktop is shown first.
+    auto* target = snapshot->window(window);
+    if (target && !target->isOnDesktop(snapshot->root.currentDesktop)) {
+        connection.sendToWindowManager(connection.root(), connection.ewmh()._NET_CURRENT_DESKTOP,
+                                       {*target->desktop, XCB_CURRENT_TIME, 0, 0, 0});
+    }
+    connection.sendToWindowManager(
+        window, connection.ewmh()._NET_ACTIVE_WINDOW,
+        {pagerSource, XCB_CURRENT_TIME, snapshot->root.activeWindow, 0, 0});
     if (!wait) {
         return X11ActionResult::done;
     }

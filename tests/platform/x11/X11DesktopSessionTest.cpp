@@ -203,6 +203,20 @@ TEST_F(X11Session, MinimisingZoomingAndFramesActOnTheRealWindow) {
     EXPECT_EQ(actions.switchToDesktop(0), X11ActionResult::done);
 }
 
+// A window of another desktop comes forward on its own desktop, which is shown first: some
+// managers (the test desktop's) would only mark it as asking for attention.
+TEST_F(X11Session, BringingForwardAWindowOfAnotherDesktopShowsThatDesktop) {
+    auto& actions = x11->actions();
+    auto shown = [&](std::uint32_t desktop) {
+        return until([&] { return x11->state().snapshot()->root.currentDesktop == desktop; },
+                     "the desktop shown");
+    };
+    EXPECT_EQ(actions.activate(third.window), X11ActionResult::done);
+    EXPECT_TRUE(shown(1));
+    EXPECT_EQ(actions.activate(first.window), X11ActionResult::done);
+    EXPECT_TRUE(shown(0));
+}
+
 TEST_F(X11Session, AWindowRestoredAsSoonAsItIsMarkedMinimisedComesBack) {
     auto& actions = x11->actions();
     auto& state = x11->state();
