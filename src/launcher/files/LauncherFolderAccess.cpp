@@ -10,6 +10,7 @@
 #include "platform/fs/FileSystemAccess.h"
 #include "platform/fs/URL.h"
 
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
@@ -88,6 +89,12 @@ void recordVerdict(const std::string& folder, bool readable) {
 
 bool probeLauncherFolderAccess(const std::string& folder) {
     auto listing = platform::FileSystemAccess::current().listFolder(folder);
+    if (listing.error == noSuchFile || listing.error == ENOTDIR) {
+        // Nothing asks consent here, so a folder that is not there withholds nothing: it is
+        // read once it is made, and the user is not sent to a setting that does not exist.
+        Log::line("Launcher folder access probe found no folder at " + folder);
+        return true;
+    }
     if (!listing.succeeded()) {
         Log::line("Launcher folder access probe failed for " + folder + ": " +
                   systemErrorText(listing.error));

@@ -1,4 +1,5 @@
 #include "launcher/files/LauncherFolderAccess.h"
+#include "launcher/files/LauncherFolderConfiguration.h"
 #include "launcher/files/LauncherFolderSettings.h"
 
 #include "LauncherFilesFixture.h"
@@ -96,6 +97,24 @@ TEST_F(LauncherFolderAccessTest, ReadableFoldersAreAuthorisedWhateverTheirEntrie
                 ElementsAre("Launcher folder access probe succeeded for " + desktop(),
                             "Launcher folder access probe succeeded for " + documents(),
                             "Launcher folder access probe succeeded for " + downloads()));
+}
+
+// No consent is asked on this desktop: a default folder the home lacks is nothing withheld,
+// and the user is not told to grant access in a setting that does not exist.
+TEST_F(LauncherFolderAccessTest, AMissingDefaultFolderIsNoDenial) {
+    std::filesystem::remove_all(desktop());
+    std::filesystem::remove_all(downloads());
+    std::ofstream(downloads()) << "a file where the folder would be";
+
+    EXPECT_TRUE(probeAndRecordLauncherFolderAccess(desktop()));
+    EXPECT_TRUE(probeAndRecordLauncherFolderAccess(documents()));
+    EXPECT_TRUE(probeAndRecordLauncherFolderAccess(downloads()));
+
+    EXPECT_THAT(*stored(Keys::deniedSystemFolderPaths), IsEmpty());
+    EXPECT_TRUE(launcherUnauthorizedDefaultFolderURLs().empty());
+    EXPECT_FALSE(isLauncherFileAccessDenied());
+    EXPECT_EQ(env.log().lines().front(),
+              "Launcher folder access probe found no folder at " + desktop());
 }
 
 TEST_F(LauncherFolderAccessTest, FailuresAreLoggedWithTheSystemsText) {
