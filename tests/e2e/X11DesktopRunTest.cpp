@@ -101,7 +101,8 @@ TEST_F(X11DesktopRunTest, TheBarShowsTheSessionsOwnWindows) {
 // window manager, a second brings them back.
 TEST_F(X11DesktopRunTest, TheShowDesktopStripPutsTheWindowsAsideAndBack) {
     tarvello::testing::X11SessionProgram program(folder, *desktop, "");
-    ASSERT_TRUE(program.waitForOutput("[Workspace] attached tarvello")) << program.outputs();
+    ASSERT_TRUE(program.waitUntilReady() && program.waitForOutput("[Launch] first bar shown"))
+        << program.outputs();
     auto showing = [&] {
         auto text = desktop->run("xprop", {"-root", "_NET_SHOWING_DESKTOP"}).value_or("");
         return text.find("= 1") != std::string::npos;
