@@ -40,6 +40,7 @@ constexpr int headerHeight = 28;
 constexpr int searchRowHeight = 28;
 // A cut title and its shortcut.
 constexpr int sidebarHoverToolTipLineCount = 4;
+constexpr int emptyLabelInset = 16;
 
 std::optional<platform::SymbolImage> symbol(const char* name, double size,
                                             const char* description) {
@@ -249,6 +250,7 @@ void LauncherPanelContentView::buildFooter() {
     emptyLabel_ = new LauncherTextLabel(platform::systemFont(13), Qt::AlignHCenter,
                                         LauncherTextLabel::Truncation::tail, this);
     emptyLabel_->setText("Nothing to show.");
+    emptyLabel_->setWrapsLines(true);
     emptyLabel_->hide();
     emptyAccessButton_ = new QPushButton("Allow Access…", this);
     emptyAccessButton_->hide();
@@ -319,7 +321,8 @@ void LauncherPanelContentView::layoutSubviews() {
     filePathBarView_->setGeometry(gridFrame.left() + 8, height() - 10 - 14,
                                   right - (gridFrame.left() + 8), 14);
 
-    const QSize empty = emptyLabel_->sizeHint();
+    // A long reason goes on several lines within the grid rather than past the panel's edges.
+    const QSize empty = emptyLabel_->sizeWithin(gridFrame.width() - 2 * emptyLabelInset);
     emptyLabel_->setGeometry(gridFrame.center().x() + 1 - empty.width() / 2,
                              gridFrame.center().y() + 1 - empty.height() / 2, empty.width(),
                              empty.height());

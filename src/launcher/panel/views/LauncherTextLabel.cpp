@@ -4,10 +4,12 @@
 #include "platform/ui/QtApplicationAppearance.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvello {
@@ -64,6 +66,34 @@ QSize LauncherTextLabel::minimumSizeHint() const {
     return {0, sizeHint().height()};
 }
 
+void LauncherTextLabel::setWrapsLines(bool wraps) {
+    wrapsLines_ = wraps;
+    update();
+}
+
+namespace {
+
+constexpr int wrappedFlags = Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignVCenter;
+
+} // namespace
+
+QSize LauncherTextLabel::sizeWithin(int width) const {
+    const auto oneLine = sizeHint();
+    if (oneLine.width() <= width) {
+        return oneLine;
+    }
+    if (!wrapsLines_) {
+        return {width, oneLine.height()};
+    }
+    const auto bounds =
+        QFontMetrics(font()).boundingRect(QRect(0, 0, width, 100000), wrappedFlags, text_);
+    return {std::min(width, bounds.width()), bounds.height()};
+}
+
+bool LauncherTextLabel::isWrapped() const {
+    return wrapsLines_ && textWidth() > width();
+}
+
 void LauncherTextLabel::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange)
@@ -101,6 +131,12 @@ const QTextLayout& LauncherTextLabel::laidOut() const {
 }
 
 void LauncherTextLabel::paintEvent(QPaintEvent*) {
+    if (isWrapped()) {
+        QPainter painter(this);
+        painter.setPen(platform::resolvedQColor(color_, platform::widgetAppearance(*this)));
+        painter.drawText(rect(), wrappedFlags, text_);
+        return;
+    }
     const auto& layout = laidOut();
     const QTextLine line = layout.lineAt(0);
     double x = 0;

@@ -34,6 +34,11 @@ public:
     int lineHeight() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // A text wider than `width` goes on as many lines as it needs, broken between words, instead
+    // of being cut short.
+    void setWrapsLines(bool wraps);
+    // The size the text takes within `width`: one line, or more when it wraps.
+    QSize sizeWithin(int width) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,6 +48,7 @@ private:
     platform::FontSpec font_;
     Qt::Alignment alignment_;
     Truncation truncation_;
+    bool wrapsLines_ = false;
     QString text_;
     platform::DynamicColor color_;
     // Measuring a text shapes it: done once for each text and font.
@@ -51,6 +57,7 @@ private:
     mutable std::unique_ptr<QTextLayout> laidOut_;
     mutable int laidOutWidth_ = -1;
     double textWidth() const;
+    bool isWrapped() const;
     const QTextLayout& laidOut() const;
     void forgetMeasures();
 };

@@ -1,7 +1,10 @@
 #include "launcher/panel/views/LauncherContentViewHost.h"
 
 #include "LauncherViewTestSupport.h"
+#include "launcher/files/LauncherFolderAccess.h"
+#include "launcher/files/LauncherFolderConfiguration.h"
 #include "launcher/panel/LauncherContentInteraction.h"
+#include "launcher/panel/LauncherEmptyState.h"
 #include "launcher/panel/LauncherPanelKeyDispatch.h"
 #include "launcher/panel/views/LauncherLayerView.h"
 #include "launcher/panel/views/LauncherPanel.h"
@@ -221,6 +224,31 @@ TEST_F(LauncherContentViewHostTest, AnEmptyFilesTabAsksForAccessAndTheButtonActs
     view->selectTab(LauncherContentTab::applications);
     EXPECT_EQ(view->emptyLabel().text(), "Nothing to show.");
     EXPECT_FALSE(view->emptyAccessButton().isVisibleTo(view.get()));
+}
+
+// The refusal's reason is longer than the grid is wide: it goes on several lines inside the grid
+// instead of running past the panel's edges.
+TEST_F(LauncherContentViewHostTest, ARefusalsLongReasonWrapsInsideTheGrid) {
+    for (const auto& folder : launcherDefaultFolderURLs()) {
+        addLauncherDeniedSystemFolder(folder);
+    }
+    showFiles({});
+    auto& label = view->emptyLabel();
+    ASSERT_EQ(label.text().toStdString(), LauncherEmptyStateText::accessDenied);
+    EXPECT_EQ(view->emptyAccessButton().text(), "Open System Settings…");
+    const auto grid = view->collectionView().geometry();
+    EXPECT_GE(label.geometry().left(), grid.left());
+    EXPECT_LE(label.geometry().right(), grid.right());
+    EXPECT_GE(label.height(), 2 * label.lineHeight()) << "on several lines";
+    EXPECT_GT(view->emptyAccessButton().geometry().top(), label.geometry().bottom());
+    for (auto style : {Style::light, Style::dark}) {
+        useStyle(style);
+        view->applyAppearance();
+        platform::writeWidgetPng(panel,
+                                 outputFile(std::string("empty-denied-") +
+                                            (style == Style::dark ? "dark" : "light") + ".png"),
+                                 2);
+    }
 }
 
 } // namespace
