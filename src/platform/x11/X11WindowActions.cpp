@@ -14,6 +14,9 @@ namespace tarvello::platform {
 
 namespace {
 
+// How long a desktop's own focus may take to settle after the manager shows it.
+constexpr double desktopFocusSettle = 0.5;
+
 // The requests come from a pager, which window managers take without focus-stealing checks.
 constexpr std::uint32_t pagerSource = 2;
 constexpr std::uint32_t stateRemove = 0;
@@ -75,21 +78,41 @@ X11ActionResult X11WindowActions::activate(xcb_window_t window, bool wait) {
     auto& connection = state_->connection();
     auto snapshot = state_->snapshot();
     // Some managers (openbox) only mark a window on another desktop as asking for attention:
-    // as pagers do, its desktop is shown first.
+    // as pagers do, its desktop is shown first, and the request waits for it.
     auto* target = snapshot->window(window);
-    if (target && !target->isOnDesktop(snapshot->root.currentDesktop)) {
+    const bool otherDesktop = target && !target->isOnDesktop(snapshot->root.currentDesktop);
+    if (otherDesktop) {
+        const auto desktop = *target->desktop;
         connection.sendToWindowManager(connection.root(), connection.ewmh()._NET_CURRENT_DESKTOP,
-                                       {*target->desktop, XCB_CURRENT_TIME, 0, 0, 0});
+                                       {desktop, XCB_CURRENT_TIME, 0, 0, 0});
+        if (wait) {
+            state_->waitFor(
+                [desktop](const X11Snapshot& shot) { return shot.root.currentDesktop == desktop; },
+                timeout_);
+        }
     }
-    connection.sendToWindowManager(
-        window, connection.ewmh()._NET_ACTIVE_WINDOW,
-        {pagerSource, XCB_CURRENT_TIME, snapshot->root.activeWindow, 0, 0});
+    auto ask = [&] {
+        connection.sendToWindowManager(
+            window, connection.ewmh()._NET_ACTIVE_WINDOW,
+            {pagerSource, XCB_CURRENT_TIME, state_->snapshot()->root.activeWindow, 0, 0});
+    };
+    ask();
     if (!wait) {
         return X11ActionResult::done;
     }
-    return awaited(*state_, window, timeout_, [window](const auto&, const X11Snapshot& snapshot) {
-        return snapshot.root.activeWindow == window;
-    });
+    auto isActive = [window](const auto&, const X11Snapshot& shot) {
+        return shot.root.activeWindow == window;
+    };
+    if (otherDesktop) {
+        // Showing a desktop, the manager gives the keyboard to a window of it, at times after
+        // the request: asked once more, the window keeps it.
+        auto first = awaited(*state_, window, std::min(timeout_, desktopFocusSettle), isActive);
+        if (first != X11ActionResult::unconfirmed) {
+            return first;
+        }
+        ask();
+    }
+    return awaited(*state_, window, timeout_, isActive);
 }
 
 X11ActionResult X11WindowActions::raise(xcb_window_t window) {

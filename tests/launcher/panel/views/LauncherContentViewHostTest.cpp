@@ -79,6 +79,15 @@ protected:
         view->model().applySnapshot({}, std::move(files), false);
         view->restoreFirstResponder();
     }
+    // `widget` in both looks, as "<name>-light.png" and "<name>-dark.png".
+    void writePictures(QWidget& widget, const std::string& name) {
+        for (auto style : {Style::light, Style::dark}) {
+            useStyle(style);
+            view->applyAppearance();
+            platform::writeWidgetPng(
+                widget, outputFile(name + (style == Style::dark ? "-dark" : "-light") + ".png"), 2);
+        }
+    }
     // A key typed into whatever holds the keyboard, as the window delivers it.
     void type(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QString text = {}) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &panel;
@@ -188,14 +197,7 @@ TEST_F(LauncherContentViewHostTest, QuickLookShowsScrollsAndClosesOnTheSelectedF
     EXPECT_GT(document->verticalScrollBar()->value(), 0) << "page down moves down the text";
     type(Qt::Key_Home);
     EXPECT_EQ(document->verticalScrollBar()->value(), 0) << "home goes to the top";
-    for (auto style : {Style::light, Style::dark}) {
-        useStyle(style);
-        view->applyAppearance();
-        platform::writeWidgetPng(*view,
-                                 outputFile(std::string("quick-look-") +
-                                            (style == Style::dark ? "dark" : "light") + ".png"),
-                                 2);
-    }
+    writePictures(*view, "quick-look");
     type(Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(view->quickLookTitleLabel().text(), "other.txt");
     type(Qt::Key_Escape);
@@ -211,14 +213,7 @@ TEST_F(LauncherContentViewHostTest, AnEmptyFilesTabAsksForAccessAndTheButtonActs
     EXPECT_EQ(view->emptyLabel().text(), "Tarvello needs permission to read your files.");
     ASSERT_TRUE(view->emptyAccessButton().isVisibleTo(view.get()));
     EXPECT_EQ(view->emptyAccessButton().text(), "Allow Access…");
-    for (auto style : {Style::light, Style::dark}) {
-        useStyle(style);
-        view->applyAppearance();
-        platform::writeWidgetPng(panel,
-                                 outputFile(std::string("empty-access-") +
-                                            (style == Style::dark ? "dark" : "light") + ".png"),
-                                 2);
-    }
+    writePictures(panel, "empty-access");
     view->emptyAccessButton().click();
     EXPECT_EQ(delegate->calls, std::vector<std::string>{"request"});
     view->selectTab(LauncherContentTab::applications);
@@ -241,14 +236,7 @@ TEST_F(LauncherContentViewHostTest, ARefusalsLongReasonWrapsInsideTheGrid) {
     EXPECT_LE(label.geometry().right(), grid.right());
     EXPECT_GE(label.height(), 2 * label.lineHeight()) << "on several lines";
     EXPECT_GT(view->emptyAccessButton().geometry().top(), label.geometry().bottom());
-    for (auto style : {Style::light, Style::dark}) {
-        useStyle(style);
-        view->applyAppearance();
-        platform::writeWidgetPng(panel,
-                                 outputFile(std::string("empty-denied-") +
-                                            (style == Style::dark ? "dark" : "light") + ".png"),
-                                 2);
-    }
+    writePictures(panel, "empty-denied");
 }
 
 } // namespace
