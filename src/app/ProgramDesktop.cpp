@@ -26,6 +26,13 @@ namespace tarvello {
 
 using platform::Log;
 
+namespace {
+
+// A session that starts the program at login may start its window manager a moment later.
+constexpr double windowManagerWait = 10;
+
+} // namespace
+
 ProgramDesktop::ProgramDesktop(Options options, platform::OwnWindowTracker& ownWindows) {
     eventMonitors_ = std::make_shared<platform::QtEventMonitors>();
     platform::EventMonitors::serviceSlot().replace(eventMonitors_);
@@ -46,7 +53,7 @@ bool ProgramDesktop::installX11Desktop(platform::OwnWindowTracker& ownWindows) {
     // for the keys and input sources where the X server lacks the input extensions.
     simulated_ = platform::SimulatedDesktop::make();
     std::string error;
-    auto x11 = platform::X11Desktop::open({{}, 2.0, {}, simulated_, {}}, &error);
+    auto x11 = platform::X11Desktop::open({{}, 2.0, {}, simulated_, {}, windowManagerWait}, &error);
     if (!x11) {
         Log::component("Desktop", "no X11 desktop (" + error + "): the simulated one stands in");
         simulated_.reset();

@@ -23,7 +23,12 @@
 #include "platform/x11/X11WindowServer.h"
 #include "platform/x11/X11Workspace.h"
 
+#include <poll.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace tarvello::platform {
@@ -75,6 +80,40 @@ bool hasWindowManager(X11Connection& connection) {
            xcb_get_property_value_length(reply.get()) == 4;
 }
 
+// A login session starts its programs beside its window manager: up to `seconds` are given to
+// one to name its check window, woken by the root's property changes.
+bool awaitWindowManager(X11Connection& connection, double seconds) {
+    if (hasWindowManager(connection) || seconds <= 0) {
+        return hasWindowManager(connection);
+    }
+    Log::component("X11", "no window manager keeps the hints yet; waiting up to " +
+                              std::to_string(static_cast<int>(seconds)) + " s for one");
+    auto* xcb = connection.xcb();
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(xcb, connection.root(), XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(xcb);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    // Asked after listening, so that no change falls between the answer and the wait.
+    while (!hasWindowManager(connection)) {
+        bool changed = false;
+        while (auto* event = xcb_poll_for_event(xcb)) {
+            changed = true;
+            std::free(event);
+        }
+        if (changed) {
+            continue;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || xcb_connection_has_error(xcb)) {
+            return false;
+        }
+        pollfd readable{xcb_get_file_descriptor(xcb), POLLIN, 0};
+        ::poll(&readable, 1, static_cast<int>(left.count()) + 1);
+    }
+    return true;
+}
+
 } // namespace
 
 std::shared_ptr<X11Desktop> X11Desktop::open(Options options, std::string* error) {
@@ -88,7 +127,7 @@ std::shared_ptr<X11Desktop> X11Desktop::open(Options options, std::string* error
     if (!connection) {
         return fail("no X server answers at \"" + options.displayName + "\"");
     }
-    if (!hasWindowManager(*connection)) {
+    if (!awaitWindowManager(*connection, options.windowManagerWait)) {
         return fail("no window manager keeps the window-manager hints (EWMH)");
     }
     auto describe = options.describe ? options.describe : standardX11ApplicationDescriber();

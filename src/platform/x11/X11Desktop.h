@@ -46,10 +46,12 @@ public:
         std::shared_ptr<Desktop> others{};  // none: those services are missing
         // Where the accessibility bus is looked up; empty: the user's session bus.
         std::string sessionBusAddress{};
+        // How long the opening waits for a window manager that keeps the hints to start.
+        double windowManagerWait = 0;
     };
 
-    // None, with the reason in `error`, when no X server answers or it has no window manager
-    // that keeps the hints.
+    // None, with the reason in `error`, when no X server answers or no window manager that keeps
+    // the hints runs on it, nor starts within `windowManagerWait`.
     static std::shared_ptr<X11Desktop> open(Options options, std::string* error = nullptr);
     ~X11Desktop() override;
 
