@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
-#include <vector>
 
 namespace tarvello::platform {
 

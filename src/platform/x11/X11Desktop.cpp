@@ -83,8 +83,8 @@ bool hasWindowManager(X11Connection& connection) {
 // A login session starts its programs beside its window manager: up to `seconds` are given to
 // one to name its check window, woken by the root's property changes.
 bool awaitWindowManager(X11Connection& connection, double seconds) {
-    if (hasWindowManager(connection) || seconds <= 0) {
-        return hasWindowManager(connection);
+    if (bool present = hasWindowManager(connection); present || seconds <= 0) {
+        return present;
     }
     Log::component("X11", "no window manager keeps the hints yet; waiting up to " +
                               std::to_string(static_cast<int>(seconds)) + " s for one");

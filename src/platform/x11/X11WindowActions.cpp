@@ -81,15 +81,10 @@ X11ActionResult X11WindowActions::activate(xcb_window_t window, bool wait) {
     // as pagers do, its desktop is shown first, and the request waits for it.
     auto* target = snapshot->window(window);
     const bool otherDesktop = target && !target->isOnDesktop(snapshot->root.currentDesktop);
-    if (otherDesktop) {
-        const auto desktop = *target->desktop;
-        connection.sendToWindowManager(connection.root(), connection.ewmh()._NET_CURRENT_DESKTOP,
-                                       {desktop, XCB_CURRENT_TIME, 0, 0, 0});
-        if (wait) {
-            state_->waitFor(
-                [desktop](const X11Snapshot& shot) { return shot.root.currentDesktop == desktop; },
-                timeout_);
-        }
+    if (otherDesktop && wait) {
+        switchToDesktop(*target->desktop);
+    } else if (otherDesktop) {
+        askForDesktop(*target->desktop);
     }
     auto ask = [&] {
         connection.sendToWindowManager(
@@ -276,13 +271,17 @@ X11ActionResult X11WindowActions::moveAndResize(xcb_window_t window,
     });
 }
 
-X11ActionResult X11WindowActions::switchToDesktop(std::uint32_t desktop) {
+void X11WindowActions::askForDesktop(std::uint32_t desktop) {
     auto& connection = state_->connection();
+    connection.sendToWindowManager(connection.root(), connection.ewmh()._NET_CURRENT_DESKTOP,
+                                   {desktop, XCB_CURRENT_TIME, 0, 0, 0});
+}
+
+X11ActionResult X11WindowActions::switchToDesktop(std::uint32_t desktop) {
     if (desktop >= state_->snapshot()->root.desktopCount) {
         return X11ActionResult::gone;
     }
-    connection.sendToWindowManager(connection.root(), connection.ewmh()._NET_CURRENT_DESKTOP,
-                                   {desktop, XCB_CURRENT_TIME, 0, 0, 0});
+    askForDesktop(desktop);
     bool held = state_->waitFor(
         [desktop](const X11Snapshot& shot) { return shot.root.currentDesktop == desktop; },
         timeout_);
@@ -301,10 +300,8 @@ bool X11WindowActions::toggleShowingDesktop() {
         offered = std::find(supported.atoms, end, ewmh._NET_SHOWING_DESKTOP) != end;
         xcb_ewmh_get_atoms_reply_wipe(&supported);
     }
-    std::uint32_t showing = 0;
-    if (!xcb_ewmh_get_showing_desktop_reply(&ewmh, showingCookie, &showing, nullptr)) {
-        showing = 0;
-    }
+    std::uint32_t showing = 0; // stays 0 without an answer
+    xcb_ewmh_get_showing_desktop_reply(&ewmh, showingCookie, &showing, nullptr);
     if (!offered) {
         return false;
     }

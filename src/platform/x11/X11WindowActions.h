@@ -59,6 +59,8 @@ public:
     X11ActionResult moveToDesktop(xcb_window_t window, std::uint32_t desktop);
 
 private:
+    // Asks the window manager to show the desktop, without waiting.
+    void askForDesktop(std::uint32_t desktop);
     std::shared_ptr<X11DesktopState> state_;
     double timeout_;
 };
