@@ -40,6 +40,15 @@ xcb_window_t X11TestClient::open(const Window& window) {
     if (window.processIdentifier) {
         setCardinals(id, "_NET_WM_PID", {*window.processIdentifier});
     }
+    if (window.type) {
+        const auto type = atom(*window.type);
+        std::vector<std::uint8_t> word(4);
+        std::memcpy(word.data(), &type, word.size());
+        setProperty(id, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM, 32, word);
+    }
+    if (!window.icon.empty()) {
+        setCardinals(id, "_NET_WM_ICON", window.icon);
+    }
     std::string names = window.instanceName + '\0' + window.className + '\0';
     setProperty(id, "WM_CLASS", XCB_ATOM_STRING, 8, {names.begin(), names.end()});
     // Placed where it asks to be, as a program that saves its place would be.

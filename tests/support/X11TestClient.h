@@ -23,6 +23,8 @@ public:
         int y = 100;
         int width = 300;
         int height = 200;
+        std::optional<std::string> type; // a _NET_WM_WINDOW_TYPE_* atom's name
+        std::vector<std::uint32_t> icon; // _NET_WM_ICON: width, height, ARGB pixels
     };
 
     explicit X11TestClient(const std::string& display);

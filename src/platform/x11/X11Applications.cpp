@@ -123,7 +123,6 @@ std::vector<int> X11ApplicationRegistry::assign(X11Snapshot& next, const X11Snap
     for (const auto& [pid, application] : next.applications) {
         byKey[application.key] = pid;
     }
-    std::vector<int> launched;
     // In the order the windows were made, so applications launch in that order too.
     for (const auto& [id, window] : next.windows) {
         auto key = keyOf(window);
@@ -134,7 +133,6 @@ std::vector<int> X11ApplicationRegistry::assign(X11Snapshot& next, const X11Snap
         } else {
             pid = launch(next, key, window);
             byKey[key] = pid;
-            launched.push_back(pid);
         }
         next.owners[id] = pid;
     }
@@ -157,9 +155,15 @@ std::vector<int> X11ApplicationRegistry::assign(X11Snapshot& next, const X11Snap
     for (auto& [pid, application] : next.applications) {
         refreshState(next, application);
     }
+    // Also an application whose first windows were unlisted (a bar, a splash) and that lists
+    // one now.
     std::vector<int> iconless;
-    for (auto pid : launched) {
-        if (!next.applications.at(pid).running->icon()) {
+    for (const auto& [pid, application] : next.applications) {
+        if (application.running->icon()) {
+            continue;
+        }
+        auto listed = next.listedWindows(pid);
+        if (!listed.empty() && listed.front() != application.iconLookedAt) {
             iconless.push_back(pid);
         }
     }

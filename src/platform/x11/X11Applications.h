@@ -53,7 +53,7 @@ public:
 
     // Fills `next`'s applications and owners from `previous`'s, describing new applications
     // and ending those without windows; brings each application's state up to date. Answers
-    // the new applications that have no icon yet.
+    // the applications without an icon whose front listed window was not looked at for one.
     std::vector<int> assign(X11Snapshot& next, const X11Snapshot& previous);
     // Brings one application's state up to date with its windows in `snapshot`.
     void refresh(X11Snapshot& snapshot, int processIdentifier) {

@@ -391,6 +391,7 @@ void X11DesktopState::readIcons(X11Snapshot& next, const std::vector<int>& appli
         if (!listed.empty()) {
             fields[listed.front()] = X11Field::icon;
             source[pid] = listed.front();
+            next.applications.at(pid).iconLookedAt = listed.front();
         }
     }
     if (fields.empty()) {

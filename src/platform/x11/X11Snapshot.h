@@ -24,6 +24,9 @@ struct X11Application {
     // Hidden: the program hid it and its windows are all iconified. Windows a person iconifies
     // leave it shown, as minimised windows of a shown application.
     bool isHidden = false;
+    // The listed window whose picture was last looked at for an icon: a newly listed one is
+    // looked at too while the application has none.
+    xcb_window_t iconLookedAt = XCB_WINDOW_NONE;
 };
 
 // The window manager's state at one moment, as one consistent read made it. Shared read-only

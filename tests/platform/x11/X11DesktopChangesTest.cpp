@@ -260,6 +260,34 @@ TEST_F(X11Changes, MalformedPropertiesAreLeftOutWithALogLine) {
     client->destroy(window);
 }
 
+// As this program's own process is: its first window is a bar that no task bar lists, and a
+// window it opens later is listed. No desktop entry names it, so its icon is the later window's.
+TEST_F(X11Changes, AnApplicationWhoseFirstWindowIsUnlistedTakesTheIconOfItsListedOne) {
+    X11TestClient::Window bar;
+    bar.title = "bar";
+    bar.processIdentifier = std::uint32_t(owner);
+    bar.type = "_NET_WM_WINDOW_TYPE_DOCK";
+    client->open(bar);
+    ASSERT_TRUE(until(
+        [&] { return workspaceHeard.count(WorkspaceNotifications::didLaunchApplication) == 1; },
+        "the launch of the bar's process"));
+    auto application = Workspace::current().runningApplication(owner);
+    ASSERT_TRUE(application);
+    EXPECT_FALSE(application->icon());
+
+    X11TestClient::Window settings;
+    settings.title = "Settings";
+    settings.processIdentifier = std::uint32_t(owner);
+    settings.icon = {2, 1, 0xFF112233u, 0xFF445566u};
+    client->open(settings);
+    EXPECT_TRUE(until(
+        [&] {
+            auto icon = application->icon();
+            return icon && icon->kind == ApplicationIcon::Kind::pixels && icon->pixelWidth == 2;
+        },
+        "the icon of the listed window"));
+}
+
 TEST_F(X11Changes, AWindowNumberTakenAgainIsReadAsTheNewWindow) {
     auto& state = x11->state();
     auto window = open("before");
