@@ -65,6 +65,7 @@
 #include "workspace/Workspace.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <algorithm>
 #include <atomic>
@@ -183,6 +184,13 @@ void endAtOnceWhenEndedFromInside() {
     });
 }
 
+// The program's own picture on its windows, where the window manager and the bar show one.
+void useProgramIconForWindows() {
+    if (auto path = tarvello::MainBundle::main().pathForResource("Tarvello", "svg")) {
+        QApplication::setWindowIcon(QIcon(QString::fromStdString(*path)));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -214,6 +222,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Tarvello");
     QApplication::setOrganizationDomain("morvane.co");
+    useProgramIconForWindows();
     installTranslucentWindowClearing(application);
     installTranslucentWindowShaping(application);
     useSystemFontByDefault();

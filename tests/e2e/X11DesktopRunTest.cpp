@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -118,6 +119,54 @@ TEST_F(X11DesktopRunTest, TheShowDesktopStripPutsTheWindowsAsideAndBack) {
         desktop->run("wmctrl", {"-k", "off"});
     }
     EXPECT_TRUE(aside && back) << program.outputs();
+}
+
+// The program's windows carry its own picture, which the window manager and the bar show: the
+// middle of the largest one is the dark blue of its ground.
+TEST_F(X11DesktopRunTest, TheProgramsWindowsCarryItsIcon) {
+    // Its resources beside the copy of the program, as they are beside the program.
+    std::filesystem::create_directory_symlink(
+        std::filesystem::path(tarvello::testing::programPath("tarvello")).parent_path() /
+            "Resources",
+        folder / "Resources");
+    tarvello::testing::X11SessionProgram program(folder, *desktop, "");
+    ASSERT_TRUE(program.waitUntilReady() && program.waitForOutput("[Launch] first bar shown"))
+        << program.outputs();
+    // The bar, beside the toolkit's own unmapped window of the same name.
+    std::string text;
+    std::stringstream windows(
+        desktop->run("xdotool", {"search", "--name", "^Tarvello$"}).value_or(""));
+    for (std::string window; text.empty() && std::getline(windows, window);) {
+        auto icon =
+            desktop
+                ->run("xprop", {"-id", window, "-f", "_NET_WM_ICON", "32c", " $0+", "_NET_WM_ICON"})
+                .value_or("");
+        if (icon.find("not found") == std::string::npos) {
+            text = icon;
+        }
+    }
+    std::vector<std::uint32_t> words;
+    std::stringstream numbers(text.substr(std::min(text.size(), text.find(' '))));
+    for (std::string number; std::getline(numbers, number, ',');) {
+        words.push_back(std::uint32_t(std::stoul(number)));
+    }
+    // Pictures one after another: width, height, then its pixels.
+    std::size_t largest = 0;
+    for (std::size_t at = 0; at + 2 <= words.size() && words[at] && words[at + 1];
+         at += 2 + std::size_t(words[at]) * words[at + 1]) {
+        if (words[at] > words[largest]) {
+            largest = at;
+        }
+    }
+    ASSERT_GE(words.size(), 2u) << text;
+    const auto width = words[largest];
+    const auto height = words[largest + 1];
+    ASSERT_GE(words.size(), largest + 2 + std::size_t(width) * height) << text;
+    const QColor middle =
+        QColor::fromRgba(words[largest + 2 + (height * 35 / 100) * width + width / 2]);
+    EXPECT_EQ(middle.alpha(), 255);
+    EXPECT_GT(middle.blue(), middle.red());
+    EXPECT_LT(middle.value(), 130) << middle.name().toStdString();
 }
 
 // The X server dies under the running program: it ends, saying why in one line, however its
