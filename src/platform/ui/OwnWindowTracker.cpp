@@ -69,16 +69,55 @@ bool& focusLossReportedLate() {
     return late;
 }
 
+bool isHiddenWindow(const QWindow* window) {
+    for (const auto* widget : QApplication::topLevelWidgets()) {
+        if (window && widget->windowHandle() == window && !widget->isVisible()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A menu takes the focus while it shows and hands it back to the window focused before it when
+// it closes. Until the toolkit has done so (it names the hidden menu, then no window at all),
+// that window counts as focused: the program did not lose the focus to another application.
+struct MenuFocus {
+    QPointer<QWindow> previous;   // the focused window at the last look
+    QPointer<QWindow> behindMenu; // the window focused when a menu took the focus
+    bool closing = false;         // a menu closed and no window took the focus since
+};
+
+MenuFocus& menuFocus() {
+    static MenuFocus focus;
+    return focus;
+}
+
+QWindow* focusedWindow() {
+    auto& menu = menuFocus();
+    auto* focus = QGuiApplication::focusWindow();
+    const auto isMenu = [](const QWindow* window) { return window && window->type() == Qt::Popup; };
+    if (isMenu(focus) && !isMenu(menu.previous)) {
+        menu.behindMenu = menu.previous;
+    }
+    menu.previous = focus;
+    if (isMenu(focus) && isHiddenWindow(focus)) {
+        menu.closing = true;
+        return menu.behindMenu;
+    }
+    if (focus || QGuiApplication::applicationState() != Qt::ApplicationActive) {
+        menu.closing = false;
+        return focus;
+    }
+    return menu.closing ? menu.behindMenu.data() : nullptr;
+}
+
 // The program is the active application while a window of it that takes the keyboard has the
 // focus. A bar or an overlay never does, though a platform may activate every window it shows
 // (the offscreen one does): the user would not call the program active then. A hidden window
 // has no focus, whenever the window system comes to say so.
 void refreshActive() {
-    auto* focus = QGuiApplication::focusWindow();
-    bool hidden = false;
-    for (const auto* widget : QApplication::topLevelWidgets()) {
-        hidden = hidden || (focus && widget->windowHandle() == focus && !widget->isVisible());
-    }
+    auto* focus = focusedWindow();
+    bool hidden = isHiddenWindow(focus);
     if (hidden && focusLossReportedLate()) {
         focusLostByHiding() = focus;
     }

@@ -1,5 +1,7 @@
 #include "platform/ui/OwnWindowTracker.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/desktop/AXNames.h"
+#include "platform/desktop/ApplicationNotifications.h"
 #include "platform/desktop/OwnWindowRegistry.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedOwnWindowMirror.h"
@@ -12,6 +14,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QWidget>
 #include <QWindow>
 
@@ -160,6 +163,38 @@ TEST_F(OwnWindowTrackerTest, AWindowShownAgainBeforeTheWordOfItsLostFocusWaitsFo
                                                             &result);
     QApplication::processEvents();
     EXPECT_TRUE(registry->isActive());
+}
+
+// A panel's menu takes the focus while it shows and hands it back to the panel when it closes:
+// the program stays active throughout, or a panel that closes when the program resigns would
+// close under its own menu.
+TEST_F(OwnWindowTrackerTest, AMenuClosingHandsTheFocusBackWithoutEndingTheActivation) {
+    tracker.followLateFocusReports();
+    QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    panel.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(registry->isActive());
+    int resigned = 0;
+    auto token = NotificationCenter::defaultCenter().addObserver(
+        ApplicationNotifications::didResignActive, [&](const Notification&) { ++resigned; });
+
+    QMenu menu(&panel);
+    menu.addAction("New Event");
+    menu.popup(panel.geometry().center());
+    QApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::focusWindow(), menu.windowHandle());
+    menu.hide();
+    QApplication::processEvents();
+    EXPECT_EQ(resigned, 0);
+    EXPECT_TRUE(registry->isActive());
+
+    // Closed by hiding the panel too, the program is no longer active.
+    menu.popup(panel.geometry().center());
+    QApplication::processEvents();
+    menu.hide();
+    panel.hide();
+    QApplication::processEvents();
+    EXPECT_FALSE(registry->isActive());
 }
 
 // With the simulated desktop installed, the window server numbers the program's windows, so a
