@@ -78,37 +78,44 @@ bool isHiddenWindow(const QWindow* window) {
     return false;
 }
 
-// A menu takes the focus while it shows and hands it back to the window focused before it when
-// it closes. Until the toolkit has done so (it names the hidden menu, then no window at all),
-// that window counts as focused: the program did not lose the focus to another application.
-struct MenuFocus {
+// A window of the program that closes hands the focus back to the one it belongs to: a menu to
+// the window focused before it took the focus, a panel to its transient parent. Until the
+// toolkit has done so (it names the hidden window, then no window at all), that window counts
+// as focused: the program did not lose the focus to another application.
+struct HandedBackFocus {
     QPointer<QWindow> previous;   // the focused window at the last look
     QPointer<QWindow> behindMenu; // the window focused when a menu took the focus
-    bool closing = false;         // a menu closed and no window took the focus since
+    QPointer<QWindow> handedTo;   // the window the focus goes back to, until another takes it
 };
 
-MenuFocus& menuFocus() {
-    static MenuFocus focus;
+HandedBackFocus& handedBackFocus() {
+    static HandedBackFocus focus;
     return focus;
 }
 
+bool isMenu(const QWindow* window) {
+    return window && window->type() == Qt::Popup;
+}
+
 QWindow* focusedWindow() {
-    auto& menu = menuFocus();
+    auto& state = handedBackFocus();
     auto* focus = QGuiApplication::focusWindow();
-    const auto isMenu = [](const QWindow* window) { return window && window->type() == Qt::Popup; };
-    if (isMenu(focus) && !isMenu(menu.previous)) {
-        menu.behindMenu = menu.previous;
+    if (isMenu(focus) && !isMenu(state.previous)) {
+        state.behindMenu = state.previous;
     }
-    menu.previous = focus;
-    if (isMenu(focus) && isHiddenWindow(focus)) {
-        menu.closing = true;
-        return menu.behindMenu;
+    state.previous = focus;
+    if (focus && isHiddenWindow(focus)) {
+        auto* owner = isMenu(focus) ? state.behindMenu.data() : focus->transientParent();
+        if (owner && owner->isVisible() && !isHiddenWindow(owner)) {
+            state.handedTo = owner;
+            return owner;
+        }
     }
     if (focus || QGuiApplication::applicationState() != Qt::ApplicationActive) {
-        menu.closing = false;
+        state.handedTo = nullptr;
         return focus;
     }
-    return menu.closing ? menu.behindMenu.data() : nullptr;
+    return state.handedTo;
 }
 
 // The program is the active application while a window of it that takes the keyboard has the

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +174,11 @@ void StashQuickLookPanelController::show(const StashQuickLookPreview& preview,
     }
     sourceItemView_ = dynamic_cast<StashQuickLookSource*>(sourceView) ? sourceView : nullptr;
     placePanel(sourceView);
+    // The window manager hands the focus back to the Stash when the preview closes.
+    if (auto* source = sourceView ? sourceView->window() : nullptr; source && source != panel_) {
+        panel_->winId();
+        panel_->windowHandle()->setTransientParent(source->windowHandle());
+    }
     qApp->removeEventFilter(this);
     qApp->installEventFilter(this);
     panel_->show();

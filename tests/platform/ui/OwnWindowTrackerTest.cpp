@@ -197,6 +197,32 @@ TEST_F(OwnWindowTrackerTest, AMenuClosingHandsTheFocusBackWithoutEndingTheActiva
     EXPECT_FALSE(registry->isActive());
 }
 
+// A preview the panel opened belongs to the panel: when it closes, the window manager gives the
+// panel the focus again and the program never stopped being active.
+TEST_F(OwnWindowTrackerTest, APanelsOwnWindowClosingHandsTheFocusBackToThePanel) {
+    QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    panel.show();
+    QWidget preview(nullptr, Qt::Tool);
+    preview.winId();
+    preview.windowHandle()->setTransientParent(panel.windowHandle());
+    preview.show();
+    QApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::focusWindow(), preview.windowHandle());
+    int resigned = 0;
+    auto token = NotificationCenter::defaultCenter().addObserver(
+        ApplicationNotifications::didResignActive, [&](const Notification&) { ++resigned; });
+
+    preview.hide();
+    QApplication::processEvents();
+    EXPECT_EQ(resigned, 0);
+    EXPECT_TRUE(registry->isActive());
+
+    // A window of its own closing, with nothing of the program's to go back to, ends it.
+    panel.hide();
+    QApplication::processEvents();
+    EXPECT_FALSE(registry->isActive());
+}
+
 // With the simulated desktop installed, the window server numbers the program's windows, so a
 // later Part finds the settings window there as it finds any other application's window.
 TEST_F(OwnWindowTrackerTest, MirroredWindowsTakeTheirNumbersFromTheWindowServer) {

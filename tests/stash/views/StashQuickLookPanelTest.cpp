@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QWindow>
 
 #include <string>
 #include <vector>
@@ -145,6 +146,19 @@ TEST_F(StashQuickLookPanelTest, EscapeClosesAndTheArrowsWalkTheRowThatAsked) {
     key(*controller.panel(), Qt::Key_Down);
     key(*controller.panel(), Qt::Key_Escape);
     EXPECT_FALSE(controller.panel()) << "Escape on the panel closes";
+}
+
+// The preview belongs to the Stash's panel, which the window manager focuses again when the
+// preview closes.
+TEST_F(StashQuickLookPanelTest, ThePreviewBelongsToTheWindowOfTheRowThatAsked) {
+    QWidget stash(nullptr, Qt::Tool);
+    auto* row = new RecordingRow;
+    row->setParent(&stash);
+    stash.show();
+    controller.show(previewOf(textItem("one")), row);
+    ASSERT_TRUE(controller.panel());
+    EXPECT_EQ(controller.panel()->windowHandle()->transientParent(), stash.windowHandle());
+    key(*controller.panel(), Qt::Key_Escape);
 }
 
 TEST_F(StashQuickLookPanelTest, FilesAndLinksSwapThePreviewAndTheStoppedWebView) {
