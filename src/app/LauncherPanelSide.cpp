@@ -1,23 +1,19 @@
 #include "app/LauncherPanelSide.h"
 
+#include "app/LauncherDesktopOpening.h"
 #include "app/ProgramLauncherPanelContentServices.h"
 #include "app/ProgramLauncherPanelKeyboard.h"
-#include "app/runtime/LaunchSwitches.h"
 #include "app/shell/TarvelloRunModeCoordinator.h"
 #include "bar/PanelButtons.h"
 #include "docklauncher/DockLauncherPanelBridge.h"
-#include "launcher/commands/LauncherRunningApplicationsForItem.h"
 #include "launcher/panel/LauncherContentInteraction.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "launcher/panel/LauncherPanelControllerKeyTarget.h"
 #include "launcher/panel/views/LauncherContentViewHost.h"
 #include "launcher/panel/views/LauncherPanel.h"
 #include "launcher/panel/views/LauncherPanelContentView.h"
-#include "platform/core/Log.h"
-#include "platform/dbus/FileManagerItems.h"
 #include "platform/desktop/EventMonitors.h"
 #include "platform/desktop/Workspace.h"
-#include "platform/linux/LinuxApplicationLaunch.h"
 #include "platform/ui/QtDisplays.h"
 #include "tracking/Application.h"
 #include "tracking/Window.h"
@@ -34,8 +30,6 @@
 namespace tarvello {
 
 namespace {
-
-constexpr double fileManagerTimeout = 2;
 
 // The shell's view of the panel controller.
 class ControllerLauncherPanel final : public LauncherPanelControl {
@@ -178,56 +172,6 @@ private:
     QPointer<QFileDialog> dialog_;
 };
 
-// Desktop entries stand in for application bundles: GIO starts them. Demo mode starts nothing.
-class DesktopOpening final : public LauncherPanelOpening {
-public:
-    explicit DesktopOpening(std::shared_ptr<ApplicationControl> application)
-        : application_(std::move(application)) {}
-
-    std::vector<std::int32_t> runningProcesses(const LauncherApplicationItem& item) override {
-        std::vector<std::int32_t> processes;
-        for (const auto& running : runningApplicationsForLauncherItem(item))
-            processes.push_back(running->processIdentifier());
-        return processes;
-    }
-    void activateAllWindows(std::int32_t processIdentifier) override {
-        auto& workspace = platform::Workspace::current();
-        if (auto running = workspace.runningApplication(processIdentifier)) {
-            workspace.activateApplication(*running);
-        }
-    }
-    void openApplication(const std::string& url, OpenCompletion completion) override {
-        if (isDemoModeEnabled()) {
-            platform::Log::component("LauncherPanel", "demo: would open " + url);
-            completion(std::nullopt);
-            return;
-        }
-        completion(platform::launchDesktopEntry(url));
-    }
-    bool openURL(const std::string& url) override {
-        return !isDemoModeEnabled() && !platform::openWithDefaultApplication(url);
-    }
-    void openURLWithApplication(const std::string& url, const std::string& applicationURL,
-                                OpenCompletion completion) override {
-        if (isDemoModeEnabled()) {
-            completion(std::nullopt);
-            return;
-        }
-        completion(platform::openWithDesktopEntry(url, applicationURL));
-    }
-    bool showFileInformation(const std::string& path) override {
-        auto bus = platform::DBusConnection::open(platform::DBusConnection::Bus::session);
-        return bus && platform::showItemPropertiesInFileManager(*bus, {path}, fileManagerTimeout);
-    }
-    void beep() override {
-        if (application_)
-            application_->beep();
-    }
-
-private:
-    std::shared_ptr<ApplicationControl> application_;
-};
-
 // The content view's way back to the panel controller.
 class ControllerContentDelegate final : public LauncherPanelContentViewDelegate {
 public:
@@ -267,7 +211,7 @@ void installLauncherPanel(ShellServices& services) {
     if (services.application) {
         panelServices.application = std::make_shared<ShellApplication>(services.application);
     }
-    panelServices.opening = std::make_shared<DesktopOpening>(services.application);
+    panelServices.opening = makeLauncherDesktopOpening(services.application);
     panelServices.keyboard = makeProgramLauncherPanelKeyboard();
     panelServices.dockLauncher = DockLauncherPanelBridge::shared();
     auto content = std::make_shared<LauncherPanelContentView>(

@@ -1,0 +1,97 @@
+#include "app/LauncherDesktopOpening.h"
+
+#include "app/runtime/LaunchSwitches.h"
+#include "launcher/commands/LauncherRunningApplicationsForItem.h"
+#include "platform/core/Log.h"
+#include "platform/core/ProcessInfo.h"
+#include "platform/dbus/FileManagerItems.h"
+#include "platform/desktop/Workspace.h"
+#include "platform/fs/Paths.h"
+#include "platform/linux/LinuxApplicationLaunch.h"
+
+namespace tarvello {
+
+namespace {
+
+constexpr double fileManagerTimeout = 2;
+
+// Another process running the application at that location, its desktop entry.
+platform::RunningApplicationPtr runningApplicationAt(const std::string& url) {
+    const auto path = platform::canonicalPath(url);
+    const auto self = platform::ProcessInfo::current().processIdentifier();
+    for (const auto& running : platform::Workspace::current().runningApplications()) {
+        const auto bundle = running->bundlePath();
+        if (bundle && running->processIdentifier() != self && !running->isTerminated() &&
+            platform::canonicalPath(*bundle) == path) {
+            return running;
+        }
+    }
+    return nullptr;
+}
+
+class DesktopOpening final : public LauncherPanelOpening {
+public:
+    explicit DesktopOpening(std::shared_ptr<ApplicationControl> application)
+        : application_(std::move(application)) {}
+
+    std::vector<std::int32_t> runningProcesses(const LauncherApplicationItem& item) override {
+        std::vector<std::int32_t> processes;
+        for (const auto& running : runningApplicationsForLauncherItem(item))
+            processes.push_back(running->processIdentifier());
+        return processes;
+    }
+    void activateAllWindows(std::int32_t processIdentifier) override {
+        auto& workspace = platform::Workspace::current();
+        workspace.unhideApplication(processIdentifier);
+        workspace.activateApplication(processIdentifier,
+                                      platform::ApplicationActivationOptions::allWindows);
+    }
+    void openApplication(const std::string& url, OpenCompletion completion) override {
+        if (isDemoModeEnabled()) {
+            platform::Log::component("LauncherPanel", "demo: would open " + url);
+            completion(std::nullopt);
+            return;
+        }
+        // A second start would open a second copy of most applications here.
+        if (auto running = runningApplicationAt(url)) {
+            auto& workspace = platform::Workspace::current();
+            workspace.unhideApplication(running->processIdentifier());
+            workspace.activateApplication(running->processIdentifier(),
+                                          platform::ApplicationActivationOptions::none);
+            completion(std::nullopt);
+            return;
+        }
+        completion(platform::launchDesktopEntry(url));
+    }
+    bool openURL(const std::string& url) override {
+        return !isDemoModeEnabled() && !platform::openWithDefaultApplication(url);
+    }
+    void openURLWithApplication(const std::string& url, const std::string& applicationURL,
+                                OpenCompletion completion) override {
+        if (isDemoModeEnabled()) {
+            completion(std::nullopt);
+            return;
+        }
+        completion(platform::openWithDesktopEntry(url, applicationURL));
+    }
+    bool showFileInformation(const std::string& path) override {
+        auto bus = platform::DBusConnection::open(platform::DBusConnection::Bus::session);
+        return bus && platform::showItemPropertiesInFileManager(*bus, {path}, fileManagerTimeout);
+    }
+    void beep() override {
+        if (application_)
+            application_->beep();
+    }
+
+private:
+    std::shared_ptr<ApplicationControl> application_;
+};
+
+} // namespace
+
+std::shared_ptr<LauncherPanelOpening>
+makeLauncherDesktopOpening(std::shared_ptr<ApplicationControl> application) {
+    return std::make_shared<DesktopOpening>(std::move(application));
+}
+
+} // namespace tarvello
