@@ -41,6 +41,12 @@ constexpr int maximumTreeDepth = 40;
 constexpr AtSpiTreeBounds treeBounds{maximumTreeNodes, maximumTreeDepth, maximumChildren};
 // The widest border a toolkit draws around a window's content inside the window.
 constexpr double maximumWindowBorder = 32;
+// The scales a toolkit may draw a window at (GTK's window scaling is a whole number).
+constexpr double toolkitScales[] = {1, 2, 3};
+
+DesktopRect scaled(const DesktopRect& rect, double scale) {
+    return {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale};
+}
 
 using axanswers::noValue;
 using axanswers::unsupported;
@@ -210,6 +216,7 @@ public:
         auto reads = readAtSpiNodes(bus_, frames, timeout_);
         std::optional<std::size_t> best;
         double bestScore = 1e18;
+        double bestScale = 1;
         std::optional<std::size_t> byTitle;
         for (std::size_t index = 0; index < frames.size(); ++index) {
             if (!reads[index].node) {
@@ -223,16 +230,24 @@ public:
             if (!node.extents || !AtSpiState::has(node.states, AtSpiState::showing)) {
                 continue;
             }
-            auto score = node.relativeToWindow ? contentFit(*client, *node.extents, titled)
-                                               : screenFit(*client, *node.extents);
-            if (score && *score < bestScore) {
-                bestScore = *score;
-                best = index;
+            // A toolkit drawing at a scale of its own tells its frame in its own units.
+            for (double scale : toolkitScales) {
+                auto extents = scaled(*node.extents, scale);
+                auto score = node.relativeToWindow ? contentFit(*client, extents, titled)
+                                                   : screenFit(*client, extents);
+                if (score && *score < bestScore) {
+                    bestScore = *score;
+                    best = index;
+                    bestScale = scale;
+                }
             }
         }
         auto found = best ? best : byTitle;
         if (!found) {
             return std::nullopt;
+        }
+        if (best) {
+            elements_.keepScale(pid, bestScale);
         }
         auto frameToken = elements_.tokenOf(pid, frames[*found], windowToken);
         elements_.keepNode(frameToken, std::move(*reads[*found].node), now_);
@@ -285,7 +300,7 @@ public:
             return std::nullopt;
         }
         auto inner = innerArea(*client);
-        auto size = read.node->extents->size();
+        auto size = scaled(*read.node->extents, elements_.scaleOf(pid)).size();
         return DesktopRect{inner.x + std::floor(std::max(0.0, inner.width - size.width) / 2),
                            inner.y + std::floor(std::max(0.0, inner.height - size.height) / 2),
                            size.width, size.height};
@@ -299,9 +314,11 @@ public:
         if (!node.extents) {
             return std::nullopt;
         }
+        // In root pixels.
+        const auto extents = scaled(*node.extents, elements_.scaleOf(entry.processIdentifier));
         if (!node.relativeToWindow) {
             return AtSpiState::has(node.states, AtSpiState::showing)
-                       ? std::optional(snapshot_->toDesktop(*node.extents))
+                       ? std::optional(snapshot_->toDesktop(extents))
                        : std::nullopt;
         }
         if (!AtSpiState::has(node.states, AtSpiState::visible)) {
@@ -315,9 +332,8 @@ public:
             surface = elements_.freshSurface(token, now_, nodeLifetime);
         }
         if (surface) {
-            DesktopRect placed{node.extents->x + surface->offsetX,
-                               node.extents->y + surface->offsetY, node.extents->width,
-                               node.extents->height};
+            DesktopRect placed{extents.x + surface->offsetX, extents.y + surface->offsetY,
+                               extents.width, extents.height};
             return placed.intersectionArea(surface->area) > 0
                        ? std::optional(snapshot_->toDesktop(placed))
                        : std::nullopt;
@@ -329,12 +345,11 @@ public:
         auto* client = window ? snapshot_->window(X11Element::windowOf(window)) : nullptr;
         auto content =
             client && !client->hidden ? contentOf(entry.processIdentifier, window) : std::nullopt;
-        if (!content ||
-            node.extents->intersectionArea({0, 0, content->width, content->height}) <= 0) {
+        if (!content || extents.intersectionArea({0, 0, content->width, content->height}) <= 0) {
             return std::nullopt;
         }
-        return snapshot_->toDesktop({content->x + node.extents->x, content->y + node.extents->y,
-                                     node.extents->width, node.extents->height});
+        return snapshot_->toDesktop(
+            {content->x + extents.x, content->y + extents.y, extents.width, extents.height});
     }
 
     // Reads the tree of the object's window anew unless it was read a moment ago; false when
@@ -423,7 +438,7 @@ public:
         if (!tree.objects.empty() && tree.objects.front().node.relativeToWindow &&
             std::any_of(tree.objects.begin(), tree.objects.end(),
                         [](const auto& object) { return isPopover(object.node); })) {
-            findSurfaces(tree, x11PopupSurfaces(x11_, pid), surfaces);
+            findSurfaces(tree, x11PopupSurfaces(x11_, pid), elements_.scaleOf(pid), surfaces);
         }
         for (std::size_t at = 0; at < tree.objects.size(); ++at) {
             if (surfaces[at]) {
@@ -435,6 +450,7 @@ public:
     }
 
     static void findSurfaces(const AtSpiTree& tree, const std::vector<DesktopRect>& popups,
+                             double scale,
                              std::vector<std::optional<X11AtSpiElements::Surface>>& surfaces) {
         // Parents come before their children in the tree's order.
         for (std::size_t at = 1; at < tree.objects.size(); ++at) {
@@ -444,14 +460,14 @@ public:
                 surfaces[at]->root = false;
                 continue;
             }
-            const auto& extents = object.node.extents;
-            if (!object.read || !extents || !isPopover(object.node)) {
+            if (!object.read || !object.node.extents || !isPopover(object.node)) {
                 continue;
             }
+            const auto extents = scaled(*object.node.extents, scale);
             for (const auto& popup : popups) {
-                if (popup.width == extents->width && popup.height == extents->height) {
-                    surfaces[at] = X11AtSpiElements::Surface{popup, popup.x - extents->x,
-                                                             popup.y - extents->y, true};
+                if (popup.width == extents.width && popup.height == extents.height) {
+                    surfaces[at] = X11AtSpiElements::Surface{popup, popup.x - extents.x,
+                                                             popup.y - extents.y, true};
                     break;
                 }
             }
@@ -1428,6 +1444,9 @@ AXElementResult X11AtSpiAccessibility::elementAtPosition(const AXElement& applic
         point = {point.x - content->x, point.y - content->y};
         coordinates = 1;
     }
+    // In the toolkit's own units where it draws at a scale of its own.
+    const double scale = elements_.scaleOf(pid);
+    point = {point.x / scale, point.y / scale};
     std::set<AtSpiReference> seen{*current};
     for (int depth = 0; depth < maximumAncestors; ++depth) {
         auto reply = connected->call(

@@ -161,6 +161,17 @@ void X11AtSpiElements::keepFrame(int processIdentifier, std::uint64_t windowToke
                              std::pair(std::move(frame), now));
 }
 
+double X11AtSpiElements::scaleOf(int processIdentifier) const {
+    std::lock_guard lock(mutex_);
+    auto found = scales_.find(processIdentifier);
+    return found == scales_.end() ? 1 : found->second;
+}
+
+void X11AtSpiElements::keepScale(int processIdentifier, double scale) {
+    std::lock_guard lock(mutex_);
+    scales_.insert_or_assign(processIdentifier, scale);
+}
+
 void X11AtSpiElements::keepChildren(std::uint64_t token, std::vector<std::uint64_t> children,
                                     double now) {
     std::lock_guard lock(mutex_);

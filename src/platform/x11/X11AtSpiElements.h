@@ -55,6 +55,11 @@ public:
                                              double now, double maximumAge) const;
     void keepFrame(int processIdentifier, std::uint64_t windowToken, AtSpiReference frame,
                    double now);
+    // How many root pixels one unit of the process's coordinates is: a toolkit drawing at a
+    // scale of its own (GTK's window scaling) tells places in its own, larger units. 1 until
+    // a frame of the process was matched to its window.
+    double scaleOf(int processIdentifier) const;
+    void keepScale(int processIdentifier, double scale);
     // Where the objects of a pop-up surface of their own lie (GTK 4's popovers place them
     // from where their anchor sits, not where the surface shows): their place is their extents
     // moved by `offset`, inside `area` (root pixels).
@@ -86,6 +91,7 @@ private:
     std::map<std::uint64_t, std::pair<std::vector<std::uint64_t>, double>> children_;
     std::map<std::pair<int, std::uint64_t>, std::pair<AtSpiReference, double>> frames_;
     std::map<std::uint64_t, std::pair<Surface, double>> surfaces_;
+    std::map<int, double> scales_;
 };
 
 } // namespace tarvello::platform

@@ -448,5 +448,70 @@ TEST_F(X11Controls, AStoppedApplicationCannotCompleteAndAnEndedOneIsInvalid) {
               "the application answering again"));
 }
 
+// GTK drawing at twice the scale (GDK_SCALE=2, as on a high-density screen) tells places in its
+// own units, half the root's pixels: its controls still lie where they show, and a point asks
+// for the control under it.
+class X11ScaledControls : public X11DesktopTest {
+protected:
+    void TearDown() override {
+        if (pid) {
+            desktop->stop(pid);
+        }
+        X11DesktopTest::TearDown();
+    }
+    int pid = 0;
+};
+
+TEST_F(X11ScaledControls, AScaledToolkitsControlsLieWhereTheyShow) {
+    auto& ax = Accessibility::current();
+    pid = desktop->launch("env", {"GDK_SCALE=2", "gtk3-widget-factory"}).value_or(0);
+    auto number = pid ? desktop->waitForWindow(pid) : std::nullopt;
+    ASSERT_TRUE(number);
+    AXElement window(pid, X11Element::window(*number));
+    ASSERT_TRUE(
+        until([&] { return !copyElementsAttribute(ax, window, AXAttribute::children).empty(); },
+              "the window's controls"));
+    auto windowFrame = copyFrame(ax, window);
+    ASSERT_TRUE(windowFrame);
+    std::optional<AXElement> widest;
+    double widestWidth = 0;
+    std::optional<AXElement> button;
+    std::deque<AXElement> queue{window};
+    for (int read = 0; !queue.empty() && read < 3000; ++read) {
+        auto element = queue.front();
+        queue.pop_front();
+        for (auto& child : copyElementsAttribute(ax, element, AXAttribute::children)) {
+            queue.push_back(child);
+            auto frame = copyFrame(ax, child);
+            if (!frame) {
+                continue;
+            }
+            EXPECT_TRUE(windowFrame->contains(frame->center()))
+                << copyStringAttribute(ax, child, AXAttribute::role).value_or("");
+            if (frame->width > widestWidth) {
+                widestWidth = frame->width;
+                widest = child;
+            }
+            if (!button && copyStringAttribute(ax, child, AXAttribute::role) == AXRole::button &&
+                frame->width >= 20 && frame->height >= 20) {
+                button = child;
+            }
+        }
+    }
+    // The window's content spans it, not half of it.
+    EXPECT_GT(widestWidth, windowFrame->width * 0.75)
+        << widestWidth << " of " << windowFrame->width;
+    ASSERT_TRUE(button);
+    auto centre = copyFrame(ax, *button)->center();
+    auto hit = ax.elementAtPosition(ax.applicationElement(pid), float(centre.x), float(centre.y));
+    ASSERT_EQ(hit.error, AXError::success);
+    // The button or a part of it.
+    auto found = hit.element;
+    for (int depth = 0; depth < 4 && found != *button; ++depth) {
+        found = copyElementAttribute(ax, found, AXAttribute::parent).value_or(AXElement{});
+    }
+    EXPECT_EQ(found, *button);
+}
+
 } // namespace
 } // namespace tarvello::testing
