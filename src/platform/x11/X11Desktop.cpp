@@ -6,6 +6,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/dbus/LauncherEntryBadges.h"
 #include "platform/desktop/DockService.h"
+#include "platform/desktop/EventTypes.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11AtSpiAccessibility.h"
@@ -64,6 +65,20 @@ private:
 };
 
 namespace {
+
+bool isButtonEvent(std::uint32_t type) {
+    switch (type) {
+    case EventType::leftMouseDown:
+    case EventType::leftMouseUp:
+    case EventType::rightMouseDown:
+    case EventType::rightMouseUp:
+    case EventType::otherMouseDown:
+    case EventType::otherMouseUp:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // The other desktop's Spaces settings, which the window manager's desktops answer.
 constexpr const char* spacesDomain = "com.apple.spaces";
@@ -195,13 +210,25 @@ void X11Desktop::startInput() {
         return X11EventTaps::KeyTarget{state->snapshot()->activeProcess().value_or(0)};
     });
     eventPoster_ = std::make_unique<X11EventPoster>(
-        input_, [state = state_, actions = actions_](std::int32_t processIdentifier) {
+        input_,
+        [state = state_, actions = actions_](std::int32_t processIdentifier) {
             if (state->snapshot()->activeProcess() == processIdentifier) {
                 return true;
             }
             return actions->activateApplication(processIdentifier, true);
-        });
-    input_->start({[taps = eventTaps_.get()](const InputEvent& event, const X11KeyPress& key) {
+        },
+        [state = state_](DesktopPoint point) { return state->snapshot()->toRoot(point); });
+    input_->start({[taps = eventTaps_.get(), state = state_](const InputEvent& event,
+                                                             const X11KeyPress& key) {
+                       // The stream tells the pointer in root pixels.
+                       if (isButtonEvent(event.type)) {
+                           auto inPoints = event;
+                           auto place = state->snapshot()->toDesktop(
+                               {event.location.x, event.location.y, 0, 0});
+                           inPoints.location = {place.x, place.y};
+                           taps->deliver(inPoints, key);
+                           return;
+                       }
                        taps->deliver(event, key);
                    },
                    [sources = inputSources_.get()] { sources->keyboardChanged(); }});

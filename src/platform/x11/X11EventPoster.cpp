@@ -49,8 +49,9 @@ std::uint8_t buttonOf(const InputEvent& event) {
 } // namespace
 
 X11EventPoster::X11EventPoster(std::shared_ptr<X11InputStream> stream,
-                               std::function<bool(std::int32_t)> activateProcess)
-    : stream_(std::move(stream)), activateProcess_(std::move(activateProcess)) {}
+                               std::function<bool(std::int32_t)> activateProcess, ToRoot toRoot)
+    : stream_(std::move(stream)), activateProcess_(std::move(activateProcess)),
+      toRoot_(std::move(toRoot)) {}
 
 void X11EventPoster::holdModifiers(std::uint64_t flags, bool press) {
     auto table = stream_->keyTable();
@@ -85,13 +86,13 @@ void X11EventPoster::postKey(const InputEvent& event) {
 // An application answers the pointer's arrival (it hides a tooltip, ends a hover) and can drop a
 // press that comes in the same instant, which no person's hand makes: a press elsewhere moves
 // the pointer first and lets it rest there a moment.
-void X11EventPoster::moveBeforePress(DesktopPoint point) {
+void X11EventPoster::moveBeforePress(DesktopPoint pixel) {
     auto at = stream_->pointerLocation();
-    stream_->fakeMotion(point);
+    stream_->fakeMotion(pixel);
     auto moved = [](double from, double to) {
         return static_cast<std::int16_t>(from) != static_cast<std::int16_t>(to);
     };
-    if (!at || moved(at->x, point.x) || moved(at->y, point.y)) {
+    if (!at || moved(at->x, pixel.x) || moved(at->y, pixel.y)) {
         // A round trip: the server has moved the pointer before the rest begins.
         stream_->pointerLocation();
         Scheduler::current().sleep(arrivalPause);
@@ -103,9 +104,9 @@ void X11EventPoster::postButton(const InputEvent& event) {
     auto modifiers = event.flags & EventFlag::shortcutModifiers;
     if (press) {
         holdModifiers(modifiers, true);
-        moveBeforePress(event.location);
+        moveBeforePress(rootOf(event.location));
     } else {
-        stream_->fakeMotion(event.location);
+        stream_->fakeMotion(rootOf(event.location));
     }
     stream_->fakeButton(buttonOf(event), press);
     if (!press) {
@@ -148,7 +149,7 @@ void X11EventPoster::postEvent(const InputEvent& event) {
         postButton(event);
         break;
     case EventType::mouseMoved:
-        stream_->fakeMotion(event.location);
+        stream_->fakeMotion(rootOf(event.location));
         break;
     default:
         break;
@@ -167,7 +168,7 @@ bool X11EventPoster::postScrollWheelEvent(const ScrollWheelEvent& event) {
                        -maximumLines, maximumLines);
     }
     auto back = stream_->pointerLocation();
-    stream_->fakeMotion(event.location);
+    stream_->fakeMotion(rootOf(event.location));
     // Positive deltas scroll up and left: buttons 4 and 6; negative ones 5 and 7.
     auto turn = [&](std::int64_t lines, std::uint8_t positive, std::uint8_t negative) {
         for (std::int64_t step = 0; step < std::llabs(lines); ++step) {

@@ -19,9 +19,13 @@ class X11InputStream;
 // pointer goes where a click or a turn of the wheel is asked and then back.
 class X11EventPoster final : public EventPoster {
 public:
-    // `activateProcess` brings the process's window forward, true once it is.
+    using ToRoot = std::function<DesktopPoint(DesktopPoint)>;
+
+    // `activateProcess` brings the process's window forward, true once it is; `toRoot` turns a
+    // point of the desktop into root pixels (none: they are the same).
     X11EventPoster(std::shared_ptr<X11InputStream> stream,
-                   std::function<bool(std::int32_t processIdentifier)> activateProcess);
+                   std::function<bool(std::int32_t processIdentifier)> activateProcess,
+                   ToRoot toRoot = {});
 
     bool postKeyboardEventToProcess(std::int32_t processIdentifier,
                                     const InputEvent& event) override;
@@ -34,12 +38,15 @@ public:
 private:
     void postKey(const InputEvent& event);
     void postButton(const InputEvent& event);
-    void moveBeforePress(DesktopPoint point);
+    // Takes root pixels.
+    void moveBeforePress(DesktopPoint pixel);
+    DesktopPoint rootOf(DesktopPoint point) const { return toRoot_ ? toRoot_(point) : point; }
     // Presses (or releases) the modifier keys the flags name.
     void holdModifiers(std::uint64_t flags, bool press);
 
     const std::shared_ptr<X11InputStream> stream_;
     const std::function<bool(std::int32_t)> activateProcess_;
+    const ToRoot toRoot_;
     std::mutex wheelMutex_;
     X11WheelLines verticalLines_;
     X11WheelLines horizontalLines_;

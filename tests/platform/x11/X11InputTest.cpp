@@ -651,6 +651,50 @@ TEST_F(X11Input, PostedKeysArriveInTheApplicationAndNotInTheTaps) {
 }
 
 // An application can drop a press that comes in the same instant as the pointer's arrival.
+// On a screen drawn at twice the scale a point of the desktop is two root pixels: a click goes
+// where the program's points say.
+TEST_F(X11Input, AtTwiceTheScaleThePointerGoesWhereThePointsSay) {
+    auto& displays = x11->displayTarget();
+    displays.removeDisplay(1);
+    const double width = desktop->screenWidth() / 2.0;
+    const double height = desktop->screenHeight() / 2.0;
+    displays.addDisplay(platform::MirroredDisplay{
+        1, "screen-1", {0, 0, width, height}, {0, 0, width, height}, 2, false, {}});
+    auto* xcb = xcb_connect(desktop->display().c_str(), nullptr);
+    auto root = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root;
+    auto& poster = x11->eventPoster();
+    poster.postEvent(
+        *poster.createMouseEvent(EventType::mouseMoved, {150, 100}, platform::MouseButton::left));
+    std::pair<int, int> at{-1, -1};
+    EXPECT_TRUE(until(
+        [&] {
+            if (auto* reply = xcb_query_pointer_reply(xcb, xcb_query_pointer(xcb, root), nullptr)) {
+                at = {reply->root_x, reply->root_y};
+                std::free(reply);
+            }
+            return at == std::pair{300, 200};
+        },
+        "the pointer at root pixel (300, 200)"))
+        << at.first << ", " << at.second;
+    // And a press there that the taps see is told in points.
+    RecordingTap tap(x11->eventTaps());
+    ASSERT_TRUE(until([&] { return tap.isEnabled(); }, "the tap"));
+    desktop->run("xdotool", {"mousemove", "300", "200", "click", "1"});
+    std::optional<platform::DesktopPoint> pressed;
+    EXPECT_TRUE(until(
+        [&] {
+            for (const auto& event : tap.seen()) {
+                if (event.type == EventType::leftMouseDown) {
+                    pressed = event.location;
+                }
+            }
+            return pressed.has_value();
+        },
+        "the press in the tap"));
+    EXPECT_EQ(pressed, (platform::DesktopPoint{150, 100}));
+    xcb_disconnect(xcb);
+}
+
 TEST_F(X11Input, APressElsewhereComesOnlyAfterThePointerRestedWhereItArrived) {
     struct Pointer {
         std::int16_t x = 0;
