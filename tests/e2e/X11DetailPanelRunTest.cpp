@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +68,24 @@ protected:
         auto active = activeWindow(*desktop);
         return active && *active != terminalWindow && changedPixels(before, aboveBar()) > 20000;
     }
+    // The first showing control of the program that `accept` takes.
+    std::optional<platform::AtSpiNode>
+    showingControl(const std::function<bool(const platform::AtSpiNode&)>& accept) {
+        std::optional<platform::AtSpiNode> found;
+        forEachShowingAtSpiObject(*bus, *application, 5000, [&](const platform::AtSpiNode& node) {
+            if (!found && node.extents && accept(node)) {
+                found = node;
+            }
+        });
+        return found;
+    }
+    bool clickOn(const platform::AtSpiNode& node) {
+        auto centre = node.extents->center();
+        return desktop
+            ->run("xdotool", {"mousemove", std::to_string(std::lround(centre.x)),
+                              std::to_string(std::lround(centre.y)), "click", "1"})
+            .has_value();
+    }
     // Whether a showing control of the program carries `name`.
     bool showsControlNamed(const std::string& name) {
         bool found = false;
@@ -116,6 +136,45 @@ TEST_F(X11DetailPanelRun, AClickRightAfterEscapeOpensTheNextItemsPanel) {
         << program->outputs();
     EXPECT_TRUE(panelHasTheKeyboard(before));
     keepPicture(screenImage(*desktop), "x11-panel-after-escape-and-click");
+}
+
+// A choice in a panel's menu hands the keyboard back to the panel: the clock's panel stays and
+// shows what the choice opened.
+TEST_F(X11DetailPanelRun, ChoosingFromAPanelsMenuKeepsThePanel) {
+    auto before = aboveBar();
+    ASSERT_TRUE(desktop->run("xdotool", clickOnBar(60)));
+    ASSERT_TRUE(eventually([&] { return panelHasTheKeyboard(before); }, "the clock's panel"))
+        << program->outputs();
+    // The header's buttons have symbols, not names; the first of them on the left is the
+    // create button, above everything else the panel shows.
+    std::optional<platform::AtSpiNode> create;
+    forEachShowingAtSpiObject(*bus, *application, 5000, [&](const platform::AtSpiNode& node) {
+        bool button = node.roleName == "push button" || node.roleName == "button";
+        if (!button || !node.name.empty() || !node.extents || node.extents->width > 40) {
+            return;
+        }
+        const auto& place = *node.extents;
+        if (!create || place.y < create->extents->y - 4 ||
+            (std::abs(place.y - create->extents->y) <= 4 && place.x < create->extents->x)) {
+            create = node;
+        }
+    });
+    ASSERT_TRUE(create) << program->outputs();
+    // Its menu drops just under it (shifted left to stay on the screen), "New Event" first.
+    const auto& button = *create->extents;
+    const int x = int(std::lround(button.x + button.width / 2));
+    const int y = int(std::lround(button.maxY() + 3 + 12));
+    const auto underButton = screenImage(*desktop).pixel(x, y);
+    ASSERT_TRUE(clickOn(*create));
+    ASSERT_TRUE(eventually([&] { return screenImage(*desktop).pixel(x, y) != underButton; },
+                           "the create menu"))
+        << program->outputs();
+    ASSERT_TRUE(
+        desktop->run("xdotool", {"mousemove", std::to_string(x), std::to_string(y), "click", "1"}));
+    EXPECT_TRUE(eventually([&] { return showsControlNamed("Create"); }, "the new event's form"))
+        << program->outputs();
+    EXPECT_TRUE(panelHasTheKeyboard(before));
+    keepPicture(screenImage(*desktop), "x11-panel-after-menu-choice");
 }
 
 } // namespace
