@@ -21,6 +21,12 @@ inline constexpr std::uint32_t otherMouseUp = 26;
 inline constexpr std::uint32_t otherMouseDragged = 27;
 inline constexpr std::uint32_t tapDisabledByTimeout = 0xFFFFFFFE;
 inline constexpr std::uint32_t tapDisabledByUserInput = 0xFFFFFFFF;
+
+// A press or release of a mouse button.
+inline constexpr bool isMouseButton(std::uint32_t type) {
+    return type == leftMouseDown || type == leftMouseUp || type == rightMouseDown ||
+           type == rightMouseUp || type == otherMouseDown || type == otherMouseUp;
+}
 } // namespace EventType
 
 } // namespace tarvello::platform

@@ -66,20 +66,6 @@ private:
 
 namespace {
 
-bool isButtonEvent(std::uint32_t type) {
-    switch (type) {
-    case EventType::leftMouseDown:
-    case EventType::leftMouseUp:
-    case EventType::rightMouseDown:
-    case EventType::rightMouseUp:
-    case EventType::otherMouseDown:
-    case EventType::otherMouseUp:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The other desktop's Spaces settings, which the window manager's desktops answer.
 constexpr const char* spacesDomain = "com.apple.spaces";
 
@@ -221,7 +207,7 @@ void X11Desktop::startInput() {
     input_->start({[taps = eventTaps_.get(), state = state_](const InputEvent& event,
                                                              const X11KeyPress& key) {
                        // The stream tells the pointer in root pixels.
-                       if (isButtonEvent(event.type)) {
+                       if (EventType::isMouseButton(event.type)) {
                            auto inPoints = event;
                            auto place = state->snapshot()->toDesktop(
                                {event.location.x, event.location.y, 0, 0});

@@ -135,24 +135,12 @@ X11EventPoster::createMouseEvent(std::uint32_t type, DesktopPoint location, Mous
 }
 
 void X11EventPoster::postEvent(const InputEvent& event) {
-    switch (event.type) {
-    case EventType::keyDown:
-    case EventType::keyUp:
+    if (event.type == EventType::keyDown || event.type == EventType::keyUp) {
         postKey(event);
-        break;
-    case EventType::leftMouseDown:
-    case EventType::leftMouseUp:
-    case EventType::rightMouseDown:
-    case EventType::rightMouseUp:
-    case EventType::otherMouseDown:
-    case EventType::otherMouseUp:
+    } else if (EventType::isMouseButton(event.type)) {
         postButton(event);
-        break;
-    case EventType::mouseMoved:
+    } else if (event.type == EventType::mouseMoved) {
         stream_->fakeMotion(rootOf(event.location));
-        break;
-    default:
-        break;
     }
 }
 
