@@ -1,5 +1,9 @@
 #include "launcher/commands/LauncherHandOffApplications.h"
 
+#include "platform/desktop/ApplicationHandlers.h"
+
+#include <stdexcept>
+
 namespace tarvello {
 namespace {
 
@@ -7,6 +11,21 @@ using Candidate = TarvelloSettings::PreferredApplicationCandidate;
 
 Candidate entry(std::string name, std::string identifier) {
     return {std::move(name), identifier, {"/usr/share/applications/" + identifier}};
+}
+
+// The desktop's default application for plain text, else the first that opens it.
+std::optional<std::string> desktopPlainTextApplication() {
+    constexpr const char* plainText = "public.plain-text";
+    try {
+        auto& handlers = platform::ApplicationHandlers::current();
+        if (auto chosen = handlers.applicationURLToOpenContentType(plainText)) {
+            return chosen;
+        }
+        auto all = handlers.applicationURLsToOpenContentType(plainText);
+        return all.empty() ? std::nullopt : std::optional(all.front());
+    } catch (const std::logic_error&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -27,8 +46,8 @@ const std::vector<Candidate>& launcherTerminalApplicationCandidates() {
     return candidates;
 }
 
-const std::vector<Candidate>& launcherEditorApplicationCandidates() {
-    static const std::vector<Candidate> candidates{
+std::vector<Candidate> launcherEditorApplicationCandidates() {
+    static const std::vector<Candidate> usual{
         entry("Visual Studio Code", "code.desktop"),
         entry("Cursor", "cursor.desktop"),
         entry("Windsurf", "windsurf.desktop"),
@@ -39,6 +58,10 @@ const std::vector<Candidate>& launcherEditorApplicationCandidates() {
         entry("gedit", "org.gnome.gedit.desktop"),
         entry("Mousepad", "org.xfce.mousepad.desktop"),
     };
+    auto candidates = usual;
+    if (auto desktops = desktopPlainTextApplication()) {
+        candidates.push_back({"Text Editor", std::nullopt, {*desktops}});
+    }
     return candidates;
 }
 

@@ -10,11 +10,11 @@
 namespace tarvello {
 
 // The usual terminals and editors, in the order the Launcher prefers them when the user chose
-// none: by the desktop entry's identifier, else at its usual place.
+// none: by the desktop entry's identifier, else at its usual place. The editors end with the
+// desktop's own application for plain text, which every desktop has.
 const std::vector<TarvelloSettings::PreferredApplicationCandidate>&
 launcherTerminalApplicationCandidates();
-const std::vector<TarvelloSettings::PreferredApplicationCandidate>&
-launcherEditorApplicationCandidates();
+std::vector<TarvelloSettings::PreferredApplicationCandidate> launcherEditorApplicationCandidates();
 
 // The application stored under the settings key, else the first installed candidate; its path.
 std::optional<std::string> launcherHandOffApplicationPath(

@@ -3,12 +3,15 @@
 #include "launcher/commands/LauncherFileActions.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "platform/desktop/FileViewer.h"
+#include "platform/sim/SimulatedApplicationHandlers.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedPasteboard.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace tarvello {
 namespace {
@@ -251,6 +254,27 @@ TEST_F(LauncherPanelActionsTest, TerminalEditorAndInformationHandOffs) {
     controller->performFileAction(File::showInfo, file("/Users/ann/p/notes.txt"));
     EXPECT_EQ(viewer->selections, std::vector<std::vector<std::string>>{{"/Users/ann/p/notes.txt"}})
         << "without an information window the file is shown in its folder";
+}
+
+// With none of the usual editors installed and none chosen, the desktop's own application for
+// plain text edits the file, as every desktop has one.
+TEST_F(LauncherPanelActionsTest, WithoutAUsualEditorTheDesktopsTextApplicationEdits) {
+    testing::TemporaryFolder folder;
+    const auto plain = folder / "plain.desktop";
+    std::ofstream(plain) << "[Desktop Entry]\n";
+    auto handlers = std::make_shared<platform::SimulatedApplicationHandlers>();
+    platform::ScopedServiceOverride<platform::ApplicationHandlers> installed{handlers};
+    present(true);
+    controller->performFileAction(File::openInEditor, file("/Users/ann/p/notes.txt"));
+    EXPECT_EQ(log, std::vector<std::string>{"beep"}) << "no editor at all";
+
+    log.clear();
+    // No default: the first that opens plain text.
+    handlers->setHandlersForContentType("public.plain-text", {{plain}, std::nullopt});
+    controller->performFileAction(File::openInEditor, file("/Users/ann/p/notes.txt"));
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"record " + plain,
+                                             "open /Users/ann/p/notes.txt with " + plain}));
 }
 
 TEST_F(LauncherPanelActionsTest, ApplicationActionsActOnTheFirstProcess) {
