@@ -3,10 +3,8 @@
 #include "app/runtime/LaunchSwitches.h"
 #include "launcher/commands/LauncherRunningApplicationsForItem.h"
 #include "platform/core/Log.h"
-#include "platform/core/ProcessInfo.h"
 #include "platform/dbus/FileManagerItems.h"
 #include "platform/desktop/Workspace.h"
-#include "platform/fs/Paths.h"
 #include "platform/linux/LinuxApplicationLaunch.h"
 
 namespace tarvello {
@@ -14,20 +12,6 @@ namespace tarvello {
 namespace {
 
 constexpr double fileManagerTimeout = 2;
-
-// Another process running the application at that location, its desktop entry.
-platform::RunningApplicationPtr runningApplicationAt(const std::string& url) {
-    const auto path = platform::canonicalPath(url);
-    const auto self = platform::ProcessInfo::current().processIdentifier();
-    for (const auto& running : platform::Workspace::current().runningApplications()) {
-        const auto bundle = running->bundlePath();
-        if (bundle && running->processIdentifier() != self && !running->isTerminated() &&
-            platform::canonicalPath(*bundle) == path) {
-            return running;
-        }
-    }
-    return nullptr;
-}
 
 class DesktopOpening final : public LauncherPanelOpening {
 public:
@@ -53,10 +37,12 @@ public:
             return;
         }
         // A second start would open a second copy of most applications here.
-        if (auto running = runningApplicationAt(url)) {
+        const LauncherApplicationItem item{
+            .target = LauncherApplicationTarget::installedApplication(url)};
+        if (auto running = runningApplicationsForLauncherItem(item); !running.empty()) {
             auto& workspace = platform::Workspace::current();
-            workspace.unhideApplication(running->processIdentifier());
-            workspace.activateApplication(running->processIdentifier(),
+            workspace.unhideApplication(running.front()->processIdentifier());
+            workspace.activateApplication(running.front()->processIdentifier(),
                                           platform::ApplicationActivationOptions::none);
             completion(std::nullopt);
             return;

@@ -16,6 +16,8 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+
 namespace tarvello::platform {
 
 namespace {
@@ -70,12 +72,13 @@ bool& focusLossReportedLate() {
 }
 
 bool isHiddenWindow(const QWindow* window) {
-    for (const auto* widget : QApplication::topLevelWidgets()) {
-        if (window && widget->windowHandle() == window && !widget->isVisible()) {
-            return true;
-        }
+    if (!window) {
+        return false;
     }
-    return false;
+    const auto widgets = QApplication::topLevelWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [window](const QWidget* widget) {
+        return widget->windowHandle() == window && !widget->isVisible();
+    });
 }
 
 // A window of the program that closes hands the focus back to the one it belongs to: a menu to

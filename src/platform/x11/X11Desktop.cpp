@@ -209,9 +209,7 @@ void X11Desktop::startInput() {
                        // The stream tells the pointer in root pixels.
                        if (EventType::isMouseButton(event.type)) {
                            auto inPoints = event;
-                           auto place = state->snapshot()->toDesktop(
-                               {event.location.x, event.location.y, 0, 0});
-                           inPoints.location = {place.x, place.y};
+                           inPoints.location = state->snapshot()->toDesktop(event.location);
                            taps->deliver(inPoints, key);
                            return;
                        }

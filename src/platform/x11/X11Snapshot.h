@@ -88,6 +88,9 @@ struct X11Snapshot {
         return {(pixels.x - rootOrigin.x) / scale, (pixels.y - rootOrigin.y) / scale,
                 pixels.width / scale, pixels.height / scale};
     }
+    DesktopPoint toDesktop(DesktopPoint pixel) const {
+        return {(pixel.x - rootOrigin.x) / scale, (pixel.y - rootOrigin.y) / scale};
+    }
     DesktopPoint toRoot(DesktopPoint point) const {
         return {point.x * scale + rootOrigin.x, point.y * scale + rootOrigin.y};
     }
