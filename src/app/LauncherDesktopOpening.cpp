@@ -37,8 +37,8 @@ public:
             return;
         }
         // A second start would open a second copy of most applications here.
-        const LauncherApplicationItem item{
-            .target = LauncherApplicationTarget::installedApplication(url)};
+        LauncherApplicationItem item;
+        item.target = LauncherApplicationTarget::installedApplication(url);
         if (auto running = runningApplicationsForLauncherItem(item); !running.empty()) {
             auto& workspace = platform::Workspace::current();
             workspace.unhideApplication(running.front()->processIdentifier());
