@@ -244,6 +244,10 @@ void ProgramWorkspaceNeighbours::scheduleQuickStaleWindowCleanup() {
     Applications::shared().scheduleQuickStaleWindowCleanup();
 }
 
+void ProgramWorkspaceNeighbours::scheduleDisplayConfigurationOverlapChecks() {
+    Applications::shared().scheduleDisplayConfigurationOverlapChecks();
+}
+
 void ProgramWorkspaceNeighbours::cancelPendingRefreshes() {
     Applications::shared().cancelPendingRefreshes();
 }

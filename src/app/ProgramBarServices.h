@@ -37,6 +37,7 @@ public:
     void scheduleSpaceReconciliation() override;
     void refreshFocusedApplication() override;
     void scheduleQuickStaleWindowCleanup() override;
+    void scheduleDisplayConfigurationOverlapChecks() override;
     void cancelPendingRefreshes() override;
 };
 

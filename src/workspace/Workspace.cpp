@@ -120,6 +120,7 @@ void Workspace::setRunMode(TarvelloRunMode mode) {
     setRunModeMirror();
     if (runMode == TarvelloRunMode::bar) {
         neighbours_->scheduleQuickStaleWindowCleanup();
+        neighbours_->scheduleDisplayConfigurationOverlapChecks();
     }
 }
 

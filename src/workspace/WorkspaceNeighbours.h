@@ -37,6 +37,7 @@ public:
     virtual void scheduleSpaceReconciliation() {}
     virtual void refreshFocusedApplication() {}
     virtual void scheduleQuickStaleWindowCleanup() {}
+    virtual void scheduleDisplayConfigurationOverlapChecks() {}
     virtual void cancelPendingRefreshes() {}
 };
 

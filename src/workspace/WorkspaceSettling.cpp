@@ -248,6 +248,9 @@ void Workspace::commitSettledDisplayTopology() {
     }
     requestSpaceSnapshotsForAllScreens();
     neighbours_->scheduleQuickStaleWindowCleanup();
+    // Windows the window manager moved off a display while the displays settled were not read
+    // then: their place, and the display whose bar lists them, is read again.
+    neighbours_->scheduleDisplayConfigurationOverlapChecks();
 }
 
 void Workspace::finishDisplayLifecycleRecovery() {

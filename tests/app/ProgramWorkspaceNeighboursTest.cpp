@@ -39,6 +39,33 @@ TEST_F(ProgramWorkspaceNeighboursTest, WindowsMetWhileTheDisplaysSettleAreReadOn
     EXPECT_FALSE(read->spaces.empty());
 }
 
+// The window manager moves the windows of a display that goes away onto another while the
+// displays settle, when moves are not read; once they settle, every window's place is read again
+// or the bar of no display lists it.
+TEST_F(ProgramWorkspaceNeighboursTest, AWindowMovedOffARemovedDisplayWhileTheySettleIsPlacedAgain) {
+    sim->addDisplay(
+        platform::DisplaySetup{.id = 2, .bounds = {1440, 0, 1280, 800}, .spaces = {{.id = 3}}});
+    auto moved = window(11);
+    moved.frame = {1600, 100, 640, 480};
+    launchApp(501, {moved});
+    loadAndSettle();
+    auto read = stored(501)->window(11);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->displayID, 2u);
+
+    model.workspace().isDisplayTopologySettling = true;
+    sim->removeDisplay(2);
+    sim->moveWindow(11, {1300, 100, 640, 480});
+    env.scheduler().advance(2);
+    model.workspace().isDisplayTopologySettling = false;
+    neighbours.refreshAllWindows();
+    neighbours.scheduleSpaceReconciliation();
+    neighbours.scheduleDisplayConfigurationOverlapChecks();
+    env.scheduler().advance(12);
+    EXPECT_EQ(read->frame, (platform::DesktopRect{1300, 100, 640, 480}));
+    EXPECT_EQ(read->displayID, 1u);
+}
+
 // The run-mode change to the bar asks for the quick cleanup: it replaces the ordinary one and
 // runs 0.45 s later.
 TEST_F(ProgramWorkspaceNeighboursTest, TheQuickStaleWindowCleanupReplacesTheOrdinaryOne) {

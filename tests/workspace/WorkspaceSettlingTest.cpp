@@ -41,6 +41,7 @@ TEST_F(WorkspaceSettlingTest, AnUnplugCommitsOnTheSecondEqualSample) {
     EXPECT_TRUE(barrier().hasReceivedEveryStableSnapshot);
     EXPECT_EQ(neighbours->count("refreshAllWindows"), 1u);
     EXPECT_EQ(neighbours->count("scheduleQuickStaleWindowCleanup"), 1u);
+    EXPECT_EQ(neighbours->count("scheduleDisplayConfigurationOverlapChecks"), 1u);
     EXPECT_EQ(bars->made.size(), made);
 }
 

@@ -95,6 +95,7 @@ TEST_F(WorkspaceTest, RunModeChangesDetachAndAttachOnceEach) {
     workspace->setRunMode(TarvelloRunMode::bar);
     EXPECT_EQ(logged("attached tarvello"), 2u);
     EXPECT_EQ(neighbours->count("scheduleQuickStaleWindowCleanup"), 1u);
+    EXPECT_EQ(neighbours->count("scheduleDisplayConfigurationOverlapChecks"), 1u);
     EXPECT_EQ(readRunModeMirror(), 0);
 }
 

@@ -43,6 +43,9 @@ public:
     void scheduleSpaceReconciliation() override { record("scheduleSpaceReconciliation"); }
     void refreshFocusedApplication() override { record("refreshFocusedApplication"); }
     void scheduleQuickStaleWindowCleanup() override { record("scheduleQuickStaleWindowCleanup"); }
+    void scheduleDisplayConfigurationOverlapChecks() override {
+        record("scheduleDisplayConfigurationOverlapChecks");
+    }
     void cancelPendingRefreshes() override { record("cancelPendingRefreshes"); }
 
     std::size_t count(const std::string& call) const {
