@@ -74,23 +74,45 @@ void reserveBottomEdgeOnX11(QWidget& window) {
     const auto& atoms = dockAtoms(connection);
     auto id = static_cast<xcb_window_t>(window.winId());
     double scale = window.devicePixelRatioF();
-    auto rootHeight = std::lround((screen->virtualGeometry().bottom() + 1) * scale);
-    auto frame = window.geometry();
-    auto top = std::lround(frame.top() * scale);
-    auto left = std::max(0L, std::lround(frame.left() * scale));
-    auto right = std::max(0L, std::lround((frame.right() + 1) * scale) - 1);
-    auto reserved = static_cast<std::uint32_t>(std::max(0L, rootHeight - top));
-    // Left, right, top, bottom, then the start and end of each: only the bottom band is kept.
-    std::array<std::uint32_t, 12> strut{};
-    strut[3] = reserved;
-    strut[10] = static_cast<std::uint32_t>(left);
-    strut[11] = static_cast<std::uint32_t>(right);
+    auto inPixels = [scale](const QRect& rect) {
+        auto left = std::lround(rect.left() * scale);
+        auto top = std::lround(rect.top() * scale);
+        return QRect(QPoint(int(left), int(top)),
+                     QPoint(int(std::lround((rect.right() + 1) * scale) - 1),
+                            int(std::lround((rect.bottom() + 1) * scale) - 1)));
+    };
+    std::vector<QRect> screens;
+    for (auto* sibling : screen->virtualSiblings()) {
+        screens.push_back(inPixels(sibling->geometry()));
+    }
+    auto rootHeight = int(std::lround((screen->virtualGeometry().bottom() + 1) * scale));
+    auto strut = bottomEdgeStrut(inPixels(window.geometry()), screens, rootHeight);
     setProperty(connection, id, atoms.strutPartial, XCB_ATOM_CARDINAL, strut.data(), 12);
     setProperty(connection, id, atoms.strut, XCB_ATOM_CARDINAL, strut.data(), 4);
     const std::uint32_t everyDesktop = 0xFFFFFFFF;
     setProperty(connection, id, atoms.desktop, XCB_ATOM_CARDINAL, &everyDesktop, 1);
     setProperty(connection, id, atoms.windowType, XCB_ATOM_ATOM, &atoms.dockType, 1);
     xcb_flush(connection);
+}
+
+std::array<std::uint32_t, 12> bottomEdgeStrut(const QRect& bar, const std::vector<QRect>& screens,
+                                              int rootHeight) {
+    // Left, right, top, bottom, then the start and end of each: only the bottom band is kept.
+    std::array<std::uint32_t, 12> strut{};
+    auto left = std::max(0, bar.left());
+    auto right = std::max(0, bar.right());
+    auto reserved = std::max(0, rootHeight - bar.top());
+    QRect below(QPoint(left, bar.bottom() + 1), QPoint(right, rootHeight - 1));
+    bool coversAScreen = std::any_of(screens.begin(), screens.end(), [&](const QRect& screen) {
+        return below.isValid() && screen.intersects(below);
+    });
+    if (reserved == 0 || coversAScreen) {
+        return strut;
+    }
+    strut[3] = static_cast<std::uint32_t>(reserved);
+    strut[10] = static_cast<std::uint32_t>(left);
+    strut[11] = static_cast<std::uint32_t>(right);
+    return strut;
 }
 
 } // namespace tarvello::platform

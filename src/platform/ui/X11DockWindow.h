@@ -1,5 +1,11 @@
 #pragma once
 
+#include <QRect>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
 class QWidget;
 
 namespace tarvello::platform {
@@ -9,5 +15,11 @@ namespace tarvello::platform {
 // from the root window's bottom edge as the hints want), so maximised windows end above it.
 // Call before the window first shows, and again when its frame changes. Nothing elsewhere.
 void reserveBottomEdgeOnX11(QWidget& window);
+
+// The _NET_WM_STRUT_PARTIAL values reserving a bar's band, in root pixels: from the bar's top to
+// the root's bottom edge, over the bar's width. Nothing is reserved when a screen lies below the
+// bar in that band (screens stacked one above the other): it would be reserved with it.
+std::array<std::uint32_t, 12> bottomEdgeStrut(const QRect& bar, const std::vector<QRect>& screens,
+                                              int rootHeight);
 
 } // namespace tarvello::platform
