@@ -449,7 +449,9 @@ void GlobalKeyEventMonitor::refreshModifierShortcutExclusion(
         application = platform::Workspace::current().frontmostApplication();
     }
     if (!application) {
-        updateFrontmostModifierShortcutState(std::nullopt, true);
+        // No application is active on an empty workspace or after a click on the desktop: the
+        // Launcher has to open there, so nothing turns the shortcuts off.
+        updateFrontmostModifierShortcutState(std::nullopt, false);
         return;
     }
     bool disabling = application->bundleIdentifier() == "com.apple.universalcontrol" ||

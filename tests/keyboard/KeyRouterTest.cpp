@@ -12,6 +12,7 @@ using platform::EventFate;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 namespace KeyCode = platform::KeyCode;
 namespace EventFlag = platform::EventFlag;
 namespace EventType = platform::EventType;
@@ -53,12 +54,19 @@ TEST_F(KeyRouterTest, AnExcludedFrontmostApplicationTurnsModifierShortcutsOff) {
     EXPECT_FALSE(monitor.isAwaitingModifierIdle());
 }
 
-TEST_F(KeyRouterTest, NoFrontmostApplicationMeansShortcutsOff) {
+// On an empty workspace, or after a click on the desktop, no application is active: the
+// Launcher trigger still opens the Launcher.
+TEST_F(KeyRouterTest, WithNoFrontmostApplicationTheLauncherTriggerStillOpensTheLauncher) {
     world.sim->quitApplication(frontmost);
     world.env.scheduler().runUntilIdle();
     monitor.refreshModifierShortcutExclusion(nullptr);
-    EXPECT_TRUE(
+    EXPECT_FALSE(
         monitor.modifierShortcutExclusion().isFrontmostApplicationDisablingModifierShortcuts);
+    calls();
+    send(key(EventType::flagsChanged, 54, EventFlag::command));
+    send(key(EventType::flagsChanged, 54, 0));
+    world.env.scheduler().runUntilIdle();
+    EXPECT_THAT(calls(), Contains(StartsWith("launcher.toggle")));
 }
 
 TEST_F(KeyRouterTest, ClicksOnABarIndicatorInScrollMode) {
