@@ -1,6 +1,7 @@
 #include "support/TestEnvironment.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tarvello::testing {
 
@@ -48,6 +49,15 @@ TestEnvironment::TestEnvironment()
       appearance_(std::make_shared<platform::InMemoryApplicationAppearance>()),
       installedScheduler_(scheduler_), installedProcess_(process_),
       installedNotifications_(notifications_), installedDefaults_(defaults_),
-      installedAppearance_(appearance_) {}
+      installedAppearance_(appearance_) {
+    // Code that finds the user's folders reads this process's environment, which starts empty:
+    // without these it would fall back to the real home of the password database. ctest points
+    // them at the build's test home (docs/test-environment.md).
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+        if (const char* value = std::getenv(name)) {
+            process_->setEnvironmentValue(name, value);
+        }
+    }
+}
 
 } // namespace tarvello::testing
