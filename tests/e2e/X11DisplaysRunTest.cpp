@@ -1,0 +1,97 @@
+#include "platform/x11/AtSpiShowingWalk.h"
+
+#include "X11SessionProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello::testing {
+namespace {
+
+// The test desktop's screen split into two screens side by side, as RandR monitors (the X server
+// has one output): a left one holding the output and a right one.
+class X11DisplaysRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(desktop);
+        split = desktop->screenWidth() / 2;
+        const auto height = std::to_string(desktop->screenHeight());
+        const auto width = std::to_string(split);
+        ASSERT_TRUE(desktop->run(
+            "xrandr", {"--setmonitor", "left", width + "/170x" + height + "/210+0+0", "screen"}));
+        ASSERT_TRUE(
+            desktop->run("xrandr", {"--setmonitor", "right",
+                                    width + "/170x" + height + "/210+" + width + "+0", "none"}));
+        // Large enough to be listed: a compact window is not.
+        auto pid = desktop->launch("xterm", {"-T", "on-the-right", "-geometry",
+                                             "60x20+" + std::to_string(split + 60) + "+80"});
+        ASSERT_TRUE(pid && desktop->waitForWindow(*pid));
+        terminal = *pid;
+        program.emplace(folder, *desktop, "");
+        ASSERT_TRUE(program->waitUntilReady()) << program->outputs();
+        bus = platform::AtSpiBus::connect(desktop->busAddress(), 10);
+        ASSERT_TRUE(bus);
+        ASSERT_TRUE(eventually(
+            [&] {
+                application = bus->applicationOf(program->processIdentifier(), 5);
+                return application.has_value();
+            },
+            "the program on the accessibility bus"));
+    }
+    void TearDown() override {
+        bus.reset();
+        program.reset();
+        if (terminal) {
+            desktop->stop(terminal);
+        }
+        for (const char* monitor : {"right", "left"}) {
+            desktop->run("xrandr", {"--delmonitor", monitor});
+        }
+    }
+
+    // Where the bars show the window item of that title: its left edges.
+    std::vector<double> windowItemsTitled(const std::string& title) {
+        std::vector<double> lefts;
+        forEachShowingAtSpiObject(*bus, *application, 5000, [&](const platform::AtSpiNode& node) {
+            if (node.name == title && node.extents && !node.relativeToWindow &&
+                node.extents->y >= desktop->screenHeight() - barHeight) {
+                lefts.push_back(node.extents->x);
+            }
+        });
+        return lefts;
+    }
+    bool listedOnlyOn(bool right) {
+        auto lefts = windowItemsTitled("on-the-right");
+        return lefts.size() == 1 && (lefts.front() >= split) == right;
+    }
+
+    TestDesktop* desktop = TestDesktop::shared();
+    TemporaryFolder folder;
+    std::optional<X11SessionProgram> program;
+    std::shared_ptr<platform::AtSpiBus> bus;
+    std::optional<platform::AtSpiReference> application;
+    int terminal = 0;
+    int split = 0;
+};
+
+// Each screen has a bar, and a window is listed on the bar of the screen it stands on. When that
+// screen goes, the window manager moves its windows onto the other while the displays settle;
+// once they settle, that screen's bar lists them.
+TEST_F(X11DisplaysRun, EachScreenListsItsWindowsAndAScreenThatGoesHandsThemOn) {
+    EXPECT_TRUE(eventually([&] { return listedOnlyOn(true); }, "the window on the right bar"))
+        << program->outputs();
+    auto output = program->output();
+    EXPECT_NE(output.find("\"left\": 640x800 at (0, 0)"), std::string::npos) << output;
+    EXPECT_NE(output.find("\"right\": 640x800 at (640, 0)"), std::string::npos) << output;
+
+    ASSERT_TRUE(desktop->run("xrandr", {"--delmonitor", "right"}));
+    EXPECT_TRUE(eventually([&] { return listedOnlyOn(false); }, "the window on the left bar"))
+        << program->outputs();
+}
+
+} // namespace
+} // namespace tarvello::testing
