@@ -37,14 +37,10 @@ protected:
         ASSERT_TRUE(program->waitUntilReady()) << program->outputs();
         // One connection for the whole test, and the program's objects found while the registry
         // answers: they are read from the program itself, also while the registry is held still.
-        bus = platform::AtSpiBus::connect(desktop->busAddress(), 10);
-        ASSERT_TRUE(bus);
-        ASSERT_TRUE(eventually(
-            [&] {
-                application = bus->applicationOf(program->processIdentifier(), 5);
-                return application.has_value();
-            },
-            "the program on the accessibility bus"));
+        auto found = programOnAccessibilityBus(*desktop, program->processIdentifier());
+        bus = found.bus;
+        application = found.application;
+        ASSERT_TRUE(bus && application);
     }
     void TearDown() override {
         bus.reset();

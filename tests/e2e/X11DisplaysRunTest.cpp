@@ -33,14 +33,10 @@ protected:
         terminal = *pid;
         program.emplace(folder, *desktop, "");
         ASSERT_TRUE(program->waitUntilReady()) << program->outputs();
-        bus = platform::AtSpiBus::connect(desktop->busAddress(), 10);
-        ASSERT_TRUE(bus);
-        ASSERT_TRUE(eventually(
-            [&] {
-                application = bus->applicationOf(program->processIdentifier(), 5);
-                return application.has_value();
-            },
-            "the program on the accessibility bus"));
+        auto found = programOnAccessibilityBus(*desktop, program->processIdentifier());
+        bus = found.bus;
+        application = found.application;
+        ASSERT_TRUE(bus && application);
     }
     void TearDown() override {
         bus.reset();

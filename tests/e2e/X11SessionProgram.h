@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -254,6 +255,28 @@ inline void movePointer(const TestDesktop& desktop, int x, int y) {
 // first key.
 inline void tapRightCtrl(const TestDesktop& desktop) {
     tapKey(desktop, platform::KeyCode::rightCommand);
+}
+
+// The program's own objects on the desktop's accessibility bus: one connection for a whole test,
+// and the program found there once it has registered (with a test failure when it never does).
+struct ProgramOnAccessibilityBus {
+    std::shared_ptr<platform::AtSpiBus> bus;
+    std::optional<platform::AtSpiReference> application;
+};
+
+inline ProgramOnAccessibilityBus programOnAccessibilityBus(const TestDesktop& desktop,
+                                                           int processIdentifier) {
+    ProgramOnAccessibilityBus found;
+    found.bus = platform::AtSpiBus::connect(desktop.busAddress(), 10);
+    if (found.bus) {
+        eventually(
+            [&] {
+                found.application = found.bus->applicationOf(processIdentifier, 5);
+                return found.application.has_value();
+            },
+            "the program on the accessibility bus");
+    }
+    return found;
 }
 
 // The process of the accessibility registry, which the toolkit asks about each key press before
