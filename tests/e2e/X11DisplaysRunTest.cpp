@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,7 @@ protected:
         if (terminal) {
             desktop->stop(terminal);
         }
-        for (const char* monitor : {"right", "left"}) {
+        for (const char* monitor : {"right", "below", "left"}) {
             desktop->run("xrandr", {"--delmonitor", monitor});
         }
     }
@@ -63,6 +65,37 @@ protected:
     bool listedOnlyOn(bool right) {
         auto lefts = windowItemsTitled("on-the-right");
         return lefts.size() == 1 && (lefts.front() >= split) == right;
+    }
+
+    // The bottom reservation of each of the program's docks, by its top edge.
+    std::map<int, long> reservationsByTop() {
+        std::map<int, long> reserved;
+        auto windows = desktop->run("xdotool", {"search", "--all", "--pid",
+                                                std::to_string(program->processIdentifier()),
+                                                "--name", "^Tarvello$"});
+        std::istringstream ids(windows.value_or(""));
+        for (std::string id; ids >> id;) {
+            auto hints =
+                desktop->run("xprop", {"-id", id, "_NET_WM_WINDOW_TYPE", "_NET_WM_STRUT_PARTIAL"});
+            auto place = desktop->run("xdotool", {"getwindowgeometry", "--shell", id});
+            if (!hints || !place || hints->find("_NET_WM_WINDOW_TYPE_DOCK") == std::string::npos) {
+                continue;
+            }
+            auto strut = hints->find("_NET_WM_STRUT_PARTIAL(CARDINAL) = ");
+            auto top = place->find("Y=");
+            if (strut == std::string::npos || top == std::string::npos) {
+                continue;
+            }
+            // Left, right, top, bottom: the fourth value.
+            std::istringstream values(hints->substr(strut + 34));
+            long value = 0;
+            char comma = 0;
+            for (int index = 0; index < 4 && values >> value; ++index) {
+                values >> comma;
+            }
+            reserved[std::stoi(place->substr(top + 2))] = value;
+        }
+        return reserved;
     }
 
     TestDesktop* desktop = TestDesktop::shared();
@@ -87,6 +120,26 @@ TEST_F(X11DisplaysRun, EachScreenListsItsWindowsAndAScreenThatGoesHandsThemOn) {
     ASSERT_TRUE(desktop->run("xrandr", {"--delmonitor", "right"}));
     EXPECT_TRUE(eventually([&] { return listedOnlyOn(false); }, "the window on the left bar"))
         << program->outputs();
+}
+
+// Screens one above the other: a bottom reservation is measured from the root's bottom edge, so
+// the upper bar reserves nothing (the lower screen would be reserved with it), the lower bar its
+// band.
+TEST_F(X11DisplaysRun, ABarAboveAnotherScreenReservesNothing) {
+    const auto half = desktop->screenHeight() / 2;
+    const auto width = std::to_string(desktop->screenWidth());
+    const auto height = std::to_string(half);
+    for (const char* monitor : {"right", "left"}) {
+        ASSERT_TRUE(desktop->run("xrandr", {"--delmonitor", monitor}));
+    }
+    ASSERT_TRUE(desktop->run(
+        "xrandr", {"--setmonitor", "left", width + "/340x" + height + "/105+0+0", "screen"}));
+    ASSERT_TRUE(desktop->run("xrandr", {"--setmonitor", "below",
+                                        width + "/340x" + height + "/105+0+" + height, "none"}));
+    const std::map<int, long> expected{{half - barHeight, 0},
+                                       {desktop->screenHeight() - barHeight, barHeight}};
+    eventually([&] { return reservationsByTop() == expected; }, "each bar's reservation");
+    EXPECT_EQ(reservationsByTop(), expected) << program->outputs();
 }
 
 } // namespace
