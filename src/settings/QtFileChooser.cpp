@@ -1,5 +1,6 @@
 #include "settings/QtFileChooser.h"
 
+#include "platform/fs/StandardFolders.h"
 #include "settings/SettingsAppearance.h"
 #include "settings/SettingsWindowLookup.h"
 
@@ -49,9 +50,9 @@ void configure(QFileDialog& dialog, const FileChooserRequest& request) {
             dialog.setDefaultSuffix(QString::fromStdString(request.allowedExtensions.front()));
         }
     }
-    if (request.startFolder) {
-        dialog.setDirectory(QString::fromStdString(*request.startFolder));
-    }
+    // Not the working folder, which is the terminal's when the program was started from one.
+    dialog.setDirectory(
+        QString::fromStdString(request.startFolder.value_or(platform::StandardFolders::home())));
     if (!request.defaultName.empty()) {
         dialog.selectFile(QString::fromStdString(request.defaultName));
     }
