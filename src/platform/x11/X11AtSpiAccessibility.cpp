@@ -1419,7 +1419,7 @@ AXElementResult X11AtSpiAccessibility::elementAtPosition(const AXElement& applic
     auto windowToken = outside ? 0 : window.element.token();
     Reader reader(*this, *connected, timeoutOf(application, options_.defaultTimeout));
     // Asked in the toolkit's own coordinates: root pixels, or relative to the window's content.
-    auto point = reader.snapshot().toRoot({x, y});
+    auto point = reader.snapshot().toRoot(DesktopPoint{x, y});
     std::uint32_t coordinates = 0;
     std::optional<AtSpiReference> current;
     std::optional<AtSpiReference> deepest;

@@ -94,11 +94,10 @@ void X11DesktopState::setConnectionLostHandler(std::function<void()> handler) {
     lostHandler_ = std::move(handler);
 }
 
-void X11DesktopState::setCoordinates(DesktopPoint rootOrigin, double scale) {
+void X11DesktopState::setScreens(std::vector<X11ScreenPlace> screens) {
     std::lock_guard lock(mutex_);
     auto next = std::make_shared<X11Snapshot>(*current_);
-    next->rootOrigin = rootOrigin;
-    next->scale = scale > 0 ? scale : 1;
+    next->screens = std::move(screens);
     current_ = std::move(next);
 }
 

@@ -56,8 +56,8 @@ public:
     // that takes longer than `seconds` or the server is gone.
     bool synchronize(double seconds);
 
-    // How window pixels map onto desktop points, from the displays.
-    void setCoordinates(DesktopPoint rootOrigin, double scale);
+    // How root pixels map onto desktop points, from the displays.
+    void setScreens(std::vector<X11ScreenPlace> screens);
     // The program hides an application or shows it again (see X11Application::isHidden).
     void requestHidden(int processIdentifier, bool hidden) {
         registry_.requestHidden(processIdentifier, hidden);

@@ -39,8 +39,7 @@ std::vector<DesktopRect> reservedRects(const X11Strut& strut, double rootWidth, 
 X11Displays::X11Displays(std::shared_ptr<X11DesktopState> state) : state_(std::move(state)) {}
 
 DesktopRect X11Displays::visibleBounds(const DesktopRect& bounds, const X11Snapshot& snapshot) {
-    auto root = DesktopRect{snapshot.toRoot(bounds.origin()).x, snapshot.toRoot(bounds.origin()).y,
-                            bounds.width * snapshot.scale, bounds.height * snapshot.scale};
+    auto root = snapshot.toRoot(bounds);
     double left = root.minX();
     double right = root.maxX();
     double top = root.minY();
@@ -141,12 +140,15 @@ void X11Displays::setPrimaryDisplay(std::uint32_t id) {
 void X11Displays::changed() {
     {
         std::lock_guard lock(mutex_);
-        if (!displays_.empty()) {
-            const auto& primary = displays_.front();
-            auto scale = primary.backingScaleFactor > 0 ? primary.backingScaleFactor : 1;
-            state_->setCoordinates(
-                {primary.toolkitOrigin.x * scale, primary.toolkitOrigin.y * scale}, scale);
+        std::vector<X11ScreenPlace> screens;
+        for (const auto& display : displays_) {
+            auto scale = display.backingScaleFactor > 0 ? display.backingScaleFactor : 1;
+            screens.push_back({{display.toolkitOrigin.x, display.toolkitOrigin.y,
+                                display.bounds.width * scale, display.bounds.height * scale},
+                               display.bounds,
+                               scale});
         }
+        state_->setScreens(std::move(screens));
     }
     reservationsChanged();
 }

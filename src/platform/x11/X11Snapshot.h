@@ -29,6 +29,15 @@ struct X11Application {
     xcb_window_t iconLookedAt = XCB_WINDOW_NONE;
 };
 
+// One screen's part of the root window and of the desktop. The toolkit keeps a screen's corner
+// where the root has it and divides only its size by the scale, so with two screens at a scale
+// other than 1 no single origin and scale maps the root onto the desktop.
+struct X11ScreenPlace {
+    DesktopRect pixels; // in the root window
+    DesktopRect points; // on the desktop
+    double scale = 1;
+};
+
 // The window manager's state at one moment, as one consistent read made it. Shared read-only
 // between threads; a change makes a new one.
 struct X11Snapshot {
@@ -37,9 +46,8 @@ struct X11Snapshot {
     std::map<xcb_window_t, int> owners; // window to process identifier
     std::map<int, X11Application> applications;
     std::vector<int> launchOrder;
-    // Window pixels to desktop points: desktop = (root - origin) / scale.
-    DesktopPoint rootOrigin{};
-    double scale = 1;
+    // Root pixels to desktop points, screen by screen; none: the same numbers.
+    std::vector<X11ScreenPlace> screens;
 
     const X11ClientWindow* window(xcb_window_t id) const {
         auto found = windows.find(id);
@@ -84,16 +92,12 @@ struct X11Snapshot {
     // front last, else its frontmost window that is not iconified, on any desktop.
     std::optional<xcb_window_t> focusedWindow(int processIdentifier) const;
 
-    DesktopRect toDesktop(const DesktopRect& pixels) const {
-        return {(pixels.x - rootOrigin.x) / scale, (pixels.y - rootOrigin.y) / scale,
-                pixels.width / scale, pixels.height / scale};
-    }
-    DesktopPoint toDesktop(DesktopPoint pixel) const {
-        return {(pixel.x - rootOrigin.x) / scale, (pixel.y - rootOrigin.y) / scale};
-    }
-    DesktopPoint toRoot(DesktopPoint point) const {
-        return {point.x * scale + rootOrigin.x, point.y * scale + rootOrigin.y};
-    }
+    // A place in the root by the screen that holds it (a rectangle by its centre), or the nearest.
+    DesktopPoint toDesktop(DesktopPoint pixel) const;
+    DesktopRect toDesktop(const DesktopRect& pixels) const;
+    // A place on the desktop by the screen that holds it, or the nearest.
+    DesktopPoint toRoot(DesktopPoint point) const;
+    DesktopRect toRoot(const DesktopRect& points) const;
     // The visible frame in desktop points.
     DesktopRect frameOf(const X11ClientWindow& window) const {
         return toDesktop(window.visibleFrame());

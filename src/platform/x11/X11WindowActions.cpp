@@ -241,12 +241,11 @@ X11ActionResult X11WindowActions::moveAndResize(xcb_window_t window,
     const auto& shadow = target->gtkFrameExtents;
     // The client's own window: the frame's corner with the shadow added back, the size without
     // the decorations and with the shadow.
-    auto corner = snapshot->toRoot(wanted.origin());
-    double scale = snapshot->scale;
-    double x = corner.x - shadow.left;
-    double y = corner.y - shadow.top;
-    double width = wanted.width * scale - frame.left - frame.right + shadow.left + shadow.right;
-    double height = wanted.height * scale - frame.top - frame.bottom + shadow.top + shadow.bottom;
+    auto root = snapshot->toRoot(wanted);
+    double x = root.x - shadow.left;
+    double y = root.y - shadow.top;
+    double width = root.width - frame.left - frame.right + shadow.left + shadow.right;
+    double height = root.height - frame.top - frame.bottom + shadow.top + shadow.bottom;
     if (width < 1 || height < 1) {
         return X11ActionResult::unconfirmed;
     }

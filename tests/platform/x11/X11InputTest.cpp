@@ -695,6 +695,54 @@ TEST_F(X11Input, AtTwiceTheScaleThePointerGoesWhereThePointsSay) {
     xcb_disconnect(xcb);
 }
 
+// Two screens side by side at twice the scale: the toolkit keeps the right one's corner where
+// the root has it (a gap opens between the screens in points), so each screen maps on its own.
+TEST_F(X11Input, OnTwoScreensAtTwiceTheScaleEachScreenMapsItsOwnPoints) {
+    auto& displays = x11->displayTarget();
+    displays.removeDisplay(1);
+    const double half = desktop->screenWidth() / 2.0;
+    const double points = half / 2;
+    const double height = desktop->screenHeight() / 2.0;
+    displays.addDisplay(platform::MirroredDisplay{
+        1, "left", {0, 0, points, height}, {0, 0, points, height}, 2, false, {}});
+    displays.addDisplay(platform::MirroredDisplay{
+        2, "right", {half, 0, points, height}, {half, 0, points, height}, 2, false, {half, 0}});
+    auto* xcb = xcb_connect(desktop->display().c_str(), nullptr);
+    auto root = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root;
+    auto& poster = x11->eventPoster();
+    poster.postEvent(*poster.createMouseEvent(EventType::mouseMoved, {half + 100, 50},
+                                              platform::MouseButton::left));
+    const std::pair<int, int> wanted{static_cast<int>(half) + 200, 100};
+    std::pair<int, int> at{-1, -1};
+    EXPECT_TRUE(until(
+        [&] {
+            if (auto* reply = xcb_query_pointer_reply(xcb, xcb_query_pointer(xcb, root), nullptr)) {
+                at = {reply->root_x, reply->root_y};
+                std::free(reply);
+            }
+            return at == wanted;
+        },
+        "the pointer on the right screen"))
+        << at.first << ", " << at.second;
+    RecordingTap tap(x11->eventTaps());
+    ASSERT_TRUE(until([&] { return tap.isEnabled(); }, "the tap"));
+    desktop->run("xdotool", {"mousemove", std::to_string(wanted.first + 40),
+                             std::to_string(wanted.second), "click", "1"});
+    std::optional<platform::DesktopPoint> pressed;
+    EXPECT_TRUE(until(
+        [&] {
+            for (const auto& event : tap.seen()) {
+                if (event.type == EventType::leftMouseDown) {
+                    pressed = event.location;
+                }
+            }
+            return pressed.has_value();
+        },
+        "the press in the tap"));
+    EXPECT_EQ(pressed, (platform::DesktopPoint{half + 120, 50}));
+    xcb_disconnect(xcb);
+}
+
 TEST_F(X11Input, APressElsewhereComesOnlyAfterThePointerRestedWhereItArrived) {
     struct Pointer {
         std::int16_t x = 0;
