@@ -158,6 +158,45 @@ protected:
         xcb_disconnect(xcb);
     }
 
+    // Waits until the X server's pointer stands at root pixel `wanted`; where it stood.
+    std::pair<int, int> pointerWhenAt(std::pair<int, int> wanted) {
+        auto* xcb = xcb_connect(desktop->display().c_str(), nullptr);
+        auto root = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root;
+        std::pair<int, int> at{-1, -1};
+        until(
+            [&] {
+                if (auto* reply =
+                        xcb_query_pointer_reply(xcb, xcb_query_pointer(xcb, root), nullptr)) {
+                    at = {reply->root_x, reply->root_y};
+                    std::free(reply);
+                }
+                return at == wanted;
+            },
+            "the pointer where it was sent");
+        xcb_disconnect(xcb);
+        return at;
+    }
+    // Where a tap sees the press of a click at root pixel (x, y).
+    std::optional<platform::DesktopPoint> pressSeenOfClickAt(int x, int y) {
+        RecordingTap tap(x11->eventTaps());
+        if (!until([&] { return tap.isEnabled(); }, "the tap")) {
+            return std::nullopt;
+        }
+        desktop->run("xdotool", {"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+        std::optional<platform::DesktopPoint> pressed;
+        until(
+            [&] {
+                for (const auto& event : tap.seen()) {
+                    if (event.type == EventType::leftMouseDown) {
+                        pressed = event.location;
+                    }
+                }
+                return pressed.has_value();
+            },
+            "the press in the tap");
+        return pressed;
+    }
+
     // An xterm writing each line typed into it to a file, with the keyboard.
     struct Typist {
         int process = 0;
@@ -660,39 +699,12 @@ TEST_F(X11Input, AtTwiceTheScaleThePointerGoesWhereThePointsSay) {
     const double height = desktop->screenHeight() / 2.0;
     displays.addDisplay(platform::MirroredDisplay{
         1, "screen-1", {0, 0, width, height}, {0, 0, width, height}, 2, false, {}});
-    auto* xcb = xcb_connect(desktop->display().c_str(), nullptr);
-    auto root = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root;
     auto& poster = x11->eventPoster();
     poster.postEvent(
         *poster.createMouseEvent(EventType::mouseMoved, {150, 100}, platform::MouseButton::left));
-    std::pair<int, int> at{-1, -1};
-    EXPECT_TRUE(until(
-        [&] {
-            if (auto* reply = xcb_query_pointer_reply(xcb, xcb_query_pointer(xcb, root), nullptr)) {
-                at = {reply->root_x, reply->root_y};
-                std::free(reply);
-            }
-            return at == std::pair{300, 200};
-        },
-        "the pointer at root pixel (300, 200)"))
-        << at.first << ", " << at.second;
+    EXPECT_EQ(pointerWhenAt({300, 200}), (std::pair{300, 200}));
     // And a press there that the taps see is told in points.
-    RecordingTap tap(x11->eventTaps());
-    ASSERT_TRUE(until([&] { return tap.isEnabled(); }, "the tap"));
-    desktop->run("xdotool", {"mousemove", "300", "200", "click", "1"});
-    std::optional<platform::DesktopPoint> pressed;
-    EXPECT_TRUE(until(
-        [&] {
-            for (const auto& event : tap.seen()) {
-                if (event.type == EventType::leftMouseDown) {
-                    pressed = event.location;
-                }
-            }
-            return pressed.has_value();
-        },
-        "the press in the tap"));
-    EXPECT_EQ(pressed, (platform::DesktopPoint{150, 100}));
-    xcb_disconnect(xcb);
+    EXPECT_EQ(pressSeenOfClickAt(300, 200), (platform::DesktopPoint{150, 100}));
 }
 
 // Two screens side by side at twice the scale: the toolkit keeps the right one's corner where
@@ -707,40 +719,13 @@ TEST_F(X11Input, OnTwoScreensAtTwiceTheScaleEachScreenMapsItsOwnPoints) {
         1, "left", {0, 0, points, height}, {0, 0, points, height}, 2, false, {}});
     displays.addDisplay(platform::MirroredDisplay{
         2, "right", {half, 0, points, height}, {half, 0, points, height}, 2, false, {half, 0}});
-    auto* xcb = xcb_connect(desktop->display().c_str(), nullptr);
-    auto root = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root;
     auto& poster = x11->eventPoster();
     poster.postEvent(*poster.createMouseEvent(EventType::mouseMoved, {half + 100, 50},
                                               platform::MouseButton::left));
-    const std::pair<int, int> wanted{static_cast<int>(half) + 200, 100};
-    std::pair<int, int> at{-1, -1};
-    EXPECT_TRUE(until(
-        [&] {
-            if (auto* reply = xcb_query_pointer_reply(xcb, xcb_query_pointer(xcb, root), nullptr)) {
-                at = {reply->root_x, reply->root_y};
-                std::free(reply);
-            }
-            return at == wanted;
-        },
-        "the pointer on the right screen"))
-        << at.first << ", " << at.second;
-    RecordingTap tap(x11->eventTaps());
-    ASSERT_TRUE(until([&] { return tap.isEnabled(); }, "the tap"));
-    desktop->run("xdotool", {"mousemove", std::to_string(wanted.first + 40),
-                             std::to_string(wanted.second), "click", "1"});
-    std::optional<platform::DesktopPoint> pressed;
-    EXPECT_TRUE(until(
-        [&] {
-            for (const auto& event : tap.seen()) {
-                if (event.type == EventType::leftMouseDown) {
-                    pressed = event.location;
-                }
-            }
-            return pressed.has_value();
-        },
-        "the press in the tap"));
-    EXPECT_EQ(pressed, (platform::DesktopPoint{half + 120, 50}));
-    xcb_disconnect(xcb);
+    const std::pair wanted{static_cast<int>(half) + 200, 100};
+    EXPECT_EQ(pointerWhenAt(wanted), wanted);
+    EXPECT_EQ(pressSeenOfClickAt(wanted.first + 40, wanted.second),
+              (platform::DesktopPoint{half + 120, 50}));
 }
 
 TEST_F(X11Input, APressElsewhereComesOnlyAfterThePointerRestedWhereItArrived) {
