@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace tarvello::platform {
 
@@ -50,6 +51,20 @@ const DockAtoms& dockAtoms(xcb_connection_t* connection) {
     return atoms;
 }
 
+// The root window's height: the screens may not reach its bottom edge, from which a
+// reservation is measured.
+std::optional<int> rootHeight(xcb_connection_t* connection) {
+    auto root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    auto* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, root), nullptr);
+    if (!geometry) {
+        return std::nullopt;
+    }
+    int height = geometry->height;
+    std::free(geometry);
+    return height;
+}
+
 void setProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
                  xcb_atom_t type, const std::uint32_t* values, std::uint32_t count) {
     if (property != XCB_ATOM_NONE) {
@@ -73,26 +88,30 @@ void reserveBottomEdgeOnX11(QWidget& window) {
     auto* connection = x11->connection();
     const auto& atoms = dockAtoms(connection);
     auto id = static_cast<xcb_window_t>(window.winId());
-    double scale = window.devicePixelRatioF();
-    auto inPixels = [scale](const QRect& rect) {
-        auto left = std::lround(rect.left() * scale);
-        auto top = std::lround(rect.top() * scale);
-        return QRect(QPoint(int(left), int(top)),
-                     QPoint(int(std::lround((rect.right() + 1) * scale) - 1),
-                            int(std::lround((rect.bottom() + 1) * scale) - 1)));
-    };
     std::vector<QRect> screens;
+    int screensBottom = 0;
     for (auto* sibling : screen->virtualSiblings()) {
-        screens.push_back(inPixels(sibling->geometry()));
+        screens.push_back(
+            rootPixels(sibling->geometry(), sibling->geometry(), sibling->devicePixelRatio()));
+        screensBottom = std::max(screensBottom, screens.back().bottom() + 1);
     }
-    auto rootHeight = int(std::lround((screen->virtualGeometry().bottom() + 1) * scale));
-    auto strut = bottomEdgeStrut(inPixels(window.geometry()), screens, rootHeight);
+    auto bar = rootPixels(window.geometry(), screen->geometry(), screen->devicePixelRatio());
+    auto strut = bottomEdgeStrut(bar, screens, rootHeight(connection).value_or(screensBottom));
     setProperty(connection, id, atoms.strutPartial, XCB_ATOM_CARDINAL, strut.data(), 12);
     setProperty(connection, id, atoms.strut, XCB_ATOM_CARDINAL, strut.data(), 4);
     const std::uint32_t everyDesktop = 0xFFFFFFFF;
     setProperty(connection, id, atoms.desktop, XCB_ATOM_CARDINAL, &everyDesktop, 1);
     setProperty(connection, id, atoms.windowType, XCB_ATOM_ATOM, &atoms.dockType, 1);
     xcb_flush(connection);
+}
+
+QRect rootPixels(const QRect& rect, const QRect& screen, double scale) {
+    auto origin = screen.topLeft();
+    auto scaled = [scale](int distance) { return int(std::lround(distance * scale)); };
+    return QRect(QPoint(origin.x() + scaled(rect.left() - origin.x()),
+                        origin.y() + scaled(rect.top() - origin.y())),
+                 QPoint(origin.x() + scaled(rect.right() + 1 - origin.x()) - 1,
+                        origin.y() + scaled(rect.bottom() + 1 - origin.y()) - 1));
 }
 
 std::array<std::uint32_t, 12> bottomEdgeStrut(const QRect& bar, const std::vector<QRect>& screens,

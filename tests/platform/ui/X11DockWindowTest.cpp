@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using tarvello::platform::bottomEdgeStrut;
+using tarvello::platform::rootPixels;
 
 namespace {
 
@@ -50,6 +51,34 @@ TEST(X11DockWindowTest, ABarReservesItsBandUnlessAScreenLiesBelowIt) {
         auto strut = bottomEdgeStrut(layout.bar, layout.screens, layout.rootHeight);
         EXPECT_EQ((std::array{strut[3], strut[10], strut[11]}), layout.reserved) << layout.name;
         EXPECT_EQ(strut[0] + strut[1] + strut[2], 0u) << layout.name;
+    }
+}
+
+// The toolkit keeps each screen's top left corner where the root has it and scales from there,
+// so a bar on a second screen at twice the scale is not at twice its coordinates.
+TEST(X11DockWindowTest, ARectangleBecomesRootPixelsAroundItsScreensCorner) {
+    struct Case {
+        const char* name;
+        QRect rect;
+        QRect screen;
+        double scale;
+        QRect pixels;
+    };
+    const std::vector<Case> cases{
+        {"scale 1", {1600, 858, 1280, 42}, {1600, 100, 1280, 800}, 1, {1600, 858, 1280, 42}},
+        {"the first screen at scale 2",
+         {0, 558, 640, 42},
+         {0, 0, 640, 600},
+         2,
+         {0, 1116, 1280, 84}},
+        {"a second screen at scale 2",
+         {1280, 658, 640, 42},
+         {1280, 200, 640, 500},
+         2,
+         {1280, 1116, 1280, 84}},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(rootPixels(test.rect, test.screen, test.scale), test.pixels) << test.name;
     }
 }
 
