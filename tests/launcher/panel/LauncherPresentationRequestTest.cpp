@@ -46,6 +46,9 @@ TEST(LauncherPresentationRequestTest, ScreenDefaultFrame) {
     EXPECT_EQ(launcherScreenDefaultFrame({0, 0, 1440, 900}), (ScreenRect{6, 48, 548, 600}));
     EXPECT_EQ(launcherScreenDefaultFrame({0.5, -0.5, 1440, 900}).x, 7) << "halves away from zero";
     EXPECT_EQ(launcherScreenDefaultFrame({-1920.5, 0, 1920, 1080}).x, -1915);
+    // A 1920 x 1080 screen at twice the scale is 540 points tall: the panel's top stays on it.
+    EXPECT_EQ(launcherScreenDefaultFrame({0, 0, 960, 540}), (ScreenRect{6, -66, 548, 600}));
+    EXPECT_EQ(launcherScreenDefaultFrame({0, 100, 960, 600}), (ScreenRect{6, 94, 548, 600}));
 }
 
 TEST(LauncherPresentationRequestTest, ScreenChoice) {
