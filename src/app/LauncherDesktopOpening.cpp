@@ -13,6 +13,13 @@ namespace {
 
 constexpr double fileManagerTimeout = 2;
 
+// Shown again when hidden, and brought forward.
+void bringForward(std::int32_t processIdentifier, platform::ApplicationActivationOptions options) {
+    auto& workspace = platform::Workspace::current();
+    workspace.unhideApplication(processIdentifier);
+    workspace.activateApplication(processIdentifier, options);
+}
+
 class DesktopOpening final : public LauncherPanelOpening {
 public:
     explicit DesktopOpening(std::shared_ptr<ApplicationControl> application)
@@ -25,10 +32,7 @@ public:
         return processes;
     }
     void activateAllWindows(std::int32_t processIdentifier) override {
-        auto& workspace = platform::Workspace::current();
-        workspace.unhideApplication(processIdentifier);
-        workspace.activateApplication(processIdentifier,
-                                      platform::ApplicationActivationOptions::allWindows);
+        bringForward(processIdentifier, platform::ApplicationActivationOptions::allWindows);
     }
     void openApplication(const std::string& url, OpenCompletion completion) override {
         if (isDemoModeEnabled()) {
@@ -40,10 +44,8 @@ public:
         LauncherApplicationItem item;
         item.target = LauncherApplicationTarget::installedApplication(url);
         if (auto running = runningApplicationsForLauncherItem(item); !running.empty()) {
-            auto& workspace = platform::Workspace::current();
-            workspace.unhideApplication(running.front()->processIdentifier());
-            workspace.activateApplication(running.front()->processIdentifier(),
-                                          platform::ApplicationActivationOptions::none);
+            bringForward(running.front()->processIdentifier(),
+                         platform::ApplicationActivationOptions::none);
             completion(std::nullopt);
             return;
         }

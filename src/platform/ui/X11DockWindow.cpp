@@ -122,9 +122,9 @@ std::array<std::uint32_t, 12> bottomEdgeStrut(const QRect& bar, const std::vecto
     auto right = std::max(0, bar.right());
     auto reserved = std::max(0, rootHeight - bar.top());
     QRect below(QPoint(left, bar.bottom() + 1), QPoint(right, rootHeight - 1));
-    bool coversAScreen = std::any_of(screens.begin(), screens.end(), [&](const QRect& screen) {
-        return below.isValid() && screen.intersects(below);
-    });
+    bool coversAScreen = below.isValid() &&
+                         std::any_of(screens.begin(), screens.end(),
+                                     [&](const QRect& screen) { return screen.intersects(below); });
     if (reserved == 0 || coversAScreen) {
         return strut;
     }
