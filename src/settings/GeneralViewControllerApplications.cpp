@@ -4,6 +4,7 @@
 #include "launcher/commands/LauncherHandOffApplications.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/fs/Paths.h"
+#include "platform/fs/StandardFolders.h"
 #include "platform/linux/LinuxDesktopEntries.h"
 #include "platform/ui/SymbolImage.h"
 #include "settings/DefaultApplicationMenu.h"
@@ -24,8 +25,6 @@ namespace {
 using Item = DefaultApplicationMenuItem;
 constexpr int kindRole = Qt::UserRole;
 constexpr int pathRole = Qt::UserRole + 1;
-// Where the desktop keeps its applications' entries: the panel opens there.
-constexpr const char* systemApplicationsFolder = "/usr/share/applications";
 
 std::optional<platform::DesktopEntry> desktopEntry(const std::string& path) {
     return isDesktopEntryPath(path) ? platform::desktopEntryAtPath(path) : std::nullopt;
@@ -125,7 +124,7 @@ void GeneralViewController::changeDefaultApplication(QComboBox& popup, std::stri
         request.allowedTypeDescription = "Applications";
         request.startFolder =
             stored ? platform::deletingLastPathComponent(standardizedApplicationPath(*stored))
-                   : std::string(systemApplicationsFolder);
+                   : std::string(platform::StandardFolders::systemApplications);
         request.presentation = isInShownSettingsWindow(*rootView_)
                                    ? AlertPresenter::Presentation::sheetOnSettingsWindow
                                    : AlertPresenter::Presentation::modal;

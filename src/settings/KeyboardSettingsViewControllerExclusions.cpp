@@ -7,6 +7,7 @@
 #include "foundation/TarvelloSettingsKeys.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/core/ProcessInfo.h"
+#include "platform/fs/StandardFolders.h"
 #include "platform/fs/URL.h"
 #include "platform/ui/MenuModel.h"
 #include "platform/ui/MenuPresenter.h"
@@ -259,7 +260,7 @@ void KeyboardSettingsViewController::chooseExcludedApplicationFromPanel() {
     request.allowedTypeDescription = "Applications";
     request.canChooseFiles = true;
     request.canChooseDirectories = false;
-    request.startFolder = "/usr/share/applications";
+    request.startFolder = platform::StandardFolders::systemApplications;
     request.presentation = isInShownSettingsWindow(*rootView_)
                                ? AlertPresenter::Presentation::sheetOnSettingsWindow
                                : AlertPresenter::Presentation::modal;

@@ -31,10 +31,9 @@ std::optional<LauncherQuickAction> launcherQuickActionFromRawValue(std::string_v
 std::optional<std::string> folderURL(LauncherQuickAction action) {
     switch (action) {
     case LauncherQuickAction::systemApplicationsFolder:
-        return "/Applications";
+        return platform::StandardFolders::systemApplications;
     case LauncherQuickAction::userApplicationsFolder:
-        return platform::appendingPathComponent(
-            platform::standardizedPath(platform::StandardFolders::home()), "Applications");
+        return platform::standardizedPath(platform::StandardFolders::userApplications());
     case LauncherQuickAction::settings:
     case LauncherQuickAction::protectedFolderAccess:
         return std::nullopt;

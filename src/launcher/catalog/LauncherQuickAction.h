@@ -27,7 +27,8 @@ std::string_view rawValue(LauncherQuickAction action);
 // Exactly the four raw values, case-sensitively.
 std::optional<LauncherQuickAction> launcherQuickActionFromRawValue(std::string_view rawValue);
 
-// The folder a quick action opens, as an absolute directory path; none for the others.
+// The folder a quick action opens, as an absolute directory path: where the system's and the
+// user's application entries live; none for the others.
 std::optional<std::string> folderURL(LauncherQuickAction action);
 
 } // namespace tarvello

@@ -1,6 +1,7 @@
 #include "launcher/commands/LauncherHandOffApplications.h"
 
 #include "platform/desktop/ApplicationHandlers.h"
+#include "platform/fs/StandardFolders.h"
 
 #include <stdexcept>
 
@@ -10,7 +11,9 @@ namespace {
 using Candidate = TarvelloSettings::PreferredApplicationCandidate;
 
 Candidate entry(std::string name, std::string identifier) {
-    return {std::move(name), identifier, {"/usr/share/applications/" + identifier}};
+    return {std::move(name),
+            identifier,
+            {std::string(platform::StandardFolders::systemApplications) + "/" + identifier}};
 }
 
 // The desktop's default application for plain text, else the first that opens it.

@@ -20,6 +20,11 @@ struct StandardFolders {
     static std::string documents();          // XDG_DOCUMENTS_DIR, else ~/Documents
     static std::string downloads();          // XDG_DOWNLOAD_DIR, else ~/Downloads
 
+    // Where the applications' desktop entries live: the system's, and the user's own
+    // (applicationSupport()/applications).
+    static constexpr const char* systemApplications = "/usr/share/applications";
+    static std::string userApplications() { return applicationSupport() + "/applications"; }
+
     // The program's own folders, named by its bundle identifier.
     static std::string programSupport() { return applicationSupport() + "/" + bundleIdentifier; }
     static std::string programCaches() { return caches() + "/" + bundleIdentifier; }

@@ -21,11 +21,16 @@ TEST(LauncherQuickActionTest, RawValuesRoundTripInDeclarationOrder) {
     }
 }
 
+// The applications' folders are where their desktop entries live, the user's beside the data.
 TEST(LauncherQuickActionTest, FolderURLs) {
     testing::TestEnvironment env;
     env.process().setEnvironmentValue("HOME", "/home/ann");
-    EXPECT_EQ(folderURL(LauncherQuickAction::systemApplicationsFolder), "/Applications");
-    EXPECT_EQ(folderURL(LauncherQuickAction::userApplicationsFolder), "/home/ann/Applications");
+    env.process().setEnvironmentValue("XDG_DATA_HOME", std::nullopt);
+    EXPECT_EQ(folderURL(LauncherQuickAction::systemApplicationsFolder), "/usr/share/applications");
+    EXPECT_EQ(folderURL(LauncherQuickAction::userApplicationsFolder),
+              "/home/ann/.local/share/applications");
+    env.process().setEnvironmentValue("XDG_DATA_HOME", "/data/ann/");
+    EXPECT_EQ(folderURL(LauncherQuickAction::userApplicationsFolder), "/data/ann/applications");
     EXPECT_EQ(folderURL(LauncherQuickAction::settings), std::nullopt);
     EXPECT_EQ(folderURL(LauncherQuickAction::protectedFolderAccess), std::nullopt);
 }

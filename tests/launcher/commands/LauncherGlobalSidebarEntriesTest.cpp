@@ -81,6 +81,7 @@ TEST_F(LauncherGlobalSidebarEntriesTest, TheAccessRowLeadsWhileAFolderWaits) {
 TEST_F(LauncherGlobalSidebarEntriesTest, TheApplicationsTabShowsItsThreeQuickActionsOnly) {
     addFolders({"Work"});
     store(Keys::authorizedSystemFolderPaths, {});
+    env.process().setEnvironmentValue("XDG_DATA_HOME", inHome("data"));
     const auto rows = launcherGlobalSidebarRows(LauncherContentTab::applications);
     std::vector<std::optional<std::string>> paths;
     std::vector<std::string> titles;
@@ -89,7 +90,8 @@ TEST_F(LauncherGlobalSidebarEntriesTest, TheApplicationsTabShowsItsThreeQuickAct
         paths.push_back(row.globalActionValue()->folderPath());
     }
     EXPECT_THAT(titles, ElementsAre("Applications", "~/Applications", "Settings"));
-    EXPECT_THAT(paths, ElementsAre("/Applications", inHome("Applications"), std::nullopt));
+    EXPECT_THAT(paths,
+                ElementsAre("/usr/share/applications", inHome("data/applications"), std::nullopt));
 }
 
 TEST_F(LauncherGlobalSidebarEntriesTest, DemoModeShowsTheFixtureFolders) {

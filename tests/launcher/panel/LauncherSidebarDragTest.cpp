@@ -105,7 +105,7 @@ TEST_F(LauncherSidebarDragTest, RowsThatStandForFilesDragThemOut) {
     EXPECT_EQ(item->string(platform::PasteboardTypes::fileURL), "file:///home/me/A");
     const auto applications = drag.pasteboardItemForRow(1);
     ASSERT_TRUE(applications);
-    EXPECT_EQ(applications->string(platform::PasteboardTypes::fileURL), "file:///Applications");
+    EXPECT_EQ(applications->string(platform::PasteboardTypes::fileURL), "file:///usr/share/applications");
     EXPECT_FALSE(applications->string(launcherSidebarReorderPasteboardType));
     EXPECT_FALSE(drag.pasteboardItemForRow(3)) << "Settings is no file";
     EXPECT_FALSE(drag.pasteboardItemForRow(0));
