@@ -11,7 +11,6 @@
 #include "performance/views/PerformanceDisplayView.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
-#include "platform/desktop/ApplicationHandlers.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/KeyCodes.h"
 #include "platform/desktop/ModifierFlags.h"
@@ -334,19 +333,28 @@ void TarvelloDetailPanelController::openActivityMonitor() {
             isRunning |= application->bundleIdentifier() == activityMonitorBundleIdentifier;
         }
     });
-    std::optional<std::string> location;
-    try {
-        location = platform::ApplicationHandlers::current().applicationURLForBundleIdentifier(
-            activityMonitorBundleIdentifier);
-        if (location && standardizedApplicationBundlePath(*location)) {
-            platform::ApplicationHandlers::current().openURL(*location);
+    auto beep = [isRunning, beep = services_.beep] {
+        // The desktop gives no call to bring a running one forward: it stays where it is.
+        if (!isRunning && beep) {
+            beep();
+        }
+    };
+    bool opening = false;
+    withDesktop([&](platform::Desktop& desktop) {
+        auto& workspace = desktop.workspace();
+        auto location = workspace.urlForApplication(activityMonitorBundleIdentifier);
+        if (!location || !standardizedApplicationBundlePath(location->path())) {
             return;
         }
-    } catch (const std::logic_error&) {
-    }
-    // The desktop gives no call to bring a running one forward: it stays where it is.
-    if (!isRunning && services_.beep) {
-        services_.beep();
+        opening = true;
+        workspace.openApplication(*location, [beep](std::optional<std::string> error) {
+            if (error) {
+                platform::MainQueue::async(beep);
+            }
+        });
+    });
+    if (!opening) {
+        beep();
     }
 }
 

@@ -657,6 +657,22 @@ TEST_F(DetailPanelHostTest, NoActivityMonitorBeepsOnce) {
     EXPECT_EQ(beeps, 1);
 }
 
+// Opened through the workspace, which knows where the desktop keeps it; a failed opening beeps.
+TEST_F(DetailPanelHostTest, ActivityMonitorOpensWhereTheWorkspaceFindsIt) {
+    const std::string path = "/Applications/Utilities/Activity Monitor.app";
+    sim->setInstalledApplication("com.apple.ActivityMonitor", path);
+    host->openActivityMonitor();
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(sim->openApplicationRequests(), std::vector<std::string>{path});
+    EXPECT_EQ(beeps, 0);
+
+    sim->setOpenApplicationAnswer({.error = "The application is damaged."}, path);
+    host->openActivityMonitor();
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(sim->openApplicationRequests().size(), 2u);
+    EXPECT_EQ(beeps, 1);
+}
+
 TEST_F(DetailPanelHostTest, RendersThePanelOverTheDemoBar) {
     using Style = TarvelloSettings::InterfaceStyle;
     for (auto [style, name] : {std::pair{Style::light, "light"}, std::pair{Style::dark, "dark"}}) {

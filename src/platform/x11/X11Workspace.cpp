@@ -1,7 +1,9 @@
 #include "platform/x11/X11Workspace.h"
 
 #include "platform/core/ProcessTable.h"
+#include "platform/linux/LinuxApplicationLaunch.h"
 #include "platform/linux/LinuxDesktopEntries.h"
+#include "platform/linux/LinuxStandInApplications.h"
 #include "platform/x11/X11DesktopState.h"
 #include "platform/x11/X11WindowActions.h"
 
@@ -47,12 +49,23 @@ std::optional<URL> X11Workspace::urlForApplication(const std::string& bundleIden
     if (auto entry = desktopEntryWithIdentifier(bundleIdentifier)) {
         return URL::fileURL(entry->desktopFilePath);
     }
+    if (auto entry = standInDesktopEntry(bundleIdentifier)) {
+        return URL::fileURL(entry->desktopFilePath);
+    }
     for (const auto& running : runningApplications()) {
         if (running->bundleIdentifier() == bundleIdentifier && running->bundlePath()) {
             return URL::fileURL(*running->bundlePath());
         }
     }
     return std::nullopt;
+}
+
+void X11Workspace::openApplication(const URL& location, OpenApplicationCompletion completion) {
+    if (!desktopEntryAtPath(location.path())) {
+        Workspace::openApplication(location, std::move(completion));
+        return;
+    }
+    completion(launchDesktopEntry(location.path()));
 }
 
 // The workspace only asks: the application is active, hidden or shown once its notification

@@ -23,7 +23,11 @@ public:
     RunningApplicationPtr runningApplication(int processIdentifier) override;
     NotificationCenter& notificationCenter() override { return center_; }
     ObserverToken observeRunningApplications(std::function<void()> handler) override;
+    // An entry by its desktop file id; the other desktop's own tools by this desktop's usual
+    // ones (see standInDesktopEntry).
     std::optional<URL> urlForApplication(const std::string& bundleIdentifier) override;
+    // A desktop entry is started through GIO; any other location goes to the URL handlers.
+    void openApplication(const URL& location, OpenApplicationCompletion completion) override;
     bool activateApplication(int processIdentifier, ApplicationActivationOptions options) override;
     std::optional<int> processIdentifierForProcessSerialNumber(std::uint32_t high,
                                                                std::uint32_t low) override;
