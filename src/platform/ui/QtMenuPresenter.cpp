@@ -41,8 +41,14 @@ QIcon itemIcon(const MenuItem::Image& image, const QPalette& palette) {
     return {};
 }
 
+// Titles are shown as they are (a calendar's "Birthdays & Anniversaries", a window's title):
+// the toolkit would take an ampersand for a mnemonic's mark.
+QString literal(const std::string& title) {
+    return QString::fromStdString(title).replace(u'&', QStringLiteral("&&"));
+}
+
 void fill(QMenu& target, const MenuModel& model, const QPalette& palette) {
-    target.setTitle(QString::fromStdString(model.title));
+    target.setTitle(literal(model.title));
     target.setToolTipsVisible(true);
     target.setPalette(palette);
     if (model.willOpen) {
@@ -56,7 +62,7 @@ void fill(QMenu& target, const MenuModel& model, const QPalette& palette) {
             target.addSeparator();
             continue;
         }
-        auto* action = target.addAction(QString::fromStdString(item.title));
+        auto* action = target.addAction(literal(item.title));
         action->setEnabled(item.isEnabled);
         action->setToolTip(QString::fromStdString(item.toolTip));
         action->setIcon(itemIcon(item.image, palette));

@@ -102,6 +102,14 @@ TEST_F(MenuPresenterTest, QtMenusCarryEveryItemProperty) {
     copy->trigger();
     EXPECT_EQ(events, std::vector<std::string>{"chose Copy Window Screenshot"});
 
+    // No title marks a mnemonic: an ampersand is shown as one.
+    model->items[4].title = "Birthdays & Tom&Jerry";
+    model->items[1].submenu->title = "R&D";
+    auto literal = QtMenuPresenter::makeMenu(*model, nullptr);
+    EXPECT_TRUE(QKeySequence::mnemonic(literal->actions()[4]->text()).isEmpty());
+    EXPECT_EQ(literal->actions()[4]->iconText(), "Birthdays & Tom&Jerry");
+    EXPECT_TRUE(QKeySequence::mnemonic(literal->actions()[1]->menu()->title()).isEmpty());
+
     QtMenuPresenter presenter;
     auto size = presenter.size(*model);
     EXPECT_GT(size.width(), 100);
