@@ -2,6 +2,7 @@
 
 #include "bar/BarShortcutBadges.h"
 #include "bar/SpaceItemButton.h"
+#include "bar/SpaceItemHoverTitleController.h"
 #include "bar/SpaceStackView.h"
 #include "bar/TimeDisplayView.h"
 #include "bar/WindowsView.h"
@@ -64,6 +65,8 @@ void BarPanel::presentShortcutBadges(ShortcutBadgeLabelCursors& labels) {
     // The anchors are read from the items' frames, so those must be current.
     layoutContent();
     model_->presentShortcutBadges(labels);
+    // A title left under a resting pointer would cover the badge of the item it names.
+    hoverTitle_->hide();
 }
 
 // The model handed out (or took back) the labels: every labelled item shows its own.

@@ -158,4 +158,16 @@ TEST_F(SpaceStackTest, HoverShowsTheTitleAndABlankTitleHides) {
     EXPECT_FALSE(bar->hoverTitle().isShown());
 }
 
+// Badges appear over the items: a title shown under the resting pointer would cover the first.
+TEST_F(SpaceStackTest, BadgesTakeTheHoverTitlesPlace) {
+    Items compact{space(5, 51, "Assets")};
+    bar->updateSpaceItems(compact, compact);
+    platform::SyntheticInput input(bar->window());
+    input.moveMouse(centreOf(*bar->spaceStackView().buttons()[0]));
+    ASSERT_TRUE(bar->hoverTitle().isShown());
+    ShortcutBadgeLabelCursors labels;
+    bar->presentShortcutBadges(labels);
+    EXPECT_FALSE(bar->hoverTitle().isShown());
+}
+
 } // namespace
