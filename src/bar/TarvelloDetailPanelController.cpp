@@ -333,10 +333,10 @@ void TarvelloDetailPanelController::openActivityMonitor() {
             isRunning |= application->bundleIdentifier() == activityMonitorBundleIdentifier;
         }
     });
-    auto beep = [isRunning, beep = services_.beep] {
+    auto beep = [isRunning, sound = services_.beep] {
         // The desktop gives no call to bring a running one forward: it stays where it is.
-        if (!isRunning && beep) {
-            beep();
+        if (!isRunning && sound) {
+            sound();
         }
     };
     bool opening = false;

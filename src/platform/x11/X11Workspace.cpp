@@ -61,10 +61,6 @@ std::optional<URL> X11Workspace::urlForApplication(const std::string& bundleIden
 }
 
 void X11Workspace::openApplication(const URL& location, OpenApplicationCompletion completion) {
-    if (!desktopEntryAtPath(location.path())) {
-        Workspace::openApplication(location, std::move(completion));
-        return;
-    }
     completion(launchDesktopEntry(location.path()));
 }
 

@@ -26,7 +26,8 @@ public:
     // An entry by its desktop file id; the other desktop's own tools by this desktop's usual
     // ones (see standInDesktopEntry).
     std::optional<URL> urlForApplication(const std::string& bundleIdentifier) override;
-    // A desktop entry is started through GIO; any other location goes to the URL handlers.
+    // The desktop entry at the location, started through GIO; any other location is no
+    // application here.
     void openApplication(const URL& location, OpenApplicationCompletion completion) override;
     bool activateApplication(int processIdentifier, ApplicationActivationOptions options) override;
     std::optional<int> processIdentifierForProcessSerialNumber(std::uint32_t high,
