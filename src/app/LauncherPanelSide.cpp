@@ -119,10 +119,11 @@ public:
         }
         return frames;
     }
+    // Command-Q typed in the Launcher never reaches the bar's Quit.
     bool performBarShortcut(std::optional<std::uint32_t> displayID, std::uint16_t keyCode,
                             std::uint64_t modifierFlags) override {
         return Workspace::shared().performBarMenuKeyEquivalent(displayID, keyCode, modifierFlags,
-                                                               true);
+                                                               false);
     }
 };
 

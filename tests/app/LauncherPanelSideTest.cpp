@@ -2,16 +2,20 @@
 #include "app/ProgramLauncherPanelContentServices.h"
 #include "app/ProgramLauncherPanelKeyboard.h"
 #include "app/shell/SimulatedApplicationControl.h"
+#include "bar/BarPanel.h"
+#include "bar/BarViewTestSupport.h"
 #include "bar/PanelButtons.h"
 #include "bar/model/HeadlessBar.h"
 #include "keyboard/GlobalKeyEventMonitor.h"
 #include "keyboard/KeyboardLayerServices.h"
 #include "launcher/panel/LauncherPanelContentModel.h"
+#include "platform/desktop/KeyCodes.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedEventMonitors.h"
 #include "platform/ui/OffscreenApplication.h"
 #include "platform/ui/QtDisplays.h"
 #include "support/TestEnvironment.h"
+#include "tracking/TrackingTestSupport.h"
 #include "workspace/Workspace.h"
 #include "workspace/WorkspaceNeighbours.h"
 
@@ -139,6 +143,42 @@ TEST(LauncherPanelSideTest, ThePanelSetsTheLauncherBadgeContextOnTheKeyMonitor) 
         << "the bars' badges are not the Launcher's to end";
     keyboard->disarmAutomaticEntry();
     EXPECT_EQ(tracker->disarms, 1);
+}
+
+// The program's own bar, whose menu's Quit takes Command-Q: from the Launcher with nothing
+// selected, Command-H still reaches it and Command-Q never does.
+TEST(LauncherPanelSideTest, TheLauncherPassesBarShortcutsOnButNeverQuit) {
+    tarvello::testing::BarViewTest view;
+    tarvello::testing::ScopedTrackingModel model;
+    auto sim = platform::SimulatedDesktop::make();
+    platform::ScopedDesktop installedDesktop{sim};
+    sim->addDisplay(platform::DisplaySetup{
+        .id = 1, .bounds = {0, 0, 1440, 900}, .isBuiltIn = true, .spaces = {{.id = 1}}});
+    auto services = std::make_shared<BarServices>();
+    int terminations = 0;
+    services->terminateApplication = [&] { ++terminations; };
+    auto barWorkspace =
+        std::make_shared<Workspace>(std::make_shared<QtBarFactory>(services), nullptr);
+    platform::ScopedServiceOverride<Workspace> installedWorkspace{barWorkspace};
+    barWorkspace->start(TarvelloRunMode::bar);
+    view.env.scheduler().runUntilIdle();
+    auto panelWorkspace = makeProgramLauncherPanelWorkspace();
+    namespace KeyCode = platform::KeyCode;
+    namespace ModifierFlag = platform::ModifierFlag;
+
+    EXPECT_TRUE(barWorkspace->screens.storage.at(1)->tarvello->performMenuKeyEquivalent(
+        KeyCode::q, ModifierFlag::command))
+        << "the bar's own menu quits on Command-Q";
+    EXPECT_EQ(terminations, 1);
+    EXPECT_FALSE(panelWorkspace->performBarShortcut(1, KeyCode::q, ModifierFlag::command));
+    EXPECT_FALSE(
+        panelWorkspace->performBarShortcut(std::nullopt, KeyCode::q, ModifierFlag::command));
+    view.env.scheduler().runUntilIdle();
+    EXPECT_EQ(terminations, 1) << "Command-Q in the Launcher quit the program";
+    EXPECT_TRUE(panelWorkspace->performBarShortcut(1, KeyCode::h, ModifierFlag::command));
+    EXPECT_TRUE(barWorkspace->isBarHidden(1));
+    barWorkspace->stop();
+    view.env.scheduler().runUntilIdle();
 }
 
 } // namespace
