@@ -1,9 +1,12 @@
 #include "foundation/TarvelloSettingsSnapshot.h"
 
 #include "app/runtime/LaunchSwitches.h"
+#include "foundation/ApplicationBundlePath.h"
 #include "foundation/TarvelloSettings.h"
 #include "foundation/TarvelloSettingsPerformanceBar.h"
 #include "platform/core/UserDefaults.h"
+
+#include <nlohmann/json.hpp>
 
 #include <mutex>
 
@@ -23,21 +26,89 @@ std::optional<std::string> applicationPath(std::string_view key) {
     return url ? std::optional(url->path()) : std::nullopt;
 }
 
-void applyTriggerKeys(const TarvelloUserSettingsSnapshot& snapshot) {
-    auto badge = tarvelloModifierKeyFromRawValue(snapshot.badgeTriggerModifierKey);
-    auto launcher = tarvelloModifierKeyFromRawValue(snapshot.launcherTriggerModifierKey);
-    // A badge key from the Launcher's families (or the reverse) could never be shown or changed
-    // in the settings window, so such a pair is refused like an overlapping one.
-    if (!badge || !launcher || !isAllowedForBadgeTrigger(*badge) ||
-        !isAllowedForLauncherTrigger(*launcher) || keyCodesOverlap(*badge, *launcher)) {
-        return;
-    }
-    auto& defaults = UserDefaults::standard();
-    defaults.set(Keys::badgeTriggerModifierKey, std::string(rawValue(*badge)));
-    defaults.set(Keys::launcherTriggerModifierKey, std::string(rawValue(*launcher)));
+using LeftUnchanged = std::vector<TarvelloSettingLeftUnchanged>;
+
+std::string inQuotes(const std::string& text) {
+    return "\"" + text + "\"";
 }
 
-void applyApplicationPath(const std::optional<std::string>& path, std::string_view key) {
+// One trigger's imported key, when its trigger accepts it; else the reason it is left.
+struct TriggerChoice {
+    std::optional<TarvelloModifierKey> key;
+    std::string problem;
+};
+
+TriggerChoice triggerChoice(const std::string& raw, bool isBadge) {
+    auto key = tarvelloModifierKeyFromRawValue(raw);
+    if (!key) {
+        return {std::nullopt, inQuotes(raw) + " is not a key Tarvello knows"};
+    }
+    // A badge key from the Launcher's families (or the reverse) could never be shown or changed
+    // in the settings window.
+    if (isBadge ? !isAllowedForBadgeTrigger(*key) : !isAllowedForLauncherTrigger(*key)) {
+        return {std::nullopt,
+                inQuotes(raw) + (isBadge ? " cannot show badges" : " cannot open the Launcher")};
+    }
+    return {key, {}};
+}
+
+// The trigger keys travel only as a pair that each trigger accepts and that shares no key: the
+// two are checked against each other, so one alone is never written.
+void applyTriggerKeys(const TarvelloUserSettingsSnapshot& snapshot, LeftUnchanged& left) {
+    auto badge = triggerChoice(snapshot.badgeTriggerModifierKey, true);
+    auto launcher = triggerChoice(snapshot.launcherTriggerModifierKey, false);
+    if (badge.key && launcher.key) {
+        if (!keyCodesOverlap(*badge.key, *launcher.key)) {
+            auto& defaults = UserDefaults::standard();
+            defaults.set(Keys::badgeTriggerModifierKey, std::string(rawValue(*badge.key)));
+            defaults.set(Keys::launcherTriggerModifierKey, std::string(rawValue(*launcher.key)));
+            return;
+        }
+        badge.problem = "shares a key with the imported Launcher key";
+        launcher.problem = "shares a key with the imported badge key";
+    } else if (badge.key) {
+        badge.problem = "travels only with a usable Launcher key";
+    } else if (launcher.key) {
+        launcher.problem = "travels only with a usable badge key";
+    }
+    left.push_back({"badgeTriggerModifierKey", badge.problem});
+    left.push_back({"launcherTriggerModifierKey", launcher.problem});
+}
+
+// The archive's text under `key` when it is present but names no known choice: the snapshot
+// read it as the default.
+std::optional<std::string> unknownChoice(const nlohmann::json* archived, const char* key,
+                                         bool (*isKnown)(std::string_view)) {
+    if (!archived || !archived->is_object()) {
+        return std::nullopt;
+    }
+    auto found = archived->find(key);
+    if (found == archived->end() || found->is_null()) {
+        return std::nullopt;
+    }
+    const auto* text = found->get_ptr<const std::string*>();
+    if (text && isKnown(*text)) {
+        return std::nullopt;
+    }
+    return text ? *text : found->dump();
+}
+
+bool isKnownRunMode(std::string_view raw) {
+    return tarvelloRunModeFromRawValue(raw).has_value();
+}
+
+bool isKnownPlacement(std::string_view raw) {
+    return tarvelloDockModeIndicatorPlacementFromRawValue(raw).has_value();
+}
+
+// An application that is not one here keeps the stored choice.
+void applyApplicationPath(const std::optional<std::string>& path, std::string_view key,
+                          const char* archiveKey, LeftUnchanged& left) {
+    if (path &&
+        !standardizedApplicationBundlePath(URL::fileURL(*path, true).standardized().path())) {
+        left.push_back({archiveKey, inQuotes(*path) + " is not an application"});
+        return;
+    }
     setApplicationURL(path ? std::optional(URL::fileURL(*path, true)) : std::nullopt, key);
 }
 
@@ -77,36 +148,60 @@ TarvelloUserSettingsSnapshot makeUserSettingsSnapshot() {
     return snapshot;
 }
 
-void applyUserSettingsSnapshot(const TarvelloUserSettingsSnapshot& snapshot) {
+LeftUnchanged applyUserSettingsSnapshot(const TarvelloUserSettingsSnapshot& snapshot,
+                                        const nlohmann::json* archived) {
     auto& defaults = UserDefaults::standard();
     bool demo = isDemoModeEnabled();
-    applyTriggerKeys(snapshot);
+    LeftUnchanged left;
+    applyTriggerKeys(snapshot, left);
     if (auto style = interfaceStyleFromRawValue(snapshot.interfaceStyle)) {
         setInterfaceStyle(*style);
+    } else {
+        left.push_back({"interfaceStyle", inQuotes(snapshot.interfaceStyle) +
+                                              " is not an appearance Tarvello knows"});
     }
     setItemNavigationShortcut(snapshot.itemNavigationShortcut);
     setAutomaticScrollEntryEnabled(snapshot.isAutomaticScrollEntryEnabled);
+    // The demo shows its own bar items and never stores them.
     if (!demo) {
         defaults.set(Keys::performanceMonitorEnabled, snapshot.isPerformanceMonitorEnabled);
+    } else {
+        left.push_back({"isPerformanceMonitorEnabled", "not stored in demo mode"});
     }
     setPerformanceBarConfiguration(snapshot.performanceBarConfiguration);
     if (!demo) {
         defaults.set(Keys::clockEnabled, snapshot.isClockEnabled);
+    } else {
+        left.push_back({"isClockEnabled", "not stored in demo mode"});
     }
     if (auto mode = tarvelloClockDisplayModeFromRawValue(snapshot.clockDisplayMode)) {
         setClockDisplayMode(*mode);
+    } else {
+        left.push_back({"clockDisplayMode", inQuotes(snapshot.clockDisplayMode) +
+                                                " is not a clock style Tarvello knows"});
     }
     setStashEnabled(snapshot.isStashEnabled);
     defaults.set(Keys::diagnosticsReportingEnabled, snapshot.isDiagnosticsReportingEnabled);
     defaults.set(Keys::hintModeEnabled, snapshot.isHintModeEnabled);
     setHintModeExcludedApplications(snapshot.hintModeExcludedApplications);
     applyApplicationPath(snapshot.launcherTerminalApplicationPath,
-                         Keys::launcherTerminalApplicationURL);
-    applyApplicationPath(snapshot.launcherEditorApplicationPath,
-                         Keys::launcherEditorApplicationURL);
+                         Keys::launcherTerminalApplicationURL, "launcherTerminalApplicationPath",
+                         left);
+    applyApplicationPath(snapshot.launcherEditorApplicationPath, Keys::launcherEditorApplicationURL,
+                         "launcherEditorApplicationPath", left);
     applyReportingPreference();
-    setDockModeIndicatorPlacement(snapshot.dockModeIndicatorPlacement);
-    setRunMode(snapshot.runMode);
+    if (auto placement = unknownChoice(archived, "dockModeIndicatorPlacement", isKnownPlacement)) {
+        left.push_back({"dockModeIndicatorPlacement",
+                        inQuotes(*placement) + " is not a placement Tarvello knows"});
+    } else {
+        setDockModeIndicatorPlacement(snapshot.dockModeIndicatorPlacement);
+    }
+    if (auto mode = unknownChoice(archived, "runMode", isKnownRunMode)) {
+        left.push_back({"runMode", inQuotes(*mode) + " is not a run mode Tarvello knows"});
+    } else {
+        setRunMode(snapshot.runMode);
+    }
+    return left;
 }
 
 void setReportingPreferenceApplier(std::function<void()> applier) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/TarvelloSettingsApplications.h"
+#include "foundation/TarvelloSettingsSnapshot.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/WorkItem.h"
 #include "settings/SettingsPage.h"
@@ -124,6 +125,7 @@ private:
     void performGuardedDockMutation(const std::function<void()>& mutation);
 
     void presentUserDataFailureAlert(const std::string& title, const std::string& message);
+    void presentImportLeftUnchangedAlert(const std::vector<TarvelloSettingLeftUnchanged>& left);
 
     SettingsServices services_;
     std::unique_ptr<SettingsContentView> rootView_;

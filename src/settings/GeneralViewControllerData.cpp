@@ -95,7 +95,8 @@ void GeneralViewController::importUserArchive(const std::optional<std::string>& 
             if (response.button != 0 || !alive.lock()) {
                 return;
             }
-            if (auto failure = TarvelloUserDataArchive::importArchive(path)) {
+            std::vector<TarvelloSettingLeftUnchanged> left;
+            if (auto failure = TarvelloUserDataArchive::importArchive(path, &left)) {
                 presentUserDataFailureAlert("Import Failed", failure->localizedDescription);
                 return;
             }
@@ -105,7 +106,23 @@ void GeneralViewController::importUserArchive(const std::optional<std::string>& 
             neighbours.updateDockModeScrollIndicator();
             neighbours.updateBarFeatureItemVisibility();
             refresh();
+            if (!left.empty()) {
+                presentImportLeftUnchangedAlert(left);
+            }
         });
+}
+
+// A value the archive held that this program cannot use is named, never dropped in silence.
+void GeneralViewController::presentImportLeftUnchangedAlert(
+    const std::vector<TarvelloSettingLeftUnchanged>& left) {
+    auto title = left.size() == 1 ? std::string("1 value was left as it was")
+                                  : std::to_string(left.size()) + " values were left as they were";
+    std::string text = "The rest of the data was imported.";
+    for (const auto& setting : left) {
+        text += "\n" + setting.key + ": " + setting.reason + ".";
+    }
+    services_.alerts->present({Alert::Style::informational, title, text, {"OK"}},
+                              Presentation::sheetOnSettingsWindow);
 }
 
 void GeneralViewController::presentUserDataFailureAlert(const std::string& title,

@@ -45,6 +45,8 @@ constexpr const char* activationUpsert =
     "        coalesce(excluded.last_used_at, 0)\n"
     "    )";
 
+// An archive names each key once: a repeated row is a copy of it, not more use, so the larger
+// count stands rather than the sum.
 std::string importedUpsert() {
     const std::string table = SettingsDatabaseApplicationUsage::table;
     return "INSERT INTO " + table +
@@ -57,10 +59,9 @@ std::string importedUpsert() {
            "VALUES (?, ?, ?, ?)\n"
            "ON CONFLICT(selection_key_token) DO UPDATE SET\n"
            "    selection_key_ciphertext = excluded.selection_key_ciphertext,\n"
-           "    usage_count = min(\n"
-           "        " +
-           table + ".usage_count + excluded.usage_count,\n        " + ceilingText() +
-           "\n    ),\n"
+           "    usage_count = max(" +
+           table +
+           ".usage_count, excluded.usage_count),\n"
            "    last_used_at = max(\n"
            "        coalesce(" +
            table + ".last_used_at, 0),\n        coalesce(excluded.last_used_at, 0)\n    )";

@@ -30,6 +30,8 @@ std::string menuCommandUpsert() {
            incrementedCount();
 }
 
+// An archive names each key once: a repeated row is a copy of it, not more use, so the larger
+// count stands rather than the sum.
 std::string importedUpsert() {
     const std::string table = SettingsDatabaseMenuCommandUsage::table;
     return "INSERT INTO " + table +
@@ -44,9 +46,8 @@ std::string importedUpsert() {
            "ON CONFLICT(application_key_token, command_key_token) DO UPDATE SET\n"
            "    application_key_ciphertext = excluded.application_key_ciphertext,\n"
            "    command_key_ciphertext = excluded.command_key_ciphertext,\n"
-           "    usage_count = min(\n"
-           "        " +
-           table + ".usage_count + excluded.usage_count,\n        " + ceilingText() + "\n    )";
+           "    usage_count = max(" +
+           table + ".usage_count, excluded.usage_count)";
 }
 
 void log(std::string_view message) {

@@ -105,6 +105,24 @@ void defaultPruneAfterImport(std::set<std::string> importedKeys) {
     });
 }
 
+// A negative count is no usage anyone recorded: such rows are left out, not read as none.
+std::vector<TarvelloSettingLeftUnchanged>
+leaveOutNegativeCounts(TarvelloLauncherLearningData& data) {
+    std::vector<TarvelloSettingLeftUnchanged> left;
+    auto leaveOut = [&](auto& rows, const char* key) {
+        auto negative = std::erase_if(rows, [](const auto& row) { return row.usageCount < 0; });
+        if (negative > 0) {
+            left.push_back({key, std::to_string(negative) +
+                                     (negative == 1 ? " row has" : " rows have") +
+                                     " a negative usage count and " +
+                                     (negative == 1 ? "was" : "were") + " left out"});
+        }
+    };
+    leaveOut(data.applicationUsage, "applicationUsage");
+    leaveOut(data.menuCommandUsage, "menuCommandUsage");
+    return left;
+}
+
 } // namespace
 
 std::string description(TarvelloUserDataArchiveError error) {
@@ -148,7 +166,11 @@ std::string TarvelloUserDataArchive::encoded() const {
 
 std::optional<TarvelloUserDataArchive> TarvelloUserDataArchive::decode(std::string_view text,
                                                                        std::string* error) {
-    auto document = json::parse(text, nullptr, false);
+    return decode(json::parse(text, nullptr, false), error);
+}
+
+std::optional<TarvelloUserDataArchive> TarvelloUserDataArchive::decode(const json& document,
+                                                                       std::string* error) {
     if (document.is_discarded() || !document.is_object()) {
         fail(error, "the file is not one JSON object");
         return std::nullopt;
@@ -208,7 +230,9 @@ std::optional<Failure> TarvelloUserDataArchive::exportArchive(const std::string&
     return std::nullopt;
 }
 
-std::optional<Failure> TarvelloUserDataArchive::importArchive(const std::string& path) {
+std::optional<Failure>
+TarvelloUserDataArchive::importArchive(const std::string& path,
+                                       std::vector<TarvelloSettingLeftUnchanged>* leftUnchanged) {
     TARVELLO_CHECK_MAIN_THREAD();
     auto read = readFileUpTo(path, maximumImportSize);
     if (read.tooLarge) {
@@ -219,7 +243,8 @@ std::optional<Failure> TarvelloUserDataArchive::importArchive(const std::string&
         return Failure{Failure::Kind::fileReading, std::nullopt, readingFailedText};
     }
     std::string problem;
-    auto archive = decode(*contents, &problem);
+    auto document = json::parse(*contents, nullptr, false);
+    auto archive = decode(document, &problem);
     if (!archive) {
         Log::component("UserDataArchive", "cannot decode " + path + ": " + problem);
         return Failure{Failure::Kind::decoding, std::nullopt, decodingFailedText};
@@ -227,6 +252,7 @@ std::optional<Failure> TarvelloUserDataArchive::importArchive(const std::string&
     if (archive->schema != currentSchema || archive->product != currentProduct) {
         return archiveFailure(TarvelloUserDataArchiveError::unsupportedArchive);
     }
+    auto left = leaveOutNegativeCounts(archive->launcherLearning);
     const auto& learning = archive->launcherLearning;
     auto database = TarvelloSettings::settingsDatabase();
     bool imported = database->queue().sync([&] {
@@ -236,7 +262,17 @@ std::optional<Failure> TarvelloUserDataArchive::importArchive(const std::string&
         return archiveFailure(TarvelloUserDataArchiveError::importFailed);
     }
     LauncherApplicationUsageRecorder::shared().learnedUsageChanged();
-    TarvelloSettings::applyUserSettingsSnapshot(archive->settings);
+    for (auto& setting :
+         TarvelloSettings::applyUserSettingsSnapshot(archive->settings, &document.at("settings"))) {
+        left.push_back(std::move(setting));
+    }
+    for (const auto& setting : left) {
+        Log::component("UserDataArchive",
+                       "import left " + setting.key + " as it was: " + setting.reason);
+    }
+    if (leftUnchanged) {
+        *leftUnchanged = std::move(left);
+    }
 
     std::set<std::string> importedKeys;
     for (const auto& record : learning.applicationUsage) {

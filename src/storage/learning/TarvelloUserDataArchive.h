@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/TarvelloSettingsSnapshot.h"
 #include "foundation/TarvelloUserSettingsSnapshot.h"
 #include "platform/core/Date.h"
 #include "storage/TarvelloLauncherLearningData.h"
@@ -12,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tarvello {
 
@@ -65,14 +67,19 @@ struct TarvelloUserDataArchive {
     // All seven keys required; unknown keys ignored. None with `error` on any problem.
     static std::optional<TarvelloUserDataArchive> decode(std::string_view text,
                                                          std::string* error = nullptr);
+    static std::optional<TarvelloUserDataArchive> decode(const nlohmann::json& document,
+                                                         std::string* error = nullptr);
 
     // The export once a file is chosen: current settings, the learning read on the store's
     // queue, written atomically. Main thread.
     static std::optional<TarvelloUserDataArchiveFailure> exportArchive(const std::string& path);
     // Replaces the learning, applies the settings, then has the usage of applications that are
     // not installed here pruned without waiting for it. Nothing changes unless the learning was
-    // replaced. Main thread.
-    static std::optional<TarvelloUserDataArchiveFailure> importArchive(const std::string& path);
+    // replaced. Usage rows with a negative count are left out; settings that do not validate
+    // keep their stored values; both are listed in `leftUnchanged`. Main thread.
+    static std::optional<TarvelloUserDataArchiveFailure>
+    importArchive(const std::string& path,
+                  std::vector<TarvelloSettingLeftUnchanged>* leftUnchanged = nullptr);
 
     // What asks for the prune after an import; the Launcher catalog installs its own, which
     // adds its current applications. Null restores the default, which prunes on a maintenance

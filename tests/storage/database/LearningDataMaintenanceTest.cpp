@@ -190,7 +190,7 @@ TEST_F(LearningDataMaintenanceTest, AnExportThatCannotReadTheStoreFails) {
     EXPECT_TRUE(exported());
 }
 
-TEST_F(LearningDataMaintenanceTest, ImportReplacesEveryRowAndMergesDuplicates) {
+TEST_F(LearningDataMaintenanceTest, ImportReplacesEveryRowAndKeepsTheLargerOfRepeatedRows) {
     database->recordApplicationUsage("/Old.app", at(1));
     database->recordMenuCommandUsage("/Old.app", "File > Quit");
     setStamp(42);
@@ -209,12 +209,12 @@ TEST_F(LearningDataMaintenanceTest, ImportReplacesEveryRowAndMergesDuplicates) {
          {mail, "Edit > Copy", 200000}}));
     auto records = load();
     EXPECT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[editor], (Usage{100000, at(300)}));
+    EXPECT_EQ(records[editor], (Usage{70000, at(300)})) << "a repeated row is not more use";
     EXPECT_EQ(records[mail], (Usage{0, std::nullopt}));
     EXPECT_EQ(records["/Dated.app"], (Usage{2, std::nullopt}));
     EXPECT_EQ(
         menuCounts({{editor, "File > Save"}, {mail, "Edit > Copy"}, {"/Old.app", "File > Quit"}}),
-        (TarvelloSettingsDatabase::MenuCommandUsageCounts{{{editor, "File > Save"}, 7},
+        (TarvelloSettingsDatabase::MenuCommandUsageCounts{{{editor, "File > Save"}, 4},
                                                           {{mail, "Edit > Copy"}, 100000}}));
     EXPECT_EQ(stamp(), 42); // the decay stamp is not the import's
 

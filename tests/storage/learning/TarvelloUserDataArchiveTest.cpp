@@ -205,6 +205,71 @@ TEST_F(TarvelloUserDataArchiveTest, AbsentOptionalSettingsTakeTheirDefaults) {
     EXPECT_TRUE(load().empty()); // empty lists clear the learned usage
 }
 
+// Values this program cannot use keep the stored ones and are named with the reason; the rest
+// of the archive is imported.
+TEST_F(TarvelloUserDataArchiveTest, ValuesThatCannotBeUsedAreLeftAsTheyWereAndNamed) {
+    changeEverything();
+    TarvelloSettings::setRunMode(TarvelloRunMode::dockLauncher);
+    auto document = exportedJSON();
+    auto before = TarvelloSettings::makeUserSettingsSnapshot();
+    document["settings"]["interfaceStyle"] = "purple";
+    document["settings"]["runMode"] = "flying";
+    document["settings"]["clockDisplayMode"] = "sundial";
+    document["settings"]["isHintModeEnabled"] = false;
+    ASSERT_TRUE(writeFileAtomically(archivePath, document.dump()));
+    std::vector<TarvelloSettingLeftUnchanged> left;
+    ASSERT_EQ(TarvelloUserDataArchive::importArchive(archivePath, &left), std::nullopt);
+    EXPECT_EQ(left, (std::vector<TarvelloSettingLeftUnchanged>{
+                        {"interfaceStyle", "\"purple\" is not an appearance Tarvello knows"},
+                        {"clockDisplayMode", "\"sundial\" is not a clock style Tarvello knows"},
+                        {"runMode", "\"flying\" is not a run mode Tarvello knows"}}));
+    auto expected = before;
+    expected.isHintModeEnabled = false;
+    EXPECT_EQ(TarvelloSettings::makeUserSettingsSnapshot(), expected)
+        << "the three keep their values and everything else is imported";
+
+    // An unknown trigger key leaves its partner too: the two travel as a pair.
+    document = exportedJSON();
+    document["settings"]["badgeTriggerModifierKey"] = "leftHyper";
+    ASSERT_TRUE(writeFileAtomically(archivePath, document.dump()));
+    ASSERT_EQ(TarvelloUserDataArchive::importArchive(archivePath, &left), std::nullopt);
+    EXPECT_EQ(left, (std::vector<TarvelloSettingLeftUnchanged>{
+                        {"badgeTriggerModifierKey", "\"leftHyper\" is not a key Tarvello knows"},
+                        {"launcherTriggerModifierKey", "travels only with a usable badge key"}}));
+    EXPECT_EQ(TarvelloSettings::makeUserSettingsSnapshot(), expected);
+}
+
+// A negative count is refused row by row; a key listed twice keeps the larger count, not the
+// sum.
+TEST_F(TarvelloUserDataArchiveTest, NegativeUsageRowsAreLeftOutAndRepeatedRowsKeepTheLarger) {
+    changeEverything();
+    auto document = exportedJSON();
+    const std::string other = "/Applications/Other.app";
+    document["launcherLearning"]["applicationUsage"] =
+        json::array({{{"selectionKey", editor}, {"usageCount", 3}},
+                     {{"selectionKey", editor}, {"usageCount", 5}},
+                     {{"selectionKey", other}, {"usageCount", -2}}});
+    document["launcherLearning"]["menuCommandUsage"] = json::array(
+        {{{"applicationSelectionKey", editor}, {"commandKey", "File > Save"}, {"usageCount", 4}},
+         {{"applicationSelectionKey", editor}, {"commandKey", "File > Save"}, {"usageCount", 2}},
+         {{"applicationSelectionKey", editor}, {"commandKey", "File > Open"}, {"usageCount", -1}}});
+    ASSERT_TRUE(writeFileAtomically(archivePath, document.dump()));
+    std::vector<TarvelloSettingLeftUnchanged> left;
+    ASSERT_EQ(TarvelloUserDataArchive::importArchive(archivePath, &left), std::nullopt);
+    EXPECT_EQ(left,
+              (std::vector<TarvelloSettingLeftUnchanged>{
+                  {"applicationUsage", "1 row has a negative usage count and was left out"},
+                  {"menuCommandUsage", "1 row has a negative usage count and was left out"}}));
+    ASSERT_TRUE(usage(editor));
+    EXPECT_EQ(usage(editor)->usageCount, 5);
+    EXPECT_FALSE(usage(other));
+    auto learning = onQueue([&] { return database->exportLearningData(); });
+    ASSERT_TRUE(learning);
+    ASSERT_EQ(learning->menuCommandUsage.size(), 1u);
+    EXPECT_EQ(learning->menuCommandUsage[0].commandKey, "File > Save");
+    EXPECT_EQ(learning->menuCommandUsage[0].usageCount, 4);
+}
+
 TEST_F(TarvelloUserDataArchiveTest, AStoreThatCannotTakeTheLearningLeavesTheSettings) {
     changeEverything();
     auto document = exportedJSON();
