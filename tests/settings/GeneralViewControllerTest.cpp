@@ -602,6 +602,27 @@ TEST_F(GeneralViewControllerTest, ImportAppliesTheArchiveAndRefreshesInOrder) {
     EXPECT_EQ(general().runModeControl().selectedSegment(), 1);
 }
 
+TEST_F(GeneralViewControllerTest, AnImportSaysWhichValuesItLeftAsTheyWere) {
+    auto archive = folder / "purple.tarvellobackup";
+    files->answer(archive);
+    general().exportDataButton().click();
+    auto text = platform::readFile(archive).value_or("");
+    auto style = text.find("\"interfaceStyle\": \"followSystem\"");
+    ASSERT_NE(style, std::string::npos);
+    text.replace(style, 32, "\"interfaceStyle\": \"purple\"");
+    ASSERT_TRUE(platform::writeFileAtomically(archive, text));
+    alerts->answer.button = 0;
+    files->answer(archive);
+    general().importDataButton().click();
+    ASSERT_EQ(alerts->shown.size(), 2u);
+    EXPECT_EQ(alerts->shown[1].alert.style, Alert::Style::informational);
+    EXPECT_EQ(alerts->shown[1].alert.messageText, "1 value was left as it was");
+    EXPECT_EQ(alerts->shown[1].alert.informativeText,
+              "The rest of the data was imported.\n"
+              "interfaceStyle: \"purple\" is not an appearance Tarvello knows.");
+    EXPECT_EQ(neighbours->calls.size(), 4u) << "the rest was applied";
+}
+
 TEST_F(GeneralViewControllerTest, RefusedImportsSayWhy) {
     auto valid = folder / "valid.tarvellobackup";
     files->answer(valid);
