@@ -91,12 +91,13 @@ AppDelegate::decideExistingInstanceLaunch(bool listAgain) {
     auto own = dependencies_.processIdentifier;
     std::set<std::int32_t> candidates;
     if (auto path = ownExecutablePath(own)) {
-        for (auto identifier : processIdentifiersRunningExecutable(*path)) {
+        for (auto identifier : processIdentifiersRunningExecutable(*path, own)) {
             candidates.insert(identifier);
         }
     }
     for (const auto& application : platform::Desktop::current().workspace().runningApplications()) {
-        if (isSameInstallation(*application, own)) {
+        if (isSameInstallation(*application, own) &&
+            isInOwnSession(application->processIdentifier(), own) != false) {
             candidates.insert(application->processIdentifier());
         }
     }
@@ -260,8 +261,9 @@ void AppDelegate::performExistingInstanceReopen() {
     services.dockLauncher->handleDockActivation(armed, true);
 }
 
-// Only copies of this very installation are ended: another copy with the same identifier may be
-// a different version the user keeps on purpose.
+// Only copies of this very installation, run by this user in this desktop session, are ended:
+// another copy with the same identifier may be a different version the user keeps on purpose,
+// and another user's copy (which root could end) is that user's.
 void AppDelegate::terminateOlderInstances() {
     TARVELLO_CHECK_MAIN_THREAD();
     auto own = dependencies_.processIdentifier;
@@ -281,7 +283,8 @@ void AppDelegate::terminateOlderInstances() {
             launch = processLaunchDate(identifier);
         }
         // The same installation has the same bundle identifier too.
-        if (!launch || !(*launch < *ownLaunch) || !isSameInstallation(*application, own)) {
+        if (!launch || !(*launch < *ownLaunch) || !isSameInstallation(*application, own) ||
+            isInOwnSession(identifier, own) == false) {
             continue;
         }
         // The workspace's own signal: its processes are not necessarily ours to kill(2).
@@ -294,7 +297,7 @@ void AppDelegate::terminateOlderInstances() {
     if (!path) {
         return;
     }
-    for (auto identifier : processIdentifiersRunningExecutable(*path)) {
+    for (auto identifier : processIdentifiersRunningExecutable(*path, own)) {
         if (identifier <= 0 || identifier == own || ended.count(identifier)) {
             continue;
         }

@@ -65,14 +65,30 @@ std::optional<std::string> processExecutablePath(std::int32_t processIdentifier)
     return platform::standardizedPath(text);
 }
 
-std::vector<std::int32_t> processIdentifiersRunningExecutable(const std::string& path) {
+std::optional<bool> isInOwnSession(std::int32_t processIdentifier,
+                                   std::int32_t ownProcessIdentifier) {
+    auto& table = ProcessTable::current();
+    auto own = table.owner(ownProcessIdentifier);
+    auto other = table.owner(processIdentifier);
+    if (!own || !other) {
+        return std::nullopt;
+    }
+    // An environment that cannot be read belongs to another user, or tells no session: neither
+    // is this one.
+    return other->userIdentifier == own->userIdentifier && other->session &&
+           other->session == own->session;
+}
+
+std::vector<std::int32_t> processIdentifiersRunningExecutable(const std::string& path,
+                                                              std::int32_t ownProcessIdentifier) {
     std::vector<std::int32_t> matches;
     auto identifiers = ProcessTable::current().processIdentifiers();
     if (!identifiers) {
         return matches;
     }
     for (auto identifier : *identifiers) {
-        if (identifier > 0 && processExecutablePath(identifier) == path) {
+        if (identifier > 0 && processExecutablePath(identifier) == path &&
+            isInOwnSession(identifier, ownProcessIdentifier) != false) {
             matches.push_back(identifier);
         }
     }

@@ -26,8 +26,15 @@ std::optional<RunningProcessIdentity> runningProcessIdentity(std::int32_t proces
 std::optional<platform::Date> processLaunchDate(std::int32_t processIdentifier);
 // The standardized executable path.
 std::optional<std::string> processExecutablePath(std::int32_t processIdentifier);
-// In the kernel's order.
-std::vector<std::int32_t> processIdentifiersRunningExecutable(const std::string& path);
+// Whether the process acts as the same user as the own process, in the same desktop session:
+// none when either cannot be read (a process that ended, or the own one unreadable). Another
+// user's copy, or this user's copy on another display, is never this program's to count, ask
+// or end.
+std::optional<bool> isInOwnSession(std::int32_t processIdentifier,
+                                   std::int32_t ownProcessIdentifier);
+// In the kernel's order; processes of other users or sessions are left out.
+std::vector<std::int32_t> processIdentifiersRunningExecutable(const std::string& path,
+                                                              std::int32_t ownProcessIdentifier);
 bool isRunningProcessIdentityAlive(std::int32_t processIdentifier,
                                    std::int64_t startTimeMicroseconds);
 

@@ -68,6 +68,14 @@ std::optional<std::string> LinuxProcessTable::executablePath(std::int32_t proces
     return readExecutablePath(files_, processIdentifier);
 }
 
+std::optional<ProcessOwner> LinuxProcessTable::owner(std::int32_t processIdentifier) {
+    std::lock_guard lock(mutex_);
+    if (processIdentifier <= 0) {
+        return std::nullopt;
+    }
+    return readProcessOwner(files_, processIdentifier);
+}
+
 bool LinuxProcessTable::sendSignal(std::int32_t processIdentifier, int signal) {
     std::lock_guard lock(mutex_);
     // A fixture tree names no real process.

@@ -27,6 +27,7 @@ public:
     std::optional<std::vector<std::int32_t>> processIdentifiers() override;
     std::optional<ProcessStartTime> startTime(std::int32_t processIdentifier) override;
     std::optional<std::string> executablePath(std::int32_t processIdentifier) override;
+    std::optional<ProcessOwner> owner(std::int32_t processIdentifier) override;
     bool sendSignal(std::int32_t processIdentifier, int signal) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "platform/linux/LinuxSystemFiles.h"
 
 #include <limits.h>
+#include <sstream>
 #include <unistd.h>
 
 namespace tarvello::platform {
@@ -130,6 +131,71 @@ std::optional<std::string> readFirstArgument(LinuxSystemFileReader& files, std::
     }
     auto first = text->substr(0, text->find('\0'));
     return first.empty() ? std::nullopt : std::optional(first);
+}
+
+std::optional<std::uint32_t> parseProcessEffectiveUser(std::string_view status) {
+    constexpr std::string_view label = "Uid:";
+    for (std::size_t start = 0; start < status.size();) {
+        auto end = status.find('\n', start);
+        auto line = status.substr(start, end == std::string_view::npos ? end : end - start);
+        start = end == std::string_view::npos ? status.size() : end + 1;
+        if (!line.starts_with(label)) {
+            continue;
+        }
+        std::istringstream numbers{std::string(line.substr(label.size()))};
+        std::uint64_t real = 0;
+        std::uint64_t effective = 0;
+        if (!(numbers >> real >> effective) || effective > 0xFFFFFFFFu) {
+            return std::nullopt;
+        }
+        return static_cast<std::uint32_t>(effective);
+    }
+    return std::nullopt;
+}
+
+std::string processEnvironmentSession(std::string_view environment) {
+    std::optional<std::string_view> display;
+    std::optional<std::string_view> wayland;
+    std::optional<std::string_view> bus;
+    for (std::size_t start = 0; start < environment.size();) {
+        auto end = environment.find('\0', start);
+        auto entry = environment.substr(start, end == std::string_view::npos ? end : end - start);
+        start = end == std::string_view::npos ? environment.size() : end + 1;
+        auto equals = entry.find('=');
+        if (equals == std::string_view::npos || equals + 1 == entry.size()) {
+            continue;
+        }
+        auto name = entry.substr(0, equals);
+        auto value = entry.substr(equals + 1);
+        if (name == "DISPLAY") {
+            display = value;
+        } else if (name == "WAYLAND_DISPLAY") {
+            wayland = value;
+        } else if (name == "DBUS_SESSION_BUS_ADDRESS") {
+            bus = value;
+        }
+    }
+    if (display) {
+        // ":0" and ":0.0" are one display; only the screen differs.
+        auto colon = display->rfind(':');
+        auto dot = display->find('.', colon == std::string_view::npos ? 0 : colon);
+        return std::string(colon == std::string_view::npos ? *display : display->substr(0, dot));
+    }
+    if (wayland) {
+        return "wayland " + std::string(*wayland);
+    }
+    return bus ? "bus " + std::string(*bus) : std::string();
+}
+
+std::optional<ProcessOwner> readProcessOwner(LinuxSystemFileReader& files, std::int32_t pid) {
+    auto status = files.read(processPath(files, pid, "status"));
+    auto user = status ? parseProcessEffectiveUser(*status) : std::nullopt;
+    if (!user) {
+        return std::nullopt;
+    }
+    auto environment = files.read(processPath(files, pid, "environ"));
+    return ProcessOwner{*user, environment ? std::optional(processEnvironmentSession(*environment))
+                                           : std::nullopt};
 }
 
 std::uint64_t processClockTicksPerSecond() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ProcessTable.h"
 #include "platform/linux/LinuxSystemFileReader.h"
 
 #include <cstdint>
@@ -44,6 +45,16 @@ std::optional<LinuxProcessIO> readProcessIO(LinuxSystemFileReader& files, std::i
 std::optional<std::string> readExecutablePath(LinuxSystemFileReader& files, std::int32_t pid);
 // The first argument of /proc/<pid>/cmdline; none when empty or unreadable.
 std::optional<std::string> readFirstArgument(LinuxSystemFileReader& files, std::int32_t pid);
+
+// The effective user of /proc/<pid>/status (its "Uid:" line's second number).
+std::optional<std::uint32_t> parseProcessEffectiveUser(std::string_view status);
+// The desktop session a process environment (NUL-separated NAME=value) names: DISPLAY without
+// its screen number, else "wayland " and WAYLAND_DISPLAY, else "bus " and
+// DBUS_SESSION_BUS_ADDRESS; "" when it names none.
+std::string processEnvironmentSession(std::string_view environment);
+// Its user from /proc/<pid>/status and its session from /proc/<pid>/environ; none when the
+// status cannot be read, no session when the environment cannot be.
+std::optional<ProcessOwner> readProcessOwner(LinuxSystemFileReader& files, std::int32_t pid);
 
 // Clock ticks per second of the times in /proc/<pid>/stat.
 std::uint64_t processClockTicksPerSecond();

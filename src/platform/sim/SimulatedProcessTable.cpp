@@ -14,6 +14,11 @@ void SimulatedProcessTable::remove(std::int32_t processIdentifier) {
     processes_.erase(processIdentifier);
 }
 
+void SimulatedProcessTable::setOwner(std::int32_t processIdentifier, ProcessOwner owner) {
+    std::lock_guard lock(mutex_);
+    owners_[processIdentifier] = std::move(owner);
+}
+
 void SimulatedProcessTable::endAfterNextListing(std::int32_t processIdentifier) {
     std::lock_guard lock(mutex_);
     endingAfterListing_.insert(processIdentifier);
@@ -59,6 +64,16 @@ std::optional<std::string> SimulatedProcessTable::executablePath(std::int32_t pr
     std::lock_guard lock(mutex_);
     auto found = processes_.find(processIdentifier);
     return found == processes_.end() ? std::nullopt : found->second.executablePath;
+}
+
+std::optional<ProcessOwner> SimulatedProcessTable::owner(std::int32_t processIdentifier) {
+    std::lock_guard lock(mutex_);
+    auto found = processes_.find(processIdentifier);
+    if (found == processes_.end()) {
+        return std::nullopt;
+    }
+    auto owner = owners_.find(processIdentifier);
+    return owner == owners_.end() ? ProcessOwner{} : owner->second;
 }
 
 bool SimulatedProcessTable::sendSignal(std::int32_t processIdentifier, int signal) {

@@ -21,6 +21,8 @@ public:
 
     void add(Process process);
     void remove(std::int32_t processIdentifier);
+    // Who runs the process; one without an owner set runs as user 0 in session "".
+    void setOwner(std::int32_t processIdentifier, ProcessOwner owner);
     // The process is listed once more and then gone, as if it ended between the listing and the
     // reading of its details.
     void endAfterNextListing(std::int32_t processIdentifier);
@@ -32,12 +34,14 @@ public:
     std::optional<std::vector<std::int32_t>> processIdentifiers() override;
     std::optional<ProcessStartTime> startTime(std::int32_t processIdentifier) override;
     std::optional<std::string> executablePath(std::int32_t processIdentifier) override;
+    std::optional<ProcessOwner> owner(std::int32_t processIdentifier) override;
     // Records the signal; SIGKILL and SIGTERM end the process.
     bool sendSignal(std::int32_t processIdentifier, int signal) override;
 
 private:
     mutable std::mutex mutex_;
     std::map<std::int32_t, Process> processes_;
+    std::map<std::int32_t, ProcessOwner> owners_;
     std::set<std::int32_t> endingAfterListing_;
     std::map<std::int32_t, std::pair<int, Process>> replacements_;
     std::vector<std::pair<std::int32_t, int>> signals_;

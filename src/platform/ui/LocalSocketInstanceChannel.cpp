@@ -26,14 +26,22 @@ void logLine(const std::string& message) {
     Log::component("Instances", message);
 }
 
-// The desktop's runtime folder, else a folder of our own under the caches: in the shared
-// temporary folder another user could take a socket's name first.
-std::string socketFolder() {
+// The desktop's runtime folder when it is this user's alone (one inherited from another user,
+// say through sudo, is not), else a folder of our own under the caches: in the shared temporary
+// folder another user could take a socket's name first.
+std::optional<std::string> privateRuntimeFolder() {
     auto runtime = ProcessInfo::current().environmentValue("XDG_RUNTIME_DIR");
-    if (runtime && runtime->starts_with('/')) {
-        return *runtime;
+    struct stat status {};
+    if (!runtime || !runtime->starts_with('/') || ::stat(runtime->c_str(), &status) != 0 ||
+        !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
+        (status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        return std::nullopt;
     }
-    return StandardFolders::programCaches() + "/instance";
+    return runtime;
+}
+
+std::string socketFolder() {
+    return privateRuntimeFolder().value_or(StandardFolders::programCaches() + "/instance");
 }
 
 // Makes the fallback folder, private to this user; the reason when it cannot be had.
@@ -69,11 +77,14 @@ std::optional<sockaddr_un> socketAddress(const std::string& path) {
     return address;
 }
 
-bool isThisUsersPeer(int descriptor) {
+// The user the peer acted as when it connected; none when the kernel does not say.
+std::optional<uid_t> peerUser(int descriptor) {
     ucred peer{};
     socklen_t size = sizeof peer;
-    return ::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
-           peer.uid == ::geteuid();
+    if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
+        return std::nullopt;
+    }
+    return peer.uid;
 }
 
 } // namespace
@@ -147,7 +158,7 @@ LocalSocketInstanceChannel::observe(std::int32_t ownProcessIdentifier, std::stri
 bool LocalSocketInstanceChannel::listen(std::int32_t ownProcessIdentifier) {
     auto path = socketPath(ownProcessIdentifier);
     auto folder = socketFolder();
-    if (!ProcessInfo::current().environmentValue("XDG_RUNTIME_DIR").value_or("").starts_with('/')) {
+    if (!privateRuntimeFolder()) {
         if (auto problem = preparePrivateFolder(folder)) {
             logLine("cannot listen for other launches in " + folder + ": " + *problem);
             return false;
@@ -221,8 +232,14 @@ void LocalSocketInstanceChannel::accept() {
             }
             return;
         }
-        if (!isThisUsersPeer(descriptor)) {
+        // Another user's request is never served, root's included: a copy of the program is
+        // one user's.
+        auto user = peerUser(descriptor);
+        if (user != ::geteuid()) {
             ::close(descriptor);
+            if (user && refusedUsers_.insert(*user).second) {
+                logLine("refused a request from another user (uid " + std::to_string(*user) + ")");
+            }
             countRefusal();
             continue;
         }

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 class QSocketNotifier;
@@ -13,12 +14,14 @@ class QSocketNotifier;
 namespace tarvello::platform {
 
 // Messages between launches of the program over one local socket per listening process, named
-// by the user and the process identifier, in $XDG_RUNTIME_DIR (else a private folder "instance"
-// in the program's caches). A connection carries one message of at most
-// `maximumInstanceMessageSize` bytes and ends; only this user may connect. Connections that
-// carry no message are counted and logged once a minute at most. Plain sockets watched by the
-// event loop: the toolkit's network module and the libraries it brings stay out of the start.
-// Main (GUI) thread.
+// by the user and the process identifier, in $XDG_RUNTIME_DIR when that folder is this user's
+// alone (else a private folder "instance" in the program's caches, made 0700 and checked to be
+// this user's). A connection carries one message of at most
+// `maximumInstanceMessageSize` bytes and ends; only this user may connect: another user's
+// connection (by its peer credentials) is refused, and logged once per user. Connections that carry
+// no message are counted and logged once a minute at most. Plain sockets watched by the event loop:
+// the toolkit's network module and the libraries it brings stay out of the start. Main (GUI)
+// thread.
 class LocalSocketInstanceChannel final : public QObject, public InstanceMessageChannel {
     Q_OBJECT
 
@@ -62,6 +65,8 @@ private:
     // The peers connected now, by their descriptors.
     std::map<int, std::unique_ptr<Connection>> connections_;
     int refusedConnections_ = 0;
+    // Other users whose connections were refused, each logged once.
+    std::set<std::uint32_t> refusedUsers_;
     InstanceMessageObservers observers_;
     // Tokens that outlive the channel find it gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -59,8 +59,37 @@ TEST_F(ProcessIdentityTest, ExecutablesAreStandardizedAndMatchedExactly) {
     EXPECT_EQ(processExecutablePath(1), "/opt/tarvello/bin/tarvello");
     EXPECT_EQ(processExecutablePath(4), "/opt/\xEF\xBF\xBD/tarvello");
     EXPECT_EQ(processExecutablePath(5), std::nullopt);
-    EXPECT_EQ(processIdentifiersRunningExecutable("/opt/tarvello/bin/tarvello"),
+    EXPECT_EQ(processIdentifiersRunningExecutable("/opt/tarvello/bin/tarvello", 1),
               (std::vector<std::int32_t>{1, 2}));
+}
+
+// Root sees every user's processes and could end them: only this user's copies in this desktop
+// session are this program's.
+TEST_F(ProcessIdentityTest, OnlyThisUsersCopiesInThisSessionCount) {
+    const std::string path = "/opt/tarvello/bin/tarvello";
+    const platform::ProcessOwner own{1000, ":0"};
+    struct Case {
+        std::int32_t pid;
+        platform::ProcessOwner owner;
+        std::optional<bool> inSession;
+    };
+    const Case cases[] = {
+        {11, {1000, ":0"}, true},
+        {12, {1001, ":0"}, false},               // another user on this display
+        {13, {0, ":0"}, false},                  // root's copy
+        {14, {1000, ":1"}, false},               // this user on another display
+        {15, {1000, std::nullopt}, false},       // an environment that cannot be read
+        {16, {1000, "bus unix:path=/b"}, false}, // no display
+    };
+    table->add({10, ProcessStartTime{1, 0}, path});
+    table->setOwner(10, own);
+    for (const auto& c : cases) {
+        table->add({c.pid, ProcessStartTime{1, 0}, path});
+        table->setOwner(c.pid, c.owner);
+        EXPECT_EQ(isInOwnSession(c.pid, 10), c.inSession) << c.pid;
+    }
+    EXPECT_EQ(isInOwnSession(99, 10), std::nullopt) << "gone: its reading decides";
+    EXPECT_EQ(processIdentifiersRunningExecutable(path, 10), (std::vector<std::int32_t>{10, 11}));
 }
 
 } // namespace

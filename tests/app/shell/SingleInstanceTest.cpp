@@ -290,4 +290,29 @@ TEST_F(SingleInstanceTest, AProceedingLaunchEndsOlderCopiesOfThisInstallationOnl
     EXPECT_EQ(workspaceSignals, (std::vector<std::pair<int, int>>{{7000, SIGKILL}}));
 }
 
+// Root lists every user's processes and could end them; this user's copy on another display is
+// another session's. Neither is asked to reopen, counted or ended.
+TEST_F(SingleInstanceTest, CopiesOfOtherUsersOrSessionsAreNeitherAskedNorEnded) {
+    auto bundle = ownBundlePath();
+    ASSERT_TRUE(bundle);
+    auto addCopy = [&](std::int32_t pid, platform::ProcessOwner owner) {
+        addProcess(pid, ownStartSeconds - 10);
+        processes->setOwner(pid, std::move(owner));
+    };
+    addCopy(5000, {1001, ""});
+    addCopy(5001, {0, ":9"});
+    desktop->launchApplication({.processIdentifier = 5000,
+                                .bundleIdentifier = "co.morvane.Tarvello",
+                                .bundlePath = *bundle});
+    EXPECT_EQ(describe(delegate->resolveExistingInstanceLaunch()), "proceed");
+
+    completedSetup();
+    env.process().setArguments({"tarvello", "--tarvello-replace-existing-instance"});
+    addProcess(5002, ownStartSeconds - 10); // this user's older copy in this session
+    launch();
+    EXPECT_EQ(processes->sentSignals(),
+              (std::vector<std::pair<std::int32_t, int>>{{5002, SIGKILL}}));
+    EXPECT_TRUE(desktop->sentSignals().empty());
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/linux/LinuxProcessTable.h"
+#include "platform/linux/LinuxProcesses.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -65,9 +66,39 @@ TEST(LinuxProcessTable, ReadsAFixtureTreeAndMissesWhatIsGone) {
     EXPECT_EQ(table.startTime(0), std::nullopt);
     // A fixture's processes are never signalled.
     EXPECT_FALSE(table.sendSignal(812, 0));
+    EXPECT_EQ(table.owner(900), std::nullopt);
+    std::ofstream(root / "proc/812/status") << "Name:\ttarvello\nUid:\t1000\t1001\t1001\t1001\n";
+    EXPECT_EQ(table.owner(812), (ProcessOwner{1001, std::nullopt}))
+        << "without its environment the session is unknown";
+    std::ofstream(root / "proc/812/environ") << std::string("HOME=/home/me\0DISPLAY=:1.0\0", 27);
+    EXPECT_EQ(table.owner(812), (ProcessOwner{1001, ":1"}));
 
     LinuxProcessTable missing(root / "nothing", 100);
     EXPECT_EQ(missing.processIdentifiers(), std::nullopt);
+}
+
+TEST(LinuxProcessTable, TheSessionIsTheDisplayElseTheBus) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string environment;
+        std::string session;
+    };
+    const Case cases[] = {
+        {"DISPLAY=:0\0DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus\0"s, ":0"},
+        {"DISPLAY=:0.1\0"s, ":0"},
+        {"DISPLAY=localhost:10.0"s, "localhost:10"},
+        {"WAYLAND_DISPLAY=wayland-0\0DBUS_SESSION_BUS_ADDRESS=unix:path=/b\0"s,
+         "wayland wayland-0"},
+        {"DISPLAY=\0DBUS_SESSION_BUS_ADDRESS=unix:path=/b\0"s, "bus unix:path=/b"},
+        {"HOME=/root\0XDISPLAY=:5\0"s, ""},
+        {""s, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(processEnvironmentSession(c.environment), c.session) << c.environment;
+    }
+    EXPECT_EQ(parseProcessEffectiveUser("Name:\tx\nUid:\t0\t1000\t0\t0\nGid:\t0\n"), 1000u);
+    EXPECT_EQ(parseProcessEffectiveUser("Name:\tx\nUid:\t0\n"), std::nullopt);
+    EXPECT_EQ(parseProcessEffectiveUser("Name:\tx\n"), std::nullopt);
 }
 
 TEST(LinuxProcessTable, ThisProcessOnTheRealMachine) {
@@ -80,6 +111,10 @@ TEST(LinuxProcessTable, ThisProcessOnTheRealMachine) {
     EXPECT_LT(start->microseconds, 1'000'000);
     EXPECT_TRUE(table.executablePath(own));
     EXPECT_TRUE(table.sendSignal(own, 0));
+    auto owner = table.owner(own);
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->userIdentifier, ::geteuid());
+    EXPECT_TRUE(owner->session) << "one's own environment is readable";
 }
 
 } // namespace

@@ -177,8 +177,30 @@ TEST_F(LocalSocketInstanceChannelTest, AMessageFromAnotherUserIsRefusedEvenThrou
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other user could not send";
+    tarvello::testing::LogCapture log;
     ASSERT_TRUE(turnUntil([&] { return receiver.refusedConnectionCount() == 1; }, "the refusal"));
     EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(log.contains("[Instances] refused a request from another user (uid 65534)"));
+}
+
+// A runtime folder others may enter, or another user's (one inherited through sudo), is no place
+// for this user's sockets: the private folder is used.
+TEST_F(LocalSocketInstanceChannelTest, ARuntimeFolderThatIsNotThisUsersAloneIsNotUsed) {
+    process->setEnvironmentValue("XDG_CACHE_HOME", folder / "cache");
+    const auto runtime = folder / "runtime";
+    std::filesystem::create_directories(runtime);
+    process->setEnvironmentValue("XDG_RUNTIME_DIR", runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    EXPECT_TRUE(LocalSocketInstanceChannel::socketPath(7).starts_with(runtime + "/"));
+    std::filesystem::permissions(runtime, std::filesystem::perms::all);
+    EXPECT_TRUE(LocalSocketInstanceChannel::socketPath(7).starts_with(
+        folder / "cache/co.morvane.Tarvello/instance/"));
+    if (::geteuid() == 0) {
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        ASSERT_EQ(::chown(runtime.c_str(), 65534, 65534), 0);
+        EXPECT_TRUE(LocalSocketInstanceChannel::socketPath(7).starts_with(
+            folder / "cache/co.morvane.Tarvello/instance/"));
+    }
 }
 
 } // namespace
