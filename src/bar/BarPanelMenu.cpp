@@ -10,10 +10,13 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/ui/MenuModel.h"
 #include "platform/ui/MenuPresenter.h"
+#include "storage/database/TarvelloSettingsDatabase.h"
+#include "storage/learning/TarvelloSettingsUsageRecords.h"
 #include "workspace/Workspace.h"
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace tarvello {
 
@@ -27,6 +30,8 @@ constexpr const char* dockPaneURLs[] = {
 constexpr const char* systemSettingsBundleIdentifier = "com.apple.systempreferences";
 constexpr const char* systemSettingsFallbackPath = "/System/Applications/System Settings.app";
 constexpr const char* settingsNotSavedNotice = "Settings cannot be saved";
+// Hide, Settings, Restart, Quit and their separators; notices follow them.
+constexpr std::size_t baseMenuItemCount = 6;
 
 // False when nothing is installed to take it.
 bool openURL(const std::string& url) {
@@ -103,16 +108,23 @@ void BarPanel::updateContextMenuItems() {
     first.title = hidden ? "Show" : "Hide";
     first.keyEquivalent = hidden ? "o" : "h";
     first.keyEquivalentModifierMask = platform::ModifierFlag::command;
-    // While settings cannot reach their file, the menu says so once, below everything else.
-    bool noticeShown = menu.item(settingsNotSavedNotice) != nullptr;
-    bool settingsSave = platform::UserDefaults::standard().canSave();
-    if (noticeShown && settingsSave) {
-        menu.items.resize(menu.items.size() - 2);
-    } else if (!noticeShown && !settingsSave) {
-        platform::MenuItem notice;
-        notice.title = settingsNotSavedNotice;
-        notice.isEnabled = false;
+    // While settings or learned usage cannot reach their files, the menu says so below
+    // everything else, one line for each.
+    std::vector<std::string> notices;
+    if (!platform::UserDefaults::standard().canSave()) {
+        notices.emplace_back(settingsNotSavedNotice);
+    }
+    if (auto problem = TarvelloSettings::settingsDatabase()->writeProblem()) {
+        notices.push_back("Usage cannot be saved to " + problem->file + ": " + problem->reason);
+    }
+    menu.items.resize(std::min(menu.items.size(), baseMenuItemCount));
+    if (!notices.empty()) {
         menu.items.push_back(platform::MenuItem::separator());
+    }
+    for (auto& title : notices) {
+        platform::MenuItem notice;
+        notice.title = std::move(title);
+        notice.isEnabled = false;
         menu.items.push_back(std::move(notice));
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/MenuModel.h"
 #include "platform/ui/RecordingMenuPresenter.h"
 #include "platform/ui/SyntheticInput.h"
+#include "storage/database/TarvelloSettingsDatabase.h"
 #include "support/TemporaryFolder.h"
 #include "tracking/TrackingTestSupport.h"
 #include "workspace/Workspace.h"
@@ -16,6 +17,8 @@
 #include "BarViewTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace tarvello;
 namespace KeyCode = platform::KeyCode;
@@ -119,6 +122,39 @@ TEST_F(BarMenuTest, TheMenuSaysOnceWhileSettingsCannotBeSaved) {
     EXPECT_FALSE(bar(1).contextMenu().item("Settings cannot be saved")->isEnabled);
     diskFull = false;
     domain->synchronize();
+    EXPECT_EQ(titles(), usual);
+}
+
+// Learned usage that cannot reach its file gets one line of its own, naming the file and why.
+TEST_F(BarMenuTest, TheMenuNamesTheFileWhileUsageCannotBeSaved) {
+    auto titles = [this] {
+        bar(1).updateContextMenuItems();
+        std::vector<std::string> result;
+        for (const auto& item : bar(1).contextMenu().items) {
+            result.push_back(item.isSeparator ? "-" : item.title);
+        }
+        return result;
+    };
+    const std::vector<std::string> usual{"Hide", "-", "Settings", "-", "Restart", "Quit"};
+    tarvello::testing::TemporaryFolder home;
+    std::ofstream(home / "data") << "a file where the data folder should be";
+    auto blocked = std::make_shared<TarvelloSettingsDatabase>(
+        platform::URL::fileURL(home / "data/Tarvello.sqlite3"));
+    platform::ScopedServiceOverride<TarvelloSettingsDatabase> installedDatabase{blocked};
+    EXPECT_EQ(titles(), usual);
+    blocked->recordApplicationUsage("/Applications/Editor.app", platform::Date{100});
+    blocked->recordApplicationUsage("/Applications/Editor.app", platform::Date{200});
+    auto notice = "Usage cannot be saved to " + home / "data/Tarvello.sqlite3" + ": " +
+                  blocked->writeProblem().value_or(TarvelloSettingsDatabase::WriteProblem{}).reason;
+    auto withNotice = usual;
+    withNotice.insert(withNotice.end(), {"-", notice});
+    EXPECT_EQ(titles(), withNotice);
+    EXPECT_EQ(titles(), withNotice) << "once, however often the menu opens";
+    EXPECT_FALSE(bar(1).contextMenu().item(notice)->isEnabled);
+
+    auto writable = std::make_shared<TarvelloSettingsDatabase>(
+        platform::URL::fileURL(home / "elsewhere/Tarvello.sqlite3"));
+    platform::ScopedServiceOverride<TarvelloSettingsDatabase> installedWritable{writable};
     EXPECT_EQ(titles(), usual);
 }
 

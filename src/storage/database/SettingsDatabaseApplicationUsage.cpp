@@ -73,7 +73,7 @@ void log(std::string_view message) {
 
 } // namespace
 
-void SettingsDatabaseApplicationUsage::record(std::string_view selectionKey, Date date,
+bool SettingsDatabaseApplicationUsage::record(std::string_view selectionKey, Date date,
                                               bool countsAsLaunch) {
     const std::string event = countsAsLaunch ? "usage" : "activation";
     auto token = protectedToken(selectionKey, selectionKeyContext, true);
@@ -81,19 +81,19 @@ void SettingsDatabaseApplicationUsage::record(std::string_view selectionKey, Dat
         token ? sealProtectedValue(selectionKey, selectionKeyContext, true) : std::nullopt;
     if (!token || !ciphertext) {
         log("failed to protect launcher application " + event + " key");
-        return;
+        return false;
     }
     auto statement =
         connection_.prepareStatement(countsAsLaunch ? launchUpsert() : activationUpsert);
     if (!statement) {
-        return;
+        return false;
     }
     if (!statement->bindText(1, *token) || !statement->bindText(2, *ciphertext) ||
         !statement->bindDouble(3, date.secondsSinceReferenceDate)) {
         log("failed to bind launcher application " + event);
-        return;
+        return false;
     }
-    connection_.stepExpectingDone(*statement, "record launcher application " + event);
+    return connection_.stepExpectingDone(*statement, "record launcher application " + event);
 }
 
 SettingsDatabaseApplicationUsage::Records

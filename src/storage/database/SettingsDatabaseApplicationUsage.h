@@ -34,7 +34,8 @@ public:
         : connection_(connection) {}
 
     // A launch counts one more use; an activation only moves the last use later.
-    void record(std::string_view selectionKey, platform::Date date, bool countsAsLaunch);
+    // False when nothing was written.
+    bool record(std::string_view selectionKey, platform::Date date, bool countsAsLaunch);
     // No key set: every row that opens. Sets `complete` false when the rows could not all be
     // read (a statement failed or the key could not be loaded while rows exist).
     Records read(const std::optional<std::set<std::string>>& selectionKeys,

@@ -19,16 +19,22 @@ void SettingsDatabaseConnection::log(std::string_view message) {
 }
 
 bool SettingsDatabaseConnection::open(const std::string& path, int flags) {
+    path_ = path;
     sqlite3* handle = nullptr;
     if (sqlite3_open_v2(path.c_str(), &handle, flags, nullptr) == SQLITE_OK) {
         database_ = handle;
+        loggedOpenFailure_.clear();
         return true;
     }
+    // Opening is tried again on later writes: the same failure is one line.
+    auto text = "failed to open database " + path +
+                (handle ? std::string(": ") + sqlite3_errmsg(handle) : std::string());
     if (handle) {
-        log(std::string("failed to open database: ") + sqlite3_errmsg(handle));
         sqlite3_close(handle);
-    } else {
-        log("failed to open database");
+    }
+    if (text != loggedOpenFailure_) {
+        log(text);
+        loggedOpenFailure_ = text;
     }
     return false;
 }
@@ -59,11 +65,30 @@ int SettingsDatabaseConnection::systemCause() const {
     }
 }
 
+std::optional<std::string> SettingsDatabaseConnection::diskFailureReason() const {
+    switch (primaryErrorCode()) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+        break;
+    default:
+        return std::nullopt;
+    }
+    int cause = systemCause();
+    return cause != 0 ? std::string(std::strerror(cause)) : std::string(sqlite3_errmsg(database_));
+}
+
+// A failure of the disk names the file it could not write.
 std::string SettingsDatabaseConnection::withSQLiteError(std::string_view message) const {
     if (!database_) {
         return std::string(message);
     }
-    auto text = std::string(message) + ": " + sqlite3_errmsg(database_);
+    auto text = std::string(message);
+    if (diskFailureReason()) {
+        text += " in " + path_;
+    }
+    text += std::string(": ") + sqlite3_errmsg(database_);
     if (int cause = systemCause()) {
         text += std::string(" (") + std::strerror(cause) + ")";
     }
@@ -100,6 +125,11 @@ bool SettingsDatabaseConnection::execute(std::string_view sql) {
     }
     if (message) {
         std::string text = message;
+        // A disk that refuses a write: which write, and in which file.
+        if (diskFailureReason()) {
+            auto firstLine = std::string(sql.substr(0, std::min(sql.find('\n'), std::size_t{60})));
+            text = "failed to execute \"" + firstLine + "\" in " + path_ + ": " + text;
+        }
         sqlite3_free(message);
         if (int cause = systemCause()) {
             text += std::string(" (") + std::strerror(cause) + ")";

@@ -47,6 +47,13 @@ public:
     void logFailure(std::string_view message);
     // SQLite's primary result code of the last failure; 0 when closed.
     int primaryErrorCode() const;
+    // Why the last failure could not write the file, when the disk refused it (full, read-only,
+    // unreadable): the system's text, else SQLite's. None for any other failure.
+    std::optional<std::string> diskFailureReason() const;
+    // The disk took a write again: a cause that comes back is logged again.
+    void forgetLoggedCauses() { loggedSystemCauses_.clear(); }
+    // The file opened last.
+    const std::string& path() const { return path_; }
 
     enum class WriteTransactionResult { notBegun, rolledBack, committed };
     // "BEGIN IMMEDIATE TRANSACTION", the statements, then "COMMIT"; "ROLLBACK" when the
@@ -71,6 +78,8 @@ private:
     void logOncePerCause(const std::string& text);
 
     sqlite3* database_ = nullptr;
+    std::string path_;
+    std::string loggedOpenFailure_;
     std::set<int> loggedSystemCauses_;
     StatementTextHook statementTextHook_;
 };

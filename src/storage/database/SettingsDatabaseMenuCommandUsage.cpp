@@ -108,22 +108,22 @@ SettingsDatabaseMenuCommandUsage::protectKey(std::string_view applicationKey,
                         std::move(*applicationCiphertext), std::move(*commandCiphertext)};
 }
 
-void SettingsDatabaseMenuCommandUsage::record(std::string_view applicationKey,
+bool SettingsDatabaseMenuCommandUsage::record(std::string_view applicationKey,
                                               std::string_view commandKey) {
     auto keys = protectKey(applicationKey, commandKey, true);
     if (!keys) {
         log("failed to protect launcher menu command usage key");
-        return;
+        return false;
     }
     auto statement = connection_.prepareStatement(menuCommandUpsert());
     if (!statement) {
-        return;
+        return false;
     }
     if (!bindKey(*statement, *keys)) {
         log("failed to bind launcher menu command usage");
-        return;
+        return false;
     }
-    connection_.stepExpectingDone(*statement, "record launcher menu command usage");
+    return connection_.stepExpectingDone(*statement, "record launcher menu command usage");
 }
 
 SettingsDatabaseMenuCommandUsage::Counts SettingsDatabaseMenuCommandUsage::counts(

@@ -35,7 +35,8 @@ public:
 
     std::optional<ProtectedKey> protectKey(std::string_view applicationKey,
                                            std::string_view commandKey, bool createIfMissing);
-    void record(std::string_view applicationKey, std::string_view commandKey);
+    // False when nothing was written.
+    bool record(std::string_view applicationKey, std::string_view commandKey);
     // The counts of those of `keys` that have rows.
     Counts counts(const std::unordered_set<LauncherMenuCommandUsageKey>& keys);
     // Every pair that opens, with neither key empty.

@@ -17,6 +17,7 @@
 #include "storage/database/SettingsDatabaseOpenOutcome.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -153,6 +154,24 @@ public:
     // later one replaces it.
     void setLearningDataChangeObserver(std::function<void()> observer);
 
+    // ---- Uses the disk did not take. ----
+
+    // Why learned usage cannot be written now: the file and the reason. Any thread.
+    struct WriteProblem {
+        std::string file;
+        std::string reason;
+
+        bool operator==(const WriteProblem&) const = default;
+    };
+    std::optional<WriteProblem> writeProblem() const;
+    // Uses kept in memory while the disk refuses them (a full disk, a read-only folder), written
+    // in order once it takes them: at the next use, or on `queue()` every
+    // `pendingUseRetryInterval` seconds meanwhile. At most `maximumPendingUses`, the oldest
+    // dropped first. On `queue()`.
+    static constexpr std::size_t maximumPendingUses = 2000;
+    static constexpr double pendingUseRetryInterval = 30;
+    std::size_t pendingUseCount() const { return pendingUses_.size(); }
+
     // Fault injection for tests: every SQL text passes through the hook before SQLite sees it.
     void setStatementTextHook(SettingsDatabaseConnection::StatementTextHook hook) {
         connection_.setStatementTextHook(std::move(hook));
@@ -207,6 +226,20 @@ private:
 
     void recordApplicationEvent(std::string_view selectionKey, platform::Date date,
                                 bool countsAsLaunch);
+
+    // One use not written yet: an application's launch or activation, or a menu command.
+    struct PendingUse {
+        enum class Kind { launch, activation, menuCommand };
+        Kind kind = Kind::launch;
+        std::string key;
+        std::string commandKey;
+        platform::Date date;
+    };
+    void keepUse(PendingUse use);
+    void writePendingUses();
+    bool writeUse(const PendingUse& use);
+    void setWriteProblem(std::optional<WriteProblem> problem);
+    void scheduleRetryOfPendingUses();
     void learningDataDidChange();
 
     platform::URL databaseURL_;
@@ -221,6 +254,13 @@ private:
     std::function<void()> learningDataChangeObserver_;
     ProtectedLauncherLearningDataState protectedLauncherLearningDataState_ =
         ProtectedLauncherLearningDataState::unchecked();
+    std::deque<PendingUse> pendingUses_;
+    bool isPendingUseRetryScheduled_ = false;
+    bool didLogDroppedUses_ = false;
+    // The last failure of preparing the folder, logged once until it is prepared.
+    std::optional<std::string> preparationFailure_;
+    mutable std::mutex writeProblemMutex_;
+    std::optional<WriteProblem> writeProblem_;
 };
 
 } // namespace tarvello

@@ -22,9 +22,11 @@ void TarvelloSettingsDatabase::recordApplicationEvent(std::string_view selection
         return;
     }
     queue_.sync([&] {
-        if (prepareIfNeeded() && canWriteProtectedLearningData()) {
-            applicationUsage_.record(selectionKey, date, countsAsLaunch);
-        }
+        keepUse({countsAsLaunch ? PendingUse::Kind::launch : PendingUse::Kind::activation,
+                 std::string(selectionKey),
+                 {},
+                 date});
+        writePendingUses();
     });
 }
 

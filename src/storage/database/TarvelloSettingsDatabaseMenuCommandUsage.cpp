@@ -5,9 +5,9 @@ namespace tarvello {
 void TarvelloSettingsDatabase::recordMenuCommandUsage(std::string_view applicationKey,
                                                       std::string_view commandKey) {
     queue_.sync([&] {
-        if (prepareIfNeeded() && canWriteProtectedLearningData()) {
-            menuCommandUsage_.record(applicationKey, commandKey);
-        }
+        keepUse({PendingUse::Kind::menuCommand, std::string(applicationKey),
+                 std::string(commandKey), platform::Date{}});
+        writePendingUses();
     });
 }
 

@@ -146,10 +146,17 @@ SettingsDatabaseOpenOutcome TarvelloSettingsDatabase::classifiedOutcome() const 
 bool TarvelloSettingsDatabase::prepareDatabaseLocation() {
     auto folder = URL::fileURL(databaseFolderPath(), true);
     if (auto failure = Policy::prepareDirectory(folder, *fileManager_)) {
-        log("failed to prepare Application Support at " + failureText(*failure));
+        // Tried again at every write while it fails: each failure is one line.
+        if (preparationFailure_ != failureText(*failure)) {
+            preparationFailure_ = failureText(*failure);
+            log("failed to prepare Application Support at " + *preparationFailure_);
+        }
         if (failure->operation != Policy::Operation::backupExclusion) {
+            setWriteProblem(WriteProblem{databaseURL_.path(), failure->message});
             return false;
         }
+    } else {
+        preparationFailure_.reset();
     }
     for (const auto& file : databaseFileURLs()) {
         auto found = platform::fileStatus(file.path(), platform::LinkHandling::noFollow);
