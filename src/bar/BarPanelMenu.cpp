@@ -2,12 +2,14 @@
 
 #include "bar/model/TarvelloRelaunch.h"
 #include "foundation/TarvelloAccessibilitySettings.h"
+#include "platform/core/Log.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/desktop/Accessibility.h"
 #include "platform/desktop/ApplicationHandlers.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/Workspace.h"
 #include "platform/ui/MenuModel.h"
 #include "platform/ui/MenuPresenter.h"
 #include "storage/database/TarvelloSettingsDatabase.h"
@@ -28,6 +30,10 @@ constexpr const char* dockPaneURLs[] = {
     "x-apple.systempreferences:com.apple.Desktop-Settings.extension",
     "x-apple.systempreferences:com.apple.preference.dock"};
 constexpr const char* systemSettingsBundleIdentifier = "com.apple.systempreferences";
+// The desktop's own accessibility settings, else its settings, stand in for the pane where no
+// handler takes its address.
+constexpr const char* accessibilitySettingsBundleIdentifier =
+    "com.apple.preference.universalaccess";
 constexpr const char* systemSettingsFallbackPath = "/System/Applications/System Settings.app";
 constexpr const char* settingsNotSavedNotice = "Settings cannot be saved";
 // Hide, Settings, Restart, Quit and their separators; notices follow them.
@@ -194,7 +200,24 @@ void BarPanel::openAccessibilityPrivacySettings() {
         // No desktop installed: nobody to ask.
     }
     platform::NotificationCenter::defaultCenter().post(tarvelloAccessibilitySettingsDidOpen);
-    openURL(accessibilityPaneURL);
+    if (openURL(accessibilityPaneURL)) {
+        return;
+    }
+    try {
+        auto& workspace = platform::Desktop::current().workspace();
+        for (const char* identifier :
+             {accessibilitySettingsBundleIdentifier, systemSettingsBundleIdentifier}) {
+            if (auto settings = workspace.urlForApplication(identifier)) {
+                workspace.openApplication(*settings, [](std::optional<std::string>) {});
+                return;
+            }
+        }
+    } catch (const std::logic_error&) {
+    }
+    // The trust prompt above told the user what is missing when no accessibility service runs.
+    platform::Log::component("Bar", "this desktop has no accessibility settings installed to "
+                                    "open: accessibility comes on with its accessibility service "
+                                    "(at-spi2-core) running");
 }
 
 void BarPanel::openDockSettingsPane() {

@@ -51,6 +51,12 @@ struct AccessibilityRow {
 };
 AccessibilityRow accessibilityRow(bool trusted);
 
+// Under the Accessibility row while the desktop runs no accessibility service, so that the page
+// says why Start stays off and what helps.
+inline constexpr std::string_view accessibilityServiceMissingText =
+    "The desktop's accessibility service is not running: install or start it (at-spi2-core), or "
+    "start Tarvello inside a desktop session.";
+
 // Start needs a chosen mode and trust.
 bool isStartEnabled(std::optional<TarvelloRunMode> mode, bool trusted);
 std::string_view startToolTip(bool enabled);

@@ -95,6 +95,9 @@ void InitialSetupViewController::buildViews() {
     grantAccessButton_ = makeSettingsButton("Grant Access…", root, ControlSize::small);
     QObject::connect(grantAccessButton_, &QPushButton::clicked, root,
                      [this] { grantAccessibilityAccess(); });
+    accessibilityServiceLabel_ = secondaryLabel(Text::accessibilityServiceMissingText, 12, 2, root);
+    accessibilityServiceLabel_->setTextColor(TarvelloPalette::systemRedColor());
+    accessibilityServiceLabel_->hide();
     optionalPermissionsLabel_ = secondaryLabel(Text::optionalPermissionsText, 12, 2, root);
     quitButton_ = makeSettingsButton(Text::quitTitle, root);
     QObject::connect(quitButton_, &QPushButton::clicked, root, [this] { quitApplication(); });
@@ -173,6 +176,11 @@ void InitialSetupViewController::layoutSubviews() {
                                            permissionY + (row - status.height()) / 2,
                                            status.width(), status.height());
     permissionY += row + 8;
+    if (!accessibilityServiceLabel_->isHidden()) {
+        auto hintHeight = heightAt(*accessibilityServiceLabel_, inner);
+        accessibilityServiceLabel_->setGeometry(settingsPageMargin, permissionY, inner, hintHeight);
+        permissionY += hintHeight + 8;
+    }
     auto noteHeight = heightAt(*optionalPermissionsLabel_, inner);
     optionalPermissionsLabel_->setGeometry(settingsPageMargin, permissionY, inner, noteHeight);
     permissionY += noteHeight;
@@ -229,6 +237,7 @@ void InitialSetupViewController::updateAccessibilityRow() {
                                                           : TarvelloPalette::systemRedColor());
     grantAccessButton_->setText(buttonTitle(row.buttonTitle));
     grantAccessButton_->setToolTip(qText(row.buttonToolTip));
+    accessibilityServiceLabel_->setVisible(!*trusted && isAccessibilityServiceMissing());
     layoutSubviews();
 }
 

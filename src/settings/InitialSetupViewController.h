@@ -52,6 +52,7 @@ public:
     QWidget& dockSetupRow() { return *dockSetupRow_; }
     SettingsLabel& accessibilityStatusLabel() { return *accessibilityStatusLabel_; }
     QPushButton& grantAccessButton() { return *grantAccessButton_; }
+    SettingsLabel& accessibilityServiceLabel() { return *accessibilityServiceLabel_; }
     QPushButton& startButton() { return *startButton_; }
     QPushButton& quitButton() { return *quitButton_; }
     QPushButton& showAppInFinderButton() { return *showAppInFinderButton_; }
@@ -80,6 +81,8 @@ private:
     SettingsLabel* accessibilityLabel_ = nullptr;
     SettingsLabel* accessibilityStatusLabel_ = nullptr;
     QPushButton* grantAccessButton_ = nullptr;
+    // Why trust cannot come, while the desktop runs no accessibility service.
+    SettingsLabel* accessibilityServiceLabel_ = nullptr;
     SettingsLabel* optionalPermissionsLabel_ = nullptr;
     QPushButton* quitButton_ = nullptr;
     QPushButton* startButton_ = nullptr;

@@ -28,6 +28,14 @@ bool isProcessTrustedForAccessibility() {
     return accessibilityTrustAnswer().value_or(false);
 }
 
+bool isAccessibilityServiceMissing() {
+    try {
+        return platform::Desktop::current().accessibility().isServiceMissing();
+    } catch (const std::logic_error&) {
+        return false;
+    }
+}
+
 std::optional<bool> accessibilityTrustAnswer() {
     try {
         return platform::Desktop::current().accessibility().processTrust(false);

@@ -20,5 +20,7 @@ bool isProcessTrustedForAccessibility();
 // The desktop's answer itself: none while it has not answered yet (its accessibility service
 // starting, or too busy), false without a desktop.
 std::optional<bool> accessibilityTrustAnswer();
+// The desktop runs no accessibility service at all: no grant helps until one runs.
+bool isAccessibilityServiceMissing();
 
 } // namespace tarvello

@@ -226,4 +226,25 @@ TEST_F(BarMenuTest, TheNoticeButtonsOpenSystemSettings) {
     EXPECT_EQ(opened[3], "/System/Applications/System Settings.app");
 }
 
+// Where nothing takes the pane's address (Linux), the desktop's own accessibility settings open,
+// else its settings, else the log says what turns accessibility on.
+TEST_F(BarMenuTest, WithoutThePaneTheDesktopsAccessibilitySettingsOpen) {
+    handlers->refuseURL(
+        "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+    const std::string panel = "/usr/share/applications/gnome-accessibility-panel.desktop";
+    const std::string settings = "/usr/share/applications/org.gnome.Settings.desktop";
+    sim->setInstalledApplication("com.apple.systempreferences", settings);
+    sim->setInstalledApplication("com.apple.preference.universalaccess", panel);
+    BarPanel::openAccessibilityPrivacySettings();
+    ASSERT_EQ(sim->openApplicationRequests().size(), 1u);
+    EXPECT_EQ(platform::URL::fileURL(sim->openApplicationRequests()[0]).path(),
+              platform::URL::fileURL(panel).path());
+
+    auto bare = platform::SimulatedDesktop::make();
+    platform::ScopedDesktop installedBare{bare};
+    BarPanel::openAccessibilityPrivacySettings();
+    EXPECT_TRUE(bare->openApplicationRequests().empty());
+    EXPECT_TRUE(env.log().contains("[Bar] this desktop has no accessibility settings installed"));
+}
+
 } // namespace

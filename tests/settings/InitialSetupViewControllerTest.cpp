@@ -136,6 +136,35 @@ TEST_F(InitialSetupViewControllerTest, TrustGrantedElsewhereShowsOnTheNextActiva
     }
 }
 
+// Without an accessibility service no grant can help: the page says what is missing and what to
+// do, under the permission, above the card's note and clear of Start.
+TEST_F(InitialSetupViewControllerTest, WithoutAnAccessibilityServiceThePageSaysWhatIsMissing) {
+    clickSegment(0);
+    EXPECT_TRUE(page.accessibilityServiceLabel().isHidden());
+    sim->setAccessibilityServiceMissing(true);
+    page.refresh();
+    EXPECT_EQ(page.accessibilityStatusLabel().text(), "Required");
+    EXPECT_FALSE(page.startButton().isEnabled());
+    ASSERT_FALSE(page.accessibilityServiceLabel().isHidden());
+    EXPECT_EQ(page.accessibilityServiceLabel().text(),
+              "The desktop's accessibility service is not running: install or start it "
+              "(at-spi2-core), or start Tarvello inside a desktop session.");
+    auto hint = page.accessibilityServiceLabel().geometry();
+    EXPECT_GT(hint.top(), page.grantAccessButton().geometry().bottom());
+    EXPECT_LT(hint.bottom() + 14, page.startButton().geometry().top());
+    for (auto appearance : {platform::Appearance::light, platform::Appearance::dark}) {
+        useStyle(appearance);
+        page.refresh();
+        render(controller->window(), "first-run-no-accessibility-service", appearance);
+    }
+
+    sim->setAccessibilityServiceMissing(false);
+    sim->setAccessibilityTrusted(true);
+    page.refresh();
+    EXPECT_TRUE(page.accessibilityServiceLabel().isHidden());
+    EXPECT_TRUE(page.startButton().isEnabled());
+}
+
 // The desktop may take its time with the first answer on the trust (busy, its service starting):
 // until it answers, the page keeps the row as it was made rather than telling a new user that
 // anything is missing, however long that takes, and Start waits.

@@ -27,6 +27,8 @@ public:
     virtual std::optional<bool> processTrust(bool prompt) {
         return isProcessTrustedWithPrompt(prompt);
     }
+    // The desktop has no accessibility service at all, so no grant can help until one runs.
+    virtual bool isServiceMissing() { return false; }
 
     virtual AXElement applicationElement(int processIdentifier) = 0;
     // The element that stands for the whole desktop; its hit test looks across applications.

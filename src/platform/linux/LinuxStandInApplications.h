@@ -7,7 +7,8 @@
 
 namespace tarvello::platform {
 
-// The other desktop's own tools (Activity Monitor, Calendar, Reminders, Clock, System Settings)
+// The other desktop's own tools (Activity Monitor, Calendar, Reminders, Clock, System Settings
+// and its Accessibility settings)
 // have no entries here: each stands for the first installed of this desktop's usual ones. None
 // for any other identifier, or when none of them is installed.
 std::optional<DesktopEntry> standInDesktopEntry(const std::string& bundleIdentifier);

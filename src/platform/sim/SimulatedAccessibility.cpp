@@ -161,6 +161,11 @@ std::optional<bool> SimulatedAccessibility::processTrust(bool prompt) {
     return isProcessTrustedWithPrompt(prompt);
 }
 
+bool SimulatedAccessibility::isServiceMissing() {
+    std::lock_guard lock(world_->mutex);
+    return world_->accessibilityServiceMissing;
+}
+
 AXElement SimulatedAccessibility::applicationElement(int processIdentifier) {
     std::lock_guard lock(world_->mutex);
     if (auto* application = world_->applicationLocked(processIdentifier)) {

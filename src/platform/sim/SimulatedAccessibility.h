@@ -20,6 +20,7 @@ public:
     bool isProcessTrusted() override;
     bool isProcessTrustedWithPrompt(bool prompt) override;
     std::optional<bool> processTrust(bool prompt) override;
+    bool isServiceMissing() override;
     AXElement applicationElement(int processIdentifier) override;
     AXElement systemWideElement() override;
     AXAttributeResult copyAttributeValue(const AXElement& element,

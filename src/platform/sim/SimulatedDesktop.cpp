@@ -190,6 +190,15 @@ std::uint64_t SimulatedDesktop::tokenOf(const AXElement& element) const {
     return element.token();
 }
 
+void SimulatedDesktop::setAccessibilityServiceMissing(bool missing) {
+    std::lock_guard lock(world_->mutex);
+    world_->accessibilityServiceMissing = missing;
+    if (missing) {
+        world_->trusted = false;
+        world_->trustAnswered = true;
+    }
+}
+
 void SimulatedDesktop::setAccessibilityTrusted(bool trusted) {
     std::lock_guard lock(world_->mutex);
     world_->trusted = trusted;

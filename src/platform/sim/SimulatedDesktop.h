@@ -75,6 +75,8 @@ public:
     // accessibility service is too busy to answer; the plain tests say untrusted meanwhile.
     void withholdAccessibilityTrust();
     int trustPromptCount() const;
+    // No accessibility service runs: the process is untrusted and no prompt can change that.
+    void setAccessibilityServiceMissing(bool missing);
     void setDefaultMessagingTimeout(double seconds);
 
     // Displays and Spaces.

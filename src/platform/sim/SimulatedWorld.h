@@ -219,6 +219,7 @@ public:
 
     bool trusted = true;
     bool trustAnswered = true; // false: the trust test has no answer yet
+    bool accessibilityServiceMissing = false;
     int trustPrompts = 0;
     double defaultMessagingTimeout = 1.0;
 

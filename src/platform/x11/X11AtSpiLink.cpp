@@ -113,11 +113,12 @@ void X11AtSpiLink::attempt() {
     if (connected) {
         connected_(connected);
         trust_->keep(connected->answersWithToolkitsOn(options_.timeout));
-    } else {
+    }
+    std::lock_guard lock(mutex_);
+    if (!connected && !std::exchange(saidNoBus_, true)) {
         Log::component("AtSpi", "no accessibility bus answers: other applications' controls are "
                                 "out of reach");
     }
-    std::lock_guard lock(mutex_);
     bus_ = std::move(connected);
     attempting_ = false;
     attempted_ = true;
@@ -146,6 +147,11 @@ std::shared_ptr<AtSpiBus> X11AtSpiLink::bus() {
         main ? std::min(options_.timeout, mainThreadWait) : options_.timeout);
     mainWaited_ = mainWaited_ || main;
     return bus_;
+}
+
+bool X11AtSpiLink::hasNoBus() {
+    std::lock_guard lock(mutex_);
+    return attempted_ && !bus_ && !late_;
 }
 
 std::optional<bool> X11AtSpiLink::trust() {

@@ -47,6 +47,8 @@ public:
     // the session was too slow to tell where it is; false once no bus answers.
     std::optional<bool> trust();
     bool isTrusted() { return trust().value_or(false); }
+    // The last attempt found no bus at all (not merely a session too slow to say where it is).
+    bool hasNoBus();
     // Switches toolkit accessibility on, as a desktop's accessibility switch does, and tells the
     // user what follows, on a background queue; the answer changes once it is read again.
     void prompt();
@@ -76,6 +78,7 @@ private:
     bool attempted_ = false;
     bool late_ = false;       // the last attempt found no bus only for a session too slow to say
     bool mainWaited_ = false; // the main thread waited for the first attempt and gave up
+    bool saidNoBus_ = false;  // attempts follow every 5 s: the log says it once
     double lastAttempt_ = -1e9;
     std::thread thread_;
 };

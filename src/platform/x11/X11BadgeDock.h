@@ -45,6 +45,7 @@ public:
     bool isProcessTrusted() override;
     bool isProcessTrustedWithPrompt(bool prompt) override;
     std::optional<bool> processTrust(bool prompt) override;
+    bool isServiceMissing() override { return others_.isServiceMissing(); }
     AXElement applicationElement(int processIdentifier) override;
     AXElement systemWideElement() override;
     AXAttributeResult copyAttributeValue(const AXElement& element,

@@ -24,6 +24,10 @@ protected:
             std::ofstream(applications + "/" + file)
                 << "[Desktop Entry]\nType=Application\nName=" << file << "\nExec=/usr/bin/true\n";
         }
+        // A settings panel: launchable, though no menu lists it.
+        std::ofstream(applications + "/gnome-accessibility-panel.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Accessibility\nExec=/usr/bin/true\n"
+               "NoDisplay=true\n";
         std::ofstream(applications + "/org.gnome.Settings.desktop")
             << "[Desktop "
                "Entry]\nType=Application\nName=Settings\nExec=/usr/bin/true\nHidden=true\n";
@@ -42,7 +46,8 @@ TEST_F(LinuxStandInApplicationsTest, TheFirstInstalledOfTheUsualToolsStandsIn) {
              {"com.apple.clock", "org.gnome.clocks.desktop"}, // before the other desktop's
              {"com.apple.ActivityMonitor", "mate-system-monitor.desktop"},
              {"com.apple.iCal", "org.gnome.Calendar.desktop"},
-             {"com.apple.reminders", std::nullopt},         // none installed
+             {"com.apple.reminders", std::nullopt}, // none installed
+             {"com.apple.preference.universalaccess", "gnome-accessibility-panel.desktop"},
              {"com.apple.systempreferences", std::nullopt}, // a hidden entry is no application
              {"org.gnome.clocks.desktop", std::nullopt},    // not a tool that needs one
              {"", std::nullopt},

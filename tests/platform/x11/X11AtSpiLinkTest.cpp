@@ -1,6 +1,7 @@
 #include "platform/x11/X11AtSpiLink.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/TestScheduler.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -173,6 +175,30 @@ TEST(X11AtSpiLinkTest, QuittingCutsShortAnAttemptHeldByASilentBus) {
         FAIL() << "the link waited for the silent bus";
     }
     EXPECT_TRUE(silent.waitForEveryHangUp(20)) << "a connection to the silent bus was kept open";
+}
+
+// A desktop without an accessibility bus is looked at again every 5 s: the log says so once.
+TEST(X11AtSpiLinkTest, NoBusIsLoggedOnceHoweverOftenItIsLookedFor) {
+    auto scheduler = std::make_shared<TestScheduler>();
+    ScopedScheduler installed{scheduler};
+    LogCapture log;
+    X11AtSpiLink link({"unix:path=/nonexistent/tarvello-no-bus", 1.0},
+                      [](const std::shared_ptr<AtSpiBus>&) {});
+    for (int second = 0; second <= 60; second += 5) {
+        link.connectInBackground();
+        // Another thread waits for the attempt to end, as a background caller does.
+        std::async(std::launch::async, [&] { return link.bus(); }).get();
+        scheduler->advance(5);
+    }
+    auto lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("no accessibility bus answers") !=
+                                       std::string::npos;
+                            }),
+              1);
+    EXPECT_TRUE(link.hasNoBus());
+    EXPECT_EQ(link.trust(), false);
 }
 
 } // namespace
