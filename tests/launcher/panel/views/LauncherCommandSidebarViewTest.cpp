@@ -194,7 +194,7 @@ TEST_F(LauncherCommandSidebarViewTest, BadgeDigitsAndAHoverTipAreShown) {
     env.scheduler().advance(0.4);
     auto& tip = view->sidebarHoverToolTipController();
     ASSERT_TRUE(tip.isShown());
-    EXPECT_EQ(tip.title().toStdString(), "Export as Portable Document Format\n⇧⌘E");
+    EXPECT_EQ(tip.title().toStdString(), "Export as Portable Document Format\nCtrl+Shift+E");
     writePictures("sidebar-badges");
     for (auto style : {Style::light, Style::dark}) {
         useStyle(style);
