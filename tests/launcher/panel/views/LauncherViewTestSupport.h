@@ -10,6 +10,7 @@
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/ui/OffscreenApplication.h"
 #include "platform/ui/QtFileIconSource.h"
+#include "support/TemporaryFolder.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
 
@@ -37,6 +38,15 @@ public:
 
     QApplication& application = platform::ensureApplication();
     TestEnvironment env;
+    // A home with the three default folders, none of them authorised yet.
+    TemporaryFolder home;
+    bool isHomeSet = [this] {
+        for (const char* name : {"Desktop", "Documents", "Downloads"}) {
+            home.makeFolder(name);
+        }
+        env.process().setEnvironmentValue("HOME", home.path());
+        return true;
+    }();
     std::shared_ptr<platform::SimulatedDesktop> desktop = platform::SimulatedDesktop::make();
     platform::ScopedDesktop installedDesktop{desktop};
     platform::ScopedServiceOverride<platform::FileIconSource> icons{
