@@ -72,6 +72,17 @@ protected:
         }
     }
     LauncherCommandTableView& table() { return view->commandTableView(); }
+    // Every row shows its whole title; a shortcut shows whole, by its first key, or not at all.
+    void expectNoCutTexts() {
+        for (int row = 0; row < table().numberOfRows(); ++row) {
+            const auto& cell = *table().cell(row);
+            EXPECT_EQ(table().isTitleTruncated(row, cell.title), false) << cell.title;
+            const auto full = QString::fromStdString(cell.shortcutText);
+            const auto shown = table().displayedShortcut(row);
+            EXPECT_TRUE(shown.isEmpty() || shown == full || full.startsWith(shown + ", "))
+                << cell.title << ": " << shown.toStdString();
+        }
+    }
     int rowTitled(const std::string& title) {
         for (int row = 0; row < table().numberOfRows(); ++row) {
             if (table().cell(row)->title == title) {
@@ -102,6 +113,7 @@ TEST_F(LauncherCommandSidebarViewTest, AnApplicationsRowsAreDrawnFromItsHarveste
     EXPECT_EQ(table().cell(4)->title, "Recent Files");
     EXPECT_EQ(table().cell(5)->title, "File");
     EXPECT_EQ(table().rectOfRow(5).height(), 34);
+    expectNoCutTexts();
     writePictures("sidebar-application");
 }
 
@@ -116,6 +128,8 @@ TEST_F(LauncherCommandSidebarViewTest, AFileShowsItsActionsAndTheFilesTabItsFold
     view->model().selectSlot(0);
     application.processEvents();
     EXPECT_EQ(table().cell(0)->title, "Open file");
+    expectNoCutTexts();
+    EXPECT_EQ(table().displayedShortcut(rowTitled("Get Info")), "Ctrl+I");
     writePictures("sidebar-file");
 }
 
