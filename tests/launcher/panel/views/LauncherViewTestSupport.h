@@ -51,9 +51,14 @@ public:
     platform::ScopedDesktop installedDesktop{desktop};
     platform::ScopedServiceOverride<platform::FileIconSource> icons{
         std::make_shared<platform::QtFileIconSource>()};
-    // A selected file's sidebar asks which applications open it.
-    platform::ScopedServiceOverride<platform::ApplicationHandlers> handlers{
-        std::make_shared<platform::SimulatedApplicationHandlers>()};
+    // A selected file's sidebar asks which applications open it, and which shows folders.
+    platform::ScopedServiceOverride<platform::ApplicationHandlers> handlers{[] {
+        auto handlers = std::make_shared<platform::SimulatedApplicationHandlers>();
+        const std::string files = "/usr/share/applications/org.example.Files.desktop";
+        handlers->setHandlersForContentType("public.folder", {{files}, files});
+        handlers->setApplicationInformation(files, {{"CFBundleDisplayName", "Files"}});
+        return handlers;
+    }()};
 };
 
 // A mouse event at `local` in `target`, in window and screen coordinates as well.
