@@ -278,8 +278,7 @@ void LauncherCommandTableView::sizeToRows(int width, int minimumHeight) {
 }
 
 // The title comes first: the shortcut shows where it fits beside the whole title, else its first
-// key alone ("Space" of "Space, Ctrl+Y"), else not at all (the row's tip still names it). A title
-// too long to fit even alone is cut and keeps its shortcut.
+// key alone ("Space" of "Space, Ctrl+Y"), else not at all (the row's tip still names it).
 QString LauncherCommandTableView::shownShortcut(const Row& row, const QRectF& bounds) const {
     const auto& cell = row.cell;
     if (cell.shortcutText.empty()) {
@@ -291,9 +290,6 @@ QString LauncherCommandTableView::shownShortcut(const Row& row, const QRectF& bo
     const double room = badgeLeading - textGap - bounds.left() - leading;
     const double title = QFontMetricsF(titleFont(cell.titleWeight))
                              .horizontalAdvance(QString::fromStdString(cell.title));
-    if (title > room) {
-        return full;
-    }
     const QFontMetricsF metrics(detailFont());
     for (const auto& candidate : {full, full.section(QStringLiteral(", "), 0, 0)}) {
         if (title + textGap + metrics.horizontalAdvance(candidate) <= room) {

@@ -13,6 +13,7 @@
 
 #include <QDropEvent>
 #include <QMimeData>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,8 @@ LauncherAXMenuNode command(std::string title, std::string shortcut) {
     return node;
 }
 
+const QRegularExpression otherDesktopKeySymbols(QString::fromUtf8("[\u2318\u2325\u2303\u21E7]"));
+
 class LauncherCommandSidebarViewTest : public ::testing::Test,
                                        protected support::LauncherViewFixture {
 protected:
@@ -72,10 +75,15 @@ protected:
         }
     }
     LauncherCommandTableView& table() { return view->commandTableView(); }
-    // Every row shows its whole title; a shortcut shows whole, by its first key, or not at all.
+    // Every row shows its whole title; a shortcut shows whole, by its first key, or not at all;
+    // keys are named as this desktop names them.
     void expectNoCutTexts() {
         for (int row = 0; row < table().numberOfRows(); ++row) {
             const auto& cell = *table().cell(row);
+            for (const auto& text : {cell.shortcutText, cell.toolTip.value_or("")}) {
+                EXPECT_EQ(QString::fromStdString(text).contains(otherDesktopKeySymbols), false)
+                    << text;
+            }
             EXPECT_EQ(table().isTitleTruncated(row, cell.title), false) << cell.title;
             const auto full = QString::fromStdString(cell.shortcutText);
             const auto shown = table().displayedShortcut(row);
