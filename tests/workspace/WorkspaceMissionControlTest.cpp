@@ -1,5 +1,5 @@
 #include "platform/desktop/Desktop.h"
-#include "platform/desktop/DockService.h"
+#include "support/DesktopWithoutDock.h"
 #include "workspace/WorkspaceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -88,42 +88,8 @@ TEST_F(WorkspaceMissionControlTest, WithoutDockOrPermissionNothingIsObserved) {
     EXPECT_FALSE(workspace->missionControlObserver);
 }
 
-// The simulated desktop with a Dock that a desktop such as Linux never has.
-class DesktopWithoutDock final : public Desktop {
-public:
-    explicit DesktopWithoutDock(std::shared_ptr<Desktop> inner) : inner_(std::move(inner)) {}
-
-    Accessibility& accessibility() override { return inner_->accessibility(); }
-    WindowServer& windowServer() override { return inner_->windowServer(); }
-    platform::Workspace& workspace() override { return inner_->workspace(); }
-    DockService& dock() override { return dock_; }
-    InputSources& inputSources() override { return inner_->inputSources(); }
-    EventTaps& eventTaps() override { return inner_->eventTaps(); }
-    EventPoster& eventPoster() override { return inner_->eventPoster(); }
-    NotificationCenter& distributedNotificationCenter() override {
-        return inner_->distributedNotificationCenter();
-    }
-    std::shared_ptr<UserDefaults> systemPreferenceDomain(const std::string& name) override {
-        return inner_->systemPreferenceDomain(name);
-    }
-
-private:
-    struct AbsentDock final : DockService {
-        DockOrientationAndPinning orientationAndPinning() override { return {}; }
-        void setOrientationAndPinning(DockOrientationAndPinning) override {}
-        bool isAutoHideEnabled() override { return false; }
-        void setAutoHideEnabled(bool) override {}
-        void sendNotification(const std::string&) override {}
-        std::optional<int> dockProcessIdentifier() override { return std::nullopt; }
-        bool isAbsentByDesign() const override { return true; }
-    };
-
-    std::shared_ptr<Desktop> inner_;
-    AbsentDock dock_;
-};
-
 TEST_F(WorkspaceMissionControlTest, ADesktopThatNeverHasADockSaysNothingAboutIt) {
-    ScopedDesktop withoutDock{std::make_shared<DesktopWithoutDock>(sim)};
+    ScopedDesktop withoutDock{std::make_shared<tarvello::testing::DesktopWithoutDock>(sim)};
     workspace->setAccessibilityPermission(true);
     workspace->startMissionControlObservation();
     EXPECT_EQ(logged("Mission Control"), 0u);
