@@ -34,6 +34,14 @@ constexpr const char* noticeMessage =
 constexpr double noticeIconSide = 18;
 constexpr double noticeSpacing = 8;
 
+bool isDockAbsentByDesign() {
+    try {
+        return platform::DockService::current().isAbsentByDesign();
+    } catch (const std::logic_error&) {
+        return false;
+    }
+}
+
 QRect toQRect(const ViewRect& rect) {
     return {static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.y)),
             static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
@@ -130,7 +138,8 @@ void BarPanel::updatePermissionNotice() {
     TARVELLO_CHECK_MAIN_THREAD();
     bool granted = isAccessibilityPermissionGranted_;
     permissionStackView_->setHidden(granted);
-    dockSettingsButton_->setHidden(granted);
+    // Where the desktop never has a Dock, there is no position to change.
+    dockSettingsButton_->setHidden(granted || isDockAbsentByDesign());
     QWidget* featureItems[] = {launcherButton_, spaceStackView_,  spaceDividerButton_, windowsView_,
                                stashView_,      performanceView_, timeDividerButton_,  timeView_};
     for (auto* item : featureItems) {

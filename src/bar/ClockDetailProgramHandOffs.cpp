@@ -2,12 +2,15 @@
 
 #include "app/runtime/LaunchSwitches.h"
 #include "bar/TarvelloDetailPanelController.h"
+#include "clock/ClockDetailLog.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/desktop/ApplicationHandlers.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/RunningApplication.h"
 #include "platform/desktop/ScriptRunner.h"
 #include "platform/desktop/Workspace.h"
+#include "platform/linux/LinuxCalendarHandOff.h"
+#include "platform/text/GregorianCalendar.h"
 #include "tracking/ApplicationLocation.h"
 
 #include <stdexcept>
@@ -46,6 +49,23 @@ ClockDetailHandOffs makeProgramClockDetailHandOffs(std::function<void()> beep) {
     services.dismissPanel = [] { TarvelloDetailPanelController::shared().dismiss(false); };
     services.runScript = [](const std::string& source) {
         return platform::ScriptRunner::current().run(source);
+    };
+    services.hasScriptingBridge = [] { return platform::ScriptRunner::current().isAvailable(); };
+    // Only the real desktop: a scenario's runner answers for its simulated applications.
+    services.showDateInCalendarApplication = [](platform::Date date) {
+        if (platform::ScriptRunner::current().isAvailable()) {
+            return false;
+        }
+        auto parts = platform::GregorianCalendar::current().components(date);
+        if (!parts.year || !parts.month || !parts.day) {
+            return false;
+        }
+        auto error =
+            platform::showDayInCalendarApplication({*parts.year, *parts.month, *parts.day});
+        if (error) {
+            logClockDetail("calendar application did not start: " + *error);
+        }
+        return !error;
     };
     services.resolveApplicationURL = resolveApplicationURL;
     // The workspace may answer on any thread; the fallbacks run on the main queue.

@@ -8,7 +8,8 @@ namespace tarvello {
 
 // The clock's hand-offs as the program makes them: the desktop's workspace and URL handlers,
 // the detail panel host's lock and dismissal, the installed script runner. Linux has no
-// scripting bridge, so unless a scenario answers, every script fails and the application opens.
+// scripting bridge: unless a scenario answers, a day goes to the calendar application and
+// anything else opens the application.
 ClockDetailHandOffs makeProgramClockDetailHandOffs(std::function<void()> beep);
 
 } // namespace tarvello

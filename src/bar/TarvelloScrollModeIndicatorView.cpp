@@ -1,4 +1,5 @@
 #include "bar/TarvelloScrollModeIndicatorView.h"
+#include "platform/desktop/KeyNames.h"
 
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "keyboard/GlobalKeyEventMonitor.h"
@@ -53,8 +54,8 @@ void TarvelloScrollModeIndicatorView::setPresentation(
         setAccessibleName(presentation == ScrollModeIndicatorPresentation::scroll
                               ? "Scroll layer"
                               : "Window command layer");
-        setAccessibleDescription(
-            "Active. Click to exit Scroll mode for this window. Press Control-I to enter again.");
+        setAccessibleDescription(QString::fromStdString(platform::keyText(
+            "Active. Click to exit Scroll mode for this window. Press Control-I to enter again.")));
         setToolTip("Exit Scroll mode for this window");
         setCursor(Qt::PointingHandCursor);
     } else {

@@ -6,6 +6,7 @@
 #include "launcher/catalog/LauncherDemoFixtures.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/KeyNames.h"
 #include "platform/desktop/WindowServer.h"
 #include "platform/fs/Paths.h"
 #include "platform/text/Trimming.h"
@@ -328,7 +329,7 @@ std::shared_ptr<platform::MenuModel> TarvelloWindowContextMenuController::makeAp
         auto item = actionItem(action->title, action->systemImageName.c_str(),
                                Action{Action::ApplicationAction{action->action, applicationKey}});
         item.isEnabled = action->isEnabled;
-        item.toolTip = action->shortcutText;
+        item.toolTip = platform::keyText(action->shortcutText);
         actions.push_back(std::move(item));
     }
     for (auto& item : forceQuitItems(window.get())) {

@@ -24,7 +24,7 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 } // namespace
 
 bool ClockDetailHandOffs::runClockAppleScript(const std::string& source) {
-    if (!services_.runScript) {
+    if (!services_.runScript || (services_.hasScriptingBridge && !services_.hasScriptingBridge())) {
         return false;
     }
     auto outcome = services_.runScript(source);
@@ -40,7 +40,10 @@ bool ClockDetailHandOffs::runClockAppleScript(const std::string& source) {
 
 bool ClockDetailHandOffs::showCalendarDate(platform::Date date) {
     auto script = makeClockDetailShowDateScript(date, platform::GregorianCalendar::current());
-    return script && runClockAppleScript(*script);
+    if (script && runClockAppleScript(*script)) {
+        return true;
+    }
+    return services_.showDateInCalendarApplication && services_.showDateInCalendarApplication(date);
 }
 
 void ClockDetailHandOffs::openLaunchTarget(const ClockDetailLaunchTarget& target) {

@@ -11,7 +11,8 @@
 namespace tarvello {
 
 // Hands an agenda row, a day or an application button to Calendar, Reminders or Clock, with
-// their fallbacks, and opens a privacy pane of the system settings. Main thread; the scripts
+// their fallbacks (without a scripting bridge: the day to the calendar application, else the
+// application opens), and opens a privacy pane of the system settings. Main thread; the scripts
 // block it until the application answers.
 class ClockDetailHandOffs final {
 public:
@@ -24,6 +25,12 @@ public:
         // Compiles and runs a script: its boolean answer, or an error description. None: it
         // did not compile.
         std::function<platform::ScriptRunResult(const std::string&)> runScript;
+        // False where the desktop has no scripting bridge at all: no script is sent and that
+        // expected absence is not logged.
+        std::function<bool()> hasScriptingBridge;
+        // Hands a day to the desktop's calendar application where the scripts cannot; false:
+        // none could be started.
+        std::function<bool(platform::Date)> showDateInCalendarApplication;
         std::function<platform::URL(const std::string& bundleIdentifier,
                                     const platform::URL& fallback)>
             resolveApplicationURL;

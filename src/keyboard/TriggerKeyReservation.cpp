@@ -5,6 +5,7 @@
 #include "platform/desktop/EventFlags.h"
 #include "platform/desktop/EventTaps.h"
 #include "platform/desktop/KeyCodes.h"
+#include "platform/desktop/KeyNames.h"
 
 #include <algorithm>
 #include <string>
@@ -18,19 +19,7 @@ namespace {
 namespace EventFlag = platform::EventFlag;
 
 std::string modifierNames(std::uint64_t flags) {
-    constexpr std::pair<std::uint64_t, const char*> names[] = {
-        {EventFlag::control, "Control+"},
-        {EventFlag::option, "Option+"},
-        {EventFlag::shift, "Shift+"},
-        {EventFlag::command, "Command+"},
-    };
-    std::string text;
-    for (auto [flag, name] : names) {
-        if (flags & flag) {
-            text += name;
-        }
-    }
-    return text;
+    return platform::modifierKeysPrefix(flags);
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #include "settings/KeyRecorder.h"
+#include "platform/desktop/KeyNames.h"
 
 namespace tarvello {
 
 std::string KeyRecorder::title() const {
-    return isRecording_ ? recordingTitle : recordedKey_.displayName;
+    return isRecording_ ? recordingTitle : platform::keyText(recordedKey_.displayName);
 }
 
 std::optional<TarvelloRecordedKey>

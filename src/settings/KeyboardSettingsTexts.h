@@ -56,7 +56,7 @@ inline constexpr std::string_view excludedApplicationsHint =
 inline constexpr std::string_view excludedApplicationsHintToolTip =
     "While an excluded app is frontmost, Badge Trigger, Launcher Trigger, Badge + Space, "
     "Item Navigation, Launcher badge keys, Keyboard Hints, Element Search, automatic Scroll "
-    "entry, and explicit ⌃I are disabled; their original input stays with macOS or the app. "
+    "entry, and explicit ⌃I are disabled; their original input stays with the desktop or the app. "
     "⌃Z can still pause or exit Scroll when applicable. Dock and Bar clicks and normal "
     "Launcher input remain available.";
 

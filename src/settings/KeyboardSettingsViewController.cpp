@@ -1,4 +1,5 @@
 #include "settings/KeyboardSettingsViewController.h"
+#include "platform/desktop/KeyNames.h"
 
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsFeatures.h"
@@ -85,11 +86,12 @@ void KeyboardSettingsViewController::buildViews() {
     keyboardNavigationLabel_ =
         new SettingsLabel("Keyboard Navigation", systemFont(13, FontWeight::semibold), root);
     hintModeEnabledButton_ = makeSettingsCheckbox("Enable Keyboard Hints (Experimental)", root);
-    hintModeEnabledButton_->setToolTip(qText(KeyboardSettingsTexts::hintModeToolTip));
+    hintModeEnabledButton_->setToolTip(
+        qText(platform::keyText(KeyboardSettingsTexts::hintModeToolTip)));
     automaticScrollEntryEnabledButton_ =
         makeSettingsCheckbox("Auto-enter Scroll/Window (Experimental)", root);
     automaticScrollEntryEnabledButton_->setToolTip(
-        qText(KeyboardSettingsTexts::automaticScrollEntryToolTip));
+        qText(platform::keyText(KeyboardSettingsTexts::automaticScrollEntryToolTip)));
 }
 
 void KeyboardSettingsViewController::connectActions() {

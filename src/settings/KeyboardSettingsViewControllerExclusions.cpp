@@ -1,3 +1,4 @@
+#include "platform/desktop/KeyNames.h"
 #include "settings/KeyboardSettingsViewController.h"
 
 #include "app/runtime/MainBundle.h"
@@ -132,7 +133,7 @@ void KeyboardSettingsViewController::buildExclusionViews() {
     excludedApplicationsHintLabel_->setTextColor(TarvelloPalette::secondaryLabelColor());
     excludedApplicationsHintLabel_->setMaximumLines(2);
     excludedApplicationsHintLabel_->setToolTip(
-        qText(KeyboardSettingsTexts::excludedApplicationsHintToolTip));
+        qText(platform::keyText(KeyboardSettingsTexts::excludedApplicationsHintToolTip)));
     excludedApplicationsTable_ = new QListWidget(root);
     excludedApplicationsTable_->setFrameShape(QFrame::NoFrame);
     excludedApplicationsTable_->setSelectionMode(QAbstractItemView::SingleSelection);

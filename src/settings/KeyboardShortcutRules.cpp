@@ -1,5 +1,7 @@
 #include "settings/KeyboardShortcutRules.h"
 
+#include "platform/desktop/KeyNames.h"
+
 namespace tarvello {
 
 using Key = TarvelloModifierKey;
@@ -24,7 +26,7 @@ ModifierPopupContent populateModifierPopup(const ModifierGroups& groups, Key sel
         }
         for (auto choice : group) {
             bool conflicts = keyCodesOverlap(choice, other);
-            std::string title(menuTitle(choice));
+            std::string title = platform::keyText(menuTitle(choice));
             if (conflicts) {
                 title += " (" + std::string(suffix) + ")";
             }

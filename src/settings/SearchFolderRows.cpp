@@ -2,6 +2,7 @@
 
 #include "launcher/files/LauncherFolderConfiguration.h"
 #include "launcher/files/LauncherFolderSettings.h"
+#include "platform/fs/FileStatus.h"
 #include "platform/text/StringComparison.h"
 
 #include <algorithm>
@@ -43,8 +44,20 @@ std::vector<SearchFolderRow> makeSearchFolderRows(const std::vector<std::string>
 }
 
 std::vector<SearchFolderRow> readSearchFolderRows() {
-    return makeSearchFolderRows(launcherAccessibleFolderURLs().user, launcherDefaultFolderURLs(),
-                                launcherUnauthorizedDefaultFolderURLs());
+    auto rows =
+        makeSearchFolderRows(launcherAccessibleFolderURLs().user, launcherDefaultFolderURLs(),
+                             launcherUnauthorizedDefaultFolderURLs());
+    for (auto& row : rows) {
+        row.isMissing = row.isDefaultFolder && !platform::isDirectory(launcherFolderPath(row.url));
+    }
+    return rows;
+}
+
+std::string searchFolderDetail(const SearchFolderRow& row) {
+    if (row.isMissing) {
+        return "not found";
+    }
+    return row.needsAccess ? "No Access" : "";
 }
 
 std::string searchFolderSubtitle(const std::string& url) {

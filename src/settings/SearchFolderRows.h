@@ -10,6 +10,7 @@ struct SearchFolderRow {
     std::string url;
     bool isDefaultFolder = false; // one of the Launcher's default folders, not one the user added
     bool needsAccess = false;     // a default folder the program may not read yet
+    bool isMissing = false;       // a default folder that does not exist
 
     bool operator==(const SearchFolderRow&) const = default;
 };
@@ -19,7 +20,7 @@ struct SearchFolderRow {
 std::vector<SearchFolderRow> makeSearchFolderRows(const std::vector<std::string>& userFolders,
                                                   const std::vector<std::string>& defaultFolders,
                                                   const std::vector<std::string>& unauthorized);
-// The rows from the Launcher's stored folders.
+// The rows from the Launcher's stored folders; default folders that do not exist are marked.
 std::vector<SearchFolderRow> readSearchFolderRows();
 
 // The folder's second line: its place in the cloud drive, else its path with "~" for home.
@@ -37,5 +38,8 @@ struct SearchFolderAccessState {
 SearchFolderAccessState makeSearchFolderAccessState(const std::vector<std::string>& pendingNames,
                                                     bool isDenied);
 SearchFolderAccessState readSearchFolderAccessState();
+
+// The detail at the right of a row: "not found", "No Access" or nothing.
+std::string searchFolderDetail(const SearchFolderRow& row);
 
 } // namespace tarvello

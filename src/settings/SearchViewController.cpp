@@ -165,8 +165,7 @@ void SearchViewController::reloadFolderRows() {
                            const auto& row = folderRows_[index];
                            cell.configure(folderIcon(launcherFolderPath(row.url)),
                                           launcherFolderDisplayName(row.url),
-                                          searchFolderSubtitle(row.url),
-                                          row.needsAccess ? "No Access" : "");
+                                          searchFolderSubtitle(row.url), searchFolderDetail(row));
                        });
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/desktop/Accessibility.h"
+#include "platform/desktop/DockService.h"
 #include "platform/desktop/Workspace.h"
 #include "workspace/core/Spaces.h"
 #include "workspace/core/WorkspaceCore.h"
@@ -48,7 +49,9 @@ void Workspace::startMissionControlObservation() {
     }
     auto dock = dockProcessIdentifier();
     if (!dock) {
-        log("failed to start Mission Control observation, Dock is not running");
+        if (!platform::DockService::current().isAbsentByDesign()) {
+            log("failed to start Mission Control observation, Dock is not running");
+        }
         return;
     }
     auto& accessibility = platform::Accessibility::current();

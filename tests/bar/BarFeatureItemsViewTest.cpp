@@ -9,6 +9,7 @@
 #include "platform/ui/SyntheticInput.h"
 #include "platform/ui/WidgetImage.h"
 #include "stash/views/StashView.h"
+#include "support/DesktopWithoutDock.h"
 
 #include "BarViewTestSupport.h"
 
@@ -81,6 +82,16 @@ TEST_F(BarFeatureItemsViewTest, AGrantedBarShowsEveryItemAndNoNotice) {
               bar->performanceDisplayView().geometry().left());
     EXPECT_EQ(bar->performanceDisplayView().geometry().right() + 1 + 4,
               bar->timeDisplayView().geometry().left());
+}
+
+TEST_F(BarFeatureItemsViewTest, ADesktopWithoutADockOffersNoDockPosition) {
+    platform::ScopedDesktop withoutDock{
+        std::make_shared<tarvello::testing::DesktopWithoutDock>(sim)};
+    auto bar = make();
+    bar->setAccessibilityPermissionGranted(false);
+    env.scheduler().runUntilIdle();
+    EXPECT_FALSE(bar->permissionStackView().isHidden());
+    EXPECT_TRUE(bar->dockSettingsButton().isHidden());
 }
 
 TEST_F(BarFeatureItemsViewTest, WithoutThePermissionTheNoticeTakesTheItemsPlace) {

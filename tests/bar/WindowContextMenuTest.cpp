@@ -435,7 +435,7 @@ TEST_F(ApplicationMenuGatheringTest, TheMenuWaitsForBothBranchesAndHoldsTheirRow
     const auto& save = *submenu.items.back().submenu->item("Save");
     EXPECT_EQ(save.keyEquivalent, "s");
     EXPECT_EQ(save.keyEquivalentModifierMask, platform::ModifierFlag::command);
-    EXPECT_EQ(item(menu, "Quit").toolTip, "⌘Q");
+    EXPECT_EQ(item(menu, "Quit").toolTip, "Ctrl+Q");
 }
 
 TEST_F(ApplicationMenuGatheringTest, ALaterClickOrAReusedButtonShowsNothing) {

@@ -2,6 +2,7 @@
 
 #include "platform/text/CurrentLocale.h"
 #include "platform/text/ISO8601.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,8 @@ namespace {
 // Every service writes what it was asked into one list, in order.
 class ClockDetailHandOffsTest : public ::testing::Test {
 protected:
-    ClockDetailHandOffs handOffs(bool demo = false) {
+    ClockDetailHandOffs handOffs(bool demo = false) { return ClockDetailHandOffs(services(demo)); }
+    ClockDetailHandOffs::Services services(bool demo = false) {
         ClockDetailHandOffs::Services services;
         services.isDemoMode = [demo] { return demo; };
         services.isPanelLocked = [this] { return locked; };
@@ -51,7 +53,7 @@ protected:
             return urlOpens;
         };
         services.beep = [this] { calls.push_back("beep"); };
-        return ClockDetailHandOffs(std::move(services));
+        return services;
     }
 
     platform::ScopedTimeZoneOverride zone{"UTC"};
@@ -99,6 +101,36 @@ TEST_F(ClockDetailHandOffsTest, EachTargetFallsBackUntilSomethingShowsIt) {
         handOffs().openLaunchTarget(row.target);
         EXPECT_EQ(calls, row.calls);
     }
+}
+
+// Linux: no script is sent; the day goes to the calendar application, and nothing is logged
+// for the bridge the desktop never has.
+TEST_F(ClockDetailHandOffsTest, WithoutAScriptingBridgeTheDayGoesToTheCalendarApplication) {
+    auto withoutBridge = [this](bool calendarStarts) {
+        auto services = this->services();
+        services.hasScriptingBridge = [] { return false; };
+        services.showDateInCalendarApplication = [this, calendarStarts](platform::Date date) {
+            calls.push_back("calendar " + std::to_string(date.secondsSinceReferenceDate));
+            return calendarStarts;
+        };
+        return ClockDetailHandOffs(std::move(services));
+    };
+    tarvello::testing::LogCapture log;
+    const auto shown = "calendar " + std::to_string(day.secondsSinceReferenceDate);
+    withoutBridge(true).openLaunchTarget({Target::CalendarDate{day}});
+    EXPECT_EQ(calls, (std::vector<std::string>{"dismiss", shown}));
+    calls.clear();
+    withoutBridge(true).openLaunchTarget({Target::CalendarEvent{{"e1"}, day}});
+    EXPECT_EQ(calls, (std::vector<std::string>{"dismiss", shown}));
+    calls.clear();
+    withoutBridge(true).openLaunchTarget({Target::Reminder{{"r1"}}});
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"dismiss", "open /System/Applications/Reminders.app"}));
+    calls.clear();
+    withoutBridge(false).openLaunchTarget({Target::CalendarDate{day}});
+    EXPECT_EQ(calls, (std::vector<std::string>{"dismiss", shown,
+                                               "open /System/Applications/Calendar.app"}));
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
 TEST_F(ClockDetailHandOffsTest, ApplicationsThatCannotBeFoundOrOpened) {

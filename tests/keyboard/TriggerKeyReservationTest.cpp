@@ -62,7 +62,7 @@ TEST(TriggerKeyReservation, ReservesTheTriggersShortcutsOnceAndNamesEachOneTaken
     };
     ASSERT_EQ(taps.requests.size(), 1u);
     EXPECT_EQ(taps.requests.back(), expected);
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"[EventTap] Option+Space is taken by another "
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"[EventTap] Alt+Space is taken by another "
                                                     "program; that shortcut is unavailable"});
 
     // Unchanged settings ask nothing again, and log nothing again.
@@ -117,11 +117,10 @@ TEST(TriggerKeyReservation, AKeyAnotherProgramHeldIsAskedForAgainUntilItComesFre
     // The whole set is asked for: what is reserved stays reserved.
     EXPECT_EQ(taps.requests.back(), taps.requests.front());
     EXPECT_FALSE(reservation.hasTakenKeys());
-    EXPECT_EQ(log.lines(),
-              (std::vector<std::string>{
-                  "[EventTap] Option+Space is taken by another program; that shortcut is "
-                  "unavailable",
-                  "[EventTap] Option+Space is free again and reserved"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "[EventTap] Alt+Space is taken by another program; that shortcut is "
+                               "unavailable",
+                               "[EventTap] Alt+Space is free again and reserved"}));
 
     // Nothing taken, nothing asked.
     reservation.retryTakenKeys(&taps, 100.0);

@@ -111,21 +111,21 @@ TEST_F(KeyboardSettingsViewControllerTest, RefusedTriggersBeepOnceAndSnapBack) {
     refresh();
     EXPECT_EQ(tab().triggerPopup(KeyboardTrigger::badge).currentIndex(), -1);
     auto& launcher = tab().triggerPopup(KeyboardTrigger::launcher);
-    EXPECT_EQ(launcher.currentText(), "Right Command");
-    EXPECT_GE(launcher.findText("Left Command (Used by Badge)"), 0);
+    EXPECT_EQ(launcher.currentText(), "Right Ctrl");
+    EXPECT_GE(launcher.findText("Left Ctrl (Used by Badge)"), 0);
     renderBoth("keyboard-conflict");
 
     // A disabled entry chosen anyway (from code) is refused like any conflict.
-    choose(KeyboardTrigger::launcher, "Left Command (Used by Badge)");
+    choose(KeyboardTrigger::launcher, "Left Ctrl (Used by Badge)");
     EXPECT_EQ(app->beeps(), 1);
     EXPECT_EQ(stored(Keys::launcherTriggerModifierKey), "rightCommand");
-    EXPECT_EQ(launcher.currentText(), "Right Command");
+    EXPECT_EQ(launcher.currentText(), "Right Ctrl");
 
     env.defaults().set(Keys::badgeTriggerModifierKey, std::string("bogus"));
     env.defaults().set(Keys::launcherTriggerModifierKey, std::string("bogus"));
     refresh();
-    EXPECT_EQ(tab().triggerPopup(KeyboardTrigger::badge).currentText(), "Left or Right Option");
-    EXPECT_EQ(launcher.currentText(), "Right Command");
+    EXPECT_EQ(tab().triggerPopup(KeyboardTrigger::badge).currentText(), "Left or Right Alt");
+    EXPECT_EQ(launcher.currentText(), "Right Ctrl");
 }
 
 TEST_F(KeyboardSettingsViewControllerTest, RecordersRefuseTheOtherSidesKey) {

@@ -27,6 +27,8 @@
 #include <QToolButton>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 
 using namespace tarvello;
 using tarvello::testing::SettingsTest;
@@ -218,6 +220,33 @@ TEST_F(SearchViewControllerTest, AWaitingDownloadsFolderAsksForAccess) {
     EXPECT_TRUE(tab().accessButton().isHidden());
     EXPECT_TRUE(tab().accessStatusLabel().isHidden());
     EXPECT_EQ(folderTitles()[2], "Downloads");
+}
+
+// A fresh home has none of the three folders; the desktop's user-dirs.dirs may put them
+// elsewhere.
+TEST_F(SearchViewControllerTest, TheDesktopsUserFoldersAreListedAndMissingOnesSaySo) {
+    const auto bare = folder.makeFolder("bare");
+    const auto papers = folder.makeFolder("elsewhere/Papers");
+    env.process().setEnvironmentValue("HOME", bare);
+    const auto configuration = folder.makeFolder("config");
+    env.process().setEnvironmentValue("XDG_CONFIG_HOME", configuration);
+    std::ofstream(configuration + "/user-dirs.dirs")
+        << "XDG_DOCUMENTS_DIR=\"" << papers << "\"\nXDG_DOWNLOAD_DIR=\"$HOME/Transfers\"\n";
+    refresh();
+    EXPECT_EQ(folderTitles(), (std::vector<std::string>{"Desktop (not found)", "Papers (No Access)",
+                                                        "Transfers (not found)"}));
+    auto& list = tab().foldersTableView();
+    auto* cell = dynamic_cast<SearchFolderCellView*>(list.itemWidget(list.item(1)));
+    EXPECT_EQ(cell->subtitleLabel().property("fullText").toString().toStdString(), papers);
+    EXPECT_EQ(tab().accessStatusLabel().text().toStdString(),
+              "Tarvello needs your permission to search Papers.");
+    renderBoth("search-folders-fresh-home");
+
+    std::filesystem::remove(papers);
+    refresh();
+    EXPECT_EQ(folderTitles(), (std::vector<std::string>{"Desktop (not found)", "Papers (not found)",
+                                                        "Transfers (not found)"}));
+    EXPECT_TRUE(tab().accessButton().isHidden()) << "nothing to ask permission for";
 }
 
 TEST_F(SearchViewControllerTest, DeniedFoldersSendTheUserToSettingsAndRecheckOnReturn) {

@@ -1,4 +1,5 @@
 #include "platform/desktop/Desktop.h"
+#include "support/DesktopWithoutDock.h"
 #include "workspace/WorkspaceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,14 @@ TEST_F(WorkspaceMissionControlTest, WithoutDockOrPermissionNothingIsObserved) {
     workspace->setAccessibilityPermission(true);
     EXPECT_EQ(
         logged("[Workspace] failed to start Mission Control observation, Dock is not running"), 1u);
+    EXPECT_FALSE(workspace->missionControlObserver);
+}
+
+TEST_F(WorkspaceMissionControlTest, ADesktopThatNeverHasADockSaysNothingAboutIt) {
+    ScopedDesktop withoutDock{std::make_shared<tarvello::testing::DesktopWithoutDock>(sim)};
+    workspace->setAccessibilityPermission(true);
+    workspace->startMissionControlObservation();
+    EXPECT_EQ(logged("Mission Control"), 0u);
     EXPECT_FALSE(workspace->missionControlObserver);
 }
 

@@ -1,4 +1,5 @@
 #include "clock/views/ClockDetailHeroCardView.h"
+#include "platform/desktop/KeyNames.h"
 
 #include "clock/ClockDetailCalendarCells.h"
 #include "clock/ClockDetailPalette.h"
@@ -161,7 +162,7 @@ QWidget* ClockDetailHeroCardView::makeWeekNavigationRow(Date shownDay) {
                 }
             });
         button->setFixedSize(chevronSize, chevronSize);
-        button->setToolTip(QString::fromUtf8(tip));
+        button->setToolTip(QString::fromStdString(platform::keyText(tip)));
         return button;
     };
     previousButton_ = chevron("chevron.left", "Previous week (⌥Left)", -1);

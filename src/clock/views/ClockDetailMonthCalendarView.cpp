@@ -1,4 +1,5 @@
 #include "clock/views/ClockDetailMonthCalendarView.h"
+#include "platform/desktop/KeyNames.h"
 
 #include "clock/ClockDetailCalendarCells.h"
 #include "clock/ClockDetailPalette.h"
@@ -108,13 +109,13 @@ QWidget* ClockDetailMonthCalendarView::makeHeader() {
                 view->handlers_.selectDate(view->calendar_.startOfDay(clockDetailCurrentDate()));
             }
         });
-    todayButton_->setToolTip(QString::fromUtf8("Today (⌘T)"));
+    todayButton_->setToolTip(QString::fromStdString(platform::keyText("Today (⌘T)")));
     todayButton_->setVisible(!calendar_.isDateInSameDay(selectedDate_, clockDetailCurrentDate()));
     actions->addWidget(todayButton_, 0, Qt::AlignVCenter);
     auto icon = [&](const char* symbol, const char* tip, ClockDetailActionButton::Handler press) {
         auto* button = makeClockDetailIconButton(symbol, std::move(press));
         button->setFixedSize(24, 24);
-        button->setToolTip(QString::fromUtf8(tip));
+        button->setToolTip(QString::fromStdString(platform::keyText(tip)));
         actions->addWidget(button, 0, Qt::AlignVCenter);
         return button;
     };

@@ -1,4 +1,5 @@
 #include "clock/views/ClockDetailView.h"
+#include "platform/desktop/KeyNames.h"
 
 #include "clock/ClockDetailCalendarCells.h"
 #include "clock/ClockDetailDayMoves.h"
@@ -114,7 +115,8 @@ void ClockDetailView::installSubviews() {
     });
     createButton_->setGeometry(calendarFilterButton_->x() - headerButtonGap - headerButtonSize,
                                contentTop, headerButtonSize, headerButtonSize);
-    createButton_->setToolTip(QString::fromUtf8("Create Calendar event (⌘N) or reminder (⌘⇧N)"));
+    createButton_->setToolTip(
+        QString::fromStdString(platform::keyText("Create Calendar event (⌘N) or reminder (⌘⇧N)")));
 
     QRect page(contentLeft, pageTop, contentRight - contentLeft, contentBottom - pageTop);
     todayPageContainer_ = new QWidget(this);

@@ -1,4 +1,5 @@
 #include "foundation/views/CapsuleTabControl.h"
+#include "platform/desktop/KeyNames.h"
 
 #include "foundation/views/SegmentButton.h"
 #include "platform/ui/AppearancePalettes.h"
@@ -20,7 +21,8 @@ void CapsuleTabControl::addSegment(SegmentButton* segment, const char* name) {
     segment->setCursor(Qt::PointingHandCursor);
     segment->setGeometry(index * style_.segmentWidth, 0, style_.segmentWidth, height);
     segment->setAccessibleName(QString::fromUtf8(name));
-    segment->setToolTip(QString::fromUtf8(name) + QString(" (⌘%1, ⌘⇧[ / ])").arg(index + 1));
+    segment->setToolTip(QString::fromStdString(
+        platform::keyText(std::string(name) + " (⌘" + std::to_string(index + 1) + ", ⌘⇧[ / ])")));
     connect(segment, &QAbstractButton::clicked, this, [this, index] {
         // The button toggled itself: the selection stays until the owner changes tabs.
         selectIndex(selected_);

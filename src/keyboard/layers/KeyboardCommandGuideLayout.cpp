@@ -1,4 +1,5 @@
 #include "keyboard/layers/KeyboardCommandGuideLayout.h"
+#include "platform/desktop/KeyNames.h"
 
 #include "keyboard/layers/WindowPlacementGeometry.h"
 
@@ -19,15 +20,15 @@ constexpr double labelSize = 11;
 constexpr double displayLabelSize = 12;
 
 GuidePillContent key(std::string text) {
-    return {Style::key, std::move(text)};
+    return {Style::key, platform::keyText(text)};
 }
 
 GuidePillContent label(std::string text, double size = labelSize) {
-    return {Style::label, std::move(text), size};
+    return {Style::label, platform::keyText(text), size};
 }
 
 GuidePillContent tileKey(std::string text, TileGlyph glyph) {
-    return {Style::tileKey, std::move(text), 13, glyph};
+    return {Style::tileKey, platform::keyText(text), 13, glyph};
 }
 
 double widthOf(const GuidePillContent& content, const GuideTextMeasure& measure) {

@@ -4,6 +4,7 @@
 #include "foundation/TarvelloPalette.h"
 #include "launcher/catalog/ApplicationBundleIdentifier.h"
 #include "launcher/catalog/running/LauncherRunningApplications.h"
+#include "launcher/commands/LauncherFileManagerName.h"
 #include "platform/fs/Paths.h"
 #include "platform/text/Trimming.h"
 #include "tracking/Application.h"
@@ -51,19 +52,26 @@ LauncherSidebarWindowItem windowItem(const Window& window, const LauncherApplica
 
 std::vector<LauncherSidebarFileActionItem> makeFileActionItems(const LauncherRecentItem& item) {
     bool isFolder = item.kind == LauncherRecentItem::Kind::folder;
-    return {
+    std::vector<LauncherSidebarFileActionItem> items{
         {FileAction::open, isFolder ? "Open folder" : "Open file", "⌘O",
          isFolder ? "folder.fill" : "doc.fill", true},
-        {FileAction::revealInFinder, "Finder", "⌘R", "folder.fill", true},
-        {FileAction::openInTerminal, "Terminal", "⌘T", "terminal.fill", true},
-        {FileAction::openInEditor, "Editor", "⌘E", "curlybraces.square.fill", true},
-        {FileAction::quickLook, "Quick Look", "Space, ⌘Y", "eye.fill", true},
-        {FileAction::showInfo, "Get Info", "⌘I", "info.circle.fill", true},
-        {FileAction::copyItem, isFolder ? "Copy folder" : "Copy file", "⌘C", "doc.on.doc.fill",
-         true},
-        // Command before Option, as the shortcut is typed here.
-        {FileAction::copyPath, "Copy Path", "⌘⌥C", "document.on.document.fill", true},
     };
+    // Revealing is the file manager's: named as it is, and left out where there is none.
+    if (auto fileManager = launcherFileManagerName()) {
+        items.push_back({FileAction::revealInFinder, *fileManager, "⌘R", "folder.fill", true});
+    }
+    items.insert(items.end(),
+                 {
+                     {FileAction::openInTerminal, "Terminal", "⌘T", "terminal.fill", true},
+                     {FileAction::openInEditor, "Editor", "⌘E", "curlybraces.square.fill", true},
+                     {FileAction::quickLook, "Quick Look", "Space, ⌘Y", "eye.fill", true},
+                     {FileAction::showInfo, "Get Info", "⌘I", "info.circle.fill", true},
+                     {FileAction::copyItem, isFolder ? "Copy folder" : "Copy file", "⌘C",
+                      "doc.on.doc.fill", true},
+                     // Command before Option, as the shortcut is typed here.
+                     {FileAction::copyPath, "Copy Path", "⌘⌥C", "document.on.document.fill", true},
+                 });
+    return items;
 }
 
 std::vector<LauncherSidebarActionItem>
@@ -73,8 +81,10 @@ makeApplicationActionItems(const LauncherApplicationItem& item) {
     std::vector<LauncherSidebarActionItem> items;
     items.push_back({ApplicationAction::open, item.hasRuntimeProcessIdentity() ? "Focus" : "Open",
                      "⌘O", "arrow.up.forward.app", true});
-    if (item.hasInstalledApplicationURL()) {
-        items.push_back({ApplicationAction::revealInFinder, "Finder", "⌘R", "folder.fill", true});
+    if (auto fileManager = launcherFileManagerName();
+        fileManager && item.hasInstalledApplicationURL()) {
+        items.push_back(
+            {ApplicationAction::revealInFinder, *fileManager, "⌘R", "folder.fill", true});
     }
     items.push_back({ApplicationAction::toggleVisibility, isHidden ? "Show" : "Hide", "⌘H",
                      isHidden ? "eye.fill" : "eye.slash.fill", isRunning});

@@ -4,6 +4,7 @@
 #include "launcher/catalog/LauncherFileSearch.h"
 #include "launcher/catalog/LauncherFolderHelpers.h"
 #include "launcher/files/LauncherFolderSettings.h"
+#include "platform/fs/FileStatus.h"
 #include "platform/fs/Paths.h"
 #include "platform/fs/StandardFolders.h"
 #include "platform/text/Trimming.h"
@@ -64,8 +65,12 @@ bool isDefaultFolderPath(const std::string& path) {
 
 } // namespace
 
+// The desktop's own user folders (xdg-user-dirs), wherever they lie.
 std::vector<std::string> protectedLauncherFolderURLs() {
-    return defaultUserFolderURLs(platform::StandardFolders::home());
+    using platform::StandardFolders;
+    return {platform::standardizedPath(StandardFolders::desktop()),
+            platform::standardizedPath(StandardFolders::documents()),
+            platform::standardizedPath(StandardFolders::downloads())};
 }
 
 std::string iCloudDriveRootURL() {
@@ -123,7 +128,9 @@ std::vector<std::string> launcherUnauthorizedDefaultFolderURLs() {
     const auto authorized = comparisonKeys(readLauncherAuthorizedSystemFolderURLs());
     std::vector<std::string> folders;
     for (auto& folder : launcherDefaultFolderURLs()) {
-        if (!authorized.contains(launcherFolderComparisonKey(folder))) {
+        // A folder that does not exist has nothing to ask permission for.
+        if (!authorized.contains(launcherFolderComparisonKey(folder)) &&
+            platform::isDirectory(folder)) {
             folders.push_back(std::move(folder));
         }
     }

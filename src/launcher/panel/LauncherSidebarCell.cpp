@@ -2,6 +2,7 @@
 
 #include "foundation/TarvelloPalette.h"
 #include "launcher/files/LauncherFolderConfiguration.h"
+#include "platform/desktop/KeyNames.h"
 #include "platform/fs/Paths.h"
 
 namespace tarvello {
@@ -62,12 +63,12 @@ LauncherSidebarCell baseCell(const Row& row, bool& suppressesToolTips) {
         cell.leadingTint = window->accentColor;
     } else if (const auto* item = row.as<LauncherSidebarActionItem>()) {
         cell.title = item->title;
-        cell.shortcutText = item->shortcutText;
+        cell.shortcutText = platform::keyText(item->shortcutText);
         cell.leadingSymbol = item->systemImageName;
         cell.isEnabled = item->isEnabled;
     } else if (const auto* fileAction = row.as<LauncherSidebarFileActionItem>()) {
         cell.title = fileAction->title;
-        cell.shortcutText = fileAction->shortcutText;
+        cell.shortcutText = platform::keyText(fileAction->shortcutText);
         cell.leadingSymbol = fileAction->systemImageName;
         cell.isEnabled = fileAction->isEnabled;
     } else if (row.as<Row::ApplicationRecentFiles>()) {

@@ -2,6 +2,7 @@
 
 #include "launcher/catalog/LauncherSidebarTooltipText.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/desktop/KeyNames.h"
 
 namespace tarvello {
 
@@ -16,12 +17,13 @@ LauncherSidebarHoverToolTips::sidebarHoverToolTipCandidateForRow(int row) const 
     if (const auto* menu = shown.as<LauncherSidebarRow::MenuNode>()) {
         const auto& node = menu->node;
         return LauncherSidebarHoverToolTipCandidate{
-            node.id, node.title, node.command ? node.command->shortcutText : std::string()};
+            node.id, node.title,
+            node.command ? platform::keyText(node.command->shortcutText) : std::string()};
     }
     if (const auto* recommended = shown.as<LauncherSidebarRow::RecommendedCommand>()) {
         const auto& command = recommended->command;
         return LauncherSidebarHoverToolTipCandidate{command.id, command.title,
-                                                    command.shortcutText};
+                                                    platform::keyText(command.shortcutText)};
     }
     return std::nullopt;
 }

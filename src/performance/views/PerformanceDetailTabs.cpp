@@ -1,4 +1,5 @@
 #include "performance/views/PerformanceDetailTabs.h"
+#include "platform/desktop/KeyNames.h"
 
 #include "keyboard/KeyShortcuts.h"
 
@@ -71,7 +72,8 @@ int keyboardNumber(PerformanceDetailTab tab) {
 }
 
 std::string toolTip(PerformanceDetailTab tab) {
-    return std::string(label(tab)) + " (⌘" + std::to_string(keyboardNumber(tab)) + ", ⌘⇧[ / ])";
+    return platform::keyText(std::string(label(tab)) + " (⌘" + std::to_string(keyboardNumber(tab)) +
+                             ", ⌘⇧[ / ])");
 }
 
 std::optional<PerformanceDetailTab>

@@ -17,6 +17,7 @@ namespace Palette = PerformancePalette;
 using platform::FontWeight;
 
 constexpr int barRowGridWidth = 238;
+constexpr int gridSpacing = 14;
 constexpr int denseGridWidth = 296;
 
 } // namespace
@@ -48,9 +49,9 @@ PerformanceSummaryCardView::PerformanceSummaryCardView(const QString& title,
     auto* labels = makeCentredColumn({titleLabel_, valueLabel_, detailLabel_}, 3);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 9, 10, 9);
-    row->setSpacing(0);
+    // Only between the labels and a shown grid: a hidden one leaves the labels the whole card.
+    row->setSpacing(gridSpacing);
     row->addLayout(labels, 1);
-    row->addSpacing(14);
     row->addWidget(coreGridView_);
     coreGridView_->setFixedWidth(0);
     coreGridView_->hide();

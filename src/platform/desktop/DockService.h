@@ -35,6 +35,8 @@ public:
     // The process whose accessibility elements are the Dock's lists and tiles, whose status
     // labels are the applications' badges; none while there is no Dock.
     virtual std::optional<int> dockProcessIdentifier() = 0;
+    // A desktop that never has a Dock (Linux): its absence is no news to report.
+    virtual bool isAbsentByDesign() const { return false; }
 
     static DockService& current();
 };

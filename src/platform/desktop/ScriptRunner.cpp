@@ -11,6 +11,7 @@ public:
     ScriptRunResult run(const std::string&) override {
         return std::string("this desktop has no scripting bridge");
     }
+    bool isAvailable() const override { return false; }
 };
 
 } // namespace

@@ -19,6 +19,8 @@ public:
     virtual ~ScriptRunner() = default;
 
     virtual ScriptRunResult run(const std::string& source) = 0;
+    // False for the default: Linux has no bridge, and a caller need not report that.
+    virtual bool isAvailable() const { return true; }
 
     static ScriptRunner& current();
     static ServiceSlot<ScriptRunner>& serviceSlot();

@@ -56,6 +56,7 @@ public:
     std::optional<int> dockProcessIdentifier() override {
         return hasBadges ? std::optional(X11BadgeDock::processIdentifier) : std::nullopt;
     }
+    bool isAbsentByDesign() const override { return true; }
 
     bool hasBadges = false;
 

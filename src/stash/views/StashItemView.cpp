@@ -83,14 +83,18 @@ StashItemView::StashItemView(StashItem item, QWidget* parent)
     setAccessibleName(QString::fromStdString(displayTitle_));
 }
 
+// The panel's own focus, kept while another window (Quick Look) is the active one.
+bool StashItemView::isPanelFocus() const {
+    return window()->focusWidget() == this;
+}
+
 bool StashItemView::isAnotherRowFocused() const {
-    auto* focused = QApplication::focusWidget();
-    return focused && focused != this && dynamic_cast<StashItemView*>(focused) &&
-           focused->window() == window();
+    auto* focused = window()->focusWidget();
+    return focused && focused != this && dynamic_cast<StashItemView*>(focused);
 }
 
 bool StashItemView::isEmphasized() const {
-    return hasFocus() || (isHovered_ && !isAnotherRowFocused());
+    return isPanelFocus() || (isHovered_ && !isAnotherRowFocused());
 }
 
 void StashItemView::setHovered(bool hovered) {
@@ -107,7 +111,7 @@ void StashItemView::paintEvent(QPaintEvent*) {
     auto color = [appearance](const platform::DynamicColor& dynamic) {
         return platform::resolvedQColor(dynamic, appearance);
     };
-    bool focused = hasFocus();
+    bool focused = isPanelFocus();
     bool emphasized = isEmphasized();
     QRectF bounds = rect();
     if (focused || emphasized) {

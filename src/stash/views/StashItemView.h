@@ -48,7 +48,8 @@ public:
 
     bool isHovered() const { return isHovered_; }
     void setHovered(bool hovered);
-    // Focused, or hovered while no other row has the focus.
+    // Focused in its panel (also while Quick Look is the active window), or hovered while no
+    // other row has the focus.
     bool isEmphasized() const;
     void refreshAppearance() { update(); }
     void requestFocus();
@@ -76,6 +77,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    bool isPanelFocus() const;
     bool isAnotherRowFocused() const;
     void open();
     void quickLook();

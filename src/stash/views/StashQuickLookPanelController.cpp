@@ -75,11 +75,19 @@ StashQuickLookContainerView::StashQuickLookContainerView(QWidget* parent)
 
 void StashQuickLookContainerView::setDefaultApplicationName(
     const std::optional<std::string>& name) {
-    auto text = name && !name->empty() ? "Open with " + *name : std::string("Open");
-    openButton_->setText(QString::fromStdString(text));
-    openButton_->setToolTip(openButton_->text());
+    auto text =
+        QString::fromStdString(name && !name->empty() ? "Open with " + *name : std::string("Open"));
+    openButton_->setText(text);
+    openButton_->setToolTip(text);
     int width = static_cast<int>(std::ceil(openButton_->sizeHint().width() + 20.0));
-    openButton_->resize(std::clamp(width, minimumOpenWidth, maximumOpenWidth), 24);
+    int shown = std::clamp(width, minimumOpenWidth, maximumOpenWidth);
+    openButton_->resize(shown, 24);
+    if (shown < width) {
+        // The button would clip a long title at both ends: cut it at the tail instead.
+        auto metrics = openButton_->fontMetrics();
+        int padding = width - metrics.horizontalAdvance(text);
+        openButton_->setText(metrics.elidedText(text, Qt::ElideRight, shown - padding));
+    }
     resizeEvent(nullptr);
 }
 

@@ -282,7 +282,7 @@ TEST_F(ClockDetailViewTest, TheLoadingSnapshotDisablesTheFilter) {
     EXPECT_EQ(view->calendarFilterButton().toolTip().toStdString(),
               "Calendar filters become available after Calendar or Reminders data loads");
     EXPECT_EQ(view->tabControl().segment(ClockDetailTab::today).toolTip().toStdString(),
-              "Day (⌘1, ⌘⇧[ / ])");
+              "Day (Ctrl+1, Ctrl+Shift+[ / ])");
 }
 
 TEST_F(ClockDetailViewTest, Layout) {

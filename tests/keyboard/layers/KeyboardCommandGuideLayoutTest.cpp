@@ -84,7 +84,7 @@ TEST(KeyboardCommandGuideLayoutTest, TheWindowLayerMarksEveryPlacement) {
     EXPECT_EQ(leftHalf->content.glyph, TileGlyph::leftHalf);
     EXPECT_DOUBLE_EQ(leftHalf->frame.minX(), area.minX() + 16);
     EXPECT_DOUBLE_EQ(leftHalf->frame.midY(), area.midY());
-    auto* corner = pillSaying(pills, "⇧4");
+    auto* corner = pillSaying(pills, "Shift+4");
     ASSERT_TRUE(corner);
     EXPECT_DOUBLE_EQ(corner->frame.maxX(), area.maxX() - 16);
     EXPECT_DOUBLE_EQ(corner->frame.midY(), area.minY() + 27);
@@ -98,7 +98,7 @@ TEST(KeyboardCommandGuideLayoutTest, TheWindowLayerMarksEveryPlacement) {
     EXPECT_EQ(left->frame.origin(),
               (platform::ScreenPoint{area.minX() + 16, area.minY() + 0.3 * area.height}));
     auto* top = pillSaying(pills, "E ▲");
-    auto* topShifted = pillSaying(pills, "⇧E ▼");
+    auto* topShifted = pillSaying(pills, "Shift+E ▼");
     ASSERT_TRUE(top && topShifted);
     EXPECT_DOUBLE_EQ(topShifted->frame.minX() - top->frame.maxX(), 6);
 

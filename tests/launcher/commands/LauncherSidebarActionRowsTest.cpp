@@ -2,6 +2,7 @@
 
 #include "foundation/TarvelloPalette.h"
 #include "launcher/catalog/CatalogTestSupport.h"
+#include "platform/sim/SimulatedApplicationHandlers.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedProcessTable.h"
 #include "support/TemporaryFolder.h"
@@ -36,10 +37,28 @@ LauncherApplicationItem installed(std::string url, std::optional<std::string> id
     return item;
 }
 
+// The desktop's file manager, the default application for folders.
+class WithFileManager {
+public:
+    explicit WithFileManager(std::optional<std::string> name = "Files") {
+        if (name) {
+            const std::string entry = "/usr/share/applications/org.example.Files.desktop";
+            handlers->setHandlersForContentType("public.folder", {{entry}, entry});
+            handlers->setApplicationInformation(entry, {{"CFBundleDisplayName", *name}});
+        }
+    }
+
+private:
+    std::shared_ptr<platform::SimulatedApplicationHandlers> handlers =
+        std::make_shared<platform::SimulatedApplicationHandlers>();
+    platform::ScopedServiceOverride<platform::ApplicationHandlers> installed{handlers};
+};
+
 TEST(LauncherSidebarActionRowsTest, FileActionsNameTheKind) {
+    WithFileManager files;
     auto file = makeFileActionItems({"a.txt", "/tmp/a.txt", LauncherRecentItem::Kind::file});
     auto folder = makeFileActionItems({"Work", "/tmp/Work", LauncherRecentItem::Kind::folder});
-    EXPECT_THAT(titles(file), ElementsAre("Open file", "Finder", "Terminal", "Editor", "Quick Look",
+    EXPECT_THAT(titles(file), ElementsAre("Open file", "Files", "Terminal", "Editor", "Quick Look",
                                           "Get Info", "Copy file", "Copy Path"));
     EXPECT_EQ(file[0].systemImageName, "doc.fill");
     EXPECT_EQ(folder[0].title, "Open folder");
@@ -54,9 +73,25 @@ TEST(LauncherSidebarActionRowsTest, FileActionsNameTheKind) {
     }
 }
 
+// Revealing names the file manager that does it, and is left out where none is installed.
+TEST(LauncherSidebarActionRowsTest, RevealingIsTheFileManagersAndLeftOutWithoutOne) {
+    {
+        WithFileManager dolphin("Dolphin");
+        EXPECT_EQ(makeFileActionItems({"a", "/tmp/a", LauncherRecentItem::Kind::file})[1].title,
+                  "Dolphin");
+    }
+    WithFileManager none(std::nullopt);
+    auto file = makeFileActionItems({"a.txt", "/tmp/a.txt", LauncherRecentItem::Kind::file});
+    EXPECT_THAT(titles(file), ElementsAre("Open file", "Terminal", "Editor", "Quick Look",
+                                          "Get Info", "Copy file", "Copy Path"));
+    EXPECT_THAT(titles(makeApplicationActionItems(installed("/Apps/Editor.app", "co.editor"))),
+                ElementsAre("Open", "Hide", "Quit"));
+}
+
 TEST(LauncherSidebarActionRowsTest, ApplicationActionsFollowTheTargetAndTheRunningState) {
+    WithFileManager files;
     auto running = makeApplicationActionItems(installed("/Apps/Editor.app", "co.editor"));
-    EXPECT_THAT(titles(running), ElementsAre("Open", "Finder", "Hide", "Quit"));
+    EXPECT_THAT(titles(running), ElementsAre("Open", "Files", "Hide", "Quit"));
     EXPECT_EQ(running[2].systemImageName, "eye.slash.fill");
     EXPECT_TRUE(running[2].isEnabled && running[3].isEnabled);
 

@@ -42,6 +42,9 @@ protected:
         editor.target = LauncherApplicationTarget::installedApplication(makeBundle("Editor.app"));
         editor.bundleIdentifier = "co.editor";
         editor.runningState = LauncherApplicationItem::RunningState::noWindows;
+        const std::string files = "/usr/share/applications/org.example.Files.desktop";
+        handlers->setHandlersForContentType("public.folder", {{files}, files});
+        handlers->setApplicationInformation(files, {{"CFBundleDisplayName", "Files"}});
     }
     // `count` applications that open text files.
     void offerApplications(int count) {

@@ -4,6 +4,8 @@
 #include "LauncherFilesFixture.h"
 #include "platform/text/Normalization.h"
 
+#include <fstream>
+
 #include <gmock/gmock.h>
 
 namespace tarvello {
@@ -21,6 +23,21 @@ TEST_F(LauncherFolderConfigurationTest, NothingStoredListsThreeDefaultFoldersAwa
     EXPECT_THAT(launcherUnauthorizedDefaultFolderURLs(),
                 ElementsAre(desktop(), documents(), downloads()));
     EXPECT_FALSE(isLauncherFileAccessDenied());
+}
+
+// The desktop's user folders, wherever user-dirs.dirs puts them; one that does not exist has
+// nothing to ask permission for.
+TEST_F(LauncherFolderConfigurationTest,
+       TheDesktopsUserFoldersAreTheDefaultsAndMissingOnesNeverWait) {
+    const auto papers = folder.makeFolder("elsewhere/Papers");
+    const auto configuration = folder.makeFolder("config");
+    env.process().setEnvironmentValue("XDG_CONFIG_HOME", configuration);
+    std::ofstream(configuration + "/user-dirs.dirs")
+        << "XDG_DOCUMENTS_DIR=\"" << papers << "\"\nXDG_DOWNLOAD_DIR=\"$HOME/Transfers\"\n";
+    EXPECT_THAT(launcherDefaultFolderURLs(), ElementsAre(desktop(), papers, home + "/Transfers"));
+    EXPECT_THAT(launcherUnauthorizedDefaultFolderURLs(), ElementsAre(desktop(), papers));
+    EXPECT_TRUE(isInProtectedLauncherFolder(papers + "/a.txt"));
+    EXPECT_FALSE(isInProtectedLauncherFolder(documents() + "/a.txt"));
 }
 
 TEST_F(LauncherFolderConfigurationTest, AccessIsDeniedOnlyWhenEveryWaitingFolderWasRefused) {
@@ -151,6 +168,8 @@ TEST_F(LauncherFolderConfigurationTest, KeysOfAnotherTypeReadAsEmpty) {
 
 TEST_F(LauncherFolderConfigurationTest, ComposedAndDecomposedPathsAgree) {
     const auto composedHome = folder.makeFolder("Zo\u00e9");
+    folder.makeFolder("Zo\u00e9/Desktop");
+    folder.makeFolder("Zo\u00e9/Downloads");
     env.process().setEnvironmentValue("HOME", composedHome);
     const auto decomposedDocuments = platform::normalizedNFD(composedHome + "/Documents");
     ASSERT_NE(decomposedDocuments, composedHome + "/Documents");

@@ -21,6 +21,10 @@ LauncherApplicationItem application(int number) {
 } // namespace
 
 ContentWorld::ContentWorld() : keyboardServices(servicesWithTracker(tracker)) {
+    for (const char* name : {"Desktop", "Documents", "Downloads"}) {
+        home.makeFolder(name);
+    }
+    env.process().setEnvironmentValue("HOME", home.path());
     LauncherPanelContentModel::Hooks hooks;
     hooks.restoreFirstResponder = [this] { interaction.restoreFirstResponder(); };
     hooks.closeQuickLookPreview = [this] { interaction.closeQuickLookPreview(); };

@@ -4,6 +4,7 @@
 #include "keyboard/KeyboardLayerServices.h"
 #include "launcher/panel/LauncherContentInteraction.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "support/TemporaryFolder.h"
 #include "support/TestEnvironment.h"
 
 #include <map>
@@ -221,6 +222,8 @@ struct ContentWorld {
     ContentWorld();
 
     TestEnvironment env;
+    // A home with the three default folders, none of them authorised yet.
+    TemporaryFolder home;
     std::shared_ptr<platform::SimulatedDesktop> sim = platform::SimulatedDesktop::make();
     platform::ScopedDesktop desktop{sim};
     std::shared_ptr<CountingFocusTracker> tracker = std::make_shared<CountingFocusTracker>();

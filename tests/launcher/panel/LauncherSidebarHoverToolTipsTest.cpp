@@ -85,11 +85,11 @@ TEST_F(LauncherSidebarHoverToolTipsTest, TipsSayWhatTheRowDoesNotShowAfterTheDel
         std::vector<std::string> shown;
     };
     const std::vector<Case> cases{
-        {0, {"⌘S@0"}},                          // a fitting title: the shortcut alone
+        {0, {"Ctrl+S@0"}},                      // a fitting title: the shortcut alone
         {1, {"Export as Portable Document@1"}}, // a cut title without shortcut
         {2, {}},                                // fits, no shortcut: nothing
         {3, {"Open Recent Documents@3"}},       // a cut submenu title
-        {4, {"⌘P@4"}},                          // a recommended command
+        {4, {"Ctrl+P@4"}},                      // a recommended command
         {5, {}},                                // actions have no tips
         {6, {}},                                // nor windows
     };
@@ -111,11 +111,11 @@ TEST_F(LauncherSidebarHoverToolTipsTest, MovingOnRestartsTheWaitAndOnlyTheLastRo
     advance(0.3);
     EXPECT_TRUE(host.shown.empty());
     advance(0.1);
-    EXPECT_EQ(host.shown, (std::vector<std::string>{"⌘P@4"}));
+    EXPECT_EQ(host.shown, (std::vector<std::string>{"Ctrl+P@4"}));
     advance(5);
     EXPECT_EQ(host.shown.size(), 1u) << "the first row's timer never fires";
     hover(4);
-    EXPECT_EQ(host.shown.back(), "⌘P@4") << "a repeated report re-anchors the shown tip";
+    EXPECT_EQ(host.shown.back(), "Ctrl+P@4") << "a repeated report re-anchors the shown tip";
     EXPECT_EQ(host.shown.size(), 2u);
 }
 

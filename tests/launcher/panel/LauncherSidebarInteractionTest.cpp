@@ -264,7 +264,7 @@ TEST(LauncherSidebarCellTest, HeightsWeightsAndToolTipsFollowTheRowKind) {
                                 {});
     EXPECT_EQ(disabled.height, 34);
     EXPECT_FALSE(disabled.isEnabled);
-    EXPECT_EQ(disabled.toolTip, "⌘Q > Quit");
+    EXPECT_EQ(disabled.toolTip, "Ctrl+Q > Quit");
     auto addFolder =
         makeLauncherSidebarCell(Row::globalAction(LauncherGlobalSidebarAction::addFolder()), {});
     EXPECT_EQ(addFolder.leadingTint, TarvelloPalette::systemBlueTintColor());

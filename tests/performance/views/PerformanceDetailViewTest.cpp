@@ -38,7 +38,7 @@ TEST(PerformanceDetailTabs, TabsTooltipsAndKeys) {
     EXPECT_EQ(Tabs::availableTabs(false).size(), 7u);
     EXPECT_EQ(Tabs::availableTabs(true).size(), 8u);
     EXPECT_EQ(Tabs::availableTabs(true).back(), Tab::battery);
-    EXPECT_EQ(Tabs::toolTip(Tab::cpu), "CPU (⌘2, ⌘⇧[ / ])");
+    EXPECT_EQ(Tabs::toolTip(Tab::cpu), "CPU (Ctrl+2, Ctrl+Shift+[ / ])");
 
     auto command = Flag::command;
     auto commandShift = Flag::command | Flag::shift;
@@ -85,7 +85,7 @@ TEST_F(PerformanceDetailViewTest, ShellSizesTabsAndSelection) {
     layOut(view, view.fixedSize());
     EXPECT_EQ(view.tabControl().width(), 308);
     EXPECT_EQ(withBattery.tabControl().width(), 352);
-    EXPECT_EQ(view.tabButtons()[1]->toolTip(), "CPU (⌘2, ⌘⇧[ / ])");
+    EXPECT_EQ(view.tabButtons()[1]->toolTip(), "CPU (Ctrl+2, Ctrl+Shift+[ / ])");
     EXPECT_EQ(view.contentContainer().geometry(), QRect(14, 16, 420, 544));
     EXPECT_EQ(view.pageContainer().geometry(), QRect(0, 38, 420, 506));
     EXPECT_EQ(view.lockToggleButton().geometry().right(), 420 - 6 - 1);

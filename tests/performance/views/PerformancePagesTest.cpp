@@ -8,6 +8,7 @@
 #include "performance/views/PerformanceDiskSelectorPopUpButton.h"
 #include "performance/views/PerformanceGraphCardView.h"
 #include "performance/views/PerformanceGraphView.h"
+#include "performance/views/PerformanceMemorySummaryCardView.h"
 #include "performance/views/PerformancePageCards.h"
 #include "performance/views/PerformancePageContent.h"
 #include "performance/views/PerformancePagePresentation.h"
@@ -287,6 +288,60 @@ TEST_F(PerformancePagesTest, EveryPageOnDemoDataUpdatesInPlace) {
             view.refreshChromeAppearance();
             render(view, "page-" + std::string(PerformanceDetailTabs::label(tab)), appearance);
         }
+    }
+}
+
+// The texts of the summary cards that a label cut, on one page.
+std::vector<std::string> cutCardTexts(const QWidget& page) {
+    std::vector<std::string> cut;
+    for (auto* card : page.findChildren<PerformanceInsetRoundedView*>()) {
+        if (!dynamic_cast<PerformanceSummaryCardView*>(card) &&
+            !dynamic_cast<PerformanceMemorySummaryCardView*>(card) &&
+            !dynamic_cast<PerformanceRateSummaryCardView*>(card)) {
+            continue;
+        }
+        for (auto* label : card->findChildren<TarvelloLabel*>()) {
+            if (label->isVisibleTo(card) && label->displayedText() != label->text()) {
+                cut.push_back(label->displayedText().toStdString());
+            }
+        }
+    }
+    return cut;
+}
+
+// What a Linux machine gives: no graphics figures, a total memory that is not a round number,
+// fast disks and networks.
+std::vector<PerformanceSnapshot> realMachineSnapshots() {
+    auto snapshots = makeDemoPerformanceSnapshots(120);
+    for (auto& snapshot : snapshots) {
+        snapshot.gpuDeviceCount = 0;
+        snapshot.gpuCoreCount.reset();
+        snapshot.gpuUsagePercent.reset();
+        snapshot.memoryTotalBytes = 24682124ull * 1024;
+        snapshot.memoryUsedBytes = 1946ull * 1024 * 1024; // 1.9G
+        snapshot.receivedBytesPerSecond = 987.6 * 1024 * 1024;
+        snapshot.sentBytesPerSecond = 123.4 * 1024 * 1024;
+        snapshot.diskReadBytesPerSecond = 1.9 * 1024 * 1024 * 1024;
+        snapshot.diskWrittenBytesPerSecond = 876.5 * 1024 * 1024;
+    }
+    return snapshots;
+}
+
+TEST_F(PerformancePagesTest, NoCardTextIsCutOnDemoOrRealFigures) {
+    for (const auto& [name, snapshots] :
+         {std::pair{"demo", demo}, std::pair{"real", realMachineSnapshots()}}) {
+        PerformanceDetailView view(snapshots, QSize(448, 574));
+        shown(view);
+        for (auto tab : {Tab::overview, Tab::cpu, Tab::gpu, Tab::memory, Tab::disk, Tab::network,
+                         Tab::thermal}) {
+            view.selectTab(tab);
+            QApplication::sendPostedEvents();
+            EXPECT_EQ(cutCardTexts(*view.currentPage()->view), std::vector<std::string>{})
+                << name << " " << PerformanceDetailTabs::label(tab);
+        }
+        view.selectTab(Tab::overview);
+        QApplication::sendPostedEvents();
+        render(view, std::string("page-overview-") + name, Appearance::light);
     }
 }
 

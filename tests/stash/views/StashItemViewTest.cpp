@@ -178,6 +178,32 @@ TEST_F(StashItemViewTest, AnotherRowsFocusTakesTheHoverHighlight) {
     EXPECT_FALSE(second->moveFocusAndPreview(0));
 }
 
+TEST_F(StashItemViewTest, TheFocusedRowKeepsItsHighlightWhileQuickLookIsActive) {
+    QWidget list;
+    auto* layout = new QVBoxLayout(&list);
+    auto* first = new StashItemView(sourcedItem("First"));
+    auto* second = new StashItemView(sourcedItem("Second"));
+    layout->addWidget(first);
+    layout->addWidget(second);
+    layOut(list, {300, 90});
+    QApplication::setActiveWindow(&list);
+    first->requestFocus();
+
+    // The preview window takes the keyboard; the panel's own focus stays on the row.
+    QWidget preview;
+    layOut(preview, {200, 200});
+    QApplication::setActiveWindow(&preview);
+    ASSERT_FALSE(first->hasFocus());
+    EXPECT_TRUE(first->isEmphasized());
+    second->setHovered(true);
+    EXPECT_FALSE(second->isEmphasized()) << "the row Quick Look walks keeps the highlight";
+    // Up/Down from Quick Look: the next row shows the focus at once.
+    second->setFocus();
+    EXPECT_TRUE(second->isEmphasized());
+    EXPECT_FALSE(first->isEmphasized());
+    render(list, "rows-behind-quick-look", Appearance::light);
+}
+
 TEST_F(StashItemViewTest, Pictures) {
     for (auto appearance : {Appearance::light, Appearance::dark}) {
         useAppearance(appearance);

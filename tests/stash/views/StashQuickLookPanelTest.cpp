@@ -119,8 +119,19 @@ TEST_F(StashQuickLookPanelTest, TheOpenButtonNamesTheDefaultApplicationAndOpensT
     EXPECT_TRUE(openButton().text().startsWith("Open with ")) << openButton().text().toStdString();
     EXPECT_GE(openButton().width(), 112);
     EXPECT_LE(openButton().width(), 220);
-    controller.containerView()->setDefaultApplicationName(std::string(80, 'W'));
+    // A long name is cut at the tail, the whole title in the tip.
+    const std::string longName = "Document Viewer and Annotation Suite for Portable Files";
+    controller.containerView()->setDefaultApplicationName(longName);
     EXPECT_EQ(openButton().width(), 220);
+    EXPECT_TRUE(openButton().text().startsWith("Open with Document"));
+    EXPECT_TRUE(openButton().text().endsWith(QChar(0x2026))) << openButton().text().toStdString();
+    EXPECT_EQ(openButton().toolTip().toStdString(), "Open with " + longName);
+    int textRoom =
+        openButton().width() - (openButton().sizeHint().width() + 20 -
+                                openButton().fontMetrics().horizontalAdvance(openButton().text()));
+    EXPECT_LE(openButton().fontMetrics().horizontalAdvance(openButton().text()), textRoom)
+        << "the shortened title fits the button";
+    render(*controller.containerView(), "quick-look-long-application-name", Appearance::light);
 }
 
 TEST_F(StashQuickLookPanelTest, EscapeClosesAndTheArrowsWalkTheRowThatAsked) {

@@ -277,14 +277,43 @@ void LauncherCommandTableView::sizeToRows(int width, int minimumHeight) {
     setGeometry(0, 0, std::max(width, 1), std::max(rowsHeight, minimumHeight));
 }
 
+// The title comes first: the shortcut shows where it fits beside the whole title, else its first
+// key alone ("Space" of "Space, Ctrl+Y"), else not at all (the row's tip still names it).
+QString LauncherCommandTableView::shownShortcut(const Row& row, const QRectF& bounds) const {
+    const auto& cell = row.cell;
+    if (cell.shortcutText.empty()) {
+        return {};
+    }
+    const QString full = QString::fromStdString(cell.shortcutText);
+    const double leading = cell.hasLeadingImage() ? leadingInset + leadingImageSide + titleGap : 0;
+    const double badgeLeading = bounds.right() - badgeTrailing - (cell.badgeText ? badgeSide : 0);
+    const double room = badgeLeading - textGap - bounds.left() - leading;
+    const double title = QFontMetricsF(titleFont(cell.titleWeight))
+                             .horizontalAdvance(QString::fromStdString(cell.title));
+    const QFontMetricsF metrics(detailFont());
+    for (const auto& candidate : {full, full.section(QStringLiteral(", "), 0, 0)}) {
+        if (title + textGap + metrics.horizontalAdvance(candidate) <= room) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
+QString LauncherCommandTableView::displayedShortcut(int row) const {
+    if (row < 0 || row >= numberOfRows()) {
+        return {};
+    }
+    return shownShortcut(rows_[static_cast<std::size_t>(row)], QRectF(rectOfRow(row)));
+}
+
 QRectF LauncherCommandTableView::titleRect(const Row& row, const QRectF& bounds) const {
     const auto& cell = row.cell;
     const double leading = cell.hasLeadingImage() ? leadingInset + leadingImageSide + titleGap : 0;
     const double badgeLeading = bounds.right() - badgeTrailing - (cell.badgeText ? badgeSide : 0);
     double trailing = badgeLeading - textGap;
-    if (!cell.shortcutText.empty()) {
+    if (const auto shortcut = shownShortcut(row, bounds); !shortcut.isEmpty()) {
         QFontMetricsF metrics(detailFont());
-        trailing -= metrics.horizontalAdvance(QString::fromStdString(cell.shortcutText)) + textGap;
+        trailing -= metrics.horizontalAdvance(shortcut) + textGap;
     }
     QFontMetricsF metrics(titleFont(cell.titleWeight));
     const double height = metrics.height();
@@ -391,7 +420,7 @@ void LauncherCommandTableView::paintCell(QPainter& painter, const Row& row, cons
     if (!cell.subtitle.empty()) {
         painter.drawStaticText(origin + texts.subtitleAt, texts.subtitle);
     }
-    if (!cell.shortcutText.empty()) {
+    if (!texts.shortcut.text().isEmpty()) {
         painter.drawStaticText(origin + texts.shortcutAt, texts.shortcut);
     }
     if (cell.badgeText) {
@@ -467,8 +496,7 @@ const LauncherCommandTableView::RowTexts& LauncherCommandTableView::textsOf(cons
                                                          Qt::ElideRight, subtitleWidth),
                                 detail);
     }
-    if (!cell.shortcutText.empty()) {
-        const QString text = QString::fromStdString(cell.shortcutText);
+    if (const QString text = shownShortcut(row, bounds); !text.isEmpty()) {
         // On the title's baseline.
         const double baseline = area.top() + titleMetrics.ascent();
         made.shortcutAt = QPointF(badgeLeading - textGap - detailMetrics.horizontalAdvance(text),

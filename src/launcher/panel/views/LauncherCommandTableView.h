@@ -94,6 +94,8 @@ public:
 
     // Whether the row's title is cut off: none for a row that no longer shows `text`.
     std::optional<bool> isTitleTruncated(int row, const std::string& text) const;
+    // The shortcut the row shows beside its title: all of it, its first key, or none.
+    QString displayedShortcut(int row) const;
 
     // The rows painted since the view was made: what a repaint costs, for the benches.
     int paintedRowCount() const { return paintedRowCount_; }
@@ -145,6 +147,7 @@ private:
                    platform::Appearance appearance);
     void paintDropGap(QPainter& painter, int row, platform::Appearance appearance);
     QRectF titleRect(const Row& row, const QRectF& bounds) const;
+    QString shownShortcut(const Row& row, const QRectF& bounds) const;
     const RowTexts& textsOf(const Row& row, double width) const;
     void paintBadge(QPainter& painter, const QRectF& badge, const std::string& text) const;
 

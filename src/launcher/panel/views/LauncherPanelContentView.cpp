@@ -1,4 +1,5 @@
 #include "launcher/panel/views/LauncherPanelContentView.h"
+#include "platform/desktop/KeyNames.h"
 
 #include "bar/SpaceItemHoverTitleController.h"
 #include "foundation/TarvelloPalette.h"
@@ -137,7 +138,9 @@ void LauncherPanelContentView::buildHeader() {
         const QString name = isApps ? "Apps" : "Files";
         segments.push_back(
             {symbol(isApps ? "square.grid.2x2.fill" : "folder.fill", 13, isApps ? "Apps" : "Files"),
-             name + " (⌘" + QString::number(rawValue(tab) + 1) + ", ⌘⇧[ / ])"});
+             QString::fromStdString(platform::keyText(
+                 (name + " (⌘" + QString::number(rawValue(tab) + 1) + ", ⌘⇧[ / ])")
+                     .toStdString()))});
     }
     tabControl_->setSegments(std::move(segments));
     tabControl_->setSelectedSegment(rawValue(model_->activeTab));

@@ -191,16 +191,24 @@ PerformanceMemoryCounters::VMStatistics vmStatistics(const platform::LinuxMemory
     // Shared memory is counted in the page cache but belongs to the applications.
     std::uint64_t fileCache = cached > shared ? cached - shared : 0;
 
+    std::uint64_t free = value("MemFree");
+    std::uint64_t cache = saturatingSum({value("Buffers"), fileCache, value("SReclaimable")});
+    // Cached is the part of the cache the kernel counts as available, so that used memory is
+    // MemTotal - MemAvailable, as free(1) shows it: the rest of the cache (dirty, mapped, the
+    // reserve) cannot be had at once.
+    if (auto available = info.value("MemAvailable")) {
+        free = std::min(free, *available);
+        cache = std::min(cache, *available - free);
+    }
+
     PerformanceMemoryCounters::VMStatistics statistics;
-    statistics.free_count = pages(value("MemFree"));
+    statistics.free_count = pages(free);
     statistics.active_count = pages(value("Active"));
     statistics.compressor_page_count = pages(value("Zswap"));
-    statistics.external_page_count =
-        pages(saturatingSum({value("Buffers"), fileCache, value("SReclaimable")}));
+    statistics.external_page_count = pages(cache);
     statistics.internal_page_count = pages(saturatingSum({value("AnonPages"), shared}));
     // Much kernel memory has no line of its own (vmalloc, driver and GPU buffers, ...), so wired
-    // is what remains of the total: the categories then add up to it, and used memory agrees
-    // with MemTotal - MemAvailable as other tools show it.
+    // is what remains of the total: the categories then add up to it.
     std::uint64_t accounted =
         saturatingSum({statistics.free_count, statistics.external_page_count,
                        PerformanceMemoryCounters::applicationPages(statistics),

@@ -13,6 +13,7 @@
 
 #include <QDropEvent>
 #include <QMimeData>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,8 @@ LauncherAXMenuNode command(std::string title, std::string shortcut) {
     return node;
 }
 
+const QRegularExpression otherDesktopKeySymbols(QString::fromUtf8("[\u2318\u2325\u2303\u21E7]"));
+
 class LauncherCommandSidebarViewTest : public ::testing::Test,
                                        protected support::LauncherViewFixture {
 protected:
@@ -72,6 +75,22 @@ protected:
         }
     }
     LauncherCommandTableView& table() { return view->commandTableView(); }
+    // Every row shows its whole title; a shortcut shows whole, by its first key, or not at all;
+    // keys are named as this desktop names them.
+    void expectNoCutTexts() {
+        for (int row = 0; row < table().numberOfRows(); ++row) {
+            const auto& cell = *table().cell(row);
+            for (const auto& text : {cell.shortcutText, cell.toolTip.value_or("")}) {
+                EXPECT_EQ(QString::fromStdString(text).contains(otherDesktopKeySymbols), false)
+                    << text;
+            }
+            EXPECT_EQ(table().isTitleTruncated(row, cell.title), false) << cell.title;
+            const auto full = QString::fromStdString(cell.shortcutText);
+            const auto shown = table().displayedShortcut(row);
+            EXPECT_TRUE(shown.isEmpty() || shown == full || full.startsWith(shown + ", "))
+                << cell.title << ": " << shown.toStdString();
+        }
+    }
     int rowTitled(const std::string& title) {
         for (int row = 0; row < table().numberOfRows(); ++row) {
             if (table().cell(row)->title == title) {
@@ -102,6 +121,7 @@ TEST_F(LauncherCommandSidebarViewTest, AnApplicationsRowsAreDrawnFromItsHarveste
     EXPECT_EQ(table().cell(4)->title, "Recent Files");
     EXPECT_EQ(table().cell(5)->title, "File");
     EXPECT_EQ(table().rectOfRow(5).height(), 34);
+    expectNoCutTexts();
     writePictures("sidebar-application");
 }
 
@@ -116,6 +136,8 @@ TEST_F(LauncherCommandSidebarViewTest, AFileShowsItsActionsAndTheFilesTabItsFold
     view->model().selectSlot(0);
     application.processEvents();
     EXPECT_EQ(table().cell(0)->title, "Open file");
+    expectNoCutTexts();
+    EXPECT_EQ(table().displayedShortcut(rowTitled("Get Info")), "Ctrl+I");
     writePictures("sidebar-file");
 }
 
@@ -194,7 +216,7 @@ TEST_F(LauncherCommandSidebarViewTest, BadgeDigitsAndAHoverTipAreShown) {
     env.scheduler().advance(0.4);
     auto& tip = view->sidebarHoverToolTipController();
     ASSERT_TRUE(tip.isShown());
-    EXPECT_EQ(tip.title().toStdString(), "Export as Portable Document Format\n⇧⌘E");
+    EXPECT_EQ(tip.title().toStdString(), "Export as Portable Document Format\nCtrl+Shift+E");
     writePictures("sidebar-badges");
     for (auto style : {Style::light, Style::dark}) {
         useStyle(style);

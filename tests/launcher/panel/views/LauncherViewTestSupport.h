@@ -10,6 +10,7 @@
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/ui/OffscreenApplication.h"
 #include "platform/ui/QtFileIconSource.h"
+#include "support/TemporaryFolder.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
 
@@ -37,13 +38,27 @@ public:
 
     QApplication& application = platform::ensureApplication();
     TestEnvironment env;
+    // A home with the three default folders, none of them authorised yet.
+    TemporaryFolder home;
+    bool isHomeSet = [this] {
+        for (const char* name : {"Desktop", "Documents", "Downloads"}) {
+            home.makeFolder(name);
+        }
+        env.process().setEnvironmentValue("HOME", home.path());
+        return true;
+    }();
     std::shared_ptr<platform::SimulatedDesktop> desktop = platform::SimulatedDesktop::make();
     platform::ScopedDesktop installedDesktop{desktop};
     platform::ScopedServiceOverride<platform::FileIconSource> icons{
         std::make_shared<platform::QtFileIconSource>()};
-    // A selected file's sidebar asks which applications open it.
-    platform::ScopedServiceOverride<platform::ApplicationHandlers> handlers{
-        std::make_shared<platform::SimulatedApplicationHandlers>()};
+    // A selected file's sidebar asks which applications open it, and which shows folders.
+    platform::ScopedServiceOverride<platform::ApplicationHandlers> handlers{[] {
+        auto handlers = std::make_shared<platform::SimulatedApplicationHandlers>();
+        const std::string files = "/usr/share/applications/org.example.Files.desktop";
+        handlers->setHandlersForContentType("public.folder", {{files}, files});
+        handlers->setApplicationInformation(files, {{"CFBundleDisplayName", "Files"}});
+        return handlers;
+    }()};
 };
 
 // A mouse event at `local` in `target`, in window and screen coordinates as well.

@@ -92,19 +92,18 @@ TEST_F(LinuxPerformanceSourcesTest, MemoryFromMeminfoWithSwapAndPressure) {
     EXPECT_EQ(memory->totalBytes, 16000000ull * 1024);
     // Anonymous and shared memory.
     EXPECT_EQ(memory->appBytes, pageBytes(4400000));
-    // What the other lines leave of the total: unreclaimable slab, stacks, page tables and the
-    // kernel memory that has no line of its own.
-    EXPECT_EQ(memory->wiredBytes, pageBytes(4100000));
+    // What the other lines leave of the total: unreclaimable slab, stacks, page tables, the
+    // kernel memory that has no line of its own and the cache that is not available at once.
+    EXPECT_EQ(memory->wiredBytes, pageBytes(4300000));
     EXPECT_EQ(memory->compressedBytes, pageBytes(100000));
-    // Buffers, the page cache less shared memory, and reclaimable slab.
-    EXPECT_EQ(memory->cachedBytes, pageBytes(5400000));
+    // Of buffers, the page cache less shared memory and reclaimable slab (5.4 GB), what the
+    // kernel counts as available: MemAvailable - MemFree.
+    EXPECT_EQ(memory->cachedBytes, pageBytes(5200000));
     EXPECT_EQ(memory->freeBytes, pageBytes(2000000));
     EXPECT_EQ(memory->usedBytes, memory->appBytes + memory->wiredBytes + memory->compressedBytes);
     EXPECT_EQ(memory->usedBytes + memory->cachedBytes + memory->freeBytes, memory->totalBytes);
     // free(1)'s used memory is MemTotal - MemAvailable.
-    double freeToolUsed = (16000000.0 - 7200000.0) * 1024;
-    EXPECT_NEAR(static_cast<double>(memory->usedBytes), freeToolUsed,
-                0.03 * static_cast<double>(memory->totalBytes));
+    EXPECT_EQ(memory->usedBytes, pageBytes(16000000 - 7200000));
     EXPECT_EQ(memory->swapTotalBytes, 8000000ull * 1024);
     EXPECT_EQ(memory->swapUsedBytes, 1000000ull * 1024);
     // Tasks stalled 12.5 % of the last ten seconds: a warning.
@@ -297,7 +296,7 @@ TEST(LinuxPerformanceSources, ThisMachinesMemoryAddsUpAndAgreesWithFree) {
     auto available = info->value("MemAvailable");
     ASSERT_TRUE(available);
     EXPECT_NEAR(static_cast<double>(memory->usedBytes),
-                static_cast<double>(*info->value("MemTotal") - *available), 0.03 * total);
+                static_cast<double>(*info->value("MemTotal") - *available), 0.01 * total);
 }
 
 TEST(LinuxPerformanceSources, ThisMachine) {
