@@ -166,11 +166,11 @@ std::string TarvelloUserDataArchive::encoded() const {
 
 std::optional<TarvelloUserDataArchive> TarvelloUserDataArchive::decode(std::string_view text,
                                                                        std::string* error) {
-    return decode(json::parse(text, nullptr, false), error);
+    return decodeDocument(json::parse(text, nullptr, false), error);
 }
 
-std::optional<TarvelloUserDataArchive> TarvelloUserDataArchive::decode(const json& document,
-                                                                       std::string* error) {
+std::optional<TarvelloUserDataArchive> TarvelloUserDataArchive::decodeDocument(const json& document,
+                                                                               std::string* error) {
     if (document.is_discarded() || !document.is_object()) {
         fail(error, "the file is not one JSON object");
         return std::nullopt;
@@ -244,7 +244,7 @@ TarvelloUserDataArchive::importArchive(const std::string& path,
     }
     std::string problem;
     auto document = json::parse(*contents, nullptr, false);
-    auto archive = decode(document, &problem);
+    auto archive = decodeDocument(document, &problem);
     if (!archive) {
         Log::component("UserDataArchive", "cannot decode " + path + ": " + problem);
         return Failure{Failure::Kind::decoding, std::nullopt, decodingFailedText};

@@ -67,8 +67,8 @@ struct TarvelloUserDataArchive {
     // All seven keys required; unknown keys ignored. None with `error` on any problem.
     static std::optional<TarvelloUserDataArchive> decode(std::string_view text,
                                                          std::string* error = nullptr);
-    static std::optional<TarvelloUserDataArchive> decode(const nlohmann::json& document,
-                                                         std::string* error = nullptr);
+    static std::optional<TarvelloUserDataArchive> decodeDocument(const nlohmann::json& document,
+                                                                 std::string* error = nullptr);
 
     // The export once a file is chosen: current settings, the learning read on the store's
     // queue, written atomically. Main thread.
