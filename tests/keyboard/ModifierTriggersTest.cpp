@@ -93,6 +93,12 @@ TEST_F(ModifierTriggersTest, AnythingJoiningThePressMakesItNoTap) {
     modifier(rightCommand, EventFlag::command, 3);
     send(keyDown(KeyCode::j, EventFlag::command));
     modifier(rightCommand, 0, 3.05);
+    // The left one pressed first, as a tool typing the right one's key symbol does (it holds
+    // the modifier's first key with it).
+    modifier(KeyCode::leftCommand, EventFlag::command, 3.5);
+    modifier(rightCommand, EventFlag::command, 3.51);
+    modifier(KeyCode::leftCommand, EventFlag::command, 3.6);
+    modifier(rightCommand, 0, 3.61);
     EXPECT_THAT(calls(), Not(Contains("launcher.toggle 2")));
 
     // Another application comes to the front between the press and the release.

@@ -192,6 +192,9 @@ scanScrollAreas(std::int32_t processIdentifier, bool usesFocusedElement,
     snapshot.focusedWindowCandidate = {*window, snapshot.windowIdentifier};
     snapshot.windowFrame = *windowFrame;
     snapshot.targets = targetsOf(walk);
+    if (focused) {
+        snapshot.focusedElementFrame = readFrame(*focused);
+    }
     snapshot.containsWebContent = !walk.webAreas.empty();
     const WebArea* largest = nullptr;
     for (const auto& web : walk.webAreas) {

@@ -111,6 +111,9 @@ public:
     // Scroll targets.
     platform::DesktopPoint currentScrollPoint() const;
     std::size_t initialTargetIndex(const platform::DesktopRect& windowFrame);
+    // At activation the target that holds the focused element comes first: the keys of a person
+    // working in a text view scroll that view.
+    std::size_t activationTargetIndex(const ScrollModeScrollAreaSnapshot& snapshot);
     void rememberCurrentTarget();
     // True when the target changed (there are at least two).
     bool cycleTarget(bool forward);

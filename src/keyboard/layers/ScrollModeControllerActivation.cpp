@@ -352,7 +352,7 @@ void ScrollModeController::commitActivation(const PendingActivation& activation,
     activeProcessIdentifier_ = activation.processIdentifier;
     activeWindowIdentifier_ = snapshot.windowIdentifier;
     activeFocusedWindow_ = snapshot.focusedWindowCandidate.focusedWindow;
-    currentTargetIndex_ = initialTargetIndex(window);
+    currentTargetIndex_ = activationTargetIndex(snapshot);
     commandLayerState_ = {};
     windowCommandSessionToken_ = std::make_shared<WindowCommandSessionToken>();
     windowCommandLayerGeneration_.reset();

@@ -66,6 +66,17 @@ std::size_t ScrollModeController::initialTargetIndex(const platform::DesktopRect
     return defaultTargetIndex(scrollTargetsAX_, windowFrame);
 }
 
+std::size_t
+ScrollModeController::activationTargetIndex(const ScrollModeScrollAreaSnapshot& snapshot) {
+    if (snapshot.focusedElementFrame) {
+        if (auto index =
+                indexOfTargetHoldingFocus(scrollTargetsAX_, *snapshot.focusedElementFrame)) {
+            return *index;
+        }
+    }
+    return initialTargetIndex(snapshot.windowFrame);
+}
+
 void ScrollModeController::rememberCurrentTarget() {
     if (activeBundleIdentifier_ && currentTargetIndex_ < scrollTargetsAX_.size()) {
         lastSelectedTargetByApp_.setValue(scrollTargetsAX_[currentTargetIndex_],

@@ -29,6 +29,8 @@ struct ScrollModeScrollAreaSnapshot {
     platform::DesktopRect windowFrame;
     // In reading order: columns left to right, top to bottom within one.
     std::vector<platform::DesktopRect> targets;
+    // The focused element's frame, when the scan started from the focus and it has one.
+    std::optional<platform::DesktopRect> focusedElementFrame;
     bool containsWebContent = false;
     std::optional<platform::DesktopRect> webContentFrame;
     std::optional<ScrollModeWebContentFocusCandidate> webContentFocusCandidate;

@@ -142,6 +142,25 @@ std::optional<std::size_t> indexOfTargetMatching(const std::vector<DesktopRect>&
     return best;
 }
 
+std::optional<std::size_t> indexOfTargetHoldingFocus(const std::vector<DesktopRect>& targets,
+                                                     const DesktopRect& focusedFrame) {
+    std::optional<std::size_t> best;
+    double bestShared = 0;
+    for (std::size_t index = 0; index < targets.size(); ++index) {
+        auto shared = intersection(targets[index], focusedFrame);
+        double overlap = shared ? area(*shared) : 0;
+        if (overlap <= 0) {
+            continue;
+        }
+        if (!best || overlap > bestShared ||
+            (overlap == bestShared && area(targets[index]) < area(targets[*best]))) {
+            best = index;
+            bestShared = overlap;
+        }
+    }
+    return best;
+}
+
 std::vector<DesktopRect> innermostLandmarks(const std::vector<DesktopRect>& landmarks) {
     std::vector<DesktopRect> kept;
     for (const auto& outer : landmarks) {

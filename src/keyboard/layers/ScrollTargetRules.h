@@ -51,6 +51,12 @@ std::size_t defaultTargetIndex(const std::vector<platform::DesktopRect>& targets
 std::optional<std::size_t> indexOfTargetMatching(const std::vector<platform::DesktopRect>& targets,
                                                  const platform::DesktopRect& remembered);
 
+// The target that holds the focused element: the one sharing the most of its frame, the smaller
+// on a tie (a pane before the landmark around it); none when no target shares any of it.
+std::optional<std::size_t>
+indexOfTargetHoldingFocus(const std::vector<platform::DesktopRect>& targets,
+                          const platform::DesktopRect& focusedFrame);
+
 // Landmarks that contain no other landmark at least half their height.
 std::vector<platform::DesktopRect>
 innermostLandmarks(const std::vector<platform::DesktopRect>& landmarks);

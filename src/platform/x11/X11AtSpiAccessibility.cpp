@@ -832,6 +832,12 @@ AXAttributeResult X11AtSpiAccessibility::copyAttributeValue(const AXElement& ele
         auto window = focusedPid ? reader.snapshot().focusedWindow(*focusedPid) : std::nullopt;
         auto frame = window ? reader.frameOf(*focusedPid, *window) : std::nullopt;
         auto focused = frame ? reader.firstWithState(*frame, AtSpiState::focused) : std::nullopt;
+        if (focused) {
+            std::lock_guard lock(focusMutex_);
+            lastFocused_[{*focusedPid, *window}] = *focused;
+        } else if (frame) {
+            focused = keptFocus(reader, *focusedPid, *window);
+        }
         if (!focused) {
             return noValue();
         }
@@ -1086,6 +1092,36 @@ AXAttributeResult X11AtSpiAccessibility::readObject(Reader& reader, const AXElem
                                                          : value(std::int64_t(shortcut->modifiers));
     }
     return unsupported();
+}
+
+// GTK takes the focused state from its widgets while another client holds the keyboard, and a
+// keyboard layer of this program is such a client: the object that had focus last in the window
+// stands in while it is still on show there.
+std::optional<AtSpiReference>
+X11AtSpiAccessibility::keptFocus(Reader& reader, int processIdentifier, std::uint32_t window) {
+    std::optional<AtSpiReference> kept;
+    {
+        std::lock_guard lock(focusMutex_);
+        if (auto found = lastFocused_.find({processIdentifier, window});
+            found != lastFocused_.end()) {
+            kept = found->second;
+        }
+    }
+    if (!kept && events_) {
+        kept = events_->lastFocusedObject(processIdentifier);
+    }
+    if (!kept) {
+        return std::nullopt;
+    }
+    auto token = elements_.tokenOf(processIdentifier, *kept, 0);
+    auto entry = elements_.entry(token);
+    auto reads = readAtSpiNodes(reader.bus(), {*kept}, reader.timeout());
+    bool showing = !reads.empty() && reads.front().node &&
+                   AtSpiState::has(reads.front().node->states, AtSpiState::showing);
+    if (!entry || !showing || reader.windowTokenOf(token, *entry) != X11Element::window(window)) {
+        return std::nullopt;
+    }
+    return kept;
 }
 
 AXMultipleAttributeResult X11AtSpiAccessibility::copyMultipleAttributeValues(

@@ -4,10 +4,12 @@
 #include "platform/x11/X11AtSpiElements.h"
 #include "platform/x11/X11AtSpiLink.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tarvello::platform {
 
@@ -74,6 +76,8 @@ private:
                         const X11AtSpiElements::Entry& entry, std::string_view attribute,
                         const AXValue& value);
     bool isActiveWindow(int processIdentifier, std::uint64_t window) const;
+    std::optional<AtSpiReference> keptFocus(Reader& reader, int processIdentifier,
+                                            std::uint32_t window);
     AXError act(Reader& reader, const AXElement& element, const X11AtSpiElements::Entry& entry,
                 std::string_view action);
 
@@ -82,7 +86,10 @@ private:
     Options options_;
     X11AtSpiElements elements_;
     std::unique_ptr<X11AtSpiEvents> events_; // made by the link's first connection
-    X11AtSpiLink link_;                      // ends first: its thread makes the events
+    // The object last found focused in each window, by process and window.
+    std::mutex focusMutex_;
+    std::map<std::pair<int, std::uint32_t>, AtSpiReference> lastFocused_;
+    X11AtSpiLink link_; // ends first: its thread makes the events
 };
 
 } // namespace tarvello::platform

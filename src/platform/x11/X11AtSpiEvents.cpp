@@ -90,6 +90,7 @@ struct X11AtSpiEvents::Shared {
     std::mutex mutex;
     bool alive = true;
     std::map<int, std::uint64_t> lastFocused;
+    std::map<int, AtSpiReference> lastFocusedObject;
 
     static std::optional<std::string> roleNameOf(const AtSpiBus& bus, const AtSpiReference& object,
                                                  double timeout) {
@@ -189,6 +190,7 @@ struct X11AtSpiEvents::Shared {
         }
         if (name == std::string_view(AXNotification::focusedUIElementChanged)) {
             std::lock_guard lock(mutex);
+            lastFocusedObject[*pid] = object;
             // Qt announces each focus twice.
             if (std::exchange(lastFocused[*pid], token) == token) {
                 return;
@@ -239,6 +241,12 @@ X11AtSpiEvents::X11AtSpiEvents(std::shared_ptr<AtSpiBus> bus, X11AtSpiElements& 
 X11AtSpiEvents::~X11AtSpiEvents() {
     watches_.clear();
     shared_->alive = false;
+}
+
+std::optional<AtSpiReference> X11AtSpiEvents::lastFocusedObject(int processIdentifier) const {
+    std::lock_guard lock(shared_->mutex);
+    auto found = shared_->lastFocusedObject.find(processIdentifier);
+    return found == shared_->lastFocusedObject.end() ? std::nullopt : std::optional(found->second);
 }
 
 } // namespace tarvello::platform

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/atspi/AtSpiBus.h"
 #include "platform/x11/X11DesktopEvents.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tarvello::platform {
@@ -31,6 +33,8 @@ public:
 
     // Whether the bus delivers events to this process (it needs the toolkit's event loop).
     bool isListening() const { return !watches_.empty(); }
+    // The object that last took focus in the process, as the toolkit announced it.
+    std::optional<AtSpiReference> lastFocusedObject(int processIdentifier) const;
 
 private:
     struct Shared;

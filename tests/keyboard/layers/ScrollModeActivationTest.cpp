@@ -41,6 +41,25 @@ TEST_F(ScrollModeActivationTest, AControlIEntryCommitsTheWindowAndItsTargets) {
     EXPECT_EQ(world.sim->accessibilityCallCount(true), 0u);
 }
 
+// A text view beside the window's main list: Control-I there scrolls the text view, whichever
+// target the window's layout would give first.
+TEST(ScrollModeActivationTargets, TheScrollAreaHoldingTheFocusComesFirst) {
+    ScrollWorld world{
+        {element("AXScrollArea", DesktopRect{110, 110, 150, 580}, "side",
+                 {element("AXTextArea", DesktopRect{115, 115, 140, 3000}, "notes")}),
+         element("AXScrollArea", DesktopRect{300, 110, 590, 580}, "main")}};
+    world.enter();
+    ASSERT_TRUE(world.controller.isActive());
+    ASSERT_EQ(world.controller.scrollTargets().size(), 2u);
+    EXPECT_EQ(world.controller.currentTargetIndex(), 1u) << "without focus there: the middle one";
+    world.controller.deactivate();
+
+    world.sim->setFocusedElement(ScrollWorld::reader, world.sim->elementWithIdentifier("notes"));
+    world.enter();
+    ASSERT_TRUE(world.controller.isActive());
+    EXPECT_EQ(world.controller.currentTargetIndex(), 0u);
+}
+
 TEST_F(ScrollModeActivationTest, HintReturnCancelsAPendingAutomaticActivationOnly) {
     holdPreparations();
     controller.activateAutomatically(ScrollWorld::reader, false, candidate());

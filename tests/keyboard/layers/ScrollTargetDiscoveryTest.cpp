@@ -143,5 +143,28 @@ TEST(ScrollTargetDiscoveryTest, FirstTargetRules) {
     EXPECT_EQ(indexOfTargetMatching(two, {10, 10, 0, 0}), std::nullopt) << "zero area";
 }
 
+TEST(ScrollTargetDiscoveryTest, TheTargetHoldingTheFocusedElement) {
+    DesktopRect landmarkArea{0, 0, 1000, 600};
+    DesktopRect sidebar{0, 0, 200, 600};
+    DesktopRect document{220, 0, 780, 600};
+    std::vector<DesktopRect> targets = {sidebar, document, landmarkArea};
+    EXPECT_EQ(indexOfTargetHoldingFocus(targets, {240, 20, 500, 4000}), 1u)
+        << "a text view taller than its scroll view: the most of it shared";
+    EXPECT_EQ(indexOfTargetHoldingFocus(targets, {10, 10, 100, 20}), 0u)
+        << "a field in the sidebar: the sidebar, not the landmark around it";
+    EXPECT_EQ(indexOfTargetHoldingFocus(targets, {1200, 10, 100, 20}), std::nullopt);
+    EXPECT_EQ(indexOfTargetHoldingFocus({}, {10, 10, 100, 20}), std::nullopt);
+}
+
+TEST(ScrollTargetDiscoveryTest, TheFocusQueryGivesTheFocusedElementsFrame) {
+    ScanWorld scan({element("AXScrollArea", DesktopRect{110, 110, 300, 500}, {},
+                            {element("AXTextArea", DesktopRect{110, 110, 300, 2000}, "notes")})});
+    scan.world.sim->setFocusedElement(ScrollWorld::reader,
+                                      scan.world.sim->elementWithIdentifier("notes"));
+    auto snapshot = scan.scan();
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->focusedElementFrame, (DesktopRect{110, 110, 300, 2000}));
+}
+
 } // namespace
 } // namespace tarvello::testing
