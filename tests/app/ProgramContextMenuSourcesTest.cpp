@@ -118,7 +118,7 @@ TEST_F(ProgramContextMenuSourcesTest, TheMenuListsTheLaunchersRowsAndActsThrough
     const auto* hide = item(menu, "Hide");
     const auto* quit = item(menu, "Quit");
     ASSERT_TRUE(hide && quit);
-    EXPECT_EQ(hide->toolTip, "⌘H");
+    EXPECT_EQ(hide->toolTip, "Ctrl+H");
     EXPECT_EQ(item(menu, "Open"), nullptr) << "open and reveal stay in the Launcher";
 
     hide->action(*hide);
