@@ -104,19 +104,21 @@ std::vector<platform::ScreenRect> HintOverlay::show(const std::vector<platform::
     for (std::size_t index = count; index < labelViews_.size(); ++index) {
         labelViews_[index]->hide();
     }
-    cutPanelsToLabels();
-    for (std::size_t index = 0; index < screenPanels_.size(); ++index) {
-        screenPanels_[index].panel->setVisible(index < displays.size());
-        if (index < displays.size()) {
-            screenPanels_[index].panel->raise();
-        }
-    }
+    shown_ = true;
+    showPanelsCutToLabels();
     return result;
 }
 
-void HintOverlay::cutPanelsToLabels() {
-    for (auto& panel : screenPanels_) {
-        platform::cutWindowToVisibleLeaves(*panel.panel);
+void HintOverlay::showPanelsCutToLabels() {
+    const auto displays = platform::Displays::screens().size();
+    for (std::size_t index = 0; index < screenPanels_.size(); ++index) {
+        auto& panel = *screenPanels_[index].panel;
+        const bool holdsAny = platform::cutWindowToVisibleLeaves(panel);
+        const bool visible = shown_ && index < displays && holdsAny;
+        panel.setVisible(visible);
+        if (visible) {
+            panel.raise();
+        }
     }
 }
 
@@ -132,11 +134,12 @@ void HintOverlay::updateVisibleLabels(int typedPrefixLength,
             view->hide();
         }
     }
-    cutPanelsToLabels();
+    showPanelsCutToLabels();
 }
 
 void HintOverlay::hide() {
     TARVELLO_CHECK_MAIN_THREAD();
+    shown_ = false;
     for (auto& panel : screenPanels_) {
         panel.panel->hide();
         panel.displayRangeStatusView->hide();
@@ -172,7 +175,7 @@ void HintOverlay::updateDisplayRangeStatus(std::optional<HintDisplayRange> range
         status->show();
         status->raise();
     }
-    cutPanelsToLabels();
+    showPanelsCutToLabels();
 }
 
 } // namespace tarvello

@@ -134,6 +134,13 @@ TEST_F(HintOverlayTest, ListsAreCutGlyphsWidenAndThePoolShrinksOnHide) {
     EXPECT_EQ(frames[0].width - frames[1].width, 15) << "a glyph adds 15 pt";
     EXPECT_GE(frames[1].width, 16);
     EXPECT_FALSE(overlay.screenPanels()[0].displayRangeStatusView->isVisible()) << "no range";
+    // A display without labels maps no window: shown, its one pixel would stand for a window over
+    // the whole display.
+    ASSERT_EQ(overlay.screenPanels().size(), 2u);
+    EXPECT_TRUE(overlay.screenPanels()[0].panel->isVisible());
+    EXPECT_FALSE(overlay.screenPanels()[1].panel->isVisible());
+    EXPECT_FALSE(overlay.screenPanels()[1].panel->mask().intersects(
+        overlay.screenPanels()[1].panel->rect()));
 
     overlay.updateVisibleLabels(5, {0});
     EXPECT_EQ(overlay.labelViews()[0]->typedPrefixLength(), 2);
