@@ -7,6 +7,8 @@
 #include "platform/ui/QtDisplays.h"
 #include "platform/ui/TranslucentWindowMask.h"
 
+#include <algorithm>
+
 namespace tarvello {
 
 namespace {
@@ -15,6 +17,13 @@ namespace {
 QRect childGeometry(const platform::ScreenRect& local, double displayHeight) {
     return QRectF(local.x, displayHeight - local.y - local.height, local.width, local.height)
         .toRect();
+}
+
+// The rectangle moved as little as it takes to lie within `bounds` (where it fits).
+platform::ScreenRect keptWithin(platform::ScreenRect rect, const platform::ScreenRect& bounds) {
+    rect.x = std::max(bounds.x, std::min(rect.x, bounds.x + bounds.width - rect.width));
+    rect.y = std::max(bounds.y, std::min(rect.y, bounds.y + bounds.height - rect.height));
+    return rect;
 }
 
 } // namespace
@@ -85,19 +94,22 @@ std::vector<platform::ScreenRect> HintOverlay::show(const std::vector<platform::
     std::vector<platform::ScreenRect> result;
     for (std::size_t index = 0; index < placements.size(); ++index) {
         const auto& placement = placements[index];
-        result.push_back(placement.frame);
         if (displays.empty()) {
+            result.push_back(placement.frame);
             continue; // nowhere to show it
         }
         const auto& frame = displays[placement.display].frame;
+        // Each display has a panel of its own: a label laid over the edge between two would be
+        // cut there, so it moves onto the display that holds the most of it.
+        const auto shown = keptWithin(placement.frame, frame);
+        result.push_back(shown);
         auto* container = panelFor(placement.display).panel.get();
         auto* view = labelViews_[index];
         if (view->parentWidget() != container) {
             view->setParent(container);
         }
-        view->setGeometry(childGeometry({placement.frame.x - frame.x, placement.frame.y - frame.y,
-                                         placement.frame.width, placement.frame.height},
-                                        frame.height));
+        view->setGeometry(childGeometry(
+            {shown.x - frame.x, shown.y - frame.y, shown.width, shown.height}, frame.height));
         view->show();
     }
     updateDisplayRangeStatus(displayRange);

@@ -123,6 +123,22 @@ TEST_F(HintOverlayTest, LabelsLandOnTheirDisplaysInBothAppearances) {
     }
 }
 
+// A control right at the edge between the displays: its label stays whole, on one of them.
+TEST_F(HintOverlayTest, ALabelOverTheEdgeBetweenDisplaysLiesWhollyOnOne) {
+    HintOverlay overlay;
+    auto frames =
+        overlay.show({element(1270, 300, 40, 20), element(1260, 340, 60, 20)}, {"aa", "as"},
+                     {"AXButton", "AXButton"}, {false, false}, std::nullopt, std::nullopt);
+    ASSERT_EQ(frames.size(), 2u);
+    for (std::size_t index = 0; index < frames.size(); ++index) {
+        const auto* view = overlay.labelViews()[index];
+        EXPECT_TRUE(view->parentWidget()->rect().contains(view->geometry())) << index;
+        const bool onFirst = frames[index].x + frames[index].width <= 1280;
+        const bool onSecond = frames[index].x >= 1280;
+        EXPECT_TRUE(onFirst || onSecond) << frames[index].x;
+    }
+}
+
 TEST_F(HintOverlayTest, ListsAreCutGlyphsWidenAndThePoolShrinksOnHide) {
     HintOverlay overlay;
     auto frames = overlay.show({element(100, 100, 40, 20), element(200, 100, 40, 20),
