@@ -121,8 +121,8 @@ bool hasPlate(const QImage& before, const QImage& shown, const QRect& label, int
     return differing * 5 >= count * 4;
 }
 
-// The program over gnome-calculator on the left of two displays and a blue terminal on the
-// right, hint mode on and its badge trigger the left Ctrl, on a desktop without a compositing
+// The program over gnome-calculator across the edge between two displays and a blue terminal on
+// the right, hint mode on and its badge trigger the left Ctrl, on a desktop without a compositing
 // manager: its hint labels and menus as a person sees them.
 class X11OverlayPixelsRun : public ::testing::Test {
 protected:
@@ -141,7 +141,7 @@ protected:
             ASSERT_TRUE(desktop->startCompositor());
         }
         auto terminal = desktop->launch("xterm", {"-title", "right", "-geometry",
-                                                  "80x40+" + std::to_string(split + 20) + "+20",
+                                                  "80x40+" + std::to_string(split + 200) + "+20",
                                                   "-bg", "SteelBlue", "-fg", "white"});
         ASSERT_TRUE(terminal && desktop->waitForWindow(*terminal));
         applications.push_back(*terminal);
@@ -150,6 +150,9 @@ protected:
         applications.push_back(*calculator);
         auto window = desktop->waitForWindow(*calculator);
         ASSERT_TRUE(window);
+        // Across the edge between the displays: labels on both, some right at the edge.
+        ASSERT_TRUE(desktop->run("xdotool", {"windowmove", "--sync", std::to_string(*window),
+                                             std::to_string(split - 180), "160"}));
         ASSERT_TRUE(desktop->run("xdotool", {"windowactivate", "--sync", std::to_string(*window)}));
         program.emplace(folder, *desktop,
                         "<key>TarvelloBadgeTriggerModifierKey</key><string>leftCommand</string>"
@@ -212,7 +215,8 @@ protected:
     }
 
     // Opens a menu with `open` and judges the first picture of the screen that shows it: painted,
-    // not the pixels the screen held there.
+    // not the pixels the screen held there. Without a compositing manager that is the first
+    // picture after it maps: the server itself paints a window as it maps it.
     void expectMenuPainted(const std::string& name, const std::function<bool()>& open) {
         SCOPED_TRACE(name);
         auto before = settledScreen();
@@ -236,10 +240,20 @@ protected:
             },
             name + " mapped"))
             << program->outputs();
+        // A compositing manager shows a window once it has drawn it, a moment after it maps:
+        // then the first picture that shows the menu's place changed must show it painted.
+        if (composited()) {
+            EXPECT_TRUE(eventually(
+                [&] {
+                    first = screenImage(*desktop);
+                    return changedShare(before, first, menu->frame) > 0.02;
+                },
+                name + " on the screen"));
+        }
         keepPicture(first, "x11-" + mode() + "-" + name);
         EXPECT_GT(changedShare(before, first, menu->frame), 0.5)
-            << "the menu at " << menu->frame.x() << "," << menu->frame.y() << " shows the pixels "
-            << "the screen held there";
+            << "the menu at " << menu->frame.x() << "," << menu->frame.y()
+            << " shows the pixels the screen held there";
         typeKeys(*desktop, {"Escape"});
         ASSERT_TRUE(eventually(
             [&] {
