@@ -287,10 +287,14 @@ protected:
         }
         return buttons[index].center().toPoint();
     }
-    std::optional<QPoint> namedButton(const std::string& name) {
+    std::optional<QPoint> namedButton(const std::string& name) { return namedControl(name, ""); }
+    // The centre of the first showing control of that name (any, when empty) and role (any,
+    // when empty).
+    std::optional<QPoint> namedControl(const std::string& name, const std::string& role) {
         std::optional<QPoint> found;
         forEachObject([&](const platform::AtSpiNode& node) {
-            if (!found && node.name == name && node.extents) {
+            if (!found && (name.empty() || node.name == name) &&
+                (role.empty() || node.roleName == role) && node.extents) {
                 found = QPointF(node.extents->center().x, node.extents->center().y).toPoint();
             }
         });
@@ -375,6 +379,25 @@ void X11OverlayPixelsRun::menusArePaintedWhenTheyMap() {
     expectMenuPainted("clock-calendars-menu",
                       [&] { return click(calendars->x(), calendars->y()); });
     typeKeys(*desktop, {"Escape"});
+    ASSERT_TRUE(eventually(
+        [&] {
+            return changedShare(beforePanel, screenImage(*desktop), QRect(0, 0, split, 700)) < 0.05;
+        },
+        "the clock's panel closed"));
+
+    // The settings window, the second item of the bar's menu: the list of one of its pop-up
+    // buttons.
+    ASSERT_TRUE(click(300, barMiddle, 3));
+    ASSERT_TRUE(
+        eventually([&] { return !popupSurfaces(*desktop, program->processIdentifier()).empty(); },
+                   "the bar's menu"));
+    typeKeys(*desktop, {"Down", "Down", "Return"});
+    std::optional<QPoint> popUpButton;
+    ASSERT_TRUE(
+        eventually([&] { return (popUpButton = namedControl("", "combo box")).has_value(); },
+                   "a pop-up button of the settings window"))
+        << program->outputs();
+    expectMenuPainted("settings-pop-up", [&] { return click(popUpButton->x(), popUpButton->y()); });
 }
 
 TEST_F(X11OverlayPixelsRun, HintLabelsAndMenusShowOverTheApplications) {
