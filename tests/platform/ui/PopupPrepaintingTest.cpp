@@ -41,6 +41,10 @@ QImage screenNow(const tarvello::testing::TestDesktop& desktop) {
 // A menu on a real X server, its process's main thread busy from the moment it maps: the server
 // shows it painted all the same, not the pixels the screen held there.
 TEST(PopupPrepaintingTest, AMenuMapsPaintedWhileItsProgramIsBusy) {
+    // One application a process: ctest runs this suite in a process of its own.
+    if (QCoreApplication::instance() && QGuiApplication::platformName() != "xcb") {
+        GTEST_SKIP() << "the toolkit already draws offscreen in this process";
+    }
     auto* desktop = tarvello::testing::TestDesktop::shared();
     ASSERT_TRUE(desktop);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
