@@ -263,8 +263,8 @@ protected:
             name + " closed"));
     }
 
-    // The header button of the clock's panel that `pick` takes among its unnamed small buttons,
-    // left to right.
+    // The centre of the clock panel's header button at `index` among its unnamed small buttons,
+    // left to right (create, calendars).
     std::optional<QPoint> clockHeaderButton(std::size_t index) {
         std::vector<QRectF> buttons;
         forEachObject([&](const platform::AtSpiNode& node) {
