@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -96,6 +97,15 @@ auto watchRoot(const std::string& display, Clock::time_point deadline, Found fou
     }
     xcb_disconnect(connection);
     return result;
+}
+
+// Whether the screen's compositing-manager selection has an owner.
+bool compositorSelectionOwned(xcb_connection_t* connection, xcb_atom_t selection) {
+    auto* reply = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, selection), nullptr);
+    bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+    std::free(reply);
+    return owned;
 }
 
 std::unique_ptr<TestDesktop>& sharedDesktop() {
@@ -326,6 +336,58 @@ void TestDesktop::killServer() {
     stopProcess(std::exchange(serverProcess_, 0));
 }
 
+bool TestDesktop::startCompositor() {
+    if (compositorProcess_ == 0) {
+        compositorProcess_ = spawn("xcompmgr", {}, -1, environment()).value_or(0);
+    }
+    if (compositorProcess_ == 0 || !waitForCompositorSelection(true)) {
+        ADD_FAILURE() << "xcompmgr did not take the compositing-manager selection (log in "
+                      << folder_ << ")";
+        stopCompositor();
+        return false;
+    }
+    return true;
+}
+
+void TestDesktop::stopCompositor() {
+    if (compositorProcess_ == 0) {
+        return;
+    }
+    stopProcess(std::exchange(compositorProcess_, 0));
+    EXPECT_TRUE(waitForCompositorSelection(false)) << "the compositing-manager selection kept";
+}
+
+// Told by XFixes of each change of the selection's owner, listening before the first look.
+bool TestDesktop::waitForCompositorSelection(bool owned) {
+    auto* connection = xcb_connect(display_.c_str(), nullptr);
+    bool reached = false;
+    const auto* fixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
+    if (!xcb_connection_has_error(connection) && fixes && fixes->present) {
+        std::free(xcb_xfixes_query_version_reply(
+            connection, xcb_xfixes_query_version(connection, 5, 0), nullptr));
+        auto root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        auto selection = atom(connection, "_NET_WM_CM_S0");
+        xcb_xfixes_select_selection_input(
+            connection, root, selection,
+            XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        auto deadline = Clock::now() + realWaitDeadline;
+        for (;;) {
+            reached = compositorSelectionOwned(connection, selection) == owned;
+            if (reached || xcb_connection_has_error(connection) ||
+                !readable(xcb_get_file_descriptor(connection), deadline)) {
+                break;
+            }
+            while (auto* event = xcb_poll_for_event(connection)) {
+                std::free(event);
+            }
+        }
+    }
+    xcb_disconnect(connection);
+    return reached;
+}
+
 std::optional<std::string> TestDesktop::run(const std::string& program,
                                             const std::vector<std::string>& arguments) {
     int output[2];
@@ -376,6 +438,7 @@ void TestDesktop::stopAll() {
     for (auto pid : std::exchange(programs_, {})) {
         stopProcess(pid);
     }
+    stopProcess(std::exchange(compositorProcess_, 0));
     stopProcess(std::exchange(windowManagerProcess_, 0));
     // The launcher ends the accessibility bus it started.
     stopProcess(std::exchange(accessibilityProcess_, 0));

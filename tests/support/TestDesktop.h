@@ -44,6 +44,12 @@ public:
     // Stops the X server alone, as a crash of the server would.
     void killServer();
 
+    // Starts a compositing manager (xcompmgr) on the desktop and waits until it owns the
+    // screen's compositing-manager selection; false, with a test failure, when it does not.
+    bool startCompositor();
+    // Stops it, and waits until the selection is free again.
+    void stopCompositor();
+
     // Runs a command on the desktop (wmctrl, xwininfo) and answers its standard output; none
     // when it fails.
     std::optional<std::string> run(const std::string& program,
@@ -69,6 +75,7 @@ private:
                              int outputDescriptor,
                              const std::map<std::string, std::string>& environment);
     bool waitForWindowManager(double seconds);
+    bool waitForCompositorSelection(bool owned);
     bool startAccessibilityBus();
 
     std::string folder_;
@@ -78,6 +85,7 @@ private:
     int busProcess_ = 0;
     int accessibilityProcess_ = 0;
     int windowManagerProcess_ = 0;
+    int compositorProcess_ = 0;
     std::vector<int> programs_;
 };
 

@@ -22,10 +22,11 @@ void addVisibleLeaves(const QWidget& window, const QWidget& container, QRegion& 
 
 } // namespace
 
-void cutWindowToVisibleLeaves(QWidget& window) {
+bool cutWindowToVisibleLeaves(QWidget& window) {
     QRegion region;
     addVisibleLeaves(window, window, region);
-    window.setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region);
+    window.setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
+    return !region.isEmpty();
 }
 
 } // namespace tarvello::platform

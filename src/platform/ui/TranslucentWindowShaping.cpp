@@ -1,5 +1,6 @@
 #include "platform/ui/TranslucentWindowShaping.h"
 
+#include "platform/ui/PopupPrepainting.h"
 #include "platform/ui/TranslucentWindowShaper.h"
 #include "platform/ui/X11Replies.h"
 
@@ -96,6 +97,7 @@ void installTranslucentWindowShaping(QApplication& application) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         return;
     }
+    installPopupPrepainting(application);
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 && x11->connection()) {
         new CompositorWatch(application, x11->connection());

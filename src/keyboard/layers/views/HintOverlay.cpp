@@ -7,6 +7,8 @@
 #include "platform/ui/QtDisplays.h"
 #include "platform/ui/TranslucentWindowMask.h"
 
+#include <algorithm>
+
 namespace tarvello {
 
 namespace {
@@ -15,6 +17,13 @@ namespace {
 QRect childGeometry(const platform::ScreenRect& local, double displayHeight) {
     return QRectF(local.x, displayHeight - local.y - local.height, local.width, local.height)
         .toRect();
+}
+
+// The rectangle moved as little as it takes to lie within `bounds` (where it fits).
+platform::ScreenRect keptWithin(platform::ScreenRect rect, const platform::ScreenRect& bounds) {
+    rect.x = std::max(bounds.x, std::min(rect.x, bounds.x + bounds.width - rect.width));
+    rect.y = std::max(bounds.y, std::min(rect.y, bounds.y + bounds.height - rect.height));
+    return rect;
 }
 
 } // namespace
@@ -85,38 +94,43 @@ std::vector<platform::ScreenRect> HintOverlay::show(const std::vector<platform::
     std::vector<platform::ScreenRect> result;
     for (std::size_t index = 0; index < placements.size(); ++index) {
         const auto& placement = placements[index];
-        result.push_back(placement.frame);
         if (displays.empty()) {
+            result.push_back(placement.frame);
             continue; // nowhere to show it
         }
         const auto& frame = displays[placement.display].frame;
+        // Each display has a panel of its own: a label laid over the edge between two would be
+        // cut there, so it moves onto the display that holds the most of it.
+        const auto shown = keptWithin(placement.frame, frame);
+        result.push_back(shown);
         auto* container = panelFor(placement.display).panel.get();
         auto* view = labelViews_[index];
         if (view->parentWidget() != container) {
             view->setParent(container);
         }
-        view->setGeometry(childGeometry({placement.frame.x - frame.x, placement.frame.y - frame.y,
-                                         placement.frame.width, placement.frame.height},
-                                        frame.height));
+        view->setGeometry(childGeometry(
+            {shown.x - frame.x, shown.y - frame.y, shown.width, shown.height}, frame.height));
         view->show();
     }
     updateDisplayRangeStatus(displayRange);
     for (std::size_t index = count; index < labelViews_.size(); ++index) {
         labelViews_[index]->hide();
     }
-    cutPanelsToLabels();
-    for (std::size_t index = 0; index < screenPanels_.size(); ++index) {
-        screenPanels_[index].panel->setVisible(index < displays.size());
-        if (index < displays.size()) {
-            screenPanels_[index].panel->raise();
-        }
-    }
+    shown_ = true;
+    showPanelsCutToLabels();
     return result;
 }
 
-void HintOverlay::cutPanelsToLabels() {
-    for (auto& panel : screenPanels_) {
-        platform::cutWindowToVisibleLeaves(*panel.panel);
+void HintOverlay::showPanelsCutToLabels() {
+    const auto displays = platform::Displays::screens().size();
+    for (std::size_t index = 0; index < screenPanels_.size(); ++index) {
+        auto& panel = *screenPanels_[index].panel;
+        const bool holdsAny = platform::cutWindowToVisibleLeaves(panel);
+        const bool visible = shown_ && index < displays && holdsAny;
+        panel.setVisible(visible);
+        if (visible) {
+            panel.raise();
+        }
     }
 }
 
@@ -132,11 +146,12 @@ void HintOverlay::updateVisibleLabels(int typedPrefixLength,
             view->hide();
         }
     }
-    cutPanelsToLabels();
+    showPanelsCutToLabels();
 }
 
 void HintOverlay::hide() {
     TARVELLO_CHECK_MAIN_THREAD();
+    shown_ = false;
     for (auto& panel : screenPanels_) {
         panel.panel->hide();
         panel.displayRangeStatusView->hide();
@@ -172,7 +187,7 @@ void HintOverlay::updateDisplayRangeStatus(std::optional<HintDisplayRange> range
         status->show();
         status->raise();
     }
-    cutPanelsToLabels();
+    showPanelsCutToLabels();
 }
 
 } // namespace tarvello

@@ -46,14 +46,17 @@ public:
 
 private:
     ScreenPanel& panelFor(std::size_t display);
-    // Each panel cut to its labels and status, so no compositor is needed to see through it.
-    void cutPanelsToLabels();
+    // Each panel of a display cut to its labels and status, so no compositor is needed to see
+    // through it, and shown while it holds any: one holding none stays unmapped rather than
+    // cover its display with a window of one pixel.
+    void showPanelsCutToLabels();
     void ensureLabelViews(std::size_t count);
 
     std::vector<ScreenPanel> screenPanels_;
     std::vector<HintLabelView*> labelViews_;
     std::size_t elementCount_ = 0;
     std::optional<HintDisplayRange> displayRangeStatus_;
+    bool shown_ = false;
 };
 
 } // namespace tarvello

@@ -123,6 +123,22 @@ TEST_F(HintOverlayTest, LabelsLandOnTheirDisplaysInBothAppearances) {
     }
 }
 
+// A control right at the edge between the displays: its label stays whole, on one of them.
+TEST_F(HintOverlayTest, ALabelOverTheEdgeBetweenDisplaysLiesWhollyOnOne) {
+    HintOverlay overlay;
+    auto frames =
+        overlay.show({element(1270, 300, 40, 20), element(1260, 340, 60, 20)}, {"aa", "as"},
+                     {"AXButton", "AXButton"}, {false, false}, std::nullopt, std::nullopt);
+    ASSERT_EQ(frames.size(), 2u);
+    for (std::size_t index = 0; index < frames.size(); ++index) {
+        const auto* view = overlay.labelViews()[index];
+        EXPECT_TRUE(view->parentWidget()->rect().contains(view->geometry())) << index;
+        const bool onFirst = frames[index].x + frames[index].width <= 1280;
+        const bool onSecond = frames[index].x >= 1280;
+        EXPECT_TRUE(onFirst || onSecond) << frames[index].x;
+    }
+}
+
 TEST_F(HintOverlayTest, ListsAreCutGlyphsWidenAndThePoolShrinksOnHide) {
     HintOverlay overlay;
     auto frames = overlay.show({element(100, 100, 40, 20), element(200, 100, 40, 20),
@@ -134,6 +150,13 @@ TEST_F(HintOverlayTest, ListsAreCutGlyphsWidenAndThePoolShrinksOnHide) {
     EXPECT_EQ(frames[0].width - frames[1].width, 15) << "a glyph adds 15 pt";
     EXPECT_GE(frames[1].width, 16);
     EXPECT_FALSE(overlay.screenPanels()[0].displayRangeStatusView->isVisible()) << "no range";
+    // A display without labels maps no window: shown, its one pixel would stand for a window over
+    // the whole display.
+    ASSERT_EQ(overlay.screenPanels().size(), 2u);
+    EXPECT_TRUE(overlay.screenPanels()[0].panel->isVisible());
+    EXPECT_FALSE(overlay.screenPanels()[1].panel->isVisible());
+    EXPECT_FALSE(overlay.screenPanels()[1].panel->mask().intersects(
+        overlay.screenPanels()[1].panel->rect()));
 
     overlay.updateVisibleLabels(5, {0});
     EXPECT_EQ(overlay.labelViews()[0]->typedPrefixLength(), 2);
