@@ -69,10 +69,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -146,11 +151,45 @@ forwardActivation(const std::shared_ptr<tarvello::AppDelegate>& delegate) {
 std::atomic<bool> isLeavingMain{false};
 QtMessageHandler toolkitMessageHandler = nullptr;
 
-[[noreturn]] void endAtOnce() {
+[[noreturn]] void endAtOnce(int status = 1) {
     tarvello::platform::UserDefaults::standard().synchronize();
     std::fflush(nullptr);
-    std::_Exit(1);
+    std::_Exit(status);
 }
+
+// The end after the event loop waits for the background work that is running; work that
+// another client keeps busy (a peer's endless answer) must not keep the program alive. The
+// settings are written first, so past the deadline the program ends without that work.
+class EndDeadline final {
+public:
+    EndDeadline(std::chrono::milliseconds limit, int status)
+        : thread_([this, limit, status] {
+              std::unique_lock lock(mutex_);
+              if (!condition_.wait_for(lock, limit, [this] { return met_; })) {
+                  std::fprintf(stderr,
+                               "Tarvello: background work did not end within %lld ms; the "
+                               "program ends without it.\n",
+                               static_cast<long long>(limit.count()));
+                  endAtOnce(status);
+              }
+          }) {}
+    ~EndDeadline() {
+        {
+            std::lock_guard lock(mutex_);
+            met_ = true;
+        }
+        condition_.notify_all();
+        thread_.join();
+    }
+    EndDeadline(const EndDeadline&) = delete;
+    EndDeadline& operator=(const EndDeadline&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable condition_;
+    bool met_ = false;
+    std::thread thread_;
+};
 
 // The toolkit warns just before it calls exit() from inside its event loop: ending here spares
 // the statics made after the exit hook below, whose destructors would run under live threads.
@@ -304,6 +343,8 @@ int main(int argc, char** argv) {
     // program at once rather than waiting for an event loop that has not begun.
     quitOnTerminationSignals(application);
     int status = QApplication::exec();
+    std::optional<EndDeadline> deadline;
+    deadline.emplace(std::chrono::milliseconds(1500), status);
     if (delegate) {
         delegate->applicationWillTerminate();
         // Its panel is a window: it goes while the toolkit is still there.
@@ -329,6 +370,7 @@ int main(int argc, char** argv) {
     desktop.reset();
     capture.reset();
     ServiceSlots::releaseAll();
+    deadline.reset();
     isLeavingMain = true;
     return status;
 }
