@@ -260,6 +260,12 @@ TEST_F(X11Changes, MalformedPropertiesAreLeftOutWithALogLine) {
     auto owner = entry ? entry->ownerProcessIdentifier : std::nullopt;
     auto* number = owner ? owner->get<std::int64_t>() : nullptr;
     EXPECT_TRUE(number && *number >= X11ApplicationRegistry::firstStandInIdentifier);
+    // No program is called so: a path naming the class stands for its program, which the bar
+    // needs to list the window.
+    auto standIn = number ? Workspace::current().runningApplication(int(*number)) : nullptr;
+    EXPECT_TRUE(standIn &&
+                standIn->bundlePath() == std::string(x11StandInProgramFolder) + "odd-one" &&
+                standIn->executablePath() == standIn->bundlePath());
     client->destroy(window);
 }
 
