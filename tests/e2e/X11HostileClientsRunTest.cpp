@@ -96,8 +96,8 @@ TEST_F(X11HostileClientsRun, TheProgramKeepsRunningListsTheirWindowsStaysSmallAn
     open("claims-the-program", "hostile-impostor", std::uint32_t(program->processIdentifier()), {},
          420);
     // A good picture, then one claiming 16 GB: the window manager keeps the property for the
-    // good one, so the program reads the bad one too. The window manager puts its own in place
-    // of a property without any good picture before the program can read it.
+    // good one, so the program reads the bad one too. Openbox puts its own picture in place of
+    // a property without any good one as soon as it sees it, before the program reads it.
     open("good-then-huge-icon", "hostile-icon-huge", std::nullopt,
          {1, 1, 0xFFFF0000u, 65535, 65535, 1, 2, 3}, 40);
     open("icon-beyond-its-data", "hostile-icon-short", std::nullopt, {16, 16, 1, 2, 3}, 420);
@@ -122,7 +122,9 @@ TEST_F(X11HostileClientsRun, TheProgramKeepsRunningListsTheirWindowsStaysSmallAn
     EXPECT_TRUE(listed("no-process"));
     const auto after = residentKilobytes(program->processIdentifier());
     EXPECT_GT(after, 0);
-    EXPECT_LT(after - before, 150 * 1024) << before << " kB before, " << after << " kB after";
+    // The sanitizer holds up to 256 MB of freed memory back; a hundred thousand desktops built
+    // one by one cost a gigabyte.
+    EXPECT_LT(after - before, 512 * 1024) << before << " kB before, " << after << " kB after";
 
     const auto asked = SteadyClock::now();
     auto status = program->signalAndWait(SIGTERM, asked + std::chrono::seconds(10));
