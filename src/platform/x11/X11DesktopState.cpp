@@ -137,6 +137,12 @@ void X11DesktopState::handleEvent(const xcb_generic_event_t& event) {
                               ewmh._NET_DESKTOP_NAMES}) {
                 rootDirty_ |= change.atom == atom;
             }
+            if (change.atom == ewmh._NET_CLIENT_LIST_STACKING ||
+                change.atom == ewmh._NET_CLIENT_LIST) {
+                for (auto id : std::exchange(reframedWindows_, {})) {
+                    dirtyWindows_[id] |= X11Field::geometry | X11Field::extents;
+                }
+            }
             // A new window manager frames every window anew, and may place it elsewhere
             // without telling the window: each is read again.
             if (change.atom == ewmh._NET_SUPPORTING_WM_CHECK) {
@@ -165,6 +171,7 @@ void X11DesktopState::handleEvent(const xcb_generic_event_t& event) {
         const auto& destroyed = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
         destroyedWindows_.insert(destroyed.window);
         dirtyWindows_.erase(destroyed.window);
+        reframedWindows_.erase(destroyed.window);
         break;
     }
     case XCB_REPARENT_NOTIFY: {
@@ -172,6 +179,7 @@ void X11DesktopState::handleEvent(const xcb_generic_event_t& event) {
         // may have changed with no configure event.
         const auto& moved = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
         dirtyWindows_[moved.window] |= X11Field::geometry | X11Field::extents;
+        reframedWindows_.insert(moved.window);
         break;
     }
     case XCB_CONFIGURE_NOTIFY: {

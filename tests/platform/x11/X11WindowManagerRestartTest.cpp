@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -13,8 +14,8 @@ namespace {
 using namespace platform;
 
 // The window manager going away, as it does when another replaces it: its frames go and each
-// window is put back on the root where its frame stood, with no configure event for it. Its own
-// desktop, as the manager does not come back.
+// window is put back on the root; the next manager frames it anew and may place it elsewhere,
+// with no configure event for the window. Its own desktop, as openbox does not come back.
 class X11WindowManagerRestart : public X11DesktopTest {};
 
 // The frame a person sees: the window where xwininfo finds it, with the decorations its
@@ -60,6 +61,26 @@ TEST_F(X11WindowManagerRestart, AWindowUnframedByTheLeavingManagerIsPlacedAgain)
     EXPECT_TRUE(
         until([&] { return matches(expectedFrame(*desktop, frameFromXwininfo(window), window)); },
               "the window placed where it stands now"));
+
+    // A manager of the test's own frames it elsewhere, as one that places windows by its own
+    // rules does: the window learns only that it was framed, then the manager lists it.
+    X11TestClient manager(desktop->display());
+    auto* x = manager.connection();
+    auto frame = xcb_generate_id(x);
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, frame, manager.root(), 900, 500, 340, 260, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_reparent_window(x, window, frame, 20, 40);
+    xcb_map_window(x, frame);
+    manager.sync();
+    for (const char* list : {"_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING"}) {
+        std::vector<std::uint8_t> bytes(4);
+        std::memcpy(bytes.data(), &window, 4);
+        manager.setProperty(manager.root(), list, XCB_ATOM_WINDOW, 32, bytes);
+    }
+    manager.sync();
+    const DesktopRect placed{920, 540, double(shape.width), double(shape.height)};
+    EXPECT_TRUE(until([&] { return matches(expectedFrame(*desktop, placed, window)); },
+                      "the window placed where the new manager put it"));
 }
 
 } // namespace
