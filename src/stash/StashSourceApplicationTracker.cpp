@@ -1,6 +1,7 @@
 #include "stash/StashSourceApplicationTracker.h"
 
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/WindowServer.h"
 #include "platform/desktop/Workspace.h"
@@ -87,7 +88,10 @@ std::optional<StashSourceApplication> StashSourceApplicationTracker::sourceAppli
         return found->second;
     }
     auto source = resolveOwningApplication(pasteboard);
-    if (!source) {
+    if (source) {
+        platform::Log::component("Stash", "a copy is credited to " + source->displayName +
+                                              ", whose window holds it");
+    } else {
         source = currentExternalApplication();
     }
     if (source) {
