@@ -62,7 +62,7 @@ void checkIcon(const std::optional<X11Icon>& icon) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Reader reader(tarvello::fuzz::textOf(data, size));
-    const X11TextTypes types{utf8, reader.byte() % 2 ? compound : XCB_ATOM_NONE};
+    const X11TextTypes types{utf8, reader.byte() % 2 ? compound : xcb_atom_t(XCB_ATOM_NONE)};
     auto property = reader.property();
     std::string problem;
     if (auto title = decodeText(property, types, problem)) {
