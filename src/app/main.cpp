@@ -78,6 +78,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -151,15 +152,16 @@ forwardActivation(const std::shared_ptr<tarvello::AppDelegate>& delegate) {
 std::atomic<bool> isLeavingMain{false};
 QtMessageHandler toolkitMessageHandler = nullptr;
 
-[[noreturn]] void endAtOnce(int status = 1) {
+[[noreturn]] void endAtOnce() {
     tarvello::platform::UserDefaults::standard().synchronize();
     std::fflush(nullptr);
-    std::_Exit(status);
+    std::_Exit(1);
 }
 
 // The end after the event loop waits for the background work that is running; work that
 // another client keeps busy (a peer's endless answer) must not keep the program alive. The
-// settings are written first, so past the deadline the program ends without that work.
+// settings are written before it starts, so past the deadline the program ends without that
+// work, touching nothing that work may hold.
 class EndDeadline final {
 public:
     EndDeadline(std::chrono::milliseconds limit, int status)
@@ -170,7 +172,8 @@ public:
                                "Tarvello: background work did not end within %lld ms; the "
                                "program ends without it.\n",
                                static_cast<long long>(limit.count()));
-                  endAtOnce(status);
+                  std::fflush(nullptr);
+                  std::_Exit(status);
               }
           }) {}
     ~EndDeadline() {
@@ -343,8 +346,6 @@ int main(int argc, char** argv) {
     // program at once rather than waiting for an event loop that has not begun.
     quitOnTerminationSignals(application);
     int status = QApplication::exec();
-    std::optional<EndDeadline> deadline;
-    deadline.emplace(std::chrono::milliseconds(1500), status);
     if (delegate) {
         delegate->applicationWillTerminate();
         // Its panel is a window: it goes while the toolkit is still there.
@@ -357,6 +358,7 @@ int main(int argc, char** argv) {
     InstanceMessageChannel::serviceSlot().replace(nullptr);
     instances.reset();
     UserDefaults::standard().synchronize();
+    std::optional<EndDeadline> deadline(std::in_place, std::chrono::milliseconds(1500), status);
     // One ordered end: no background work is left inside a service when it goes, then what
     // the launch made goes in reverse, the toolkit's application last.
     scheduler->shutdown();
