@@ -69,10 +69,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -151,6 +157,42 @@ QtMessageHandler toolkitMessageHandler = nullptr;
     std::fflush(nullptr);
     std::_Exit(1);
 }
+
+// The end after the event loop waits for the background work that is running; work that
+// another client keeps busy (a peer's endless answer) must not keep the program alive. The
+// settings are written before it starts, so past the deadline the program ends without that
+// work, touching nothing that work may hold.
+class EndDeadline final {
+public:
+    EndDeadline(std::chrono::milliseconds limit, int status)
+        : thread_([this, limit, status] {
+              std::unique_lock lock(mutex_);
+              if (!condition_.wait_for(lock, limit, [this] { return met_; })) {
+                  std::fprintf(stderr,
+                               "Tarvello: background work did not end within %lld ms; the "
+                               "program ends without it.\n",
+                               static_cast<long long>(limit.count()));
+                  std::fflush(nullptr);
+                  std::_Exit(status);
+              }
+          }) {}
+    ~EndDeadline() {
+        {
+            std::lock_guard lock(mutex_);
+            met_ = true;
+        }
+        condition_.notify_all();
+        thread_.join();
+    }
+    EndDeadline(const EndDeadline&) = delete;
+    EndDeadline& operator=(const EndDeadline&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable condition_;
+    bool met_ = false;
+    std::thread thread_;
+};
 
 // The toolkit warns just before it calls exit() from inside its event loop: ending here spares
 // the statics made after the exit hook below, whose destructors would run under live threads.
@@ -316,6 +358,7 @@ int main(int argc, char** argv) {
     InstanceMessageChannel::serviceSlot().replace(nullptr);
     instances.reset();
     UserDefaults::standard().synchronize();
+    std::optional<EndDeadline> deadline(std::in_place, std::chrono::milliseconds(1500), status);
     // One ordered end: no background work is left inside a service when it goes, then what
     // the launch made goes in reverse, the toolkit's application last.
     scheduler->shutdown();
@@ -329,6 +372,7 @@ int main(int argc, char** argv) {
     desktop.reset();
     capture.reset();
     ServiceSlots::releaseAll();
+    deadline.reset();
     isLeavingMain = true;
     return status;
 }

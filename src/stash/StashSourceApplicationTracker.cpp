@@ -1,9 +1,13 @@
 #include "stash/StashSourceApplicationTracker.h"
 
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
 #include "platform/core/MainThreadCheck.h"
+#include "platform/desktop/WindowServer.h"
 #include "platform/desktop/Workspace.h"
 #include "stash/StashSourceApplication.h"
+
+#include <cstdint>
 
 namespace tarvello {
 
@@ -12,6 +16,24 @@ namespace {
 std::optional<StashSourceApplication> resolveFrontmostApplication() {
     auto frontmost = platform::Workspace::current().frontmostApplication();
     return frontmost ? makeStashSourceApplication(*frontmost) : std::nullopt;
+}
+
+// The application whose window holds the contents, where the pasteboard tells: a copy made in
+// an application behind the front one is its own.
+std::optional<StashSourceApplication> resolveOwningApplication(const platform::Pasteboard& board) {
+    auto window = board.contentsOwnerWindow();
+    if (!window) {
+        return std::nullopt;
+    }
+    auto list = platform::WindowServer::current().copyWindowList(
+        platform::WindowListQuery::singleWindow(*window));
+    auto owner = list && !list->empty() ? list->front().ownerProcessIdentifier : std::nullopt;
+    const auto* process = owner ? owner->get<std::int64_t>() : nullptr;
+    if (!process || *process <= 0 || *process > INT32_MAX) {
+        return std::nullopt;
+    }
+    auto application = platform::Workspace::current().runningApplication(int(*process));
+    return application ? makeStashSourceApplication(*application) : std::nullopt;
 }
 
 } // namespace
@@ -65,7 +87,13 @@ std::optional<StashSourceApplication> StashSourceApplicationTracker::sourceAppli
         found != sourceByGeneralPasteboardChangeCount_.end()) {
         return found->second;
     }
-    auto source = currentExternalApplication();
+    auto source = resolveOwningApplication(pasteboard);
+    if (source) {
+        platform::Log::component("Stash", "a copy is credited to " + source->displayName +
+                                              ", whose window holds it");
+    } else {
+        source = currentExternalApplication();
+    }
     if (source) {
         store(changeCount, *source);
     }

@@ -29,8 +29,9 @@ public:
     static StashSourceApplicationTracker& shared();
     static platform::ServiceSlot<StashSourceApplicationTracker>& serviceSlot();
 
-    // The application to credit for what is on the pasteboard now; drag pasteboards get the
-    // current outside application.
+    // The application to credit for what is on the pasteboard now: the one whose window holds
+    // the general pasteboard's contents where the pasteboard tells, else (and for drag
+    // pasteboards) the current outside application.
     std::optional<StashSourceApplication>
     sourceApplicationForPasteboard(const platform::Pasteboard& pasteboard);
     // Credits the general pasteboard's current contents to `source` (a paste of a Stash item

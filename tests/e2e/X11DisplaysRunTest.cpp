@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -119,6 +121,41 @@ TEST_F(X11DisplaysRun, EachScreenListsItsWindowsAndAScreenThatGoesHandsThemOn) {
 
     ASSERT_TRUE(desktop->run("xrandr", {"--delmonitor", "right"}));
     EXPECT_TRUE(eventually([&] { return listedOnlyOn(false); }, "the window on the left bar"))
+        << program->outputs();
+}
+
+// Another window manager takes over (openbox --replace): the old one's frames go, each window is
+// put back on the root and framed anew, the list of windows empties and fills again. The window
+// stays on the bar of the screen it stands on once the new manager has framed it.
+TEST_F(X11DisplaysRun, AWindowManagerReplacedLeavesEachWindowOnItsScreensBar) {
+    ASSERT_TRUE(eventually([&] { return listedOnlyOn(true); }, "the window on the right bar"))
+        << program->outputs();
+    auto framedBy = [&]() -> std::string {
+        return desktop->run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).value_or("");
+    };
+    const auto before = framedBy();
+    std::ofstream(folder / "rc.xml") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <desktops><number>4</number><firstdesk>1</firstdesk></desktops>
+  <focus><focusNew>yes</focusNew></focus>
+</openbox_config>
+)";
+    ASSERT_TRUE(desktop->launch("openbox", {"--replace", "--config-file", folder / "rc.xml"}));
+    ASSERT_TRUE(eventually(
+        [&] {
+            auto now = framedBy();
+            return now != before && now.find("window id") != std::string::npos;
+        },
+        "the new window manager"));
+    // Framed again: its frame lists it.
+    ASSERT_TRUE(eventually(
+        [&] {
+            auto list = desktop->run("wmctrl", {"-l"}).value_or("");
+            return list.find("on-the-right") != std::string::npos;
+        },
+        "the window managed again"));
+    EXPECT_TRUE(eventually([&] { return listedOnlyOn(true); }, "the window on the right bar", {},
+                           std::chrono::milliseconds(5000)))
         << program->outputs();
 }
 

@@ -90,6 +90,17 @@ public:
                waitForOutput("[Workspace] released window-order recovery barrier");
     }
 
+    // Sends it the signal and waits for its end until `deadline`: its wait status, none when it
+    // has not ended by then (it is stopped when the test ends).
+    std::optional<int> signalAndWait(int signal, SteadyClock::time_point deadline) {
+        ::kill(process_, signal);
+        auto status = waitForEnd(process_, deadline);
+        if (status) {
+            process_ = 0;
+        }
+        return status;
+    }
+
     // Kills it as a crash would, and waits for its end.
     void kill() {
         ::kill(process_, SIGKILL);

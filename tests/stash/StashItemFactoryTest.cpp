@@ -225,5 +225,40 @@ TEST_F(StashItemFactoryTest, SourceOnlyWhenAskedAndOnePerRead) {
     EXPECT_TRUE(makeStashItemsFromPasteboard(*general, true, false).empty());
 }
 
+// The general pasteboard as a desktop that tells which window holds the contents offers it.
+class HeldPasteboard final : public platform::Pasteboard {
+public:
+    HeldPasteboard(platform::Pasteboard& board, std::optional<std::uint32_t> holder)
+        : board_(board), holder_(holder) {}
+    std::string name() const override { return board_.name(); }
+    std::int64_t changeCount() const override { return board_.changeCount(); }
+    std::optional<std::vector<PasteboardItem>> items() const override { return board_.items(); }
+    std::optional<platform::PropertyValue> propertyList(const std::string& type) const override {
+        return board_.propertyList(type);
+    }
+    std::optional<std::uint32_t> contentsOwnerWindow() const override { return holder_; }
+
+private:
+    platform::Pasteboard& board_;
+    std::optional<std::uint32_t> holder_;
+};
+
+// A copy made in an application behind the front one is credited to it; a holder that names no
+// application's window leaves the front one credited.
+TEST_F(StashItemFactoryTest, TheApplicationHoldingTheContentsIsCreditedRatherThanTheFrontOne) {
+    auto notes = bringForward("Notes", "com.apple.Notes", "/Applications/Notes.app");
+    auto window = desktop->openWindow(notes, {});
+    bringForward("Mail", "com.apple.mail", "/Applications/Mail.app");
+    for (auto [holder, credited] : {std::pair{std::optional(window), "Notes"},
+                                    std::pair{std::optional(window + 1000), "Mail"},
+                                    std::pair{std::optional<std::uint32_t>(), "Mail"}}) {
+        general->write(std::vector{pasteboardItem({{Types::string, "copied"}})});
+        auto items = makeStashItemsFromPasteboard(HeldPasteboard(*general, holder), true, false);
+        ASSERT_EQ(items.size(), 1u);
+        ASSERT_TRUE(items[0].sourceApplication);
+        EXPECT_EQ(items[0].sourceApplication->displayName, credited);
+    }
+}
+
 } // namespace
 } // namespace tarvello

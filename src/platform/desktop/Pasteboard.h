@@ -79,6 +79,10 @@ public:
     // pasteboard refuses: its contents then stay as they were.
     virtual bool writeItems(const std::vector<PasteboardItem>& /*items*/) { return false; }
 
+    // A window of the application that made the current contents, where the platform can tell
+    // (on X11 the clipboard is held by a window); none otherwise, and for this program's own.
+    virtual std::optional<std::uint32_t> contentsOwnerWindow() const { return std::nullopt; }
+
     bool isGeneral() const { return name() == generalPasteboardName; }
 
     // The general pasteboard; throws std::logic_error when none is installed.

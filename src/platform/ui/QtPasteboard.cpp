@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/desktop/MimePasteboardItems.h"
 #include "platform/ui/X11ClipboardOfferSizes.h"
+#include "platform/ui/X11ClipboardOwnerWindow.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -98,6 +99,14 @@ QtPasteboard::QtPasteboard() {
                              ++changeCount_;
                          }
                      });
+}
+
+std::optional<std::uint32_t> QtPasteboard::contentsOwnerWindow() const {
+    if (QGuiApplication::platformName() != "xcb" || QGuiApplication::clipboard()->ownsClipboard()) {
+        return std::nullopt;
+    }
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11ClipboardOwnerWindow(x11->connection()) : std::nullopt;
 }
 
 bool QtPasteboard::writeString(const std::string& text) {

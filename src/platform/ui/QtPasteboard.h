@@ -24,6 +24,9 @@ public:
     std::optional<PropertyValue> propertyList(const std::string&) const override {
         return std::nullopt;
     }
+    // On X11 the listed window of the client holding the clipboard (a few round trips to the
+    // server, never to that client).
+    std::optional<std::uint32_t> contentsOwnerWindow() const override;
     bool writeString(const std::string& text) override;
     // Image types go to the clipboard under their MIME type ("image/png").
     bool writeData(const std::string& type, std::string bytes) override;

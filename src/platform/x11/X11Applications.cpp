@@ -5,7 +5,11 @@
 #include "platform/desktop/OwnWindowRegistry.h"
 #include "platform/x11/X11DesktopEntryIndex.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -25,6 +29,52 @@ std::optional<Date> startOf(int processIdentifier) {
         return std::nullopt;
     }
     return Date::fromUnixTime(double(start->seconds) + double(start->microseconds) / 1e6);
+}
+
+// A name a window gives itself, as a file name: no folders, nothing hidden.
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name.size() <= 255 && name.front() != '.' &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
+}
+
+// The program of that name on the search path: a window naming no process is most often an
+// older toolkit's, whose instance name is its program's.
+std::optional<std::string> programOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    if (!path || !isPlainFileName(name)) {
+        return std::nullopt;
+    }
+    std::string_view folders(path);
+    while (!folders.empty()) {
+        auto end = folders.find(':');
+        auto folder = folders.substr(0, end);
+        folders = end == std::string_view::npos ? std::string_view() : folders.substr(end + 1);
+        if (folder.empty() || folder.front() != '/') {
+            continue;
+        }
+        auto candidate = std::string(folder) + "/" + name;
+        struct stat status {};
+        if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+// What stands for the program of windows naming no process: the program of their instance or
+// class name on the search path, else a path that names the class and no file. Either way the
+// program is its own bundle, so the bar lists its windows.
+std::string standInProgramPath(const X11ApplicationIdentity& identity) {
+    for (const auto* name : {&identity.instanceName, &identity.className}) {
+        if (auto found = programOnPath(*name)) {
+            return *found;
+        }
+    }
+    auto name = identity.instanceName.empty() ? identity.className : identity.instanceName;
+    std::replace(name.begin(), name.end(), '/', '_');
+    std::replace(name.begin(), name.end(), '\0', '_');
+    return std::string(x11StandInProgramFolder) + (name.empty() ? "window" : name);
 }
 
 } // namespace
@@ -55,6 +105,9 @@ X11ApplicationDescriber standardX11ApplicationDescriber() {
                     ApplicationIcon{ApplicationIcon::Kind::named, *entry->icon});
             }
             return description;
+        }
+        if (!identity.processIdentifier) {
+            description.executablePath = standInProgramPath(identity);
         }
         description.bundlePath = description.executablePath;
         for (const auto* name : {&identity.className, &identity.instanceName}) {

@@ -35,10 +35,16 @@ struct X11ApplicationDescription {
 using X11ApplicationDescriber =
     std::function<X11ApplicationDescription(const X11ApplicationIdentity& identity)>;
 
+// Where the program of windows that name no process, and whose names no program on the search
+// path has, is said to be: no such folder exists.
+inline constexpr const char* x11StandInProgramFolder = "/x11-client-without-process/";
+
 // The describer of the program: the desktop entry the windows' class or the process's
 // executable matches (through GIO) gives the identifier (its desktop file id), the bundle path
 // (its file), the name and the icon; the process table gives the executable and the start.
-// A program without an entry is its own bundle: its executable. This process is the program.
+// A program without an entry is its own bundle: its executable (for windows naming no process,
+// their instance's program on the search path, else a path under x11StandInProgramFolder).
+// This process is the program.
 X11ApplicationDescriber standardX11ApplicationDescriber();
 
 // Groups the windows of a snapshot into running applications: one per process (_NET_WM_PID),

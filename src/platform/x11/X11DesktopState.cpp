@@ -137,6 +137,20 @@ void X11DesktopState::handleEvent(const xcb_generic_event_t& event) {
                               ewmh._NET_DESKTOP_NAMES}) {
                 rootDirty_ |= change.atom == atom;
             }
+            if (change.atom == ewmh._NET_CLIENT_LIST_STACKING ||
+                change.atom == ewmh._NET_CLIENT_LIST) {
+                for (auto id : std::exchange(reframedWindows_, {})) {
+                    dirtyWindows_[id] |= X11Field::geometry | X11Field::extents;
+                }
+            }
+            // A new window manager frames every window anew, and may place it elsewhere
+            // without telling the window: each is read again.
+            if (change.atom == ewmh._NET_SUPPORTING_WM_CHECK) {
+                std::lock_guard lock(mutex_);
+                for (const auto& [id, window] : current_->windows) {
+                    dirtyWindows_[id] |= X11Field::geometry | X11Field::extents;
+                }
+            }
             if (change.atom == ewmh._NET_ACTIVE_WINDOW) {
                 activeDirty_ = true;
                 activeWindowChangeTime_ = change.time;
@@ -146,7 +160,10 @@ void X11DesktopState::handleEvent(const xcb_generic_event_t& event) {
                 }
             }
         } else if (auto field = reader_.fieldOfProperty(change.atom)) {
-            dirtyWindows_[change.window] |= field;
+            // A manager sets the decorations once it has framed the window, and a frame moved
+            // around the window tells it nothing: its place is read with them.
+            dirtyWindows_[change.window] |=
+                field & X11Field::extents ? field | X11Field::geometry : field;
         }
         break;
     }
@@ -154,6 +171,15 @@ void X11DesktopState::handleEvent(const xcb_generic_event_t& event) {
         const auto& destroyed = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
         destroyedWindows_.insert(destroyed.window);
         dirtyWindows_.erase(destroyed.window);
+        reframedWindows_.erase(destroyed.window);
+        break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+        // Framed or unframed: a window manager came or went, and the window's place on the root
+        // may have changed with no configure event.
+        const auto& moved = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+        dirtyWindows_[moved.window] |= X11Field::geometry | X11Field::extents;
+        reframedWindows_.insert(moved.window);
         break;
     }
     case XCB_CONFIGURE_NOTIFY: {

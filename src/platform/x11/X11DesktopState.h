@@ -124,6 +124,9 @@ private:
     std::optional<PendingActivation> pendingActivation_;
     std::map<xcb_window_t, unsigned> dirtyWindows_;
     std::set<xcb_window_t> destroyedWindows_;
+    // Framed anew since the list of windows last changed: a manager lists a window once it has
+    // placed it, so its place is read again then.
+    std::set<xcb_window_t> reframedWindows_;
     std::uint64_t markersSeen_ = 0;
 
     mutable std::mutex mutex_;

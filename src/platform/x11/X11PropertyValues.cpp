@@ -166,4 +166,61 @@ std::optional<X11Icon> decodeIcon(const X11RawProperty& property, std::uint32_t 
     return icon;
 }
 
+X11RootState decodeRootProperties(const X11RootProperties& properties, const X11TextTypes& types,
+                                  std::vector<std::string>& problems) {
+    X11RootState state;
+    std::string problem;
+    auto note = [&](const char* name) {
+        if (!problem.empty()) {
+            problems.push_back(std::string(name) + " ignored, it holds " + problem);
+            problem.clear();
+        }
+    };
+    auto cut = [&](const char* name, std::size_t held, std::size_t kept) {
+        problems.push_back(std::string(name) + " cut to " + std::to_string(kept) + ", it holds " +
+                           std::to_string(held));
+    };
+    auto list = decodeValues(properties.stacking, XCB_ATOM_WINDOW, 0, problem);
+    note("_NET_CLIENT_LIST_STACKING");
+    const char* listName = "_NET_CLIENT_LIST_STACKING";
+    if (!list) {
+        list = decodeValues(properties.clients, XCB_ATOM_WINDOW, 0, problem);
+        note("_NET_CLIENT_LIST");
+        listName = "_NET_CLIENT_LIST";
+    }
+    if (list) {
+        // Bottom to top: the topmost are the ones a person sees.
+        auto kept = std::min(list->size(), x11MostWindows);
+        if (kept < list->size()) {
+            cut(listName, list->size(), kept);
+        }
+        state.stacking.assign(list->end() - static_cast<std::ptrdiff_t>(kept), list->end());
+    }
+    if (auto values = decodeValues(properties.count, XCB_ATOM_CARDINAL, 1, problem);
+        values && values->front() >= 1) {
+        state.desktopCount = std::min(values->front(), x11MostDesktops);
+        if (values->front() > x11MostDesktops) {
+            cut("_NET_NUMBER_OF_DESKTOPS", values->front(), x11MostDesktops);
+        }
+    }
+    note("_NET_NUMBER_OF_DESKTOPS");
+    if (auto values = decodeValues(properties.current, XCB_ATOM_CARDINAL, 1, problem)) {
+        state.currentDesktop = values->front();
+    }
+    note("_NET_CURRENT_DESKTOP");
+    if (auto names = decodeTextList(properties.names, types, problem)) {
+        if (names->size() > x11MostDesktops) {
+            cut("_NET_DESKTOP_NAMES", names->size(), x11MostDesktops);
+            names->resize(x11MostDesktops);
+        }
+        state.desktopNames = std::move(*names);
+    }
+    note("_NET_DESKTOP_NAMES");
+    if (auto values = decodeValues(properties.active, XCB_ATOM_WINDOW, 1, problem)) {
+        state.activeWindow = values->front();
+    }
+    note("_NET_ACTIVE_WINDOW");
+    return state;
+}
+
 } // namespace tarvello::platform

@@ -57,4 +57,26 @@ std::optional<std::pair<std::string, std::string>> decodeClass(const X11RawPrope
 std::optional<X11Icon> decodeIcon(const X11RawProperty& property, std::uint32_t preferredSize,
                                   std::string& problem);
 
+// Any client may write the root's properties: counts beyond these are not believed. Window
+// managers offer a few dozen desktops at most; a session of thousands of windows is no
+// session a person works in.
+inline constexpr std::uint32_t x11MostDesktops = 64;
+inline constexpr std::size_t x11MostWindows = 4096;
+
+// The root's properties as the server handed them over.
+struct X11RootProperties {
+    X11RawProperty stacking; // _NET_CLIENT_LIST_STACKING
+    X11RawProperty clients;  // _NET_CLIENT_LIST
+    X11RawProperty count;    // _NET_NUMBER_OF_DESKTOPS
+    X11RawProperty current;  // _NET_CURRENT_DESKTOP
+    X11RawProperty names;    // _NET_DESKTOP_NAMES
+    X11RawProperty active;   // _NET_ACTIVE_WINDOW
+};
+
+// What the root's properties say of the windows and desktops (its size aside), each count
+// bounded: at most x11MostDesktops desktops and names, the topmost x11MostWindows windows. Each
+// property left out or cut adds one line to `problems`, naming it.
+X11RootState decodeRootProperties(const X11RootProperties& properties, const X11TextTypes& types,
+                                  std::vector<std::string>& problems);
+
 } // namespace tarvello::platform

@@ -1,6 +1,8 @@
 #include "platform/x11/X11WindowReader.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/ProcessInfo.h"
+#include "platform/desktop/OwnWindowRegistry.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11PropertyValues.h"
 
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace tarvello::platform {
 
@@ -61,7 +64,22 @@ std::optional<X11Extents> extentsOf(const std::optional<std::vector<std::uint32_
 } // namespace
 
 X11WindowReader::X11WindowReader(X11Connection& connection)
-    : connection_(connection), hostName_(localHostName()) {}
+    : connection_(connection), hostName_(localHostName()),
+      ownProcess_(ProcessInfo::current().processIdentifier()),
+      clientMask_(xcb_get_setup(connection.xcb())->resource_id_mask) {}
+
+// Any client may write this process's number into _NET_WM_PID. The program's windows are the
+// ones its toolkit reports, and any other window its toolkit's connection made: the server
+// hands each client numbers from a range of its own.
+bool X11WindowReader::isOwnWindow(xcb_window_t window) const {
+    for (const auto& own : OwnWindowRegistry::shared().windows()) {
+        if (own.windowNumber >= 1 && own.windowNumber <= 0xFFFFFFFF &&
+            (std::uint32_t(own.windowNumber) & ~clientMask_) == (window & ~clientMask_)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::optional<X11RootState> X11WindowReader::readRoot() {
     auto* xcb = connection_.xcb();
@@ -91,42 +109,23 @@ std::optional<X11RootState> X11WindowReader::readRoot() {
     if (connection_.hasError() || !size) {
         return std::nullopt;
     }
-    X11RootState state;
+    std::vector<std::string> problems;
+    X11TextTypes types{ewmh.UTF8_STRING, connection_.atoms().compoundText};
+    auto state = decodeRootProperties({rawPropertyOf(stacking.get()), rawPropertyOf(clients.get()),
+                                       rawPropertyOf(count.get()), rawPropertyOf(current.get()),
+                                       rawPropertyOf(names.get()), rawPropertyOf(active.get())},
+                                      types, problems);
     state.width = size->width;
     state.height = size->height;
-    std::string problem;
-    auto list = decodeValues(rawPropertyOf(stacking.get()), XCB_ATOM_WINDOW, 0, problem);
-    logProblem(root, "_NET_CLIENT_LIST_STACKING", problem);
-    if (!list) {
-        problem.clear();
-        list = decodeValues(rawPropertyOf(clients.get()), XCB_ATOM_WINDOW, 0, problem);
-        logProblem(root, "_NET_CLIENT_LIST", problem);
+    // The root is read again on every change of it, the active window's too: a value that
+    // stays wrong is told once.
+    std::set<std::string> told(problems.begin(), problems.end());
+    for (const auto& problem : told) {
+        if (!rootProblems_.count(problem)) {
+            Log::component("X11", "window " + hex(root) + ": " + problem);
+        }
     }
-    if (list) {
-        state.stacking.assign(list->begin(), list->end());
-    }
-    problem.clear();
-    if (auto values = decodeValues(rawPropertyOf(count.get()), XCB_ATOM_CARDINAL, 1, problem);
-        values && values->front() >= 1) {
-        state.desktopCount = values->front();
-    }
-    logProblem(root, "_NET_NUMBER_OF_DESKTOPS", problem);
-    problem.clear();
-    if (auto values = decodeValues(rawPropertyOf(current.get()), XCB_ATOM_CARDINAL, 1, problem)) {
-        state.currentDesktop = values->front();
-    }
-    logProblem(root, "_NET_CURRENT_DESKTOP", problem);
-    problem.clear();
-    X11TextTypes types{ewmh.UTF8_STRING, connection_.atoms().compoundText};
-    if (auto list = decodeTextList(rawPropertyOf(names.get()), types, problem)) {
-        state.desktopNames = std::move(*list);
-    }
-    logProblem(root, "_NET_DESKTOP_NAMES", problem);
-    problem.clear();
-    if (auto values = decodeValues(rawPropertyOf(active.get()), XCB_ATOM_WINDOW, 1, problem)) {
-        state.activeWindow = values->front();
-    }
-    logProblem(root, "_NET_ACTIVE_WINDOW", problem);
+    rootProblems_ = std::move(told);
     return state;
 }
 
@@ -220,6 +219,11 @@ void X11WindowReader::decode(const X11WindowAnswers& answers, X11ClientWindow& w
         window.processIdentifier.reset();
         if (values && local && values->front() >= 1 && values->front() <= 0x7FFFFFFF) {
             window.processIdentifier = static_cast<std::int32_t>(values->front());
+        }
+        if (window.processIdentifier == ownProcess_ && !isOwnWindow(window.id)) {
+            Log::component("X11", "window " + hex(window.id) +
+                                      ": _NET_WM_PID names this program, which never made it");
+            window.processIdentifier.reset();
         }
         auto names = decodeClass(answers[X11Property::wmClass], problem);
         note("WM_CLASS");

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,14 @@ public:
 
 private:
     void decode(const X11WindowAnswers& answers, X11ClientWindow& window) const;
+    bool isOwnWindow(xcb_window_t window) const;
 
     X11Connection& connection_;
     std::string hostName_;
+    int ownProcess_;
+    std::uint32_t clientMask_; // the part of a window's number the client chose
     std::uint32_t activeWindowReadSequence_ = 0;
+    std::set<std::string> rootProblems_; // told at the last read of the root
 };
 
 } // namespace tarvello::platform

@@ -28,9 +28,9 @@ WindowListEntry entryOf(const X11Snapshot& snapshot, const X11ClientWindow& wind
     entry.number = static_cast<std::int64_t>(window.id);
     if (auto owner = snapshot.owner(window.id)) {
         const auto* application = snapshot.application(*owner);
-        if (!application->isStandIn) {
-            entry.ownerProcessIdentifier = static_cast<std::int64_t>(*owner);
-        }
+        // A stand-in's identifier too: the window is listed under its application like any
+        // other (the workspace refuses to signal it).
+        entry.ownerProcessIdentifier = static_cast<std::int64_t>(*owner);
         if (auto name = application->running->localizedName()) {
             entry.ownerName = *name;
         }

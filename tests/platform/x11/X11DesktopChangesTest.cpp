@@ -3,6 +3,7 @@
 #include "platform/desktop/AXNames.h"
 #include "platform/desktop/Accessibility.h"
 #include "platform/desktop/Workspace.h"
+#include "platform/x11/X11Applications.h"
 #include "platform/x11/X11DesktopEvents.h"
 #include "platform/x11/X11DesktopState.h"
 #include "support/X11TestClient.h"
@@ -255,8 +256,16 @@ TEST_F(X11Changes, MalformedPropertiesAreLeftOutWithALogLine) {
             return entry && entry->name == PropertyValue(std::string("odd"));
         },
         "the odd window with its title"));
-    // Without a process of its own the window's application stands in for one.
-    EXPECT_TRUE(entry && !entry->ownerProcessIdentifier);
+    // Without a process of its own the window's application stands in for one, and owns it.
+    auto owner = entry ? entry->ownerProcessIdentifier : std::nullopt;
+    auto* number = owner ? owner->get<std::int64_t>() : nullptr;
+    EXPECT_TRUE(number && *number >= X11ApplicationRegistry::firstStandInIdentifier);
+    // No program is called so: a path naming the class stands for its program, which the bar
+    // needs to list the window.
+    auto standIn = number ? Workspace::current().runningApplication(int(*number)) : nullptr;
+    EXPECT_TRUE(standIn &&
+                standIn->bundlePath() == std::string(x11StandInProgramFolder) + "odd-one" &&
+                standIn->executablePath() == standIn->bundlePath());
     client->destroy(window);
 }
 

@@ -122,5 +122,53 @@ TEST(X11PropertyValues, AnIconClaimingMoreThanItHoldsEndsTheListWithoutReadingPa
     EXPECT_FALSE(problem.empty());
 }
 
+// Any client may write the root's properties: a count of four billion desktops once made the
+// program build a Space for each, without end.
+TEST(X11PropertyValues, TheRootsCountsAreBoundedWithOneLineEach) {
+    std::vector<std::uint32_t> many(x11MostWindows + 10);
+    for (std::size_t index = 0; index < many.size(); ++index) {
+        many[index] = std::uint32_t(index + 1);
+    }
+    std::string names;
+    for (int index = 0; index < 100; ++index) {
+        names += "d" + std::to_string(index) + '\0';
+    }
+    auto list = words(XCB_ATOM_WINDOW, many);
+    auto count = words(XCB_ATOM_CARDINAL, {4294967295u});
+    auto current = words(XCB_ATOM_CARDINAL, {2});
+    auto nameList = text(utf8, names);
+    auto active = words(XCB_ATOM_WINDOW, {7});
+    std::vector<std::string> problems;
+    auto state = decodeRootProperties(
+        {list.view(), {}, count.view(), current.view(), nameList.view(), active.view()}, types,
+        problems);
+    EXPECT_EQ(state.desktopCount, x11MostDesktops);
+    EXPECT_EQ(state.desktopNames.size(), x11MostDesktops);
+    // The topmost windows stay: the list goes bottom to top.
+    ASSERT_EQ(state.stacking.size(), x11MostWindows);
+    EXPECT_EQ(state.stacking.back(), many.back());
+    EXPECT_EQ(state.currentDesktop, 2u);
+    EXPECT_EQ(state.activeWindow, 7u);
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_EQ(problems[0], "_NET_CLIENT_LIST_STACKING cut to 4096, it holds 4106");
+    EXPECT_EQ(problems[1], "_NET_NUMBER_OF_DESKTOPS cut to 64, it holds 4294967295");
+    EXPECT_EQ(problems[2], "_NET_DESKTOP_NAMES cut to 64, it holds 100");
+
+    // Nothing wrong says nothing; a malformed count keeps the one desktop there always is.
+    problems.clear();
+    auto few = words(XCB_ATOM_WINDOW, {1, 2});
+    auto four = words(XCB_ATOM_CARDINAL, {4});
+    state = decodeRootProperties({{}, few.view(), four.view(), {}, {}, {}}, types, problems);
+    EXPECT_EQ(state.stacking, (std::vector<xcb_window_t>{1, 2}));
+    EXPECT_EQ(state.desktopCount, 4u);
+    EXPECT_TRUE(problems.empty());
+    auto wrong = text(XCB_ATOM_STRING, "four");
+    state = decodeRootProperties({{}, {}, wrong.view(), {}, {}, {}}, types, problems);
+    EXPECT_EQ(state.desktopCount, 1u);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].rfind("_NET_NUMBER_OF_DESKTOPS ignored, it holds type 31", 0), 0u)
+        << problems[0];
+}
+
 } // namespace
 } // namespace tarvello::platform
