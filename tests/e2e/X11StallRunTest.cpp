@@ -26,7 +26,7 @@ constexpr long allowedStallMilliseconds = 250;
 // The stalls the watchdog said, each line with its length, the longest first.
 std::vector<std::pair<long, std::string>> stallsSaid(const std::string& output) {
     std::vector<std::pair<long, std::string>> stalls;
-    static const std::regex length(R"((?:stalled|longest) (\d+) ms)");
+    static const std::regex length(R"((?:stalled|stalled for|longest) (\d+) ms)");
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("[Watchdog]", 0) != 0) {

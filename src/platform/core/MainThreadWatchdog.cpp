@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace tarvello::platform {
 
@@ -105,9 +106,18 @@ void MainThreadWatchdog::measure(std::uint64_t turn, std::int64_t since) {
     if (place != nullptr && detail != nullptr) {
         running += std::string(" (") + detail + ")";
     }
+    auto hangMark = since + static_cast<std::int64_t>(options_.hangMark * nanoseconds);
+    bool saidHang = false;
     while (turn_.load() == turn && busySince_.load() == since) {
         if (!sleepUntil(now() + stallEndPoll)) {
             return; // the program ends: its last turn is no stall
+        }
+        // A hang would never end to be said: it is said while it lasts, once.
+        if (!saidHang && now() >= hangMark && turn_.load() == turn && busySince_.load() == since) {
+            saidHang = true;
+            report_("main thread stalled for " +
+                    std::to_string(std::llround(options_.hangMark * 1000)) +
+                    " ms so far, running " + running);
         }
     }
     auto end = now();

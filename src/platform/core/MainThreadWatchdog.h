@@ -16,14 +16,16 @@ namespace tarvello::platform {
 struct MainThreadWatchdogOptions {
     double threshold = 0.1;
     double logInterval = 60;
+    // A stall still under way this long is said at once, whatever the interval.
+    double hangMark = 5;
 };
 
 // Watches the main thread for stalls: a watcher thread of its own logs a turn of the main
 // thread that lasted over the threshold, with its length and what the main thread was running
 // when the threshold passed ("[Watchdog] main thread stalled 1234 ms, running X"), at most once
-// a minute (StallReports). The main thread tells each turn's start (`busy`) and end (`idle`);
-// the watcher sleeps while the main thread does, and wakes at most once a threshold while it
-// works, so an idle program costs nothing.
+// a minute (StallReports); a stall still under way after the hang mark is said while it lasts. The
+// main thread tells each turn's start (`busy`) and end (`idle`); the watcher sleeps while the main
+// thread does, and wakes at most once a threshold while it works, so an idle program costs nothing.
 class MainThreadWatchdog final {
 public:
     using Options = MainThreadWatchdogOptions;

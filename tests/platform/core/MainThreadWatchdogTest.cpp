@@ -58,10 +58,31 @@ TEST(MainThreadWatchdogTest, ALongTurnIsReportedWithItsPlaceAndShortOnesAreNot) 
         std::lock_guard lock(mutex);
         EXPECT_EQ(lines.size(), 1u) << "the second is held back, and said at the end";
     }
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 2u) << "no hang said: both ended before the mark";
     EXPECT_TRUE(lines[0].starts_with("main thread stalled 3")) << lines[0];
     EXPECT_TRUE(lines[0].ends_with(" ms, running the clipboard read")) << lines[0];
     EXPECT_TRUE(lines[1].starts_with("1 more since the last line, the longest 2")) << lines[1];
+}
+
+TEST(MainThreadWatchdogTest, AStallThatGoesOnIsSaidWhileItLasts) {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    auto said = [&] {
+        std::lock_guard lock(mutex);
+        return lines;
+    };
+    MainThreadWatchdog watchdog({.threshold = 0.05, .logInterval = 60, .hangMark = 0.2},
+                                [&](const std::string& line) {
+                                    std::lock_guard lock(mutex);
+                                    lines.push_back(line);
+                                });
+    watchdog.busy("a hung call");
+    tarvello::testing::eventually([&] { return !said().empty(); }, "the hang said");
+    EXPECT_EQ(said(), std::vector<std::string>{
+                          "main thread stalled for 200 ms so far, running a hung call"});
+    watchdog.idle();
+    tarvello::testing::eventually([&] { return said().size() == 2; }, "its end said");
+    EXPECT_TRUE(said()[1].starts_with("main thread stalled ")) << said()[1];
 }
 
 } // namespace
