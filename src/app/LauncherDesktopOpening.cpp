@@ -1,17 +1,15 @@
 #include "app/LauncherDesktopOpening.h"
 
+#include "app/ProgramFileViewer.h"
 #include "app/runtime/LaunchSwitches.h"
 #include "launcher/commands/LauncherRunningApplicationsForItem.h"
 #include "platform/core/Log.h"
-#include "platform/dbus/FileManagerItems.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/linux/LinuxApplicationLaunch.h"
 
 namespace tarvello {
 
 namespace {
-
-constexpr double fileManagerTimeout = 2;
 
 // Shown again when hidden, and brought forward.
 void bringForward(std::int32_t processIdentifier, platform::ApplicationActivationOptions options) {
@@ -62,9 +60,10 @@ public:
         }
         completion(platform::openWithDesktopEntry(url, applicationURL));
     }
+    // Answered later: where no file manager shows it, the file is revealed instead.
     bool showFileInformation(const std::string& path) override {
-        auto bus = platform::DBusConnection::open(platform::DBusConnection::Bus::session);
-        return bus && platform::showItemPropertiesInFileManager(*bus, {path}, fileManagerTimeout);
+        showFileInformationInFileManager(path);
+        return true;
     }
     void beep() override {
         if (application_)

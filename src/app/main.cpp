@@ -4,6 +4,7 @@
 #include "app/LauncherCatalogSide.h"
 #include "app/LauncherFileSide.h"
 #include "app/LauncherPanelSide.h"
+#include "app/MainThreadStallWatch.h"
 #include "app/ProgramBarServices.h"
 #include "app/ProgramDesktop.h"
 #include "app/ProgramFileViewer.h"
@@ -269,6 +270,8 @@ int main(int argc, char** argv) {
     installTranslucentWindowShaping(application);
     useSystemFontByDefault();
     MainQueueBridge bridge(scheduler);
+    auto stallWatch = std::make_unique<tarvello::MainThreadStallWatch>(
+        tarvello::MainThreadStallWatch::optionsOfThisRun());
     auto instances = std::make_shared<LocalSocketInstanceChannel>();
     InstanceMessageChannel::serviceSlot().replace(instances);
     installQtApplicationAppearance();
@@ -346,6 +349,8 @@ int main(int argc, char** argv) {
     // program at once rather than waiting for an event loop that has not begun.
     quitOnTerminationSignals(application);
     int status = QApplication::exec();
+    // The ordered end below may take its time; it is no stall.
+    stallWatch.reset();
     if (delegate) {
         delegate->applicationWillTerminate();
         // Its panel is a window: it goes while the toolkit is still there.

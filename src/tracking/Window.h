@@ -69,6 +69,7 @@ public:
     std::optional<std::uint32_t> attachedParentWindowID;
     platform::AXObserverPtr observer;
     bool isObserverRunLoopSourceInstalled = false;
+    bool isObserverRegistrationInFlight = false;
     std::int64_t consecutiveAXRefreshMisses = 0;
     std::optional<double> lastAXRefreshMissAt; // uptime seconds
     std::int64_t consecutiveWindowServerMisses = 0;
@@ -106,7 +107,8 @@ public:
     bool isBrowserTransientAccessory() const;
     bool isDroppableBrowserWindow() const;
 
-    // Observation.
+    // Observation. The observer is registered on the accessibility query queue and installed
+    // from the main queue: each registration waits on the window's application.
     void installObserver();
     void handleNotification(std::string_view notification);
     void refreshTitle();

@@ -53,9 +53,31 @@ const std::vector<std::string>& Window::observedWindowNotifications() {
     return notifications;
 }
 
+namespace {
+
+// Blocking: each registration is a message to the window's application, which may answer slowly
+// or not at all. Query queue only. None when no notification could be subscribed.
+platform::AXObserverPtr registerWindowObserver(std::int32_t processIdentifier,
+                                               const platform::AXElement& element, void* refcon) {
+    auto creation = platform::Accessibility::current().createObserver(processIdentifier,
+                                                                      windowObserverCallback);
+    if (creation.error != AXError::success || !creation.observer) {
+        return nullptr;
+    }
+    bool subscribed = false;
+    for (const auto& notification : Window::observedWindowNotifications()) {
+        auto result = creation.observer->addNotification(element, notification, refcon);
+        subscribed |=
+            result == AXError::success || result == AXError::notificationAlreadyRegistered;
+    }
+    return subscribed ? creation.observer : nullptr;
+}
+
+} // namespace
+
 void Window::installObserver() {
     auto owner = application();
-    if (observer || !owner) {
+    if (observer || isObserverRegistrationInFlight || !owner) {
         return;
     }
     auto process = owner->runningApplication->state();
@@ -63,23 +85,31 @@ void Window::installObserver() {
         process.activationPolicy == platform::ActivationPolicy::prohibited) {
         return;
     }
-    auto creation = platform::Accessibility::current().createObserver(process.processIdentifier,
-                                                                      windowObserverCallback);
-    if (creation.error != AXError::success || !creation.observer) {
-        return;
-    }
-    bool subscribed = false;
-    for (const auto& notification : observedWindowNotifications()) {
-        auto result = creation.observer->addNotification(axUIElement, notification, this);
-        subscribed |=
-            result == AXError::success || result == AXError::notificationAlreadyRegistered;
-    }
-    if (!subscribed) {
-        return;
-    }
-    observer = std::move(creation.observer);
-    observer->addRunLoopSourceToMainRunLoop();
-    isObserverRunLoopSourceInstalled = true;
+    isObserverRegistrationInFlight = true;
+    std::weak_ptr<Window> weakSelf = weak_from_this();
+    // The observer is registered with this window's address; its callbacks come only once its
+    // source is installed below, by which time a window that went has dropped it unused.
+    performWindowQuery(makeAXQueryQueue(),
+                       [weakSelf, refcon = static_cast<void*>(this), element = axUIElement,
+                        pid = process.processIdentifier] {
+                           if (weakSelf.expired()) {
+                               return;
+                           }
+                           auto registered = registerWindowObserver(pid, element, refcon);
+                           MainQueue::async([weakSelf, registered] {
+                               auto self = weakSelf.lock();
+                               if (!self) {
+                                   return;
+                               }
+                               self->isObserverRegistrationInFlight = false;
+                               if (self->observer || !registered) {
+                                   return;
+                               }
+                               self->observer = registered;
+                               self->observer->addRunLoopSourceToMainRunLoop();
+                               self->isObserverRunLoopSourceInstalled = true;
+                           });
+                       });
 }
 
 void Window::endObservation() {

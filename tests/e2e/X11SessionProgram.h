@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,10 +51,15 @@ inline std::string fileText(const std::string& path) {
 class X11SessionProgram final {
 public:
     // `settings`: entries of the user-defaults property list besides the finished setup.
+    // `extraEnvironment` adds to the run's environment.
     X11SessionProgram(const TemporaryFolder& folder, TestDesktop& desktop,
-                      const std::string& settings)
+                      const std::string& settings,
+                      const std::map<std::string, std::string>& extraEnvironment = {})
         : folder_(folder) {
         auto environment = x11RunEnvironment(folder, desktop, true);
+        for (const auto& [name, value] : extraEnvironment) {
+            environment[name] = value;
+        }
         std::ofstream(folder / "XDG_CONFIG_HOME/co.morvane.Tarvello/co.morvane.Tarvello.plist")
             << R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
@@ -99,6 +105,12 @@ public:
             process_ = 0;
         }
         return status;
+    }
+
+    // Asks it to end as a session's end does, and waits for its end.
+    void stop() {
+        stopProcess(process_);
+        process_ = 0;
     }
 
     // Kills it as a crash would, and waits for its end.

@@ -83,8 +83,38 @@ TEST_F(WindowObservationTest,
     EXPECT_FALSE(window->isObserverRunLoopSourceInstalled);
     sim->clearAccessibilityCalls();
     window->installObserver();
+    env.scheduler().runUntilIdle();
     EXPECT_EQ(observerCreations(), 1u);
     EXPECT_FALSE(window->observer);
+}
+
+// Each registration is a message to the application, which may take its time: none is sent from
+// the main thread, and the main queue keeps turning while a slow application answers.
+TEST_F(WindowObservationTest, TheObserverIsRegisteredOffTheMainThread) {
+    sim->setAccessibilityLatency(pid, 0.3);
+    sim->clearAccessibilityCalls();
+    auto window = Window::make(owner, 11, sim->windowElement(11), "notes");
+    insertWindow(*owner, window);
+    window->installObserver();
+    window->installObserver(); // one registration at a time
+    EXPECT_FALSE(window->observer);
+    env.scheduler().runUntilIdle();
+    ASSERT_TRUE(window->observer && window->isObserverRunLoopSourceInstalled);
+    EXPECT_EQ(observerCreations(), 1u);
+    auto calls = sim->accessibilityCalls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const AXCallRecord& call) {
+                                return call.operation == "addNotification" && !call.onMainThread;
+                            }),
+              6);
+    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(),
+                             [](const AXCallRecord& call) { return call.onMainThread; }));
+
+    // A window gone before its registration came back drops it unused.
+    auto second = Window::make(owner, 12, sim->windowElement(12), "todo");
+    second->installObserver();
+    second.reset();
+    env.scheduler().runUntilIdle();
 }
 
 TEST_F(WindowObservationTest, AlreadyRegisteredCountsAsSubscribed) {
@@ -110,6 +140,7 @@ TEST_F(WindowObservationTest, NoObserverBeforeTheApplicationFinishedLaunchingOrW
         auto launching = Application::make(running);
         auto window = Window::make(launching, 11, sim->windowElement(11), "notes");
         window->installObserver();
+        env.scheduler().runUntilIdle();
         EXPECT_FALSE(window->observer);
     }
 }

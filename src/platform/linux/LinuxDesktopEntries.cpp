@@ -1,17 +1,41 @@
 #include "platform/linux/LinuxDesktopEntries.h"
+#include "platform/core/Log.h"
 #include "platform/linux/GObjectPtr.h"
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
 
 namespace tarvello::platform {
 
 namespace {
 
+// Far more than any real entry holds; a larger file is left out unread, as the toolkit keeps
+// all of it (several times over) while it parses it.
+constexpr std::uintmax_t maximumEntryBytes = 1'048'576;
+// What the Launcher's catalog keeps of a name.
+constexpr std::size_t maximumNameBytes = 1024;
+
 std::string text(const char* value) {
     return value != nullptr ? std::string(value) : std::string();
+}
+
+// Cut at a character's start, at most `bytes` long.
+std::string cutUTF8(std::string value, std::size_t bytes) {
+    if (value.size() <= bytes) {
+        return value;
+    }
+    auto end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    value.resize(end);
+    return value;
 }
 
 std::optional<DesktopEntry> entryOf(GAppInfo* application,
@@ -28,9 +52,10 @@ std::optional<DesktopEntry> entryOf(GAppInfo* application,
     if (file == nullptr || identifier == nullptr) {
         return std::nullopt;
     }
-    DesktopEntry entry{identifier,   text(g_app_info_get_name(application)),
-                       file,         text(g_app_info_get_executable(application)),
-                       std::nullopt, {}};
+    DesktopEntry entry{
+        identifier,   cutUTF8(text(g_app_info_get_name(application)), maximumNameBytes),
+        file,         text(g_app_info_get_executable(application)),
+        std::nullopt, {}};
     if (GIcon* icon = g_app_info_get_icon(application)) {
         gchar* iconText = g_icon_to_string(icon);
         if (iconText != nullptr) {
@@ -49,24 +74,76 @@ std::optional<DesktopEntry> entryOf(GAppInfo* application,
     return entry;
 }
 
-} // namespace
+// Whether the file is small enough to read; an oversized one is logged once.
+bool isWithinSize(const std::string& path) {
+    std::error_code failed;
+    auto size = std::filesystem::file_size(path, failed);
+    if (failed || size <= maximumEntryBytes) {
+        return true; // the toolkit tells what cannot be read
+    }
+    static std::mutex mutex;
+    static std::set<std::string> logged;
+    std::lock_guard lock(mutex);
+    if (logged.insert(path).second) {
+        Log::component("DesktopEntries", "left out " + path + ": " + std::to_string(size) +
+                                             " bytes, at most " +
+                                             std::to_string(maximumEntryBytes) + " are read");
+    }
+    return false;
+}
 
-namespace {
+GObjectPtr<GDesktopAppInfo> readEntry(const std::string& path) {
+    if (!isWithinSize(path)) {
+        return GObjectPtr<GDesktopAppInfo>(nullptr);
+    }
+    return GObjectPtr<GDesktopAppInfo>(g_desktop_app_info_new_from_filename(path.c_str()));
+}
+
+// The entry files of the data folders by desktop file id, as the desktop finds them: under
+// each folder's "applications", a file in a subfolder named with the subfolder ("kde-app"),
+// the first folder's file for each id. Only names are read here.
+std::map<std::string, std::string> entryFiles() {
+    std::vector<std::string> folders{g_get_user_data_dir()};
+    for (const char* const* folder = g_get_system_data_dirs(); *folder != nullptr; ++folder) {
+        folders.emplace_back(*folder);
+    }
+    std::map<std::string, std::string> files;
+    for (const auto& folder : folders) {
+        std::filesystem::path root = folder + "/applications";
+        std::error_code failed;
+        std::filesystem::recursive_directory_iterator walk(
+            root, std::filesystem::directory_options::skip_permission_denied, failed);
+        for (; !failed && walk != std::filesystem::recursive_directory_iterator();
+             walk.increment(failed)) {
+            const auto& path = walk->path();
+            std::error_code unreadable;
+            if (path.extension() != ".desktop" || walk->is_directory(unreadable)) {
+                continue;
+            }
+            auto identifier = path.lexically_relative(root).string();
+            std::replace(identifier.begin(), identifier.end(), '/', '-');
+            files.emplace(std::move(identifier), path.string());
+        }
+    }
+    return files;
+}
 
 std::vector<DesktopEntry> desktopEntries(bool shownOnly) {
     std::vector<DesktopEntry> entries;
-    GList* all = g_app_info_get_all();
-    for (GList* link = all; link != nullptr; link = link->next) {
-        auto* application = static_cast<GAppInfo*>(link->data);
-        if (!shownOnly || g_app_info_should_show(application)) {
-            if (auto entry = entryOf(application)) {
-                entries.push_back(std::move(*entry));
-            }
+    for (const auto& [identifier, path] : entryFiles()) {
+        auto application = readEntry(path);
+        if (application.get() == nullptr || g_desktop_app_info_get_is_hidden(application.get())) {
+            continue;
+        }
+        auto* info = G_APP_INFO(application.get());
+        if (shownOnly && !g_app_info_should_show(info)) {
+            continue;
+        }
+        if (auto entry = entryOf(info, identifier.c_str())) {
+            entry->identifier = identifier;
+            entries.push_back(std::move(*entry));
         }
     }
-    g_list_free_full(all, g_object_unref);
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.identifier < b.identifier; });
     return entries;
 }
 
@@ -81,15 +158,24 @@ std::vector<DesktopEntry> installedDesktopEntries() {
 }
 
 std::optional<DesktopEntry> desktopEntryWithIdentifier(const std::string& identifier) {
-    GObjectPtr<GDesktopAppInfo> application(g_desktop_app_info_new(identifier.c_str()));
-    if (application.get() == nullptr) {
+    auto files = entryFiles();
+    auto found = files.find(identifier);
+    if (found == files.end()) {
         return std::nullopt;
     }
-    return entryOf(G_APP_INFO(application.get()));
+    auto application = readEntry(found->second);
+    if (application.get() == nullptr || g_desktop_app_info_get_is_hidden(application.get())) {
+        return std::nullopt;
+    }
+    auto entry = entryOf(G_APP_INFO(application.get()), identifier.c_str());
+    if (entry) {
+        entry->identifier = identifier;
+    }
+    return entry;
 }
 
 std::optional<DesktopEntry> desktopEntryAtPath(const std::string& path) {
-    GObjectPtr<GDesktopAppInfo> application(g_desktop_app_info_new_from_filename(path.c_str()));
+    auto application = readEntry(path);
     if (application.get() == nullptr) {
         return std::nullopt;
     }
@@ -118,9 +204,9 @@ DesktopEntryMonitor::DesktopEntryMonitor(std::function<void()> changed)
     state_->monitor = g_app_info_monitor_get();
     state_->handler =
         g_signal_connect(state_->monitor, "changed", G_CALLBACK(onChanged), &state_->changed);
-    // The monitor watches only once the entries have been read.
-    GList* all = g_app_info_get_all();
-    g_list_free_full(all, g_object_unref);
+    // The monitor watches once the toolkit has looked at its folders; asking for an id no
+    // entry has makes it look without reading any entry.
+    GObjectPtr<GDesktopAppInfo> none(g_desktop_app_info_new("co.morvane.Tarvello.none.desktop"));
 }
 
 DesktopEntryMonitor::~DesktopEntryMonitor() {

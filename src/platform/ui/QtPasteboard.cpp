@@ -130,7 +130,7 @@ std::optional<std::vector<PasteboardItem>> QtPasteboard::items() const {
     if (x11 && x11->connection() && !hasX11ClipboardOwner(x11->connection())) {
         return std::vector<PasteboardItem>{};
     }
-    X11ClipboardOfferSizes sizes(std::chrono::milliseconds(300));
+    X11ClipboardOfferSizes sizes(std::chrono::milliseconds(80));
     return pasteboardItemsFromMimeData(
         *data, [&sizes](const std::string& mimeType) { return sizes.sizeOf(mimeType); });
 }

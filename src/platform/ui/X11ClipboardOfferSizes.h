@@ -15,12 +15,15 @@ namespace tarvello::platform {
 bool hasX11ClipboardOwner(xcb_connection_t* connection);
 
 // Asks the X server how many bytes the clipboard's owner offers under a MIME type, without
-// taking them: a small offer is written whole into a property of a window of ours, whose length
-// is read and which is then deleted; a large one is announced by its size for an incremental
-// transfer, which is never started. Speaks to $DISPLAY over a connection of its own, so the
-// toolkit's events are untouched. Unknown (none) without an X display, when the owner refuses
-// the type, or after `timeout`. Never ask while this process owns the clipboard: its owner
-// answers on this same thread.
+// reading them: a small offer is written whole into a property of a window of ours, whose length
+// is read and which is then deleted; a large one comes as an incremental transfer, whose size is
+// its announcement or its chunks counted until they pass what the Stash keeps of the type (then
+// the size told is a lower bound). A transfer once started is always taken to its end, on a
+// thread of its own once the answer is known: most owners answer nobody while one is open.
+// Speaks to $DISPLAY over a connection of its own, so the toolkit's events are untouched.
+// Unknown (none) without an X display, when the owner refuses the type, or once `timeout` has
+// passed since construction: it bounds all the asking together. Never ask while this process
+// owns the clipboard: its owner answers on this same thread.
 class X11ClipboardOfferSizes final {
 public:
     explicit X11ClipboardOfferSizes(std::chrono::milliseconds timeout);
@@ -31,11 +34,14 @@ public:
     std::optional<std::int64_t> sizeOf(const std::string& mimeType);
 
 private:
-    std::optional<std::int64_t> sizeOfTarget(const std::string& target);
+    std::optional<std::int64_t> sizeOfTarget(const std::string& target, std::int64_t enough);
+    std::optional<std::int64_t> sizeOfIncrementalOffer(std::int64_t enough);
+    void finishTransferInBackground();
 
     struct Connection;
-    std::chrono::milliseconds timeout_;
+    std::chrono::steady_clock::time_point deadline_;
     std::unique_ptr<Connection> connection_;
+    bool hasDisplay_ = false;
 };
 
 } // namespace tarvello::platform

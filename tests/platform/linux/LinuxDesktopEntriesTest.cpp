@@ -1,5 +1,8 @@
 #include "platform/linux/LinuxDesktopEntries.h"
+#include "platform/core/Log.h"
 #include "support/TemporaryFolder.h"
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdlib>
@@ -79,6 +82,40 @@ TEST_F(LinuxDesktopEntriesTest, AnEntryIsReadFromAnyFile) {
     std::ofstream(elsewhere + "/link.desktop") << "[Desktop Entry]\nType=Link\nURL=https://x\n";
     EXPECT_FALSE(desktopEntryAtPath(elsewhere + "/link.desktop"));
     EXPECT_FALSE(desktopEntryAtPath(elsewhere + "/missing.desktop"));
+}
+
+// One enormous entry must not cost the Launcher seconds and hundreds of megabytes: it is left
+// out unread with one log line, and a long name is cut to what the catalog keeps.
+TEST_F(LinuxDesktopEntriesTest, AnOversizedEntryIsLeftOutAndALongNameCut) {
+    auto own = *root / "home/applications";
+    writeEntry(own, "huge.desktop", "Name=" + std::string(2 * 1'048'576, 'h') + "\n");
+    writeEntry(own, "long.desktop", "Name=" + std::string(1023, 'l') + "\u00e9tude\n");
+    auto subfolder = root->makeFolder("data/applications/kde");
+    writeEntry(subfolder, "org.example.Sub.desktop", "Name=Sub\n");
+    std::vector<std::string> logged;
+    auto previous =
+        Log::setSink([&](Log::Stream, std::string_view line) { logged.emplace_back(line); });
+
+    auto entries = installedDesktopEntries();
+    auto names = identifiers(entries);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "huge.desktop"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "kde-org.example.Sub.desktop"), 1);
+    auto longEntry = std::find_if(entries.begin(), entries.end(), [](const auto& entry) {
+        return entry.identifier == "long.desktop";
+    });
+    ASSERT_NE(longEntry, entries.end());
+    EXPECT_EQ(longEntry->name, std::string(1023, 'l')) << "cut before the two-byte character";
+    EXPECT_FALSE(desktopEntryWithIdentifier("huge.desktop"));
+    EXPECT_FALSE(desktopEntryAtPath(own + "/huge.desktop"));
+    EXPECT_EQ(desktopEntryWithIdentifier("kde-org.example.Sub.desktop")->name, "Sub");
+    Log::setSink(previous);
+    EXPECT_EQ(logged, std::vector<std::string>{"[DesktopEntries] left out " + own +
+                                               "/huge.desktop: 2097213 bytes, at most 1048576 "
+                                               "are read"});
+    for (const auto* file : {"/huge.desktop", "/long.desktop"}) {
+        std::filesystem::remove(own + file);
+    }
+    std::filesystem::remove_all(subfolder);
 }
 
 TEST_F(LinuxDesktopEntriesTest, AnEntryAddedAfterTheChangeNoticeIsListed) {

@@ -2,6 +2,9 @@
 #include "platform/desktop/MimePasteboardItems.h"
 #include "platform/ui/QtPasteboard.h"
 #include "platform/ui/X11ClipboardOfferSizes.h"
+#include "support/ChildProcesses.h"
+#include "support/RealWaits.h"
+#include "support/TemporaryFolder.h"
 #include "support/XvfbServer.h"
 
 #include <QMimeData>
@@ -11,6 +14,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <poll.h>
@@ -204,6 +208,41 @@ TEST(X11ClipboardOfferSizesTest, SizesAreToldWithoutTakingTheOffer) {
     if (!previous) {
         EXPECT_EQ(noDisplay.sizeOf("text/plain"), std::nullopt);
     }
+}
+
+// A real owner that, like many, announces no size for an incremental transfer and answers
+// nobody else while one is open.
+TEST(X11ClipboardOfferSizesTest, ALargeRealOfferIsMeasuredAndItsOwnerStillAnswers) {
+    tarvello::testing::XvfbServer server({"640x480x24"});
+    ASSERT_TRUE(server.display()) << "Xvfb did not start";
+    tarvello::testing::TemporaryFolder folder;
+    constexpr std::int64_t offered = 3 * 1'048'576;
+    std::ofstream(folder / "offer.txt") << std::string(offered, 'a');
+    auto owner = tarvello::testing::spawnChild(
+        "xclip", {"-quiet", "-selection", "clipboard", "-i", folder / "offer.txt"}, -1,
+        {{"DISPLAY", *server.display()}, {"PATH", std::getenv("PATH")}}, folder / "xclip.log");
+    ASSERT_TRUE(owner) << "xclip did not start";
+    struct Stop {
+        int pid;
+        ~Stop() { tarvello::testing::stopProcess(pid); }
+    } stop{*owner};
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x(
+        xcb_connect(server.display()->c_str(), nullptr), &xcb_disconnect);
+    ASSERT_TRUE(tarvello::testing::eventually([&] { return hasX11ClipboardOwner(x.get()); },
+                                              "xclip owning the clipboard"));
+
+    auto* previous = std::getenv("DISPLAY");
+    std::string restore = previous ? previous : "";
+    ::setenv("DISPLAY", server.display()->c_str(), 1);
+    for (int read = 0; read < 3; ++read) {
+        // Counted until it passes what is kept of text: more than that, at most all of it.
+        X11ClipboardOfferSizes sizes(std::chrono::seconds(10));
+        auto size = sizes.sizeOf("text/plain;charset=utf-8");
+        ASSERT_TRUE(size) << "read " << read << ": the owner no longer answers";
+        EXPECT_GT(*size, maximumMimeOfferBytes("text/plain"));
+        EXPECT_LE(*size, offered);
+    }
+    previous ? ::setenv("DISPLAY", restore.c_str(), 1) : ::unsetenv("DISPLAY");
 }
 
 } // namespace

@@ -1,0 +1,51 @@
+#include "app/MainThreadStallWatch.h"
+
+#include "platform/core/ProcessInfo.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaEnum>
+
+#include <cstdlib>
+
+namespace tarvello {
+
+platform::MainThreadWatchdog::Options MainThreadStallWatch::optionsOfThisRun() {
+    platform::MainThreadWatchdog::Options options;
+    auto interval =
+        platform::ProcessInfo::current().environmentValue("TARVELLO_STALL_LOG_INTERVAL");
+    if (interval && !interval->empty()) {
+        char* end = nullptr;
+        auto seconds = std::strtod(interval->c_str(), &end);
+        if (end != nullptr && *end == '\0' && seconds >= 0) {
+            options.logInterval = seconds;
+        }
+    }
+    return options;
+}
+
+MainThreadStallWatch::MainThreadStallWatch(platform::MainThreadWatchdog::Options options)
+    : watchdog_(options) {
+    auto* dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher != nullptr) {
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { watchdog_.busy(); });
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { watchdog_.idle(); });
+    }
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+MainThreadStallWatch::~MainThreadStallWatch() {
+    if (auto* application = QCoreApplication::instance()) {
+        application->removeEventFilter(this);
+    }
+}
+
+bool MainThreadStallWatch::eventFilter(QObject* watched, QEvent* event) {
+    static const auto types = QMetaEnum::fromType<QEvent::Type>();
+    watchdog_.busy(watched->metaObject()->className(), types.valueToKey(event->type()));
+    return false;
+}
+
+} // namespace tarvello

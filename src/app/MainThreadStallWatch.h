@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/core/MainThreadWatchdog.h"
+
+#include <QObject>
+
+namespace tarvello {
+
+// The stall watchdog over the toolkit's event loop: a turn begins when the loop wakes and ends
+// when it is about to wait again; each event handled names the place (the receiver's class and
+// the event's type). Made on the main thread once the application object exists; stop it before
+// the application ends.
+class MainThreadStallWatch final : public QObject {
+public:
+    explicit MainThreadStallWatch(platform::MainThreadWatchdog::Options options);
+    // The launch's options: TARVELLO_STALL_LOG_INTERVAL (seconds) spaces the lines otherwise,
+    // 0 says every stall as it ends, as the tests that look for stalls want.
+    static platform::MainThreadWatchdog::Options optionsOfThisRun();
+    ~MainThreadStallWatch() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    platform::MainThreadWatchdog watchdog_;
+};
+
+} // namespace tarvello

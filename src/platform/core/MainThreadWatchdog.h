@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/core/StallReports.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace tarvello::platform {
+
+// Seconds.
+struct MainThreadWatchdogOptions {
+    double threshold = 0.1;
+    double logInterval = 60;
+    // A stall still under way this long is said at once, whatever the interval.
+    double hangMark = 5;
+};
+
+// Watches the main thread for stalls: a watcher thread of its own logs a turn of the main
+// thread that lasted over the threshold, with its length and what the main thread was running
+// when the threshold passed ("[Watchdog] main thread stalled 1234 ms, running X"), at most once
+// a minute (StallReports); a stall still under way after the hang mark is said while it lasts. The
+// main thread tells each turn's start (`busy`) and end (`idle`); the watcher sleeps while the main
+// thread does, and wakes at most once a threshold while it works, so an idle program costs nothing.
+class MainThreadWatchdog final {
+public:
+    using Options = MainThreadWatchdogOptions;
+    // Where the lines go; the log by default. Called on the watcher thread.
+    using Report = std::function<void(const std::string& line)>;
+
+    explicit MainThreadWatchdog(Options options = {}, Report report = {});
+    // Stops the watcher, and says the stalls held back since the last line.
+    ~MainThreadWatchdog();
+    MainThreadWatchdog(const MainThreadWatchdog&) = delete;
+    MainThreadWatchdog& operator=(const MainThreadWatchdog&) = delete;
+
+    // Main thread. A turn begins, or goes on running `place` with `detail` (texts that outlive
+    // the program, such as a class name and an event's); null keeps the place said last.
+    void busy(const char* place = nullptr, const char* detail = nullptr);
+    // Main thread: the turn ended; it waits for work.
+    void idle();
+
+    // How many stalls were measured, said or held back.
+    std::uint64_t stallCount() const { return stalls_.load(); }
+
+private:
+    static std::int64_t now();
+    void watch();
+    bool awaitTurn(std::uint64_t seen);
+    bool sleepUntil(std::int64_t time);
+    void measure(std::uint64_t turn, std::int64_t since);
+
+    Options options_;
+    Report report_;
+    StallReports reports_;
+    std::atomic<std::int64_t> busySince_{0}; // 0: idle
+    std::atomic<std::uint64_t> turn_{0};
+    std::atomic<const char*> place_{nullptr};
+    std::atomic<const char*> detail_{nullptr};
+    std::atomic<bool> watcherWaits_{false};
+    std::atomic<std::uint64_t> stalls_{0};
+    std::mutex mutex_;
+    std::condition_variable turnBegan_;
+    std::condition_variable stopped_;
+    bool stopping_ = false;
+    std::thread watcher_;
+};
+
+} // namespace tarvello::platform

@@ -1,0 +1,143 @@
+#include "support/ChildProcesses.h"
+#include "support/RealWaits.h"
+#include "support/TemporaryFolder.h"
+#include "support/TestDesktop.h"
+
+#include "X11SessionProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using tarvello::testing::TemporaryFolder;
+using tarvello::testing::TestDesktop;
+using tarvello::testing::X11SessionProgram;
+
+namespace {
+
+// The goal is 100 ms on a quiet machine (measured in the benchmarks); a loaded one gets a margin.
+constexpr long allowedStallMilliseconds = 250;
+
+// The stalls the watchdog said, each line with its length, the longest first.
+std::vector<std::pair<long, std::string>> stallsSaid(const std::string& output) {
+    std::vector<std::pair<long, std::string>> stalls;
+    static const std::regex length(R"((?:stalled|stalled for|longest) (\d+) ms)");
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("[Watchdog]", 0) != 0) {
+            continue;
+        }
+        for (std::sregex_iterator match(line.begin(), line.end(), length), end; match != end;
+             ++match) {
+            stalls.emplace_back(std::stol((*match)[1]), line);
+        }
+    }
+    std::sort(stalls.rbegin(), stalls.rend());
+    return stalls;
+}
+
+// The program on the test desktop with outside inputs that once stalled its main thread; the
+// watchdog says every stall as it ends. Only stalls once the first bar stands count: the inputs
+// arrive after it.
+class X11StallRunTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(desktop); }
+
+    X11SessionProgram start() {
+        return X11SessionProgram(folder, *desktop, "", {{"TARVELLO_STALL_LOG_INTERVAL", "0"}});
+    }
+
+    // Stops the program and fails for each stall over the allowance said after `marker`.
+    void expectNoStallAfter(X11SessionProgram& program, const std::string& marker) {
+        program.stop();
+        auto output = program.output();
+        auto from = output.find(marker);
+        ASSERT_NE(from, std::string::npos) << program.outputs();
+        auto stalls = stallsSaid(output.substr(from));
+        if (!stalls.empty()) {
+            EXPECT_LE(stalls.front().first, allowedStallMilliseconds) << stalls.front().second;
+        }
+    }
+
+    // Puts `bytes` of text on the clipboard through another program, which holds it until the
+    // test ends.
+    void copyText(std::size_t bytes) {
+        auto file = folder / ("copied-" + std::to_string(owners.size()) + ".txt");
+        {
+            std::ofstream out(file);
+            std::string block(1 << 20, 'x');
+            for (std::size_t written = 0; written < bytes; written += block.size()) {
+                out.write(block.data(), std::streamsize(std::min(block.size(), bytes - written)));
+            }
+        }
+        auto owner = desktop->launch("xclip", {"-quiet", "-selection", "clipboard", "-i", file});
+        ASSERT_TRUE(owner) << "xclip did not start";
+        owners.push_back(*owner);
+    }
+
+    void TearDown() override {
+        for (int owner : owners) {
+            desktop->stop(owner);
+        }
+    }
+
+    TestDesktop* desktop = TestDesktop::shared();
+    TemporaryFolder folder;
+    std::vector<int> owners;
+};
+
+// 100 MB put on the clipboard by another program, twice, and a 20 MB desktop entry among the
+// user's own: the Stash drops the offers without reading them, the Launcher leaves the entry out.
+TEST_F(X11StallRunTest, AHugeClipboardOfferAndAHugeDesktopEntryNeverStallTheProgram) {
+    auto applications = folder.makeFolder("XDG_DATA_HOME/applications");
+    {
+        std::ofstream entry(applications + "/huge.desktop");
+        entry << "[Desktop Entry]\nType=Application\nExec=true\nName=" << std::string(20 << 20, 'h')
+              << "\n";
+    }
+    for (int index = 0; index < 20; ++index) {
+        std::ofstream(applications + "/app" + std::to_string(index) + ".desktop")
+            << "[Desktop Entry]\nType=Application\nExec=true\nName=App " << index << "\n";
+    }
+    auto program = start();
+    ASSERT_TRUE(program.waitUntilReady() && program.waitForOutput("[Launch] first bar shown"))
+        << program.outputs();
+    // The Launcher reads the entries once it opens.
+    tarvello::testing::tapRightCtrl(*desktop);
+    bool leftOut = tarvello::testing::eventually(
+        [&] {
+            return program.output().find("[DesktopEntries] left out " + applications) !=
+                   std::string::npos;
+        },
+        "the Launcher reading the entries", {}, std::chrono::seconds(30));
+    if (!leftOut) {
+        tarvello::testing::keepPicture(tarvello::testing::screenImage(*desktop),
+                                       "x11-stall-launcher");
+    }
+    ASSERT_TRUE(leftOut) << program.outputs();
+    tarvello::testing::tapKey(*desktop, tarvello::platform::KeyCode::escape);
+    for (int copy = 1; copy <= 2; ++copy) {
+        copyText(100 << 20);
+        EXPECT_TRUE(tarvello::testing::eventually(
+            [&] {
+                auto output = program.output();
+                std::size_t seen = 0;
+                for (auto at = output.find("[Pasteboard] dropped the text/plain");
+                     at != std::string::npos;
+                     at = output.find("[Pasteboard] dropped the text/plain", at + 1)) {
+                    ++seen;
+                }
+                return seen >= std::size_t(copy);
+            },
+            "the Stash dropping the offer", {}, std::chrono::seconds(30)))
+            << program.outputs();
+    }
+    expectNoStallAfter(program, "[Launch] first bar shown");
+}
+
+} // namespace
