@@ -5,6 +5,7 @@
 #include "platform/atspi/AtSpiTree.h"
 #include "platform/atspi/AtSpiVocabulary.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/AXAnswers.h"
 #include "platform/desktop/AXNames.h"
@@ -727,10 +728,16 @@ X11AtSpiAccessibility::X11AtSpiAccessibility(X11Accessibility& windows,
     : windows_(windows), state_(std::move(state)), options_(std::move(options)),
       link_({options_.sessionBusAddress, options_.defaultTimeout},
             [this](const std::shared_ptr<AtSpiBus>& bus) {
-                events_ = std::make_unique<X11AtSpiEvents>(
+                auto fresh = std::make_unique<X11AtSpiEvents>(
                     bus, elements_, [&windows = windows_](const X11DesktopEvent& event) {
                         windows.deliver(event);
                     });
+                // The events of a bus that hung up end on the main thread, where theirs are
+                // handed over.
+                std::shared_ptr<X11AtSpiEvents> previous = std::exchange(events_, std::move(fresh));
+                if (previous) {
+                    MainQueue::async([previous] {});
+                }
             }) {
     windows_.setForeignElements({[this](int pid, std::uint64_t token) {
                                      auto entry = elements_.entry(token);
