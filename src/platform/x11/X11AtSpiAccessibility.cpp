@@ -2,6 +2,7 @@
 
 #include "platform/atspi/AtSpiBus.h"
 #include "platform/atspi/AtSpiNode.h"
+#include "platform/atspi/AtSpiShowingTree.h"
 #include "platform/atspi/AtSpiTree.h"
 #include "platform/atspi/AtSpiVocabulary.h"
 #include "platform/core/Clock.h"
@@ -30,6 +31,8 @@ namespace {
 
 constexpr const char* accessibleInterface = "org.a11y.atspi.Accessible";
 constexpr const char* valueInterface = "org.a11y.atspi.Value";
+// The children that show: what a scan for what a person can see walks.
+constexpr std::string_view visibleChildren = "AXVisibleChildren";
 // Long enough for the reads of one scan, short enough that a change made outside is seen on
 // the next command.
 constexpr double nodeLifetime = 0.5;
@@ -392,6 +395,64 @@ public:
                                         " elements and " + std::to_string(maximumTreeDepth) +
                                         " levels; the rest is read on demand");
         }
+    }
+
+    // Reads what shows of the window's tree below its frame `root`, so that a scan's reads that
+    // follow find their answers kept; false when the application did not answer.
+    bool prefetchShowing(int pid, std::uint64_t rootToken, const AtSpiReference& root,
+                         std::uint64_t windowToken) {
+        auto tree = readAtSpiShowingTree(bus_, root, maximumTreeNodes, timeout_);
+        if (!tree) {
+            return false;
+        }
+        now_ = Clock::current().uptime();
+        auto& objects = tree->objects;
+        // Parents come before their children.
+        std::vector<std::uint64_t> tokens(objects.size(), rootToken);
+        for (std::size_t at = 0; at < objects.size(); ++at) {
+            std::vector<std::uint64_t> children;
+            for (auto child : objects[at].children) {
+                tokens[child] = elements_.tokenOf(pid, objects[child].reference, windowToken,
+                                                  at == 0 ? "frame" : objects[at].node.roleName);
+                children.push_back(tokens[child]);
+            }
+            elements_.keepShownChildren(tokens[at], std::move(children), now_);
+        }
+        for (std::size_t at = 1; at < objects.size(); ++at) {
+            elements_.keepNode(tokens[at], std::move(objects[at].node), now_);
+        }
+        if (tree->cut) {
+            Log::component("AtSpi", "a window of process " + std::to_string(pid) +
+                                        " shows more than " + std::to_string(maximumTreeNodes) +
+                                        " elements; the first are read");
+        }
+        return true;
+    }
+
+    // The children on show of an element of a window whose toolkit places its objects on the
+    // screen; none where it places them relative to their window (what shows there is found
+    // on pop-up surfaces, by the whole tree's read).
+    std::optional<AXElementList> shownChildren(int pid, std::uint64_t token,
+                                               std::uint64_t windowToken) {
+        auto frame = windowToken ? frameOfWindowToken(pid, windowToken) : std::nullopt;
+        if (!frame) {
+            return AXElementList{};
+        }
+        if (bus_.placesRelativeToWindow(frame->bus, timeout_)) {
+            return std::nullopt;
+        }
+        auto frameToken = elements_.tokenOf(pid, *frame, windowToken);
+        auto kept = elements_.freshShownChildren(token ? token : frameToken, now_, nodeLifetime);
+        // An element not among those on show a moment ago has none.
+        if (!kept && !elements_.freshShownChildren(frameToken, now_, nodeLifetime) &&
+            prefetchShowing(pid, frameToken, *frame, windowToken)) {
+            kept = elements_.freshShownChildren(token ? token : frameToken, now_, nodeLifetime);
+        }
+        AXElementList list;
+        for (auto child : kept.value_or(std::vector<std::uint64_t>{})) {
+            list.emplace_back(pid, child);
+        }
+        return list;
     }
 
     struct TreeWalk {
@@ -819,8 +880,9 @@ AXAttributeResult X11AtSpiAccessibility::copyAttributeValue(const AXElement& ele
     bool focusQuery = attribute == AXAttribute::focusedUIElement &&
                       (token == X11Element::application || token == X11Element::systemWide);
     bool windowChildren = isWindowToken(token) && attribute == AXAttribute::children;
+    bool windowShown = isWindowToken(token) && attribute == visibleChildren;
     bool menuBar = token == X11Element::application && attribute == AXAttribute::menuBar;
-    if (!object && !menu && !focusQuery && !windowChildren && !menuBar) {
+    if (!object && !menu && !focusQuery && !windowChildren && !windowShown && !menuBar) {
         if (token == X11Element::systemWide && attribute == "AXFocusedApplication") {
             auto active = state_->snapshot()->activeProcess();
             return active ? value(AXElement(*active, X11Element::application)) : noValue();
@@ -829,6 +891,9 @@ AXAttributeResult X11AtSpiAccessibility::copyAttributeValue(const AXElement& ele
     }
     auto connected = bus();
     if (!connected) {
+        if (windowShown) {
+            return unsupported();
+        }
         return windowChildren ? windows_.copyAttributeValue(element, attribute)
                               : AXAttributeResult{AXError::cannotComplete, std::nullopt};
     }
@@ -862,6 +927,13 @@ AXAttributeResult X11AtSpiAccessibility::copyAttributeValue(const AXElement& ele
             children.emplace_back(pid, popover);
         }
         return value(std::move(children));
+    }
+    if (windowShown) {
+        if (!windows_.copyAttributeValue(element, AXAttribute::role).succeeded()) {
+            return {AXError::invalidElement, std::nullopt};
+        }
+        auto shown = reader.shownChildren(pid, 0, token);
+        return shown ? value(std::move(*shown)) : unsupported();
     }
     if (menuBar) {
         auto window = reader.snapshot().focusedWindow(pid);
@@ -1050,6 +1122,14 @@ AXAttributeResult X11AtSpiAccessibility::readObject(Reader& reader, const AXElem
     if (attribute == AXAttribute::window || attribute == AXAttribute::topLevelUIElement) {
         auto window = reader.windowTokenOf(token, entry);
         return window ? value(AXElement(pid, window)) : noValue();
+    }
+    if (attribute == visibleChildren) {
+        if (node.relativeToWindow) {
+            return unsupported();
+        }
+        auto window = entry.windowToken ? entry.windowToken : reader.windowTokenOf(token, entry);
+        auto shown = reader.shownChildren(pid, token, window);
+        return shown ? value(std::move(*shown)) : unsupported();
     }
     if (attribute == AXAttribute::verticalScrollBar ||
         attribute == AXAttribute::horizontalScrollBar) {

@@ -77,6 +77,23 @@ void X11AtSpiElements::forgetNode(std::uint64_t token) {
     std::lock_guard lock(mutex_);
     nodes_.erase(token);
     children_.erase(token);
+    shown_.erase(token);
+}
+
+std::optional<std::vector<std::uint64_t>>
+X11AtSpiElements::freshShownChildren(std::uint64_t token, double now, double maximumAge) const {
+    std::lock_guard lock(mutex_);
+    auto found = shown_.find(token);
+    if (found == shown_.end() || now - found->second.second > maximumAge) {
+        return std::nullopt;
+    }
+    return found->second.first;
+}
+
+void X11AtSpiElements::keepShownChildren(std::uint64_t token, std::vector<std::uint64_t> children,
+                                         double now) {
+    std::lock_guard lock(mutex_);
+    shown_.insert_or_assign(token, std::pair(std::move(children), now));
 }
 
 std::optional<std::vector<std::uint64_t>>
@@ -139,6 +156,9 @@ void X11AtSpiElements::touch(const std::vector<std::uint64_t>& tokens, double no
         }
         if (auto children = children_.find(token); children != children_.end()) {
             children->second.second = now;
+        }
+        if (auto shown = shown_.find(token); shown != shown_.end()) {
+            shown->second.second = now;
         }
     }
 }
