@@ -179,14 +179,40 @@ void X11AtSpiLink::watchBusName(const std::shared_ptr<DBusConnection>& session) 
 
 // On the session's delivery thread: a new launcher took the name, its bus is the one to use.
 void X11AtSpiLink::busNameChanged() {
-    std::unique_lock lock(mutex_);
-    if (liveBus(lock)) {
+    std::shared_ptr<AtSpiBus> current;
+    {
+        std::lock_guard lock(mutex_);
+        current = bus_;
+    }
+    // The daemon of the bus in use may be a moment late to hang up after its launcher left.
+    if (current && answers(*current)) {
         return;
     }
+    std::unique_lock lock(mutex_);
+    letGo(lock, current);
     // An attempt under way may have asked before the name changed hands: it asks once more.
     nudged_ = attempting_;
     lastAttempt_ = -1e9;
     startAttempt(lock);
+}
+
+bool X11AtSpiLink::answers(const AtSpiBus& bus) const {
+    return bus.connection().isConnected() && bus.connection()
+                                                 .call({"org.freedesktop.DBus",
+                                                        "/org/freedesktop/DBus",
+                                                        "org.freedesktop.DBus.Peer",
+                                                        "Ping",
+                                                        {}},
+                                                       options_.timeout)
+                                                 .succeeded();
+}
+
+void X11AtSpiLink::hungUp(const std::shared_ptr<AtSpiBus>& bus) {
+    std::unique_lock lock(mutex_);
+    if (bus_ == bus) {
+        letGo(lock, bus);
+        startAttempt(lock);
+    }
 }
 
 void X11AtSpiLink::attempt() {
@@ -218,22 +244,21 @@ void X11AtSpiLink::attempt() {
     settled_.notify_all();
 }
 
-std::shared_ptr<AtSpiBus> X11AtSpiLink::liveBus(std::unique_lock<std::mutex>&) {
-    if (!bus_ || bus_->connection().isConnected()) {
-        return bus_;
+void X11AtSpiLink::letGo(std::unique_lock<std::mutex>&, const std::shared_ptr<AtSpiBus>& bus) {
+    if (!bus_ || bus_ != bus) {
+        return;
     }
     Log::component("AtSpi", "the accessibility bus hung up; looking for the one the session "
                             "names next");
     bus_.reset();
     lostAt_ = uptime();
     lastAttempt_ = -1e9;
-    return nullptr;
 }
 
 std::shared_ptr<AtSpiBus> X11AtSpiLink::bus() {
     std::unique_lock lock(mutex_);
-    if (auto live = liveBus(lock)) {
-        return live;
+    if (bus_) {
+        return bus_;
     }
     startAttempt(lock);
     bool main = MainQueue::isMainThread();
@@ -267,8 +292,16 @@ std::optional<bool> X11AtSpiLink::trust() {
     }
     if (!std::exchange(trust_->reading, true)) {
         trustQueue().async([trust = trust_, connected, timeout = options_.timeout,
-                            generation = trust_->generation] {
-            trust->keep(readTrust(*connected, timeout), generation);
+                            generation = trust_->generation, nudge = nudge_] {
+            auto answer = readTrust(*connected, timeout);
+            // Seen here, behind the callers: a bus that hung up is let go and looked for again.
+            if (!connected->connection().isConnected()) {
+                std::lock_guard lock(nudge->mutex);
+                if (nudge->link) {
+                    nudge->link->hungUp(connected);
+                }
+            }
+            trust->keep(answer, generation);
         });
     }
     return trust_->answer;
@@ -278,8 +311,8 @@ void X11AtSpiLink::prompt() {
     // Never waits here: a bus still being looked for is looked for again behind the caller.
     std::shared_ptr<AtSpiBus> connected;
     {
-        std::unique_lock lock(mutex_);
-        connected = liveBus(lock);
+        std::lock_guard lock(mutex_);
+        connected = bus_;
     }
     auto generation = trust_->current();
     {

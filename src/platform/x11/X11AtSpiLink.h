@@ -68,8 +68,11 @@ private:
     struct Trust;
     void startAttempt(std::unique_lock<std::mutex>& lock);
     void attempt();
-    // The bus if it is still connected; one that hung up is let go and looked for again.
-    std::shared_ptr<AtSpiBus> liveBus(std::unique_lock<std::mutex>& lock);
+    // Lets go of a bus that hung up (still the one in use) and looks for the next one; never on
+    // the main thread, which only reads what the others found.
+    void letGo(std::unique_lock<std::mutex>& lock, const std::shared_ptr<AtSpiBus>& bus);
+    void hungUp(const std::shared_ptr<AtSpiBus>& bus);
+    bool answers(const AtSpiBus& bus) const;
     // Watches the session for the bus's name changing hands (on the attempt's thread).
     void watchBusName(const std::shared_ptr<DBusConnection>& session);
     void busNameChanged();
