@@ -2,6 +2,7 @@
 
 #include "platform/atspi/AtSpiVocabulary.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -13,11 +14,11 @@ namespace {
 
 constexpr const char* showingAccessibleInterface = "org.a11y.atspi.Accessible";
 constexpr const char* showingPropertiesInterface = "org.freedesktop.DBus.Properties";
-constexpr std::uint32_t canonicalOrder = 1;
-constexpr std::int32_t matchAll = 1;
 // Bounds on a walk of a toolkit's tree that may be deep or wide.
 constexpr int showingMaximumDepth = 40;
 constexpr std::size_t showingMaximumChildren = 4096;
+// A container with more children than this is asked only for those in sight.
+constexpr std::int64_t showingWideContainer = 64;
 
 // What the objects on show have: visible, and showing where the toolkit places objects on the
 // screen (a toolkit placing them relative to their window does not say what shows).
@@ -26,31 +27,22 @@ std::uint64_t onShowStates(bool relative) {
     return relative ? visible : visible | (std::uint64_t(1) << AtSpiState::showing);
 }
 
-// "(aiia{ss}iaiiasib)": every one of the states, anything else.
-DBusStructure showingRule(std::uint64_t states) {
-    std::vector<std::int32_t> words{std::int32_t(std::uint32_t(states & 0xFFFFFFFF)),
-                                    std::int32_t(std::uint32_t(states >> 32))};
-    return DBusStructure{{words, matchAll, std::map<std::string, std::string>{}, matchAll,
-                          std::vector<std::int32_t>{}, matchAll, std::vector<std::string>{},
-                          matchAll, false}};
-}
-
 struct Record {
     bool answered = false;
     std::optional<std::uint32_t> role;
     AtSpiNode node;
-    std::optional<AtSpiReference> parent;
+    std::optional<std::int64_t> childCount;
 };
 
 const DBusValue* firstAnswer(const DBusReply& reply) {
     return reply.succeeded() && !reply.values.empty() ? &reply.values.front() : nullptr;
 }
 
-// One round for the records of all the objects (and their parents, with `parents`); the role
-// numbers the application's names were not read for yet are asked in one more round.
+// One round for the records of all the objects and their children's counts; the role numbers
+// the application's names were not read for yet are asked in one more round.
 std::vector<Record> readRecords(const AtSpiBus& bus, const std::vector<AtSpiReference>& objects,
-                                bool relative, bool parents, double timeout) {
-    const std::size_t each = parents ? 6 : 5;
+                                bool relative, double timeout) {
+    constexpr std::size_t each = 6;
     std::vector<DBusMethodCall> calls;
     calls.reserve(objects.size() * each);
     for (const auto& object : objects) {
@@ -67,13 +59,11 @@ std::vector<Record> readRecords(const AtSpiBus& bus, const std::vector<AtSpiRefe
                          "Get",
                          {std::string(showingAccessibleInterface), std::string("Name")}});
         calls.push_back({object.bus, object.path, "org.a11y.atspi.Action", "GetActions", {}});
-        if (parents) {
-            calls.push_back({object.bus,
-                             object.path,
-                             showingPropertiesInterface,
-                             "Get",
-                             {std::string(showingAccessibleInterface), std::string("Parent")}});
-        }
+        calls.push_back({object.bus,
+                         object.path,
+                         showingPropertiesInterface,
+                         "Get",
+                         {std::string(showingAccessibleInterface), std::string("ChildCount")}});
     }
     auto replies = bus.connection().callAll(calls, timeout);
     std::vector<Record> records(objects.size());
@@ -100,8 +90,8 @@ std::vector<Record> readRecords(const AtSpiBus& bus, const std::vector<AtSpiRefe
         if (firstAnswer(reply[4])) {
             addAtSpiActions(record.node, *firstAnswer(reply[4]));
         }
-        if (parents && firstAnswer(reply[5])) {
-            record.parent = AtSpiReference::from(*firstAnswer(reply[5]));
+        if (auto* count = firstAnswer(reply[5])) {
+            record.childCount = count->integer();
         }
         const auto& application = objects[index].bus;
         if (!record.role) {
@@ -146,56 +136,123 @@ std::vector<Record> readRecords(const AtSpiBus& bus, const std::vector<AtSpiRefe
     return records;
 }
 
-// The toolkit's own match: every object on show, parents before their children. None when it
-// has no such request.
-std::optional<AtSpiShowingTree> matchShowing(const AtSpiBus& bus, const AtSpiReference& root,
-                                             bool relative, std::size_t maximumNodes,
-                                             double timeout, bool& gone) {
-    auto reply = bus.call(
-        root, "org.a11y.atspi.Collection", "GetMatches",
-        {showingRule(onShowStates(relative)), canonicalOrder, std::int32_t(0), true}, timeout);
-    auto outcome = outcomeOf(reply);
-    if (outcome != AtSpiOutcome::answered) {
-        gone = outcome == AtSpiOutcome::gone || outcome == AtSpiOutcome::timedOut;
+// The children of a container of many, laid out in their order (a list, a column, a row), that
+// show: the toolkit tells no place for a child out of sight, only its size and whether it shows.
+// The child where the container's part in `clip` begins is guessed from the container's extents
+// and checked; the first and last that show are found from it by halving. None where no child
+// shows there, so that all are read.
+std::optional<std::vector<AtSpiReference>>
+childrenInSight(const AtSpiBus& bus, const AtSpiReference& parent, std::int64_t count,
+                const DesktopRect& extents, const DesktopRect& clip, std::uint64_t onShow,
+                double timeout) {
+    std::map<std::int64_t, bool> looked;
+    auto shows = [&](std::int64_t index) {
+        if (auto known = looked.find(index); known != looked.end()) {
+            return known->second;
+        }
+        auto reply = bus.call(parent, showingAccessibleInterface, "GetChildAtIndex",
+                              {std::int32_t(index)}, timeout);
+        auto child = firstAnswer(reply) ? AtSpiReference::from(*firstAnswer(reply)) : std::nullopt;
+        auto state = child ? bus.call(*child, showingAccessibleInterface, "GetState", {}, timeout)
+                           : DBusReply{};
+        bool on = firstAnswer(state) && (atSpiStates(*firstAnswer(state)) & onShow) == onShow;
+        looked.emplace(index, on);
+        return on;
+    };
+    // Where the part in sight begins, as a share of the container's length.
+    const bool vertical = extents.height >= extents.width;
+    const double share = vertical ? (clip.y - extents.y) / std::max(1.0, extents.height)
+                                  : (clip.x - extents.x) / std::max(1.0, extents.width);
+    auto guess = std::clamp(std::int64_t(share * double(count)), std::int64_t(0), count - 1);
+    std::optional<std::int64_t> showing;
+    for (std::int64_t step : {0, 1, -1, 2, -2, 4, -4}) {
+        if (guess + step >= 0 && guess + step < count && shows(guess + step)) {
+            showing = guess + step;
+            break;
+        }
+    }
+    if (!showing) {
         return std::nullopt;
     }
-    AtSpiShowingTree tree;
-    tree.objects.push_back({root, {}, {}});
-    auto matches = atSpiReferencesIn(reply);
-    if (matches.size() > maximumNodes) {
-        matches.resize(maximumNodes);
-        tree.cut = true;
+    // What shows is one run of children.
+    std::int64_t low = 0;
+    std::int64_t high = *showing;
+    while (low < high) {
+        auto middle = low + (high - low) / 2;
+        shows(middle) ? high = middle : low = middle + 1;
     }
-    auto records = readRecords(bus, matches, relative, true, timeout);
-    std::map<AtSpiReference, std::size_t> placed{{root, 0}};
-    for (std::size_t index = 0; index < matches.size(); ++index) {
-        auto& record = records[index];
-        if (!record.answered || placed.count(matches[index])) {
-            continue;
+    const auto first = low;
+    low = *showing + 1;
+    high = count;
+    while (low < high) {
+        auto middle = low + (high - low) / 2;
+        shows(middle) ? low = middle + 1 : high = middle;
+    }
+    const auto end = low;
+    std::vector<DBusMethodCall> calls;
+    for (auto index = first; index < end; ++index) {
+        calls.push_back({parent.bus,
+                         parent.path,
+                         showingAccessibleInterface,
+                         "GetChildAtIndex",
+                         {std::int32_t(index)}});
+    }
+    std::vector<AtSpiReference> children;
+    for (const auto& reply : bus.connection().callAll(calls, timeout)) {
+        auto child = firstAnswer(reply) ? AtSpiReference::from(*firstAnswer(reply)) : std::nullopt;
+        if (child) {
+            children.push_back(std::move(*child));
         }
-        auto parent = record.parent ? placed.find(*record.parent) : placed.end();
-        // An object whose parent does not show hangs from the root: it shows all the same.
-        auto under = parent == placed.end() ? std::size_t(0) : parent->second;
-        placed.emplace(matches[index], tree.objects.size());
-        tree.objects[under].children.push_back(tree.objects.size());
-        tree.objects.push_back({matches[index], std::move(record.node), {}});
     }
-    return tree;
+    return children;
 }
 
-// Level by level below the objects on show, for toolkits without the match.
+// The part of `extents` inside `clip`; either alone where the other is not known.
+std::optional<DesktopRect> meet(const std::optional<DesktopRect>& clip,
+                                const std::optional<DesktopRect>& extents) {
+    if (!clip || !extents) {
+        return clip ? clip : extents;
+    }
+    double x = std::max(clip->x, extents->x);
+    double y = std::max(clip->y, extents->y);
+    double right = std::min(clip->x + clip->width, extents->x + extents->width);
+    double bottom = std::min(clip->y + clip->height, extents->y + extents->height);
+    return DesktopRect{x, y, std::max(0.0, right - x), std::max(0.0, bottom - y)};
+}
+
+// Level by level below the objects on show: each level's children asked of their parents in
+// one round (a container of many children is asked only for those in sight), their records in
+// another.
 std::optional<AtSpiShowingTree> walkShowing(const AtSpiBus& bus, const AtSpiReference& root,
                                             bool relative, std::size_t maximumNodes,
                                             double timeout) {
     AtSpiShowingTree tree;
     tree.objects.push_back({root, {}, {}});
+    std::vector<std::optional<DesktopRect>> clips{std::nullopt};
+    std::vector<std::optional<std::int64_t>> counts{std::nullopt};
     std::set<AtSpiReference> seen{root};
     const auto onShow = onShowStates(relative);
     std::vector<std::size_t> level{0};
     for (int depth = 0; !level.empty() && depth < showingMaximumDepth && !tree.cut; ++depth) {
+        std::vector<std::vector<AtSpiReference>> listed(level.size());
+        std::vector<std::size_t> asking;
         std::vector<DBusMethodCall> calls;
-        for (auto at : level) {
+        for (std::size_t index = 0; index < level.size(); ++index) {
+            auto at = level[index];
+            auto count = counts[at];
+            if (count && *count == 0) {
+                continue;
+            }
+            const auto& extents = tree.objects[at].node.extents;
+            if (count && *count > showingWideContainer && clips[at] && extents) {
+                if (auto inSight = childrenInSight(bus, tree.objects[at].reference, *count,
+                                                   *extents, *clips[at], onShow, timeout)) {
+                    listed[index] = std::move(*inSight);
+                    continue;
+                }
+            }
             const auto& object = tree.objects[at].reference;
+            asking.push_back(index);
             calls.push_back(
                 {object.bus, object.path, showingAccessibleInterface, "GetChildren", {}});
         }
@@ -203,10 +260,13 @@ std::optional<AtSpiShowingTree> walkShowing(const AtSpiBus& bus, const AtSpiRefe
         if (depth == 0 && outcomeOf(replies.front()) != AtSpiOutcome::answered) {
             return std::nullopt;
         }
+        for (std::size_t at = 0; at < asking.size(); ++at) {
+            listed[asking[at]] = atSpiReferencesIn(replies[at]);
+        }
         std::vector<AtSpiReference> children;
         std::vector<std::size_t> parents;
-        for (std::size_t index = 0; index < level.size(); ++index) {
-            auto references = atSpiReferencesIn(replies[index]);
+        for (std::size_t index = 0; index < level.size() && !tree.cut; ++index) {
+            auto& references = listed[index];
             if (references.size() > showingMaximumChildren) {
                 references.resize(showingMaximumChildren);
             }
@@ -222,20 +282,19 @@ std::optional<AtSpiShowingTree> walkShowing(const AtSpiBus& bus, const AtSpiRefe
                 }
             }
         }
-        auto records = readRecords(bus, children, relative, false, timeout);
+        auto records = readRecords(bus, children, relative, timeout);
         std::vector<std::size_t> next;
         for (std::size_t index = 0; index < children.size(); ++index) {
             auto& record = records[index];
             if (!record.answered || (record.node.states & onShow) != onShow) {
                 continue;
             }
-            if (tree.objects.size() > maximumNodes) {
-                tree.cut = true;
-                break;
-            }
             tree.objects[parents[index]].children.push_back(tree.objects.size());
             next.push_back(tree.objects.size());
-            tree.objects.push_back({std::move(children[index]), std::move(record.node), {}});
+            clips.push_back(meet(clips[parents[index]], record.node.extents));
+            counts.push_back(record.childCount);
+            tree.objects.push_back(
+                AtSpiShowingTree::Object{std::move(children[index]), std::move(record.node), {}});
         }
         level = std::move(next);
     }
@@ -247,15 +306,8 @@ std::optional<AtSpiShowingTree> walkShowing(const AtSpiBus& bus, const AtSpiRefe
 std::optional<AtSpiShowingTree> readAtSpiShowingTree(const AtSpiBus& bus,
                                                      const AtSpiReference& root,
                                                      std::size_t maximumNodes, double timeout) {
-    const bool relative = bus.placesRelativeToWindow(root.bus, timeout);
-    bool gone = false;
-    if (auto matched = matchShowing(bus, root, relative, maximumNodes, timeout, gone)) {
-        return matched;
-    }
-    if (gone) {
-        return std::nullopt;
-    }
-    return walkShowing(bus, root, relative, maximumNodes, timeout);
+    return walkShowing(bus, root, bus.placesRelativeToWindow(root.bus, timeout), maximumNodes,
+                       timeout);
 }
 
 } // namespace tarvello::platform

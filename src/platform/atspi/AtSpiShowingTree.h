@@ -14,10 +14,12 @@ namespace tarvello::platform {
 // record and its children on show, nothing of what does not show. A window of tens of thousands
 // of rows, most of them scrolled away, costs what its visible part does.
 //
-// Where the application matches states itself ("org.a11y.atspi.Collection"), one request lists
-// the objects on show and one round reads their records and parents; elsewhere the tree is
-// walked level by level, each level's requests in flight at once, below the objects on show
-// only. Role names are asked once per role of an application.
+// The tree is walked level by level below the objects on show only, every request of a level in
+// flight at once: the children of the level, then their records and child counts. A container
+// of many children is asked only for the run of them that shows, found from where its extents
+// put the part in sight and by halving. Role names are asked once per role of an application.
+// (The toolkits' own match of states walks the whole tree inside the application: half a second
+// for 50,000 objects.)
 struct AtSpiShowingTree {
     struct Object {
         AtSpiReference reference;

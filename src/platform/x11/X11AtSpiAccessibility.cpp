@@ -721,6 +721,51 @@ public:
         return 0;
     }
 
+    // The parent kept with the showing tree of the object's window: the window for its frame's
+    // children.
+    std::optional<std::uint64_t> shownParentOf(std::uint64_t token,
+                                               const X11AtSpiElements::Entry& entry) {
+        auto parent = elements_.freshShownParent(token, now_, nodeLifetime);
+        if (!parent || !entry.windowToken) {
+            return parent;
+        }
+        auto frame =
+            elements_.freshFrame(entry.processIdentifier, entry.windowToken, now_, nodeLifetime);
+        if (frame &&
+            elements_.tokenOf(entry.processIdentifier, *frame, entry.windowToken) == *parent) {
+            return entry.windowToken;
+        }
+        return parent;
+    }
+
+    // The deepest object on show at a point (the toolkit's units) below the window's frame, from
+    // its showing tree read a moment ago: the first child in their order whose extents hold the
+    // point, as the toolkit answers. None when that tree is not fresh.
+    std::optional<std::uint64_t> shownAt(int pid, std::uint64_t windowToken,
+                                         const AtSpiReference& frame, DesktopPoint point) {
+        auto token = elements_.tokenOf(pid, frame, windowToken);
+        if (!elements_.freshShownChildren(token, now_, nodeLifetime)) {
+            return std::nullopt;
+        }
+        std::uint64_t deepest = 0;
+        for (int depth = 0; depth < maximumAncestors; ++depth) {
+            auto children = elements_.freshShownChildren(token, now_, nodeLifetime);
+            std::optional<std::uint64_t> next;
+            for (auto child : children.value_or(std::vector<std::uint64_t>{})) {
+                auto node = elements_.freshNode(child, now_, nodeLifetime);
+                if (node && node->extents && node->extents->contains(point)) {
+                    next = child;
+                    break;
+                }
+            }
+            if (!next) {
+                break;
+            }
+            deepest = token = *next;
+        }
+        return deepest;
+    }
+
     std::optional<AtSpiReference> parentOf(const AtSpiReference& object) {
         auto parent = bus_.property(object, accessibleInterface, "Parent", timeout_);
         return parent ? AtSpiReference::from(*parent) : std::nullopt;
@@ -1095,6 +1140,12 @@ AXAttributeResult X11AtSpiAccessibility::readObject(Reader& reader, const AXElem
         return attribute == AXAttribute::size ? value(extents->size()) : value(*extents);
     }
     if (attribute == AXAttribute::parent) {
+        // Where the showing tree was read a moment ago, it knows the parent (no menu there: a
+        // menu's items hang from its menu element).
+        bool menuParent = entry.parentRoleName == "menu" || entry.parentRoleName == "popup menu";
+        if (auto shown = menuParent ? std::nullopt : reader.shownParentOf(token, entry)) {
+            return value(AXElement(pid, *shown));
+        }
         auto parent = reader.parentOf(entry.object);
         if (!parent || parent->path == atSpiRootPath) {
             return value(AXElement(pid, X11Element::application));
@@ -1534,6 +1585,12 @@ AXElementResult X11AtSpiAccessibility::elementAtPosition(const AXElement& applic
     // In the toolkit's own units where it draws at a scale of its own.
     const double scale = elements_.scaleOf(pid);
     point = {point.x / scale, point.y / scale};
+    // Right after a scan (the covered labels are tested now) the showing tree answers.
+    if (auto shown = coordinates == 0 && !deepest
+                         ? reader.shownAt(pid, windowToken, *current, point)
+                         : std::nullopt) {
+        return *shown ? AXElementResult{AXError::success, AXElement(pid, *shown)} : window;
+    }
     std::set<AtSpiReference> seen{*current};
     for (int depth = 0; depth < maximumAncestors; ++depth) {
         auto reply = connected->call(
