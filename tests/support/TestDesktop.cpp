@@ -284,6 +284,28 @@ bool TestDesktop::startAccessibilityBus() {
         .has_value();
 }
 
+bool TestDesktop::restartAccessibilityBus() {
+    auto addressNow = [&] {
+        return run("gdbus", {"call", "--session", "--dest", "org.a11y.Bus", "--object-path",
+                             "/org/a11y/bus", "--method", "org.a11y.Bus.GetAddress"});
+    };
+    auto before = addressNow();
+    // The launcher ends the bus it started, and the registry ends with its bus.
+    stopProcess(std::exchange(accessibilityProcess_, 0));
+    // The session bus may have started a launcher of its own on a client's question meanwhile:
+    // the bus it names serves as well.
+    if (!startAccessibilityBus() || !eventually(
+                                        [&] {
+                                            auto after = addressNow();
+                                            return after && after != before;
+                                        },
+                                        "the accessibility bus at a new address")) {
+        ADD_FAILURE() << "the accessibility bus did not start again (log in " << folder_ << ")";
+        return false;
+    }
+    return true;
+}
+
 bool TestDesktop::waitForWindowManager(double seconds) {
     auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                        std::chrono::duration<double>(seconds));

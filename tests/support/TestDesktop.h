@@ -43,6 +43,9 @@ public:
     void stop(int processIdentifier);
     // Stops the X server alone, as a crash of the server would.
     void killServer();
+    // Ends the accessibility bus and its launcher and starts new ones, as a desktop restarting
+    // them does; false, with a test failure, when the new bus does not answer at a new address.
+    bool restartAccessibilityBus();
 
     // Starts a compositing manager (xcompmgr) on the desktop and waits until it owns the
     // screen's compositing-manager selection; false, with a test failure, when it does not.

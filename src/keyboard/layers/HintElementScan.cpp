@@ -21,6 +21,9 @@ using platform::ScreenRect;
 namespace {
 
 constexpr double minimumSide = 6;
+// The children that show, where the desktop can tell them: what is scrolled away or hidden is
+// never read, so a window of many rows costs what shows of it.
+constexpr std::string_view visibleChildrenAttribute = "AXVisibleChildren";
 constexpr int maximumChildDepth = 25;
 constexpr double expandedClipMargin = 72;
 
@@ -48,6 +51,20 @@ struct QueueEntry {
     bool inWeb = false;
     DesktopRect clip;
 };
+
+// `asksShown` starts true and turns false once the desktop answers that it cannot tell: the
+// rest of the scan asks for all children alone.
+std::vector<AXElement> childrenToScan(const AXElement& element, bool& asksShown) {
+    if (asksShown) {
+        auto shown = accessibility().copyAttributeValue(element, visibleChildrenAttribute);
+        if (auto* list = shown.get<platform::AXElementList>()) {
+            return *list;
+        }
+        asksShown = shown.error != platform::AXError::attributeUnsupported;
+    }
+    return platform::copyElementsAttribute(accessibility(), element,
+                                           platform::AXAttribute::children);
+}
 
 bool isDuplicate(const std::vector<ScreenRect>& accepted, const ScreenRect& frame) {
     for (const auto& other : accepted) {
@@ -175,6 +192,7 @@ HintWindowElements collectWindowElements(const AXElement& window, HintScanProfil
     std::size_t visited = 0;
     HintWindowElements result;
     std::vector<ScreenRect> accepted;
+    bool asksShown = true;
 
     while (!queue.empty() && result.elements.size() < limits.maxElements &&
            visited < limits.maxVisitedNodes && (!deadline || uptime() < *deadline)) {
@@ -213,8 +231,7 @@ HintWindowElements collectWindowElements(const AXElement& window, HintScanProfil
         if (clip.width <= 0 || clip.height <= 0) {
             continue;
         }
-        for (auto& child :
-             platform::copyElementsAttribute(ax, entry.element, platform::AXAttribute::children)) {
+        for (auto& child : childrenToScan(entry.element, asksShown)) {
             queue.push_back({bounded(std::move(child)), entry.depth + 1, childInWeb, clip});
         }
         if (!deadline) {

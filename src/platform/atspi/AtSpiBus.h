@@ -40,6 +40,8 @@ public:
     AtSpiBus(std::shared_ptr<DBusConnection> session, std::shared_ptr<DBusConnection> bus);
 
     DBusConnection& connection() const { return *bus_; }
+    // The session bus the accessibility bus was found through; null for none.
+    const std::shared_ptr<DBusConnection>& session() const { return session_; }
 
     // Whether toolkits are asked to publish their applications ("org.a11y.Status"); none when
     // the session does not say.

@@ -131,6 +131,10 @@ std::string DBusConnection::uniqueName() const {
     return impl_->bus.baseService().toStdString();
 }
 
+bool DBusConnection::isConnected() const {
+    return impl_->bus.isConnected();
+}
+
 namespace {
 
 QDBusMessage messageOf(const DBusMethodCall& call) {

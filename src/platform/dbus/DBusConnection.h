@@ -67,6 +67,8 @@ public:
 
     // This connection's unique name on the bus (":1.42").
     std::string uniqueName() const;
+    // False once the bus hung up (its daemon ended): no call will ever be answered again.
+    bool isConnected() const;
 
     DBusReply call(const DBusMethodCall& call, double timeoutSeconds) const;
     // Sends every call before waiting for any answer, so the whole takes about as long as the

@@ -2,9 +2,11 @@
 
 #include "platform/atspi/AtSpiBus.h"
 #include "platform/atspi/AtSpiNode.h"
+#include "platform/atspi/AtSpiShowingTree.h"
 #include "platform/atspi/AtSpiTree.h"
 #include "platform/atspi/AtSpiVocabulary.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/AXAnswers.h"
 #include "platform/desktop/AXNames.h"
@@ -29,6 +31,8 @@ namespace {
 
 constexpr const char* accessibleInterface = "org.a11y.atspi.Accessible";
 constexpr const char* valueInterface = "org.a11y.atspi.Value";
+// The children that show: what a scan for what a person can see walks.
+constexpr std::string_view visibleChildren = "AXVisibleChildren";
 // Long enough for the reads of one scan, short enough that a change made outside is seen on
 // the next command.
 constexpr double nodeLifetime = 0.5;
@@ -393,6 +397,64 @@ public:
         }
     }
 
+    // Reads what shows of the window's tree below its frame `root`, so that a scan's reads that
+    // follow find their answers kept; false when the application did not answer.
+    bool prefetchShowing(int pid, std::uint64_t rootToken, const AtSpiReference& root,
+                         std::uint64_t windowToken) {
+        auto tree = readAtSpiShowingTree(bus_, root, maximumTreeNodes, timeout_);
+        if (!tree) {
+            return false;
+        }
+        now_ = Clock::current().uptime();
+        auto& objects = tree->objects;
+        // Parents come before their children.
+        std::vector<std::uint64_t> tokens(objects.size(), rootToken);
+        for (std::size_t at = 0; at < objects.size(); ++at) {
+            std::vector<std::uint64_t> children;
+            for (auto child : objects[at].children) {
+                tokens[child] = elements_.tokenOf(pid, objects[child].reference, windowToken,
+                                                  at == 0 ? "frame" : objects[at].node.roleName);
+                children.push_back(tokens[child]);
+            }
+            elements_.keepShownChildren(tokens[at], std::move(children), now_);
+        }
+        for (std::size_t at = 1; at < objects.size(); ++at) {
+            elements_.keepNode(tokens[at], std::move(objects[at].node), now_);
+        }
+        if (tree->cut) {
+            Log::component("AtSpi", "a window of process " + std::to_string(pid) +
+                                        " shows more than " + std::to_string(maximumTreeNodes) +
+                                        " elements; the first are read");
+        }
+        return true;
+    }
+
+    // The children on show of an element of a window whose toolkit places its objects on the
+    // screen; none where it places them relative to their window (what shows there is found
+    // on pop-up surfaces, by the whole tree's read).
+    std::optional<AXElementList> shownChildren(int pid, std::uint64_t token,
+                                               std::uint64_t windowToken) {
+        auto frame = windowToken ? frameOfWindowToken(pid, windowToken) : std::nullopt;
+        if (!frame) {
+            return AXElementList{};
+        }
+        if (bus_.placesRelativeToWindow(frame->bus, timeout_)) {
+            return std::nullopt;
+        }
+        auto frameToken = elements_.tokenOf(pid, *frame, windowToken);
+        auto kept = elements_.freshShownChildren(token ? token : frameToken, now_, nodeLifetime);
+        // An element not among those on show a moment ago has none.
+        if (!kept && !elements_.freshShownChildren(frameToken, now_, nodeLifetime) &&
+            prefetchShowing(pid, frameToken, *frame, windowToken)) {
+            kept = elements_.freshShownChildren(token ? token : frameToken, now_, nodeLifetime);
+        }
+        AXElementList list;
+        for (auto child : kept.value_or(std::vector<std::uint64_t>{})) {
+            list.emplace_back(pid, child);
+        }
+        return list;
+    }
+
     struct TreeWalk {
         std::vector<std::pair<std::uint64_t, AtSpiReference>> level; // children still to read
         std::set<AtSpiReference> seen;
@@ -659,6 +721,51 @@ public:
         return 0;
     }
 
+    // The parent kept with the showing tree of the object's window: the window for its frame's
+    // children.
+    std::optional<std::uint64_t> shownParentOf(std::uint64_t token,
+                                               const X11AtSpiElements::Entry& entry) {
+        auto parent = elements_.freshShownParent(token, now_, nodeLifetime);
+        if (!parent || !entry.windowToken) {
+            return parent;
+        }
+        auto frame =
+            elements_.freshFrame(entry.processIdentifier, entry.windowToken, now_, nodeLifetime);
+        if (frame &&
+            elements_.tokenOf(entry.processIdentifier, *frame, entry.windowToken) == *parent) {
+            return entry.windowToken;
+        }
+        return parent;
+    }
+
+    // The deepest object on show at a point (the toolkit's units) below the window's frame, from
+    // its showing tree read a moment ago: the first child in their order whose extents hold the
+    // point, as the toolkit answers. None when that tree is not fresh.
+    std::optional<std::uint64_t> shownAt(int pid, std::uint64_t windowToken,
+                                         const AtSpiReference& frame, DesktopPoint point) {
+        auto token = elements_.tokenOf(pid, frame, windowToken);
+        if (!elements_.freshShownChildren(token, now_, nodeLifetime)) {
+            return std::nullopt;
+        }
+        std::uint64_t deepest = 0;
+        for (int depth = 0; depth < maximumAncestors; ++depth) {
+            auto children = elements_.freshShownChildren(token, now_, nodeLifetime);
+            std::optional<std::uint64_t> next;
+            for (auto child : children.value_or(std::vector<std::uint64_t>{})) {
+                auto node = elements_.freshNode(child, now_, nodeLifetime);
+                if (node && node->extents && node->extents->contains(point)) {
+                    next = child;
+                    break;
+                }
+            }
+            if (!next) {
+                break;
+            }
+            deepest = token = *next;
+        }
+        return deepest;
+    }
+
     std::optional<AtSpiReference> parentOf(const AtSpiReference& object) {
         auto parent = bus_.property(object, accessibleInterface, "Parent", timeout_);
         return parent ? AtSpiReference::from(*parent) : std::nullopt;
@@ -727,10 +834,16 @@ X11AtSpiAccessibility::X11AtSpiAccessibility(X11Accessibility& windows,
     : windows_(windows), state_(std::move(state)), options_(std::move(options)),
       link_({options_.sessionBusAddress, options_.defaultTimeout},
             [this](const std::shared_ptr<AtSpiBus>& bus) {
-                events_ = std::make_unique<X11AtSpiEvents>(
+                auto fresh = std::make_unique<X11AtSpiEvents>(
                     bus, elements_, [&windows = windows_](const X11DesktopEvent& event) {
                         windows.deliver(event);
                     });
+                // The events of a bus that hung up end on the main thread, where theirs are
+                // handed over.
+                std::shared_ptr<X11AtSpiEvents> previous = std::exchange(events_, std::move(fresh));
+                if (previous) {
+                    MainQueue::async([previous] {});
+                }
             }) {
     windows_.setForeignElements({[this](int pid, std::uint64_t token) {
                                      auto entry = elements_.entry(token);
@@ -812,8 +925,9 @@ AXAttributeResult X11AtSpiAccessibility::copyAttributeValue(const AXElement& ele
     bool focusQuery = attribute == AXAttribute::focusedUIElement &&
                       (token == X11Element::application || token == X11Element::systemWide);
     bool windowChildren = isWindowToken(token) && attribute == AXAttribute::children;
+    bool windowShown = isWindowToken(token) && attribute == visibleChildren;
     bool menuBar = token == X11Element::application && attribute == AXAttribute::menuBar;
-    if (!object && !menu && !focusQuery && !windowChildren && !menuBar) {
+    if (!object && !menu && !focusQuery && !windowChildren && !windowShown && !menuBar) {
         if (token == X11Element::systemWide && attribute == "AXFocusedApplication") {
             auto active = state_->snapshot()->activeProcess();
             return active ? value(AXElement(*active, X11Element::application)) : noValue();
@@ -822,6 +936,9 @@ AXAttributeResult X11AtSpiAccessibility::copyAttributeValue(const AXElement& ele
     }
     auto connected = bus();
     if (!connected) {
+        if (windowShown) {
+            return unsupported();
+        }
         return windowChildren ? windows_.copyAttributeValue(element, attribute)
                               : AXAttributeResult{AXError::cannotComplete, std::nullopt};
     }
@@ -861,6 +978,13 @@ AXAttributeResult X11AtSpiAccessibility::copyAttributeValue(const AXElement& ele
             children.emplace_back(pid, popover);
         }
         return value(std::move(children));
+    }
+    if (windowShown) {
+        if (!windows_.copyAttributeValue(element, AXAttribute::role).succeeded()) {
+            return {AXError::invalidElement, std::nullopt};
+        }
+        auto shown = reader.shownChildren(pid, 0, token);
+        return shown ? value(std::move(*shown)) : unsupported();
     }
     if (menuBar) {
         auto window = reader.snapshot().focusedWindow(pid);
@@ -1022,6 +1146,12 @@ AXAttributeResult X11AtSpiAccessibility::readObject(Reader& reader, const AXElem
         return attribute == AXAttribute::size ? value(extents->size()) : value(*extents);
     }
     if (attribute == AXAttribute::parent) {
+        // Where the showing tree was read a moment ago, it knows the parent (no menu there: a
+        // menu's items hang from its menu element).
+        bool menuParent = entry.parentRoleName == "menu" || entry.parentRoleName == "popup menu";
+        if (auto shown = menuParent ? std::nullopt : reader.shownParentOf(token, entry)) {
+            return value(AXElement(pid, *shown));
+        }
         auto parent = reader.parentOf(entry.object);
         if (!parent || parent->path == atSpiRootPath) {
             return value(AXElement(pid, X11Element::application));
@@ -1049,6 +1179,14 @@ AXAttributeResult X11AtSpiAccessibility::readObject(Reader& reader, const AXElem
     if (attribute == AXAttribute::window || attribute == AXAttribute::topLevelUIElement) {
         auto window = reader.windowTokenOf(token, entry);
         return window ? value(AXElement(pid, window)) : noValue();
+    }
+    if (attribute == visibleChildren) {
+        if (node.relativeToWindow) {
+            return unsupported();
+        }
+        auto window = entry.windowToken ? entry.windowToken : reader.windowTokenOf(token, entry);
+        auto shown = reader.shownChildren(pid, token, window);
+        return shown ? value(std::move(*shown)) : unsupported();
     }
     if (attribute == AXAttribute::verticalScrollBar ||
         attribute == AXAttribute::horizontalScrollBar) {
@@ -1483,6 +1621,12 @@ AXElementResult X11AtSpiAccessibility::elementAtPosition(const AXElement& applic
     // In the toolkit's own units where it draws at a scale of its own.
     const double scale = elements_.scaleOf(pid);
     point = {point.x / scale, point.y / scale};
+    // Right after a scan (the covered labels are tested now) the showing tree answers.
+    if (auto shown = coordinates == 0 && !deepest
+                         ? reader.shownAt(pid, windowToken, *current, point)
+                         : std::nullopt) {
+        return *shown ? AXElementResult{AXError::success, AXElement(pid, *shown)} : window;
+    }
     std::set<AtSpiReference> seen{*current};
     for (int depth = 0; depth < maximumAncestors; ++depth) {
         auto reply = connected->call(

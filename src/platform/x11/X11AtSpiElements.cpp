@@ -1,5 +1,7 @@
 #include "platform/x11/X11AtSpiElements.h"
 
+#include <algorithm>
+
 #include "platform/x11/X11DesktopEvents.h"
 
 namespace tarvello::platform {
@@ -77,6 +79,39 @@ void X11AtSpiElements::forgetNode(std::uint64_t token) {
     std::lock_guard lock(mutex_);
     nodes_.erase(token);
     children_.erase(token);
+    shown_.erase(token);
+}
+
+std::optional<std::vector<std::uint64_t>>
+X11AtSpiElements::freshShownChildren(std::uint64_t token, double now, double maximumAge) const {
+    std::lock_guard lock(mutex_);
+    auto found = shown_.find(token);
+    if (found == shown_.end() || now - found->second.second > maximumAge) {
+        return std::nullopt;
+    }
+    return found->second.first;
+}
+
+void X11AtSpiElements::keepShownChildren(std::uint64_t token, std::vector<std::uint64_t> children,
+                                         double now) {
+    std::lock_guard lock(mutex_);
+    for (auto child : children) {
+        shownParents_.insert_or_assign(child, token);
+    }
+    shown_.insert_or_assign(token, std::pair(std::move(children), now));
+}
+
+std::optional<std::uint64_t> X11AtSpiElements::freshShownParent(std::uint64_t token, double now,
+                                                                double maximumAge) const {
+    std::lock_guard lock(mutex_);
+    auto parent = shownParents_.find(token);
+    auto listed = parent == shownParents_.end() ? shown_.end() : shown_.find(parent->second);
+    if (listed == shown_.end() || now - listed->second.second > maximumAge ||
+        std::find(listed->second.first.begin(), listed->second.first.end(), token) ==
+            listed->second.first.end()) {
+        return std::nullopt;
+    }
+    return parent->second;
 }
 
 std::optional<std::vector<std::uint64_t>>
@@ -139,6 +174,9 @@ void X11AtSpiElements::touch(const std::vector<std::uint64_t>& tokens, double no
         }
         if (auto children = children_.find(token); children != children_.end()) {
             children->second.second = now;
+        }
+        if (auto shown = shown_.find(token); shown != shown_.end()) {
+            shown->second.second = now;
         }
     }
 }

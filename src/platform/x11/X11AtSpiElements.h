@@ -49,6 +49,13 @@ public:
     std::optional<std::vector<std::uint64_t>> freshChildren(std::uint64_t token, double now,
                                                             double maximumAge) const;
     void keepChildren(std::uint64_t token, std::vector<std::uint64_t> children, double now);
+    // The children on show, as the showing part of its window's tree was read; each child's
+    // parent is kept with them.
+    std::optional<std::vector<std::uint64_t>> freshShownChildren(std::uint64_t token, double now,
+                                                                 double maximumAge) const;
+    void keepShownChildren(std::uint64_t token, std::vector<std::uint64_t> children, double now);
+    std::optional<std::uint64_t> freshShownParent(std::uint64_t token, double now,
+                                                  double maximumAge) const;
     // The accessible frame matched to a window of the process at most `maximumAge` seconds ago
     // (the X server hands a window's id to another process once it is gone).
     std::optional<AtSpiReference> freshFrame(int processIdentifier, std::uint64_t windowToken,
@@ -89,6 +96,8 @@ private:
     std::map<std::pair<int, AtSpiReference>, std::uint64_t> tokens_;
     std::map<std::uint64_t, Kept> nodes_;
     std::map<std::uint64_t, std::pair<std::vector<std::uint64_t>, double>> children_;
+    std::map<std::uint64_t, std::pair<std::vector<std::uint64_t>, double>> shown_;
+    std::map<std::uint64_t, std::uint64_t> shownParents_; // as old as the parent's children
     std::map<std::pair<int, std::uint64_t>, std::pair<AtSpiReference, double>> frames_;
     std::map<std::uint64_t, std::pair<Surface, double>> surfaces_;
     std::map<int, double> scales_;

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scheduler.h"
 #include "platform/dbus/DBusBusProbe.h"
+#include "platform/dbus/DBusConnection.h"
 #include "platform/dbus/DesktopNotifications.h"
 
 #include <algorithm>
@@ -17,6 +18,10 @@ namespace {
 
 // A desktop may start its bus after the program: look again now and then, never often.
 constexpr double retryInterval = 5.0;
+// A bus that hung up is most often being restarted: the next one is looked for sooner, and
+// trust has no answer rather than a refusal for this long.
+constexpr double lostRetryInterval = 1.0;
+constexpr double lostGrace = 30.0;
 // How long the answer to "trusted" stands before it is read again.
 constexpr double trustLifetime = 1.0;
 // The main thread's one wait for the first attempt: a healthy bus answers within it, and a
@@ -62,29 +67,71 @@ struct X11AtSpiLink::Trust {
     std::optional<bool> answer;
     double readAt = 0;
     bool reading = false;
+    std::uint64_t generation = 0; // the bus the answer is about
 
     // A bus too slow to answer (`value` none) leaves the last answer standing: on a busy machine
     // a late registry would otherwise take trust away, hide what needs it and bring it back.
-    // Its word, or its going away, still counts at once.
-    void keep(std::optional<bool> value) {
+    // Its word, or its going away, still counts at once. A late answer about a bus let go since
+    // counts no more.
+    void keep(std::optional<bool> value, std::uint64_t about) {
         std::lock_guard lock(mutex);
+        if (about != generation) {
+            return;
+        }
         if (value) {
             answer = value;
         }
         readAt = uptime();
         reading = false;
     }
+
+    // A new bus: nothing is known of it yet.
+    std::uint64_t renew() {
+        std::lock_guard lock(mutex);
+        answer.reset();
+        reading = false;
+        return ++generation;
+    }
+
+    std::uint64_t current() {
+        std::lock_guard lock(mutex);
+        return generation;
+    }
+};
+
+namespace {
+
+// Read on the trust queue; a bus that hung up meanwhile says nothing about the next one.
+std::optional<bool> readTrust(const AtSpiBus& bus, double timeout) {
+    auto answer = bus.answersWithToolkitsOn(timeout);
+    return bus.connection().isConnected() ? answer : std::nullopt;
+}
+
+} // namespace
+
+// Hands the session's signal to the link while it lives.
+struct X11AtSpiLink::Nudge {
+    std::mutex mutex;
+    X11AtSpiLink* link = nullptr;
 };
 
 X11AtSpiLink::X11AtSpiLink(Options options, Connected connected)
     : options_(std::move(options)), connected_(std::move(connected)),
-      trust_(std::make_shared<Trust>()), cancel_(std::make_shared<DBusWaitCancel>()) {}
+      trust_(std::make_shared<Trust>()), cancel_(std::make_shared<DBusWaitCancel>()),
+      nudge_(std::make_shared<Nudge>()) {
+    nudge_->link = this;
+}
 
 X11AtSpiLink::~X11AtSpiLink() {
+    {
+        std::lock_guard lock(nudge_->mutex);
+        nudge_->link = nullptr;
+    }
     cancel_->cancel();
     if (thread_.joinable()) {
         thread_.join();
     }
+    nameWatch_.reset();
 }
 
 void X11AtSpiLink::connectInBackground() {
@@ -94,7 +141,8 @@ void X11AtSpiLink::connectInBackground() {
 
 void X11AtSpiLink::startAttempt(std::unique_lock<std::mutex>&) {
     auto now = uptime();
-    if (bus_ || attempting_ || now - lastAttempt_ < retryInterval) {
+    auto interval = lostAt_ && now - *lostAt_ < lostGrace ? lostRetryInterval : retryInterval;
+    if (bus_ || attempting_ || now - lastAttempt_ < interval) {
         return;
     }
     attempting_ = true;
@@ -106,16 +154,86 @@ void X11AtSpiLink::startAttempt(std::unique_lock<std::mutex>&) {
     thread_ = std::thread([this] { attempt(); });
 }
 
+void X11AtSpiLink::watchBusName(const std::shared_ptr<DBusConnection>& session) {
+    if (session_ || !session) {
+        return;
+    }
+    // (name, old owner, new owner)
+    auto watch = session->watchSignal({"org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                       "org.freedesktop.DBus", "NameOwnerChanged"},
+                                      [nudge = nudge_](const DBusSignal& signal) {
+                                          if (signal.arguments.size() < 3 ||
+                                              signal.arguments[0].text() != "org.a11y.Bus" ||
+                                              signal.arguments[2].text().value_or("").empty()) {
+                                              return;
+                                          }
+                                          std::lock_guard lock(nudge->mutex);
+                                          if (nudge->link) {
+                                              nudge->link->busNameChanged();
+                                          }
+                                      });
+    std::lock_guard lock(mutex_);
+    session_ = session;
+    nameWatch_ = std::move(watch);
+}
+
+// On the session's delivery thread: a new launcher took the name, its bus is the one to use.
+void X11AtSpiLink::busNameChanged() {
+    std::shared_ptr<AtSpiBus> current;
+    {
+        std::lock_guard lock(mutex_);
+        current = bus_;
+    }
+    // The daemon of the bus in use may be a moment late to hang up after its launcher left.
+    if (current && answers(*current)) {
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    letGo(lock, current);
+    // An attempt under way may have asked before the name changed hands: it asks once more.
+    nudged_ = attempting_;
+    lastAttempt_ = -1e9;
+    startAttempt(lock);
+}
+
+bool X11AtSpiLink::answers(const AtSpiBus& bus) const {
+    return bus.connection().isConnected() && bus.connection()
+                                                 .call({"org.freedesktop.DBus",
+                                                        "/org/freedesktop/DBus",
+                                                        "org.freedesktop.DBus.Peer",
+                                                        "Ping",
+                                                        {}},
+                                                       options_.timeout)
+                                                 .succeeded();
+}
+
+void X11AtSpiLink::hungUp(const std::shared_ptr<AtSpiBus>& bus) {
+    std::unique_lock lock(mutex_);
+    if (bus_ == bus) {
+        letGo(lock, bus);
+        startAttempt(lock);
+    }
+}
+
 void X11AtSpiLink::attempt() {
     bool late = false;
-    auto connected =
-        AtSpiBus::connect(options_.sessionBusAddress, options_.timeout, cancel_.get(), &late);
+    std::shared_ptr<AtSpiBus> connected;
+    for (bool again = true; again;) {
+        connected =
+            AtSpiBus::connect(options_.sessionBusAddress, options_.timeout, cancel_.get(), &late);
+        std::lock_guard lock(mutex_);
+        again = !connected && std::exchange(nudged_, false);
+    }
     if (connected) {
+        watchBusName(connected->session());
         connected_(connected);
-        trust_->keep(connected->answersWithToolkitsOn(options_.timeout));
+        trust_->keep(readTrust(*connected, options_.timeout), trust_->renew());
     }
     std::lock_guard lock(mutex_);
-    if (!connected && !std::exchange(saidNoBus_, true)) {
+    if (connected && lostAt_) {
+        Log::component("AtSpi", "the accessibility bus answers again");
+        lostAt_.reset();
+    } else if (!connected && !lostAt_ && !std::exchange(saidNoBus_, true)) {
         Log::component("AtSpi", "no accessibility bus answers: other applications' controls are "
                                 "out of reach");
     }
@@ -123,17 +241,25 @@ void X11AtSpiLink::attempt() {
     attempting_ = false;
     attempted_ = true;
     late_ = late;
-    if (bus_) {
-        ready_.store(true, std::memory_order_release);
-    }
     settled_.notify_all();
 }
 
+void X11AtSpiLink::letGo(std::unique_lock<std::mutex>&, const std::shared_ptr<AtSpiBus>& bus) {
+    if (!bus_ || bus_ != bus) {
+        return;
+    }
+    Log::component("AtSpi", "the accessibility bus hung up; looking for the one the session "
+                            "names next");
+    bus_.reset();
+    lostAt_ = uptime();
+    lastAttempt_ = -1e9;
+}
+
 std::shared_ptr<AtSpiBus> X11AtSpiLink::bus() {
-    if (ready_.load(std::memory_order_acquire)) {
+    std::unique_lock lock(mutex_);
+    if (bus_) {
         return bus_;
     }
-    std::unique_lock lock(mutex_);
     startAttempt(lock);
     bool main = MainQueue::isMainThread();
     if (main && (attempted_ || mainWaited_)) {
@@ -159,8 +285,8 @@ std::optional<bool> X11AtSpiLink::trust() {
     if (!connected) {
         std::lock_guard lock(mutex_);
         // An attempt past the main thread's wait, or one the session was too slow for, may
-        // still find the bus; one may have found it just now.
-        if (bus_ || !attempted_ || late_) {
+        // still find the bus; one may have found it just now; a bus restarting takes a moment.
+        if (bus_ || !attempted_ || late_ || (lostAt_ && uptime() - *lostAt_ < lostGrace)) {
             return std::nullopt;
         }
         return false;
@@ -170,8 +296,17 @@ std::optional<bool> X11AtSpiLink::trust() {
         return *trust_->answer;
     }
     if (!std::exchange(trust_->reading, true)) {
-        trustQueue().async([trust = trust_, connected, timeout = options_.timeout] {
-            trust->keep(connected->answersWithToolkitsOn(timeout));
+        trustQueue().async([trust = trust_, connected, timeout = options_.timeout,
+                            generation = trust_->generation, nudge = nudge_] {
+            auto answer = readTrust(*connected, timeout);
+            // Seen here, behind the callers: a bus that hung up is let go and looked for again.
+            if (!connected->connection().isConnected()) {
+                std::lock_guard lock(nudge->mutex);
+                if (nudge->link) {
+                    nudge->link->hungUp(connected);
+                }
+            }
+            trust->keep(answer, generation);
         });
     }
     return trust_->answer;
@@ -179,12 +314,18 @@ std::optional<bool> X11AtSpiLink::trust() {
 
 void X11AtSpiLink::prompt() {
     // Never waits here: a bus still being looked for is looked for again behind the caller.
-    auto connected = ready_.load(std::memory_order_acquire) ? bus_ : nullptr;
+    std::shared_ptr<AtSpiBus> connected;
+    {
+        std::lock_guard lock(mutex_);
+        connected = bus_;
+    }
+    auto generation = trust_->current();
     {
         std::lock_guard lock(trust_->mutex);
         trust_->reading = true;
     }
-    trustQueue().async([trust = trust_, connected, options = options_, cancel = cancel_]() mutable {
+    trustQueue().async([trust = trust_, connected, options = options_, cancel = cancel_,
+                        generation]() mutable {
         // A first attempt slower than the main thread's wait may still find the bus.
         if (!connected) {
             connected = AtSpiBus::connect(options.sessionBusAddress, options.timeout, cancel.get());
@@ -198,7 +339,7 @@ void X11AtSpiLink::prompt() {
         if (connected->isEnabled(options.timeout) != true && connected->enable(options.timeout)) {
             tell(options.sessionBusAddress, switchedOn, options.timeout, *cancel);
         }
-        trust->keep(connected->answersWithToolkitsOn(options.timeout));
+        trust->keep(readTrust(*connected, options.timeout), generation);
     });
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -12,6 +11,8 @@
 namespace tarvello::platform {
 
 class AtSpiBus;
+class DBusConnection;
+class DBusSignalWatch;
 class DBusWaitCancel;
 
 // The program's connection to the accessibility bus and the bus's answer to "trusted".
@@ -19,14 +20,18 @@ class DBusWaitCancel;
 // thread never opens one: it waits only for the first attempt to end, and only when it asks
 // before that attempt (started as the desktop opens) is over, at most a quarter second. Later
 // attempts (a desktop that starts its bus after the program) run behind the callers, at most
-// every 5 s.
+// every 5 s. A bus that hangs up (its daemon ended or was restarted) is let go: the bus the
+// session names next is connected as soon as the session says its name has a new owner, else
+// looked for every second when asked, and trust has no answer meanwhile, for up to half a
+// minute, rather than a refusal.
 class X11AtSpiLink final {
 public:
     struct Options {
         std::string sessionBusAddress; // empty: the user's session bus
         double timeout = 1.0;
     };
-    // Runs on the connecting thread once a bus answers, before anyone is handed the bus.
+    // Runs on the connecting thread once a bus answers, before anyone is handed the bus: once
+    // for the first bus, once more for each bus found after one hung up.
     using Connected = std::function<void(const std::shared_ptr<AtSpiBus>&)>;
 
     X11AtSpiLink(Options options, Connected connected);
@@ -65,6 +70,14 @@ private:
     struct Trust;
     void startAttempt(std::unique_lock<std::mutex>& lock);
     void attempt();
+    // Lets go of a bus that hung up (still the one in use) and looks for the next one; never on
+    // the main thread, which only reads what the others found.
+    void letGo(std::unique_lock<std::mutex>& lock, const std::shared_ptr<AtSpiBus>& bus);
+    void hungUp(const std::shared_ptr<AtSpiBus>& bus);
+    bool answers(const AtSpiBus& bus) const;
+    // Watches the session for the bus's name changing hands (on the attempt's thread).
+    void watchBusName(const std::shared_ptr<DBusConnection>& session);
+    void busNameChanged();
 
     Options options_;
     Connected connected_;
@@ -72,15 +85,21 @@ private:
     std::shared_ptr<DBusWaitCancel> cancel_; // shared with the trust queue's connections
     std::mutex mutex_;
     std::condition_variable settled_;
-    std::shared_ptr<AtSpiBus> bus_;   // set once, before `ready_`
-    std::atomic<bool> ready_ = false; // read without the lock by callers that must not wait
+    std::shared_ptr<AtSpiBus> bus_; // null while none answers
     bool attempting_ = false;
     bool attempted_ = false;
     bool late_ = false;       // the last attempt found no bus only for a session too slow to say
     bool mainWaited_ = false; // the main thread waited for the first attempt and gave up
     bool saidNoBus_ = false;  // attempts follow every 5 s: the log says it once
+    std::optional<double> lostAt_; // when the bus last in use hung up, until one answers again
+    bool nudged_ = false;          // the bus's name changed hands during the attempt
     double lastAttempt_ = -1e9;
     std::thread thread_;
+    // The session's word that the bus's name changed hands; set once, by the first attempt.
+    struct Nudge;
+    std::shared_ptr<Nudge> nudge_;
+    std::shared_ptr<DBusConnection> session_; // the first bus's session connection
+    std::unique_ptr<DBusSignalWatch> nameWatch_;
 };
 
 } // namespace tarvello::platform

@@ -175,7 +175,8 @@ TEST(HintElementScan, AWindowSlowToAnswerLeavesTheWalkItsWholeBudget) {
             return platform::copyFocusedOrMainWindow(ax, ax.applicationElement(process));
         });
         ASSERT_TRUE(window);
-        // Its role, position, size and children: 1.2 s, more than the whole budget.
+        // Its role, position, size, children on show and children: 1.5 s, more than the whole
+        // budget.
         world.sim->setElementAccessibilityLatency(*window, 0.3);
 
         const double start = world.env.scheduler().clock().uptime();
@@ -192,7 +193,7 @@ TEST(HintElementScan, AWindowSlowToAnswerLeavesTheWalkItsWholeBudget) {
             // Still ended by the budget, just not before the window's contents were reached.
             EXPECT_GT(found, 0u);
             EXPECT_LT(found, count);
-            EXPECT_LT(spent, 1.2 + 0.5 + 0.2);
+            EXPECT_LT(spent, 1.5 + 0.5 + 0.2);
         }
     }
 }
