@@ -91,18 +91,20 @@ function(tarvello_thread_files result sources_var suites)
 endfunction()
 
 # ---- What a test sees of the machine ----
-# Every entry runs with the user's folders, the machine's configuration folders, the session
-# bus and the display taken away and with the fonts of tests/fonts.conf alone, so that a user's
-# mimeapps.list, recently-used.xbel, icons or fonts and a desktop's bus never join a test. The
-# machine's data folders (/usr/share: the MIME database, icon themes) stay; a test that needs
-# desktop entries brings its own (support/FixtureDesktopEntries.h). See docs/test-environment.md.
+# Every entry runs with a home of its own, with the user's folders, the machine's configuration
+# folders, the session bus and the display taken away and with the fonts of tests/fonts.conf
+# alone, so that a user's mimeapps.list, recently-used.xbel, ~/Applications, icons or fonts and a
+# desktop's bus never join a test. The machine's data folders (/usr/share: the MIME database, icon
+# themes) stay; a test that needs desktop entries brings its own (support/FixtureDesktopEntries.h).
+# See docs/test-environment.md.
 set(tarvello_test_home "${CMAKE_BINARY_DIR}/test-home")
-foreach(sub config config-dirs data cache runtime)
+foreach(sub home config config-dirs data cache runtime)
   file(MAKE_DIRECTORY "${tarvello_test_home}/${sub}")
 endforeach()
 file(CHMOD "${tarvello_test_home}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 set(tarvello_test_environment
     "QT_QPA_PLATFORM=offscreen"
+    "HOME=${tarvello_test_home}/home"
     "XDG_CONFIG_HOME=${tarvello_test_home}/config"
     "XDG_CONFIG_DIRS=${tarvello_test_home}/config-dirs"
     "XDG_DATA_HOME=${tarvello_test_home}/data"

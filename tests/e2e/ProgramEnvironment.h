@@ -80,6 +80,26 @@ inline std::map<std::string, std::string> normalRuntimeEnvironment(const std::st
     return environment;
 }
 
+// The data folder of a run on the test desktop: desktop entries for the applications the runs
+// start, and of the machine only what names and draws files and icons. The machine's own desktop
+// entries and their defaults stay out of reach.
+inline std::string x11RunDataFolder(const std::string& folder) {
+    auto data = folder + "/XDG_DATA_DIRS";
+    std::filesystem::create_directories(data + "/applications");
+    for (const char* shared : {"mime", "icons", "pixmaps", "glib-2.0"}) {
+        std::error_code ignored;
+        std::filesystem::create_directory_symlink(std::string("/usr/share/") + shared,
+                                                  data + "/" + shared, ignored);
+    }
+    std::ofstream(data + "/applications/xterm.desktop")
+        << "[Desktop Entry]\nType=Application\nName=XTerm\nExec=xterm\nIcon=mini.xterm\n"
+           "StartupWMClass=XTerm\n";
+    std::ofstream(data + "/applications/gtk3-widget-factory.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Widget Factory\nExec=gtk3-widget-factory\n"
+           "Icon=gtk3-widget-factory\n";
+    return data;
+}
+
 // A set-up user's normal run on the test desktop, the X11 desktop forced as on a session that
 // does not say it is one.
 inline std::map<std::string, std::string>
@@ -87,7 +107,7 @@ x11RunEnvironment(const TemporaryFolder& folder, const TestDesktop& desktop, boo
     auto environment = normalRuntimeEnvironment(folder.path(), true);
     environment["QT_QPA_PLATFORM"] = "xcb";
     environment["DISPLAY"] = desktop.display();
-    environment["XDG_DATA_DIRS"] = desktop.environment().at("XDG_DATA_DIRS");
+    environment["XDG_DATA_DIRS"] = x11RunDataFolder(folder.path());
     // A session's bus with its accessibility bus, without which the program is not trusted and
     // the bar shows the permission notice in place of the windows; the calendar service stays out.
     if (withSessionBus) {

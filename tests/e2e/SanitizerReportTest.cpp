@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -17,12 +17,22 @@ extern "C" __attribute__((noinline)) int aFunctionOfThisTestProgram() {
     return 7;
 }
 
+// How far the program was moved from the addresses it was linked at (none when it loads at a
+// fixed address): the sanitizers print an address less this beside the module.
+std::uintptr_t programLoadBias() {
+    std::uintptr_t bias = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* found) {
+            *static_cast<std::uintptr_t*>(found) = info->dlpi_addr;
+            return 1; // the first is the program itself
+        },
+        &bias);
+    return bias;
+}
+
 // A report as a child writes it without names: the frame is named afterwards, other lines stay.
 TEST(SanitizerReportTest, AnUnnamedFrameIsNamedAndOtherLinesStay) {
-    Dl_info info{};
-    ASSERT_NE(dladdr(reinterpret_cast<void*>(&aFunctionOfThisTestProgram), &info), 0);
-    auto offset = reinterpret_cast<std::uintptr_t>(&aFunctionOfThisTestProgram) -
-                  reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+    auto offset = reinterpret_cast<std::uintptr_t>(&aFunctionOfThisTestProgram) - programLoadBias();
     std::ostringstream report;
     report << "==1==ERROR: AddressSanitizer: heap-use-after-free\n"
            << "    #0 0x1234  (" << std::filesystem::canonical("/proc/self/exe").string() << "+0x"

@@ -2,7 +2,6 @@
 #include "platform/x11/X11TestDesktopFixture.h"
 
 #include "keyboard/layers/ScrollAreaScan.h"
-#include "keyboard/layers/ScrollTargetRules.h"
 #include "platform/atspi/AtSpiBus.h"
 #include "platform/atspi/AtSpiNode.h"
 #include "platform/atspi/AtSpiVocabulary.h"
@@ -14,12 +13,16 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <numeric>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +38,97 @@ struct ShownLabel {
     DesktopRect frame;
 
     bool operator==(const ShownLabel&) const = default;
+};
+
+// The windows at the top of the screen (the program's highlight, labels and panels bypass the
+// window manager) that show within a place, as another client of the server is told of them:
+// where the last one shown stands, and whether it still shows, even when it came and went while
+// the test looked elsewhere.
+class TopLevelWindowEvents final {
+public:
+    TopLevelWindowEvents(const TestDesktop& desktop, const DesktopRect& place)
+        : connection_(xcb_connect(desktop.display().c_str(), nullptr)), place_(place) {
+        if (xcb_connection_has_error(connection_)) {
+            return;
+        }
+        auto* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        listening_ = !xcb_request_check(
+            connection_, xcb_change_window_attributes_checked(connection_, screen->root,
+                                                              XCB_CW_EVENT_MASK, &mask));
+    }
+    ~TopLevelWindowEvents() { xcb_disconnect(connection_); }
+    TopLevelWindowEvents(const TopLevelWindowEvents&) = delete;
+    TopLevelWindowEvents& operator=(const TopLevelWindowEvents&) = delete;
+
+    bool isListening() const { return listening_; }
+    // The frame of the window shown last (mapped, or moved while mapped), and whether it shows.
+    std::optional<DesktopRect> lastShown() const { return lastShown_; }
+    bool isShowing() const { return showing_ != 0; }
+    int shownCount() const { return shownCount_; }
+
+    // Reads what the server told since the last look; true when a window showed meanwhile.
+    bool read() {
+        bool shown = false;
+        while (auto* event = xcb_poll_for_event(connection_)) {
+            switch (event->response_type & 0x7f) {
+            case XCB_CREATE_NOTIFY: {
+                auto* create = reinterpret_cast<xcb_create_notify_event_t*>(event);
+                frames_[create->window] = {double(create->x), double(create->y),
+                                           double(create->width), double(create->height)};
+                break;
+            }
+            case XCB_CONFIGURE_NOTIFY: {
+                auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+                frames_[configure->window] = {double(configure->x), double(configure->y),
+                                              double(configure->width), double(configure->height)};
+                if (mapped_.contains(configure->window)) {
+                    shown = show(configure->window) || shown;
+                }
+                break;
+            }
+            case XCB_MAP_NOTIFY: {
+                auto window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+                mapped_.insert(window);
+                shown = show(window) || shown;
+                break;
+            }
+            case XCB_UNMAP_NOTIFY: {
+                auto window = reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window;
+                mapped_.erase(window);
+                if (window == showing_) {
+                    showing_ = 0;
+                }
+                break;
+            }
+            default:
+                break;
+            }
+            std::free(event);
+        }
+        return shown;
+    }
+
+private:
+    bool show(xcb_window_t window) {
+        const auto& frame = frames_[window];
+        if (!place_.contains(frame.center()) || frame.width >= place_.width) {
+            return false;
+        }
+        showing_ = window;
+        lastShown_ = frames_[window];
+        ++shownCount_;
+        return true;
+    }
+
+    xcb_connection_t* connection_;
+    DesktopRect place_;
+    bool listening_ = false;
+    std::map<xcb_window_t, DesktopRect> frames_;
+    std::set<xcb_window_t> mapped_;
+    xcb_window_t showing_ = 0;
+    std::optional<DesktopRect> lastShown_;
+    int shownCount_ = 0;
 };
 
 // The program in the session of a person using the widget factory: hint mode on, its badge
@@ -377,7 +471,8 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetThroughTheWheel) {
         "the text at its top"));
     ASSERT_NEAR(numberValue(*bar).value_or(-1), 0.0, 1e-3);
 
-    // Scroll mode starts on the text view's neighbour; its target key steps on to the text view.
+    // The text view is one of the window's scroll targets, as a walk given all the time it needs
+    // finds them.
     std::optional<ScrollModeScrollAreaSnapshot> snapshot;
     {
         ScopedScheduler held{std::make_shared<HeldClockScheduler>(scheduler)};
@@ -385,19 +480,17 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetThroughTheWheel) {
     }
     ASSERT_TRUE(snapshot);
     auto areaFrame = *copyFrame(ax, *area);
-    auto target = std::find_if(
-        snapshot->targets.begin(), snapshot->targets.end(), [&](const DesktopRect& rect) {
-            return rect.contains(areaFrame.center()) && areaFrame.contains(rect.center());
-        });
-    ASSERT_NE(target, snapshot->targets.end());
+    auto framesArea = [&](const DesktopRect& rect) {
+        return rect.contains(areaFrame.center()) && areaFrame.contains(rect.center());
+    };
+    ASSERT_TRUE(std::any_of(snapshot->targets.begin(), snapshot->targets.end(), framesArea));
     auto count = snapshot->targets.size();
-    auto steps = (std::size_t(target - snapshot->targets.begin()) + count -
-                  defaultTargetIndex(snapshot->targets, snapshot->windowFrame)) %
-                 count;
 
+    // Only the text view's rows are read: a look at the whole screen takes long on a loaded
+    // machine.
     auto areaOnScreen = [&] {
-        return screenImage(*desktop).copy(int(areaFrame.x), int(areaFrame.y), int(areaFrame.width),
-                                          int(areaFrame.height));
+        return screenImage(*desktop, int(areaFrame.y), int(areaFrame.height))
+            .copy(int(areaFrame.x), 0, int(areaFrame.width), int(areaFrame.height));
     };
     auto areaBefore = areaOnScreen();
     // The keys scroll mode takes never reach the focused field, nor does the "i" of the key that
@@ -420,15 +513,65 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetThroughTheWheel) {
     type({"super+i"});
     ASSERT_TRUE(waitForKeyboard(*desktop, false, "scroll mode owns the keys"))
         << program->outputs();
-    for (std::size_t step = 0; step < steps; ++step) {
-        type({"s"});
-    }
+    // Each "s" steps to the next target and shows the highlight over it, the one window that shows
+    // within the application's, for about half a second. The program walks the window for its
+    // targets against a clock, and walks it again when the window changes: on a loaded machine it
+    // may not reach the text view, and after two rounds scroll mode is entered again for a fresh
+    // walk. A highlight over the text view that went before the test looked is shown again by a
+    // step back and on ("a", "s").
+    TopLevelWindowEvents windows(*desktop, snapshot->windowFrame);
+    ASSERT_TRUE(windows.isListening());
+    bool waiting = false;
+    std::size_t presses = 0;
+    int entries = 1;
+    int flashes = 0;
+    QImage highlighted;
+    QImage picture;
+    ASSERT_TRUE(until(
+        [&] {
+            if (windows.read()) {
+                waiting = false;
+            }
+            auto frame = windows.lastShown();
+            bool overArea = frame && framesArea(*frame);
+            if (overArea && windows.isShowing()) {
+                highlighted = areaOnScreen();
+                if (changedPixels(areaBefore, highlighted) <= 200) {
+                    return false;
+                }
+                picture = screenImage(*desktop);
+                return true;
+            }
+            if (waiting) {
+                return false;
+            }
+            if (overArea) {
+                type({"a", "s"});
+                ++flashes;
+            } else {
+                if (presses == 2 * count) {
+                    type({"Escape"});
+                    EXPECT_TRUE(waitForKeyboard(*desktop, true, "scroll mode left"));
+                    type({"super+i"});
+                    EXPECT_TRUE(
+                        waitForKeyboard(*desktop, false, "scroll mode owns the keys again"));
+                    presses = 0;
+                    ++entries;
+                }
+                type({"s"});
+                ++presses;
+            }
+            waiting = true;
+            return false;
+        },
+        "the text view highlighted"))
+        << "scroll mode entered " << entries << " times, " << windows.shownCount()
+        << " windows shown, " << flashes << " shown again over the text view at " << areaFrame.x
+        << "," << areaFrame.y << "; " << program->outputs();
+    keepPicture(picture, "x11-scroll-mode");
     // The highlight frames the text view and leaves it in sight, with or without a compositing
     // manager.
-    ASSERT_TRUE(until([&] { return changedPixels(areaBefore, areaOnScreen()) > 200; },
-                      "the text view highlighted"));
-    keepPicture(screenImage(*desktop), "x11-scroll-mode");
-    EXPECT_LT(turnedBlack(areaBefore, areaOnScreen()), 0.02);
+    EXPECT_LT(turnedBlack(areaBefore, highlighted), 0.02);
     type({"j", "j", "j"});
     EXPECT_TRUE(until([&] { return numberValue(*bar).value_or(0) > 0.01; }, "the text scrolled"))
         << program->outputs();

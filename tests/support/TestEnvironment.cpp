@@ -53,7 +53,7 @@ TestEnvironment::TestEnvironment()
     // Code that finds the user's folders reads this process's environment, which starts empty:
     // without these it would fall back to the real home of the password database. ctest points
     // them at the build's test home (docs/test-environment.md).
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
         if (const char* value = std::getenv(name)) {
             process_->setEnvironmentValue(name, value);
         }
