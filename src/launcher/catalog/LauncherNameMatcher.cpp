@@ -360,6 +360,8 @@ LauncherNameMatcher::CharacterText::CharacterText(std::string value) : text(std:
         ends.push_back(static_cast<std::uint32_t>(cluster.data() + cluster.size() - text.data()));
         return true;
     });
+    // Kept for as long as the name is: no room to spare.
+    ends.shrink_to_fit();
 }
 
 LauncherNameMatcher::PreparedQuery::PreparedQuery(std::string_view query)
@@ -398,7 +400,13 @@ LauncherNameMatcher::PreparedName::PreparedName(std::string_view name, const std
     if (isPlainASCII(plain().normalised.text)) {
         return;
     }
-    auto latin = makeForm(normalisedText(platform::latinASCII(name), plainLocale), true);
+    // A name the transliteration leaves as it is (other scripts than Latin) folds to the plain
+    // form again.
+    const auto spelt = platform::latinASCII(name);
+    if (spelt == name) {
+        return;
+    }
+    auto latin = makeForm(normalisedText(spelt, plainLocale), true);
     if (!(latin == plain())) {
         latin_ = std::make_shared<const Form>(std::move(latin));
     }

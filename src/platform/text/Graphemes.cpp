@@ -62,11 +62,17 @@ struct UTextCloser {
 // them has the grapheme break property Other, so each is a cluster of its own. None otherwise.
 std::optional<std::vector<std::size_t>> ownClusterEnds(std::string_view text) {
     std::vector<std::size_t> ends;
+    ends.reserve(text.size());
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     auto length = static_cast<int32_t>(text.size());
     for (int32_t offset = 0; offset < length;) {
         UChar32 character = 0;
         U8_NEXT(bytes, offset, length, character);
+        // Printable ASCII is Other throughout, and the commonest by far.
+        if (character >= 0x20 && character < 0x7F) {
+            ends.push_back(static_cast<std::size_t>(offset));
+            continue;
+        }
         if (character < 0 ||
             u_getIntPropertyValue(character, UCHAR_GRAPHEME_CLUSTER_BREAK) != U_GCB_OTHER) {
             return std::nullopt;
