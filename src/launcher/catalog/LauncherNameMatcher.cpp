@@ -356,12 +356,7 @@ LauncherNameMatcher::CharacterText::CharacterText(std::string value) : text(std:
     if (isPlainASCII(text)) {
         return;
     }
-    platform::forEachGrapheme(text, [&](std::string_view cluster) {
-        ends.push_back(static_cast<std::uint32_t>(cluster.data() + cluster.size() - text.data()));
-        return true;
-    });
-    // Kept for as long as the name is: no room to spare.
-    ends.shrink_to_fit();
+    ends = platform::graphemeEnds(text);
 }
 
 LauncherNameMatcher::PreparedQuery::PreparedQuery(std::string_view query)
