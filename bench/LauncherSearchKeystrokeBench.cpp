@@ -316,7 +316,8 @@ void typeEveryQuery(LauncherApplicationSearchCache& cache, const std::vector<std
 }
 
 void BM_ProgramKeystroke(benchmark::State& state) {
-    auto& names = bench::catalog(static_cast<std::size_t>(state.range(0)), 37);
+    const auto count = static_cast<std::size_t>(state.range(0));
+    auto& names = bench::catalog(count, bench::realisticOtherPercent(count));
     PreparedCache prepared;
     prepared.prepare(names.items);
     const auto list = queries();
@@ -363,7 +364,8 @@ const bench::Goal keystroke100000TailGoal{"BM_ProgramKeystroke/names:100000/iter
 
 // A new list of names prepared, as each new snapshot is, off the main thread.
 void BM_ProgramPreparation(benchmark::State& state) {
-    auto& names = bench::catalog(static_cast<std::size_t>(state.range(0)), 37);
+    const auto count = static_cast<std::size_t>(state.range(0));
+    auto& names = bench::catalog(count, bench::realisticOtherPercent(count));
     std::vector<double> wall;
     std::vector<double> cpu;
     for (auto _ : state) {

@@ -356,10 +356,7 @@ LauncherNameMatcher::CharacterText::CharacterText(std::string value) : text(std:
     if (isPlainASCII(text)) {
         return;
     }
-    platform::forEachGrapheme(text, [&](std::string_view cluster) {
-        ends.push_back(static_cast<std::uint32_t>(cluster.data() + cluster.size() - text.data()));
-        return true;
-    });
+    ends = platform::graphemeEnds(text);
 }
 
 LauncherNameMatcher::PreparedQuery::PreparedQuery(std::string_view query)
@@ -398,7 +395,13 @@ LauncherNameMatcher::PreparedName::PreparedName(std::string_view name, const std
     if (isPlainASCII(plain().normalised.text)) {
         return;
     }
-    auto latin = makeForm(normalisedText(platform::latinASCII(name), plainLocale), true);
+    // A name the transliteration leaves as it is (other scripts than Latin) folds to the plain
+    // form again.
+    const auto spelt = platform::latinASCII(name);
+    if (spelt == name) {
+        return;
+    }
+    auto latin = makeForm(normalisedText(spelt, plainLocale), true);
     if (!(latin == plain())) {
         latin_ = std::make_shared<const Form>(std::move(latin));
     }

@@ -1,5 +1,6 @@
 #include "platform/text/Graphemes.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -62,11 +63,17 @@ struct UTextCloser {
 // them has the grapheme break property Other, so each is a cluster of its own. None otherwise.
 std::optional<std::vector<std::size_t>> ownClusterEnds(std::string_view text) {
     std::vector<std::size_t> ends;
+    ends.reserve(text.size());
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     auto length = static_cast<int32_t>(text.size());
     for (int32_t offset = 0; offset < length;) {
         UChar32 character = 0;
         U8_NEXT(bytes, offset, length, character);
+        // Printable ASCII is Other throughout, and the commonest by far.
+        if (character >= 0x20 && character < 0x7F) {
+            ends.push_back(static_cast<std::size_t>(offset));
+            continue;
+        }
         if (character < 0 ||
             u_getIntPropertyValue(character, UCHAR_GRAPHEME_CLUSTER_BREAK) != U_GCB_OTHER) {
             return std::nullopt;
@@ -113,6 +120,35 @@ void forEachGrapheme(std::string_view text,
             break;
         }
     }
+}
+
+// As forEachGrapheme, without a vector of ends in between for text of characters that never join.
+std::vector<std::uint32_t> graphemeEnds(std::string_view text) {
+    std::vector<std::uint32_t> ends;
+    ends.reserve(static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    })));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    auto length = static_cast<int32_t>(text.size());
+    for (int32_t offset = 0; offset < length;) {
+        UChar32 character = 0;
+        U8_NEXT(bytes, offset, length, character);
+        if ((character >= 0x20 && character < 0x7F) ||
+            (character >= 0x80 &&
+             u_getIntPropertyValue(character, UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_OTHER)) {
+            ends.push_back(static_cast<std::uint32_t>(offset));
+            continue;
+        }
+        ends.clear();
+        forEachGrapheme(text, [&](std::string_view cluster) {
+            ends.push_back(
+                static_cast<std::uint32_t>(cluster.data() + cluster.size() - text.data()));
+            return true;
+        });
+        ends.shrink_to_fit();
+        break;
+    }
+    return ends;
 }
 
 std::vector<std::string_view> graphemeClusters(std::string_view text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@ std::size_t graphemeCount(std::string_view text);
 std::string_view prefixGraphemes(std::string_view text, std::size_t count);
 // The longest run of whole characters from the start that takes at most `bytes` bytes.
 std::string_view prefixGraphemesWithinBytes(std::string_view text, std::size_t bytes);
+// The byte offset after each character, made to size.
+std::vector<std::uint32_t> graphemeEnds(std::string_view text);
 // Calls `visit` with each character in order until it returns false.
 void forEachGrapheme(std::string_view text,
                      const std::function<bool(std::string_view cluster)>& visit);

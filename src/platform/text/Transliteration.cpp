@@ -4,9 +4,15 @@
 #include "platform/text/NonASCIISpan.h"
 
 #include <unicode/translit.h>
+#include <unicode/uscript.h>
+#include <unicode/utf8.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace tarvello::platform {
 
@@ -26,23 +32,84 @@ std::unique_ptr<icu::Transliterator> makeLatinASCII() {
     return prototype ? std::unique_ptr<icu::Transliterator>(prototype->clone()) : nullptr;
 }
 
+// The rules only map characters of the Latin, common and inherited scripts (and the Han
+// "〇"): text whose every character beyond ASCII is of another script (Cyrillic, Greek, CJK,
+// Arabic...) stays as it is without a trip through ICU.
+bool onlyOtherScripts(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    for (std::int32_t offset = 0; offset < length;) {
+        UChar32 character = 0;
+        U8_NEXT(bytes, offset, length, character);
+        if (character < 0x80) {
+            if (character < 0) {
+                return false;
+            }
+            continue;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        const auto script = uscript_getScript(character, &status);
+        if (U_FAILURE(status) || script == USCRIPT_LATIN || script == USCRIPT_COMMON ||
+            script == USCRIPT_INHERITED || script == USCRIPT_UNKNOWN || character == 0x3007) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One text through the rules.
+std::string spelt(icu::Transliterator& rules, std::string_view text) {
+    icu::UnicodeString converted = icutext::unicode(text);
+    rules.transliterate(converted);
+    std::string result;
+    converted.toUTF8String(result);
+    return result;
+}
+
+// Words come back across the names of a list ("Einstellungen", "Éditeur"), and the rules cost
+// far more than a lookup: each thread keeps the spellings of the words it met last.
+const std::string& speltWord(icu::Transliterator& rules, std::string_view word) {
+    constexpr std::size_t kept = 4096;
+    thread_local std::unordered_map<std::string, std::string> known;
+    std::string key(word);
+    if (auto found = known.find(key); found != known.end()) {
+        return found->second;
+    }
+    if (known.size() >= kept) {
+        known.clear();
+    }
+    auto value = onlyOtherScripts(word) ? key : spelt(rules, word);
+    return known.emplace(std::move(key), std::move(value)).first->second;
+}
+
 } // namespace
 
 // The rules map single characters beyond ASCII and drop marks after a letter or digit: ASCII
-// stays as it is, so only the span beyond it (with the character before) goes through ICU.
+// stays as it is, so only the span beyond it (with the character before) goes through ICU, a
+// word at a time, as no rule looks past a space.
 std::string latinASCII(std::string_view text) {
     const NonASCIISpan span(text);
-    if (span.empty()) {
+    if (span.empty() || onlyOtherScripts(text.substr(span.begin, span.end - span.begin))) {
         return std::string(text);
     }
     thread_local std::unique_ptr<icu::Transliterator> transliterator = makeLatinASCII();
     if (!transliterator) {
         return std::string(text);
     }
-    icu::UnicodeString converted = icutext::unicode(text.substr(span.begin, span.end - span.begin));
-    transliterator->transliterate(converted);
     std::string result(text.substr(0, span.begin));
-    converted.toUTF8String(result);
+    for (auto at = span.begin; at < span.end;) {
+        auto space = std::min(text.find(' ', at), span.end);
+        const auto word = text.substr(at, space - at);
+        if (NonASCIISpan(word).empty()) {
+            result += word;
+        } else {
+            result += speltWord(*transliterator, word);
+        }
+        if (space < span.end) {
+            result += ' ';
+        }
+        at = space + 1;
+    }
     result += text.substr(span.end);
     return result;
 }

@@ -27,6 +27,11 @@ TEST(GraphemesTest, CountsUserPerceivedCharacters) {
     };
     for (auto [text, count] : cases) {
         EXPECT_EQ(graphemeCount(text), count) << text;
+        std::vector<std::uint32_t> ends;
+        for (auto cluster : graphemeClusters(text)) {
+            ends.push_back(static_cast<std::uint32_t>(cluster.data() + cluster.size() - text));
+        }
+        EXPECT_EQ(graphemeEnds(text), ends) << text;
     }
 }
 
