@@ -19,12 +19,13 @@ struct ListedWindow {
 };
 
 WindowListEntry makeEntry(const ListedWindow& window,
-                          const std::map<int, std::string>& ownerNames) {
+                          const std::map<int, std::optional<std::string>>& ownerNames) {
     WindowListEntry entry;
     entry.number = static_cast<std::int64_t>(window.number);
     entry.ownerProcessIdentifier = window.processIdentifier;
-    if (auto name = ownerNames.find(window.processIdentifier); name != ownerNames.end()) {
-        entry.ownerName = name->second;
+    if (auto name = ownerNames.find(window.processIdentifier);
+        name != ownerNames.end() && name->second) {
+        entry.ownerName = *name->second;
     }
     entry.layer = window.layer;
     entry.bounds = boundsDictionary(window.bounds);
@@ -82,7 +83,7 @@ SimulatedWindowServer::copyWindowList(const WindowListQuery& query) {
     // otherwise hold up every other caller, the main thread's among them, while it is built.
     std::vector<WindowListEntry> entries;
     std::vector<ListedWindow> listed;
-    std::map<int, std::string> ownerNames;
+    std::map<int, std::optional<std::string>> ownerNames;
     {
         std::lock_guard lock(world_->mutex);
         ++world_->callsByThread[std::this_thread::get_id()];
@@ -93,10 +94,17 @@ SimulatedWindowServer::copyWindowList(const WindowListQuery& query) {
             entries = world_->injectedWindowListEntries;
         }
         listed = listedWindowsLocked(*world_, query);
-        for (const auto& [pid, application] : world_->applications) {
-            if (auto name = application.running->localizedName()) {
-                ownerNames.emplace(pid, *name);
+        // The names of the owners listed only: a single-window query names one.
+        for (const auto& window : listed) {
+            auto pid = window.processIdentifier;
+            if (ownerNames.contains(pid)) {
+                continue;
             }
+            auto application = world_->applications.find(pid);
+            auto name = application == world_->applications.end()
+                            ? std::nullopt
+                            : application->second.running->localizedName();
+            ownerNames.emplace(pid, name);
         }
     }
     entries.reserve(entries.size() + listed.size());
