@@ -113,7 +113,7 @@ QtPasteboard::QtPasteboard() {
                          }
                          // The change counts once its owner answered, or stayed silent.
                          ++state_->generation;
-                         askOwner();
+                         askOwner(state_);
                      });
 }
 
@@ -122,18 +122,24 @@ bool QtPasteboard::holdsForeignX11Clipboard() {
            !QGuiApplication::clipboard()->ownsClipboard();
 }
 
-void QtPasteboard::askOwner() const {
-    auto& state = *state_;
-    if (state.asked == state.generation) {
+void QtPasteboard::askOwner(const std::shared_ptr<State>& state) {
+    if (state->asking || state->asked == state->generation) {
         return;
     }
-    state.asked = state.generation;
-    std::weak_ptr<State> weak = state_;
-    std::thread([weak, generation = state.generation] {
+    state->asking = true;
+    state->asked = state->generation;
+    std::weak_ptr<State> weak = state;
+    std::thread([weak, generation = state->generation] {
         bool answered = X11ClipboardOfferSizes::ownerAnswers(ownerAnswerBound);
         DispatchQueue::main().async([weak, generation, answered] {
             auto state = weak.lock();
-            if (!state || state->generation != generation) {
+            if (!state) {
+                return;
+            }
+            state->asking = false;
+            if (state->generation != generation) {
+                // The clipboard changed meanwhile: its new owner is asked now.
+                askOwner(state);
                 return;
             }
             (answered ? state->answered : state->silent) = generation;
@@ -181,7 +187,7 @@ std::optional<std::vector<PasteboardItem>> QtPasteboard::items() const {
         return std::vector<PasteboardItem>{};
     }
     if (state_->answered != state_->generation) {
-        askOwner();
+        askOwner(state_);
         return std::nullopt;
     }
     X11ClipboardOfferSizes sizes(std::chrono::milliseconds(80));

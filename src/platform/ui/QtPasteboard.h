@@ -46,12 +46,13 @@ private:
         std::int64_t changeCount = 1;
         std::uint64_t generation = 0; // moves with each change of another program's clipboard
         std::optional<std::uint64_t> asked;
+        bool asking = false; // one question at a time, however fast the clipboard changes
         std::optional<std::uint64_t> answered;
         std::optional<std::uint64_t> silent;
     };
     // Whether another program holds the X11 clipboard, as far as the toolkit knows.
     static bool holdsForeignX11Clipboard();
-    void askOwner() const;
+    static void askOwner(const std::shared_ptr<State>& state);
 
     std::shared_ptr<State> state_ = std::make_shared<State>();
     QObject connections_; // ends the clipboard connection with the pasteboard
