@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace tarvello {
 
@@ -200,11 +201,18 @@ bool WindowsView::showsRightDivider(std::size_t index) const {
 }
 
 void WindowsView::refreshItemButtonStates() {
+    // Looked up by window once: a search of the buttons per item would grow with the square of
+    // the window count.
+    std::unordered_map<std::uint32_t, WindowsItemButton*> byWindow;
+    for (auto* button : itemButtons()) {
+        byWindow.emplace(button->windowID(), button);
+    }
     for (std::size_t index = 0; index < items_.size(); ++index) {
-        auto* button = itemButton(items_[index].windowID);
-        if (!button) {
+        auto found = byWindow.find(items_[index].windowID);
+        if (found == byWindow.end()) {
             continue;
         }
+        auto* button = found->second;
         bool selected = selectedWindowID_ == items_[index].windowID;
         button->applyRightDivider(showsRightDivider(index));
         bool changed = selected != button->isSelected();

@@ -6,9 +6,12 @@
 #include "X11SessionProgram.h"
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -90,6 +93,60 @@ protected:
     TemporaryFolder folder;
     std::vector<int> owners;
 };
+
+// Another program that takes the clipboard and then answers no request for it, as a hung one
+// does; it holds the clipboard until it is destroyed.
+class SilentClipboardOwner final {
+public:
+    explicit SilentClipboardOwner(const std::string& display)
+        : x_(xcb_connect(display.c_str(), nullptr), &xcb_disconnect) {
+        if (xcb_connection_has_error(x_.get())) {
+            return;
+        }
+        auto* x = x_.get();
+        auto* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+        auto window = xcb_generate_id(x);
+        xcb_create_window(x, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const std::string name = "CLIPBOARD";
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+            xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, std::uint16_t(name.size()), name.data()),
+                                  nullptr),
+            &std::free);
+        if (!atom) {
+            return;
+        }
+        xcb_set_selection_owner(x, window, atom->atom, XCB_CURRENT_TIME);
+        std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+            xcb_get_selection_owner_reply(x, xcb_get_selection_owner(x, atom->atom), nullptr),
+            &std::free);
+        owns_ = owner && owner->owner == window;
+    }
+
+    bool owns() const { return owns_; }
+
+private:
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x_;
+    bool owns_ = false;
+};
+
+// The toolkit waits up to 5 s on a clipboard owner that never answers: the program asks it
+// first, off the main thread, and leaves the offer unread.
+TEST_F(X11StallRunTest, AClipboardOwnerThatNeverAnswersNeverStallsTheProgram) {
+    auto program = start();
+    ASSERT_TRUE(program.waitUntilReady() && program.waitForOutput("[Launch] first bar shown"))
+        << program.outputs();
+    SilentClipboardOwner owner(desktop->display());
+    ASSERT_TRUE(owner.owns()) << "the silent owner did not get the clipboard";
+    EXPECT_TRUE(tarvello::testing::eventually(
+        [&] {
+            return program.output().find("[Pasteboard] the clipboard's owner did not answer") !=
+                   std::string::npos;
+        },
+        "the program giving the silent owner up", {}, std::chrono::seconds(30)))
+        << program.outputs();
+    expectNoStallAfter(program, "[Launch] first bar shown");
+}
 
 // 100 MB put on the clipboard by another program, twice, and a 20 MB desktop entry among the
 // user's own: the Stash drops the offers without reading them, the Launcher leaves the entry out.

@@ -1,6 +1,6 @@
 #include "platform/sim/SimulatedWindowServer.h"
 
-#include <algorithm>
+#include <map>
 #include <span>
 #include <thread>
 
@@ -8,23 +8,60 @@ namespace tarvello::platform {
 
 namespace {
 
-WindowListEntry makeEntry(const SimulatedWorld& world, const SimulatedWorld::Window& window) {
+// What one listed window shows, copied under the lock; the entry is made from it after.
+struct ListedWindow {
+    std::uint32_t number = 0;
+    int processIdentifier = 0;
+    int layer = 0;
+    DesktopRect bounds;
+    std::optional<std::string> title;
+    bool isOnScreen = false;
+};
+
+WindowListEntry makeEntry(const ListedWindow& window,
+                          const std::map<int, std::optional<std::string>>& ownerNames) {
     WindowListEntry entry;
     entry.number = static_cast<std::int64_t>(window.number);
     entry.ownerProcessIdentifier = window.processIdentifier;
-    if (auto application = world.applications.find(window.processIdentifier);
-        application != world.applications.end()) {
-        if (auto name = application->second.running->localizedName()) {
-            entry.ownerName = *name;
-        }
+    if (auto name = ownerNames.find(window.processIdentifier);
+        name != ownerNames.end() && name->second) {
+        entry.ownerName = *name->second;
     }
     entry.layer = window.layer;
     entry.bounds = boundsDictionary(window.bounds);
     if (window.title) {
         entry.name = *window.title;
     }
-    entry.isOnScreen = world.isOnScreenLocked(window);
+    entry.isOnScreen = window.isOnScreen;
     return entry;
+}
+
+std::vector<ListedWindow> listedWindowsLocked(const SimulatedWorld& world,
+                                              const WindowListQuery& query) {
+    // A single-window query looks at that window alone, found by its number: the model asks one
+    // per window, and a walk of the order would make that cost grow with the square of the count.
+    auto order = std::span<const std::uint32_t>(world.windowOrder);
+    if (query.includingWindow) {
+        auto found = world.windows.find(*query.includingWindow);
+        order = found == world.windows.end() ? order.last(0) : std::span(&found->first, 1);
+    }
+    std::vector<ListedWindow> listed;
+    listed.reserve(order.size());
+    for (auto number : order) {
+        const auto& window = world.windows.at(number);
+        if (!window.listedByWindowServer ||
+            (query.includingWindow && window.forgottenBySingleWindowQuery) ||
+            (query.excludeDesktopElements && window.layer < 0)) {
+            continue;
+        }
+        bool onScreen = world.isOnScreenLocked(window);
+        if (query.onScreenOnly && !onScreen) {
+            continue;
+        }
+        listed.push_back({window.number, window.processIdentifier, window.layer, window.bounds,
+                          window.title, onScreen});
+    }
+    return listed;
 }
 
 PropertyDictionary spaceDictionary(const SimulatedWorld::Space& space) {
@@ -42,30 +79,37 @@ std::uint32_t windowNumberOfRecord(const EventRecord& record) {
 
 std::optional<std::vector<WindowListEntry>>
 SimulatedWindowServer::copyWindowList(const WindowListQuery& query) {
-    std::lock_guard lock(world_->mutex);
-    ++world_->callsByThread[std::this_thread::get_id()];
-    if (world_->windowListFails) {
-        return std::nullopt;
-    }
+    // The entries are made after the lock is released: a list of thousands of windows would
+    // otherwise hold up every other caller, the main thread's among them, while it is built.
     std::vector<WindowListEntry> entries;
-    if (query.onScreenOnly && !query.includingWindow) {
-        entries = world_->injectedWindowListEntries;
-    }
-    // A single-window query looks at that window alone: the model asks one per window.
-    auto order = std::span<const std::uint32_t>(world_->windowOrder);
-    if (query.includingWindow) {
-        auto found = std::find(order.begin(), order.end(), *query.includingWindow);
-        order = found == order.end() ? order.last(0) : std::span(found, 1);
-    }
-    for (auto number : order) {
-        const auto& window = world_->windows.at(number);
-        if (!window.listedByWindowServer ||
-            (query.includingWindow && window.forgottenBySingleWindowQuery) ||
-            (query.onScreenOnly && !world_->isOnScreenLocked(window)) ||
-            (query.excludeDesktopElements && window.layer < 0)) {
-            continue;
+    std::vector<ListedWindow> listed;
+    std::map<int, std::optional<std::string>> ownerNames;
+    {
+        std::lock_guard lock(world_->mutex);
+        ++world_->callsByThread[std::this_thread::get_id()];
+        if (world_->windowListFails) {
+            return std::nullopt;
         }
-        entries.push_back(makeEntry(*world_, window));
+        if (query.onScreenOnly && !query.includingWindow) {
+            entries = world_->injectedWindowListEntries;
+        }
+        listed = listedWindowsLocked(*world_, query);
+        // The names of the owners listed only: a single-window query names one.
+        for (const auto& window : listed) {
+            auto pid = window.processIdentifier;
+            if (ownerNames.contains(pid)) {
+                continue;
+            }
+            auto application = world_->applications.find(pid);
+            auto name = application == world_->applications.end()
+                            ? std::nullopt
+                            : application->second.running->localizedName();
+            ownerNames.emplace(pid, name);
+        }
+    }
+    entries.reserve(entries.size() + listed.size());
+    for (const auto& window : listed) {
+        entries.push_back(makeEntry(window, ownerNames));
     }
     return entries;
 }

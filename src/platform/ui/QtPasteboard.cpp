@@ -1,5 +1,6 @@
 #include "platform/ui/QtPasteboard.h"
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/MimePasteboardItems.h"
 #include "platform/ui/X11ClipboardOfferSizes.h"
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 namespace tarvello::platform {
 
@@ -92,13 +94,63 @@ std::optional<std::string> mimeDataString(const QMimeData& data, const std::stri
     return data.data(format).toStdString();
 }
 
+namespace {
+
+// How long another program's clipboard owner has to answer before its offer is left unread.
+constexpr auto ownerAnswerBound = std::chrono::seconds(3);
+
+} // namespace
+
 QtPasteboard::QtPasteboard() {
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, &connections_,
                      [this](QClipboard::Mode mode) {
-                         if (mode == QClipboard::Clipboard) {
-                             ++changeCount_;
+                         if (mode != QClipboard::Clipboard) {
+                             return;
                          }
+                         if (!holdsForeignX11Clipboard()) {
+                             ++state_->changeCount;
+                             return;
+                         }
+                         // The change counts once its owner answered, or stayed silent.
+                         ++state_->generation;
+                         askOwner(state_);
                      });
+}
+
+bool QtPasteboard::holdsForeignX11Clipboard() {
+    return QGuiApplication::platformName() == "xcb" &&
+           !QGuiApplication::clipboard()->ownsClipboard();
+}
+
+void QtPasteboard::askOwner(const std::shared_ptr<State>& state) {
+    if (state->asking || state->asked == state->generation) {
+        return;
+    }
+    state->asking = true;
+    state->asked = state->generation;
+    std::weak_ptr<State> weak = state;
+    std::thread([weak, generation = state->generation] {
+        bool answered = X11ClipboardOfferSizes::ownerAnswers(ownerAnswerBound);
+        DispatchQueue::main().async([weak, generation, answered] {
+            auto state = weak.lock();
+            if (!state) {
+                return;
+            }
+            state->asking = false;
+            if (state->generation != generation) {
+                // The clipboard changed meanwhile: its new owner is asked now.
+                askOwner(state);
+                return;
+            }
+            (answered ? state->answered : state->silent) = generation;
+            if (!answered) {
+                Log::component("Pasteboard", "the clipboard's owner did not answer in " +
+                                                 std::to_string(ownerAnswerBound.count()) +
+                                                 " s: its offer is not read");
+            }
+            ++state->changeCount;
+        });
+    }).detach();
 }
 
 std::optional<std::uint32_t> QtPasteboard::contentsOwnerWindow() const {
@@ -129,6 +181,14 @@ std::optional<std::vector<PasteboardItem>> QtPasteboard::items() const {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 && x11->connection() && !hasX11ClipboardOwner(x11->connection())) {
         return std::vector<PasteboardItem>{};
+    }
+    // The toolkit's read waits on the owner: only one that answered is read.
+    if (state_->silent == state_->generation) {
+        return std::vector<PasteboardItem>{};
+    }
+    if (state_->answered != state_->generation) {
+        askOwner(state_);
+        return std::nullopt;
     }
     X11ClipboardOfferSizes sizes(std::chrono::milliseconds(80));
     return pasteboardItemsFromMimeData(

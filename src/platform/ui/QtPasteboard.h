@@ -4,8 +4,10 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMimeData;
 
@@ -13,13 +15,17 @@ namespace tarvello::platform {
 
 // The general pasteboard over the application's clipboard. The change count moves only when
 // the clipboard itself changes: the X11 selection follows every text selection and is never
-// read. On X11 an offer's size is asked before it is read. Main thread.
+// read. On X11 an offer's size is asked before it is read, and another program's clipboard is
+// read only once its owner answered a question for its types off the main thread: the toolkit
+// waits up to 5 s on an owner that never answers. Until then (and for an owner that stays silent
+// past a bound) items() reads nothing; the change count moves once the owner's answer is in.
+// Main thread.
 class QtPasteboard final : public Pasteboard {
 public:
     QtPasteboard();
 
     std::string name() const override { return generalPasteboardName; }
-    std::int64_t changeCount() const override { return changeCount_; }
+    std::int64_t changeCount() const override { return state_->changeCount; }
     std::optional<std::vector<PasteboardItem>> items() const override;
     std::optional<PropertyValue> propertyList(const std::string&) const override {
         return std::nullopt;
@@ -35,7 +41,20 @@ public:
     bool writeItems(const std::vector<PasteboardItem>& items) override;
 
 private:
-    std::int64_t changeCount_ = 1;
+    // Shared with the threads that ask another program's clipboard owner whether it answers.
+    struct State {
+        std::int64_t changeCount = 1;
+        std::uint64_t generation = 0; // moves with each change of another program's clipboard
+        std::optional<std::uint64_t> asked;
+        bool asking = false; // one question at a time, however fast the clipboard changes
+        std::optional<std::uint64_t> answered;
+        std::optional<std::uint64_t> silent;
+    };
+    // Whether another program holds the X11 clipboard, as far as the toolkit knows.
+    static bool holdsForeignX11Clipboard();
+    static void askOwner(const std::shared_ptr<State>& state);
+
+    std::shared_ptr<State> state_ = std::make_shared<State>();
     QObject connections_; // ends the clipboard connection with the pasteboard
 };
 

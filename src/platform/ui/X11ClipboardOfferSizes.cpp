@@ -210,6 +210,29 @@ X11ClipboardOfferSizes::X11ClipboardOfferSizes(std::chrono::milliseconds timeout
 
 X11ClipboardOfferSizes::~X11ClipboardOfferSizes() = default;
 
+bool X11ClipboardOfferSizes::ownerAnswers(std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    // An owner busy with a transfer to us answers nobody until it ends.
+    if (!BackgroundTransfers::shared().awaitNone(deadline)) {
+        return false;
+    }
+    auto connection = Connection::open();
+    if (!connection) {
+        return true;
+    }
+    auto& c = *connection;
+    auto targets = atomNamed(c.x, "TARGETS");
+    xcb_convert_selection(c.x, c.window, c.clipboard, targets, c.property, XCB_CURRENT_TIME);
+    xcb_flush(c.x);
+    bool answered = c.awaitEvent(deadline, [&](const xcb_generic_event_t& event) {
+        const auto& answer = reinterpret_cast<const xcb_selection_notify_event_t&>(event);
+        return (event.response_type & 0x7f) == XCB_SELECTION_NOTIFY &&
+               answer.requestor == c.window && answer.target == targets;
+    });
+    c.deleteProperty();
+    return answered;
+}
+
 std::optional<std::int64_t> X11ClipboardOfferSizes::sizeOf(const std::string& mimeType) {
     if (!hasDisplay_) {
         return std::nullopt;

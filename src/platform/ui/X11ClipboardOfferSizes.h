@@ -33,6 +33,11 @@ public:
 
     std::optional<std::int64_t> sizeOf(const std::string& mimeType);
 
+    // Whether the clipboard's owner answers a question for its types (TARGETS) within `timeout`,
+    // asked over a connection of its own; a refusal is an answer. True without an X display:
+    // there is nobody to wait for. Blocks: call it off the main thread.
+    static bool ownerAnswers(std::chrono::milliseconds timeout);
+
 private:
     std::optional<std::int64_t> sizeOfTarget(const std::string& target, std::int64_t enough);
     std::optional<std::int64_t> sizeOfIncrementalOffer(std::int64_t enough);

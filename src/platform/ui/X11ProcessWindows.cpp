@@ -1,8 +1,10 @@
 #include "platform/ui/X11ProcessWindows.h"
 
+#include "platform/desktop/OwnWindowRegistry.h"
 #include "platform/ui/X11Replies.h"
 
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace tarvello::platform {
@@ -24,11 +26,23 @@ bool namesProcess(const xcb_get_property_reply_t* property, std::uint32_t proces
 
 } // namespace
 
+bool isOwnClientWindow(xcb_window_t window, std::uint32_t clientMask) {
+    for (const auto& own : OwnWindowRegistry::shared().windows()) {
+        if (own.windowNumber >= 1 && own.windowNumber <= 0xFFFFFFFF &&
+            (std::uint32_t(own.windowNumber) & ~clientMask) == (window & ~clientMask)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool holdsWindowOfProcess(xcb_connection_t* connection, xcb_atom_t processAtom,
                           xcb_window_t topLevel, std::uint32_t processIdentifier) {
     if (processAtom == XCB_NONE || topLevel == XCB_NONE) {
         return false;
     }
+    const auto ownProcess = static_cast<std::uint32_t>(getpid());
+    const auto clientMask = xcb_get_setup(connection)->resource_id_mask;
     std::vector<xcb_window_t> level{topLevel};
     for (int depth = 0; depth < levels && !level.empty(); ++depth) {
         std::vector<xcb_get_property_cookie_t> properties;
@@ -38,10 +52,15 @@ bool holdsWindowOfProcess(xcb_connection_t* connection, xcb_atom_t processAtom,
                 xcb_get_property(connection, 0, window, processAtom, XCB_ATOM_CARDINAL, 0, 1));
             trees.push_back(xcb_query_tree(connection, window));
         }
+        // Any client may write this process's number into _NET_WM_PID: a window naming this
+        // process counts only when this program's own client made it.
         bool holds = false;
-        for (auto cookie : properties) {
-            auto property = owned(xcb_get_property_reply(connection, cookie, nullptr));
-            holds = holds || namesProcess(property.get(), processIdentifier);
+        for (std::size_t index = 0; index < properties.size(); ++index) {
+            auto property = owned(xcb_get_property_reply(connection, properties[index], nullptr));
+            holds =
+                holds ||
+                (namesProcess(property.get(), processIdentifier) &&
+                 (processIdentifier != ownProcess || isOwnClientWindow(level[index], clientMask)));
         }
         std::vector<xcb_window_t> next;
         for (auto cookie : trees) {

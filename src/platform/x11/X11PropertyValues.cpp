@@ -205,7 +205,11 @@ X11RootState decodeRootProperties(const X11RootProperties& properties, const X11
     }
     note("_NET_NUMBER_OF_DESKTOPS");
     if (auto values = decodeValues(properties.current, XCB_ATOM_CARDINAL, 1, problem)) {
-        state.currentDesktop = values->front();
+        // A desktop beyond the count has no Space: the last one stands in for it.
+        state.currentDesktop = std::min(values->front(), state.desktopCount - 1);
+        if (values->front() >= state.desktopCount) {
+            cut("_NET_CURRENT_DESKTOP", values->front(), state.currentDesktop);
+        }
     }
     note("_NET_CURRENT_DESKTOP");
     if (auto names = decodeTextList(properties.names, types, problem)) {

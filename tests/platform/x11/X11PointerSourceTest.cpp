@@ -1,3 +1,4 @@
+#include "platform/desktop/OwnWindowRegistry.h"
 #include "platform/ui/X11ProcessWindows.h"
 #include "platform/ui/X11Replies.h"
 #include "support/RealWaits.h"
@@ -8,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 namespace tarvello::testing {
@@ -60,8 +62,16 @@ TEST(X11PointerSource, AFrameHoldingOurWindowIsOursAndAnotherApplicationsIsNot) 
         "both windows framed");
     ASSERT_TRUE(framed);
 
+    // The toolkit reported our window; another client's window claiming our number is not ours.
+    auto registry = std::make_shared<platform::OwnWindowRegistry>();
+    platform::ScopedServiceOverride<platform::OwnWindowRegistry> installed(registry);
+    registry->setWindow(platform::OwnWindow{.handle = 1, .windowNumber = ours, .isVisible = true});
+    X11TestClient impostor(desktop->display());
+    auto claimed = impostor.open(shape);
+
     const auto process = client.atom("_NET_WM_PID");
     const auto self = static_cast<std::uint32_t>(getpid());
+    EXPECT_FALSE(platform::holdsWindowOfProcess(connection, process, claimed, self));
     EXPECT_TRUE(platform::holdsWindowOfProcess(connection, process, ourFrame, self));
     EXPECT_TRUE(platform::holdsWindowOfProcess(connection, process, ours, self));
     EXPECT_FALSE(platform::holdsWindowOfProcess(connection, process, theirFrame, self));

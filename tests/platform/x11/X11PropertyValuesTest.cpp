@@ -170,5 +170,31 @@ TEST(X11PropertyValues, TheRootsCountsAreBoundedWithOneLineEach) {
         << problems[0];
 }
 
+// The current desktop is one of those counted, whatever the root says.
+TEST(X11PropertyValues, TheCurrentDesktopStaysWithinTheCount) {
+    struct Case {
+        std::optional<std::uint32_t> count;
+        std::uint32_t current;
+        std::uint32_t expected;
+        const char* problem;
+    };
+    for (const auto& [count, current, expected, problem] : std::vector<Case>{
+             {4, 3, 3, ""},
+             {4, 4, 3, "_NET_CURRENT_DESKTOP cut to 3, it holds 4"},
+             {4, 4294967295u, 3, "_NET_CURRENT_DESKTOP cut to 3, it holds 4294967295"},
+             {std::nullopt, 2, 0, "_NET_CURRENT_DESKTOP cut to 0, it holds 2"},
+             {4294967295u, 100, 63, "_NET_CURRENT_DESKTOP cut to 63, it holds 100"},
+         }) {
+        auto countValue = words(XCB_ATOM_CARDINAL, {count.value_or(0)});
+        auto currentValue = words(XCB_ATOM_CARDINAL, {current});
+        std::vector<std::string> problems;
+        auto state = decodeRootProperties(
+            {{}, {}, count ? countValue.view() : X11RawProperty{}, currentValue.view(), {}, {}},
+            types, problems);
+        EXPECT_EQ(state.currentDesktop, expected) << current;
+        EXPECT_EQ(problems.empty() ? "" : problems.back(), problem) << current;
+    }
+}
+
 } // namespace
 } // namespace tarvello::platform
