@@ -929,10 +929,13 @@ TEST(X11InputSources, TheSelectedLayoutIsTheServersEvenBeforeItsSwitchIsRead) {
 }
 
 TEST(X11DesktopPreferences, AnotherProgramsPreferencesAreWrittenWhereTheyAreRead) {
+    // The desktop watches the session bus as the program does, which needs the toolkit's loop.
+    ensureQtApplication();
     auto* desktop = TestDesktop::shared();
     ASSERT_TRUE(desktop);
     auto others = platform::SimulatedDesktop::make();
-    auto x11 = platform::X11Desktop::open({desktop->display(), 30.0, {}, others});
+    auto x11 =
+        platform::X11Desktop::open({desktop->display(), 30.0, {}, others, desktop->busAddress()});
     ASSERT_TRUE(x11);
     x11->setSystemPreferenceValue("com.apple.dock", "autohide-delay", platform::PropertyValue(0.5));
     auto read = x11->systemPreferenceDomain("com.apple.dock")->object("autohide-delay");
