@@ -1,6 +1,8 @@
-// A set-up user's start of the program on the test desktop (Xvfb, a window manager, a session
-// bus): from starting the process to the program's line that its first bar is on screen, and
-// the CPU the program spent until then. Each run is ten starts; the medians are the figures.
+// A set-up user's start of the program on a desktop as users have it: two 1920x1080 monitors
+// side by side, a window manager, a session bus with the accessibility bus, and four
+// applications' windows open. From starting the process to the program's line that its first
+// bar is on screen, and the CPU the program spent until then. Each run is ten starts; the
+// medians are the figures.
 
 #include "support/TemporaryFolder.h"
 #include "support/TestDesktop.h"
@@ -25,6 +27,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -96,6 +99,27 @@ double cpuOfLine(const std::string& line) {
     return comma == std::string::npos ? 0 : std::atof(line.c_str() + comma + 2);
 }
 
+// Two monitors on the one screen, and the applications a user keeps open; false when the desktop
+// could not be set so.
+bool furnish(TestDesktop& desktop) {
+    for (const auto& monitor :
+         {std::vector<std::string>{"--setmonitor", "left", "1920/508x1080/286+0+0", "screen"},
+          std::vector<std::string>{"--setmonitor", "right", "1920/508x1080/286+1920+0", "none"}}) {
+        if (!desktop.run("xrandr", monitor)) {
+            return false;
+        }
+    }
+    const std::vector<std::pair<std::string, std::vector<std::string>>> applications{
+        {"xterm", {}}, {"gtk3-widget-factory", {}}, {"gnome-calculator", {}}, {"xterm", {}}};
+    for (const auto& [program, arguments] : applications) {
+        auto process = desktop.launch(program, arguments);
+        if (!process || !desktop.waitForWindow(*process)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // One start, stopped by its process identifier once the line came (or after 60 s without it).
 std::optional<Start> startOnce(SetUpUser& user) {
     int output[2];
@@ -162,9 +186,15 @@ std::optional<Start> startOnce(SetUpUser& user) {
 }
 
 void BM_StartToFirstBarShown(benchmark::State& state) {
+    TestDesktop::useScreenSize(3840, 1080);
     auto* desktop = TestDesktop::shared();
     if (!desktop) {
         state.SkipWithError("no test desktop");
+        return;
+    }
+    static const bool furnished = furnish(*desktop);
+    if (!furnished) {
+        state.SkipWithError("the desktop's monitors or applications did not come");
         return;
     }
     SetUpUser user(*desktop);
