@@ -192,6 +192,16 @@ void stopProgram(pid_t pid, int outputDescriptor) {
     close(outputDescriptor);
 }
 
+// The desktop, furnished once for every benchmark; null when it did not start or furnish.
+TestDesktop* furnishedDesktop() {
+    static TestDesktop* const desktop = [] {
+        TestDesktop::useScreenSize(3840, 1080);
+        auto* shared = TestDesktop::shared();
+        return shared && furnish(*shared) ? shared : nullptr;
+    }();
+    return desktop;
+}
+
 // One start, stopped by its process identifier once the line came (or after 60 s without it).
 std::optional<Start> startOnce(SetUpUser& user) {
     int output = -1;
@@ -237,15 +247,9 @@ double residentMiB(pid_t pid) {
 }
 
 void BM_StartToFirstBarShown(benchmark::State& state) {
-    TestDesktop::useScreenSize(3840, 1080);
-    auto* desktop = TestDesktop::shared();
+    auto* desktop = furnishedDesktop();
     if (!desktop) {
-        state.SkipWithError("no test desktop");
-        return;
-    }
-    static const bool furnished = furnish(*desktop);
-    if (!furnished) {
-        state.SkipWithError("the desktop's monitors or applications did not come");
+        state.SkipWithError("no test desktop with two monitors and the applications");
         return;
     }
     SetUpUser user(*desktop);
@@ -273,15 +277,9 @@ const bench::Goal startGoal{"BM_StartToFirstBarShown/iterations:10/manual_time",
 // it takes from 32 s to 62 s after its start (past the clipboard's quick polls of the first
 // 30 s) with the default performance readings on both bars, and its resident size at 62 s.
 void BM_IdleAfterStart(benchmark::State& state) {
-    TestDesktop::useScreenSize(3840, 1080);
-    auto* desktop = TestDesktop::shared();
+    auto* desktop = furnishedDesktop();
     if (!desktop) {
-        state.SkipWithError("no test desktop");
-        return;
-    }
-    static const bool furnished = furnish(*desktop);
-    if (!furnished) {
-        state.SkipWithError("the desktop's monitors or applications did not come");
+        state.SkipWithError("no test desktop with two monitors and the applications");
         return;
     }
     SetUpUser user(*desktop);
