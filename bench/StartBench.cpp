@@ -1,6 +1,8 @@
-// A set-up user's start of the program on the test desktop (Xvfb, a window manager, a session
-// bus): from starting the process to the program's line that its first bar is on screen, and
-// the CPU the program spent until then. Each run is ten starts; the medians are the figures.
+// A set-up user's start of the program on a desktop as users have it: two 1920x1080 monitors
+// side by side, a window manager, a session bus with the accessibility bus, and four
+// applications' windows open. From starting the process to the program's line that its first
+// bar is on screen, and the CPU the program spent until then. Each run is ten starts; the
+// medians are the figures.
 
 #include "support/TemporaryFolder.h"
 #include "support/TestDesktop.h"
@@ -25,6 +27,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -96,8 +99,29 @@ double cpuOfLine(const std::string& line) {
     return comma == std::string::npos ? 0 : std::atof(line.c_str() + comma + 2);
 }
 
-// One start, stopped by its process identifier once the line came (or after 60 s without it).
-std::optional<Start> startOnce(SetUpUser& user) {
+// Two monitors on the one screen, and the applications a user keeps open; false when the desktop
+// could not be set so.
+bool furnish(TestDesktop& desktop) {
+    for (const auto& monitor :
+         {std::vector<std::string>{"--setmonitor", "left", "1920/508x1080/286+0+0", "screen"},
+          std::vector<std::string>{"--setmonitor", "right", "1920/508x1080/286+1920+0", "none"}}) {
+        if (!desktop.run("xrandr", monitor)) {
+            return false;
+        }
+    }
+    const std::vector<std::pair<std::string, std::vector<std::string>>> applications{
+        {"xterm", {}}, {"gtk3-widget-factory", {}}, {"gnome-calculator", {}}, {"xterm", {}}};
+    for (const auto& [program, arguments] : applications) {
+        auto process = desktop.launch(program, arguments);
+        if (!process || !desktop.waitForWindow(*process)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The program started with its output on a pipe; its process identifier, or none.
+std::optional<pid_t> spawnProgram(SetUpUser& user, int& outputDescriptor) {
     int output[2];
     if (pipe(output) != 0) {
         return std::nullopt;
@@ -113,8 +137,6 @@ std::optional<Start> startOnce(SetUpUser& user) {
         envp.push_back(entry.data());
     }
     envp.push_back(nullptr);
-
-    const auto began = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int spawned =
         posix_spawn(&pid, user.program.c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -124,31 +146,37 @@ std::optional<Start> startOnce(SetUpUser& user) {
         close(output[0]);
         return std::nullopt;
     }
+    outputDescriptor = output[0];
+    return pid;
+}
 
-    std::optional<Start> start;
+// The program's line that its first bar is on screen, once it came; none when the program
+// ended first or 60 s passed.
+std::optional<std::string> awaitShownLine(int outputDescriptor) {
     std::string text;
-    const auto deadline = began + 60s;
-    while (!start && std::chrono::steady_clock::now() < deadline) {
-        pollfd readable{output[0], POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd readable{outputDescriptor, POLLIN, 0};
         if (poll(&readable, 1, 1000) <= 0) {
             continue;
         }
         char buffer[4096];
-        const auto count = read(output[0], buffer, sizeof buffer);
+        const auto count = read(outputDescriptor, buffer, sizeof buffer);
         if (count <= 0) {
-            break; // the program ended before its bar showed
+            return std::nullopt; // the program ended before its bar showed
         }
         text.append(buffer, static_cast<std::size_t>(count));
         if (const auto at = text.find(shownLine); at != std::string::npos) {
-            const auto end = text.find('\n', at);
-            if (end == std::string::npos) {
-                continue;
+            if (const auto end = text.find('\n', at); end != std::string::npos) {
+                return text.substr(at, end - at);
             }
-            const auto shown = std::chrono::steady_clock::now();
-            start = Start{std::chrono::duration<double, std::milli>(shown - began).count(),
-                          cpuOfLine(text.substr(at, end - at))};
         }
     }
+    return std::nullopt;
+}
+
+// SIGTERM, then SIGKILL after 10 s.
+void endProgram(pid_t pid) {
     kill(pid, SIGTERM);
     for (int waited = 0; waited < 100 && waitpid(pid, nullptr, WNOHANG) == 0; ++waited) {
         std::this_thread::sleep_for(100ms);
@@ -157,14 +185,71 @@ std::optional<Start> startOnce(SetUpUser& user) {
             waitpid(pid, nullptr, 0);
         }
     }
-    close(output[0]);
+}
+
+void stopProgram(pid_t pid, int outputDescriptor) {
+    endProgram(pid);
+    close(outputDescriptor);
+}
+
+// The desktop, furnished once for every benchmark; null when it did not start or furnish.
+TestDesktop* furnishedDesktop() {
+    static TestDesktop* const desktop = [] {
+        TestDesktop::useScreenSize(3840, 1080);
+        auto* shared = TestDesktop::shared();
+        return shared && furnish(*shared) ? shared : nullptr;
+    }();
+    return desktop;
+}
+
+// One start, stopped by its process identifier once the line came (or after 60 s without it).
+std::optional<Start> startOnce(SetUpUser& user) {
+    int output = -1;
+    const auto began = std::chrono::steady_clock::now();
+    const auto pid = spawnProgram(user, output);
+    if (!pid) {
+        return std::nullopt;
+    }
+    std::optional<Start> start;
+    if (auto line = awaitShownLine(output)) {
+        const auto shown = std::chrono::steady_clock::now();
+        start = Start{std::chrono::duration<double, std::milli>(shown - began).count(),
+                      cpuOfLine(*line)};
+    }
+    stopProgram(*pid, output);
     return start;
 }
 
+// The CPU every thread of the process has run, in nanoseconds; threads that ended are not in it.
+double threadsCPUNanoseconds(pid_t pid) {
+    double total = 0;
+    std::error_code error;
+    const auto folder = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(folder, error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double ran = 0;
+        if (schedstat >> ran) {
+            total += ran;
+        }
+    }
+    return total;
+}
+
+// The process's resident size, in MiB.
+double residentMiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) {
+            return std::atof(line.c_str() + 6) / 1024;
+        }
+    }
+    return 0;
+}
+
 void BM_StartToFirstBarShown(benchmark::State& state) {
-    auto* desktop = TestDesktop::shared();
+    auto* desktop = furnishedDesktop();
     if (!desktop) {
-        state.SkipWithError("no test desktop");
+        state.SkipWithError("no test desktop with two monitors and the applications");
         return;
     }
     SetUpUser user(*desktop);
@@ -187,6 +272,55 @@ void BM_StartToFirstBarShown(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstBarShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 const bench::Goal startGoal{"BM_StartToFirstBarShown/iterations:10/manual_time",
                             bench::counterAtMost("median_ms", 300)};
+
+// The program left alone after its start, as on a desktop nobody touches: the share of one core
+// it takes from 32 s to 62 s after its start (past the clipboard's quick polls of the first
+// 30 s) with the default performance readings on both bars, and its resident size at 62 s.
+void BM_IdleAfterStart(benchmark::State& state) {
+    auto* desktop = furnishedDesktop();
+    if (!desktop) {
+        state.SkipWithError("no test desktop with two monitors and the applications");
+        return;
+    }
+    SetUpUser user(*desktop);
+    std::vector<double> idle;
+    std::vector<double> resident;
+    for (auto _ : state) {
+        int output = -1;
+        const auto began = std::chrono::steady_clock::now();
+        const auto pid = spawnProgram(user, output);
+        if (!pid || !awaitShownLine(output)) {
+            if (pid) {
+                stopProgram(*pid, output);
+            }
+            state.SkipWithError("the program showed no bar within 60 s");
+            break;
+        }
+        // What the program logs later must not fill the pipe and block it.
+        std::thread drain([output] {
+            char buffer[4096];
+            while (read(output, buffer, sizeof buffer) > 0) {
+            }
+        });
+        std::this_thread::sleep_until(began + 32s);
+        const double before = threadsCPUNanoseconds(*pid);
+        std::this_thread::sleep_until(began + 62s);
+        const double after = threadsCPUNanoseconds(*pid);
+        resident.push_back(residentMiB(*pid));
+        idle.push_back((after - before) / 30e9 * 100);
+        state.SetIterationTime(30);
+        endProgram(*pid);
+        drain.join();
+        close(output);
+    }
+    state.counters["idle_core_percent"] = median(idle);
+    state.counters["rss_mib"] = median(resident);
+}
+BENCHMARK(BM_IdleAfterStart)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+const bench::Goal idleGoal{"BM_IdleAfterStart/iterations:1/manual_time",
+                           bench::counterAtMost("idle_core_percent", 0.02)};
+const bench::Goal residentGoal{"BM_IdleAfterStart/iterations:1/manual_time",
+                               bench::counterAtMost("rss_mib", 60)};
 
 } // namespace
 

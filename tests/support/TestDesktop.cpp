@@ -153,6 +153,11 @@ TestDesktop::~TestDesktop() {
     stopAll();
 }
 
+void TestDesktop::useScreenSize(int width, int height) {
+    screenWidth_ = width;
+    screenHeight_ = height;
+}
+
 void TestDesktop::useFixtureDesktopEntries() {
     static std::string folder;
     if (!folder.empty()) {
@@ -225,9 +230,10 @@ bool TestDesktop::start() {
     if (pipe2(displayPipe, O_CLOEXEC) != 0) {
         return false;
     }
+    auto screen = std::to_string(screenWidth_) + "x" + std::to_string(screenHeight_) + "x24";
     auto server = spawn("Xvfb",
-                        {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                         "-noreset", "+extension", "Composite", "-audit", "2"},
+                        {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
+                         "+extension", "Composite", "-audit", "2"},
                         displayPipe[1], base);
     close(displayPipe[1]);
     auto number = readLine(displayPipe[0], deadline);

@@ -28,8 +28,10 @@ public:
     // ":N"
     const std::string& display() const { return display_; }
     const std::string& busAddress() const { return busAddress_; }
-    int screenWidth() const { return 1280; }
-    int screenHeight() const { return 800; }
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    // The screen's size (1280x800 unless said otherwise), before the first call of `shared`.
+    static void useScreenSize(int width, int height);
     // What a program started on the desktop gets: the display, the bus, private folders.
     std::map<std::string, std::string> environment() const;
 
@@ -90,6 +92,8 @@ private:
     int windowManagerProcess_ = 0;
     int compositorProcess_ = 0;
     std::vector<int> programs_;
+    static inline int screenWidth_ = 1280;
+    static inline int screenHeight_ = 800;
 };
 
 } // namespace tarvello::testing

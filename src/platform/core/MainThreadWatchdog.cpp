@@ -2,8 +2,14 @@
 
 #include "platform/core/Log.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 namespace tarvello::platform {
 
@@ -20,17 +26,26 @@ MainThreadWatchdog::MainThreadWatchdog(Options options, Report report)
     if (!report_) {
         report_ = [](const std::string& line) { Log::component("Watchdog", line); };
     }
+    timer_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    stop_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (timer_ < 0 || stop_ < 0) {
+        Log::component("Watchdog", "no timer for the watcher: stalls go unseen");
+        return;
+    }
     watcher_ = std::thread([this] { watch(); });
 }
 
 MainThreadWatchdog::~MainThreadWatchdog() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+    if (watcher_.joinable()) {
+        std::uint64_t one = 1;
+        [[maybe_unused]] auto written = write(stop_, &one, sizeof one);
+        watcher_.join();
     }
-    turnBegan_.notify_all();
-    stopped_.notify_all();
-    watcher_.join();
+    for (int descriptor : {timer_, stop_}) {
+        if (descriptor >= 0) {
+            close(descriptor);
+        }
+    }
     if (auto held = reports_.heldBack()) {
         report_(*held);
     }
@@ -40,6 +55,17 @@ std::int64_t MainThreadWatchdog::now() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// Zero disarms.
+void MainThreadWatchdog::armTimer(std::int64_t after) {
+    if (timer_ < 0) {
+        return;
+    }
+    itimerspec setting{};
+    setting.it_value.tv_sec = static_cast<time_t>(after / nanoseconds);
+    setting.it_value.tv_nsec = static_cast<long>(after % nanoseconds);
+    timerfd_settime(timer_, 0, &setting, nullptr);
 }
 
 void MainThreadWatchdog::busy(const char* place, const char* detail) {
@@ -52,43 +78,51 @@ void MainThreadWatchdog::busy(const char* place, const char* detail) {
     }
     busySince_.store(now());
     turn_.fetch_add(1);
-    // Only a sleeping watcher needs waking; a watcher that is timing a turn looks by itself.
-    if (watcherWaits_.load()) {
-        std::lock_guard lock(mutex_);
-        turnBegan_.notify_one();
-    }
+    armTimer(
+        std::max<std::int64_t>(1, static_cast<std::int64_t>(options_.threshold * nanoseconds)));
 }
 
 void MainThreadWatchdog::idle() {
-    busySince_.store(0);
     place_.store(nullptr, std::memory_order_relaxed);
     detail_.store(nullptr, std::memory_order_relaxed);
+    if (busySince_.exchange(0) != 0) {
+        armTimer(0);
+    }
 }
 
-// Until a turn other than `seen` is under way; false once stopping.
-bool MainThreadWatchdog::awaitTurn(std::uint64_t seen) {
-    std::unique_lock lock(mutex_);
-    watcherWaits_.store(true);
-    turnBegan_.wait(lock,
-                    [&] { return stopping_ || (busySince_.load() != 0 && turn_.load() != seen); });
-    watcherWaits_.store(false);
-    return !stopping_;
-}
-
-// False once stopping.
+// Until `time`, or until the watchdog stops (false); a time of -1 waits for the turn's timer.
 bool MainThreadWatchdog::sleepUntil(std::int64_t time) {
-    std::unique_lock lock(mutex_);
-    auto until = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(time));
-    return !stopped_.wait_until(lock, until, [this] { return stopping_; });
+    while (true) {
+        int timeout = -1;
+        if (time >= 0) {
+            auto left = time - now();
+            if (left <= 0) {
+                return true;
+            }
+            timeout = static_cast<int>((left + 999'999) / 1'000'000);
+        }
+        pollfd waits[] = {{stop_, POLLIN, 0}, {timer_, time < 0 ? short(POLLIN) : short(0), 0}};
+        if (poll(waits, 2, timeout) < 0 && errno != EINTR) {
+            return false;
+        }
+        if (waits[0].revents != 0) {
+            return false;
+        }
+        if (waits[1].revents != 0) {
+            std::uint64_t expirations = 0;
+            [[maybe_unused]] auto read = ::read(timer_, &expirations, sizeof expirations);
+            return true;
+        }
+    }
 }
 
 void MainThreadWatchdog::watch() {
-    std::uint64_t seen = 0;
     auto threshold = static_cast<std::int64_t>(options_.threshold * nanoseconds);
-    while (awaitTurn(seen)) {
+    while (sleepUntil(-1)) {
+        // The timer may have been re-armed for a newer turn just as it fired: that turn is
+        // timed here to its own threshold.
         auto turn = turn_.load();
         auto since = busySince_.load();
-        seen = turn;
         if (since == 0 || !sleepUntil(since + threshold)) {
             continue;
         }

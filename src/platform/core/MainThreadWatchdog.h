@@ -3,10 +3,8 @@
 #include "platform/core/StallReports.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -24,8 +22,9 @@ struct MainThreadWatchdogOptions {
 // thread that lasted over the threshold, with its length and what the main thread was running
 // when the threshold passed ("[Watchdog] main thread stalled 1234 ms, running X"), at most once
 // a minute (StallReports); a stall still under way after the hang mark is said while it lasts. The
-// main thread tells each turn's start (`busy`) and end (`idle`); the watcher sleeps while the main
-// thread does, and wakes at most once a threshold while it works, so an idle program costs nothing.
+// main thread tells each turn's start (`busy`) and end (`idle`), which arm and disarm a kernel
+// timer; the watcher wakes only when a turn outlasts the threshold, so turns that end in time
+// (an idle program's few) wake nothing.
 class MainThreadWatchdog final {
 public:
     using Options = MainThreadWatchdogOptions;
@@ -50,7 +49,7 @@ public:
 private:
     static std::int64_t now();
     void watch();
-    bool awaitTurn(std::uint64_t seen);
+    void armTimer(std::int64_t nanoseconds);
     bool sleepUntil(std::int64_t time);
     void measure(std::uint64_t turn, std::int64_t since);
 
@@ -61,12 +60,10 @@ private:
     std::atomic<std::uint64_t> turn_{0};
     std::atomic<const char*> place_{nullptr};
     std::atomic<const char*> detail_{nullptr};
-    std::atomic<bool> watcherWaits_{false};
     std::atomic<std::uint64_t> stalls_{0};
-    std::mutex mutex_;
-    std::condition_variable turnBegan_;
-    std::condition_variable stopped_;
-    bool stopping_ = false;
+    // The kernel timer of the turn under way, and what wakes the watcher to stop.
+    int timer_ = -1;
+    int stop_ = -1;
     std::thread watcher_;
 };
 

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace tarvello::platform;
@@ -62,6 +66,40 @@ TEST(MainThreadWatchdogTest, ALongTurnIsReportedWithItsPlaceAndShortOnesAreNot) 
     EXPECT_TRUE(lines[0].starts_with("main thread stalled 3")) << lines[0];
     EXPECT_TRUE(lines[0].ends_with(" ms, running the clipboard read")) << lines[0];
     EXPECT_TRUE(lines[1].starts_with("1 more since the last line, the longest 2")) << lines[1];
+}
+
+// The waits the kernel woke this process's other threads from: the watcher's, here.
+long otherThreadsWakeUps() {
+    long total = 0;
+    const auto self = std::to_string(gettid());
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (task.path().filename() == self) {
+            continue;
+        }
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("voluntary_ctxt_switches:")) {
+                total += std::stol(line.substr(line.find(':') + 1));
+            }
+        }
+    }
+    return total;
+}
+
+// Real time: an idle program's turns come seconds apart and end at once; waking the watcher for
+// each would cost what the program saves by idling.
+TEST(MainThreadWatchdogTest, TurnsThatEndInTimeWakeNothing) {
+    MainThreadWatchdog watchdog({.threshold = 0.05, .logInterval = 60}, [](const std::string&) {});
+    // Once the watcher waits.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto before = otherThreadsWakeUps();
+    for (int turn = 0; turn < 10; ++turn) {
+        watchdog.busy("a tick");
+        watchdog.idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    EXPECT_LE(otherThreadsWakeUps() - before, 2) << "the watcher woke for turns that ended in time";
+    EXPECT_EQ(watchdog.stallCount(), 0u);
 }
 
 TEST(MainThreadWatchdogTest, AStallThatGoesOnIsSaidWhileItLasts) {
