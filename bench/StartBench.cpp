@@ -317,8 +317,8 @@ void BM_IdleAfterStart(benchmark::State& state) {
     state.counters["rss_mib"] = median(resident);
 }
 BENCHMARK(BM_IdleAfterStart)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
-const bench::Goal idleGoal{"BM_IdleAfterStart/iterations:1/manual_time",
-                           bench::counterAtMost("idle_core_percent", 0.02)};
+const bench::Goal idleAfterStartGoal{"BM_IdleAfterStart/iterations:1/manual_time",
+                                     bench::counterAtMost("idle_core_percent", 0.02)};
 const bench::Goal residentGoal{"BM_IdleAfterStart/iterations:1/manual_time",
                                bench::counterAtMost("rss_mib", 60)};
 

@@ -71,7 +71,13 @@ protected:
 
     // The bottom reservation of each of the program's docks, by its top edge.
     std::map<int, long> reservationsByTop() {
-        std::map<int, long> reserved;
+        auto bars = barReservations();
+        return {bars.begin(), bars.end()};
+    }
+
+    // Each bar's top edge and the band it reserves at the bottom of the root.
+    std::vector<std::pair<int, long>> barReservations() {
+        std::vector<std::pair<int, long>> reserved;
         auto windows = desktop->run("xdotool", {"search", "--all", "--pid",
                                                 std::to_string(program->processIdentifier()),
                                                 "--name", "^Tarvello$"});
@@ -95,7 +101,7 @@ protected:
             for (int index = 0; index < 4 && values >> value; ++index) {
                 values >> comma;
             }
-            reserved[std::stoi(place->substr(top + 2))] = value;
+            reserved.emplace_back(std::stoi(place->substr(top + 2)), value);
         }
         return reserved;
     }
@@ -169,6 +175,10 @@ TEST_F(X11DisplaysRun, ABarAboveAnotherScreenReservesNothing) {
     for (const char* monitor : {"right", "left"}) {
         ASSERT_TRUE(desktop->run("xrandr", {"--delmonitor", monitor}));
     }
+    // The toolkit can miss a monitor deleted and made again under its name within one batch of
+    // screen events: the new layout follows once one bar stands on the whole screen.
+    ASSERT_TRUE(
+        eventually([&] { return barReservations().size() == 1; }, "one bar on the whole screen"));
     ASSERT_TRUE(desktop->run(
         "xrandr", {"--setmonitor", "left", width + "/340x" + height + "/105+0+0", "screen"}));
     ASSERT_TRUE(desktop->run("xrandr", {"--setmonitor", "below",
