@@ -20,6 +20,8 @@
 #include "support/XvfbServer.h"
 
 #include "BenchGoal.h"
+#include "BenchPeakMemory.h"
+#include "BenchToolkitDisplay.h"
 
 #include <QApplication>
 #include <QImage>
@@ -43,48 +45,14 @@
 namespace {
 
 using namespace tarvello;
+using bench::peakAboveResting;
+using bench::statusMebibytes;
+
+bench::ToolkitDisplay& stallBenchDisplay() {
+    static char name[] = "MainThreadStallBench";
+    return bench::ToolkitDisplay::shared(name);
+}
 constexpr std::int64_t mebibyte = 1024 * 1024;
-
-std::optional<double> statusMebibytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) {
-            return std::stod(line.substr(field.size() + 1)) / 1024; // kB
-        }
-    }
-    return std::nullopt;
-}
-
-template <typename Work>
-double peakAboveResting(Work&& work) {
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const double resting = statusMebibytes("VmRSS").value_or(0);
-    work();
-    return statusMebibytes("VmHWM").value_or(0) - resting;
-}
-
-// This program's X display and the toolkit on it, made once.
-struct Display {
-    tarvello::testing::XvfbServer server{{"640x480x24"}};
-    std::unique_ptr<QApplication> application;
-
-    Display() {
-        if (!server.display()) {
-            return;
-        }
-        setenv("DISPLAY", server.display()->c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        static int argc = 1;
-        static char name[] = "MainThreadStallBench";
-        static char* argv[] = {name, nullptr};
-        application = std::make_unique<QApplication>(argc, argv);
-    }
-    static Display& shared() {
-        static Display display;
-        return display;
-    }
-};
 
 bool clipboardHasOwner() {
     auto* x = xcb_connect(nullptr, nullptr);
@@ -137,7 +105,7 @@ private:
 };
 
 void BM_ClipboardReadWithXclipOwner(benchmark::State& state) {
-    auto& display = Display::shared();
+    auto& display = stallBenchDisplay();
     if (!display.application) {
         state.SkipWithError("Xvfb did not start");
         return;
@@ -223,7 +191,7 @@ const bench::Goal entriesNameGoal{entriesRun, bench::counterAtMost("longest_name
 const bench::Goal entriesPeakGoal{entriesRun, bench::counterAtMost("peak_above_resting_mib", 300)};
 
 void BM_StashFileIconRepaint(benchmark::State& state) {
-    auto& display = Display::shared();
+    auto& display = stallBenchDisplay();
     if (!display.application) {
         state.SkipWithError("Xvfb did not start");
         return;

@@ -6,13 +6,17 @@
 // Measured (GCC Release, shared machine): list of 50 MB 31.9 MiB (none read: the read stops past
 // 16 MB), list of 15.75 MB 52.1 MiB (31,840 files), 100 MB clipboard text 1.4 MiB (dropped with
 // one log line, its size asked first), 900 KB text read whole.
+#include "platform/core/RealScheduler.h"
 #include "platform/desktop/Pasteboard.h"
 #include "platform/linux/RecentlyUsedFiles.h"
+#include "platform/ui/MainQueueBridge.h"
 #include "platform/ui/QtPasteboard.h"
 #include "support/TemporaryFolder.h"
 #include "support/XvfbServer.h"
 
 #include "BenchGoal.h"
+#include "BenchPeakMemory.h"
+#include "BenchToolkitDisplay.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -39,28 +43,15 @@
 namespace {
 
 using namespace tarvello;
+using bench::peakAboveResting;
+using bench::statusMebibytes;
+
+bench::ToolkitDisplay& clipboardBenchDisplay() {
+    static char name[] = "OutsideInputMemoryBench";
+    return bench::ToolkitDisplay::shared(name);
+}
 constexpr std::int64_t mebibyte = 1024 * 1024;
 constexpr const char* ownerVariable = "TARVELLO_BENCH_CLIPBOARD_OWNER_BYTES";
-
-std::optional<double> statusMebibytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) {
-            return std::stod(line.substr(field.size() + 1)) / 1024; // kB
-        }
-    }
-    return std::nullopt;
-}
-
-// Runs `work` and answers how far the resident size rose above where it stood before.
-template <typename Work>
-double peakAboveResting(Work&& work) {
-    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from now
-    const double resting = statusMebibytes("VmRSS").value_or(0);
-    work();
-    return statusMebibytes("VmHWM").value_or(0) - resting;
-}
 
 // A list in the desktop's format, written block by block: as many files as fill `bytes`.
 void writeRecentlyUsedList(const std::string& path, std::int64_t bytes) {
@@ -132,28 +123,6 @@ int runClipboardOwner(std::int64_t bytes) {
     return QGuiApplication::exec();
 }
 
-// This program's X display, made once, and the toolkit on it.
-struct ClipboardDisplay {
-    tarvello::testing::XvfbServer server{{"640x480x24"}};
-    std::unique_ptr<QApplication> application;
-
-    ClipboardDisplay() {
-        if (!server.display()) {
-            return;
-        }
-        setenv("DISPLAY", server.display()->c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        static int argc = 1;
-        static char name[] = "OutsideInputMemoryBench";
-        static char* argv[] = {name, nullptr};
-        application = std::make_unique<QApplication>(argc, argv);
-    }
-    static ClipboardDisplay& shared() {
-        static ClipboardDisplay display;
-        return display;
-    }
-};
-
 // The owner runs until this goes, stopped by its process id.
 class ClipboardOwner {
 public:
@@ -223,7 +192,7 @@ private:
 };
 
 void BM_ClipboardTextOffer(benchmark::State& state) {
-    auto& display = ClipboardDisplay::shared();
+    auto& display = clipboardBenchDisplay();
     if (!display.application) {
         state.SkipWithError("Xvfb did not start");
         return;
@@ -234,7 +203,18 @@ void BM_ClipboardTextOffer(benchmark::State& state) {
         return;
     }
     QApplication::processEvents();
+    auto scheduler = std::make_shared<platform::RealScheduler>();
+    platform::ScopedServiceOverride<platform::Scheduler> installedScheduler(scheduler);
+    platform::MainQueueBridge bridge(scheduler);
     platform::QtPasteboard pasteboard;
+    // Another program's offer is read once its owner answered, off the main thread.
+    const auto unasked = pasteboard.changeCount();
+    if (!pasteboard.items()) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (pasteboard.changeCount() == unasked && std::chrono::steady_clock::now() < deadline) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
     std::size_t textBytes = 0;
     double peak = 0;
     for (auto _ : state) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -68,15 +69,19 @@ TEST(MainThreadWatchdogTest, ALongTurnIsReportedWithItsPlaceAndShortOnesAreNot) 
     EXPECT_TRUE(lines[1].starts_with("1 more since the last line, the longest 2")) << lines[1];
 }
 
-// The waits the kernel woke this process's other threads from: the watcher's, here.
-long otherThreadsWakeUps() {
-    long total = 0;
-    const auto self = std::to_string(gettid());
+std::set<std::string> threadIds() {
+    std::set<std::string> ids;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        if (task.path().filename() == self) {
-            continue;
-        }
-        std::ifstream status(task.path() / "status");
+        ids.insert(task.path().filename().string());
+    }
+    return ids;
+}
+
+// The waits the kernel woke these threads from (a sanitizer's own threads wake on their own).
+long wakeUps(const std::set<std::string>& threads) {
+    long total = 0;
+    for (const auto& id : threads) {
+        std::ifstream status("/proc/self/task/" + id + "/status");
         for (std::string line; std::getline(status, line);) {
             if (line.starts_with("voluntary_ctxt_switches:")) {
                 total += std::stol(line.substr(line.find(':') + 1));
@@ -89,16 +94,24 @@ long otherThreadsWakeUps() {
 // Real time: an idle program's turns come seconds apart and end at once; waking the watcher for
 // each would cost what the program saves by idling.
 TEST(MainThreadWatchdogTest, TurnsThatEndInTimeWakeNothing) {
+    const auto earlier = threadIds();
     MainThreadWatchdog watchdog({.threshold = 0.05, .logInterval = 60}, [](const std::string&) {});
+    std::set<std::string> watcher;
+    for (const auto& id : threadIds()) {
+        if (!earlier.contains(id)) {
+            watcher.insert(id);
+        }
+    }
+    ASSERT_FALSE(watcher.empty()) << "the watcher's thread";
     // Once the watcher waits.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const auto before = otherThreadsWakeUps();
+    const auto before = wakeUps(watcher);
     for (int turn = 0; turn < 10; ++turn) {
         watchdog.busy("a tick");
         watchdog.idle();
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
     }
-    EXPECT_LE(otherThreadsWakeUps() - before, 2) << "the watcher woke for turns that ended in time";
+    EXPECT_LE(wakeUps(watcher) - before, 2) << "the watcher woke for turns that ended in time";
     EXPECT_EQ(watchdog.stallCount(), 0u);
 }
 
