@@ -5,6 +5,7 @@
 #include "platform/x11/X11InputStream.h"
 
 #include "X11SessionProgram.h"
+#include "X11WindowElements.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -139,38 +140,13 @@ protected:
         Base::TearDown();
     }
 
-    // Every element of the window, breadth first, that `matches`.
     std::vector<AXElement> findElements(const std::function<bool(const AXElement&)>& matches,
                                         std::size_t most = 3000) {
-        auto& ax = Accessibility::current();
-        std::vector<AXElement> found;
-        std::deque<AXElement> queue{this->window};
-        for (std::size_t visited = 0; !queue.empty() && visited < 3000; ++visited) {
-            auto element = queue.front();
-            queue.pop_front();
-            if (matches(element)) {
-                found.push_back(element);
-                if (found.size() == most) {
-                    break;
-                }
-            }
-            for (auto& child : copyElementsAttribute(ax, element, AXAttribute::children)) {
-                queue.push_back(child);
-            }
-        }
-        return found;
+        return windowElements(this->window, matches, most);
     }
     std::optional<AXElement> findElement(const std::function<bool(const AXElement&)>& matches) {
         auto found = findElements(matches, 1);
         return found.empty() ? std::nullopt : std::optional(found.front());
-    }
-    static std::optional<double> numberValue(const AXElement& element) {
-        auto answer = Accessibility::current().copyAttributeValue(element, AXAttribute::value);
-        if (auto* whole = answer.get<std::int64_t>()) {
-            return double(*whole);
-        }
-        auto* number = answer.get<double>();
-        return number ? std::optional(*number) : std::nullopt;
     }
     // The frame of the application's window as the window manager has it, and whether it is
     // maximised both ways.

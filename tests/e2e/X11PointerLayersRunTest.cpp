@@ -8,6 +8,7 @@
 #include "platform/dbus/DBusConnection.h"
 
 #include "X11SessionProgram.h"
+#include "X11WindowElements.h"
 
 #include <algorithm>
 #include <cctype>
@@ -159,44 +160,11 @@ protected:
 
     // The first element of the window, breadth first, that `matches`.
     std::optional<AXElement> findElement(const std::function<bool(const AXElement&)>& matches) {
-        auto& ax = Accessibility::current();
-        std::deque<AXElement> queue{window};
-        for (int visited = 0; !queue.empty() && visited < 3000; ++visited) {
-            auto element = queue.front();
-            queue.pop_front();
-            if (matches(element)) {
-                return element;
-            }
-            for (auto& child : copyElementsAttribute(ax, element, AXAttribute::children)) {
-                queue.push_back(child);
-            }
-        }
-        return std::nullopt;
+        auto found = windowElements(window, matches, 1);
+        return found.empty() ? std::nullopt : std::optional(found.front());
     }
-    // Every element of the window, breadth first, that `matches`.
     std::vector<AXElement> findElements(const std::function<bool(const AXElement&)>& matches) {
-        auto& ax = Accessibility::current();
-        std::vector<AXElement> found;
-        std::deque<AXElement> queue{window};
-        for (int visited = 0; !queue.empty() && visited < 3000; ++visited) {
-            auto element = queue.front();
-            queue.pop_front();
-            if (matches(element)) {
-                found.push_back(element);
-            }
-            for (auto& child : copyElementsAttribute(ax, element, AXAttribute::children)) {
-                queue.push_back(child);
-            }
-        }
-        return found;
-    }
-    static std::optional<double> numberValue(const AXElement& element) {
-        auto answer = Accessibility::current().copyAttributeValue(element, AXAttribute::value);
-        if (auto* whole = answer.get<std::int64_t>()) {
-            return double(*whole);
-        }
-        auto* number = answer.get<double>();
-        return number ? std::optional(*number) : std::nullopt;
+        return windowElements(window, matches);
     }
 
     // The showing objects of the program's windows on the accessibility bus, as a screen reader
