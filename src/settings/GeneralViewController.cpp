@@ -250,7 +250,7 @@ void GeneralViewController::refreshRunModeControl() {
     auto stored = platform::UserDefaults::standard().string(TarvelloSettingsKeys::runMode);
     bool isDockLauncher = stored == "dockLauncher";
     runModeControl_->setSelectedSegment(isDockLauncher ? 1 : 0);
-    dockLauncherSetupHintLabel_->setVisible(isDockLauncher);
+    dockLauncherSetupHintLabel_->setVisible(isDockLauncher && !isDockAbsentByDesign());
 }
 
 void GeneralViewController::changeRunMode() {
