@@ -242,11 +242,17 @@ TEST_F(GeneralViewControllerTest, PermissionTurnsGrantedOnTheNextActivation) {
     auto textColor = [&] { return button.palette().color(QPalette::ButtonText); };
     EXPECT_EQ(button.text(), "Granted");
     EXPECT_EQ(textColor(), colorOf(TarvelloPalette::systemGreenColor()));
+    // No settings application is installed here that a press could open.
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_TRUE(button.icon().isNull());
 
     sim->setAccessibilityTrusted(false);
     general().refresh();
     EXPECT_EQ(button.text(), "Required");
     EXPECT_EQ(textColor(), colorOf(TarvelloPalette::systemRedColor()));
+    EXPECT_TRUE(button.isEnabled()) << "the press itself turns accessibility on";
+    EXPECT_EQ(button.toolTip(),
+              "Turn on the desktop's accessibility so that Tarvello reaches other applications");
     button.click();
     EXPECT_EQ(sim->trustPromptCount(), 1);
 
