@@ -29,8 +29,9 @@ namespace tarvello {
 
 namespace {
 
+// Accessibility here is the desktop's accessibility service, which the button's request turns on.
 constexpr const char* noticeMessage =
-    "Accessibility permission required. Allow Tarvello in System Settings.";
+    "Accessibility is off. Turn it on to let Tarvello reach other applications.";
 constexpr double noticeIconSide = 18;
 constexpr double noticeSpacing = 8;
 
@@ -87,7 +88,7 @@ void BarPanel::buildPermissionNotice() {
     permissionMessageField_->setFont(platform::qFont(platform::systemFont(13)));
     openSettingsButton_ = new BezelPanelButton("Accessibility", permissionStackView_);
     openSettingsButton_->setObjectName("openSettingsButton");
-    openSettingsButton_->setToolTip("Open Accessibility settings");
+    openSettingsButton_->setToolTip("Turn on accessibility");
     dockSettingsButton_->raise();
     permissionStackView_->raise();
 }

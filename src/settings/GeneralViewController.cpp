@@ -10,6 +10,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/desktop/ApplicationNotifications.h"
 #include "platform/desktop/LoginItemService.h"
+#include "platform/linux/LinuxStandInApplications.h"
 #include "platform/ui/SymbolImage.h"
 #include "settings/GeneralSettingsNeighbours.h"
 #include "settings/InitialSetupPresentation.h"
@@ -101,7 +102,6 @@ void GeneralViewController::buildViews() {
     accessibilityPermissionButton_ = makeSettingsButton("", root);
     accessibilityPermissionButton_->setIcon(openSettingsIcon());
     accessibilityPermissionButton_->setLayoutDirection(Qt::RightToLeft); // the image trails
-    accessibilityPermissionButton_->setToolTip(QStringLiteral("Open Accessibility Settings"));
     appearanceModeLabel_ = rowLabel("Appearance");
     appearanceModePopup_ = new QComboBox(root);
     appearanceModePopup_->setFont(platform::qFont(systemFont(13)));
@@ -250,7 +250,7 @@ void GeneralViewController::refreshRunModeControl() {
     auto stored = platform::UserDefaults::standard().string(TarvelloSettingsKeys::runMode);
     bool isDockLauncher = stored == "dockLauncher";
     runModeControl_->setSelectedSegment(isDockLauncher ? 1 : 0);
-    dockLauncherSetupHintLabel_->setVisible(isDockLauncher);
+    dockLauncherSetupHintLabel_->setVisible(isDockLauncher && !isDockAbsentByDesign());
 }
 
 void GeneralViewController::changeRunMode() {
@@ -298,6 +298,13 @@ void GeneralViewController::refreshAccessibilityPermissionStatus() {
                                *rootView_);
     accessibilityPermissionButton_->setText(granted ? QStringLiteral("Granted")
                                                     : QStringLiteral("Required"));
+    // Granted, a press would only open the desktop's settings: without them it is a plain status.
+    auto row =
+        InitialSetupPresentation::accessibilityRow(granted, platform::accessibilitySettingsName());
+    bool acts = !row.buttonTitle.empty();
+    accessibilityPermissionButton_->setEnabled(acts);
+    accessibilityPermissionButton_->setIcon(acts ? openSettingsIcon() : QIcon());
+    accessibilityPermissionButton_->setToolTip(qText(row.buttonToolTip));
     accessibilityPermissionButton_->setFont(platform::qFont(systemFont(13, FontWeight::medium)));
     auto palette = accessibilityPermissionButton_->palette();
     palette.setColor(QPalette::ButtonText, color);

@@ -109,6 +109,8 @@ private:
     void layoutSubviews();
     int layoutDockCard(int top);
     std::vector<QWidget*> dockAdvancedViews() const;
+    std::vector<QWidget*> dockCardViews() const;
+    static bool isDockAbsentByDesign();
 
     void populateApplicationPopup(
         QComboBox& popup,

@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 namespace tarvello {
 
@@ -122,9 +123,27 @@ std::vector<QWidget*> GeneralViewController::dockAdvancedViews() const {
             dockResetTimingButton_, dockTimingNoteLabel_};
 }
 
+// A desktop that never has a Dock has no settings of one to show.
+bool GeneralViewController::isDockAbsentByDesign() {
+    try {
+        return platform::Desktop::current().dock().isAbsentByDesign();
+    } catch (const std::logic_error&) {
+        return false;
+    }
+}
+
+std::vector<QWidget*> GeneralViewController::dockCardViews() const {
+    return {dockSectionLabel_,    dockLauncherSetupHintLabel_, dockPositionLabel_,
+            dockPositionControl_, dockAutoHideButton_,         dockAdvancedDisclosureButton_,
+            dockAdvancedLabel_,   dockSectionBackground_};
+}
+
 // The header above the card; the card ends 10 points below the disclosure, or below Reset
-// while the timing is shown. Returns the card's bottom.
+// while the timing is shown. Returns the card's bottom; without a Dock, the card above's.
 int GeneralViewController::layoutDockCard(int top) {
+    if (isDockAbsentByDesign()) {
+        return top - 12;
+    }
     const int width = rootView_->width();
     const int right = width - settingsPageMargin;
     auto place = [](QWidget& view, int x, int y) {
@@ -192,6 +211,21 @@ int GeneralViewController::layoutDockCard(int top) {
 }
 
 void GeneralViewController::refreshDockSection() {
+    if (isDockAbsentByDesign()) {
+        for (auto* view : dockCardViews()) {
+            view->hide();
+        }
+        for (auto* view : dockAdvancedViews()) {
+            view->hide();
+        }
+        layoutSubviews();
+        return;
+    }
+    for (auto* view : dockCardViews()) {
+        if (view != dockLauncherSetupHintLabel_) {
+            view->show();
+        }
+    }
     auto edge = currentDockEdge();
     dockPositionControl_->setSelectedSegment(!edge                       ? -1
                                              : *edge == DockEdge::left   ? 0

@@ -33,13 +33,25 @@ RunModeRow runModeRow(std::optional<TarvelloRunMode> mode) {
     return {1, "Run without the Bar and open Launcher from Tarvello's Dock icon.", true};
 }
 
-AccessibilityRow accessibilityRow(bool trusted) {
-    if (trusted) {
-        return {"Granted", true, "Open Settings…",
-                "Review Tarvello's Accessibility permission in System Settings"};
+DockSetupRow dockSetupRow(const std::optional<std::string>& fileManagerName) {
+    if (!fileManagerName) {
+        return {"Dock Launcher Only requires a pinned Tarvello icon: drag the app to the Dock.",
+                ""};
     }
-    return {"Required", false, "Grant Access…",
-            "Allow Tarvello in Privacy & Security ▸ Accessibility"};
+    return {"Dock Launcher Only requires a pinned Tarvello icon. Show the app in " +
+                *fileManagerName + ", then drag it to the Dock.",
+            "Show App in " + *fileManagerName};
+}
+
+AccessibilityRow accessibilityRow(bool trusted, const std::optional<std::string>& settingsName) {
+    if (!trusted) {
+        return {"Required", false, "Grant Access…",
+                "Turn on the desktop's accessibility so that Tarvello reaches other applications"};
+    }
+    if (!settingsName) {
+        return {"Granted", true, "", ""};
+    }
+    return {"Granted", true, "Open Settings…", "Review accessibility in " + *settingsName};
 }
 
 bool isStartEnabled(std::optional<TarvelloRunMode> mode, bool trusted) {

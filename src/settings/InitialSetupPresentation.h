@@ -3,6 +3,7 @@
 #include "foundation/TarvelloRunMode.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 // What the first-run page shows for a run-mode choice and an Accessibility trust state.
@@ -20,15 +21,12 @@ inline constexpr std::string_view runModeHelp =
     "icon in either mode. In Bar mode, the Bar and keyboard shortcuts keep the Bar position; in "
     "Dock-only mode, shortcuts use the Dock position. Hold Shift while using the pinned icon for "
     "native Dock actions such as dragging.";
-inline constexpr std::string_view dockSetupText = "Dock Launcher Only requires a pinned Tarvello "
-                                                  "icon. Show the app in Finder, then drag it to "
-                                                  "the Dock.";
-inline constexpr std::string_view showAppInFinderTitle = "Show App in Finder";
 inline constexpr std::string_view permissionTitle = "Permissions";
 inline constexpr std::string_view accessibilityTitle = "Accessibility";
+// Window pictures, folders and calendars ask no consent on this desktop.
 inline constexpr std::string_view optionalPermissionsText =
-    "Screen Recording, Files and Folders, Calendar, and Reminders are optional. Tarvello asks for "
-    "them only when you use those features.";
+    "No other permission is needed: Tarvello reads windows, folders and calendars as far as this "
+    "desktop allows.";
 inline constexpr std::string_view quitTitle = "Quit";
 inline constexpr std::string_view startTitle = "Start Tarvello";
 
@@ -43,13 +41,24 @@ struct RunModeRow {
 };
 RunModeRow runModeRow(std::optional<TarvelloRunMode> mode);
 
+// The Dock row names the file manager that shows the program's file by its own name; without
+// one there is no button, only the text.
+struct DockSetupRow {
+    std::string text;
+    std::string buttonTitle; // empty: no button
+};
+DockSetupRow dockSetupRow(const std::optional<std::string>& fileManagerName);
+
 struct AccessibilityRow {
     std::string_view status;
-    bool isGranted = false; // green, else red
-    std::string_view buttonTitle;
-    std::string_view buttonToolTip;
+    bool isGranted = false;       // green, else red
+    std::string_view buttonTitle; // empty: no button
+    std::string buttonToolTip;
 };
-AccessibilityRow accessibilityRow(bool trusted);
+// Accessibility here is the desktop's accessibility service, switched on by the program's own
+// request; `settingsName` names the desktop's settings application that shows it, where one is
+// installed. Once granted, the button only opens those settings, so without them it is left out.
+AccessibilityRow accessibilityRow(bool trusted, const std::optional<std::string>& settingsName);
 
 // Under the Accessibility row while the desktop runs no accessibility service, so that the page
 // says why Start stays off and what helps.

@@ -3,10 +3,12 @@
 #include "app/runtime/MainBundle.h"
 #include "bar/BarPanel.h"
 #include "foundation/TarvelloPalette.h"
+#include "launcher/commands/LauncherFileManagerName.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/ApplicationNotifications.h"
 #include "platform/desktop/FileViewer.h"
+#include "platform/linux/LinuxStandInApplications.h"
 #include "settings/InitialSetupPresentation.h"
 #include "settings/SegmentedControl.h"
 #include "settings/SettingsAppearance.h"
@@ -82,9 +84,8 @@ void InitialSetupViewController::buildViews() {
     runModeControl_->onAction = [this] { changeRunMode(); };
     modeDescriptionLabel_ = secondaryLabel("", 12, 2, root);
     dockSetupRow_ = new QWidget(root);
-    dockSetupLabel_ = secondaryLabel(Text::dockSetupText, 12, 2, dockSetupRow_);
-    showAppInFinderButton_ =
-        makeSettingsButton(Text::showAppInFinderTitle, dockSetupRow_, ControlSize::small);
+    dockSetupLabel_ = secondaryLabel("", 12, 2, dockSetupRow_);
+    showAppInFinderButton_ = makeSettingsButton("", dockSetupRow_, ControlSize::small);
     QObject::connect(showAppInFinderButton_, &QPushButton::clicked, root,
                      [this] { showAppInFinder(); });
     permissionTitleLabel_ =
@@ -141,8 +142,9 @@ void InitialSetupViewController::layoutSubviews() {
     };
 
     // The Dock row: its text takes what the button leaves.
-    auto button = showAppInFinderButton_->sizeHint();
-    auto labelWidth = inner - 12 - button.width();
+    auto button =
+        showAppInFinderButton_->isHidden() ? QSize(0, 0) : showAppInFinderButton_->sizeHint();
+    auto labelWidth = showAppInFinderButton_->isHidden() ? inner : inner - 12 - button.width();
     auto rowHeight = std::max(heightAt(*dockSetupLabel_, labelWidth), button.height());
     dockSetupRow_->setFixedHeight(rowHeight);
     dockSetupLabel_->setGeometry(0, (rowHeight - heightAt(*dockSetupLabel_, labelWidth)) / 2,
@@ -172,7 +174,10 @@ void InitialSetupViewController::layoutSubviews() {
     grantAccessButton_->setGeometry(settingsPageMargin + inner - grant.width(),
                                     permissionY + (row - grant.height()) / 2, grant.width(),
                                     grant.height());
-    accessibilityStatusLabel_->setGeometry(grantAccessButton_->x() - 10 - status.width(),
+    // Without its button the status keeps the row's right edge.
+    int statusRight =
+        grantAccessButton_->isHidden() ? settingsPageMargin + inner : grantAccessButton_->x() - 10;
+    accessibilityStatusLabel_->setGeometry(statusRight - status.width(),
                                            permissionY + (row - status.height()) / 2,
                                            status.width(), status.height());
     permissionY += row + 8;
@@ -221,6 +226,12 @@ void InitialSetupViewController::updateRunModeControls() {
     runModeControl_->setSelectedSegment(row.selectedSegment);
     modeDescriptionLabel_->setText(qText(row.description));
     dockSetupRow_->setVisible(row.showsDockSetupRow);
+    if (row.showsDockSetupRow) {
+        auto dock = Text::dockSetupRow(launcherFileManagerName());
+        dockSetupLabel_->setText(qText(dock.text));
+        showAppInFinderButton_->setText(buttonTitle(dock.buttonTitle));
+        showAppInFinderButton_->setHidden(dock.buttonTitle.empty());
+    }
     layoutSubviews();
 }
 
@@ -231,12 +242,13 @@ void InitialSetupViewController::updateAccessibilityRow() {
     if (!trusted) {
         return;
     }
-    auto row = Text::accessibilityRow(*trusted);
+    auto row = Text::accessibilityRow(*trusted, platform::accessibilitySettingsName());
     accessibilityStatusLabel_->setText(qText(row.status));
     accessibilityStatusLabel_->setTextColor(row.isGranted ? TarvelloPalette::systemGreenColor()
                                                           : TarvelloPalette::systemRedColor());
     grantAccessButton_->setText(buttonTitle(row.buttonTitle));
     grantAccessButton_->setToolTip(qText(row.buttonToolTip));
+    grantAccessButton_->setHidden(row.buttonTitle.empty());
     accessibilityServiceLabel_->setVisible(!*trusted && isAccessibilityServiceMissing());
     layoutSubviews();
 }

@@ -74,11 +74,12 @@ SearchFolderAccessState makeSearchFolderAccessState(const std::vector<std::strin
     for (const auto& name : pendingNames) {
         names += (names.empty() ? "" : ", ") + name;
     }
+    // Nothing asks consent for folders here: their file permissions alone keep the program out.
     if (isDenied) {
-        return {true, "Open System Settings…",
-                "Tarvello was denied access to " + names + ". " +
-                    "Turn it on in Privacy & Security ▸ Files and Folders to search these "
-                    "folders."};
+        return {true, "Check Again",
+                "Tarvello cannot read " + names +
+                    ": their file permissions do not allow it. Allow reading them to search "
+                    "these folders, then check again."};
     }
     return {true, "Allow Access…", "Tarvello needs your permission to search " + names + "."};
 }

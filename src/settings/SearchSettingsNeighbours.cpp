@@ -1,7 +1,6 @@
 #include "settings/SearchSettingsNeighbours.h"
 
 #include "launcher/catalog/LauncherCatalog.h"
-#include "launcher/files/LauncherFolderAccess.h"
 #include "launcher/panel/LauncherPanelContentModel.h"
 #include "launcher/panel/LauncherPanelController.h"
 
@@ -10,10 +9,6 @@ namespace tarvello {
 void SearchSettingsNeighbours::applyLauncherSearchSettingsChange() {
     LauncherCatalog::shared().invalidateRecentItems();
     reloadLauncherPanelAfterSearchSettingsChange(LauncherPanelController::shared());
-}
-
-void SearchSettingsNeighbours::openFilesAndFoldersPrivacySettings() {
-    tarvello::openFilesAndFoldersPrivacySettings();
 }
 
 void reloadLauncherPanelAfterSearchSettingsChange(LauncherPanelController& controller) {

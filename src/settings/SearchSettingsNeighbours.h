@@ -6,8 +6,7 @@ namespace tarvello {
 
 class LauncherPanelController;
 
-// What the Search tab tells the Launcher after its folders or exclusions changed, and the
-// privacy settings it opens. Main thread.
+// What the Search tab tells the Launcher after its folders or exclusions changed. Main thread.
 class SearchSettingsNeighbours {
 public:
     virtual ~SearchSettingsNeighbours() = default;
@@ -15,7 +14,6 @@ public:
     // The catalog gathers metadata and recent items afresh, the file search starts over and the
     // sidebar reloads; a visible panel reloads its snapshot. A panel never made stays unmade.
     virtual void applyLauncherSearchSettingsChange();
-    virtual void openFilesAndFoldersPrivacySettings();
 
     static SearchSettingsNeighbours& current();
     static platform::ServiceSlot<SearchSettingsNeighbours>& serviceSlot();

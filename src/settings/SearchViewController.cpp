@@ -9,7 +9,6 @@
 #include "launcher/files/LauncherUserFolders.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
-#include "platform/desktop/ApplicationNotifications.h"
 #include "platform/fs/StandardFolders.h"
 #include "settings/ListEditControl.h"
 #include "settings/SearchFolderCellView.h"
@@ -208,8 +207,7 @@ void SearchViewController::handleAccessButton() {
     TARVELLO_CHECK_MAIN_THREAD();
     std::weak_ptr<Link> weak = link_;
     if (isLauncherFileAccessDenied()) {
-        SearchSettingsNeighbours::current().openFilesAndFoldersPrivacySettings();
-        observeNextActivation();
+        recheckDeniedFolders();
         return;
     }
     requestLauncherPendingFoldersAccess([weak](bool) {
@@ -219,29 +217,21 @@ void SearchViewController::handleAccessButton() {
     });
 }
 
-// Once the user comes back from the privacy settings, the refused folders are probed again.
-void SearchViewController::observeNextActivation() {
+// Nothing asks consent for folders here: once their file permissions allow it, the refused
+// folders read.
+void SearchViewController::recheckDeniedFolders() {
     std::weak_ptr<Link> weak = link_;
-    activationObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        platform::ApplicationNotifications::didBecomeActive, nullptr,
-        platform::DispatchQueue::main(), [weak](const platform::Notification&) {
-            auto link = weak.lock();
-            if (!link || !link->tab) {
-                return;
-            }
-            link->tab->activationObserver_ = {};
-            recheckLauncherDeniedFoldersAccess([weak](bool becameReadable) {
-                auto again = weak.lock();
-                if (!again || !again->tab) {
-                    return;
-                }
-                if (becameReadable) {
-                    again->tab->applySearchSettingsChange();
-                } else {
-                    again->tab->refreshControls();
-                }
-            });
-        });
+    recheckLauncherDeniedFoldersAccess([weak](bool becameReadable) {
+        auto link = weak.lock();
+        if (!link || !link->tab) {
+            return;
+        }
+        if (becameReadable) {
+            link->tab->applySearchSettingsChange();
+        } else {
+            link->tab->refreshControls();
+        }
+    });
 }
 
 void SearchViewController::addFolder() {

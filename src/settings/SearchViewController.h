@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/core/NotificationCenter.h"
 #include "settings/SearchFolderRows.h"
 #include "settings/SettingsPage.h"
 #include "settings/SettingsServices.h"
@@ -70,7 +69,6 @@ public:
     QListWidget& exclusionsTableView() { return *exclusionsTableView_; }
     SettingsLabel& exclusionsEmptyLabel() { return *exclusionsEmptyLabel_; }
     ListEditControl& exclusionsEditControl() { return *exclusionsEditControl_; }
-    bool isObservingNextActivation() const { return static_cast<bool>(activationObserver_); }
 
 private:
     // What outlives a call that answers later: it knows whether the tab still exists.
@@ -89,7 +87,7 @@ private:
     void layoutSearchFoldersPane();
     void layoutExcludeFoldersPane();
     void showPane(int index);
-    void observeNextActivation();
+    void recheckDeniedFolders();
     std::optional<int> selectedRow(const QListWidget& table, std::size_t count) const;
     void refreshListAppearance();
 
@@ -114,7 +112,6 @@ private:
     ListEditControl* exclusionsEditControl_ = nullptr;
     std::vector<SearchFolderRow> folderRows_;
     std::vector<std::string> exclusionNames_;
-    platform::ObserverToken activationObserver_;
     std::shared_ptr<Link> link_ = std::make_shared<Link>(Link{this});
 };
 

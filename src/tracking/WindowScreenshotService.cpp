@@ -157,8 +157,9 @@ void finish(const std::function<void(Result)>& completion, Result result) {
 std::string WindowScreenshotError::localizedDescription() const {
     switch (kind) {
     case Case::shareableContent:
-        return describe("Tarvello could not read capturable windows. Allow Screen Recording for "
-                        "Tarvello in System Settings if macOS requests it, then try again. ",
+        // The display server asks no consent for window pictures here: there is nothing to allow.
+        return describe("Tarvello could not read capturable windows from the display server. Try "
+                        "again. ",
                         underlying);
     case Case::capture:
         return describe("Tarvello could not capture this window. ", underlying);

@@ -103,9 +103,9 @@ TEST_F(BarFeatureItemsViewTest, WithoutThePermissionTheNoticeTakesTheItemsPlace)
     EXPECT_EQ(bar->dockSettingsButton().geometry().left(), 14);
     EXPECT_EQ(bar->dockSettingsButton().toolTip(), "Change Dock position in System Settings");
     EXPECT_EQ(bar->openSettingsButton().text(), "Accessibility");
-    EXPECT_EQ(bar->openSettingsButton().toolTip(), "Open Accessibility settings");
+    EXPECT_EQ(bar->openSettingsButton().toolTip(), "Turn on accessibility");
     EXPECT_EQ(bar->permissionMessageField().text(),
-              "Accessibility permission required. Allow Tarvello in System Settings.");
+              "Accessibility is off. Turn it on to let Tarvello reach other applications.");
     for (QWidget* item : {static_cast<QWidget*>(&bar->launcherButton()),
                           static_cast<QWidget*>(&bar->spaceStackView()),
                           static_cast<QWidget*>(&bar->spaceDividerButton()),

@@ -21,6 +21,7 @@
 #include "settings/SettingsWindowController.h"
 #include "storage/database/TarvelloSettingsDatabase.h"
 #include "storage/learning/TarvelloUserDataArchive.h"
+#include "support/DesktopWithoutDock.h"
 #include "support/TemporaryFolder.h"
 
 #include "SettingsTestSupport.h"
@@ -241,11 +242,17 @@ TEST_F(GeneralViewControllerTest, PermissionTurnsGrantedOnTheNextActivation) {
     auto textColor = [&] { return button.palette().color(QPalette::ButtonText); };
     EXPECT_EQ(button.text(), "Granted");
     EXPECT_EQ(textColor(), colorOf(TarvelloPalette::systemGreenColor()));
+    // No settings application is installed here that a press could open.
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_TRUE(button.icon().isNull());
 
     sim->setAccessibilityTrusted(false);
     general().refresh();
     EXPECT_EQ(button.text(), "Required");
     EXPECT_EQ(textColor(), colorOf(TarvelloPalette::systemRedColor()));
+    EXPECT_TRUE(button.isEnabled()) << "the press itself turns accessibility on";
+    EXPECT_EQ(button.toolTip(),
+              "Turn on the desktop's accessibility so that Tarvello reaches other applications");
     button.click();
     EXPECT_EQ(sim->trustPromptCount(), 1);
 
@@ -530,6 +537,37 @@ TEST_F(GeneralViewControllerTest, AdvancedTimingGrowsTheCardAndTheWindow) {
         useStyle(appearance);
         controller->refreshContent();
         render(controller->window(), "general", appearance);
+    }
+}
+
+// A desktop that never has a Dock shows no Dock settings that would act on nothing.
+TEST_F(GeneralViewControllerTest, ADesktopWithoutADockLeavesTheDockCardOut) {
+    env.defaults().set(Keys::runMode, std::string("dockLauncher"));
+    general().dockAdvancedDisclosureButton().click();
+    platform::ScopedDesktop withoutDock{
+        std::make_shared<tarvello::testing::DesktopWithoutDock>(sim)};
+    controller->refreshContent();
+    settle();
+    for (QWidget* view : {static_cast<QWidget*>(&general().dockSectionBackground()),
+                          static_cast<QWidget*>(&general().dockPositionControl()),
+                          static_cast<QWidget*>(&general().dockAdvancedDisclosureButton()),
+                          static_cast<QWidget*>(&general().dockResetTimingButton()),
+                          static_cast<QWidget*>(&general().dockLauncherSetupHintLabel())}) {
+        EXPECT_TRUE(view->isHidden()) << view->metaObject()->className();
+    }
+    for (auto* label : general().view().findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&general().view())) {
+            EXPECT_FALSE(label->text().contains("Dock") && !label->text().contains("Launcher"))
+                << label->text().toStdString();
+        }
+    }
+    // The data card moves up into the Dock card's place, inside the page.
+    EXPECT_LT(general().userDataSectionBackground().y(), general().dockPositionControl().y());
+    EXPECT_LE(general().quitButton().geometry().bottom(), general().view().height());
+    for (auto appearance : {platform::Appearance::light, platform::Appearance::dark}) {
+        useStyle(appearance);
+        controller->refreshContent();
+        render(controller->window(), "general-without-dock", appearance);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "settings/SegmentedControl.h"
 #include "settings/SettingsContentView.h"
 #include "settings/SettingsControls.h"
+#include "settings/SettingsPageMetrics.h"
 #include "settings/SettingsWindow.h"
 #include "settings/SettingsWindowController.h"
 #include "settings/SettingsWindowMode.h"
@@ -29,8 +30,12 @@ protected:
         SettingsWindowController::make(services());
     InitialSetupViewController& page = controller->initialSetupViewController();
     std::vector<TarvelloRunMode> picked;
+    const std::string filesApplication = "/usr/share/applications/org.example.Files.desktop";
 
     InitialSetupViewControllerTest() {
+        handlers->setHandlersForContentType("public.folder",
+                                            {{filesApplication}, filesApplication});
+        handlers->setApplicationInformation(filesApplication, {{"CFBundleDisplayName", "Files"}});
         page.onSelectedRunModeChange =
             [this, store = page.onSelectedRunModeChange](TarvelloRunMode mode) {
                 picked.push_back(mode);
@@ -82,6 +87,7 @@ TEST_F(InitialSetupViewControllerTest, TheDockChoiceShowsItsRowAndIsStored) {
     clickSegment(1);
     EXPECT_EQ(picked, std::vector<TarvelloRunMode>{TarvelloRunMode::dockLauncher});
     EXPECT_FALSE(page.dockSetupRow().isHidden());
+    EXPECT_EQ(page.showAppInFinderButton().text(), "Show App in Files");
     EXPECT_EQ(env.defaults().string("TarvelloInitialSetupSelectedRunModeV1"), "dockLauncher");
     EXPECT_TRUE(page.startButton().isEnabled());
     EXPECT_EQ(page.startButton().toolTip(), "Finish setup and start Tarvello");
@@ -127,7 +133,10 @@ TEST_F(InitialSetupViewControllerTest, TrustGrantedElsewhereShowsOnTheNextActiva
     settle();
     EXPECT_EQ(page.accessibilityStatusLabel().text(), "Granted");
     EXPECT_EQ(statusColor(), colorOf(TarvelloPalette::systemGreenColor()));
-    EXPECT_EQ(page.grantAccessButton().text(), "Open Settings…");
+    // Granted, the button would only open settings, and none are installed here.
+    EXPECT_TRUE(page.grantAccessButton().isHidden());
+    EXPECT_EQ(page.accessibilityStatusLabel().geometry().right() + 1,
+              page.view().width() - settingsPageMargin);
     EXPECT_TRUE(page.startButton().isEnabled());
     for (auto appearance : {platform::Appearance::light, platform::Appearance::dark}) {
         useStyle(appearance);

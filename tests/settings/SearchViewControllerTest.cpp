@@ -53,18 +53,16 @@ TEST(SearchFolderRowsTest, TheAccessSentenceNamesTheWaitingFolders) {
                                        "Tarvello needs your permission to search Downloads."}));
     EXPECT_EQ(makeSearchFolderAccessState({"Desktop", "Downloads"}, true),
               (SearchFolderAccessState{
-                  true, "Open System Settings…",
-                  "Tarvello was denied access to Desktop, Downloads. Turn it on in Privacy & "
-                  "Security ▸ Files and Folders to search these folders."}));
+                  true, "Check Again",
+                  "Tarvello cannot read Desktop, Downloads: their file permissions do not allow "
+                  "it. Allow reading them to search these folders, then check again."}));
 }
 
 // What the tab told the Launcher.
 class RecordingSearchNeighbours final : public SearchSettingsNeighbours {
 public:
     int launcherChanges = 0;
-    int privacySettingsOpenings = 0;
     void applyLauncherSearchSettingsChange() override { ++launcherChanges; }
-    void openFilesAndFoldersPrivacySettings() override { ++privacySettingsOpenings; }
 };
 
 class SidebarCountingContent final : public LauncherPanelContent {
@@ -249,31 +247,32 @@ TEST_F(SearchViewControllerTest, TheDesktopsUserFoldersAreListedAndMissingOnesSa
     EXPECT_TRUE(tab().accessButton().isHidden()) << "nothing to ask permission for";
 }
 
-TEST_F(SearchViewControllerTest, DeniedFoldersSendTheUserToSettingsAndRecheckOnReturn) {
+// No settings pane grants folders here: the button reads the refused folders again at once.
+TEST_F(SearchViewControllerTest, DeniedFoldersAreReadAgainWhenTheUserChecks) {
     store(Keys::authorizedSystemFolderPaths, {inHome("Desktop")});
     store(Keys::deniedSystemFolderPaths, {inHome("Documents"), inHome("Downloads")});
     refresh();
-    EXPECT_EQ(tab().accessButton().text(), "Open System Settings…");
+    EXPECT_EQ(tab().accessButton().text(), "Check Again");
     EXPECT_EQ(tab().accessStatusLabel().text(),
-              "Tarvello was denied access to Documents, Downloads. Turn it on in Privacy & "
-              "Security ▸ Files and Folders to search these folders.");
+              "Tarvello cannot read Documents, Downloads: their file permissions do not allow it. "
+              "Allow reading them to search these folders, then check again.");
 
     fileSystem->failListing(inHome("Downloads"), EPERM);
     click(tab().accessButton());
-    EXPECT_EQ(neighbours->privacySettingsOpenings, 1);
-    EXPECT_TRUE(tab().isObservingNextActivation());
-    EXPECT_EQ(neighbours->launcherChanges, 0);
-
-    env.notifications().post(platform::ApplicationNotifications::didBecomeActive);
     settle();
-    EXPECT_FALSE(tab().isObservingNextActivation());
     EXPECT_EQ(neighbours->launcherChanges, 1);
     EXPECT_EQ(folderTitles(),
               (std::vector<std::string>{"Desktop", "Documents", "Downloads (No Access)"}));
-    EXPECT_EQ(tab().accessButton().text(), "Open System Settings…");
+    EXPECT_EQ(tab().accessButton().text(), "Check Again");
     EXPECT_EQ(tab().accessStatusLabel().text(),
-              "Tarvello was denied access to Downloads. Turn it on in Privacy & Security ▸ Files "
-              "and Folders to search these folders.");
+              "Tarvello cannot read Downloads: their file permissions do not allow it. Allow "
+              "reading them to search these folders, then check again.");
+
+    // Still refused: the tab stays as it was and tells the Launcher nothing.
+    click(tab().accessButton());
+    settle();
+    EXPECT_EQ(neighbours->launcherChanges, 1);
+    EXPECT_EQ(tab().accessButton().text(), "Check Again");
 }
 
 TEST_F(SearchViewControllerTest, AddingAndRemovingFoldersKeepsDefaultsAsDefaults) {

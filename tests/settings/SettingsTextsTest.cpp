@@ -27,17 +27,46 @@ TEST(InitialSetupPresentationTest, RowsAndTheStartRuleFollowModeAndTrust) {
         EXPECT_EQ(Setup::runModeForSegment(segment), std::nullopt) << segment;
     }
 
-    auto required = Setup::accessibilityRow(false);
-    EXPECT_EQ(required.status, "Required");
-    EXPECT_EQ(required.buttonTitle, "Grant Access…");
-    EXPECT_EQ(required.buttonToolTip, "Allow Tarvello in Privacy & Security ▸ Accessibility");
-    EXPECT_EQ(Setup::accessibilityRow(true).buttonTitle, "Open Settings…");
-
     EXPECT_FALSE(Setup::isStartEnabled(std::nullopt, true));
     EXPECT_FALSE(Setup::isStartEnabled(TarvelloRunMode::bar, false));
     EXPECT_TRUE(Setup::isStartEnabled(TarvelloRunMode::dockLauncher, true));
     EXPECT_EQ(Setup::startToolTip(false),
               "Choose a run mode and grant Accessibility permission first");
+}
+
+// The rows name this desktop's own tools, and leave out a button that nothing installed acts on.
+TEST(InitialSetupPresentationTest, RowsNameTheDesktopsToolsOrLeaveTheirButtonsOut) {
+    struct Case {
+        bool trusted;
+        std::optional<std::string> settings;
+        std::string_view status, title;
+        std::string toolTip;
+    };
+    const std::string turnOn =
+        "Turn on the desktop's accessibility so that Tarvello reaches other applications";
+    const Case cases[] = {
+        {false, "Settings", "Required", "Grant Access…", turnOn},
+        // Granting is the program's own request, which needs no settings application.
+        {false, std::nullopt, "Required", "Grant Access…", turnOn},
+        {true, "Settings", "Granted", "Open Settings…", "Review accessibility in Settings"},
+        {true, std::nullopt, "Granted", "", ""},
+    };
+    for (const auto& c : cases) {
+        auto row = Setup::accessibilityRow(c.trusted, c.settings);
+        EXPECT_EQ(row.status, c.status);
+        EXPECT_EQ(row.isGranted, c.trusted);
+        EXPECT_EQ(row.buttonTitle, c.title) << c.settings.value_or("none");
+        EXPECT_EQ(row.buttonToolTip, c.toolTip);
+    }
+
+    auto dock = Setup::dockSetupRow("Files");
+    EXPECT_EQ(dock.text, "Dock Launcher Only requires a pinned Tarvello icon. Show the app in "
+                         "Files, then drag it to the Dock.");
+    EXPECT_EQ(dock.buttonTitle, "Show App in Files");
+    auto bare = Setup::dockSetupRow(std::nullopt);
+    EXPECT_EQ(bare.text, "Dock Launcher Only requires a pinned Tarvello icon: drag the app to the "
+                         "Dock.");
+    EXPECT_EQ(bare.buttonTitle, "");
 }
 
 TEST(AboutTextsTest, VersionTextsAndMailLinks) {

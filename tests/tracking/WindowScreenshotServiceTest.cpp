@@ -216,8 +216,7 @@ TEST_F(WindowScreenshotServiceTest, EachFailureHasItsTextAndTelemetry) {
              simulated.failShareableContent(CaptureError{"SCStream", -3801, "Denied."});
          },
          Case::shareableContent,
-         "Tarvello could not read capturable windows. Allow Screen Recording for Tarvello in "
-         "System Settings if macOS requests it, then try again. Denied.",
+         "Tarvello could not read capturable windows from the display server. Try again. Denied.",
          "permission_denied", "shareable_content_SCStream.-3801"},
         {"a domain too long for the code",
          [&] {

@@ -23,7 +23,8 @@ Presentation presentationOf(LauncherQuickAction action) {
         return {"Settings", "gearshape.fill"};
     case LauncherQuickAction::protectedFolderAccess:
         if (isLauncherFileAccessDenied()) {
-            return {"Open File Access Settings\u2026", "gearshape.fill"};
+            // File permissions alone refuse a folder here: it is read again once they allow it.
+            return {"Check Access", "arrow.triangle.2.circlepath"};
         }
         return {"Allow File Access\u2026", "lock.open.fill"};
     }

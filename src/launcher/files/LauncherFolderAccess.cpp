@@ -6,9 +6,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/GlobalQueues.h"
 #include "platform/core/Log.h"
-#include "platform/desktop/ApplicationHandlers.h"
 #include "platform/fs/FileSystemAccess.h"
-#include "platform/fs/URL.h"
 
 #include <cerrno>
 #include <cstring>
@@ -200,17 +198,6 @@ void requestLauncherFolderAccessThen(std::string_view url, std::function<void()>
             probeAndRecordLauncherFolderAccess(folder);
             platform::MainQueue::async(std::move(followUp));
         });
-}
-
-void openFilesAndFoldersPrivacySettings() {
-    auto& handlers = platform::ApplicationHandlers::current();
-    if (handlers.openURL(std::string(filesAndFoldersPrivacySettingsURL))) {
-        return;
-    }
-    auto application =
-        handlers.applicationURLForBundleIdentifier(std::string(systemSettingsBundleIdentifier))
-            .value_or(std::string(systemSettingsApplicationPath));
-    (void)handlers.openURL(platform::URL::fileURL(application, true).absoluteString());
 }
 
 void setLauncherFolderAccessActivation(std::function<void()> activate) {

@@ -28,7 +28,8 @@ void removeLauncherDeniedSystemFolder(std::string_view folder);
 void requestLauncherFolderAccess(std::string_view url, LauncherFolderAccessCompletion completion);
 // Probes every default folder not yet authorised: whether any could be read.
 void requestLauncherPendingFoldersAccess(LauncherFolderAccessCompletion completion);
-// Probes the refused folders again; a folder still unreadable is left as it is.
+// Probes the refused folders again; a folder still unreadable is left as it is. Nothing here
+// asks consent: a folder refused by its file permissions reads once they allow it.
 void recheckLauncherDeniedFoldersAccess(LauncherFolderAccessCompletion completion);
 
 // After a folder was added: probes the protected folder that holds it, then runs `followUp` on
@@ -54,15 +55,6 @@ void requestAccessForSettingsLauncherFolder(std::string_view url, std::weak_ptr<
         }
     });
 }
-
-inline constexpr std::string_view filesAndFoldersPrivacySettingsURL =
-    "x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders";
-inline constexpr std::string_view systemSettingsBundleIdentifier = "com.apple.systempreferences";
-inline constexpr std::string_view systemSettingsApplicationPath =
-    "/System/Applications/System Settings.app";
-
-// Opens the privacy pane, else the settings application itself.
-void openFilesAndFoldersPrivacySettings();
 
 // Brings the program to the front before a probe, so a consent prompt shows above it. Set once by
 // the program; nothing by default.

@@ -12,7 +12,7 @@ LauncherEmptyState launcherEmptyState(const LauncherEmptyStateInputs& inputs) {
     const bool isFiles = inputs.activeTab == LauncherContentTab::files;
     if (isFiles && !inputs.isDemoMode && inputs.hasUnauthorizedDefaultFolders) {
         if (inputs.isFileAccessDenied)
-            return {Text::accessDenied, Text::openSystemSettings};
+            return {Text::accessDenied, Text::checkAccessAgain};
         return {Text::accessNeeded, Text::allowAccess};
     }
     if (isFiles)

@@ -34,16 +34,18 @@ inline constexpr const char* noMatchingApps = "No matching apps.";
 inline constexpr const char* noRecentFiles = "No recent files yet.";
 inline constexpr const char* noMatchingFiles = "No matching files.";
 inline constexpr const char* accessNeeded = "Tarvello needs permission to read your files.";
+// Nothing asks consent for folders here: their file permissions alone keep the program out.
 inline constexpr const char* accessDenied =
-    "Tarvello was denied access. Turn it on in System Settings \u25B8 Privacy & Security \u25B8 "
-    "Files and Folders.";
+    "Tarvello cannot read your folders: their file permissions do not allow it. Allow reading "
+    "them, then check again.";
 inline constexpr const char* allowAccess = "Allow Access\u2026";
-inline constexpr const char* openSystemSettings = "Open System Settings\u2026";
+inline constexpr const char* checkAccessAgain = "Check Again";
 } // namespace LauncherEmptyStateText
 
 LauncherEmptyState launcherEmptyState(const LauncherEmptyStateInputs& inputs);
 
-// What the access button does; decided from the state at the press, not from its title.
+// What the access button does; decided from the state at the press, not from its title. Refused
+// folders are read again at once: there is no settings pane to visit first.
 enum class LauncherEmptyAccessAction { requestFileAccess, openFileAccessSettings };
 inline LauncherEmptyAccessAction launcherEmptyAccessAction(bool isFileAccessDeniedNow) {
     return isFileAccessDeniedNow ? LauncherEmptyAccessAction::openFileAccessSettings

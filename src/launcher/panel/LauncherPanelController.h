@@ -96,7 +96,8 @@ public:
     // Offers a key equivalent to the bar of the panel's display; when the bar acts, the panel
     // closes without giving focus back.
     bool forwardShortcutToBar(std::uint16_t keyCode, std::uint64_t modifierFlags);
-    // Opens the privacy settings and reloads when the program becomes active again.
+    // Reads the refused folders again (their file permissions decide), and reloads when one
+    // became readable.
     void openFileAccessSettings();
     // Probes the default folders not yet authorised, then reloads.
     void requestFileAccess();
@@ -390,7 +391,6 @@ private:
     std::int64_t applicationRecentItemsResolutionGeneration_ = 0;
     platform::WorkItemPtr pendingSnapshotRefreshWorkItem_;
     platform::ObserverToken modelObserver_;
-    platform::ObserverToken fileAccessReturnObserver_;
     std::int64_t lockedKeyboardFocusRestoreGeneration_ = 0;
     std::optional<platform::Date> lockedKeyboardFocusRestoreExpiresAt_;
     LauncherKeyboardDockPresentationCoordinator<PendingKeyboardDockPresentation>

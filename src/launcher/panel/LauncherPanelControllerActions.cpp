@@ -4,7 +4,6 @@
 #include "launcher/panel/LauncherPanelContentModel.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "platform/core/MainThreadCheck.h"
-#include "platform/desktop/ApplicationNotifications.h"
 
 namespace tarvello {
 
@@ -34,21 +33,11 @@ void LauncherPanelController::openFileAccessSettings() {
     TARVELLO_CHECK_MAIN_THREAD();
     if (isDemoModeEnabled())
         return;
-    openFilesAndFoldersPrivacySettings();
-    // The user comes back from the settings once: a folder that became readable shows then.
-    fileAccessReturnObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        platform::ApplicationNotifications::didBecomeActive, nullptr,
-        platform::DispatchQueue::main(), [weak = weak_from_this()](const platform::Notification&) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->fileAccessReturnObserver_.reset();
-            recheckLauncherDeniedFoldersAccess([weak](bool becameReadable) {
-                auto self = weak.lock();
-                if (self && becameReadable)
-                    self->reloadAfterFileAccessChange();
-            });
-        });
+    recheckLauncherDeniedFoldersAccess([weak = weak_from_this()](bool becameReadable) {
+        auto self = weak.lock();
+        if (self && becameReadable)
+            self->reloadAfterFileAccessChange();
+    });
 }
 
 void LauncherPanelController::requestFileAccess() {

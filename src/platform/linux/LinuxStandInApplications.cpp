@@ -48,4 +48,14 @@ std::optional<DesktopEntry> standInDesktopEntry(const std::string& bundleIdentif
     return std::nullopt;
 }
 
+std::optional<std::string> accessibilitySettingsName() {
+    for (const char* tool :
+         {"com.apple.systempreferences", "com.apple.preference.universalaccess"}) {
+        if (auto entry = standInDesktopEntry(tool); entry && !entry->name.empty()) {
+            return entry->name;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace tarvello::platform

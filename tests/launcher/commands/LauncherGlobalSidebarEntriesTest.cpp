@@ -71,8 +71,8 @@ TEST_F(LauncherGlobalSidebarEntriesTest, TheAccessRowLeadsWhileAFolderWaits) {
     EXPECT_EQ(rows[0].globalActionValue()->systemImageName(), "lock.open.fill");
 
     store(Keys::deniedSystemFolderPaths, {documents(), downloads()});
-    EXPECT_EQ(rows[0].globalActionValue()->title(), "Open File Access Settings\u2026");
-    EXPECT_EQ(rows[0].globalActionValue()->systemImageName(), "gearshape.fill");
+    EXPECT_EQ(rows[0].globalActionValue()->title(), "Check Access");
+    EXPECT_EQ(rows[0].globalActionValue()->systemImageName(), "arrow.triangle.2.circlepath");
     EXPECT_EQ(rows[2].globalActionValue()->systemImageName(), "folder.badge.plus");
     EXPECT_EQ(rows[2].identity(), (LauncherSidebarRowIdentity{"add-folder", ""}));
     EXPECT_THAT(launcherProtectedFolderAccessRows(false), ::testing::IsEmpty());

@@ -195,23 +195,6 @@ TEST_F(LauncherFolderAccessTest, DemoModeProbesNothing) {
     EXPECT_FALSE(stored(Keys::authorizedSystemFolderPaths));
 }
 
-TEST_F(LauncherFolderAccessTest, RefusedPaneOpensTheSettingsApplication) {
-    openFilesAndFoldersPrivacySettings();
-    EXPECT_THAT(handlers->openedURLs(),
-                ElementsAre(std::string(filesAndFoldersPrivacySettingsURL)));
-
-    handlers->refuseURL(std::string(filesAndFoldersPrivacySettingsURL));
-    openFilesAndFoldersPrivacySettings();
-    handlers->setApplication("com.apple.systempreferences", "/Applications/Settings Panel.app");
-    openFilesAndFoldersPrivacySettings();
-    EXPECT_THAT(handlers->openedURLs(),
-                ElementsAre(std::string(filesAndFoldersPrivacySettingsURL),
-                            std::string(filesAndFoldersPrivacySettingsURL),
-                            "file:///System/Applications/System%20Settings.app/",
-                            std::string(filesAndFoldersPrivacySettingsURL),
-                            "file:///Applications/Settings%20Panel.app/"));
-}
-
 TEST_F(LauncherFolderAccessTest, ConcurrentProbesKeepEveryVerdict) {
     // Each thread records its own folders; an unguarded read-modify-write loses some of them.
     constexpr int perThread = 60;

@@ -32,7 +32,7 @@ TEST(LauncherEmptyStateTest, TheTextSaysWhyTheGridIsEmpty) {
         {{.activeTab = Tab::files,
           .hasUnauthorizedDefaultFolders = true,
           .isFileAccessDenied = true},
-         {Text::accessDenied, "Open System Settings\u2026"}},
+         {Text::accessDenied, "Check Again"}},
         {{.activeTab = Tab::files, .isDemoMode = true, .hasUnauthorizedDefaultFolders = true},
          {Text::noRecentFiles, std::nullopt}},
         {{.hasUnauthorizedDefaultFolders = true}, {Text::nothingToShow, std::nullopt}},
@@ -51,7 +51,7 @@ TEST(LauncherEmptyStateTest, TheButtonActsOnTheAccessStateAtThePress) {
         << "no default folder is authorised yet";
     for (const auto& folder : launcherUnauthorizedDefaultFolderURLs())
         addLauncherDeniedSystemFolder(folder);
-    // The title still asks for access; the press opens the settings all the same.
+    // The title still asks for access; the press reads the refused folders again all the same.
     EXPECT_EQ(world.interaction.emptyAccessAction(),
               LauncherEmptyAccessAction::openFileAccessSettings);
     world.interaction.updateEmptyState();

@@ -1,6 +1,8 @@
 #include "VisibilityPanel.h"
 #include "foundation/TarvelloSettingsKeys.h"
 #include "launcher/commands/LauncherFileActions.h"
+#include "launcher/files/LauncherFolderAccess.h"
+#include "launcher/files/LauncherFolderConfiguration.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "platform/desktop/FileViewer.h"
 #include "platform/sim/SimulatedApplicationHandlers.h"
@@ -148,6 +150,18 @@ TEST_F(LauncherPanelActionsTest, ARefusedItemOnlyBeepsAndQuickLookNeverCloses) {
     controller->performFileAction(File::quickLook, file("/Users/ann/notes.txt"));
     EXPECT_EQ(content->previews, std::vector<std::string>{"/Users/ann/notes.txt"});
     EXPECT_TRUE(panel->visible);
+}
+
+// No settings pane grants folders here: the press reads the refused folders again, at once.
+TEST_F(LauncherPanelActionsTest, CheckingAccessAgainReadsTheRefusedFolders) {
+    testing::TemporaryFolder home;
+    const auto now = home.makeFolder("now-readable");
+    addLauncherDeniedSystemFolder(now);
+    controller->openFileAccessSettings();
+    env.scheduler().runUntilIdle();
+    EXPECT_TRUE(readLauncherDeniedSystemFolderURLs().empty());
+    EXPECT_EQ(readLauncherAuthorizedSystemFolderURLs(), std::vector<std::string>{now});
+    EXPECT_TRUE(log.empty()) << "nothing is opened";
 }
 
 TEST_F(LauncherPanelActionsTest, OpeningAFileGetsThePanelOutOfTheWayFirst) {

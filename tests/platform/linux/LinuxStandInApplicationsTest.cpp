@@ -58,6 +58,8 @@ TEST_F(LinuxStandInApplicationsTest, TheFirstInstalledOfTheUsualToolsStandsIn) {
     }
     EXPECT_EQ(standInDesktopEntry("com.apple.clock")->desktopFilePath,
               *root / "data/applications/org.gnome.clocks.desktop");
+    // The settings application is hidden: its accessibility panel is named instead.
+    EXPECT_EQ(accessibilitySettingsName(), "Accessibility");
 }
 
 } // namespace

@@ -230,7 +230,7 @@ TEST_F(LauncherContentViewHostTest, ARefusalsLongReasonWrapsInsideTheGrid) {
     showFiles({});
     auto& label = view->emptyLabel();
     ASSERT_EQ(label.text().toStdString(), LauncherEmptyStateText::accessDenied);
-    EXPECT_EQ(view->emptyAccessButton().text(), "Open System Settings…");
+    EXPECT_EQ(view->emptyAccessButton().text(), "Check Again");
     const auto grid = view->collectionView().geometry();
     EXPECT_GE(label.geometry().left(), grid.left());
     EXPECT_LE(label.geometry().right(), grid.right());
