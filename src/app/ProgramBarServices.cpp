@@ -163,6 +163,12 @@ void fillProgramBarServices(BarServices& bar, const ShellServices& shell) {
     };
     if (auto settings = shell.settingsWindow) {
         bar.openSettingsWindow = [settings] { settings->showSettingsWindow(); };
+        // The only Dock the program shows this button for is the simulated one, whose position
+        // the General tab sets.
+        bar.openDockPositionSettings = [settings] {
+            settings->showSettingsWindow();
+            settings->selectPreferencesTab("general");
+        };
     }
     bar.windowFocus = windowModelActions();
     bar.toggleLauncherPanel = [](BarPanel& panel) {

@@ -266,7 +266,13 @@ void BarPanel::installHandlers() {
         openSettingsButton_, &QAbstractButton::clicked,
         weakly(weak, [](BarPanel& bar, bool) { bar.handleAccessPromptButtonPressed(); }));
     QObject::connect(dockSettingsButton_, &QAbstractButton::clicked,
-                     [](bool) { openDockSettingsPane(); });
+                     weakly(weak, [](BarPanel& bar, bool) {
+                         if (bar.services_->openDockPositionSettings) {
+                             bar.services_->openDockPositionSettings();
+                         } else {
+                             openDockSettingsPane();
+                         }
+                     }));
     spaceStackView_->pressHandler = weakly(weak, [](BarPanel& bar, SpaceItemButton& button) {
         bar.pressSpaceItem(button.tag(), button);
     });

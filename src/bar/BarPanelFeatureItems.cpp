@@ -79,7 +79,9 @@ void BarPanel::buildPermissionNotice() {
     auto* root = window_.get();
     dockSettingsButton_ = new BezelPanelButton("Dock Position", root);
     dockSettingsButton_->setObjectName("dockSettingsButton");
-    dockSettingsButton_->setToolTip("Change Dock position in System Settings");
+    dockSettingsButton_->setToolTip(services_->openDockPositionSettings
+                                        ? "Change Dock position in Tarvello's General settings"
+                                        : "Change Dock position in System Settings");
     permissionStackView_ = new QWidget(root);
     permissionStackView_->setObjectName("permissionStackView");
     permissionIconView_ = new QLabel(permissionStackView_);

@@ -35,6 +35,9 @@ struct BarServices {
     WindowFocusActions windowFocus;
     std::function<void(BarPanel& bar, std::uint32_t windowID, QWidget& source)> showContextMenu;
     std::function<void()> openSettingsWindow;
+    // Opens the program's own settings where they set the Dock's position (the simulated Dock's);
+    // unset, the Dock Position button opens the desktop's Dock settings.
+    std::function<void()> openDockPositionSettings;
     std::function<void()> terminateApplication;
     std::function<void()> beep;
     // Ends the workspace's badge mode when it is on.

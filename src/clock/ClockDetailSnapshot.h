@@ -23,12 +23,13 @@ struct ClockDetailSnapshot {
     // One agenda row: an event, a reminder or a notice.
     struct PlanItem {
         enum class Kind { event, task, info };
-        // What activating a notice row does.
+        // What activating a notice row does. Access refused is the calendar service not
+        // answering, which no settings change: the row asks the service again.
         enum class Action {
             requestCalendarsAccess,
             requestRemindersAccess,
-            openCalendarsSettings,
-            openRemindersSettings
+            checkCalendarsAgain,
+            checkRemindersAgain
         };
 
         Kind kind = Kind::event;

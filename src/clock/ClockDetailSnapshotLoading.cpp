@@ -32,6 +32,9 @@ constexpr std::int64_t datedReminderLimit = 672;
 constexpr std::int64_t undatedReminderLimit = 128;
 constexpr int sourceTitleLength = 80;
 constexpr int gridDays = 42;
+constexpr std::string_view calendarServiceSilentText =
+    "The desktop's calendar service does not answer";
+constexpr std::string_view checkAgainTitle = "Check Again";
 
 ClockDetailPlanCandidate calendarNotice(std::int64_t status) {
     bool canUpgrade = status == fullAccess || status == writeOnly;
@@ -41,9 +44,10 @@ ClockDetailPlanCandidate calendarNotice(std::int64_t status) {
     item.symbolName = "calendar.badge.exclamationmark";
     item.title = "Calendar access needed";
     item.subtitle = canUpgrade ? "Upgrade Calendar access so Tarvello can read events"
-                               : "Enable Calendars access for Tarvello";
-    item.timeText = canAsk ? "Allow" : "Settings";
-    item.action = canAsk ? Action::requestCalendarsAccess : Action::openCalendarsSettings;
+                    : canAsk   ? "Enable Calendars access for Tarvello"
+                               : std::string(calendarServiceSilentText);
+    item.timeText = canAsk ? "Allow" : std::string(checkAgainTitle);
+    item.action = canAsk ? Action::requestCalendarsAccess : Action::checkCalendarsAgain;
     item.launchTarget = ClockDetailLaunchTarget{ClockDetailLaunchTarget::Calendar{}};
     return {std::move(item), std::nullopt, 8};
 }
@@ -54,9 +58,10 @@ ClockDetailPlanCandidate remindersNotice(std::int64_t status) {
     item.kind = ClockDetailSnapshot::PlanItem::Kind::info;
     item.symbolName = "exclamationmark.bubble";
     item.title = "Reminders access needed";
-    item.subtitle = "Enable Reminders access for Tarvello";
-    item.timeText = canAsk ? "Allow" : "Settings";
-    item.action = canAsk ? Action::requestRemindersAccess : Action::openRemindersSettings;
+    item.subtitle =
+        canAsk ? "Enable Reminders access for Tarvello" : std::string(calendarServiceSilentText);
+    item.timeText = canAsk ? "Allow" : std::string(checkAgainTitle);
+    item.action = canAsk ? Action::requestRemindersAccess : Action::checkRemindersAgain;
     item.launchTarget = ClockDetailLaunchTarget{ClockDetailLaunchTarget::Reminders{}};
     return {std::move(item), std::nullopt, 9};
 }

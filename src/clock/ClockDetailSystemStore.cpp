@@ -217,6 +217,15 @@ void ClockDetailSystemStore::requestRemindersAccessIfNeeded(StatusCompletion com
     });
 }
 
+void ClockDetailSystemStore::checkAccessAgain(CalendarEntityType type,
+                                              StatusCompletion completion) {
+    run([type, completion = std::move(completion)](ClockDetailSystemStore&) {
+        auto& store = CalendarStore::current();
+        store.calendars(type);
+        deliverOnMain(completion, store.authorizationStatus(type));
+    });
+}
+
 void ClockDetailSystemStore::requestAccessIfNeeded(CalendarEntityType type,
                                                    Continuation continuation) {
     auto status = CalendarStore::current().authorizationStatus(type);

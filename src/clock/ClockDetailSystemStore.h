@@ -57,6 +57,9 @@ public:
                       SnapshotCompletion completion);
     void requestEventsAccessIfNeeded(StatusCompletion completion);
     void requestRemindersAccessIfNeeded(StatusCompletion completion);
+    // Reads the type's calendars again, off the main thread: a calendar service that answers
+    // again is access again. The completion has the status after the read, on the main queue.
+    void checkAccessAgain(platform::CalendarEntityType type, StatusCompletion completion);
     void makeCreationContext(ClockDetailCreationKind kind, platform::Date selectedDate,
                              platform::Date now, ContextCompletion completion);
     void createItem(ClockDetailCreationDraft draft, CreationCompletion completion);

@@ -12,6 +12,7 @@
 #include "platform/desktop/LoginItemService.h"
 #include "platform/linux/LinuxStandInApplications.h"
 #include "platform/ui/SymbolImage.h"
+#include "settings/DesktopDockPresence.h"
 #include "settings/GeneralSettingsNeighbours.h"
 #include "settings/InitialSetupPresentation.h"
 #include "settings/SegmentedControl.h"
@@ -37,6 +38,9 @@ using platform::systemFont;
 namespace {
 
 constexpr int popupWidth = 210;
+// Dock Launcher Only where the desktop has no Dock to pin the program to.
+constexpr std::string_view launcherWithoutDockHint =
+    "Start Tarvello again, or use the Launcher Trigger, to open Launcher.";
 
 // The symbol after the permission's title, made once.
 const QIcon& openSettingsIcon() {
@@ -95,8 +99,10 @@ void GeneralViewController::buildViews() {
     runModeControl_ =
         new SegmentedControl({{"Bar + Launcher", 132}, {"Dock Launcher Only", 168}}, root);
     runModeControl_->setAccessibleName(QStringLiteral("Run Mode"));
-    runModeControl_->setAccessibleDescription(qText(InitialSetupPresentation::runModeHelp));
-    runModeControl_->setToolTip(qText(InitialSetupPresentation::runModeHelp));
+    launcherWithoutDockHintLabel_ =
+        new SettingsLabel(launcherWithoutDockHint, systemFont(11), root);
+    launcherWithoutDockHintLabel_->setTextColor(TarvelloPalette::secondaryLabelColor());
+    launcherWithoutDockHintLabel_->hide();
     launchAtLoginButton_ = makeSettingsCheckbox("Launch at Login", root);
     accessibilityPermissionLabel_ = rowLabel("Accessibility Permission");
     accessibilityPermissionButton_ = makeSettingsButton("", root);
@@ -165,9 +171,17 @@ void GeneralViewController::layoutSubviews() {
                                  centerY(*runModeLabel_) - control.height() / 2, control.width(),
                                  control.height());
 
+    int runModeBottom = runModeControl_->geometry().bottom() + 1;
+    if (!launcherWithoutDockHintLabel_->isHidden()) {
+        // Under the control, at its right edge.
+        auto hint = preferredSize(*launcherWithoutDockHintLabel_);
+        int hintWidth = std::min(hint.width(), right - settingsPageMargin);
+        launcherWithoutDockHintLabel_->setGeometry(right - hintWidth, runModeBottom + 6, hintWidth,
+                                                   hint.height());
+        runModeBottom = launcherWithoutDockHintLabel_->geometry().bottom() + 1;
+    }
     auto login = preferredSize(*launchAtLoginButton_);
-    launchAtLoginButton_->setGeometry(settingsPageMargin,
-                                      runModeControl_->geometry().bottom() + 1 + 12, login.width(),
+    launchAtLoginButton_->setGeometry(settingsPageMargin, runModeBottom + 12, login.width(),
                                       login.height());
     auto popupHeight = preferredSize(*appearanceModePopup_).height();
     appearanceModePopup_->setGeometry(right - popupWidth,
@@ -250,7 +264,13 @@ void GeneralViewController::refreshRunModeControl() {
     auto stored = platform::UserDefaults::standard().string(TarvelloSettingsKeys::runMode);
     bool isDockLauncher = stored == "dockLauncher";
     runModeControl_->setSelectedSegment(isDockLauncher ? 1 : 0);
-    dockLauncherSetupHintLabel_->setVisible(isDockLauncher && !isDockAbsentByDesign());
+    const bool dockAbsent = isDesktopDockAbsentByDesign();
+    runModeControl_->setAccessibleDescription(
+        qText(InitialSetupPresentation::runModeHelpFor(dockAbsent)));
+    runModeControl_->setToolTip(qText(InitialSetupPresentation::runModeHelpFor(dockAbsent)));
+    dockLauncherSetupHintLabel_->setVisible(isDockLauncher && !dockAbsent);
+    launcherWithoutDockHintLabel_->setVisible(isDockLauncher && dockAbsent);
+    layoutSubviews();
 }
 
 void GeneralViewController::changeRunMode() {

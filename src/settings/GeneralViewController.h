@@ -76,6 +76,7 @@ public:
 
     SegmentedControl& runModeControl() { return *runModeControl_; }
     SettingsLabel& dockLauncherSetupHintLabel() { return *dockLauncherSetupHintLabel_; }
+    SettingsLabel& launcherWithoutDockHintLabel() { return *launcherWithoutDockHintLabel_; }
     QCheckBox& launchAtLoginButton() { return *launchAtLoginButton_; }
     QPushButton& accessibilityPermissionButton() { return *accessibilityPermissionButton_; }
     QComboBox& appearanceModePopup() { return *appearanceModePopup_; }
@@ -110,7 +111,6 @@ private:
     int layoutDockCard(int top);
     std::vector<QWidget*> dockAdvancedViews() const;
     std::vector<QWidget*> dockCardViews() const;
-    static bool isDockAbsentByDesign();
 
     void populateApplicationPopup(
         QComboBox& popup,
@@ -137,6 +137,7 @@ private:
     SettingsSectionBackgroundView* dockSectionBackground_ = nullptr;
     SettingsLabel* runModeLabel_ = nullptr;
     SegmentedControl* runModeControl_ = nullptr;
+    SettingsLabel* launcherWithoutDockHintLabel_ = nullptr; // Dock Launcher Only without a Dock
     QCheckBox* launchAtLoginButton_ = nullptr;
     SettingsLabel* accessibilityPermissionLabel_ = nullptr;
     QPushButton* accessibilityPermissionButton_ = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/DockService.h"
+#include "settings/DesktopDockPresence.h"
 #include "settings/GeneralSettingsNeighbours.h"
 #include "settings/GeneralViewController.h"
 #include "settings/SegmentedControl.h"
@@ -21,7 +22,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <stdexcept>
 
 namespace tarvello {
 
@@ -123,15 +123,6 @@ std::vector<QWidget*> GeneralViewController::dockAdvancedViews() const {
             dockResetTimingButton_, dockTimingNoteLabel_};
 }
 
-// A desktop that never has a Dock has no settings of one to show.
-bool GeneralViewController::isDockAbsentByDesign() {
-    try {
-        return platform::Desktop::current().dock().isAbsentByDesign();
-    } catch (const std::logic_error&) {
-        return false;
-    }
-}
-
 std::vector<QWidget*> GeneralViewController::dockCardViews() const {
     return {dockSectionLabel_,    dockLauncherSetupHintLabel_, dockPositionLabel_,
             dockPositionControl_, dockAutoHideButton_,         dockAdvancedDisclosureButton_,
@@ -141,7 +132,7 @@ std::vector<QWidget*> GeneralViewController::dockCardViews() const {
 // The header above the card; the card ends 10 points below the disclosure, or below Reset
 // while the timing is shown. Returns the card's bottom; without a Dock, the card above's.
 int GeneralViewController::layoutDockCard(int top) {
-    if (isDockAbsentByDesign()) {
+    if (isDesktopDockAbsentByDesign()) {
         return top - 12;
     }
     const int width = rootView_->width();
@@ -211,7 +202,7 @@ int GeneralViewController::layoutDockCard(int top) {
 }
 
 void GeneralViewController::refreshDockSection() {
-    if (isDockAbsentByDesign()) {
+    if (isDesktopDockAbsentByDesign()) {
         for (auto* view : dockCardViews()) {
             view->hide();
         }

@@ -20,14 +20,27 @@ std::optional<TarvelloRunMode> runModeForSegment(int segment) {
     }
 }
 
-RunModeRow runModeRow(std::optional<TarvelloRunMode> mode) {
+std::string_view runModeHelpFor(bool dockAbsent) {
+    return dockAbsent ? runModeHelpWithoutDock : runModeHelp;
+}
+
+RunModeRow runModeRow(std::optional<TarvelloRunMode> mode, bool dockAbsent) {
     if (!mode) {
-        return {-1, "Choose whether to use the full Bar or a Dock-only Launcher.", false};
+        return {-1,
+                dockAbsent ? "Choose whether to use the full Bar or only the Launcher."
+                           : "Choose whether to use the full Bar or a Dock-only Launcher.",
+                false};
     }
     if (*mode == TarvelloRunMode::bar) {
         return {0,
                 "Show the full Tarvello on each display, with Launcher and window controls always "
                 "within reach.",
+                false};
+    }
+    if (dockAbsent) {
+        return {1,
+                "Run without the Bar and open Launcher by starting Tarvello again, or with the "
+                "Launcher Trigger.",
                 false};
     }
     return {1, "Run without the Bar and open Launcher from Tarvello's Dock icon.", true};

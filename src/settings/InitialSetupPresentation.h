@@ -21,6 +21,12 @@ inline constexpr std::string_view runModeHelp =
     "icon in either mode. In Bar mode, the Bar and keyboard shortcuts keep the Bar position; in "
     "Dock-only mode, shortcuts use the Dock position. Hold Shift while using the pinned icon for "
     "native Dock actions such as dragging.";
+// Where the desktop has no Dock, starting the program again stands in for the Dock icon's click.
+inline constexpr std::string_view runModeHelpWithoutDock =
+    "Choose Bar + Launcher, or run without the Bar and open Launcher by starting Tarvello again or "
+    "with the Launcher Trigger. In Bar mode, the Bar and keyboard shortcuts keep the Bar "
+    "position; in Dock Launcher Only, Launcher opens centred near the bottom of the screen.";
+std::string_view runModeHelpFor(bool dockAbsent);
 inline constexpr std::string_view permissionTitle = "Permissions";
 inline constexpr std::string_view accessibilityTitle = "Accessibility";
 // Window pictures, folders and calendars ask no consent on this desktop.
@@ -39,7 +45,9 @@ struct RunModeRow {
     std::string_view description;
     bool showsDockSetupRow = false;
 };
-RunModeRow runModeRow(std::optional<TarvelloRunMode> mode);
+// Without a Dock there is no icon to pin: the description says what opens Launcher instead,
+// and the Dock row stays hidden.
+RunModeRow runModeRow(std::optional<TarvelloRunMode> mode, bool dockAbsent);
 
 // The Dock row names the file manager that shows the program's file by its own name; without
 // one there is no button, only the text.

@@ -9,6 +9,7 @@
 #include "platform/desktop/ApplicationNotifications.h"
 #include "platform/desktop/FileViewer.h"
 #include "platform/linux/LinuxStandInApplications.h"
+#include "settings/DesktopDockPresence.h"
 #include "settings/InitialSetupPresentation.h"
 #include "settings/SegmentedControl.h"
 #include "settings/SettingsAppearance.h"
@@ -79,8 +80,6 @@ void InitialSetupViewController::buildViews() {
                                             {std::string(Text::dockLauncherSegmentLabel), 168}},
                                            root);
     runModeControl_->setAccessibleName(qText(Text::modeTitle));
-    runModeControl_->setAccessibleDescription(qText(Text::runModeHelp));
-    runModeControl_->setToolTip(qText(Text::runModeHelp));
     runModeControl_->onAction = [this] { changeRunMode(); };
     modeDescriptionLabel_ = secondaryLabel("", 12, 2, root);
     dockSetupRow_ = new QWidget(root);
@@ -222,7 +221,10 @@ void InitialSetupViewController::refresh() {
 }
 
 void InitialSetupViewController::updateRunModeControls() {
-    auto row = Text::runModeRow(selectedRunMode_);
+    const bool dockAbsent = isDesktopDockAbsentByDesign();
+    runModeControl_->setAccessibleDescription(qText(Text::runModeHelpFor(dockAbsent)));
+    runModeControl_->setToolTip(qText(Text::runModeHelpFor(dockAbsent)));
+    auto row = Text::runModeRow(selectedRunMode_, dockAbsent);
     runModeControl_->setSelectedSegment(row.selectedSegment);
     modeDescriptionLabel_->setText(qText(row.description));
     dockSetupRow_->setVisible(row.showsDockSetupRow);

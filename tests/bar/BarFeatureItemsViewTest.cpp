@@ -94,6 +94,21 @@ TEST_F(BarFeatureItemsViewTest, ADesktopWithoutADockOffersNoDockPosition) {
     EXPECT_TRUE(bar->dockSettingsButton().isHidden());
 }
 
+// The simulated Dock's position is set in the program's own General tab, which the button opens
+// in place of a desktop settings application that knows no such Dock.
+TEST_F(BarFeatureItemsViewTest, TheDockPositionButtonOpensTheProgramsOwnDockSettingsWhereGiven) {
+    int opened = 0;
+    services->openDockPositionSettings = [&] { ++opened; };
+    auto bar = make();
+    bar->setAccessibilityPermissionGranted(false);
+    env.scheduler().runUntilIdle();
+    ASSERT_FALSE(bar->dockSettingsButton().isHidden());
+    EXPECT_EQ(bar->dockSettingsButton().toolTip(),
+              "Change Dock position in Tarvello's General settings");
+    bar->dockSettingsButton().click();
+    EXPECT_EQ(opened, 1);
+}
+
 TEST_F(BarFeatureItemsViewTest, WithoutThePermissionTheNoticeTakesTheItemsPlace) {
     auto bar = make();
     bar->setAccessibilityPermissionGranted(false);

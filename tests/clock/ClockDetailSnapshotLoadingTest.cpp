@@ -59,13 +59,15 @@ TEST_F(ClockDetailSnapshotLoadingTest, MissingAccessBecomesNoticeRows) {
                          PlanItem::Action::requestCalendarsAccess};
     const Notice askCalendar{"Calendar access needed", "Enable Calendars access for Tarvello",
                              "Allow", PlanItem::Action::requestCalendarsAccess};
-    const Notice calendarSettings{"Calendar access needed", "Enable Calendars access for Tarvello",
-                                  "Settings", PlanItem::Action::openCalendarsSettings};
+    // Refused is a calendar service that stopped answering: the row asks it again.
+    const Notice calendarSettings{"Calendar access needed",
+                                  "The desktop's calendar service does not answer", "Check Again",
+                                  PlanItem::Action::checkCalendarsAgain};
     const Notice askReminders{"Reminders access needed", "Enable Reminders access for Tarvello",
                               "Allow", PlanItem::Action::requestRemindersAccess};
     const Notice remindersSettings{"Reminders access needed",
-                                   "Enable Reminders access for Tarvello", "Settings",
-                                   PlanItem::Action::openRemindersSettings};
+                                   "The desktop's calendar service does not answer", "Check Again",
+                                   PlanItem::Action::checkRemindersAgain};
     struct Case {
         std::int64_t events;
         std::int64_t reminders;

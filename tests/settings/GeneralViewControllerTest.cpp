@@ -10,6 +10,7 @@
 #include "platform/sim/SimulatedLoginItemService.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "settings/GeneralSettingsNeighbours.h"
+#include "settings/InitialSetupPresentation.h"
 #include "settings/PreferencesTabViewController.h"
 #include "settings/SegmentedControl.h"
 #include "settings/SettingsAppearance.h"
@@ -543,7 +544,14 @@ TEST_F(GeneralViewControllerTest, AdvancedTimingGrowsTheCardAndTheWindow) {
 // A desktop that never has a Dock shows no Dock settings that would act on nothing.
 TEST_F(GeneralViewControllerTest, ADesktopWithoutADockLeavesTheDockCardOut) {
     env.defaults().set(Keys::runMode, std::string("dockLauncher"));
+    controller->refreshContent();
+    // With a Dock, its card says how to pin the program there.
+    EXPECT_TRUE(general().launcherWithoutDockHintLabel().isHidden());
+    EXPECT_FALSE(general().dockLauncherSetupHintLabel().isHidden());
+    EXPECT_EQ(general().runModeControl().toolTip().toStdString(),
+              InitialSetupPresentation::runModeHelp);
     general().dockAdvancedDisclosureButton().click();
+    const int dataCardWithDock = general().userDataSectionBackground().y();
     platform::ScopedDesktop withoutDock{
         std::make_shared<tarvello::testing::DesktopWithoutDock>(sim)};
     controller->refreshContent();
@@ -561,8 +569,17 @@ TEST_F(GeneralViewControllerTest, ADesktopWithoutADockLeavesTheDockCardOut) {
                 << label->text().toStdString();
         }
     }
+    // What opens Launcher in this mode, under the run mode, in place of the Dock's pinning hint.
+    auto& hint = general().launcherWithoutDockHintLabel();
+    EXPECT_FALSE(hint.isHidden());
+    EXPECT_EQ(hint.text(), "Start Tarvello again, or use the Launcher Trigger, to open Launcher.");
+    EXPECT_GT(hint.y(), general().runModeControl().geometry().bottom());
+    EXPECT_GT(general().launchAtLoginButton().y(), hint.geometry().bottom());
+    EXPECT_LE(hint.geometry().right(), general().runModeControl().geometry().right());
+    EXPECT_EQ(general().runModeControl().toolTip().toStdString(),
+              InitialSetupPresentation::runModeHelpWithoutDock);
     // The data card moves up into the Dock card's place, inside the page.
-    EXPECT_LT(general().userDataSectionBackground().y(), general().dockPositionControl().y());
+    EXPECT_LT(general().userDataSectionBackground().y() + 100, dataCardWithDock);
     EXPECT_LE(general().quitButton().geometry().bottom(), general().view().height());
     for (auto appearance : {platform::Appearance::light, platform::Appearance::dark}) {
         useStyle(appearance);

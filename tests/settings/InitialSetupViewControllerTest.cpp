@@ -4,6 +4,7 @@
 #include "foundation/TarvelloAccessibilitySettings.h"
 #include "foundation/TarvelloPalette.h"
 #include "platform/desktop/ApplicationNotifications.h"
+#include "settings/InitialSetupPresentation.h"
 #include "settings/SegmentedControl.h"
 #include "settings/SettingsContentView.h"
 #include "settings/SettingsControls.h"
@@ -11,6 +12,7 @@
 #include "settings/SettingsWindow.h"
 #include "settings/SettingsWindowController.h"
 #include "settings/SettingsWindowMode.h"
+#include "support/DesktopWithoutDock.h"
 
 #include "SettingsTestSupport.h"
 
@@ -109,6 +111,35 @@ TEST_F(InitialSetupViewControllerTest, TheDockChoiceShowsItsRowAndIsStored) {
     page.setSelectedRunMode(TarvelloRunMode::dockLauncher);
     EXPECT_EQ(picked.size(), 2u); // from code, nothing is reported
     EXPECT_EQ(page.runModeControl().selectedSegment(), 1);
+}
+
+// Where the desktop never has a Dock, the choice says what opens Launcher instead and offers
+// nothing to pin.
+TEST_F(InitialSetupViewControllerTest, WithoutADockTheDockChoiceSaysHowLauncherOpens) {
+    platform::ScopedDesktop withoutDock{
+        std::make_shared<tarvello::testing::DesktopWithoutDock>(sim)};
+    page.refresh();
+    EXPECT_EQ(page.modeDescriptionLabel().text(),
+              "Choose whether to use the full Bar or only the Launcher.");
+    clickSegment(1);
+    EXPECT_EQ(picked, std::vector<TarvelloRunMode>{TarvelloRunMode::dockLauncher});
+    EXPECT_EQ(env.defaults().string("TarvelloInitialSetupSelectedRunModeV1"), "dockLauncher");
+    EXPECT_EQ(page.modeDescriptionLabel().text(),
+              "Run without the Bar and open Launcher by starting Tarvello again, or with the "
+              "Launcher Trigger.");
+    EXPECT_TRUE(page.dockSetupRow().isHidden());
+    EXPECT_TRUE(page.showAppInFinderButton().isHidden() ||
+                !page.showAppInFinderButton().isVisibleTo(&page.view()));
+    EXPECT_EQ(page.runModeControl().toolTip().toStdString(),
+              InitialSetupPresentation::runModeHelpWithoutDock);
+    // The description stays whole inside the card.
+    EXPECT_FALSE(page.modeDescriptionLabel().text().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(page.startButton().isEnabled());
+    for (auto appearance : {platform::Appearance::light, platform::Appearance::dark}) {
+        useStyle(appearance);
+        page.refresh();
+        render(controller->window(), "first-run-without-dock", appearance);
+    }
 }
 
 TEST_F(InitialSetupViewControllerTest, TrustGrantedElsewhereShowsOnTheNextActivation) {

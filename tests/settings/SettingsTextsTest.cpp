@@ -15,14 +15,10 @@ namespace Setup = InitialSetupPresentation;
 namespace {
 
 TEST(InitialSetupPresentationTest, RowsAndTheStartRuleFollowModeAndTrust) {
-    auto none = Setup::runModeRow(std::nullopt);
+    auto none = Setup::runModeRow(std::nullopt, false);
     EXPECT_EQ(none.selectedSegment, -1);
-    EXPECT_EQ(none.description, "Choose whether to use the full Bar or a Dock-only Launcher.");
-    EXPECT_FALSE(none.showsDockSetupRow);
-    EXPECT_FALSE(Setup::runModeRow(TarvelloRunMode::bar).showsDockSetupRow);
-    auto dock = Setup::runModeRow(TarvelloRunMode::dockLauncher);
-    EXPECT_EQ(dock.selectedSegment, 1);
-    EXPECT_TRUE(dock.showsDockSetupRow);
+    EXPECT_FALSE(Setup::runModeRow(TarvelloRunMode::bar, false).showsDockSetupRow);
+    EXPECT_EQ(Setup::runModeRow(TarvelloRunMode::dockLauncher, false).selectedSegment, 1);
     for (int segment : {-1, 2, 7}) {
         EXPECT_EQ(Setup::runModeForSegment(segment), std::nullopt) << segment;
     }
@@ -32,6 +28,41 @@ TEST(InitialSetupPresentationTest, RowsAndTheStartRuleFollowModeAndTrust) {
     EXPECT_TRUE(Setup::isStartEnabled(TarvelloRunMode::dockLauncher, true));
     EXPECT_EQ(Setup::startToolTip(false),
               "Choose a run mode and grant Accessibility permission first");
+}
+
+// Where the desktop has no Dock, Dock Launcher Only is opened by starting the program again or by
+// its trigger: no text sends the user to a Dock, and there is no row to pin an icon.
+TEST(InitialSetupPresentationTest, TheRunModeTextsFollowWhetherTheDesktopHasADock) {
+    struct Case {
+        std::optional<TarvelloRunMode> mode;
+        bool dockAbsent;
+        std::string_view description;
+        bool showsDockSetupRow;
+    };
+    const std::string_view showFull = "Show the full Tarvello on each display, with Launcher and "
+                                      "window controls always within reach.";
+    const Case cases[] = {
+        {std::nullopt, false, "Choose whether to use the full Bar or a Dock-only Launcher.", false},
+        {std::nullopt, true, "Choose whether to use the full Bar or only the Launcher.", false},
+        {TarvelloRunMode::bar, false, showFull, false},
+        {TarvelloRunMode::bar, true, showFull, false},
+        {TarvelloRunMode::dockLauncher, false,
+         "Run without the Bar and open Launcher from Tarvello's Dock icon.", true},
+        {TarvelloRunMode::dockLauncher, true,
+         "Run without the Bar and open Launcher by starting Tarvello again, or with the Launcher "
+         "Trigger.",
+         false},
+    };
+    for (const auto& c : cases) {
+        auto row = Setup::runModeRow(c.mode, c.dockAbsent);
+        EXPECT_EQ(row.description, c.description) << c.dockAbsent;
+        EXPECT_EQ(row.showsDockSetupRow, c.showsDockSetupRow) << row.description;
+    }
+    EXPECT_EQ(Setup::runModeHelpFor(false), Setup::runModeHelp);
+    auto help = Setup::runModeHelpFor(true);
+    EXPECT_NE(help.find("starting Tarvello again"), std::string_view::npos);
+    EXPECT_EQ(help.find("Dock icon"), std::string_view::npos);
+    EXPECT_EQ(help.find("Dock position"), std::string_view::npos);
 }
 
 // The rows name this desktop's own tools, and leave out a button that nothing installed acts on.

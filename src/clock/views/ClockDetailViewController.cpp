@@ -314,13 +314,11 @@ void ClockDetailViewController::performAction(Action action) {
     case Action::requestRemindersAccess:
         store.requestRemindersAccessIfNeeded(reload);
         return;
-    case Action::openCalendarsSettings:
-    case Action::openRemindersSettings:
-        if (services_.openPrivacyPane) {
-            services_.openPrivacyPane(action == Action::openCalendarsSettings ? calendarsPane
-                                                                              : remindersPane);
-        }
-        reload(0);
+    case Action::checkCalendarsAgain:
+        store.checkAccessAgain(platform::CalendarEntityType::event, reload);
+        return;
+    case Action::checkRemindersAgain:
+        store.checkAccessAgain(platform::CalendarEntityType::reminder, reload);
         return;
     }
 }

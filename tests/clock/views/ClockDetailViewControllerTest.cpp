@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,58 @@ namespace {
 using platform::CalendarEntityType;
 using platform::Date;
 namespace Status = platform::CalendarAuthorizationStatus;
+
+// A desktop calendar service that stopped answering, and answers again once it is read: until
+// then the store refuses access, as the desktop's store does.
+class ServiceAnsweringOnceRead final : public platform::CalendarStore {
+public:
+    std::atomic<int> reads = 0;
+
+    std::int64_t authorizationStatus(CalendarEntityType) override {
+        return answering_ ? Status::fullAccess : Status::denied;
+    }
+    void requestFullAccess(CalendarEntityType, AccessCompletion completion) override {
+        completion(answering_, std::nullopt);
+    }
+    std::vector<platform::StoreCalendar> calendars(CalendarEntityType) override {
+        ++reads;
+        answering_ = true;
+        return {};
+    }
+    std::optional<platform::StoreCalendar> defaultCalendar(CalendarEntityType) override {
+        return std::nullopt;
+    }
+    std::optional<platform::StoreCalendar> calendarWithIdentifier(const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<platform::CalendarStoreError> saveEvent(platform::CalendarEvent&) override {
+        return std::nullopt;
+    }
+    std::optional<platform::CalendarStoreError> saveReminder(platform::CalendarReminder&) override {
+        return std::nullopt;
+    }
+    std::optional<platform::CalendarStoreError>
+    removeEvent(const platform::CalendarEvent&) override {
+        return std::nullopt;
+    }
+    std::optional<platform::CalendarStoreError>
+    removeReminder(const platform::CalendarReminder&) override {
+        return std::nullopt;
+    }
+    std::optional<platform::CalendarItem> calendarItemWithIdentifier(const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<platform::CalendarEvent> eventWithIdentifier(const std::string&) override {
+        return std::nullopt;
+    }
+    std::vector<platform::CalendarEvent> events(Date, Date) override { return {}; }
+    void fetchIncompleteReminders(RemindersCompletion completion) override {
+        completion(std::vector<platform::CalendarReminder>{});
+    }
+
+private:
+    std::atomic<bool> answering_ = false;
+};
 
 // The controller outside demo mode over a simulated calendar store with one calendar and one
 // reminder list, both allowed; alerts and privacy panes are written down.
@@ -179,6 +232,38 @@ TEST_F(ClockDetailViewControllerTest, FailedWritesShowTheirAlerts) {
     EXPECT_EQ(panes, (std::vector<std::string>{"Privacy_Calendars", "Privacy_Calendars",
                                                "Privacy_Reminders"}));
     EXPECT_FALSE(controller->detailView()->createItemOverlayPresenter().isShown());
+}
+
+// Access refused here is the calendar service not answering, which no settings application
+// changes: the row asks the service again, and once it answers the day shows.
+TEST_F(ClockDetailViewControllerTest, CheckAgainAsksASilentCalendarServiceAgain) {
+    auto service = std::make_shared<ServiceAnsweringOnceRead>();
+    platform::ScopedCalendarStore silent{service};
+    controller->beginPresentation();
+    settle();
+    auto notices = [&] {
+        std::vector<std::string> rows;
+        for (const auto& item : controller->detailView()->snapshot().planItems) {
+            if (item.kind == ClockDetailSnapshot::PlanItem::Kind::info) {
+                rows.push_back(item.title + " [" + item.timeText + "]");
+            }
+        }
+        return rows;
+    };
+    EXPECT_EQ(notices(), (std::vector<std::string>{"Calendar access needed [Check Again]",
+                                                   "Reminders access needed [Check Again]"}));
+    EXPECT_EQ(service->reads, 0);
+    layOut(controller->rootView(), controller->rootView().sizeHint());
+    for (auto appearance : {platform::Appearance::light, platform::Appearance::dark}) {
+        useAppearance(appearance);
+        render(controller->rootView(), "calendar-service-silent", appearance);
+    }
+
+    controller->performAction(ClockDetailSnapshot::PlanItem::Action::checkCalendarsAgain);
+    settle();
+    EXPECT_GE(service->reads, 1);
+    EXPECT_TRUE(notices().empty());
+    EXPECT_TRUE(panes.empty()) << "no settings pane stands in for the service";
 }
 
 TEST_F(ClockDetailViewControllerTest, TheSheetsDraftIsSavedAndAFailureAfterClosingIsStillTold) {
