@@ -90,8 +90,9 @@ std::shared_ptr<ClockDetailViewController> makeClockController(std::function<voi
                  TarvelloDetailPanelController::makeLockIndicatorButton());
          },
          std::move(beep), presentClockAlert,
-         [handOffs](const ClockDetailLaunchTarget& target) { handOffs->openLaunchTarget(target); },
-         [handOffs](const std::string& pane) { handOffs->openPrivacySettingsPane(pane); }});
+         [handOffs](const ClockDetailLaunchTarget& target) {
+             handOffs->openLaunchTarget(target);
+         }});
 }
 
 } // namespace

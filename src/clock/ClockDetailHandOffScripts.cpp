@@ -85,8 +85,4 @@ std::string makeClockDetailShowReminderScript(std::string_view identifier) {
     });
 }
 
-std::string clockDetailPrivacyPaneURL(std::string_view anchor) {
-    return "x-apple.systempreferences:com.apple.preference.security?" + std::string(anchor);
-}
-
 } // namespace tarvello

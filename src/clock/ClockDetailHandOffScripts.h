@@ -7,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-// The texts of the scripts that make Calendar show a day or an event and Reminders a reminder,
-// and the address of a privacy pane of the system settings.
+// The texts of the scripts that make Calendar show a day or an event and Reminders a reminder.
 namespace tarvello {
 
 // Inside a script's string literal: backslashes doubled first, then quotes escaped.
@@ -19,8 +18,5 @@ std::optional<std::string>
 makeClockDetailShowDateScript(platform::Date date, const platform::GregorianCalendar& calendar);
 std::string makeClockDetailShowEventScript(std::string_view uid);
 std::string makeClockDetailShowReminderScript(std::string_view identifier);
-
-// "Privacy_Calendars" or "Privacy_Reminders" appended to the security pane's address.
-std::string clockDetailPrivacyPaneURL(std::string_view anchor);
 
 } // namespace tarvello

@@ -11,9 +11,6 @@ namespace tarvello {
 
 namespace {
 
-constexpr const char* systemSettingsBundleIdentifier = "com.apple.systempreferences";
-constexpr const char* systemSettingsPath = "/System/Applications/System Settings.app";
-
 template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
@@ -111,19 +108,6 @@ void ClockDetailHandOffs::openLaunchTargetApplication(const ClockDetailLaunchTar
                                       openURL(location.absoluteString());
                                   }
                               });
-}
-
-void ClockDetailHandOffs::openPrivacySettingsPane(const std::string& anchor) {
-    if (services_.openURL && services_.openURL(clockDetailPrivacyPaneURL(anchor))) {
-        return;
-    }
-    auto fallback = platform::URL::fileURL(systemSettingsPath, true);
-    auto location = services_.resolveApplicationURL
-                        ? services_.resolveApplicationURL(systemSettingsBundleIdentifier, fallback)
-                        : fallback;
-    if (services_.openApplication) {
-        services_.openApplication(location, [](bool) {});
-    }
 }
 
 } // namespace tarvello

@@ -12,7 +12,7 @@ namespace tarvello {
 
 // Hands an agenda row, a day or an application button to Calendar, Reminders or Clock, with
 // their fallbacks (without a scripting bridge: the day to the calendar application, else the
-// application opens), and opens a privacy pane of the system settings. Main thread; the scripts
+// application opens). Main thread; the scripts
 // block it until the application answers.
 class ClockDetailHandOffs final {
 public:
@@ -50,7 +50,6 @@ public:
     void openLaunchTargetApplication(const ClockDetailLaunchTarget& target);
     // False on any failure; script errors are logged.
     bool runClockAppleScript(const std::string& source);
-    void openPrivacySettingsPane(const std::string& anchor);
 
 private:
     Services services_;

@@ -4,6 +4,9 @@ namespace tarvello {
 
 namespace {
 
+// Access refused is the desktop's calendar service not answering: no consent is asked here.
+constexpr const char* calendarServiceSilent = "The desktop's calendar service does not answer.";
+
 // "Calendar" for events, "Reminders" for reminders.
 std::string accessWord(bool isEvent) {
     return isEvent ? "Calendar" : "Reminders";
@@ -19,7 +22,7 @@ std::string ClockDetailCreationError::errorDescription() const {
     bool isEvent = kind == ClockDetailCreationKind::event;
     switch (failure) {
     case Case::accessDenied:
-        return accessWord(isEvent) + " access is required.";
+        return calendarServiceSilent;
     case Case::noWritableCalendar:
         return "No writable " + accessWord(isEvent) + " list is available.";
     case Case::saveFailed:
@@ -35,7 +38,7 @@ std::string ClockDetailReminderOperationError::errorDescription() const {
     case Case::saveFailed:
         return "Could not update the reminder: " + message;
     case Case::accessDenied:
-        return "Reminders access is required.";
+        return calendarServiceSilent;
     case Case::notFound:
         break;
     }
@@ -46,7 +49,7 @@ std::string ClockDetailPlanItemDeletionError::errorDescription() const {
     bool isEvent = kind == ClockDetailPlanItemDeletionKind::event;
     switch (failure) {
     case Case::accessDenied:
-        return accessWord(isEvent) + " access is required.";
+        return calendarServiceSilent;
     case Case::deleteFailed:
         return "Could not delete the " + itemWord(isEvent) + ": " + message;
     case Case::notFound:

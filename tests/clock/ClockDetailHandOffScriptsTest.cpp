@@ -66,8 +66,6 @@ TEST(ClockDetailHandOffScriptsTest, TheEventAndReminderScriptsLineByLine) {
                                                        "    show reminder id \"R1\"\n"
                                                        "    return true\n"
                                                        "end tell");
-    EXPECT_EQ(clockDetailPrivacyPaneURL("Privacy_Calendars"),
-              "x-apple.systempreferences:com.apple.preference.security?Privacy_Calendars");
 }
 
 } // namespace

@@ -162,15 +162,4 @@ TEST_F(ClockDetailHandOffsTest, LockedPanelsStayOpenAndDemoModeDoesNothing) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(ClockDetailHandOffsTest, ARefusedPrivacyPaneOpensSystemSettings) {
-    handOffs().openPrivacySettingsPane("Privacy_Reminders");
-    EXPECT_EQ(calls, (std::vector<std::string>{
-                         "url x-apple.systempreferences:com.apple.preference.security?"
-                         "Privacy_Reminders"}));
-    urlOpens = false;
-    calls.clear();
-    handOffs().openPrivacySettingsPane("Privacy_Calendars");
-    EXPECT_EQ(calls.back(), "open /System/Applications/System Settings.app");
-}
-
 } // namespace

@@ -125,9 +125,9 @@ TEST_F(ClockDetailSystemStoreTest, CreationFailuresComeInTheirOrderWithTheirText
     // Denied with no writable list: access wins.
     sim->setAuthorizationStatus(CalendarEntityType::reminder, 2);
     EXPECT_EQ(errorText(create(draft(Kind::task, Timing::allDay))),
-              "Reminders access is required.");
+              "The desktop's calendar service does not answer.");
     EXPECT_EQ(errorText(create(draft(Kind::event, Timing::dateOnly))),
-              "Calendar access is required.");
+              "The desktop's calendar service does not answer.");
 
     grantAll();
     addCalendar(CalendarEntityType::event, "holidays", "Holidays", false);
@@ -156,7 +156,7 @@ TEST_F(ClockDetailSystemStoreTest, CreationFailuresComeInTheirOrderWithTheirText
     auto denied = context(Kind::task, utc("2026-04-21T10:00:00Z"), utc("2026-04-21T10:00:00Z"));
     ASSERT_TRUE(std::holds_alternative<ClockDetailCreationError>(denied));
     EXPECT_EQ(std::get<ClockDetailCreationError>(denied).errorDescription(),
-              "Reminders access is required.");
+              "The desktop's calendar service does not answer.");
     EXPECT_EQ(sim->accessRequestCount(CalendarEntityType::reminder), 0);
 }
 
@@ -170,7 +170,7 @@ TEST_F(ClockDetailSystemStoreTest, WriteOnlyAccessCreatesEventsButCannotDeleteTh
 
     auto failure = remove({DeletionKind::event, {*saved.eventIdentifier}, std::nullopt});
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->errorDescription(), "Calendar access is required.");
+    EXPECT_EQ(failure->errorDescription(), "The desktop's calendar service does not answer.");
     EXPECT_EQ(sim->storedEvents().size(), 1u);
 }
 
@@ -257,7 +257,8 @@ TEST_F(ClockDetailSystemStoreTest, CompletingMatchesPrefixedAndBareIdentifiers) 
     sim->setWriteError(platform::CalendarStoreError{"disk", 1, "Busy."});
     EXPECT_EQ(complete({"R1"})->errorDescription(), "Could not update the reminder: Busy.");
     sim->setAuthorizationStatus(CalendarEntityType::reminder, 4);
-    EXPECT_EQ(complete({"R1"})->errorDescription(), "Reminders access is required.");
+    EXPECT_EQ(complete({"R1"})->errorDescription(),
+              "The desktop's calendar service does not answer.");
 }
 
 TEST_F(ClockDetailSystemStoreTest, DeletingAnOccurrenceRemovesOneDayOnly) {
@@ -314,7 +315,7 @@ TEST_F(ClockDetailSystemStoreTest, DeletionFailuresAndReminders) {
     EXPECT_TRUE(sim->storedReminders().empty());
     sim->setAuthorizationStatus(CalendarEntityType::reminder, 2);
     EXPECT_EQ(remove({DeletionKind::reminder, {"M"}, std::nullopt})->errorDescription(),
-              "Reminders access is required.");
+              "The desktop's calendar service does not answer.");
 }
 
 TEST_F(ClockDetailSystemStoreTest, AccessRequestsAskLogAndRecord) {

@@ -20,11 +20,9 @@ namespace tarvello {
 
 namespace {
 
+using platform::CalendarEntityType;
 using platform::Date;
 using Action = ClockDetailSnapshot::PlanItem::Action;
-
-constexpr const char* calendarsPane = "Privacy_Calendars";
-constexpr const char* remindersPane = "Privacy_Reminders";
 
 Date now() {
     return platform::Clock::current().now();
@@ -349,7 +347,7 @@ void ClockDetailViewController::createItem(ClockDetailCreationKind kind, Date da
             self->showAlert({reminder ? "Couldn't Create Reminder" : "Couldn't Create Event",
                              error.errorDescription(),
                              {}},
-                            reminder ? remindersPane : calendarsPane,
+                            reminder ? CalendarEntityType::reminder : CalendarEntityType::event,
                             error.failure == ClockDetailCreationError::Case::accessDenied);
         });
 }
@@ -397,12 +395,14 @@ void ClockDetailViewController::saveDraft(ClockDetailCreationDraft draft) {
                 // The panel closed: the item is lost, so the user must hear of it.
                 logClockDetail("write failed after the panel closed: " + alert.messageText + ": " +
                                alert.informativeText);
-                self->showAlert(alert, reminder ? remindersPane : calendarsPane,
+                self->showAlert(alert,
+                                reminder ? CalendarEntityType::reminder : CalendarEntityType::event,
                                 error->failure == ClockDetailCreationError::Case::accessDenied);
                 return;
             }
             self->scheduleReload(true);
-            self->showAlert(alert, reminder ? remindersPane : calendarsPane,
+            self->showAlert(alert,
+                            reminder ? CalendarEntityType::reminder : CalendarEntityType::event,
                             error->failure == ClockDetailCreationError::Case::accessDenied);
             return;
         }
@@ -442,9 +442,10 @@ void ClockDetailViewController::completeReminder(std::vector<std::string> identi
                 return;
             }
             self->scheduleReload(true);
-            self->showAlert(
-                {"Couldn't Complete Reminder", error->errorDescription(), {}}, remindersPane,
-                error->failure == ClockDetailReminderOperationError::Case::accessDenied);
+            self->showAlert({"Couldn't Complete Reminder", error->errorDescription(), {}},
+                            CalendarEntityType::reminder,
+                            error->failure ==
+                                ClockDetailReminderOperationError::Case::accessDenied);
         });
 }
 
@@ -474,26 +475,34 @@ void ClockDetailViewController::deletePlanItem(ClockDetailPlanItemDeletionReques
             self->showAlert({reminder ? "Couldn't Delete Reminder" : "Couldn't Delete Event",
                              error->errorDescription(),
                              {}},
-                            reminder ? remindersPane : calendarsPane,
+                            reminder ? CalendarEntityType::reminder : CalendarEntityType::event,
                             error->failure == ClockDetailPlanItemDeletionError::Case::accessDenied);
         });
 }
 
-void ClockDetailViewController::showAlert(ClockDetailAlert alert, const std::string& settingsPane,
+// Access refused here is the calendar service not answering: the alert can ask it again.
+void ClockDetailViewController::showAlert(ClockDetailAlert alert, CalendarEntityType type,
                                           bool accessDenied) {
-    alert.buttons =
-        accessDenied ? std::vector<std::string>{"Settings", "OK"} : std::vector<std::string>{"OK"};
+    alert.buttons = accessDenied ? std::vector<std::string>{"Check Again", "OK"}
+                                 : std::vector<std::string>{"OK"};
     if (!services_.presentAlert) {
         return;
     }
     QWidget* window = detailView_ && detailView_->isVisible() ? detailView_->window() : nullptr;
     std::weak_ptr<ClockDetailViewController> weak = weak_from_this();
-    services_.presentAlert(alert, window, [weak, settingsPane, accessDenied](std::size_t button) {
-        auto self = weak.lock();
-        if (self && accessDenied && button == 0 && self->services_.openPrivacyPane) {
-            self->services_.openPrivacyPane(settingsPane);
-        }
-    });
+    auto generation = presentationGeneration_;
+    services_.presentAlert(
+        alert, window, [weak, type, accessDenied, generation](std::size_t button) {
+            if (!accessDenied || button != 0) {
+                return;
+            }
+            ClockDetailSystemStore::shared().checkAccessAgain(
+                type, [weak, generation](std::int64_t) {
+                    if (auto self = weak.lock(); self && self->isCurrent(generation)) {
+                        self->scheduleReload(true);
+                    }
+                });
+        });
 }
 
 } // namespace tarvello

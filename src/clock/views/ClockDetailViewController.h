@@ -5,6 +5,7 @@
 #include "clock/views/ClockDetailView.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/WorkItem.h"
+#include "platform/desktop/CalendarStore.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,7 +19,7 @@
 
 namespace tarvello {
 
-// An alert of the clock: a warning with its buttons, the first answering "Settings".
+// An alert of the clock: a warning with its buttons, the first answering "Check Again".
 struct ClockDetailAlert {
     std::string messageText;
     std::string informativeText;
@@ -40,9 +41,8 @@ public:
         std::function<void(const ClockDetailAlert&, QWidget* window,
                            std::function<void(std::size_t button)>)>
             presentAlert;
-        // The hand-offs to Calendar, Reminders and Clock, and the privacy panes.
+        // The hand-offs to Calendar, Reminders and Clock.
         std::function<void(const ClockDetailLaunchTarget&)> openLaunchTarget;
-        std::function<void(const std::string& pane)> openPrivacyPane;
     };
 
     static constexpr double storeReloadDelay = 0.2;
@@ -88,7 +88,7 @@ private:
     void startObservingStore();
     bool isCurrent(std::int64_t generation) const;
     void finishedWrite();
-    void showAlert(ClockDetailAlert alert, const std::string& settingsPane, bool accessDenied);
+    void showAlert(ClockDetailAlert alert, platform::CalendarEntityType type, bool accessDenied);
     void presentCreation(const ClockDetailCreationContext& context);
     void saveDraft(ClockDetailCreationDraft draft);
 

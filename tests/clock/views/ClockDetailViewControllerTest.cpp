@@ -75,7 +75,7 @@ private:
 };
 
 // The controller outside demo mode over a simulated calendar store with one calendar and one
-// reminder list, both allowed; alerts and privacy panes are written down.
+// reminder list, both allowed; alerts are written down.
 class ClockDetailViewControllerTest : public ClockViewsTest {
 protected:
     ClockDetailViewControllerTest() {
@@ -97,7 +97,6 @@ protected:
             alerts.push_back(alert);
             answer(0);
         };
-        made.openPrivacyPane = [this](const std::string& pane) { panes.push_back(pane); };
         return made;
     }
 
@@ -112,7 +111,6 @@ protected:
         platform::SimulatedCalendarStore::make();
     platform::ScopedCalendarStore installed{sim};
     std::vector<ClockDetailAlert> alerts;
-    std::vector<std::string> panes;
     std::shared_ptr<ClockDetailViewController> controller =
         ClockDetailViewController::make(services());
 };
@@ -222,15 +220,12 @@ TEST_F(ClockDetailViewControllerTest, FailedWritesShowTheirAlerts) {
         EXPECT_FALSE(alert.informativeText.empty()) << alert.messageText;
     }
     EXPECT_EQ(shown, (std::vector<std::string>{
-                         "Couldn't Delete Event [Settings] [OK]",
+                         "Couldn't Delete Event [Check Again] [OK]",
                          "Couldn't Delete Reminder [OK]",
                          "Couldn't Complete Reminder [OK]",
-                         "Couldn't Create Event [Settings] [OK]",
-                         "Couldn't Create Reminder [Settings] [OK]",
+                         "Couldn't Create Event [Check Again] [OK]",
+                         "Couldn't Create Reminder [Check Again] [OK]",
                      }));
-    // "Settings" was chosen each time: only the access alerts open a pane.
-    EXPECT_EQ(panes, (std::vector<std::string>{"Privacy_Calendars", "Privacy_Calendars",
-                                               "Privacy_Reminders"}));
     EXPECT_FALSE(controller->detailView()->createItemOverlayPresenter().isShown());
 }
 
@@ -263,7 +258,19 @@ TEST_F(ClockDetailViewControllerTest, CheckAgainAsksASilentCalendarServiceAgain)
     settle();
     EXPECT_GE(service->reads, 1);
     EXPECT_TRUE(notices().empty());
-    EXPECT_TRUE(panes.empty()) << "no settings pane stands in for the service";
+}
+
+// The alert of a write the silent service refused asks it again too.
+TEST_F(ClockDetailViewControllerTest, AnAlertsCheckAgainAsksASilentCalendarServiceAgain) {
+    auto service = std::make_shared<ServiceAnsweringOnceRead>();
+    platform::ScopedCalendarStore silent{service};
+    controller->beginPresentation();
+    settle();
+    controller->completeReminder({"gone"});
+    settle();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].informativeText, "The desktop's calendar service does not answer.");
+    EXPECT_GE(service->reads, 1) << "Check Again, chosen, reads the service";
 }
 
 TEST_F(ClockDetailViewControllerTest, TheSheetsDraftIsSavedAndAFailureAfterClosingIsStillTold) {
