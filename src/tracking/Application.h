@@ -124,7 +124,15 @@ private:
     std::weak_ptr<Application> weakSelf();
     void applyWindowRefresh(std::int64_t generation,
                             const std::optional<ApplicationWindowFetchResult>& result);
+    void applyWindowRefreshFrom(std::int64_t generation,
+                                const std::shared_ptr<const ApplicationWindowFetchResult>& result,
+                                std::size_t from);
+    // Takes the result's windows from `from` on, making a batch of new ones at most; returns
+    // where the next batch starts.
+    std::size_t addRefreshedWindows(const ApplicationWindowFetchResult& result, std::size_t from);
+    // What a refresh settles once all its windows are in.
     void applyWindowRefreshResult(const ApplicationWindowFetchResult& result);
+    void followRequestedWindowRefresh();
     std::vector<std::uint32_t> staleBrowserWindowIDs(const std::vector<std::uint32_t>& unseen,
                                                      const std::set<std::uint32_t>& nonUserSpace);
     void readMainAndFocusedWindowsOnMainThread();

@@ -137,6 +137,38 @@ TEST_F(ApplicationWindowRefreshTest, AWindowThatComesBackHasItsMissesCleared) {
     EXPECT_TRUE(application->windowsStorage.storage.count(12));
 }
 
+// An application's thousand windows came in one main-queue task; now they come a batch per turn,
+// all of them, while the refresh stays in flight until the last batch.
+TEST_F(ApplicationWindowRefreshTest, ManyNewWindowsAreMadeABatchPerTurnAndAllArrive) {
+    std::vector<WindowSetup> windows;
+    std::vector<std::uint32_t> numbers;
+    for (std::uint32_t number = 1000; number < 1120; ++number) {
+        windows.push_back(window(number));
+        numbers.push_back(number);
+    }
+    launch(501, windows);
+    auto application = addApplication(501);
+    std::size_t held = 0;
+    std::size_t largestBatch = 0;
+    bool inFlightBetweenBatches = true;
+    while (env.scheduler().runNextTask()) {
+        auto now = application->windowsStorage.storage.size();
+        if (now > held) {
+            largestBatch = std::max(largestBatch, now - held);
+            if (now < numbers.size()) {
+                inFlightBetweenBatches &= application->isWindowRefreshInFlight;
+            }
+        }
+        held = now;
+    }
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(windowIDs(*application), numbers);
+    EXPECT_EQ(model.windows().storage.size(), numbers.size());
+    EXPECT_LE(largestBatch, 50u);
+    EXPECT_TRUE(inFlightBetweenBatches);
+    EXPECT_FALSE(application->isWindowRefreshInFlight);
+}
+
 TEST_F(ApplicationWindowRefreshTest, AnEmptyResultRetriesOnlyWhenNothingIsLeft) {
     launch(501, {window(11)});
     auto application = addApplication(501);
