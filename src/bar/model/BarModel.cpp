@@ -36,6 +36,12 @@ std::optional<std::uint32_t> firstFocused(const std::vector<WindowsViewItem>& it
     return found == items.end() ? std::nullopt : std::optional(found->windowID);
 }
 
+WindowPtr findWindow(const std::vector<WindowPtr>& windows, std::uint32_t id) {
+    auto found = std::find_if(windows.begin(), windows.end(),
+                              [&](const WindowPtr& window) { return window->id == id; });
+    return found == windows.end() ? nullptr : *found;
+}
+
 bool contains(const std::vector<std::uint32_t>& ids, std::uint32_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
@@ -164,15 +170,14 @@ void BarModel::refreshWindowItems(const std::vector<WindowPtr>& windows,
                                   WindowsViewSpaceSwitchTransition transition) {
     auto previous = items;
     auto snapshot = lastFocusedWindowSnapshot;
-    std::map<std::uint32_t, WindowPtr> index;
     std::vector<WindowsViewItem> fresh;
+    fresh.reserve(windows.size());
     for (const auto& window : windows) {
-        index.emplace(window->id, window);
         fresh.push_back(makeWindowsViewItem(*window));
     }
     std::optional<ReplacementPair> replacement;
     if (!isSuppressingAutomaticMutation()) {
-        replacement = detectReplacedFocusedWindow(previous, fresh, index, snapshot);
+        replacement = detectReplacedFocusedWindow(previous, fresh, windows, snapshot);
         if (replacement) {
             clearHeldGhostWindow();
         }
@@ -202,9 +207,10 @@ void BarModel::refreshWindowItems(const std::vector<WindowPtr>& windows,
         selectedItemID = TarvelloSelectableItemID::window(replacement->second);
     }
     auto ordered = orderWindowItems(fresh, previous, snapshot, replacement);
-    if (auto focused = firstFocused(ordered); focused && index.count(*focused)) {
+    auto focused = firstFocused(ordered);
+    if (auto window = focused ? findWindow(windows, *focused) : nullptr) {
         lastFocusedWindowSnapshot = LastFocusedWindowSnapshot{
-            *focused, makePlacementContext(*index.at(*focused)), windowIDsOf(ordered)};
+            *focused, makePlacementContext(*window), windowIDsOf(ordered)};
         ghostAttemptedForSnapshotID.reset();
     }
     if (ordered == items) {
@@ -253,7 +259,7 @@ void BarModel::expireHeldGhostWindow() {
 
 std::optional<BarModel::ReplacementPair> BarModel::detectReplacedFocusedWindow(
     const std::vector<WindowsViewItem>& previous, const std::vector<WindowsViewItem>& fresh,
-    const std::map<std::uint32_t, WindowPtr>& windows,
+    const std::vector<WindowPtr>& windows,
     const std::optional<LastFocusedWindowSnapshot>& snapshot) const {
     if (!currentSpaceID) {
         return std::nullopt;
@@ -266,11 +272,11 @@ std::optional<BarModel::ReplacementPair> BarModel::detectReplacedFocusedWindow(
         !snapshot || snapshot->windowID != *focus.windowID) {
         return std::nullopt;
     }
-    auto window = windows.find(*newlyFocused);
-    if (window == windows.end()) {
+    auto window = findWindow(windows, *newlyFocused);
+    if (!window) {
         return std::nullopt;
     }
-    auto candidate = makePlacementContext(*window->second);
+    auto candidate = makePlacementContext(*window);
     const auto& reference = snapshot->placementContext;
     bool samePlace =
         candidate.applicationProcessIdentifier == reference.applicationProcessIdentifier &&
@@ -292,10 +298,14 @@ BarModel::orderWindowItems(const std::vector<WindowsViewItem>& fresh,
     if (!currentSpaceID || fresh.empty()) {
         return fresh;
     }
-    std::map<std::uint32_t, WindowsViewItem> byWindow;
-    for (const auto& item : fresh) {
-        byWindow.emplace(item.windowID, item);
+    // By window number: one sorted list for thousands of items, not a tree node and a copy each.
+    std::vector<std::pair<std::uint32_t, std::size_t>> byWindow;
+    byWindow.reserve(fresh.size());
+    for (std::size_t index = 0; index < fresh.size(); ++index) {
+        byWindow.emplace_back(fresh[index].windowID, index);
     }
+    std::stable_sort(byWindow.begin(), byWindow.end(),
+                     [](const auto& left, const auto& right) { return left.first < right.first; });
     auto& spaces = Spaces::shared();
     auto remembered = spaces.rememberedWindowOrderMemory.windowOrder(*currentSpaceID);
     auto focus = previousFocus(previous, snapshot);
@@ -306,8 +316,12 @@ BarModel::orderWindowItems(const std::vector<WindowsViewItem>& fresh,
         spaces.recordRememberedWindowOrder(*ordering.rememberedOrder, *currentSpaceID);
     }
     std::vector<WindowsViewItem> ordered;
+    ordered.reserve(ordering.displayOrder.size());
     for (auto id : ordering.displayOrder) {
-        ordered.push_back(byWindow.at(id));
+        auto found = std::lower_bound(
+            byWindow.begin(), byWindow.end(), id,
+            [](const auto& entry, std::uint32_t wanted) { return entry.first < wanted; });
+        ordered.push_back(fresh[found->second]);
     }
     return ordered;
 }

@@ -115,7 +115,7 @@ public:
     std::optional<ReplacementPair>
     detectReplacedFocusedWindow(const std::vector<WindowsViewItem>& previous,
                                 const std::vector<WindowsViewItem>& fresh,
-                                const std::map<std::uint32_t, WindowPtr>& windows,
+                                const std::vector<WindowPtr>& windows,
                                 const std::optional<LastFocusedWindowSnapshot>& snapshot) const;
     std::vector<WindowsViewItem>
     orderWindowItems(const std::vector<WindowsViewItem>& fresh,
