@@ -10,6 +10,7 @@
 #include "workspace/core/WorkspaceCore.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace tarvello {
 
@@ -67,16 +68,45 @@ PreviousFocus previousFocus(const std::vector<WindowsViewItem>& previous,
 
 } // namespace
 
-WindowsViewItem makeWindowsViewItem(const Window& window) {
-    auto owner = window.application();
+namespace {
+
+WindowsViewItem makeWindowsViewItem(const Window& window, const ApplicationPtr& owner,
+                                    platform::ApplicationIconRef icon) {
     WindowsViewItem item;
     item.windowID = window.id;
     item.title = barItemTitle(window);
-    item.icon = owner ? owner->resolveIcon() : nullptr;
+    item.icon = std::move(icon);
     item.isFocused = window.isFocused;
     item.isUnresponsive = owner && owner->isUnresponsive;
     item.notificationBadgeText = owner ? owner->notificationBadgeText : std::nullopt;
     return item;
+}
+
+// The items of a rebuild, each application's icon resolved once rather than once per window.
+std::vector<WindowsViewItem> makeWindowsViewItems(const std::vector<WindowPtr>& windows) {
+    std::unordered_map<const Application*, platform::ApplicationIconRef> icons;
+    std::vector<WindowsViewItem> made;
+    made.reserve(windows.size());
+    for (const auto& window : windows) {
+        auto owner = window->application();
+        platform::ApplicationIconRef icon;
+        if (owner) {
+            auto [cached, added] = icons.try_emplace(owner.get());
+            if (added) {
+                cached->second = owner->resolveIcon();
+            }
+            icon = cached->second;
+        }
+        made.push_back(makeWindowsViewItem(*window, owner, std::move(icon)));
+    }
+    return made;
+}
+
+} // namespace
+
+WindowsViewItem makeWindowsViewItem(const Window& window) {
+    auto owner = window.application();
+    return makeWindowsViewItem(window, owner, owner ? owner->resolveIcon() : nullptr);
 }
 
 void BarModel::updateCurrentSpaceID(std::optional<std::uint64_t> spaceID) {
@@ -170,11 +200,7 @@ void BarModel::refreshWindowItems(const std::vector<WindowPtr>& windows,
                                   WindowsViewSpaceSwitchTransition transition) {
     auto previous = items;
     auto snapshot = lastFocusedWindowSnapshot;
-    std::vector<WindowsViewItem> fresh;
-    fresh.reserve(windows.size());
-    for (const auto& window : windows) {
-        fresh.push_back(makeWindowsViewItem(*window));
-    }
+    auto fresh = makeWindowsViewItems(windows);
     std::optional<ReplacementPair> replacement;
     if (!isSuppressingAutomaticMutation()) {
         replacement = detectReplacedFocusedWindow(previous, fresh, windows, snapshot);
