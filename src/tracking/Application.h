@@ -95,6 +95,11 @@ public:
     // Focused and main window.
     enum class WindowAttribute { focused, main };
     void performWindowAttributeQuery(WindowAttribute which, std::function<void()> completion);
+    // Both windows read on the query queue, the main one first; `then` is called on the main
+    // queue with the application, if it is still there, and whether the read was applied (not
+    // when the displays settle or a later read overtook it).
+    using MainAndFocusedWindowsRead = std::function<void(Application*, bool applied)>;
+    void refreshMainAndFocusedWindows(MainAndFocusedWindowsRead then);
     void refreshFocusedWindow(std::function<void()> completion);
     void applyFocusedWindowQueryResult(std::optional<std::uint32_t> windowID,
                                        platform::AXError error);
@@ -135,7 +140,7 @@ private:
     void followRequestedWindowRefresh();
     std::vector<std::uint32_t> staleBrowserWindowIDs(const std::vector<std::uint32_t>& unseen,
                                                      const std::set<std::uint32_t>& nonUserSpace);
-    void readMainAndFocusedWindowsOnMainThread();
+    void followDeferredMissingWindows(const std::string& label);
     void handleFocusedOrMainWindowChanged(WindowAttribute which);
     void deferBootstrapUntilRecoveryEnds(const std::string& label);
     void scheduleStaleWindowCleanup();

@@ -209,8 +209,12 @@ void Application::applyWindowRefreshResult(const ApplicationWindowFetchResult& r
     for (auto id : staleBrowserWindowIDs(unseen, nonUserSpace)) {
         removeWindow(id);
     }
-    readMainAndFocusedWindowsOnMainThread();
     reconcileFocusedWindow();
+    refreshMainAndFocusedWindows([](Application* self, bool applied) {
+        if (self && applied) {
+            self->reconcileFocusedWindow();
+        }
+    });
     if (windowsStorage.storage.empty()) {
         scheduleRetryWindowRefresh("empty refresh result");
     } else {
@@ -224,19 +228,41 @@ void Application::scheduleStaleWindowCleanup() {
     }
 }
 
-void Application::readMainAndFocusedWindowsOnMainThread() {
+// Both are read on the query queue, the main window first, and applied together on the main
+// queue: an application slow to answer holds up its own answer, never the interface.
+void Application::refreshMainAndFocusedWindows(MainAndFocusedWindowsRead then) {
     if (isSettling()) {
+        then(this, false);
         return;
     }
-    auto main = readWindowIDAttribute(AXAttribute::mainWindow, axUIElement);
-    updateUnresponsiveState(main.error);
-    mainWindowID = main.windowID;
-    if (isSettling()) {
-        return;
-    }
-    auto focused = readWindowIDAttribute(AXAttribute::focusedWindow, axUIElement);
-    updateUnresponsiveState(focused.error);
-    applyFocusedWindowQueryResult(focused.windowID, focused.error);
+    auto mainGeneration = ++mainWindowRefreshGeneration;
+    auto focusedGeneration = ++focusedWindowRefreshGeneration;
+    auto pid = runningApplication->processIdentifier();
+    performWindowQuery(makeAXQueryQueue(), [weak = weakSelf(), element = axUIElement, pid,
+                                            mainGeneration, focusedGeneration,
+                                            then = std::move(then)] {
+        auto main = readWindowIDAttribute(AXAttribute::mainWindow, element);
+        auto focused = readWindowIDAttribute(AXAttribute::focusedWindow, element);
+        MainQueue::async([weak, pid, mainGeneration, focusedGeneration, then, main, focused] {
+            auto self = weak.lock();
+            if (!self || self->runningApplication->processIdentifier() != pid || isSettling()) {
+                then(self.get(), false);
+                return;
+            }
+            bool applied = false;
+            if (mainGeneration == self->mainWindowRefreshGeneration) {
+                self->updateUnresponsiveState(main.error);
+                self->mainWindowID = main.windowID;
+                applied = true;
+            }
+            if (focusedGeneration == self->focusedWindowRefreshGeneration) {
+                self->updateUnresponsiveState(focused.error);
+                self->applyFocusedWindowQueryResult(focused.windowID, focused.error);
+                applied = true;
+            }
+            then(self.get(), applied);
+        });
+    });
 }
 
 std::vector<std::uint32_t>

@@ -242,21 +242,26 @@ TEST_F(ApplicationWindowRefreshTest, ThisProgramNeverGetsItsHiddenOrMinimisedWin
     EXPECT_EQ(windowIDs(*application), (std::vector<std::uint32_t>{11}));
 }
 
-TEST_F(ApplicationWindowRefreshTest, TheApplyReadsOnlyTheMainAndFocusedWindowOnTheMainThread) {
+// The main and focused windows were read on the main thread at each apply: an application
+// slow to answer stalled the interface for each read.
+TEST_F(ApplicationWindowRefreshTest, TheApplyReadsTheMainAndFocusedWindowOffTheMainThread) {
     launch(501, {window(11), window(12)});
+    sim->activateApplication(501);
+    sim->focusWindow(12);
     auto application = addApplication(501);
     env.scheduler().runUntilIdle();
+    application->focusedWindowID.reset();
+    application->mainWindowID.reset();
     sim->clearAccessibilityCalls();
     refresh(*application);
-    std::vector<std::string> onMain;
     for (const auto& call : sim->accessibilityCalls()) {
-        if (call.onMainThread) {
-            onMain.push_back(call.operation + " " + call.name);
-        }
+        EXPECT_FALSE(call.onMainThread) << call.operation << " " << call.name;
     }
-    EXPECT_EQ(onMain,
-              (std::vector<std::string>{"copyAttributeValue AXMainWindow", "windowNumber ",
-                                        "copyAttributeValue AXFocusedWindow", "windowNumber "}));
+    EXPECT_GE(reads(AXAttribute::mainWindow), 1u);
+    EXPECT_GE(reads(AXAttribute::focusedWindow), 1u);
+    EXPECT_EQ(application->focusedWindowID, 12u);
+    EXPECT_EQ(application->mainWindowID, 12u);
+    EXPECT_TRUE(application->window(12)->isFocused);
 }
 
 TEST_F(ApplicationWindowRefreshTest, RemovingWindowsKeepsBothTablesAndTheFocusTogether) {
