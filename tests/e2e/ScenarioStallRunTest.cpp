@@ -2,8 +2,10 @@
 #include "support/TemporaryFolder.h"
 
 #include "ProgramEnvironment.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -167,6 +169,41 @@ void expectNoStallOnScenario(const TemporaryFolder& folder, const std::string& s
     ASSERT_NE(running.standardOutput.find(firstBar), std::string::npos) << running.standardOutput;
     auto [stall, line] = longestStallAfter(running.standardOutput, firstBar);
     EXPECT_LE(stall, allowedStallMilliseconds) << line;
+}
+
+// The busy desktop (three displays, 49 applications, 207 windows) with applications that answer
+// in 0.1-0.3 s, as the fixture's description has them: their windows' registrations, the reads of
+// their main and focused windows, and the bar-overlap corrections kept the main thread waiting
+// for their answers.
+std::string writeSlowBusyDesktop(const TemporaryFolder& folder) {
+    std::ifstream file(tarvello::testing::fixturePath("tracking/busy-desktop.json"));
+    auto document = nlohmann::json::parse(file);
+    document.erase("checkpoints");
+    document.erase("timeline");
+    const double latencies[] = {0.1, 0.15, 0.2, 0.25, 0.3};
+    std::size_t index = 0;
+    for (auto& application : document["applications"]) {
+        application["accessibilityLatency"] = latencies[index++ % std::size(latencies)];
+        if (!application.contains("bundlePath")) {
+            continue;
+        }
+        // Under the test's folder, with the Info.plist that makes the bar track the application.
+        auto bundle = folder / application["bundlePath"].get<std::string>();
+        application["bundlePath"] = bundle;
+        std::filesystem::create_directories(bundle + "/Contents");
+        std::ofstream(bundle + "/Contents/Info.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>CFBundleIdentifier</key><string>"
+            << application.value("bundleIdentifier", "co.example.unnamed")
+            << "</string></dict></plist>\n";
+    }
+    std::ofstream(folder / "busy.json") << document.dump();
+    return folder / "busy.json";
+}
+
+TEST(ScenarioStallRunTest, ABusyDesktopOfSlowApplicationsNeverStallsTheProgram) {
+    TemporaryFolder folder;
+    expectNoStallOnScenario(folder, writeSlowBusyDesktop(folder));
 }
 
 // 20,000 windows the window server lists, of applications the bar does not track: the Dock's
