@@ -70,11 +70,39 @@ PreviousFocus previousFocus(const std::vector<WindowsViewItem>& previous,
 
 namespace {
 
+using ShownTitles = std::unordered_map<std::uint32_t, BarModel::ShownTitle>;
+
+const std::string& shownTitle(const Window& window, const ApplicationPtr& owner,
+                              ShownTitles& titles) {
+    auto ownerName = owner ? owner->runningApplication->localizedName() : std::nullopt;
+    auto& cached = titles[window.id];
+    if (cached.shown.empty() || cached.title != window.title || cached.ownerName != ownerName) {
+        cached = {window.title, std::move(ownerName), barItemTitle(window)};
+    }
+    return cached.shown;
+}
+
+// Titles of windows that went are dropped once they outnumber the windows shown.
+void pruneShownTitles(ShownTitles& titles, const std::vector<WindowPtr>& windows) {
+    if (titles.size() <= 2 * windows.size() + 64) {
+        return;
+    }
+    std::vector<std::uint32_t> kept;
+    kept.reserve(windows.size());
+    for (const auto& window : windows) {
+        kept.push_back(window->id);
+    }
+    std::sort(kept.begin(), kept.end());
+    std::erase_if(titles, [&](const auto& entry) {
+        return !std::binary_search(kept.begin(), kept.end(), entry.first);
+    });
+}
+
 WindowsViewItem makeWindowsViewItem(const Window& window, const ApplicationPtr& owner,
-                                    platform::ApplicationIconRef icon) {
+                                    platform::ApplicationIconRef icon, std::string title) {
     WindowsViewItem item;
     item.windowID = window.id;
-    item.title = barItemTitle(window);
+    item.title = std::move(title);
     item.icon = std::move(icon);
     item.isFocused = window.isFocused;
     item.isUnresponsive = owner && owner->isUnresponsive;
@@ -83,7 +111,8 @@ WindowsViewItem makeWindowsViewItem(const Window& window, const ApplicationPtr& 
 }
 
 // The items of a rebuild, each application's icon resolved once rather than once per window.
-std::vector<WindowsViewItem> makeWindowsViewItems(const std::vector<WindowPtr>& windows) {
+std::vector<WindowsViewItem> makeWindowsViewItems(const std::vector<WindowPtr>& windows,
+                                                  ShownTitles& titles) {
     std::unordered_map<const Application*, platform::ApplicationIconRef> icons;
     std::vector<WindowsViewItem> made;
     made.reserve(windows.size());
@@ -97,8 +126,10 @@ std::vector<WindowsViewItem> makeWindowsViewItems(const std::vector<WindowPtr>& 
             }
             icon = cached->second;
         }
-        made.push_back(makeWindowsViewItem(*window, owner, std::move(icon)));
+        made.push_back(makeWindowsViewItem(*window, owner, std::move(icon),
+                                           shownTitle(*window, owner, titles)));
     }
+    pruneShownTitles(titles, windows);
     return made;
 }
 
@@ -106,7 +137,8 @@ std::vector<WindowsViewItem> makeWindowsViewItems(const std::vector<WindowPtr>& 
 
 WindowsViewItem makeWindowsViewItem(const Window& window) {
     auto owner = window.application();
-    return makeWindowsViewItem(window, owner, owner ? owner->resolveIcon() : nullptr);
+    return makeWindowsViewItem(window, owner, owner ? owner->resolveIcon() : nullptr,
+                               barItemTitle(window));
 }
 
 void BarModel::updateCurrentSpaceID(std::optional<std::uint64_t> spaceID) {
@@ -200,7 +232,7 @@ void BarModel::refreshWindowItems(const std::vector<WindowPtr>& windows,
                                   WindowsViewSpaceSwitchTransition transition) {
     auto previous = items;
     auto snapshot = lastFocusedWindowSnapshot;
-    auto fresh = makeWindowsViewItems(windows);
+    auto fresh = makeWindowsViewItems(windows, shownTitles_);
     std::optional<ReplacementPair> replacement;
     if (!isSuppressingAutomaticMutation()) {
         replacement = detectReplacedFocusedWindow(previous, fresh, windows, snapshot);
