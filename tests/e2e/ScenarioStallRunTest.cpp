@@ -221,9 +221,10 @@ TEST(ScenarioStallRunTest, TwoThousandTrackedWindowsNeverStallTheProgram) {
 }
 
 // 20,000 windows tracked by the bar. Still over the allowance in the sanitised build (an
-// optimised one stays near 100 ms): each bar rebuild walks every window, about 0.3-0.5 s at
-// 20,000 windows with the sanitisers, and at start the simulated desktop's one lock, held by the
-// applications' window fetches, keeps the main thread waiting.
+// optimised one stays under 100 ms): each bar rebuild walks every window, 0.3-0.4 s at 20,000
+// windows with the sanitisers (the screen's item list about 0.2 s of it), and at start the
+// simulated desktop's one lock, held by the applications' window fetches, keeps the main thread
+// waiting about 0.6 s.
 TEST(ScenarioStallRunTest, DISABLED_20000TrackedWindowsNeverStallTheProgram) {
     TemporaryFolder folder;
     expectNoStallOnScenario(folder, writeScenario(folder, 20, 1000, true));
