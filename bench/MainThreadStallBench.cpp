@@ -7,9 +7,15 @@
 // 1,024 bytes). Stash rows repainting their file icons: the time of one icon's draw (goal
 // 100 µs; it was a disk look-up of 65-708 µs each). Each peak is the resident size above the
 // resting one, in MiB (goal under 300 MiB).
+// A simulated desktop of 2,000 and of 20,000 windows the bar tracks, all there at the start: the
+// program's own watchdog, which names only stalls over 100 ms, gives the longest and the total
+// after the first bar (goal: none over 100 ms), and the program's peak resident size (goal under
+// 300 MiB); the run ends once the program has gone quiet.
 // Measured (GCC Release, shared machine): clipboard read 8.8 ms, 1.5 MiB (the offer dropped once
 // two chunks were counted); entries 130 ms, 3.3 MiB (the huge one left out unread); icon draw
-// 0.4 µs.
+// 0.4 µs. Tracked windows (clang Release, 8 cores at a load of 7-9): 2,000 none over 100 ms,
+// 65 MiB (before: 202 ms, 70 MiB); 20,000 none over 100 ms in two runs of three, once 131 ms,
+// 167-171 MiB, quiet after 4.6-5.0 s (before: longest 4.0 s, 6.3 s in all, 226 MiB, 7.9 s).
 #include "platform/desktop/FileIcons.h"
 #include "platform/linux/LinuxDesktopEntries.h"
 #include "platform/ui/QtFileIconSource.h"
@@ -17,6 +23,7 @@
 #include "stash/StashIcon.h"
 #include "stash/views/StashIconPainter.h"
 #include "support/TemporaryFolder.h"
+#include "support/TestPaths.h"
 #include "support/XvfbServer.h"
 
 #include "BenchGoal.h"
@@ -29,17 +36,29 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -211,6 +230,187 @@ void BM_StashFileIconRepaint(benchmark::State& state) {
 BENCHMARK(BM_StashFileIconRepaint)->Unit(benchmark::kMicrosecond);
 const bench::Goal repaintGoal{"BM_StashFileIconRepaint",
                               bench::cpuTimeUnder(std::chrono::microseconds(100))};
+
+// A simulated desktop of 20 applications (or 10 for 2,000) whose windows the bar tracks, in
+// `folder`; the path of its scenario.
+std::string writeTrackedWindowsScenario(const tarvello::testing::TemporaryFolder& folder,
+                                        std::int64_t windows) {
+    const std::int64_t applications = windows >= 20000 ? 20 : 10;
+    std::ofstream scenario(folder / "desk.json");
+    scenario << R"({"applications": [)";
+    std::int64_t number = 10000;
+    for (std::int64_t application = 0; application < applications; ++application) {
+        auto identifier = "co.example.app" + std::to_string(application);
+        auto bundle = folder / ("App" + std::to_string(application) + ".app");
+        std::filesystem::create_directories(bundle + "/Contents");
+        std::ofstream(bundle + "/Contents/Info.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>CFBundleIdentifier</key><string>"
+            << identifier << "</string></dict></plist>\n";
+        scenario << (application ? "," : "") << R"({"pid": )" << 1000 + application
+                 << R"(, "bundleIdentifier": ")" << identifier << R"(", "name": "App )"
+                 << application << R"(", "bundlePath": ")" << bundle << R"(", "windows": [)";
+        for (std::int64_t window = 0; window < windows / applications; ++window, ++number) {
+            scenario << (window ? "," : "") << R"({"number": )" << number
+                     << R"(, "title": "Document )" << window << R"(", "frame": [)"
+                     << 20 + window % 40 * 5 << ", " << 20 + window % 30 * 5 << ", 500, 400]}";
+        }
+        scenario << "]}";
+    }
+    scenario << "]}";
+    return folder / "desk.json";
+}
+
+// The CPU time a process has used, in clock ticks.
+long cpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    auto end = text.rfind(')');
+    if (end == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    long ticks = 0;
+    for (int index = 0; index < 13 && fields >> field; ++index) {
+        if (index == 11 || index == 12) {
+            ticks += std::stol(field);
+        }
+    }
+    return ticks;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+struct ScenarioRun {
+    bool quiet = false;
+    double longestStallMilliseconds = 0;
+    double totalStallMilliseconds = 0;
+    double peakMebibytes = 0;
+    double secondsToQuiet = 0;
+};
+
+// The program on the scenario in a set-up user's isolated home, stopped once the Dock's first
+// snapshot is out and it has used under a tenth of a core for 1.5 s: its watchdog's stalls after
+// the first bar, and its peak resident size.
+ScenarioRun runOnScenario(const tarvello::testing::TemporaryFolder& folder,
+                          const std::string& scenario) {
+    const std::string root = folder.path();
+    for (const char* name : {"config", "data", "cache", "runtime"}) {
+        std::filesystem::create_directories(root + "/" + name);
+    }
+    std::filesystem::permissions(root + "/runtime", std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(root + "/config/co.morvane.Tarvello");
+    std::ofstream(root + "/config/co.morvane.Tarvello/co.morvane.Tarvello.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
+           "<key>TarvelloInitialSetupPhaseV1</key><string>completed</string>\n</dict></plist>\n";
+    auto program = root + "/tarvello";
+    std::filesystem::copy_file(tarvello::testing::programPath("tarvello"), program);
+    std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen",
+                                         "XDG_CONFIG_HOME=" + root + "/config",
+                                         "XDG_DATA_HOME=" + root + "/data",
+                                         "XDG_CACHE_HOME=" + root + "/cache",
+                                         "XDG_RUNTIME_DIR=" + root + "/runtime",
+                                         "TARVELLO_DESKTOP_SCENARIO=" + scenario,
+                                         "TARVELLO_STALL_LOG_INTERVAL=0"};
+    // The runtime guard accepts a normal launch only at the login's own home.
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) {
+        environment.push_back(std::string("HOME=") + entry->pw_dir);
+    }
+    auto output = root + "/output.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    std::vector<char*> argv{program.data(), nullptr};
+    std::vector<char*> envp;
+    for (auto& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    auto spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ScenarioRun run;
+    if (spawned != 0) {
+        return run;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const auto window = std::chrono::milliseconds(1500);
+    const long quietTicks = sysconf(_SC_CLK_TCK) * 15 / 100;
+    std::deque<std::pair<Clock::time_point, long>> samples;
+    while (Clock::now() - start < std::chrono::seconds(240)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (fileText(output).find("[DockLauncher] published Dock snapshot") == std::string::npos) {
+            continue;
+        }
+        auto now = Clock::now();
+        samples.emplace_back(now, cpuTicks(pid));
+        while (samples.size() > 1 && now - samples[1].first >= window) {
+            samples.pop_front();
+        }
+        if (now - samples.front().first >= window &&
+            samples.back().second - samples.front().second <= quietTicks) {
+            run.quiet = true;
+            run.secondsToQuiet = std::chrono::duration<double>(now - start).count();
+            break;
+        }
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.peakMebibytes = static_cast<double>(usage.ru_maxrss) / 1024; // KiB
+    auto text = fileText(output);
+    auto from = text.find("[Launch] first bar shown");
+    std::istringstream lines(from == std::string::npos ? std::string() : text.substr(from));
+    static const std::regex length(R"(\[Watchdog\] main thread stalled (\d+) ms)");
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, length)) {
+            auto stalled = std::stod(match[1]);
+            run.longestStallMilliseconds = std::max(run.longestStallMilliseconds, stalled);
+            run.totalStallMilliseconds += stalled;
+        }
+    }
+    return run;
+}
+
+// Thousands of windows the bar tracks, arriving at once: the longest stall of the main thread
+// after the first bar (goal 100 ms), the stalls' total, and the program's peak resident size
+// (goal under 300 MiB).
+void BM_TrackedWindowsScenario(benchmark::State& state) {
+    ScenarioRun run;
+    for (auto _ : state) {
+        tarvello::testing::TemporaryFolder folder;
+        run = runOnScenario(folder, writeTrackedWindowsScenario(folder, state.range(0)));
+    }
+    if (!run.quiet) {
+        state.SkipWithError("the program did not go quiet within 240 s");
+        return;
+    }
+    state.counters["windows"] = static_cast<double>(state.range(0));
+    state.counters["longest_stall_ms"] = run.longestStallMilliseconds;
+    state.counters["total_stall_ms"] = run.totalStallMilliseconds;
+    state.counters["peak_rss_mib"] = run.peakMebibytes;
+    state.counters["seconds_to_quiet"] = run.secondsToQuiet;
+}
+BENCHMARK(BM_TrackedWindowsScenario)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+const std::string trackedWindowsRun = "BM_TrackedWindowsScenario/20000/iterations:1/real_time";
+const bench::Goal trackedWindowsStallGoal{trackedWindowsRun,
+                                          bench::counterAtMost("longest_stall_ms", 100)};
+const bench::Goal trackedWindowsPeakGoal{trackedWindowsRun,
+                                         bench::counterAtMost("peak_rss_mib", 300)};
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace tarvello {
 
@@ -157,13 +158,18 @@ void WindowsView::removeButton(WindowsItemButton* button) {
     button->deleteLater();
 }
 
+// Only the items that fit get a button: a bar of thousands of windows shows a few dozen, and a
+// widget for each of the others cost the main thread at every change of the list.
 void WindowsView::rebuildItemButtons() {
     for (auto* button : itemButtons()) {
         removeButton(button);
     }
     shortcutBadgesDidChange();
+    auto visible = visibleItemWindowIDs();
     for (std::size_t index = 0; index < items_.size(); ++index) {
-        makeButton(items_[index], showsRightDivider(index));
+        if (visible.count(items_[index].windowID)) {
+            makeButton(items_[index], showsRightDivider(index));
+        }
     }
     if (draggedButton_) {
         draggedButton_->raise();
@@ -179,10 +185,11 @@ void WindowsView::reuseItemButtons() {
         windowIDs.push_back(button->windowID());
     }
     auto reuse = WL::matchReusableButtons(windowIDs, items_);
+    auto visible = visibleItemWindowIDs();
     for (std::size_t index = 0; index < items_.size(); ++index) {
         if (auto at = reuse.buttonForItem[index]) {
             buttons[*at]->updateItem(items_[index], showsRightDivider(index));
-        } else {
+        } else if (visible.count(items_[index].windowID)) {
             makeButton(items_[index], showsRightDivider(index));
         }
     }
@@ -241,13 +248,34 @@ void WindowsView::setButtonFrame(WindowsItemButton& button, const ViewRect& fram
     }
 }
 
+std::unordered_set<std::uint32_t> WindowsView::visibleItemWindowIDs() const {
+    auto visible = WL::visibleWindowIDs(items_, width());
+    return {visible.begin(), visible.end()};
+}
+
+// Items that came into view (the bar grew, or others went) get their buttons here.
+void WindowsView::makeMissingVisibleButtons(const std::vector<std::uint32_t>& visible,
+                                            std::vector<WindowsItemButton*>& buttons) {
+    std::unordered_set<std::uint32_t> held;
+    for (auto* button : buttons) {
+        held.insert(button->windowID());
+    }
+    std::unordered_set<std::uint32_t> wanted(visible.begin(), visible.end());
+    for (std::size_t index = 0; index < items_.size(); ++index) {
+        if (wanted.count(items_[index].windowID) && !held.count(items_[index].windowID)) {
+            buttons.push_back(makeButton(items_[index], showsRightDivider(index)));
+        }
+    }
+}
+
 void WindowsView::layoutItemButtons() {
     double contentWidth = 0;
     auto buttons = itemButtons();
+    auto visible = WL::visibleWindowIDs(items_, width());
+    makeMissingVisibleButtons(visible, buttons);
     if (buttons.empty()) {
         lastVisibleWindowIDs_.clear();
     } else {
-        auto visible = WL::visibleWindowIDs(items_, width());
         lastVisibleWindowIDs_ = visible;
         for (auto* button : buttons) {
             bool shown = contains(visible, button->windowID()) &&

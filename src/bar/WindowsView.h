@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,9 @@ private:
     void shortcutBadgesDidChange();
     bool showsRightDivider(std::size_t index) const;
     void layoutItemButtons();
+    std::unordered_set<std::uint32_t> visibleItemWindowIDs() const;
+    void makeMissingVisibleButtons(const std::vector<std::uint32_t>& visible,
+                                   std::vector<WindowsItemButton*>& buttons);
     void setButtonFrame(WindowsItemButton& button, const ViewRect& frame);
 
     void handleItemMouseEvent(WindowsItemButton& button, QMouseEvent& event);

@@ -95,6 +95,11 @@ public:
     // Focused and main window.
     enum class WindowAttribute { focused, main };
     void performWindowAttributeQuery(WindowAttribute which, std::function<void()> completion);
+    // Both windows read on the query queue, the main one first; `then` is called on the main
+    // queue with the application, if it is still there, and whether the read was applied (not
+    // when the displays settle or a later read overtook it).
+    using MainAndFocusedWindowsRead = std::function<void(Application*, bool applied)>;
+    void refreshMainAndFocusedWindows(MainAndFocusedWindowsRead then);
     void refreshFocusedWindow(std::function<void()> completion);
     void applyFocusedWindowQueryResult(std::optional<std::uint32_t> windowID,
                                        platform::AXError error);
@@ -124,10 +129,18 @@ private:
     std::weak_ptr<Application> weakSelf();
     void applyWindowRefresh(std::int64_t generation,
                             const std::optional<ApplicationWindowFetchResult>& result);
+    void applyWindowRefreshFrom(std::int64_t generation,
+                                const std::shared_ptr<const ApplicationWindowFetchResult>& result,
+                                std::size_t from);
+    // Takes the result's windows from `from` on, making a batch of new ones at most; returns
+    // where the next batch starts.
+    std::size_t addRefreshedWindows(const ApplicationWindowFetchResult& result, std::size_t from);
+    // What a refresh settles once all its windows are in.
     void applyWindowRefreshResult(const ApplicationWindowFetchResult& result);
+    void followRequestedWindowRefresh();
     std::vector<std::uint32_t> staleBrowserWindowIDs(const std::vector<std::uint32_t>& unseen,
                                                      const std::set<std::uint32_t>& nonUserSpace);
-    void readMainAndFocusedWindowsOnMainThread();
+    void followDeferredMissingWindows(const std::string& label);
     void handleFocusedOrMainWindowChanged(WindowAttribute which);
     void deferBootstrapUntilRecoveryEnds(const std::string& label);
     void scheduleStaleWindowCleanup();

@@ -207,6 +207,17 @@ bool Application::needsWindowRefresh(std::optional<std::uint32_t> windowID) cons
     return !held || !held->frame || !hasSpacesAndDisplay(*held);
 }
 
+void Application::followDeferredMissingWindows(const std::string& label) {
+    if (needsWindowRefresh(focusedWindowID)) {
+        scheduleCoalescedWindowRefresh("deferred missing focused window: " + label,
+                                       unknownWindowRefreshDelay);
+    } else if (needsWindowRefresh(mainWindowID)) {
+        scheduleCoalescedWindowRefresh("deferred missing main window: " + label,
+                                       unknownWindowRefreshDelay);
+    }
+    reconcileFocusedWindow();
+}
+
 void Application::scheduleDeferredMissingWindowRefresh(std::string label) {
     auto& workspace = WorkspaceCore::shared();
     if (auto item = std::exchange(pendingWindowRefreshWorkItem, nullptr)) {
@@ -225,16 +236,12 @@ void Application::scheduleDeferredMissingWindowRefresh(std::string label) {
             }
             self->pendingWindowRefreshWorkItem = nullptr;
             self->pendingWindowRefreshRecoveryActivity.reset();
-            self->readMainAndFocusedWindowsOnMainThread();
-            if (self->needsWindowRefresh(self->focusedWindowID)) {
-                self->scheduleCoalescedWindowRefresh("deferred missing focused window: " + label,
-                                                     unknownWindowRefreshDelay);
-            } else if (self->needsWindowRefresh(self->mainWindowID)) {
-                self->scheduleCoalescedWindowRefresh("deferred missing main window: " + label,
-                                                     unknownWindowRefreshDelay);
-            }
-            self->reconcileFocusedWindow();
-            WorkspaceCore::shared().endWindowOrderRecoveryActivity(token);
+            self->refreshMainAndFocusedWindows([token, label](Application* self, bool) {
+                if (self) {
+                    self->followDeferredMissingWindows(label);
+                }
+                WorkspaceCore::shared().endWindowOrderRecoveryActivity(token);
+            });
         },
         label);
     MainQueue::asyncAfter(deferredMissingWindowRefreshDelay, pendingWindowRefreshWorkItem);

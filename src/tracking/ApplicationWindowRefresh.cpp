@@ -30,6 +30,7 @@ namespace {
 
 constexpr int maximumTitleLength = 160;
 constexpr double missingGeometryOverlapCheckDelay = 0.12;
+constexpr std::size_t windowsMadePerTurn = 50;
 
 bool isSettling() {
     return WorkspaceCore::shared().isDisplayTopologySettling;
@@ -89,26 +90,55 @@ void Application::applyWindowRefresh(std::int64_t generation,
     if (generation != windowRefreshGeneration) {
         return;
     }
-    isWindowRefreshInFlight = false;
-    if (result) {
-        applyWindowRefreshResult(*result);
-    } else {
+    if (!result) {
+        isWindowRefreshInFlight = false;
         scheduleRetryWindowRefresh("nil refresh result");
+        followRequestedWindowRefresh();
+        return;
     }
+    applyWindowRefreshFrom(generation,
+                           std::make_shared<const ApplicationWindowFetchResult>(*result), 0);
+}
+
+// An application with thousands of windows has them made a batch per main-queue turn, so the
+// interface keeps answering meanwhile; the refresh stays in flight until the last batch, which
+// settles the windows that went and the focus once, as a refresh made at once would.
+void Application::applyWindowRefreshFrom(
+    std::int64_t generation, const std::shared_ptr<const ApplicationWindowFetchResult>& result,
+    std::size_t from) {
+    auto next = addRefreshedWindows(*result, from);
+    if (next < result->snapshots.size()) {
+        MainQueue::async([weak = weakSelf(), generation, result, next] {
+            auto self = weak.lock();
+            if (self && generation == self->windowRefreshGeneration) {
+                self->applyWindowRefreshFrom(generation, result, next);
+            }
+        });
+        return;
+    }
+    isWindowRefreshInFlight = false;
+    applyWindowRefreshResult(*result);
+    followRequestedWindowRefresh();
+}
+
+void Application::followRequestedWindowRefresh() {
     if (pendingWindowRefreshRequested) {
         pendingWindowRefreshRequested = false;
         refreshWindows();
     }
 }
 
-void Application::applyWindowRefreshResult(const ApplicationWindowFetchResult& result) {
+std::size_t Application::addRefreshedWindows(const ApplicationWindowFetchResult& result,
+                                             std::size_t from) {
     bool changed = false;
-    auto nonUserSpace = nonUserSpaceWindowIDs(result.snapshots);
-    std::vector<std::shared_ptr<Window>> returned;
-    for (const auto& snapshot : result.snapshots) {
+    std::size_t made = 0;
+    auto index = from;
+    for (; index < result.snapshots.size(); ++index) {
+        const auto& snapshot = result.snapshots[index];
         auto title = sanitizedDisplayText(
             snapshot.title ? std::optional<std::string_view>(*snapshot.title) : std::nullopt,
             maximumTitleLength);
+        std::shared_ptr<Window> returned;
         if (auto existing = window(snapshot.id)) {
             if (existing->title != title) {
                 existing->title = std::move(title);
@@ -123,25 +153,33 @@ void Application::applyWindowRefreshResult(const ApplicationWindowFetchResult& r
                 existing->scheduleBarOverlapCheck(BarOverlapCheckReason::resize,
                                                   missingGeometryOverlapCheckDelay);
             }
-            returned.push_back(existing);
+            returned = existing;
         } else {
-            auto created = Window::make(std::static_pointer_cast<Application>(shared_from_this()),
-                                        snapshot.id, snapshot.axUIElement, title);
-            created->applySpaces(snapshot.spaceIDs, snapshot.spacesResolvedAt);
-            created->bootstrapRefresh();
+            if (made == windowsMadePerTurn) {
+                break;
+            }
+            ++made;
+            returned = Window::make(std::static_pointer_cast<Application>(shared_from_this()),
+                                    snapshot.id, snapshot.axUIElement, title);
+            returned->applySpaces(snapshot.spaceIDs, snapshot.spacesResolvedAt);
+            returned->bootstrapRefresh();
             changed = true;
-            returned.push_back(created);
         }
+        returned->consecutiveAXRefreshMisses = 0;
+        returned->consecutiveWindowServerMisses = 0;
+        returned->lastAXRefreshMissAt.reset();
+        returned->lastWindowServerMissAt.reset();
+        windowsStorage.storage[returned->id] = returned;
+        Windows::shared().storage[returned->id] = returned;
     }
-    for (const auto& window : returned) {
-        window->consecutiveAXRefreshMisses = 0;
-        window->consecutiveWindowServerMisses = 0;
-        window->lastAXRefreshMissAt.reset();
-        window->lastWindowServerMissAt.reset();
-        windowsStorage.storage[window->id] = window;
-        Windows::shared().storage[window->id] = window;
+    if (changed) {
+        scheduleModelDidChangeNotification();
     }
+    return index;
+}
 
+void Application::applyWindowRefreshResult(const ApplicationWindowFetchResult& result) {
+    auto nonUserSpace = nonUserSpaceWindowIDs(result.snapshots);
     bool suspect = false;
     for (auto id : result.invalidWindowNumbers) {
         auto held = window(id);
@@ -171,15 +209,16 @@ void Application::applyWindowRefreshResult(const ApplicationWindowFetchResult& r
     for (auto id : staleBrowserWindowIDs(unseen, nonUserSpace)) {
         removeWindow(id);
     }
-    readMainAndFocusedWindowsOnMainThread();
     reconcileFocusedWindow();
+    refreshMainAndFocusedWindows([](Application* self, bool applied) {
+        if (self && applied) {
+            self->reconcileFocusedWindow();
+        }
+    });
     if (windowsStorage.storage.empty()) {
         scheduleRetryWindowRefresh("empty refresh result");
     } else {
         cancelRetryWindowRefresh();
-    }
-    if (changed) {
-        scheduleModelDidChangeNotification();
     }
 }
 
@@ -189,19 +228,41 @@ void Application::scheduleStaleWindowCleanup() {
     }
 }
 
-void Application::readMainAndFocusedWindowsOnMainThread() {
+// Both are read on the query queue, the main window first, and applied together on the main
+// queue: an application slow to answer holds up its own answer, never the interface.
+void Application::refreshMainAndFocusedWindows(MainAndFocusedWindowsRead then) {
     if (isSettling()) {
+        then(this, false);
         return;
     }
-    auto main = readWindowIDAttribute(AXAttribute::mainWindow, axUIElement);
-    updateUnresponsiveState(main.error);
-    mainWindowID = main.windowID;
-    if (isSettling()) {
-        return;
-    }
-    auto focused = readWindowIDAttribute(AXAttribute::focusedWindow, axUIElement);
-    updateUnresponsiveState(focused.error);
-    applyFocusedWindowQueryResult(focused.windowID, focused.error);
+    auto mainGeneration = ++mainWindowRefreshGeneration;
+    auto focusedGeneration = ++focusedWindowRefreshGeneration;
+    auto pid = runningApplication->processIdentifier();
+    performWindowQuery(makeAXQueryQueue(), [weak = weakSelf(), element = axUIElement, pid,
+                                            mainGeneration, focusedGeneration,
+                                            then = std::move(then)] {
+        auto main = readWindowIDAttribute(AXAttribute::mainWindow, element);
+        auto focused = readWindowIDAttribute(AXAttribute::focusedWindow, element);
+        MainQueue::async([weak, pid, mainGeneration, focusedGeneration, then, main, focused] {
+            auto self = weak.lock();
+            if (!self || self->runningApplication->processIdentifier() != pid || isSettling()) {
+                then(self.get(), false);
+                return;
+            }
+            bool applied = false;
+            if (mainGeneration == self->mainWindowRefreshGeneration) {
+                self->updateUnresponsiveState(main.error);
+                self->mainWindowID = main.windowID;
+                applied = true;
+            }
+            if (focusedGeneration == self->focusedWindowRefreshGeneration) {
+                self->updateUnresponsiveState(focused.error);
+                self->applyFocusedWindowQueryResult(focused.windowID, focused.error);
+                applied = true;
+            }
+            then(self.get(), applied);
+        });
+    });
 }
 
 std::vector<std::uint32_t>

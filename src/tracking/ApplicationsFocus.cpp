@@ -67,23 +67,44 @@ bool isSettling() {
     return WorkspaceCore::shared().isDisplayTopologySettling;
 }
 
-// The main-thread read of the focused window the focus operations make.
+std::weak_ptr<Application> weakOf(Application& application) {
+    return std::static_pointer_cast<Application>(application.shared_from_this());
+}
+
+void reconcileWhenRead(Application* application, bool applied) {
+    if (application && applied) {
+        application->reconcileFocusedWindow();
+    }
+}
+
+// The focus operations read the windows on the query queue and reconcile again once they answer:
+// an application slow to answer holds up its own focus, never the interface.
 void readFocusedWindow(Application& application) {
     if (isSettling() || keepsItsFocusedWindow(application)) {
         return;
     }
-    auto read = readWindowIDAttribute(AXAttribute::focusedWindow, application.axUIElement);
-    application.applyFocusedWindowQueryResult(read.windowID, read.error);
-    application.updateUnresponsiveState(read.error);
+    auto weak = weakOf(application);
+    application.performWindowAttributeQuery(Application::WindowAttribute::focused, [weak] {
+        if (auto self = weak.lock()) {
+            self->reconcileFocusedWindow();
+        }
+    });
 }
 
-void readMainWindow(Application& application) {
+void readMainAndFocusedWindows(Application& application) {
     if (isSettling()) {
         return;
     }
-    auto read = readWindowIDAttribute(AXAttribute::mainWindow, application.axUIElement);
-    application.mainWindowID = read.windowID;
-    application.updateUnresponsiveState(read.error);
+    if (!keepsItsFocusedWindow(application)) {
+        application.refreshMainAndFocusedWindows(reconcileWhenRead);
+        return;
+    }
+    auto weak = weakOf(application);
+    application.performWindowAttributeQuery(Application::WindowAttribute::main, [weak] {
+        if (auto self = weak.lock()) {
+            self->reconcileFocusedWindow();
+        }
+    });
 }
 
 } // namespace
@@ -97,8 +118,8 @@ void Applications::clearFocus(Application& application) {
 
 void Applications::focusApplication(Application& application) {
     application.isFocused = true;
-    readFocusedWindow(application);
     application.reconcileFocusedWindow();
+    readFocusedWindow(application);
 }
 
 void Applications::refreshFocusedApplication() {
@@ -129,9 +150,8 @@ void Applications::refreshFocusedApplication() {
     }
     auto focused = setFocusedApplication(candidate);
     if (focused) {
-        readMainWindow(*focused);
-        readFocusedWindow(*focused);
         focused->reconcileFocusedWindow();
+        readMainAndFocusedWindows(*focused);
     }
     for (const auto& [pid, stored] : storage) {
         if (stored != focused) {

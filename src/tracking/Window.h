@@ -88,6 +88,7 @@ public:
     std::optional<double> tarvelloResizeSuppressionUntil;
     std::optional<platform::Size> tarvelloResizeSuppressedSize;
     std::optional<double> tarvelloCorrectionCooldownUntil;
+    bool isBarOverlapCorrectionInFlight = false;
     bool pendingMoveInvolvedPointerDrag = false;
     bool hasScheduledInitialTarvelloCheck = false;
 
@@ -124,6 +125,10 @@ public:
     std::optional<platform::DesktopPoint> readPosition() const;
     bool setPosition(platform::DesktopPoint position) const;
     bool setSize(platform::Size size) const;
+    // The same for any window's element. Blocking: messages to its application; any thread.
+    static std::optional<platform::DesktopPoint> readPosition(const platform::AXElement& element);
+    static bool setPosition(const platform::AXElement& element, platform::DesktopPoint position);
+    static bool setSize(const platform::AXElement& element, platform::Size size);
 
     // Bar-overlap correction: a window reaching into the bar's band is moved up, or shortened
     // when it cannot rise far enough. Every check replaces the pending one, except the initial
@@ -134,6 +139,10 @@ public:
     void runBarOverlapCheck(BarOverlapCheckReason reason);
     void scheduleDeferredBarOverlapCheck(double cooldownEnd);
     void correctBarOverlap();
+    // A move up by `rise` (from `origin` when the position cannot be read), or with `size` a
+    // shrink, written on the query queue; the answer refreshes the geometry on the main queue.
+    void writeBarOverlapCorrection(double rise, std::optional<platform::Size> size,
+                                   platform::DesktopPoint origin);
     bool shouldCorrectBarOverlap() const;
     // True while a shrink's suppression runs and the window still has the size it set;
     // otherwise the suppression ends.

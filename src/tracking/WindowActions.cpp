@@ -116,7 +116,19 @@ void Window::dropIfDroppableBrowserWindow() {
 }
 
 std::optional<platform::DesktopPoint> Window::readPosition() const {
-    auto read = Accessibility::current().copyAttributeValue(axUIElement, AXAttribute::position);
+    return readPosition(axUIElement);
+}
+
+bool Window::setPosition(platform::DesktopPoint position) const {
+    return setPosition(axUIElement, position);
+}
+
+bool Window::setSize(platform::Size size) const {
+    return setSize(axUIElement, size);
+}
+
+std::optional<platform::DesktopPoint> Window::readPosition(const platform::AXElement& element) {
+    auto read = Accessibility::current().copyAttributeValue(element, AXAttribute::position);
     auto* point = read.get<platform::DesktopPoint>();
     if (!point || !isUsableCoordinate(point->x) || !isUsableCoordinate(point->y)) {
         return std::nullopt;
@@ -124,19 +136,19 @@ std::optional<platform::DesktopPoint> Window::readPosition() const {
     return *point;
 }
 
-bool Window::setPosition(platform::DesktopPoint position) const {
+bool Window::setPosition(const platform::AXElement& element, platform::DesktopPoint position) {
     if (!isUsableCoordinate(position.x) || !isUsableCoordinate(position.y)) {
         return false;
     }
-    return Accessibility::current().setAttributeValue(axUIElement, AXAttribute::position,
-                                                      position) == AXError::success;
+    return Accessibility::current().setAttributeValue(element, AXAttribute::position, position) ==
+           AXError::success;
 }
 
-bool Window::setSize(platform::Size size) const {
+bool Window::setSize(const platform::AXElement& element, platform::Size size) {
     if (!isUsableExtent(size.width) || !isUsableExtent(size.height)) {
         return false;
     }
-    return Accessibility::current().setAttributeValue(axUIElement, AXAttribute::size, size) ==
+    return Accessibility::current().setAttributeValue(element, AXAttribute::size, size) ==
            AXError::success;
 }
 

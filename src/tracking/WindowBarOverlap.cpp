@@ -12,6 +12,7 @@
 #include "workspace/core/RunModeMirror.h"
 #include "workspace/core/SpaceReaders.h"
 #include "workspace/core/WindowAdmission.h"
+#include "workspace/core/WindowQuery.h"
 #include "workspace/core/WorkspaceCore.h"
 
 #include <algorithm>
@@ -95,7 +96,8 @@ void Window::clearResizeSuppression() {
 
 void Window::correctBarOverlap() {
     TARVELLO_CHECK_MAIN_THREAD();
-    if (!shouldCorrectBarOverlap() || isSettling()) {
+    // A correction on its way ends with a fresh geometry, which the next check starts from.
+    if (!shouldCorrectBarOverlap() || isSettling() || isBarOverlapCorrectionInFlight) {
         return;
     }
     if (tarvelloCorrectionCooldownUntil) {
@@ -124,24 +126,48 @@ void Window::correctBarOverlap() {
     double margin = readTiledWindowMarginsEnabled() ? tiledWindowMargin : 0;
     double need = overlap + margin;
     if (need <= window.minY() - (display.minY() + margin)) {
-        auto position = readPosition().value_or(window.origin());
-        if (!setPosition({position.x, position.y - need})) {
-            return;
-        }
-    } else {
-        double height = std::max(window.height - need, smallestShrunkHeight);
-        if (height >= window.height - smallestShrink) {
-            return;
-        }
-        tarvelloResizeSuppressedSize = platform::Size{window.width, height};
-        tarvelloResizeSuppressionUntil = uptime() + resizeSuppression;
-        if (!setSize({window.width, height})) {
-            clearResizeSuppression();
-            return;
-        }
+        writeBarOverlapCorrection(need, std::nullopt, window.origin());
+        return;
     }
-    refreshGeometry();
-    tarvelloCorrectionCooldownUntil = uptime() + correctionCooldown;
+    double height = std::max(window.height - need, smallestShrunkHeight);
+    if (height >= window.height - smallestShrink) {
+        return;
+    }
+    tarvelloResizeSuppressedSize = platform::Size{window.width, height};
+    tarvelloResizeSuppressionUntil = uptime() + resizeSuppression;
+    writeBarOverlapCorrection(0, platform::Size{window.width, height}, window.origin());
+}
+
+// The position read and the write are messages to the window's application, which may answer
+// slowly: they never keep the main thread waiting.
+void Window::writeBarOverlapCorrection(double rise, std::optional<platform::Size> size,
+                                       platform::DesktopPoint origin) {
+    isBarOverlapCorrectionInFlight = true;
+    std::weak_ptr<Window> weakSelf = weak_from_this();
+    performWindowQuery(makeAXQueryQueue(), [weakSelf, element = axUIElement, rise, size, origin] {
+        bool written = false;
+        if (size) {
+            written = setSize(element, *size);
+        } else {
+            auto position = readPosition(element).value_or(origin);
+            written = setPosition(element, {position.x, position.y - rise});
+        }
+        MainQueue::async([weakSelf, written, shrink = size.has_value()] {
+            auto self = weakSelf.lock();
+            if (!self) {
+                return;
+            }
+            self->isBarOverlapCorrectionInFlight = false;
+            if (!written) {
+                if (shrink) {
+                    self->clearResizeSuppression();
+                }
+                return;
+            }
+            self->refreshGeometry();
+            self->tarvelloCorrectionCooldownUntil = uptime() + correctionCooldown;
+        });
+    });
 }
 
 void Window::scheduleBarOverlapCheck(BarOverlapCheckReason reason, double delay) {

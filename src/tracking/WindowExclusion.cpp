@@ -184,9 +184,16 @@ std::optional<WindowExclusionReason> Window::exclusionReason(WindowExclusionOpti
     return std::nullopt;
 }
 
+// Asked of every window at every bar rebuild: compared in place, no lowered copy made.
 bool Window::isSystemDialog() const {
-    return (role && lowercased(*role) == "axsystemdialog") ||
-           (subrole && lowercased(*subrole) == "axsystemdialog");
+    auto isSystemDialogName = [](const std::optional<std::string>& name) {
+        constexpr std::string_view lowered = "axsystemdialog";
+        return name && name->size() == lowered.size() &&
+               std::equal(name->begin(), name->end(), lowered.begin(), [](char left, char right) {
+                   return std::tolower(static_cast<unsigned char>(left)) == right;
+               });
+    };
+    return isSystemDialogName(role) || isSystemDialogName(subrole);
 }
 
 bool Window::isBrowserInputAccessory() const {

@@ -67,7 +67,7 @@ TEST_F(WindowsViewTest, OnlyTheWindowsThatFitShowAndTheFocusedOneStaysInView) {
     view.resize(47 * 3 - 3, 42);
     view.applyItems(items(5, 3), std::nullopt);
     EXPECT_EQ(view.lastVisibleWindowIDs(), (Ids{1, 2, 4}));
-    EXPECT_TRUE(view.itemButton(3)->isHidden());
+    EXPECT_TRUE(!view.itemButton(3) || view.itemButton(3)->isHidden());
     EXPECT_EQ(view.focusedVisibleWindowID(), 4u);
     std::vector<std::uint32_t> ordered;
     for (auto* button : view.orderedItemButtons()) {
@@ -157,6 +157,27 @@ TEST_F(WindowsViewTest, EqualListsKeepEveryButtonAndReorderingKeepsThemByWindow)
     EXPECT_EQ(view.itemButton(2), second);
     EXPECT_EQ(view.itemButton(2)->x(), 0);
     EXPECT_EQ(view.buttonsCreated(), created);
+}
+
+// Thousands of windows: only those that fit get a widget, in each kind of rebuild, and those that
+// come into view when the bar grows get theirs then.
+TEST_F(WindowsViewTest, OnlyTheItemsThatFitGetButtonsAndMoreComeWhenTheBarGrows) {
+    auto many = items(5000, 1);
+    view.resize(47 * 4 - 3, 42);
+    view.applyItems(many, std::nullopt);
+    EXPECT_EQ(view.lastVisibleWindowIDs(), (Ids{1, 2, 3, 4}));
+    EXPECT_LE(view.buttonsCreated(), 4u);
+    view.applyItems(many, Transition::towardLaterSpace);
+    EXPECT_LE(view.itemButtons().size(), 4u);
+
+    view.resize(47 * 6 - 3, 42);
+    EXPECT_EQ(view.lastVisibleWindowIDs(), (Ids{1, 2, 3, 4, 5, 6}));
+    for (auto id : view.lastVisibleWindowIDs()) {
+        ASSERT_TRUE(view.itemButton(id));
+        EXPECT_FALSE(view.itemButton(id)->isHidden());
+    }
+    EXPECT_LE(view.itemButtons().size(), 6u);
+    EXPECT_LT(view.buttonsCreated(), 20u);
 }
 
 TEST_F(WindowsViewTest, ASpaceSwitchFadesAndSlidesUnlessMotionIsReduced) {

@@ -2,15 +2,25 @@
 #include "support/TemporaryFolder.h"
 
 #include "ProgramEnvironment.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <deque>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
+
+#include <unistd.h>
 
 using tarvello::testing::normalRuntimeEnvironment;
 using tarvello::testing::ownProgramPath;
@@ -76,26 +86,124 @@ std::string writeScenario(const TemporaryFolder& folder, int applications, int w
     return folder / "desk.json";
 }
 
-// Runs the program on the scenario until the Dock's first snapshot, which lists every window,
-// is out, and fails for a stall over the allowance once the first bar stands.
+// The CPU time the process running `executable` has used, in clock ticks; none when no process
+// runs it.
+std::optional<long> cpuTicksOfRunningCopy(const std::string& executable) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        auto name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos ||
+            std::filesystem::read_symlink(entry.path() / "exe", error) != executable) {
+            continue;
+        }
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        // The fields after the command's name, which may hold spaces: utime and stime are the
+        // 12th and 13th of them.
+        auto end = text.rfind(')');
+        if (end == std::string::npos) {
+            return std::nullopt;
+        }
+        std::istringstream fields(text.substr(end + 2));
+        std::string field;
+        long user = 0;
+        long system = 0;
+        for (int index = 0; index < 13 && fields >> field; ++index) {
+            if (index == 11) {
+                user = std::stol(field);
+            } else if (index == 12) {
+                system = std::stol(field);
+            }
+        }
+        return user + system;
+    }
+    return std::nullopt;
+}
+
+// Whether the program has gone quiet: under a tenth of a core over its last 1.5 s, once the
+// Dock's first snapshot is out. Windows that arrive in batches keep it busy until the last one.
+class QuietProgram {
+public:
+    explicit QuietProgram(std::string executable) : executable_(std::move(executable)) {}
+
+    bool operator()(const ProgramResult& soFar) {
+        if (soFar.standardOutput.find("[DockLauncher] published Dock snapshot") ==
+            std::string::npos) {
+            return false;
+        }
+        auto ticks = cpuTicksOfRunningCopy(executable_);
+        if (!ticks) {
+            return false;
+        }
+        auto now = std::chrono::steady_clock::now();
+        samples_.emplace_back(now, *ticks);
+        while (samples_.size() > 1 && now - samples_[1].first >= window) {
+            samples_.pop_front();
+        }
+        auto [since, first] = samples_.front();
+        auto quietTicks = sysconf(_SC_CLK_TCK) * 15 / 100; // a tenth of 1.5 s
+        return now - since >= window && *ticks - first <= quietTicks;
+    }
+
+private:
+    static constexpr auto window = std::chrono::milliseconds(1500);
+    std::string executable_;
+    std::deque<std::pair<std::chrono::steady_clock::time_point, long>> samples_;
+};
+
+// Runs the program on the scenario until it has gone quiet with every window in, and fails for a
+// stall over the allowance once the first bar stands.
 void expectNoStallOnScenario(const TemporaryFolder& folder, const std::string& scenario) {
     auto environment = normalRuntimeEnvironment(folder.path(), true);
     environment["TARVELLO_DESKTOP_SCENARIO"] = scenario;
     environment["TARVELLO_STALL_LOG_INTERVAL"] = "0";
     auto program = ownProgramPath(folder.path());
     const std::string firstBar = "[Launch] first bar shown";
+    QuietProgram quiet(program);
     auto running = runProgram(
-        program, {}, environment, 240,
-        [&](const ProgramResult& soFar) {
-            return soFar.standardOutput.find("[DockLauncher] published Dock snapshot") !=
-                   std::string::npos;
-        },
+        program, {}, environment, 240, [&](const ProgramResult& soFar) { return quiet(soFar); },
         SIGTERM);
     ASSERT_TRUE(running.stoppedWhenReady)
+        << "waited for the Dock's snapshot and the program quiet\n"
         << running.standardOutput << running.standardError << runningCopies(program);
     ASSERT_NE(running.standardOutput.find(firstBar), std::string::npos) << running.standardOutput;
     auto [stall, line] = longestStallAfter(running.standardOutput, firstBar);
     EXPECT_LE(stall, allowedStallMilliseconds) << line;
+}
+
+// The busy desktop (three displays, 49 applications, 207 windows) with applications that answer
+// in 0.1-0.3 s, as the fixture's description has them: their windows' registrations, the reads of
+// their main and focused windows, and the bar-overlap corrections kept the main thread waiting
+// for their answers.
+std::string writeSlowBusyDesktop(const TemporaryFolder& folder) {
+    std::ifstream file(tarvello::testing::fixturePath("tracking/busy-desktop.json"));
+    auto document = nlohmann::json::parse(file);
+    document.erase("checkpoints");
+    document.erase("timeline");
+    const double latencies[] = {0.1, 0.15, 0.2, 0.25, 0.3};
+    std::size_t index = 0;
+    for (auto& application : document["applications"]) {
+        application["accessibilityLatency"] = latencies[index++ % std::size(latencies)];
+        if (!application.contains("bundlePath")) {
+            continue;
+        }
+        // Under the test's folder, with the Info.plist that makes the bar track the application.
+        auto bundle = folder / application["bundlePath"].get<std::string>();
+        application["bundlePath"] = bundle;
+        std::filesystem::create_directories(bundle + "/Contents");
+        std::ofstream(bundle + "/Contents/Info.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>CFBundleIdentifier</key><string>"
+            << application.value("bundleIdentifier", "co.example.unnamed")
+            << "</string></dict></plist>\n";
+    }
+    std::ofstream(folder / "busy.json") << document.dump();
+    return folder / "busy.json";
+}
+
+TEST(ScenarioStallRunTest, ABusyDesktopOfSlowApplicationsNeverStallsTheProgram) {
+    TemporaryFolder folder;
+    expectNoStallOnScenario(folder, writeSlowBusyDesktop(folder));
 }
 
 // 20,000 windows the window server lists, of applications the bar does not track: the Dock's
@@ -105,9 +213,18 @@ TEST(ScenarioStallRunTest, AWindowListOf20000WindowsNeverStallsTheProgram) {
     expectNoStallOnScenario(folder, writeScenario(folder, 20, 1000, false));
 }
 
-// The same windows tracked by the bar. Still stalls: the main queue runs every due task in one
-// turn, and each window costs the main thread its creation, its bar-overlap checks and its item
-// in each bar rebuild, so the windows' first second adds up to seconds.
+// 2,000 windows tracked by the bar: the main queue ran every due task in one turn, an
+// application's windows were all made in one task, and the bar made a button for each window.
+TEST(ScenarioStallRunTest, TwoThousandTrackedWindowsNeverStallTheProgram) {
+    TemporaryFolder folder;
+    expectNoStallOnScenario(folder, writeScenario(folder, 10, 200, true));
+}
+
+// 20,000 windows tracked by the bar. Still over the allowance in the sanitised build (an
+// optimised one stays under 100 ms): each bar rebuild walks every window, 0.3-0.4 s at 20,000
+// windows with the sanitisers (the screen's item list about 0.2 s of it), and at start the
+// simulated desktop's one lock, held by the applications' window fetches, keeps the main thread
+// waiting about 0.6 s.
 TEST(ScenarioStallRunTest, DISABLED_20000TrackedWindowsNeverStallTheProgram) {
     TemporaryFolder folder;
     expectNoStallOnScenario(folder, writeScenario(folder, 20, 1000, true));

@@ -43,11 +43,12 @@ TEST_F(ApplicationFocusTest, FocusOnAWindowNotYetFetchedKeepsTheOldFlagUntilItAr
     EXPECT_TRUE(flagged(*application, 14));
     EXPECT_FALSE(flagged(*application, 11));
 
-    auto mainReads = reads(AXAttribute::mainWindow, true);
+    auto mainReads = reads(AXAttribute::mainWindow);
     env.scheduler().advance(start + 0.2 - 0.001 - env.scheduler().uptime());
-    EXPECT_EQ(reads(AXAttribute::mainWindow, true), mainReads);
+    EXPECT_EQ(reads(AXAttribute::mainWindow), mainReads);
     env.scheduler().advance(0.001);
-    EXPECT_EQ(reads(AXAttribute::mainWindow, true), mainReads + 1); // the deferred re-read
+    EXPECT_EQ(reads(AXAttribute::mainWindow), mainReads + 1); // the deferred re-read
+    EXPECT_EQ(reads(AXAttribute::mainWindow, true), 0u);
 }
 
 TEST_F(ApplicationFocusTest, ACannotCompleteReadKeepsTheFocusedWindowOtherErrorsClearIt) {

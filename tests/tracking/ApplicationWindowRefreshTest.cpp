@@ -137,6 +137,38 @@ TEST_F(ApplicationWindowRefreshTest, AWindowThatComesBackHasItsMissesCleared) {
     EXPECT_TRUE(application->windowsStorage.storage.count(12));
 }
 
+// An application's thousand windows came in one main-queue task; now they come a batch per turn,
+// all of them, while the refresh stays in flight until the last batch.
+TEST_F(ApplicationWindowRefreshTest, ManyNewWindowsAreMadeABatchPerTurnAndAllArrive) {
+    std::vector<WindowSetup> windows;
+    std::vector<std::uint32_t> numbers;
+    for (std::uint32_t number = 1000; number < 1120; ++number) {
+        windows.push_back(window(number));
+        numbers.push_back(number);
+    }
+    launch(501, windows);
+    auto application = addApplication(501);
+    std::size_t held = 0;
+    std::size_t largestBatch = 0;
+    bool inFlightBetweenBatches = true;
+    while (env.scheduler().runNextTask()) {
+        auto now = application->windowsStorage.storage.size();
+        if (now > held) {
+            largestBatch = std::max(largestBatch, now - held);
+            if (now < numbers.size()) {
+                inFlightBetweenBatches &= application->isWindowRefreshInFlight;
+            }
+        }
+        held = now;
+    }
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(windowIDs(*application), numbers);
+    EXPECT_EQ(model.windows().storage.size(), numbers.size());
+    EXPECT_LE(largestBatch, 50u);
+    EXPECT_TRUE(inFlightBetweenBatches);
+    EXPECT_FALSE(application->isWindowRefreshInFlight);
+}
+
 TEST_F(ApplicationWindowRefreshTest, AnEmptyResultRetriesOnlyWhenNothingIsLeft) {
     launch(501, {window(11)});
     auto application = addApplication(501);
@@ -210,21 +242,26 @@ TEST_F(ApplicationWindowRefreshTest, ThisProgramNeverGetsItsHiddenOrMinimisedWin
     EXPECT_EQ(windowIDs(*application), (std::vector<std::uint32_t>{11}));
 }
 
-TEST_F(ApplicationWindowRefreshTest, TheApplyReadsOnlyTheMainAndFocusedWindowOnTheMainThread) {
+// The main and focused windows were read on the main thread at each apply: an application
+// slow to answer stalled the interface for each read.
+TEST_F(ApplicationWindowRefreshTest, TheApplyReadsTheMainAndFocusedWindowOffTheMainThread) {
     launch(501, {window(11), window(12)});
+    sim->activateApplication(501);
+    sim->focusWindow(12);
     auto application = addApplication(501);
     env.scheduler().runUntilIdle();
+    application->focusedWindowID.reset();
+    application->mainWindowID.reset();
     sim->clearAccessibilityCalls();
     refresh(*application);
-    std::vector<std::string> onMain;
     for (const auto& call : sim->accessibilityCalls()) {
-        if (call.onMainThread) {
-            onMain.push_back(call.operation + " " + call.name);
-        }
+        EXPECT_FALSE(call.onMainThread) << call.operation << " " << call.name;
     }
-    EXPECT_EQ(onMain,
-              (std::vector<std::string>{"copyAttributeValue AXMainWindow", "windowNumber ",
-                                        "copyAttributeValue AXFocusedWindow", "windowNumber "}));
+    EXPECT_GE(reads(AXAttribute::mainWindow), 1u);
+    EXPECT_GE(reads(AXAttribute::focusedWindow), 1u);
+    EXPECT_EQ(application->focusedWindowID, 12u);
+    EXPECT_EQ(application->mainWindowID, 12u);
+    EXPECT_TRUE(application->window(12)->isFocused);
 }
 
 TEST_F(ApplicationWindowRefreshTest, RemovingWindowsKeepsBothTablesAndTheFocusTogether) {

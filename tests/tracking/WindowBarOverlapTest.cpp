@@ -37,6 +37,11 @@ protected:
         window->refreshGeometry();
         return window;
     }
+    // The correction's read and write go to the window's application on the query queue.
+    void correct(Window& window) {
+        window.correctBarOverlap();
+        env.scheduler().runUntilIdle();
+    }
     DesktopRect frameOf(std::uint32_t number) {
         auto entries = sim->windowServer().copyWindowList(WindowListQuery::singleWindow(number));
         return *rectFromBoundsDictionary(*entries->front().bounds);
@@ -71,7 +76,7 @@ TEST_F(WindowBarOverlapTest, WindowsReachingIntoTheBandAreMovedUpOrShortened) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         auto window = track(++number, test.frame);
-        window->correctBarOverlap();
+        correct(*window);
         EXPECT_EQ(frameOf(number), test.corrected);
         EXPECT_EQ(window->frame, test.corrected);
     }
@@ -102,7 +107,7 @@ TEST_F(WindowBarOverlapTest, TheMarginFollowsTheTiledWindowMarginsPreference) {
         auto owner = makeApplication(501);
         auto window = Window::make(owner, 11, desktop->windowElement(11), "document");
         window->refreshGeometry();
-        window->correctBarOverlap();
+        correct(*window);
         EXPECT_EQ(window->frame, (DesktopRect{100, 400 - test.rise, 800, 488}));
     }
 }
@@ -111,14 +116,14 @@ TEST_F(WindowBarOverlapTest, NoShrinkThatWouldRemoveOnePointOrLess) {
     sim->setPreferenceValue("com.apple.WindowManager", "EnableTiledWindowMargins", false);
     auto window = track(11, {100, 0, 800, 859}); // one point inside, no room above
     sim->clearAccessibilityCalls();
-    window->correctBarOverlap();
+    correct(*window);
     EXPECT_EQ(writes(), 0u);
     EXPECT_FALSE(window->tarvelloCorrectionCooldownUntil);
 }
 
 TEST_F(WindowBarOverlapTest, AShrinkSuppressesTheCheckThatFindsItsSize) {
     auto window = track(11, {100, 43, 800, 845});
-    window->correctBarOverlap();
+    correct(*window);
     ASSERT_EQ(window->frame, (DesktopRect{100, 43, 800, 808}));
     EXPECT_TRUE(window->tarvelloResizeSuppressionUntil);
     sim->clearAccessibilityCalls();
@@ -135,7 +140,7 @@ TEST_F(WindowBarOverlapTest, AnotherSizeEndsTheSuppressionAndIsCorrectedAfterThe
                                      .frame = {100, 43, 800, 845},
                                      .minimumHeight = 830}); // the shrink stops at 830
     auto window = trackOpened(11);
-    window->correctBarOverlap();
+    correct(*window);
     ASSERT_EQ(window->frame, (DesktopRect{100, 43, 800, 830}));
     window->scheduleBarOverlapCheck(BarOverlapCheckReason::resize, 0.12);
     env.scheduler().advance(0.12);
@@ -149,12 +154,12 @@ TEST_F(WindowBarOverlapTest, AnotherSizeEndsTheSuppressionAndIsCorrectedAfterThe
 
 TEST_F(WindowBarOverlapTest, TheCooldownCountsUptimeNotTheWallClock) {
     auto window = track(11, {100, 44, 800, 844});
-    window->correctBarOverlap();
+    correct(*window);
     sim->moveWindow(11, {100, 44, 800, 844});
     window->refreshGeometry();
     env.scheduler().jumpWallClock(-3600);
     env.scheduler().advance(0.1);
-    window->correctBarOverlap();
+    correct(*window);
     EXPECT_EQ(frameOf(11).y, 44);
     env.scheduler().advance(0.24); // 0.34 s after the first correction
     EXPECT_EQ(frameOf(11).y, 7);
@@ -203,10 +208,10 @@ TEST_F(WindowBarOverlapTest, TheInitialChecksRunOnceEachAndSurviveLaterRequests)
 TEST_F(WindowBarOverlapTest, OnlyTheBarRunModeCorrectsUnlessInDemoMode) {
     writeRunModeMirror(runModeMirrorDockLauncher);
     auto window = track(11, {100, 44, 800, 844});
-    window->correctBarOverlap();
+    correct(*window);
     EXPECT_EQ(frameOf(11).y, 44);
     env.process().setEnvironmentValue("TARVELLO_DEMO_MODE", "1");
-    window->correctBarOverlap();
+    correct(*window);
     EXPECT_EQ(frameOf(11).y, 7);
 }
 
@@ -218,25 +223,42 @@ TEST_F(WindowBarOverlapTest, OfThisProgramsWindowsOnlyTheSettingsWindowIsCorrect
     auto self = env.process().processIdentifier();
     auto settings = track(5, {100, 44, 800, 844}, self);
     auto other = track(6, {200, 44, 800, 844}, self);
-    settings->correctBarOverlap();
-    other->correctBarOverlap();
+    correct(*settings);
+    correct(*other);
     EXPECT_EQ(frameOf(5).y, 7);
     EXPECT_EQ(frameOf(6).y, 44);
+}
+
+// The correction's read and write were made on the main thread, which waited out a slow
+// application's answer; a check that comes while one is on its way leaves it alone.
+TEST_F(WindowBarOverlapTest, TheCorrectionIsWrittenOffTheMainThreadOnceAtATime) {
+    auto window = track(11, {100, 44, 800, 844});
+    sim->clearAccessibilityCalls();
+    window->correctBarOverlap();
+    window->correctBarOverlap();
+    EXPECT_EQ(writes(), 0u);
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(writes(), 1u);
+    for (const auto& call : sim->accessibilityCalls()) {
+        EXPECT_FALSE(call.onMainThread) << call.operation << " " << call.name;
+    }
+    EXPECT_EQ(window->frame, (DesktopRect{100, 7, 800, 844}));
+    EXPECT_TRUE(window->tarvelloCorrectionCooldownUntil);
 }
 
 TEST_F(WindowBarOverlapTest, AFailedWriteStartsNoCooldown) {
     auto window = track(11, {100, 44, 800, 844});
     sim->injectWriteError(sim->windowElement(11), AXAttribute::position, AXError::cannotComplete,
                           1);
-    window->correctBarOverlap();
+    correct(*window);
     EXPECT_EQ(frameOf(11).y, 44);
     EXPECT_FALSE(window->tarvelloCorrectionCooldownUntil);
-    window->correctBarOverlap(); // tried again at once
+    correct(*window); // tried again at once
     EXPECT_EQ(frameOf(11).y, 7);
 
     auto shrinking = track(12, {100, 43, 800, 845});
     sim->injectWriteError(sim->windowElement(12), AXAttribute::size, AXError::cannotComplete, 1);
-    shrinking->correctBarOverlap();
+    correct(*shrinking);
     EXPECT_FALSE(shrinking->tarvelloCorrectionCooldownUntil);
     EXPECT_FALSE(shrinking->tarvelloResizeSuppressionUntil);
     EXPECT_FALSE(shrinking->tarvelloResizeSuppressedSize);

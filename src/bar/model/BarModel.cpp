@@ -10,6 +10,7 @@
 #include "workspace/core/WorkspaceCore.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace tarvello {
 
@@ -34,6 +35,12 @@ std::optional<std::uint32_t> firstFocused(const std::vector<WindowsViewItem>& it
     auto found = std::find_if(items.begin(), items.end(),
                               [](const WindowsViewItem& item) { return item.isFocused; });
     return found == items.end() ? std::nullopt : std::optional(found->windowID);
+}
+
+WindowPtr findWindow(const std::vector<WindowPtr>& windows, std::uint32_t id) {
+    auto found = std::find_if(windows.begin(), windows.end(),
+                              [&](const WindowPtr& window) { return window->id == id; });
+    return found == windows.end() ? nullptr : *found;
 }
 
 bool contains(const std::vector<std::uint32_t>& ids, std::uint32_t id) {
@@ -61,16 +68,77 @@ PreviousFocus previousFocus(const std::vector<WindowsViewItem>& previous,
 
 } // namespace
 
-WindowsViewItem makeWindowsViewItem(const Window& window) {
-    auto owner = window.application();
+namespace {
+
+using ShownTitles = std::unordered_map<std::uint32_t, BarModel::ShownTitle>;
+
+const std::string& shownTitle(const Window& window, const ApplicationPtr& owner,
+                              ShownTitles& titles) {
+    auto ownerName = owner ? owner->runningApplication->localizedName() : std::nullopt;
+    auto& cached = titles[window.id];
+    if (cached.shown.empty() || cached.title != window.title || cached.ownerName != ownerName) {
+        cached = {window.title, std::move(ownerName), barItemTitle(window)};
+    }
+    return cached.shown;
+}
+
+// Titles of windows that went are dropped once they outnumber the windows shown.
+void pruneShownTitles(ShownTitles& titles, const std::vector<WindowPtr>& windows) {
+    if (titles.size() <= 2 * windows.size() + 64) {
+        return;
+    }
+    std::vector<std::uint32_t> kept;
+    kept.reserve(windows.size());
+    for (const auto& window : windows) {
+        kept.push_back(window->id);
+    }
+    std::sort(kept.begin(), kept.end());
+    std::erase_if(titles, [&](const auto& entry) {
+        return !std::binary_search(kept.begin(), kept.end(), entry.first);
+    });
+}
+
+WindowsViewItem makeWindowsViewItem(const Window& window, const ApplicationPtr& owner,
+                                    platform::ApplicationIconRef icon, std::string title) {
     WindowsViewItem item;
     item.windowID = window.id;
-    item.title = barItemTitle(window);
-    item.icon = owner ? owner->resolveIcon() : nullptr;
+    item.title = std::move(title);
+    item.icon = std::move(icon);
     item.isFocused = window.isFocused;
     item.isUnresponsive = owner && owner->isUnresponsive;
     item.notificationBadgeText = owner ? owner->notificationBadgeText : std::nullopt;
     return item;
+}
+
+// The items of a rebuild, each application's icon resolved once rather than once per window.
+std::vector<WindowsViewItem> makeWindowsViewItems(const std::vector<WindowPtr>& windows,
+                                                  ShownTitles& titles) {
+    std::unordered_map<const Application*, platform::ApplicationIconRef> icons;
+    std::vector<WindowsViewItem> made;
+    made.reserve(windows.size());
+    for (const auto& window : windows) {
+        auto owner = window->application();
+        platform::ApplicationIconRef icon;
+        if (owner) {
+            auto [cached, added] = icons.try_emplace(owner.get());
+            if (added) {
+                cached->second = owner->resolveIcon();
+            }
+            icon = cached->second;
+        }
+        made.push_back(makeWindowsViewItem(*window, owner, std::move(icon),
+                                           shownTitle(*window, owner, titles)));
+    }
+    pruneShownTitles(titles, windows);
+    return made;
+}
+
+} // namespace
+
+WindowsViewItem makeWindowsViewItem(const Window& window) {
+    auto owner = window.application();
+    return makeWindowsViewItem(window, owner, owner ? owner->resolveIcon() : nullptr,
+                               barItemTitle(window));
 }
 
 void BarModel::updateCurrentSpaceID(std::optional<std::uint64_t> spaceID) {
@@ -164,15 +232,10 @@ void BarModel::refreshWindowItems(const std::vector<WindowPtr>& windows,
                                   WindowsViewSpaceSwitchTransition transition) {
     auto previous = items;
     auto snapshot = lastFocusedWindowSnapshot;
-    std::map<std::uint32_t, WindowPtr> index;
-    std::vector<WindowsViewItem> fresh;
-    for (const auto& window : windows) {
-        index.emplace(window->id, window);
-        fresh.push_back(makeWindowsViewItem(*window));
-    }
+    auto fresh = makeWindowsViewItems(windows, shownTitles_);
     std::optional<ReplacementPair> replacement;
     if (!isSuppressingAutomaticMutation()) {
-        replacement = detectReplacedFocusedWindow(previous, fresh, index, snapshot);
+        replacement = detectReplacedFocusedWindow(previous, fresh, windows, snapshot);
         if (replacement) {
             clearHeldGhostWindow();
         }
@@ -202,9 +265,10 @@ void BarModel::refreshWindowItems(const std::vector<WindowPtr>& windows,
         selectedItemID = TarvelloSelectableItemID::window(replacement->second);
     }
     auto ordered = orderWindowItems(fresh, previous, snapshot, replacement);
-    if (auto focused = firstFocused(ordered); focused && index.count(*focused)) {
+    auto focused = firstFocused(ordered);
+    if (auto window = focused ? findWindow(windows, *focused) : nullptr) {
         lastFocusedWindowSnapshot = LastFocusedWindowSnapshot{
-            *focused, makePlacementContext(*index.at(*focused)), windowIDsOf(ordered)};
+            *focused, makePlacementContext(*window), windowIDsOf(ordered)};
         ghostAttemptedForSnapshotID.reset();
     }
     if (ordered == items) {
@@ -253,7 +317,7 @@ void BarModel::expireHeldGhostWindow() {
 
 std::optional<BarModel::ReplacementPair> BarModel::detectReplacedFocusedWindow(
     const std::vector<WindowsViewItem>& previous, const std::vector<WindowsViewItem>& fresh,
-    const std::map<std::uint32_t, WindowPtr>& windows,
+    const std::vector<WindowPtr>& windows,
     const std::optional<LastFocusedWindowSnapshot>& snapshot) const {
     if (!currentSpaceID) {
         return std::nullopt;
@@ -266,11 +330,11 @@ std::optional<BarModel::ReplacementPair> BarModel::detectReplacedFocusedWindow(
         !snapshot || snapshot->windowID != *focus.windowID) {
         return std::nullopt;
     }
-    auto window = windows.find(*newlyFocused);
-    if (window == windows.end()) {
+    auto window = findWindow(windows, *newlyFocused);
+    if (!window) {
         return std::nullopt;
     }
-    auto candidate = makePlacementContext(*window->second);
+    auto candidate = makePlacementContext(*window);
     const auto& reference = snapshot->placementContext;
     bool samePlace =
         candidate.applicationProcessIdentifier == reference.applicationProcessIdentifier &&
@@ -292,10 +356,14 @@ BarModel::orderWindowItems(const std::vector<WindowsViewItem>& fresh,
     if (!currentSpaceID || fresh.empty()) {
         return fresh;
     }
-    std::map<std::uint32_t, WindowsViewItem> byWindow;
-    for (const auto& item : fresh) {
-        byWindow.emplace(item.windowID, item);
+    // By window number: one sorted list for thousands of items, not a tree node and a copy each.
+    std::vector<std::pair<std::uint32_t, std::size_t>> byWindow;
+    byWindow.reserve(fresh.size());
+    for (std::size_t index = 0; index < fresh.size(); ++index) {
+        byWindow.emplace_back(fresh[index].windowID, index);
     }
+    std::stable_sort(byWindow.begin(), byWindow.end(),
+                     [](const auto& left, const auto& right) { return left.first < right.first; });
     auto& spaces = Spaces::shared();
     auto remembered = spaces.rememberedWindowOrderMemory.windowOrder(*currentSpaceID);
     auto focus = previousFocus(previous, snapshot);
@@ -306,8 +374,12 @@ BarModel::orderWindowItems(const std::vector<WindowsViewItem>& fresh,
         spaces.recordRememberedWindowOrder(*ordering.rememberedOrder, *currentSpaceID);
     }
     std::vector<WindowsViewItem> ordered;
+    ordered.reserve(ordering.displayOrder.size());
     for (auto id : ordering.displayOrder) {
-        ordered.push_back(byWindow.at(id));
+        auto found = std::lower_bound(
+            byWindow.begin(), byWindow.end(), id,
+            [](const auto& entry, std::uint32_t wanted) { return entry.first < wanted; });
+        ordered.push_back(fresh[found->second]);
     }
     return ordered;
 }

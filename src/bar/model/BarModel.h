@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -115,7 +116,7 @@ public:
     std::optional<ReplacementPair>
     detectReplacedFocusedWindow(const std::vector<WindowsViewItem>& previous,
                                 const std::vector<WindowsViewItem>& fresh,
-                                const std::map<std::uint32_t, WindowPtr>& windows,
+                                const std::vector<WindowPtr>& windows,
                                 const std::optional<LastFocusedWindowSnapshot>& snapshot) const;
     std::vector<WindowsViewItem>
     orderWindowItems(const std::vector<WindowsViewItem>& fresh,
@@ -135,6 +136,18 @@ private:
     }
 
     WindowListSink& windowList_;
+
+public:
+    // The title each window was last shown with, and what it came from: a rebuild cleans only
+    // the titles that changed, not thousands of unchanged ones.
+    struct ShownTitle {
+        std::optional<std::string> title;
+        std::optional<std::string> ownerName;
+        std::string shown;
+    };
+
+private:
+    std::unordered_map<std::uint32_t, ShownTitle> shownTitles_;
 };
 
 // One window item of a window, as the bar shows it.

@@ -4,11 +4,18 @@
 
 namespace tarvello {
 
+// A bar may list thousands of windows at every rebuild: the look-ups below use one sorted copy
+// of the numbers, not a tree node per number.
 std::vector<std::uint32_t> uniqueWindowIDs(const std::vector<std::uint32_t>& windowIDs) {
+    std::vector<std::uint32_t> sorted(windowIDs);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<bool> placed(sorted.size());
     std::vector<std::uint32_t> unique;
-    std::set<std::uint32_t> seen;
+    unique.reserve(windowIDs.size());
     for (auto id : windowIDs) {
-        if (seen.insert(id).second) {
+        auto at = std::lower_bound(sorted.begin(), sorted.end(), id) - sorted.begin();
+        if (!placed[static_cast<std::size_t>(at)]) {
+            placed[static_cast<std::size_t>(at)] = true;
             unique.push_back(id);
         }
     }
@@ -16,21 +23,24 @@ std::vector<std::uint32_t> uniqueWindowIDs(const std::vector<std::uint32_t>& win
 }
 
 std::vector<std::uint32_t> orderByRememberedOrder(const std::vector<std::uint32_t>& present,
-                                                  const std::set<std::uint32_t>& presentSet,
+                                                  const std::vector<std::uint32_t>& sortedPresent,
                                                   const std::vector<std::uint32_t>& order) {
     if (order.empty()) {
         return present;
     }
+    auto isPresent = [&](std::uint32_t id) {
+        return std::binary_search(sortedPresent.begin(), sortedPresent.end(), id);
+    };
     std::vector<std::uint32_t> result;
-    std::set<std::uint32_t> placed;
-    for (auto id : order) {
-        if (presentSet.count(id) && placed.insert(id).second) {
+    for (auto id : uniqueWindowIDs(order)) {
+        if (isPresent(id)) {
             result.push_back(id);
         }
     }
-    std::set<std::uint32_t> known(order.begin(), order.end());
+    std::vector<std::uint32_t> known(order);
+    std::sort(known.begin(), known.end());
     for (auto id : present) {
-        if (!known.count(id)) {
+        if (!std::binary_search(known.begin(), known.end(), id)) {
             result.push_back(id);
         }
     }
@@ -43,10 +53,14 @@ WindowIDOrdering orderWindowIDs(const std::vector<std::uint32_t>& newWindowIDs,
                                 std::optional<std::uint32_t> previouslyFocused,
                                 std::optional<std::uint32_t> replacement) {
     auto present = uniqueWindowIDs(newWindowIDs);
-    std::set<std::uint32_t> presentSet(present.begin(), present.end());
-    WindowIDOrdering result{orderByRememberedOrder(present, presentSet, rememberedOrder), {}};
+    std::vector<std::uint32_t> sortedPresent(present);
+    std::sort(sortedPresent.begin(), sortedPresent.end());
+    auto isPresent = [&](std::uint32_t id) {
+        return std::binary_search(sortedPresent.begin(), sortedPresent.end(), id);
+    };
+    WindowIDOrdering result{orderByRememberedOrder(present, sortedPresent, rememberedOrder), {}};
     if (!previouslyFocused || !replacement || *previouslyFocused == *replacement ||
-        presentSet.count(*previouslyFocused) || !presentSet.count(*replacement)) {
+        isPresent(*previouslyFocused) || !isPresent(*replacement)) {
         return result;
     }
     auto known = rememberedOrder;
@@ -63,7 +77,7 @@ WindowIDOrdering orderWindowIDs(const std::vector<std::uint32_t>& newWindowIDs,
     merged = uniqueWindowIDs(merged);
     std::erase(merged, *replacement);
     *std::find(merged.begin(), merged.end(), *previouslyFocused) = *replacement;
-    result.displayOrder = orderByRememberedOrder(present, presentSet, merged);
+    result.displayOrder = orderByRememberedOrder(present, sortedPresent, merged);
     result.rememberedOrder = std::move(merged);
     return result;
 }

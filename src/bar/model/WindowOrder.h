@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace tarvello {
@@ -12,9 +11,10 @@ namespace tarvello {
 // Without repeats, each at its first place.
 std::vector<std::uint32_t> uniqueWindowIDs(const std::vector<std::uint32_t>& windowIDs);
 
-// The present windows the order knows, in its order, then the others as given.
+// The present windows the order knows, in its order, then the others as given; `sortedPresent`
+// holds the present ones in ascending order.
 std::vector<std::uint32_t> orderByRememberedOrder(const std::vector<std::uint32_t>& present,
-                                                  const std::set<std::uint32_t>& presentSet,
+                                                  const std::vector<std::uint32_t>& sortedPresent,
                                                   const std::vector<std::uint32_t>& order);
 
 struct WindowIDOrdering {

@@ -475,32 +475,33 @@ void RealScheduler::wakeMain() {
 }
 
 std::optional<std::uint64_t> RealScheduler::runDueMainWork() {
-    std::uint64_t lastSequence;
+    return runDueMainWork(std::numeric_limits<std::uint64_t>::max());
+}
+
+// Work queued after the turn began is due no earlier than the turn's start and comes after the
+// turn's own work of that moment, so the first pending item alone says whether any is left:
+// a long queue costs each item a look at its front, not a walk past what came later.
+std::optional<std::uint64_t> RealScheduler::runDueMainWork(std::uint64_t budgetNanoseconds) {
+    std::pair<std::uint64_t, std::uint64_t> turn;
     {
         std::lock_guard lock(mainMutex_);
-        lastSequence = mainSequence_;
+        turn = {clock_.uptimeNanoseconds(), mainSequence_};
     }
-    while (true) {
+    auto stopAt = addingNanoseconds(turn.first, budgetNanoseconds);
+    for (bool first = true;; first = false) {
         WorkItemPtr item;
         {
             std::lock_guard lock(mainMutex_);
-            auto now = clock_.uptimeNanoseconds();
-            auto found = mainItems_.end();
-            for (auto it = mainItems_.begin(); it != mainItems_.end() && it->first.first <= now;
-                 ++it) {
-                if (it->first.second <= lastSequence) {
-                    found = it;
-                    break;
-                }
+            if (mainItems_.empty()) {
+                return std::nullopt;
             }
-            if (found == mainItems_.end()) {
-                if (mainItems_.empty()) {
-                    return std::nullopt;
-                }
+            auto next = mainItems_.begin();
+            if (next->first.first > turn.first || next->first.second > turn.second ||
+                (!first && clock_.uptimeNanoseconds() >= stopAt)) {
                 return coalescedMainWake(mainItems_);
             }
-            item = std::move(found->second.item);
-            mainItems_.erase(found);
+            item = std::move(next->second.item);
+            mainItems_.erase(next);
         }
         item->perform();
     }

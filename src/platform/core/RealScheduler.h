@@ -52,10 +52,14 @@ public:
     void adoptCurrentThreadAsMain();
     // Called from any thread whenever main-queue work arrives, so an outside loop can wake.
     void setMainWakeHandler(std::function<void()> handler);
-    // Runs the main-queue work that is due (and was queued before the call). Returns the uptime
-    // in nanoseconds at which to run it next, if anything is pending: timers whose leeway
+    // Runs the main-queue work that was due and queued when the call began, in order. Returns the
+    // uptime in nanoseconds at which to run it next, if anything is pending: timers whose leeway
     // windows overlap share that moment.
     std::optional<std::uint64_t> runDueMainWork();
+    // The same, but starts no further work once `budgetNanoseconds` have passed since the call
+    // began: what is left stays due for the next call, so that the loop driving the main queue
+    // can take its own events in between.
+    std::optional<std::uint64_t> runDueMainWork(std::uint64_t budgetNanoseconds);
     // Drives the main queue on the calling thread until quitMainLoop().
     void runMainLoop();
     void quitMainLoop();

@@ -13,6 +13,9 @@ namespace {
 // Qt keeps a timer's interval in an int of milliseconds (about 24.8 days): a longer wait is cut
 // to a day, and the pump that ends it arms the timer again for what remains.
 constexpr std::uint64_t longestTimerMilliseconds = 24ULL * 60 * 60 * 1000;
+// A burst of main-queue work (thousands of windows arriving at once) runs in turns of about
+// this long, with the window system's events and paints between them.
+constexpr std::uint64_t turnBudgetNanoseconds = 10'000'000;
 
 } // namespace
 
@@ -44,7 +47,7 @@ void MainQueueBridge::requestPump() {
 }
 
 void MainQueueBridge::pump() {
-    auto next = scheduler_->runDueMainWork();
+    auto next = scheduler_->runDueMainWork(turnBudgetNanoseconds);
     if (!next) {
         timer_.stop();
         return;

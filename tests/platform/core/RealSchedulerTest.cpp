@@ -289,6 +289,41 @@ TEST_F(RealSchedulerTest, ALoneTimerWithLeewayStillFiresAtItsDeadline) {
 // The program's end while work is inside blocking calls: each returns at once (a wait answers
 // as its condition stands, a hop to the main queue nobody runs answers without running), what
 // never started is dropped, later work is refused, and shutdown returns with the pool joined.
+// With a budget a turn stops starting work once it is spent, but always runs one item; what is
+// left, and what the work queued meanwhile, runs in later turns, in order.
+TEST_F(RealSchedulerTest, ABudgetedTurnLeavesTheRestOfABurstDueForTheNextTurns) {
+    std::vector<int> order;
+    for (int index = 0; index < 6; ++index) {
+        MainQueue::async([&order, index] {
+            std::this_thread::sleep_for(2ms);
+            order.push_back(index);
+            if (index == 0) {
+                MainQueue::async([&order] { order.push_back(100); });
+            }
+        });
+    }
+    auto next = scheduler->runDueMainWork(1);
+    EXPECT_EQ(order, std::vector<int>{0});
+    ASSERT_TRUE(next);
+    EXPECT_LE(*next, scheduler->clock().uptimeNanoseconds());
+
+    int turns = 1;
+    while (scheduler->runDueMainWork(3'000'000)) {
+        ++turns;
+    }
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 100}));
+    EXPECT_GE(turns, 3);
+    // Unbudgeted, a turn runs what was due when it began, and not what that work queued.
+    MainQueue::async([&order] {
+        order.push_back(7);
+        MainQueue::async([&order] { order.push_back(8); });
+    });
+    EXPECT_TRUE(scheduler->runDueMainWork());
+    EXPECT_EQ(order.back(), 7);
+    EXPECT_EQ(scheduler->runDueMainWork(), std::nullopt);
+    EXPECT_EQ(order.back(), 8);
+}
+
 TEST(RealSchedulerShutdownTest, BlockedWorkReturnsAndTheRestIsDropped) {
     auto scheduler = std::make_shared<RealScheduler>();
     ScopedScheduler installed{scheduler};

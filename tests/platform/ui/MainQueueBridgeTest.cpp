@@ -97,4 +97,26 @@ TEST_F(MainQueueBridgeTest, AThirtyDayDelayKeepsTheTimerArmedForTheEarliestPendi
     EXPECT_GT(*bridge.armedWait(), 1h);
 }
 
+// A burst of main-queue work longer than a turn shares the loop: the toolkit's own events come in
+// between its turns, and the burst keeps its order.
+TEST_F(MainQueueBridgeTest, ALongBurstOfWorkLetsTheToolkitsEventsInBetweenItsTurns) {
+    constexpr int items = 40;
+    for (int index = 0; index < items; ++index) {
+        MainQueue::async([this, index] {
+            std::this_thread::sleep_for(3ms);
+            record(std::to_string(index))();
+        });
+    }
+    QMetaObject::invokeMethod(&application, record("toolkit event"), Qt::QueuedConnection);
+    turnQtUntil([this] { return seen().size() == items + 1; }, "the burst and the event");
+    auto order = seen();
+    auto event = std::find(order.begin(), order.end(), "toolkit event");
+    ASSERT_NE(event, order.end());
+    EXPECT_LT(event - order.begin(), items);
+    order.erase(event);
+    for (int index = 0; index < items; ++index) {
+        EXPECT_EQ(order[index], std::to_string(index));
+    }
+}
+
 } // namespace
