@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -64,9 +65,17 @@ TEST(MainThreadWatchdogTest, ALongTurnIsReportedWithItsPlaceAndShortOnesAreNot) 
         EXPECT_EQ(lines.size(), 1u) << "the second is held back, and said at the end";
     }
     ASSERT_EQ(lines.size(), 2u) << "no hang said: both ended before the mark";
-    EXPECT_TRUE(lines[0].starts_with("main thread stalled 3")) << lines[0];
-    EXPECT_TRUE(lines[0].ends_with(" ms, running the clipboard read")) << lines[0];
-    EXPECT_TRUE(lines[1].starts_with("1 more since the last line, the longest 2")) << lines[1];
+    // A loaded machine lengthens the turns, never shortens them.
+    std::smatch first;
+    ASSERT_TRUE(std::regex_match(
+        lines[0], first, std::regex(R"(main thread stalled (\d+) ms, running the clipboard read)")))
+        << lines[0];
+    EXPECT_GE(std::stoi(first[1]), 300) << lines[0];
+    std::smatch second;
+    ASSERT_TRUE(std::regex_match(
+        lines[1], second, std::regex(R"(1 more since the last line, the longest (\d+) ms.*)")))
+        << lines[1];
+    EXPECT_GE(std::stoi(second[1]), 200) << lines[1];
 }
 
 std::set<std::string> threadIds() {

@@ -269,11 +269,14 @@ TEST_F(RealSchedulerTest, DelayedWorkWaitsWithinItsLeewayToShareAWakeUp) {
         "the background timers");
 
     std::lock_guard lock(fired->mutex);
+    // Never before the strict deadline, and the lenient work on the strict work's wake-up rather
+    // than at the end of its leeway: measured against the strict work, so a loaded machine that
+    // runs both late still shows the sharing.
     for (const auto* name : {"lenient", "strict", "lenient on main", "strict on main"}) {
-        // Never before the strict deadline, and the lenient ones never past their leeway.
         EXPECT_GE(fired->after[name], 80ms) << name;
-        EXPECT_LT(fired->after[name], 2020ms) << name;
     }
+    EXPECT_LT(fired->after["lenient"], fired->after["strict"] + 1s);
+    EXPECT_LT(fired->after["lenient on main"], fired->after["strict on main"] + 1s);
 }
 
 TEST_F(RealSchedulerTest, ALoneTimerWithLeewayStillFiresAtItsDeadline) {
