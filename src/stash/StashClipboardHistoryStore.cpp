@@ -104,7 +104,25 @@ void StashClipboardHistoryStore::startMonitoring() {
     }
     activePollingUntilUptime_ = currentUptime() + fastPollingWindow;
     isMonitoring_ = true;
+    observePasteboardChanges();
     schedule(fastPollInterval, fastPollLeeway);
+}
+
+void StashClipboardHistoryStore::observePasteboardChanges() {
+    auto& pasteboard = platform::Pasteboard::general();
+    if (pasteboardObserver_ || !pasteboard.announcesChanges()) {
+        return;
+    }
+    std::weak_ptr<StashClipboardHistoryStore> weak = weak_from_this();
+    // On the main queue, in a turn of its own: the writer of the change may still be at work.
+    pasteboardObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        platform::pasteboardChangeCountDidChange,
+        static_cast<const platform::Pasteboard*>(&pasteboard), platform::DispatchQueue::main(),
+        [weak](const platform::Notification&) {
+            if (auto self = weak.lock(); self && self->isMonitoring_) {
+                self->tick();
+            }
+        });
 }
 
 void StashClipboardHistoryStore::stopMonitoring() {
@@ -113,6 +131,7 @@ void StashClipboardHistoryStore::stopMonitoring() {
         pollTimer_->cancel();
         pollTimer_.reset();
     }
+    pasteboardObserver_.reset();
     isMonitoring_ = false;
     scheduledPollInterval_.reset();
 }
@@ -150,6 +169,11 @@ void StashClipboardHistoryStore::schedule(double interval, double leeway) {
     scheduledPollInterval_ = interval;
     if (pollTimer_) {
         pollTimer_->cancel();
+        pollTimer_.reset();
+    }
+    // The slow poll would only find what the announcement tells at once.
+    if (interval == slowPollInterval && pasteboardObserver_) {
+        return;
     }
     std::weak_ptr<StashClipboardHistoryStore> weak = weak_from_this();
     pollTimer_ = platform::RepeatingTimer::schedule(platform::DispatchQueue::main(), interval,

@@ -17,8 +17,10 @@ inline constexpr const char* TarvelloStashClipboardHistoryItemsDidChange =
 
 // What the user copied in any application, newest first, at most 24 entries and 64 MiB, in
 // memory only. Polls the general pasteboard's change count on the main queue: every 0.75 s for
-// 30 s after a change or a start, every 3 s after that. It runs while the shell asks for it, the
-// Stash is on and the machine and session are awake. Main thread.
+// 30 s after a change or a start, every 3 s after that. A pasteboard that announces its changes
+// is not polled after those 30 s: its announcement ticks instead, so an idle desktop wakes
+// nobody. It runs while the shell asks for it, the Stash is on and the machine and session are
+// awake. Main thread.
 class StashClipboardHistoryStore final
     : public std::enable_shared_from_this<StashClipboardHistoryStore> {
     struct Passkey {};
@@ -61,6 +63,8 @@ public:
     bool pollPasteboard();
 
     bool isMonitoring() const { return isMonitoring_; }
+    // Whether a timer ticks now; none while an announcing pasteboard is waited for.
+    bool hasPollTimer() const { return pollTimer_ != nullptr; }
     std::optional<double> scheduledPollInterval() const { return scheduledPollInterval_; }
     std::int64_t observedChangeCount() const { return observedChangeCount_; }
     bool hasCapturedInitialPasteboard() const { return hasCapturedInitialPasteboard_; }
@@ -68,6 +72,7 @@ public:
 
 private:
     void tick();
+    void observePasteboardChanges();
     void schedule(double interval, double leeway);
     void updateSchedule(double uptime);
     void merge(std::vector<StashItem> captured);
@@ -76,6 +81,7 @@ private:
     bool isMonitoring_ = false;
     std::shared_ptr<platform::RepeatingTimer> pollTimer_;
     platform::ObserverToken settingsObserver_;
+    platform::ObserverToken pasteboardObserver_; // while monitoring an announcing pasteboard
     bool isMonitoringRequested_ = false;
     bool isRuntimeActive_ = true;
     std::int64_t observedChangeCount_ = 0;

@@ -143,6 +143,38 @@ TEST_F(StashClipboardHistoryTest, PollsFastAfterChangesAndSlowAfterThirtyQuietSe
     EXPECT_EQ(general->itemReadCount(), reads);
 }
 
+TEST_F(StashClipboardHistoryTest, AnAnnouncingPasteboardIsWaitedForNotPolledWhenQuiet) {
+    general->setAnnouncesChanges(true);
+    start();
+    EXPECT_EQ(nextTick(), (std::pair{0.75, 0.2}));
+    env.scheduler().advance(30);
+    EXPECT_EQ(history().scheduledPollInterval(), 3.0);
+    EXPECT_FALSE(history().hasPollTimer());
+    EXPECT_EQ(env.scheduler().pendingMainTaskCount(), 0u); // an idle desktop wakes nobody
+
+    // A copy is taken on its announcement, with no time passing, and polling is fast again.
+    bringForward("Notes", "com.apple.Notes", "/Applications/Notes.app");
+    general->writeString("announced");
+    env.scheduler().runUntilIdle();
+    ASSERT_EQ(titles(), std::vector<std::string>{"announced"});
+    EXPECT_EQ(history().items()[0].sourceApplication->displayName, "Notes");
+    EXPECT_EQ(nextTick(), (std::pair{0.75, 0.2}));
+    env.scheduler().advance(30);
+    EXPECT_FALSE(history().hasPollTimer());
+
+    // Stopped, it takes nothing; started again, it takes what changed meanwhile and listens.
+    history().stopMonitoring();
+    general->writeString("while stopped");
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(titles(), std::vector<std::string>{"announced"});
+    history().startMonitoring();
+    env.scheduler().advance(30);
+    general->writeString("after the restart");
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(titles(),
+              (std::vector<std::string>{"after the restart", "while stopped", "announced"}));
+}
+
 TEST_F(StashClipboardHistoryTest, StashOffStopsKeepsAndTakesNothingUntilOnAgain) {
     start();
     bringForward("Finder", "com.apple.finder", "/System/Finder.app");

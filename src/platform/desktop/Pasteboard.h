@@ -27,6 +27,11 @@ inline constexpr const char* launcherSidebarReorder = "co.morvane.Tarvello.Launc
 
 inline constexpr const char* generalPasteboardName = "Apple CFPasteboard general";
 
+// Posted on the default centre, with the pasteboard as object, each time the change count of a
+// pasteboard that announces its changes moved.
+inline constexpr const char* pasteboardChangeCountDidChange =
+    "TarvelloPasteboardChangeCountDidChange";
+
 // One item of a pasteboard: its types in the order offered, each with its bytes. Copies share
 // the bytes, which may be large.
 class PasteboardItem final {
@@ -82,6 +87,11 @@ public:
     // A window of the application that made the current contents, where the platform can tell
     // (on X11 the clipboard is held by a window); none otherwise, and for this program's own.
     virtual std::optional<std::uint32_t> contentsOwnerWindow() const { return std::nullopt; }
+
+    // True where the platform tells of every change, so that a watcher can wait for
+    // `pasteboardChangeCountDidChange` instead of reading the change count on a timer. The count
+    // then moves only on the main thread.
+    virtual bool announcesChanges() const { return false; }
 
     bool isGeneral() const { return name() == generalPasteboardName; }
 

@@ -1,5 +1,7 @@
 #include "platform/sim/SimulatedPasteboard.h"
 
+#include "platform/core/NotificationCenter.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -30,6 +32,10 @@ void SimulatedPasteboard::write(std::optional<std::vector<PasteboardItem>> items
     items_ = std::move(items);
     propertyLists_ = std::move(propertyLists);
     ++changeCount_;
+    if (announcesChanges_) {
+        NotificationCenter::defaultCenter().post(pasteboardChangeCountDidChange,
+                                                 static_cast<const Pasteboard*>(this));
+    }
 }
 
 bool SimulatedPasteboard::writeData(const std::string& type, std::string bytes) {

@@ -38,6 +38,9 @@ public:
     bool writeData(const std::string& type, std::string bytes) override;
     bool writeItems(const std::vector<PasteboardItem>& items) override;
     void setRefusesWrites(bool refuses) { refusesWrites_ = refuses; }
+    // Whether each write is announced, as an X11 clipboard's changes are; off by default.
+    void setAnnouncesChanges(bool announces) { announcesChanges_ = announces; }
+    bool announcesChanges() const override { return announcesChanges_; }
     // How often the contents were read; a poll between changes reads none.
     int itemReadCount() const { return itemReads_; }
 
@@ -48,6 +51,7 @@ private:
     std::map<std::string, PropertyValue> propertyLists_;
     mutable int itemReads_ = 0;
     bool refusesWrites_ = false;
+    bool announcesChanges_ = false;
 };
 
 // Thumbnails of made-up image data: `imageData` writes a marked header with the picture's size,

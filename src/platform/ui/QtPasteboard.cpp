@@ -2,6 +2,7 @@
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/desktop/MimePasteboardItems.h"
 #include "platform/ui/X11ClipboardOfferSizes.h"
 #include "platform/ui/X11ClipboardOwnerWindow.h"
@@ -12,6 +13,8 @@
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
+
+#include <xcb/xfixes.h>
 
 #include <chrono>
 #include <string>
@@ -102,13 +105,14 @@ constexpr auto ownerAnswerBound = std::chrono::seconds(3);
 } // namespace
 
 QtPasteboard::QtPasteboard() {
+    state_->pasteboard = this;
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, &connections_,
                      [this](QClipboard::Mode mode) {
                          if (mode != QClipboard::Clipboard) {
                              return;
                          }
                          if (!holdsForeignX11Clipboard()) {
-                             ++state_->changeCount;
+                             countChange(*state_);
                              return;
                          }
                          // The change counts once its owner answered, or stayed silent.
@@ -148,9 +152,28 @@ void QtPasteboard::askOwner(const std::shared_ptr<State>& state) {
                                                  std::to_string(ownerAnswerBound.count()) +
                                                  " s: its offer is not read");
             }
-            ++state->changeCount;
+            countChange(*state);
         });
     }).detach();
+}
+
+void QtPasteboard::countChange(State& state) {
+    ++state.changeCount;
+    if (state.pasteboard->announcesChanges()) {
+        NotificationCenter::defaultCenter().post(pasteboardChangeCountDidChange,
+                                                 static_cast<const Pasteboard*>(state.pasteboard));
+    }
+}
+
+bool QtPasteboard::announcesChanges() const {
+    if (QGuiApplication::platformName() != "xcb") {
+        return false;
+    }
+    // The toolkit learns of a new clipboard owner through the fixes extension's events; without
+    // it nothing tells of a change.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const auto* fixes = x11 ? xcb_get_extension_data(x11->connection(), &xcb_xfixes_id) : nullptr;
+    return fixes && fixes->present;
 }
 
 std::optional<std::uint32_t> QtPasteboard::contentsOwnerWindow() const {

@@ -33,6 +33,8 @@ public:
     // On X11 the listed window of the client holding the clipboard (a few round trips to the
     // server, never to that client).
     std::optional<std::uint32_t> contentsOwnerWindow() const override;
+    // On X11, where the server tells of each new clipboard owner.
+    bool announcesChanges() const override;
     bool writeString(const std::string& text) override;
     // Image types go to the clipboard under their MIME type ("image/png").
     bool writeData(const std::string& type, std::string bytes) override;
@@ -49,10 +51,13 @@ private:
         bool asking = false; // one question at a time, however fast the clipboard changes
         std::optional<std::uint64_t> answered;
         std::optional<std::uint64_t> silent;
+        const QtPasteboard* pasteboard = nullptr; // the state lives no longer than its pasteboard
     };
     // Whether another program holds the X11 clipboard, as far as the toolkit knows.
     static bool holdsForeignX11Clipboard();
     static void askOwner(const std::shared_ptr<State>& state);
+    // Moves the change count and tells whoever waits for it.
+    static void countChange(State& state);
 
     std::shared_ptr<State> state_ = std::make_shared<State>();
     QObject connections_; // ends the clipboard connection with the pasteboard
