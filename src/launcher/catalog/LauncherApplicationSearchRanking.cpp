@@ -78,8 +78,8 @@ bool LauncherApplicationSearch::isBefore(const Candidate& lhs, const Candidate& 
         return order < 0;
     }
     const auto& list = *list_;
-    if (int names = list.nameSortKey(lhs.entry).compare(list.nameSortKey(rhs.entry)); names != 0) {
-        return names < 0;
+    if (list.nameOrder(lhs.entry) != list.nameOrder(rhs.entry)) {
+        return list.nameOrder(lhs.entry) < list.nameOrder(rhs.entry);
     }
     if (int keys = list.selectionKey(lhs.entry).compare(list.selectionKey(rhs.entry)); keys != 0) {
         return keys < 0;

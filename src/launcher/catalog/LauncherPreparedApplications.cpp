@@ -48,8 +48,8 @@ assignStaticRanks(const LauncherPreparedApplications& list,
         if (group(lhs) != 0 && added(lhs) != added(rhs)) {
             return added(lhs) > added(rhs);
         }
-        if (int names = list.nameSortKey(lhs).compare(list.nameSortKey(rhs)); names != 0) {
-            return names < 0;
+        if (list.nameOrder(lhs) != list.nameOrder(rhs)) {
+            return list.nameOrder(lhs) < list.nameOrder(rhs);
         }
         if (int keys = list.selectionKey(lhs).compare(list.selectionKey(rhs)); keys != 0) {
             return keys < 0;
@@ -171,6 +171,24 @@ FoldedNames foldedNames(const std::vector<LauncherApplicationItem>& items,
         }
     });
     return names;
+}
+
+// Each name's place among `sortKeys` in byte order, equal keys sharing one: ties are broken by
+// comparing places, not keys, and the keys need not be kept.
+std::vector<std::uint32_t> nameOrders(const std::vector<std::string>& sortKeys) {
+    std::vector<std::uint32_t> sorted(sortKeys.size());
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::sort(sorted.begin(), sorted.end(),
+              [&](std::uint32_t lhs, std::uint32_t rhs) { return sortKeys[lhs] < sortKeys[rhs]; });
+    std::vector<std::uint32_t> orders(sortKeys.size());
+    std::uint32_t place = 0;
+    for (std::size_t at = 0; at < sorted.size(); ++at) {
+        if (at > 0 && sortKeys[sorted[at]] != sortKeys[sorted[at - 1]]) {
+            ++place;
+        }
+        orders[sorted[at]] = place;
+    }
+    return orders;
 }
 
 // Where items live on disk and what their usage is stored under, for a part of the items:
@@ -459,9 +477,6 @@ void LauncherPreparedApplications::prepareEntries(
         textsSize += part.texts.size();
         usageKeysSize += part.usageKeys.size();
     }
-    for (const auto& key : names.sortKeys) {
-        textsSize += key.size();
-    }
     texts_.reserve(textsSize);
     usageKeyRefs_.reserve(usageKeysSize);
     entries_.reserve(all.size());
@@ -487,13 +502,13 @@ void LauncherPreparedApplications::prepareEntries(
         part = {};
     }
     preparedNames_.reserve(names.folded.size());
-    nameSortKeys_.reserve(names.folded.size());
     nameSummaries_.reserve(names.folded.size());
     for (std::size_t name = 0; name < names.folded.size(); ++name) {
         preparedNames_.push_back(std::move(*names.folded[name]));
-        nameSortKeys_.push_back(append(texts_, names.sortKeys[name]));
         nameSummaries_.push_back(preparedNames_.back().summary(nameTexts_));
     }
+    nameOrders_ = nameOrders(names.sortKeys);
+    names = {};
     std::unordered_map<std::string_view, PathEntries> entriesByPath;
     entriesByPath.reserve(entries_.size());
     // A map's values stay where they are: each entry keeps its path's, so a path is hashed once.
@@ -614,8 +629,8 @@ bool LauncherPreparedApplications::walksBefore(const BoundedEntry& lhs,
     if (lhs.added != rhs.added) {
         return lhs.added > rhs.added;
     }
-    if (int names = nameSortKey(lhs.index).compare(nameSortKey(rhs.index)); names != 0) {
-        return names < 0;
+    if (nameOrder(lhs.index) != nameOrder(rhs.index)) {
+        return nameOrder(lhs.index) < nameOrder(rhs.index);
     }
     if (int keys = selectionKey(lhs.index).compare(selectionKey(rhs.index)); keys != 0) {
         return keys < 0;

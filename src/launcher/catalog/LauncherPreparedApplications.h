@@ -151,10 +151,9 @@ public:
     std::string_view selectionKey(std::uint32_t entry) const {
         return text(entry, entries_[entry].selectionKey);
     }
-    // Byte order = the localized case-insensitive name order.
-    std::string_view nameSortKey(std::uint32_t entry) const {
-        return storedText(nameSortKeys_[entries_[entry].name]);
-    }
+    // The place of the entry's name in the localized case-insensitive name order: names that
+    // sort alike share one.
+    std::uint32_t nameOrder(std::uint32_t entry) const { return nameOrders_[entries_[entry].name]; }
     const LauncherNameMatcher::PreparedName& preparedName(std::uint32_t entry) const {
         return preparedNames_[entries_[entry].name];
     }
@@ -255,12 +254,12 @@ private:
 
     std::shared_ptr<const Items> items_;
     std::vector<Entry> entries_;
-    // Every canonical path, selection key and sort key, one after another.
+    // Every canonical path and selection key, one after another.
     std::string texts_;
     std::vector<TextRef> usageKeyRefs_;
-    // Each distinct name once, folded, and its sort key.
+    // Each distinct name once, folded, and its place in the name order.
     std::vector<LauncherNameMatcher::PreparedName> preparedNames_;
-    std::vector<TextRef> nameSortKeys_;
+    std::vector<std::uint32_t> nameOrders_;
     std::vector<LauncherNameMatcher::NameSummary> nameSummaries_; // by distinct name
     std::string nameTexts_;
     std::vector<RankFacts> rankFacts_;
