@@ -141,8 +141,9 @@ LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t
                            LauncherNameMatcher::CharacterText LauncherNameMatcher::Form::*member,
                            std::size_t length, Tier whole, Tier part) {
         auto tier = unresolved;
-        for (const auto* form : ascii ? list.preparedName(list.entriesNamed(name).front()).forms()
-                                      : std::array<const LauncherNameMatcher::Form*, 3>{}) {
+        const auto* prepared = ascii ? list.distinctPreparedName(name) : nullptr;
+        for (const auto* form :
+             prepared ? prepared->forms() : std::array<const LauncherNameMatcher::Form*, 3>{}) {
             if (form && (form->*member).text.data() == formText.data()) {
                 const auto& characters = form->*member;
                 if (characters.text.size() == length) {
@@ -175,10 +176,8 @@ LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t
             if (form.checked) {
                 check(form.name, form.text, &LauncherNameMatcher::Form::initials,
                       compact.text.size(), Tier::wordInitials, Tier::wordInitials);
-            } else if (!list.preparedName(list.entriesNamed(form.name).front())
-                            .foldedTexts()
-                            .front()
-                            .starts_with(text)) { // else an exact or prefix match, counted
+            } else if (!list.foldedTexts(form.name).front().starts_with(
+                           text)) { // else an exact or prefix match, counted
                 groups[2].names.push_back(form.name);
                 groups[2].count += list.entriesNamed(form.name).size();
             }

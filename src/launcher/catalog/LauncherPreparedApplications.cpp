@@ -257,31 +257,32 @@ void LauncherPreparedApplications::prepareCharacterMatches(
         std::uint8_t tier = 0;
     };
     constexpr std::uint8_t noMatch = 5;
-    std::vector<std::uint32_t> starts(preparedNames_.size() + 1, 0);
-    for (std::size_t name = 0; name < preparedNames_.size(); ++name) {
+    const auto nameCount = nameSummaries_.size();
+    std::vector<std::uint32_t> starts(nameCount + 1, 0);
+    for (std::size_t name = 0; name < nameCount; ++name) {
         const auto& bytes = nameSummaries_[name].bytes;
         starts[name + 1] = starts[name] + static_cast<std::uint32_t>(std::popcount(bytes[0]) +
                                                                      std::popcount(bytes[1]));
     }
     std::vector<CharacterTier> tiers(starts.back());
-    inParallel(preparedNames_.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+    inParallel(nameCount, [&](std::size_t, std::size_t begin, std::size_t end) {
         for (auto name = begin; name < end; ++name) {
             auto at = starts[name];
+            const auto* prepared = distinctPreparedName(static_cast<std::uint32_t>(name));
             forEachSetBit(nameSummaries_[name].bytes, [&](std::size_t bit) {
                 std::uint8_t tier = noMatch;
                 if (queries[bit]) {
                     auto match = LauncherNameMatcher::match(*queries[bit], nameSummaries_[name],
-                                                            nameTexts_, preparedNames_[name]);
+                                                            nameTexts_, prepared);
                     tier = match ? static_cast<std::uint8_t>(match->tier) : noMatch;
                 }
                 tiers[at++] = {static_cast<std::uint8_t>(bit), tier};
             });
         }
     });
-    std::vector<std::array<char, 2>> seconds(preparedNames_.size());
-    for (std::size_t name = 0; name < preparedNames_.size(); ++name) {
-        const auto& prepared = preparedNames_[name];
-        seconds[name] = {secondByte(prepared.foldedTexts()), secondByte(prepared.initialsTexts())};
+    std::vector<std::array<char, 2>> seconds(nameCount);
+    for (std::uint32_t name = 0; name < nameCount; ++name) {
+        seconds[name] = {secondByte(foldedTexts(name)), secondByte(initialsTexts(name))};
     }
     std::array<Tiers, 128> matches;
     std::array<Tiers, 128> irregular;
@@ -299,7 +300,7 @@ void LauncherPreparedApplications::prepareCharacterMatches(
             }
         }
         std::uint64_t added[2] = {};
-        for (auto text : preparedNames_[name].initialsTexts()) {
+        for (auto text : initialsTexts(name)) {
             const auto bit = text.empty() ? 0U : static_cast<unsigned char>(text.front());
             if (bit == 0 || bit >= 128 || !queries[bit] || ((added[bit / 64] >> (bit % 64)) & 1)) {
                 continue;
@@ -349,7 +350,7 @@ void LauncherPreparedApplications::prepareByteSets() {
 // query's exact and prefix matches are a range found by halving.
 void LauncherPreparedApplications::prepareNameForms(const std::vector<std::uint32_t>& staticOrder) {
     staticRanks_.assign(entries_.size(), none);
-    nameEntryStarts_.assign(preparedNames_.size() + 1, 0);
+    nameEntryStarts_.assign(nameSummaries_.size() + 1, 0);
     for (std::uint32_t entry = 0; entry < entries_.size(); ++entry) {
         if (rankFacts_[entry].hasStaticRank) {
             staticRanks_[entry] = rankFacts_[entry].staticRank;
@@ -377,15 +378,15 @@ void LauncherPreparedApplications::prepareNameForms(const std::vector<std::uint3
             irregularNames_.push_back(entries_[entry].name);
         }
     }
-    for (std::uint32_t name = 0; name < preparedNames_.size(); ++name) {
-        const auto& prepared = preparedNames_[name];
-        bool checked = !prepared.isBytewise();
-        for (auto text : prepared.foldedTexts()) {
+    for (std::uint32_t name = 0; name < nameSummaries_.size(); ++name) {
+        const auto* prepared = distinctPreparedName(name);
+        bool checked = prepared && !prepared->isBytewise();
+        for (auto text : foldedTexts(name)) {
             if (!text.empty()) {
                 nameForms_.push_back({text, name, checked});
             }
         }
-        for (auto text : prepared.initialsTexts()) {
+        for (auto text : initialsTexts(name)) {
             if (!text.empty()) {
                 nameInitials_.push_back({text, name, checked});
             }
@@ -420,7 +421,15 @@ void LauncherPreparedApplications::prepareTextWalks() {
     foldedTextWalk_.reserve(nameForms_.size(), bytes);
     compactTextWalk_.reserve(nameForms_.size(), bytes);
     for (const auto& named : nameForms_) {
-        for (const auto* form : preparedNames_[named.name].forms()) {
+        const auto* prepared = distinctPreparedName(named.name);
+        if (!prepared) {
+            const auto& summary = nameSummaries_[named.name];
+            foldedTextWalk_.add(named.text, named.name);
+            compactTextWalk_.add(
+                plainText(named.name, summary.normalisedLength, summary.compactLength), named.name);
+            continue;
+        }
+        for (const auto* form : prepared->forms()) {
             if (form && form->normalised.text.data() == named.text.data()) {
                 foldedTextWalk_.add(form->normalised, named.name);
                 compactTextWalk_.add(form->compact, named.name);
@@ -548,6 +557,36 @@ void LauncherPreparedApplications::prepareEntries(
     }
 }
 
+void LauncherPreparedApplications::dropPlainPreparedNames() {
+    preparedSlots_.assign(nameSummaries_.size(), none);
+    std::vector<LauncherNameMatcher::PreparedName> kept;
+    for (std::uint32_t name = 0; name < nameSummaries_.size(); ++name) {
+        if (!nameSummaries_[name].plain) {
+            preparedSlots_[name] = static_cast<std::uint32_t>(kept.size());
+            kept.push_back(std::move(preparedNames_[name]));
+        }
+    }
+    preparedNames_ = std::move(kept);
+}
+
+std::array<std::string_view, 3>
+LauncherPreparedApplications::foldedTexts(std::uint32_t name) const {
+    if (const auto* prepared = distinctPreparedName(name)) {
+        return prepared->foldedTexts();
+    }
+    return {plainText(name, 0, nameSummaries_[name].normalisedLength)};
+}
+
+std::array<std::string_view, 3>
+LauncherPreparedApplications::initialsTexts(std::uint32_t name) const {
+    if (const auto* prepared = distinctPreparedName(name)) {
+        return prepared->initialsTexts();
+    }
+    const auto& summary = nameSummaries_[name];
+    return {
+        plainText(name, summary.normalisedLength + summary.compactLength, summary.initialsLength)};
+}
+
 std::shared_ptr<const LauncherPreparedApplications>
 LauncherPreparedApplications::prepare(Items items) {
     return prepare(std::make_shared<const Items>(std::move(items)));
@@ -565,6 +604,7 @@ LauncherPreparedApplications::prepare(std::shared_ptr<const Items> items) {
         dockPinnedPaths = provider->dockPinnedApplicationSelectionKeys();
     }
     list->prepareEntries(dockPinnedPaths, demo ? nullptr : provider.get());
+    list->dropPlainPreparedNames();
     {
         auto staticOrder = assignStaticRanks(*list, list->rankFacts_);
         list->prepareCharacterMatches(staticOrder);
@@ -704,9 +744,11 @@ LauncherPreparedApplications::combinedUsage(
         usage->boundedSummaries.push_back(nameSummaries_[entries_[entry.index].name]);
     }
     for (std::uint32_t at = 0; at < bounded.size(); ++at) {
-        const auto& prepared = preparedNames_[entries_[bounded[at].index].name];
+        const auto name = entries_[bounded[at].index].name;
+        const auto folded = foldedTexts(name);
+        const auto initials = initialsTexts(name);
         std::uint64_t added[2] = {};
-        for (const auto& texts : {prepared.foldedTexts(), prepared.initialsTexts()}) {
+        for (const auto& texts : {folded, initials}) {
             for (auto text : texts) {
                 const auto bit = text.empty() ? 0U : static_cast<unsigned char>(text.front());
                 if (bit < 128 && characterMatches_[bit] &&
@@ -714,7 +756,7 @@ LauncherPreparedApplications::combinedUsage(
                     added[bit / 64] |= std::uint64_t{1} << (bit % 64);
                     usage->boundedByCharacter[bit].push_back(at);
                     usage->boundedSecondsByCharacter[bit].push_back(
-                        {secondByte(prepared.foldedTexts()), secondByte(prepared.initialsTexts())});
+                        {secondByte(folded), secondByte(initials)});
                 }
             }
         }

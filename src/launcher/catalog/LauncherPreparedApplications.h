@@ -154,13 +154,19 @@ public:
     // The place of the entry's name in the localized case-insensitive name order: names that
     // sort alike share one.
     std::uint32_t nameOrder(std::uint32_t entry) const { return nameOrders_[entries_[entry].name]; }
-    const LauncherNameMatcher::PreparedName& preparedName(std::uint32_t entry) const {
-        return preparedNames_[entries_[entry].name];
+    // The prepared name of an entry; null for a `plain` one, whose summary's texts settle every
+    // match (most names: they are kept once, there).
+    const LauncherNameMatcher::PreparedName* preparedName(std::uint32_t entry) const {
+        return distinctPreparedName(entries_[entry].name);
     }
-    const LauncherNameMatcher::PreparedName& distinctPreparedName(std::uint32_t name) const {
-        return preparedNames_[name];
+    const LauncherNameMatcher::PreparedName* distinctPreparedName(std::uint32_t name) const {
+        const auto slot = preparedSlots_[name];
+        return slot == none ? nullptr : &preparedNames_[slot];
     }
-    std::size_t distinctNameCount() const { return preparedNames_.size(); }
+    std::size_t distinctNameCount() const { return nameSummaries_.size(); }
+    // A distinct name's folded texts and word initials, as its prepared name gives them.
+    std::array<std::string_view, 3> foldedTexts(std::uint32_t name) const;
+    std::array<std::string_view, 3> initialsTexts(std::uint32_t name) const;
     // The summary of an entry's name; the summaries side by side, so that a scan of every name
     // stays in cache.
     const LauncherNameMatcher::NameSummary& nameSummary(std::uint32_t entry) const {
@@ -241,6 +247,12 @@ private:
     bool walksBefore(const BoundedEntry& lhs, const BoundedEntry& rhs) const;
     void prepareEntries(const std::unordered_set<std::string>& dockPinnedPaths,
                         LauncherApplicationUsageProvider* provider);
+    // Keeps the prepared names of the names that are not plain alone.
+    void dropPlainPreparedNames();
+    // A plain name's texts in `nameTexts_`.
+    std::string_view plainText(std::uint32_t name, std::size_t offset, std::size_t length) const {
+        return std::string_view(nameTexts_).substr(nameSummaries_[name].textsAt + offset, length);
+    }
     void prepareCharacterMatches(const std::vector<std::uint32_t>& staticOrder);
     void prepareByteSets();
     void prepareNameForms(const std::vector<std::uint32_t>& staticOrder);
@@ -257,8 +269,10 @@ private:
     // Every canonical path and selection key, one after another.
     std::string texts_;
     std::vector<TextRef> usageKeyRefs_;
-    // Each distinct name once, folded, and its place in the name order.
+    // The prepared names that are not `plain`, and per distinct name where its own stands
+    // (none for a plain one); its place in the name order.
     std::vector<LauncherNameMatcher::PreparedName> preparedNames_;
+    std::vector<std::uint32_t> preparedSlots_;
     std::vector<std::uint32_t> nameOrders_;
     std::vector<LauncherNameMatcher::NameSummary> nameSummaries_; // by distinct name
     std::string nameTexts_;
