@@ -9,11 +9,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <exception>
 #include <malloc.h>
 #include <numeric>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -91,48 +88,15 @@ void flatten(const std::array<std::vector<std::uint32_t>, 5>& tiers,
     starts[tiers.size()] = static_cast<std::uint32_t>(entries.size());
 }
 
-// Runs `work(part, begin, end)` over [0, count) in parts on several threads when there is
-// enough of it; the first failure is thrown here once every part is done.
-template <class Work>
-void inParallel(std::size_t count, Work work) {
-    constexpr std::size_t smallestPart = 2000;
-    const std::size_t threads = std::clamp<std::size_t>(
-        count / smallestPart, 1, std::max(1U, std::thread::hardware_concurrency()));
-    if (threads == 1) {
-        work(std::size_t{0}, std::size_t{0}, count);
-        return;
-    }
-    std::vector<std::exception_ptr> failures(threads);
-    std::vector<std::thread> workers;
-    workers.reserve(threads);
-    const auto chunk = (count + threads - 1) / threads;
-    const auto part = [&](std::size_t thread) {
-        try {
-            work(thread, std::min(count, thread * chunk), std::min(count, (thread + 1) * chunk));
-        } catch (...) {
-            failures[thread] = std::current_exception();
-        }
-    };
-    // The last part runs here, as does any part no thread could be started for.
-    for (std::size_t thread = 0; thread + 1 < threads; ++thread) {
-        try {
-            workers.emplace_back(part, thread);
-        } catch (const std::system_error&) {
-            part(thread);
-        }
-    }
-    part(threads - 1);
-    for (auto& worker : workers) {
-        worker.join();
-    }
-    for (const auto& failure : failures) {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-    }
-}
-
 using TextRef = LauncherPreparedApplications::TextRef;
+
+LauncherPreparedApplications::NameForm nameForm(std::string_view text, std::uint32_t name,
+                                                bool checked) {
+    return {.data = text.data(),
+            .length = static_cast<std::uint32_t>(text.size()),
+            .name = name,
+            .checked = checked};
+}
 
 TextRef append(std::string& texts, std::string_view text) {
     TextRef ref{static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(text.size())};
@@ -163,13 +127,11 @@ FoldedNames foldedNames(const std::vector<LauncherApplicationItem>& items,
     }
     names.folded.resize(names.texts.size());
     names.sortKeys.resize(names.texts.size());
-    inParallel(names.texts.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (auto index = begin; index < end; ++index) {
-            names.folded[index].emplace(names.texts[index], locale);
-            names.sortKeys[index] =
-                platform::localizedCaseInsensitiveSortKey(names.texts[index], locale);
-        }
-    });
+    for (std::size_t index = 0; index < names.texts.size(); ++index) {
+        names.folded[index].emplace(names.texts[index], locale);
+        names.sortKeys[index] =
+            platform::localizedCaseInsensitiveSortKey(names.texts[index], locale);
+    }
     return names;
 }
 
@@ -191,9 +153,8 @@ std::vector<std::uint32_t> nameOrders(const std::vector<std::string>& sortKeys) 
     return orders;
 }
 
-// Where items live on disk and what their usage is stored under, for a part of the items:
-// file system reads, so each thread resolves its own part, into texts of its own.
-struct PlacesPart {
+// Where items live on disk and what their usage is stored under.
+struct Places {
     struct Place {
         TextRef canonicalPath;
         TextRef selectionKey;
@@ -205,36 +166,32 @@ struct PlacesPart {
     std::vector<TextRef> usageKeys;
 };
 
-std::vector<PlacesPart> placesOf(const std::vector<LauncherApplicationItem>& items,
-                                 LauncherApplicationUsageProvider* provider) {
-    std::vector<PlacesPart> parts(std::max(1U, std::thread::hardware_concurrency()));
-    CanonicalPathResolver::SharedListings listings;
-    inParallel(items.size(), [&](std::size_t partIndex, std::size_t begin, std::size_t end) {
-        auto& part = parts[partIndex];
-        part.places.reserve(end - begin);
-        CanonicalPathResolver resolver(&listings);
-        for (auto index = begin; index < end; ++index) {
-            const auto& item = items[index];
-            auto& place = part.places.emplace_back();
-            const auto* url = item.target.installedApplicationURL();
-            auto canonicalPath = url ? resolver.canonicalPath(*url) : item.canonicalPath();
-            // Most paths are canonical already: the item's own text serves.
-            place.canonicalPath = url && canonicalPath == *url
-                                      ? TextRef{LauncherPreparedApplications::itemsOwnPath,
-                                                static_cast<std::uint32_t>(canonicalPath.size())}
-                                      : append(part.texts, canonicalPath);
-            place.selectionKey = append(part.texts, item.selectionKey(canonicalPath));
-            place.usageKeysBegin = static_cast<std::uint32_t>(part.usageKeys.size());
-            if (url && provider) {
-                for (const auto& key : provider->usageKeys(item, canonicalPath, resolver)) {
-                    part.usageKeys.push_back(key == canonicalPath ? place.canonicalPath
-                                                                  : append(part.texts, key));
-                }
+Places placesOf(const std::vector<LauncherApplicationItem>& items,
+                LauncherApplicationUsageProvider* provider) {
+    Places places;
+    places.places.reserve(items.size());
+    CanonicalPathResolver resolver;
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const auto& item = items[index];
+        auto& place = places.places.emplace_back();
+        const auto* url = item.target.installedApplicationURL();
+        auto canonicalPath = url ? resolver.canonicalPath(*url) : item.canonicalPath();
+        // Most paths are canonical already: the item's own text serves.
+        place.canonicalPath = url && canonicalPath == *url
+                                  ? TextRef{LauncherPreparedApplications::itemsOwnPath,
+                                            static_cast<std::uint32_t>(canonicalPath.size())}
+                                  : append(places.texts, canonicalPath);
+        place.selectionKey = append(places.texts, item.selectionKey(canonicalPath));
+        place.usageKeysBegin = static_cast<std::uint32_t>(places.usageKeys.size());
+        if (url && provider) {
+            for (const auto& key : provider->usageKeys(item, canonicalPath, resolver)) {
+                places.usageKeys.push_back(key == canonicalPath ? place.canonicalPath
+                                                                : append(places.texts, key));
             }
-            place.usageKeysEnd = static_cast<std::uint32_t>(part.usageKeys.size());
         }
-    });
-    return parts;
+        place.usageKeysEnd = static_cast<std::uint32_t>(places.usageKeys.size());
+    }
+    return places;
 }
 
 } // namespace
@@ -265,21 +222,19 @@ void LauncherPreparedApplications::prepareCharacterMatches(
                                                                      std::popcount(bytes[1]));
     }
     std::vector<CharacterTier> tiers(starts.back());
-    inParallel(nameCount, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (auto name = begin; name < end; ++name) {
-            auto at = starts[name];
-            const auto* prepared = distinctPreparedName(static_cast<std::uint32_t>(name));
-            forEachSetBit(nameSummaries_[name].bytes, [&](std::size_t bit) {
-                std::uint8_t tier = noMatch;
-                if (queries[bit]) {
-                    auto match = LauncherNameMatcher::match(*queries[bit], nameSummaries_[name],
-                                                            nameTexts_, prepared);
-                    tier = match ? static_cast<std::uint8_t>(match->tier) : noMatch;
-                }
-                tiers[at++] = {static_cast<std::uint8_t>(bit), tier};
-            });
-        }
-    });
+    for (std::size_t name = 0; name < nameCount; ++name) {
+        auto at = starts[name];
+        const auto* prepared = distinctPreparedName(static_cast<std::uint32_t>(name));
+        forEachSetBit(nameSummaries_[name].bytes, [&](std::size_t bit) {
+            std::uint8_t tier = noMatch;
+            if (queries[bit]) {
+                auto match = LauncherNameMatcher::match(*queries[bit], nameSummaries_[name],
+                                                        nameTexts_, prepared);
+                tier = match ? static_cast<std::uint8_t>(match->tier) : noMatch;
+            }
+            tiers[at++] = {static_cast<std::uint8_t>(bit), tier};
+        });
+    }
     std::vector<std::array<char, 2>> seconds(nameCount);
     for (std::uint32_t name = 0; name < nameCount; ++name) {
         seconds[name] = {secondByte(foldedTexts(name)), secondByte(initialsTexts(name))};
@@ -314,9 +269,19 @@ void LauncherPreparedApplications::prepareCharacterMatches(
             }
         }
     }
+    // A first keystroke shows a few dozen entries.
+    constexpr std::size_t enoughLeading = 1024;
     for (std::size_t bit = 0; bit < queries.size(); ++bit) {
         if (queries[bit]) {
             auto& prepared = characterMatches_[bit].emplace();
+            auto& tiers = matches[bit];
+            if (tiers[0].size() + tiers[1].size() + tiers[2].size() >= enoughLeading) {
+                prepared.leadingOnly = true;
+                for (auto* set : {&tiers, &irregular[bit]}) {
+                    (*set)[3] = {};
+                    (*set)[4] = {};
+                }
+            }
             flatten(matches[bit], prepared.entries, prepared.tierStarts);
             flatten(irregular[bit], prepared.irregularEntries, prepared.irregularTierStarts);
             prepared.otherInitialsEntries = std::move(initials[bit]);
@@ -383,18 +348,18 @@ void LauncherPreparedApplications::prepareNameForms(const std::vector<std::uint3
         bool checked = prepared && !prepared->isBytewise();
         for (auto text : foldedTexts(name)) {
             if (!text.empty()) {
-                nameForms_.push_back({text, name, checked});
+                nameForms_.push_back(nameForm(text, name, checked));
             }
         }
         for (auto text : initialsTexts(name)) {
             if (!text.empty()) {
-                nameInitials_.push_back({text, name, checked});
+                nameInitials_.push_back(nameForm(text, name, checked));
             }
         }
     }
     for (auto* forms : {&nameForms_, &nameInitials_}) {
         std::sort(forms->begin(), forms->end(),
-                  [](const NameForm& lhs, const NameForm& rhs) { return lhs.text < rhs.text; });
+                  [](const NameForm& lhs, const NameForm& rhs) { return lhs.text() < rhs.text(); });
     }
     const auto countUnchecked = [&](const std::vector<NameForm>& forms,
                                     std::vector<std::uint32_t>& before) {
@@ -416,7 +381,7 @@ void LauncherPreparedApplications::prepareTextWalks() {
     // Made to size: a list grown by doubling leaves holes the allocator keeps.
     std::size_t bytes = 0;
     for (const auto& named : nameForms_) {
-        bytes += named.text.size();
+        bytes += named.length;
     }
     foldedTextWalk_.reserve(nameForms_.size(), bytes);
     compactTextWalk_.reserve(nameForms_.size(), bytes);
@@ -424,13 +389,13 @@ void LauncherPreparedApplications::prepareTextWalks() {
         const auto* prepared = distinctPreparedName(named.name);
         if (!prepared) {
             const auto& summary = nameSummaries_[named.name];
-            foldedTextWalk_.add(named.text, named.name);
+            foldedTextWalk_.add(named.text(), named.name);
             compactTextWalk_.add(
                 plainText(named.name, summary.normalisedLength, summary.compactLength), named.name);
             continue;
         }
         for (const auto* form : prepared->forms()) {
-            if (form && form->normalised.text.data() == named.text.data()) {
+            if (form && form->normalised.text.data() == named.data) {
                 foldedTextWalk_.add(form->normalised, named.name);
                 compactTextWalk_.add(form->compact, named.name);
                 break;
@@ -448,9 +413,9 @@ startingWith(const std::vector<LauncherPreparedApplications::NameForm>& forms,
              std::string_view text) {
     using NameForm = LauncherPreparedApplications::NameForm;
     auto first = std::partition_point(forms.begin(), forms.end(),
-                                      [&](const NameForm& form) { return form.text < text; });
+                                      [&](const NameForm& form) { return form.text() < text; });
     auto last = std::partition_point(
-        first, forms.end(), [&](const NameForm& form) { return form.text.starts_with(text); });
+        first, forms.end(), [&](const NameForm& form) { return form.text().starts_with(text); });
     return {first, last};
 }
 
@@ -479,37 +444,21 @@ void LauncherPreparedApplications::prepareEntries(
     LauncherApplicationUsageProvider* provider) {
     const auto& all = *items_;
     auto names = foldedNames(all, locale_);
-    auto parts = placesOf(all, provider);
-    std::size_t textsSize = 0;
-    std::size_t usageKeysSize = 0;
-    for (const auto& part : parts) {
-        textsSize += part.texts.size();
-        usageKeysSize += part.usageKeys.size();
-    }
-    texts_.reserve(textsSize);
-    usageKeyRefs_.reserve(usageKeysSize);
+    auto places = placesOf(all, provider);
+    // Made to size: a text grown by doubling leaves room the allocator keeps.
+    texts_.assign(places.texts);
+    usageKeyRefs_ = std::move(places.usageKeys);
     entries_.reserve(all.size());
-    for (auto& part : parts) {
-        const auto base = static_cast<std::uint32_t>(texts_.size());
-        const auto keysBase = static_cast<std::uint32_t>(usageKeyRefs_.size());
-        const auto moved = [base](TextRef ref) {
-            return ref.at == itemsOwnPath ? ref : TextRef{ref.at + base, ref.length};
-        };
-        texts_ += part.texts;
-        for (const auto& key : part.usageKeys) {
-            usageKeyRefs_.push_back(moved(key));
-        }
-        for (const auto& place : part.places) {
-            entries_.push_back({.name = names.nameOfItem[entries_.size()],
-                                .canonicalPath = moved(place.canonicalPath),
-                                .selectionKey = moved(place.selectionKey),
-                                .usageKeysBegin = place.usageKeysBegin + keysBase,
-                                .usageKeysEnd = place.usageKeysEnd + keysBase,
-                                .metricsEntry = 0,
-                                .nextSharingPath = none});
-        }
-        part = {};
+    for (const auto& place : places.places) {
+        entries_.push_back({.name = names.nameOfItem[entries_.size()],
+                            .canonicalPath = place.canonicalPath,
+                            .selectionKey = place.selectionKey,
+                            .usageKeysBegin = place.usageKeysBegin,
+                            .usageKeysEnd = place.usageKeysEnd,
+                            .metricsEntry = 0,
+                            .nextSharingPath = none});
     }
+    places = {};
     preparedNames_.reserve(names.folded.size());
     nameSummaries_.reserve(names.folded.size());
     for (std::size_t name = 0; name < names.folded.size(); ++name) {
@@ -533,11 +482,12 @@ void LauncherPreparedApplications::prepareEntries(
             hasSharedCanonicalPaths_ = true;
         }
         sharing.last = index;
-        rankFacts_.push_back({.addedAt = item.addedAt,
-                              .runningStatePriority = item.runningStatePriority(),
-                              .running = item.shownRunningState().has_value(),
-                              .dockPinned = !dockPinnedPaths.empty() &&
-                                            dockPinnedPaths.contains(std::string(path))});
+        rankFacts_.push_back(
+            {.addedAt = item.addedAt,
+             .runningStatePriority = static_cast<std::int8_t>(item.runningStatePriority()),
+             .running = item.shownRunningState().has_value(),
+             .dockPinned =
+                 !dockPinnedPaths.empty() && dockPinnedPaths.contains(std::string(path))});
     }
     std::unordered_map<std::string_view, std::uint32_t> firstByKey;
     firstByKey.reserve(entries_.size());

@@ -82,6 +82,10 @@ public:
     // apart, those of each tier without a static rank or running, whose place needs metrics;
     // and the exact and prefix matches in list order, for the keystroke after.
     struct CharacterMatches {
+        // The substring and subsequence tiers are left out, as the better tiers hold more
+        // entries than a grid shows: a query they cannot answer goes the longer way. False as
+        // value-initialised (an initializer here would keep the optional from being emplaced).
+        bool leadingOnly;
         std::vector<std::uint32_t> entries;
         std::vector<std::uint32_t> leadingEntries;
         std::array<std::uint32_t, 6> tierStarts; // set by the preparation
@@ -100,9 +104,13 @@ public:
     // characters of several bytes, so that a text starting with a query's does not settle the
     // match: the matcher does.
     struct NameForm {
-        std::string_view text;
-        std::uint32_t name = 0;
-        bool checked = false;
+        // Its text, held apart in two fields so that a form takes 16 bytes.
+        const char* data = nullptr;
+        std::uint32_t length = 0;
+        std::uint32_t name : 31 = 0;
+        std::uint32_t checked : 1 = 0;
+
+        std::string_view text() const { return {data, length}; }
     };
 
     // A text in the list's store of texts.
@@ -126,8 +134,8 @@ public:
     // What ranking reads of an item, side by side for the same reason as the name summaries.
     struct RankFacts {
         std::optional<platform::Date> addedAt;
-        std::int64_t runningStatePriority = 4;
-        bool running = false; // a running state is shown
+        std::int8_t runningStatePriority = 4; // 0 to 4: small, as a fact of every entry
+        bool running = false;                 // a running state is shown
         bool dockPinned = false;
         bool sharesSelectionKey = false; // with another entry
         // Without learned usage an item's place among the others does not change with the time:
