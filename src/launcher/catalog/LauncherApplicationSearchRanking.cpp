@@ -37,7 +37,7 @@ void LauncherApplicationSearch::rank(std::span<Candidate> candidates,
             usage = usage_->record(candidate.sourceEntry);
             pinned = source.dockPinned;
         }
-        auto metrics = launcherApplicationMetrics(source.runningStatePriority, source.addedAt,
+        auto metrics = launcherApplicationMetrics(source.runningStatePriority, source.addedAt(),
                                                   usage, pinned, now);
         const auto& own = facts[candidate.entry];
         candidate.running = own.running;
@@ -48,8 +48,8 @@ void LauncherApplicationSearch::rank(std::span<Candidate> candidates,
         candidate.added = launcherDistantPastSeconds;
         if (metrics.addedAt) {
             candidate.added = metrics.addedAt->secondsSinceReferenceDate;
-        } else if (own.addedAt) {
-            candidate.added = own.addedAt->secondsSinceReferenceDate;
+        } else if (own.hasAddedAt) {
+            candidate.added = own.added;
         }
     }
 }

@@ -33,8 +33,7 @@ assignStaticRanks(const LauncherPreparedApplications& list,
         return facts[index].running ? 0 : (facts[index].dockPinned ? 1 : 2);
     };
     auto added = [&](std::uint32_t index) {
-        const auto& date = facts[index].addedAt;
-        return date ? date->secondsSinceReferenceDate : launcherDistantPastSeconds;
+        return facts[index].hasAddedAt ? facts[index].added : launcherDistantPastSeconds;
     };
     std::vector<std::uint32_t> order(list.entries().size());
     std::iota(order.begin(), order.end(), 0);
@@ -483,8 +482,9 @@ void LauncherPreparedApplications::prepareEntries(
         }
         sharing.last = index;
         rankFacts_.push_back(
-            {.addedAt = item.addedAt,
+            {.added = item.addedAt ? item.addedAt->secondsSinceReferenceDate : 0,
              .runningStatePriority = static_cast<std::int8_t>(item.runningStatePriority()),
+             .hasAddedAt = item.addedAt.has_value(),
              .running = item.shownRunningState().has_value(),
              .dockPinned =
                  !dockPinnedPaths.empty() && dockPinnedPaths.contains(std::string(path))});
@@ -501,9 +501,9 @@ void LauncherPreparedApplications::prepareEntries(
     for (std::uint32_t index = 0; index < entries_.size(); ++index) {
         const auto& sharing = *pathEntries[index];
         entries_[index].metricsEntry = sharing.last;
-        const auto& added = rankFacts_[index].addedAt;
+        const auto& facts = rankFacts_[index];
         rankFacts_[index].hasStaticRank =
-            sharing.count == 1 && (!added || std::isfinite(added->secondsSinceReferenceDate));
+            sharing.count == 1 && (!facts.hasAddedAt || std::isfinite(facts.added));
     }
 }
 
@@ -582,7 +582,7 @@ LauncherPreparedApplications::boundedEntry(std::uint32_t index, const RankFacts&
                                            const LauncherApplicationUsageRecord& record,
                                            platform::Date takenAt) {
     const auto metricsAt = [&](platform::Date date) {
-        return launcherApplicationMetrics(facts.runningStatePriority, facts.addedAt, &record,
+        return launcherApplicationMetrics(facts.runningStatePriority, facts.addedAt(), &record,
                                           facts.dockPinned, date);
     };
     // So far on that recency and novelty are worth nothing.
@@ -595,8 +595,7 @@ LauncherPreparedApplications::boundedEntry(std::uint32_t index, const RankFacts&
         .lastUsed = record.lastUsedAt ? record.lastUsedAt->secondsSinceReferenceDate : 0,
         .usageCount = record.usageCount,
         .runningStatePriority = facts.runningStatePriority,
-        .added =
-            facts.addedAt ? facts.addedAt->secondsSinceReferenceDate : launcherDistantPastSeconds,
+        .added = facts.hasAddedAt ? facts.added : launcherDistantPastSeconds,
     };
 }
 
