@@ -513,9 +513,7 @@ void LauncherPreparedApplications::dropPlainPreparedNames() {
     for (std::uint32_t name = 0; name < nameSummaries_.size(); ++name) {
         if (!nameSummaries_[name].plain) {
             preparedSlots_[name] = static_cast<std::uint32_t>(kept.size());
-            // Copied, not moved: the names were folded on other threads, whose allocator pools
-            // would otherwise stay resident for the few texts kept in each.
-            kept.push_back(preparedNames_[name]);
+            kept.push_back(std::move(preparedNames_[name]));
         }
     }
     preparedNames_ = std::move(kept);
