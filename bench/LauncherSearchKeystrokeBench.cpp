@@ -268,7 +268,10 @@ struct PreparedCache {
     std::pair<double, double> prepare(const std::vector<LauncherApplicationItem>& items) {
         const auto started = std::chrono::steady_clock::now();
         const auto cpu = processMilliseconds();
-        cache.prepare(items, {}, true);
+        // Held by the catalog, as the program's panel holds its snapshot's: shared, not copied.
+        cache.prepare(std::shared_ptr<const std::vector<LauncherApplicationItem>>(
+                          std::shared_ptr<const void>(), &items),
+                      {}, true);
         while (!cache.isPrepared(true)) {
             scheduler->runDueMainWork();
             std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -75,7 +75,8 @@ LauncherApplicationSearch::search(std::string_view query, std::size_t limit) {
     PreparedQuery prepared(query);
     // Demo usage depends on where each match stands among all of them: those are all ranked.
     if (!demo_ && prepared.locale() == list_->locale()) {
-        if (const auto* matches = list_->characterMatches(prepared.singleCharacter())) {
+        const auto* matches = list_->characterMatches(prepared.singleCharacter());
+        if (matches && (!matches->leadingOnly || matches->tierStarts[3] >= limit)) {
             auto result = searchOneCharacter(prepared, *matches, limit);
             previousQuery_.emplace(std::move(prepared));
             hasMatches_ = matches->leadingEntries.size() >= limit;

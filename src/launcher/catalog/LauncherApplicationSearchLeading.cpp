@@ -118,7 +118,7 @@ LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t
     const auto forms = list.formsStartingWith(text);
     const auto exactEnd = static_cast<std::size_t>(
         std::partition_point(forms.begin(), forms.end(),
-                             [&](const auto& form) { return form.text.size() == text.size(); }) -
+                             [&](const auto& form) { return form.length == text.size(); }) -
         forms.begin());
     if (auto result = searchLargePrefixGroup(query, forms, exactEnd, limit)) {
         return result;
@@ -141,8 +141,9 @@ LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t
                            LauncherNameMatcher::CharacterText LauncherNameMatcher::Form::*member,
                            std::size_t length, Tier whole, Tier part) {
         auto tier = unresolved;
-        for (const auto* form : ascii ? list.preparedName(list.entriesNamed(name).front()).forms()
-                                      : std::array<const LauncherNameMatcher::Form*, 3>{}) {
+        const auto* prepared = ascii ? list.distinctPreparedName(name) : nullptr;
+        for (const auto* form :
+             prepared ? prepared->forms() : std::array<const LauncherNameMatcher::Form*, 3>{}) {
             if (form && (form->*member).text.data() == formText.data()) {
                 const auto& characters = form->*member;
                 if (characters.text.size() == length) {
@@ -158,7 +159,7 @@ LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t
     };
     for (std::size_t index = 0; index < forms.size(); ++index) {
         if (forms[index].checked) {
-            check(forms[index].name, forms[index].text, &LauncherNameMatcher::Form::normalised,
+            check(forms[index].name, forms[index].text(), &LauncherNameMatcher::Form::normalised,
                   text.size(), Tier::exact, Tier::prefix);
         } else {
             auto& group = groups[index < exactEnd ? 0 : 1];
@@ -173,12 +174,10 @@ LauncherApplicationSearch::searchLeading(const PreparedQuery& query, std::size_t
         reachable = Tier::wordInitials;
         for (const auto& form : list.initialsStartingWith(compact.text)) {
             if (form.checked) {
-                check(form.name, form.text, &LauncherNameMatcher::Form::initials,
+                check(form.name, form.text(), &LauncherNameMatcher::Form::initials,
                       compact.text.size(), Tier::wordInitials, Tier::wordInitials);
-            } else if (!list.preparedName(list.entriesNamed(form.name).front())
-                            .foldedTexts()
-                            .front()
-                            .starts_with(text)) { // else an exact or prefix match, counted
+            } else if (!list.foldedTexts(form.name).front().starts_with(
+                           text)) { // else an exact or prefix match, counted
                 groups[2].names.push_back(form.name);
                 groups[2].count += list.entriesNamed(form.name).size();
             }

@@ -18,13 +18,13 @@ LauncherApplicationSearch::leadingTier(const PreparedQuery& query, std::uint32_t
         }
         return folded.size() == text.size() ? Tier::exact : Tier::prefix;
     }
-    const auto& prepared = list.distinctPreparedName(name);
-    const auto texts = prepared.foldedTexts();
+    const auto* prepared = list.distinctPreparedName(name);
+    const auto texts = prepared->foldedTexts();
     if (std::none_of(texts.begin(), texts.end(),
                      [&](std::string_view folded) { return folded.starts_with(text); })) {
         return std::nullopt;
     }
-    if (prepared.isBytewise()) {
+    if (prepared->isBytewise()) {
         return texts.front().size() == text.size() ? Tier::exact : Tier::prefix;
     }
     const auto match = LauncherNameMatcher::match(query, summary, list.nameTexts(), prepared);
@@ -173,8 +173,8 @@ LauncherApplicationSearch::searchLargeInitialsGroup(
                         summary.initialsLength)
                 .starts_with(compact);
         }
-        const auto& prepared = list.distinctPreparedName(name);
-        const auto texts = prepared.initialsTexts();
+        const auto* prepared = list.distinctPreparedName(name);
+        const auto texts = prepared->initialsTexts();
         if (std::none_of(texts.begin(), texts.end(),
                          [&](std::string_view text) { return text.starts_with(compact); })) {
             return false;

@@ -37,7 +37,7 @@ void LauncherApplicationSearch::rank(std::span<Candidate> candidates,
             usage = usage_->record(candidate.sourceEntry);
             pinned = source.dockPinned;
         }
-        auto metrics = launcherApplicationMetrics(source.runningStatePriority, source.addedAt,
+        auto metrics = launcherApplicationMetrics(source.runningStatePriority, source.addedAt(),
                                                   usage, pinned, now);
         const auto& own = facts[candidate.entry];
         candidate.running = own.running;
@@ -48,8 +48,8 @@ void LauncherApplicationSearch::rank(std::span<Candidate> candidates,
         candidate.added = launcherDistantPastSeconds;
         if (metrics.addedAt) {
             candidate.added = metrics.addedAt->secondsSinceReferenceDate;
-        } else if (own.addedAt) {
-            candidate.added = own.addedAt->secondsSinceReferenceDate;
+        } else if (own.hasAddedAt) {
+            candidate.added = own.added;
         }
     }
 }
@@ -78,8 +78,8 @@ bool LauncherApplicationSearch::isBefore(const Candidate& lhs, const Candidate& 
         return order < 0;
     }
     const auto& list = *list_;
-    if (int names = list.nameSortKey(lhs.entry).compare(list.nameSortKey(rhs.entry)); names != 0) {
-        return names < 0;
+    if (list.nameOrder(lhs.entry) != list.nameOrder(rhs.entry)) {
+        return list.nameOrder(lhs.entry) < list.nameOrder(rhs.entry);
     }
     if (int keys = list.selectionKey(lhs.entry).compare(list.selectionKey(rhs.entry)); keys != 0) {
         return keys < 0;

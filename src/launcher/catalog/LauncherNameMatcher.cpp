@@ -477,17 +477,33 @@ std::optional<LauncherNameMatcher::Match> LauncherNameMatcher::match(const Prepa
 
 std::optional<LauncherNameMatcher::Match>
 LauncherNameMatcher::matchReadingName(const PreparedQuery& query, const NameSummary& summary,
-                                      std::string_view texts, const PreparedName& name) {
-    if (query.bytewise_ && summary.plain) {
-        const auto at = texts.substr(summary.textsAt);
-        return matchByteForms(
-            query.localeForm_,
-            {.normalised = at.substr(0, summary.normalisedLength),
-             .compact = at.substr(summary.normalisedLength, summary.compactLength),
-             .initials = at.substr(summary.normalisedLength + summary.compactLength,
-                                   summary.initialsLength)});
+                                      std::string_view texts, const PreparedName* name) {
+    if (name && !(query.bytewise_ && summary.plain)) {
+        return match(query, *name);
     }
-    return match(query, name);
+    const auto at = texts.substr(summary.textsAt);
+    const ByteTexts plain{.normalised = at.substr(0, summary.normalisedLength),
+                          .compact = at.substr(summary.normalisedLength, summary.compactLength),
+                          .initials = at.substr(summary.normalisedLength + summary.compactLength,
+                                                summary.initialsLength)};
+    if (query.bytewise_) {
+        return matchByteForms(query.localeForm_, plain);
+    }
+    // A plain name is its one form: as `match` of a prepared name with that form alone.
+    if (query.localeForm_.normalised.text.empty()) {
+        return Match{Tier::prefix, 0};
+    }
+    Form form;
+    form.normalised = CharacterText(std::string(plain.normalised));
+    form.compact = CharacterText(std::string(plain.compact));
+    form.initials = CharacterText(std::string(plain.initials));
+    auto best = matchForms(query.localeForm_, form);
+    if (query.plain_ && !(best && best->tier == Tier::exact)) {
+        if (auto other = matchForms(*query.plain_, form); isBetter(other, best)) {
+            best = other;
+        }
+    }
+    return best;
 }
 
 std::optional<LauncherNameMatcher::Match> LauncherNameMatcher::match(const PreparedQuery& query,

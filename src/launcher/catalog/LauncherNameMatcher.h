@@ -157,10 +157,11 @@ struct LauncherNameMatcher {
     static std::optional<Match> match(const PreparedQuery& query, std::string_view name);
     // The name must have been prepared under the query's locale.
     static std::optional<Match> match(const PreparedQuery& query, const PreparedName& name);
-    // The same answer, reading `name` only when its summary cannot settle it. Inline: a search
-    // calls it once per name.
+    // The same answer, reading `name` only when its summary cannot settle it (a `plain` name's
+    // texts settle it: its prepared name may then be null). Inline: a search calls it once per
+    // name.
     static std::optional<Match> match(const PreparedQuery& query, const NameSummary& summary,
-                                      std::string_view texts, const PreparedName& name) {
+                                      std::string_view texts, const PreparedName* name) {
         const auto& wanted = query.localeBytes_;
         const auto& alternative = query.plainBytes_;
         const auto& held = summary.bytes;
@@ -183,7 +184,7 @@ struct LauncherNameMatcher {
 private:
     static std::optional<Match> matchReadingName(const PreparedQuery& query,
                                                  const NameSummary& summary, std::string_view texts,
-                                                 const PreparedName& name);
+                                                 const PreparedName* name);
 
 public:
     static const WordSeparators& wordSeparators();

@@ -69,16 +69,26 @@ LauncherNameTextWalk::coded(const LauncherNameMatcher::CharacterText& text) cons
 }
 
 void LauncherNameTextWalk::add(const LauncherNameMatcher::CharacterText& text, std::uint32_t name) {
-    const auto at = store_.size();
     if (text.ends.empty()) {
-        store_ += text.text;
-    } else {
-        for (std::size_t character = 0, start = 0; character < text.characterCount(); ++character) {
-            const auto end = text.end(character);
-            store_ += codeOf(std::string_view(text.text).substr(start, end - start));
-            start = end;
-        }
+        add(std::string_view(text.text), name);
+        return;
     }
+    const auto at = store_.size();
+    for (std::size_t character = 0, start = 0; character < text.characterCount(); ++character) {
+        const auto end = text.end(character);
+        store_ += codeOf(std::string_view(text.text).substr(start, end - start));
+        start = end;
+    }
+    noteAdded(at, name);
+}
+
+void LauncherNameTextWalk::add(std::string_view text, std::uint32_t name) {
+    const auto at = store_.size();
+    store_ += text;
+    noteAdded(at, name);
+}
+
+void LauncherNameTextWalk::noteAdded(std::size_t at, std::uint32_t name) {
     const auto length = store_.size() - at;
     if (length > longest || store_.size() > 0xFFFFFFFFU) {
         usable_ = false;

@@ -31,6 +31,8 @@ public:
 
     // A text of the distinct name `name`, after the one it is likeliest to begin as.
     void add(const LauncherNameMatcher::CharacterText& text, std::uint32_t name);
+    // The same of a text whose every byte is a character.
+    void add(std::string_view text, std::uint32_t name);
     // Room for `count` texts of `bytes` bytes in all, or fewer.
     void reserve(std::size_t count, std::size_t bytes);
     // `withPairs`: the texts holding each pair of bytes are noted, so that a walk for a run
@@ -117,6 +119,8 @@ private:
     // query's cannot hold the query.
     static std::uint64_t byteBits(std::string_view text);
     char codeOf(std::string_view character);
+    // Notes the text added to the store from `at` on, or takes it back when too long.
+    void noteAdded(std::size_t at, std::uint32_t name);
     void notePairs();
     void noteFirstBytes();
     void noteBeginnings();

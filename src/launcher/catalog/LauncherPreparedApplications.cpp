@@ -9,11 +9,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <exception>
 #include <malloc.h>
 #include <numeric>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -36,8 +33,7 @@ assignStaticRanks(const LauncherPreparedApplications& list,
         return facts[index].running ? 0 : (facts[index].dockPinned ? 1 : 2);
     };
     auto added = [&](std::uint32_t index) {
-        const auto& date = facts[index].addedAt;
-        return date ? date->secondsSinceReferenceDate : launcherDistantPastSeconds;
+        return facts[index].hasAddedAt ? facts[index].added : launcherDistantPastSeconds;
     };
     std::vector<std::uint32_t> order(list.entries().size());
     std::iota(order.begin(), order.end(), 0);
@@ -48,8 +44,8 @@ assignStaticRanks(const LauncherPreparedApplications& list,
         if (group(lhs) != 0 && added(lhs) != added(rhs)) {
             return added(lhs) > added(rhs);
         }
-        if (int names = list.nameSortKey(lhs).compare(list.nameSortKey(rhs)); names != 0) {
-            return names < 0;
+        if (list.nameOrder(lhs) != list.nameOrder(rhs)) {
+            return list.nameOrder(lhs) < list.nameOrder(rhs);
         }
         if (int keys = list.selectionKey(lhs).compare(list.selectionKey(rhs)); keys != 0) {
             return keys < 0;
@@ -91,48 +87,15 @@ void flatten(const std::array<std::vector<std::uint32_t>, 5>& tiers,
     starts[tiers.size()] = static_cast<std::uint32_t>(entries.size());
 }
 
-// Runs `work(part, begin, end)` over [0, count) in parts on several threads when there is
-// enough of it; the first failure is thrown here once every part is done.
-template <class Work>
-void inParallel(std::size_t count, Work work) {
-    constexpr std::size_t smallestPart = 2000;
-    const std::size_t threads = std::clamp<std::size_t>(
-        count / smallestPart, 1, std::max(1U, std::thread::hardware_concurrency()));
-    if (threads == 1) {
-        work(std::size_t{0}, std::size_t{0}, count);
-        return;
-    }
-    std::vector<std::exception_ptr> failures(threads);
-    std::vector<std::thread> workers;
-    workers.reserve(threads);
-    const auto chunk = (count + threads - 1) / threads;
-    const auto part = [&](std::size_t thread) {
-        try {
-            work(thread, std::min(count, thread * chunk), std::min(count, (thread + 1) * chunk));
-        } catch (...) {
-            failures[thread] = std::current_exception();
-        }
-    };
-    // The last part runs here, as does any part no thread could be started for.
-    for (std::size_t thread = 0; thread + 1 < threads; ++thread) {
-        try {
-            workers.emplace_back(part, thread);
-        } catch (const std::system_error&) {
-            part(thread);
-        }
-    }
-    part(threads - 1);
-    for (auto& worker : workers) {
-        worker.join();
-    }
-    for (const auto& failure : failures) {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-    }
-}
-
 using TextRef = LauncherPreparedApplications::TextRef;
+
+LauncherPreparedApplications::NameForm nameForm(std::string_view text, std::uint32_t name,
+                                                bool checked) {
+    return {.data = text.data(),
+            .length = static_cast<std::uint32_t>(text.size()),
+            .name = name,
+            .checked = checked};
+}
 
 TextRef append(std::string& texts, std::string_view text) {
     TextRef ref{static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(text.size())};
@@ -163,19 +126,34 @@ FoldedNames foldedNames(const std::vector<LauncherApplicationItem>& items,
     }
     names.folded.resize(names.texts.size());
     names.sortKeys.resize(names.texts.size());
-    inParallel(names.texts.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (auto index = begin; index < end; ++index) {
-            names.folded[index].emplace(names.texts[index], locale);
-            names.sortKeys[index] =
-                platform::localizedCaseInsensitiveSortKey(names.texts[index], locale);
-        }
-    });
+    for (std::size_t index = 0; index < names.texts.size(); ++index) {
+        names.folded[index].emplace(names.texts[index], locale);
+        names.sortKeys[index] =
+            platform::localizedCaseInsensitiveSortKey(names.texts[index], locale);
+    }
     return names;
 }
 
-// Where items live on disk and what their usage is stored under, for a part of the items:
-// file system reads, so each thread resolves its own part, into texts of its own.
-struct PlacesPart {
+// Each name's place among `sortKeys` in byte order, equal keys sharing one: ties are broken by
+// comparing places, not keys, and the keys need not be kept.
+std::vector<std::uint32_t> nameOrders(const std::vector<std::string>& sortKeys) {
+    std::vector<std::uint32_t> sorted(sortKeys.size());
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::sort(sorted.begin(), sorted.end(),
+              [&](std::uint32_t lhs, std::uint32_t rhs) { return sortKeys[lhs] < sortKeys[rhs]; });
+    std::vector<std::uint32_t> orders(sortKeys.size());
+    std::uint32_t place = 0;
+    for (std::size_t at = 0; at < sorted.size(); ++at) {
+        if (at > 0 && sortKeys[sorted[at]] != sortKeys[sorted[at - 1]]) {
+            ++place;
+        }
+        orders[sorted[at]] = place;
+    }
+    return orders;
+}
+
+// Where items live on disk and what their usage is stored under.
+struct Places {
     struct Place {
         TextRef canonicalPath;
         TextRef selectionKey;
@@ -187,36 +165,32 @@ struct PlacesPart {
     std::vector<TextRef> usageKeys;
 };
 
-std::vector<PlacesPart> placesOf(const std::vector<LauncherApplicationItem>& items,
-                                 LauncherApplicationUsageProvider* provider) {
-    std::vector<PlacesPart> parts(std::max(1U, std::thread::hardware_concurrency()));
-    CanonicalPathResolver::SharedListings listings;
-    inParallel(items.size(), [&](std::size_t partIndex, std::size_t begin, std::size_t end) {
-        auto& part = parts[partIndex];
-        part.places.reserve(end - begin);
-        CanonicalPathResolver resolver(&listings);
-        for (auto index = begin; index < end; ++index) {
-            const auto& item = items[index];
-            auto& place = part.places.emplace_back();
-            const auto* url = item.target.installedApplicationURL();
-            auto canonicalPath = url ? resolver.canonicalPath(*url) : item.canonicalPath();
-            // Most paths are canonical already: the item's own text serves.
-            place.canonicalPath = url && canonicalPath == *url
-                                      ? TextRef{LauncherPreparedApplications::itemsOwnPath,
-                                                static_cast<std::uint32_t>(canonicalPath.size())}
-                                      : append(part.texts, canonicalPath);
-            place.selectionKey = append(part.texts, item.selectionKey(canonicalPath));
-            place.usageKeysBegin = static_cast<std::uint32_t>(part.usageKeys.size());
-            if (url && provider) {
-                for (const auto& key : provider->usageKeys(item, canonicalPath, resolver)) {
-                    part.usageKeys.push_back(key == canonicalPath ? place.canonicalPath
-                                                                  : append(part.texts, key));
-                }
+Places placesOf(const std::vector<LauncherApplicationItem>& items,
+                LauncherApplicationUsageProvider* provider) {
+    Places places;
+    places.places.reserve(items.size());
+    CanonicalPathResolver resolver;
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const auto& item = items[index];
+        auto& place = places.places.emplace_back();
+        const auto* url = item.target.installedApplicationURL();
+        auto canonicalPath = url ? resolver.canonicalPath(*url) : item.canonicalPath();
+        // Most paths are canonical already: the item's own text serves.
+        place.canonicalPath = url && canonicalPath == *url
+                                  ? TextRef{LauncherPreparedApplications::itemsOwnPath,
+                                            static_cast<std::uint32_t>(canonicalPath.size())}
+                                  : append(places.texts, canonicalPath);
+        place.selectionKey = append(places.texts, item.selectionKey(canonicalPath));
+        place.usageKeysBegin = static_cast<std::uint32_t>(places.usageKeys.size());
+        if (url && provider) {
+            for (const auto& key : provider->usageKeys(item, canonicalPath, resolver)) {
+                places.usageKeys.push_back(key == canonicalPath ? place.canonicalPath
+                                                                : append(places.texts, key));
             }
-            place.usageKeysEnd = static_cast<std::uint32_t>(part.usageKeys.size());
         }
-    });
-    return parts;
+        place.usageKeysEnd = static_cast<std::uint32_t>(places.usageKeys.size());
+    }
+    return places;
 }
 
 } // namespace
@@ -239,31 +213,30 @@ void LauncherPreparedApplications::prepareCharacterMatches(
         std::uint8_t tier = 0;
     };
     constexpr std::uint8_t noMatch = 5;
-    std::vector<std::uint32_t> starts(preparedNames_.size() + 1, 0);
-    for (std::size_t name = 0; name < preparedNames_.size(); ++name) {
+    const auto nameCount = nameSummaries_.size();
+    std::vector<std::uint32_t> starts(nameCount + 1, 0);
+    for (std::size_t name = 0; name < nameCount; ++name) {
         const auto& bytes = nameSummaries_[name].bytes;
         starts[name + 1] = starts[name] + static_cast<std::uint32_t>(std::popcount(bytes[0]) +
                                                                      std::popcount(bytes[1]));
     }
     std::vector<CharacterTier> tiers(starts.back());
-    inParallel(preparedNames_.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (auto name = begin; name < end; ++name) {
-            auto at = starts[name];
-            forEachSetBit(nameSummaries_[name].bytes, [&](std::size_t bit) {
-                std::uint8_t tier = noMatch;
-                if (queries[bit]) {
-                    auto match = LauncherNameMatcher::match(*queries[bit], nameSummaries_[name],
-                                                            nameTexts_, preparedNames_[name]);
-                    tier = match ? static_cast<std::uint8_t>(match->tier) : noMatch;
-                }
-                tiers[at++] = {static_cast<std::uint8_t>(bit), tier};
-            });
-        }
-    });
-    std::vector<std::array<char, 2>> seconds(preparedNames_.size());
-    for (std::size_t name = 0; name < preparedNames_.size(); ++name) {
-        const auto& prepared = preparedNames_[name];
-        seconds[name] = {secondByte(prepared.foldedTexts()), secondByte(prepared.initialsTexts())};
+    for (std::size_t name = 0; name < nameCount; ++name) {
+        auto at = starts[name];
+        const auto* prepared = distinctPreparedName(static_cast<std::uint32_t>(name));
+        forEachSetBit(nameSummaries_[name].bytes, [&](std::size_t bit) {
+            std::uint8_t tier = noMatch;
+            if (queries[bit]) {
+                auto match = LauncherNameMatcher::match(*queries[bit], nameSummaries_[name],
+                                                        nameTexts_, prepared);
+                tier = match ? static_cast<std::uint8_t>(match->tier) : noMatch;
+            }
+            tiers[at++] = {static_cast<std::uint8_t>(bit), tier};
+        });
+    }
+    std::vector<std::array<char, 2>> seconds(nameCount);
+    for (std::uint32_t name = 0; name < nameCount; ++name) {
+        seconds[name] = {secondByte(foldedTexts(name)), secondByte(initialsTexts(name))};
     }
     std::array<Tiers, 128> matches;
     std::array<Tiers, 128> irregular;
@@ -281,7 +254,7 @@ void LauncherPreparedApplications::prepareCharacterMatches(
             }
         }
         std::uint64_t added[2] = {};
-        for (auto text : preparedNames_[name].initialsTexts()) {
+        for (auto text : initialsTexts(name)) {
             const auto bit = text.empty() ? 0U : static_cast<unsigned char>(text.front());
             if (bit == 0 || bit >= 128 || !queries[bit] || ((added[bit / 64] >> (bit % 64)) & 1)) {
                 continue;
@@ -295,9 +268,19 @@ void LauncherPreparedApplications::prepareCharacterMatches(
             }
         }
     }
+    // A first keystroke shows a few dozen entries.
+    constexpr std::size_t enoughLeading = 1024;
     for (std::size_t bit = 0; bit < queries.size(); ++bit) {
         if (queries[bit]) {
             auto& prepared = characterMatches_[bit].emplace();
+            auto& tiers = matches[bit];
+            if (tiers[0].size() + tiers[1].size() + tiers[2].size() >= enoughLeading) {
+                prepared.leadingOnly = true;
+                for (auto* set : {&tiers, &irregular[bit]}) {
+                    (*set)[3] = {};
+                    (*set)[4] = {};
+                }
+            }
             flatten(matches[bit], prepared.entries, prepared.tierStarts);
             flatten(irregular[bit], prepared.irregularEntries, prepared.irregularTierStarts);
             prepared.otherInitialsEntries = std::move(initials[bit]);
@@ -331,7 +314,7 @@ void LauncherPreparedApplications::prepareByteSets() {
 // query's exact and prefix matches are a range found by halving.
 void LauncherPreparedApplications::prepareNameForms(const std::vector<std::uint32_t>& staticOrder) {
     staticRanks_.assign(entries_.size(), none);
-    nameEntryStarts_.assign(preparedNames_.size() + 1, 0);
+    nameEntryStarts_.assign(nameSummaries_.size() + 1, 0);
     for (std::uint32_t entry = 0; entry < entries_.size(); ++entry) {
         if (rankFacts_[entry].hasStaticRank) {
             staticRanks_[entry] = rankFacts_[entry].staticRank;
@@ -359,23 +342,23 @@ void LauncherPreparedApplications::prepareNameForms(const std::vector<std::uint3
             irregularNames_.push_back(entries_[entry].name);
         }
     }
-    for (std::uint32_t name = 0; name < preparedNames_.size(); ++name) {
-        const auto& prepared = preparedNames_[name];
-        bool checked = !prepared.isBytewise();
-        for (auto text : prepared.foldedTexts()) {
+    for (std::uint32_t name = 0; name < nameSummaries_.size(); ++name) {
+        const auto* prepared = distinctPreparedName(name);
+        bool checked = prepared && !prepared->isBytewise();
+        for (auto text : foldedTexts(name)) {
             if (!text.empty()) {
-                nameForms_.push_back({text, name, checked});
+                nameForms_.push_back(nameForm(text, name, checked));
             }
         }
-        for (auto text : prepared.initialsTexts()) {
+        for (auto text : initialsTexts(name)) {
             if (!text.empty()) {
-                nameInitials_.push_back({text, name, checked});
+                nameInitials_.push_back(nameForm(text, name, checked));
             }
         }
     }
     for (auto* forms : {&nameForms_, &nameInitials_}) {
         std::sort(forms->begin(), forms->end(),
-                  [](const NameForm& lhs, const NameForm& rhs) { return lhs.text < rhs.text; });
+                  [](const NameForm& lhs, const NameForm& rhs) { return lhs.text() < rhs.text(); });
     }
     const auto countUnchecked = [&](const std::vector<NameForm>& forms,
                                     std::vector<std::uint32_t>& before) {
@@ -397,13 +380,21 @@ void LauncherPreparedApplications::prepareTextWalks() {
     // Made to size: a list grown by doubling leaves holes the allocator keeps.
     std::size_t bytes = 0;
     for (const auto& named : nameForms_) {
-        bytes += named.text.size();
+        bytes += named.length;
     }
     foldedTextWalk_.reserve(nameForms_.size(), bytes);
     compactTextWalk_.reserve(nameForms_.size(), bytes);
     for (const auto& named : nameForms_) {
-        for (const auto* form : preparedNames_[named.name].forms()) {
-            if (form && form->normalised.text.data() == named.text.data()) {
+        const auto* prepared = distinctPreparedName(named.name);
+        if (!prepared) {
+            const auto& summary = nameSummaries_[named.name];
+            foldedTextWalk_.add(named.text(), named.name);
+            compactTextWalk_.add(
+                plainText(named.name, summary.normalisedLength, summary.compactLength), named.name);
+            continue;
+        }
+        for (const auto* form : prepared->forms()) {
+            if (form && form->normalised.text.data() == named.data) {
                 foldedTextWalk_.add(form->normalised, named.name);
                 compactTextWalk_.add(form->compact, named.name);
                 break;
@@ -421,9 +412,9 @@ startingWith(const std::vector<LauncherPreparedApplications::NameForm>& forms,
              std::string_view text) {
     using NameForm = LauncherPreparedApplications::NameForm;
     auto first = std::partition_point(forms.begin(), forms.end(),
-                                      [&](const NameForm& form) { return form.text < text; });
+                                      [&](const NameForm& form) { return form.text() < text; });
     auto last = std::partition_point(
-        first, forms.end(), [&](const NameForm& form) { return form.text.starts_with(text); });
+        first, forms.end(), [&](const NameForm& form) { return form.text().starts_with(text); });
     return {first, last};
 }
 
@@ -452,48 +443,29 @@ void LauncherPreparedApplications::prepareEntries(
     LauncherApplicationUsageProvider* provider) {
     const auto& all = *items_;
     auto names = foldedNames(all, locale_);
-    auto parts = placesOf(all, provider);
-    std::size_t textsSize = 0;
-    std::size_t usageKeysSize = 0;
-    for (const auto& part : parts) {
-        textsSize += part.texts.size();
-        usageKeysSize += part.usageKeys.size();
-    }
-    for (const auto& key : names.sortKeys) {
-        textsSize += key.size();
-    }
-    texts_.reserve(textsSize);
-    usageKeyRefs_.reserve(usageKeysSize);
+    auto places = placesOf(all, provider);
+    // Made to size: a text grown by doubling leaves room the allocator keeps.
+    texts_.assign(places.texts);
+    usageKeyRefs_ = std::move(places.usageKeys);
     entries_.reserve(all.size());
-    for (auto& part : parts) {
-        const auto base = static_cast<std::uint32_t>(texts_.size());
-        const auto keysBase = static_cast<std::uint32_t>(usageKeyRefs_.size());
-        const auto moved = [base](TextRef ref) {
-            return ref.at == itemsOwnPath ? ref : TextRef{ref.at + base, ref.length};
-        };
-        texts_ += part.texts;
-        for (const auto& key : part.usageKeys) {
-            usageKeyRefs_.push_back(moved(key));
-        }
-        for (const auto& place : part.places) {
-            entries_.push_back({.name = names.nameOfItem[entries_.size()],
-                                .canonicalPath = moved(place.canonicalPath),
-                                .selectionKey = moved(place.selectionKey),
-                                .usageKeysBegin = place.usageKeysBegin + keysBase,
-                                .usageKeysEnd = place.usageKeysEnd + keysBase,
-                                .metricsEntry = 0,
-                                .nextSharingPath = none});
-        }
-        part = {};
+    for (const auto& place : places.places) {
+        entries_.push_back({.name = names.nameOfItem[entries_.size()],
+                            .canonicalPath = place.canonicalPath,
+                            .selectionKey = place.selectionKey,
+                            .usageKeysBegin = place.usageKeysBegin,
+                            .usageKeysEnd = place.usageKeysEnd,
+                            .metricsEntry = 0,
+                            .nextSharingPath = none});
     }
+    places = {};
     preparedNames_.reserve(names.folded.size());
-    nameSortKeys_.reserve(names.folded.size());
     nameSummaries_.reserve(names.folded.size());
     for (std::size_t name = 0; name < names.folded.size(); ++name) {
         preparedNames_.push_back(std::move(*names.folded[name]));
-        nameSortKeys_.push_back(append(texts_, names.sortKeys[name]));
         nameSummaries_.push_back(preparedNames_.back().summary(nameTexts_));
     }
+    nameOrders_ = nameOrders(names.sortKeys);
+    names = {};
     std::unordered_map<std::string_view, PathEntries> entriesByPath;
     entriesByPath.reserve(entries_.size());
     // A map's values stay where they are: each entry keeps its path's, so a path is hashed once.
@@ -509,11 +481,13 @@ void LauncherPreparedApplications::prepareEntries(
             hasSharedCanonicalPaths_ = true;
         }
         sharing.last = index;
-        rankFacts_.push_back({.addedAt = item.addedAt,
-                              .runningStatePriority = item.runningStatePriority(),
-                              .running = item.shownRunningState().has_value(),
-                              .dockPinned = !dockPinnedPaths.empty() &&
-                                            dockPinnedPaths.contains(std::string(path))});
+        rankFacts_.push_back(
+            {.added = item.addedAt ? item.addedAt->secondsSinceReferenceDate : 0,
+             .runningStatePriority = static_cast<std::int8_t>(item.runningStatePriority()),
+             .hasAddedAt = item.addedAt.has_value(),
+             .running = item.shownRunningState().has_value(),
+             .dockPinned =
+                 !dockPinnedPaths.empty() && dockPinnedPaths.contains(std::string(path))});
     }
     std::unordered_map<std::string_view, std::uint32_t> firstByKey;
     firstByKey.reserve(entries_.size());
@@ -527,10 +501,40 @@ void LauncherPreparedApplications::prepareEntries(
     for (std::uint32_t index = 0; index < entries_.size(); ++index) {
         const auto& sharing = *pathEntries[index];
         entries_[index].metricsEntry = sharing.last;
-        const auto& added = rankFacts_[index].addedAt;
+        const auto& facts = rankFacts_[index];
         rankFacts_[index].hasStaticRank =
-            sharing.count == 1 && (!added || std::isfinite(added->secondsSinceReferenceDate));
+            sharing.count == 1 && (!facts.hasAddedAt || std::isfinite(facts.added));
     }
+}
+
+void LauncherPreparedApplications::dropPlainPreparedNames() {
+    preparedSlots_.assign(nameSummaries_.size(), none);
+    std::vector<LauncherNameMatcher::PreparedName> kept;
+    for (std::uint32_t name = 0; name < nameSummaries_.size(); ++name) {
+        if (!nameSummaries_[name].plain) {
+            preparedSlots_[name] = static_cast<std::uint32_t>(kept.size());
+            kept.push_back(std::move(preparedNames_[name]));
+        }
+    }
+    preparedNames_ = std::move(kept);
+}
+
+std::array<std::string_view, 3>
+LauncherPreparedApplications::foldedTexts(std::uint32_t name) const {
+    if (const auto* prepared = distinctPreparedName(name)) {
+        return prepared->foldedTexts();
+    }
+    return {plainText(name, 0, nameSummaries_[name].normalisedLength)};
+}
+
+std::array<std::string_view, 3>
+LauncherPreparedApplications::initialsTexts(std::uint32_t name) const {
+    if (const auto* prepared = distinctPreparedName(name)) {
+        return prepared->initialsTexts();
+    }
+    const auto& summary = nameSummaries_[name];
+    return {
+        plainText(name, summary.normalisedLength + summary.compactLength, summary.initialsLength)};
 }
 
 std::shared_ptr<const LauncherPreparedApplications>
@@ -550,6 +554,7 @@ LauncherPreparedApplications::prepare(std::shared_ptr<const Items> items) {
         dockPinnedPaths = provider->dockPinnedApplicationSelectionKeys();
     }
     list->prepareEntries(dockPinnedPaths, demo ? nullptr : provider.get());
+    list->dropPlainPreparedNames();
     {
         auto staticOrder = assignStaticRanks(*list, list->rankFacts_);
         list->prepareCharacterMatches(staticOrder);
@@ -575,7 +580,7 @@ LauncherPreparedApplications::boundedEntry(std::uint32_t index, const RankFacts&
                                            const LauncherApplicationUsageRecord& record,
                                            platform::Date takenAt) {
     const auto metricsAt = [&](platform::Date date) {
-        return launcherApplicationMetrics(facts.runningStatePriority, facts.addedAt, &record,
+        return launcherApplicationMetrics(facts.runningStatePriority, facts.addedAt(), &record,
                                           facts.dockPinned, date);
     };
     // So far on that recency and novelty are worth nothing.
@@ -588,8 +593,7 @@ LauncherPreparedApplications::boundedEntry(std::uint32_t index, const RankFacts&
         .lastUsed = record.lastUsedAt ? record.lastUsedAt->secondsSinceReferenceDate : 0,
         .usageCount = record.usageCount,
         .runningStatePriority = facts.runningStatePriority,
-        .added =
-            facts.addedAt ? facts.addedAt->secondsSinceReferenceDate : launcherDistantPastSeconds,
+        .added = facts.hasAddedAt ? facts.added : launcherDistantPastSeconds,
     };
 }
 
@@ -614,8 +618,8 @@ bool LauncherPreparedApplications::walksBefore(const BoundedEntry& lhs,
     if (lhs.added != rhs.added) {
         return lhs.added > rhs.added;
     }
-    if (int names = nameSortKey(lhs.index).compare(nameSortKey(rhs.index)); names != 0) {
-        return names < 0;
+    if (nameOrder(lhs.index) != nameOrder(rhs.index)) {
+        return nameOrder(lhs.index) < nameOrder(rhs.index);
     }
     if (int keys = selectionKey(lhs.index).compare(selectionKey(rhs.index)); keys != 0) {
         return keys < 0;
@@ -689,9 +693,11 @@ LauncherPreparedApplications::combinedUsage(
         usage->boundedSummaries.push_back(nameSummaries_[entries_[entry.index].name]);
     }
     for (std::uint32_t at = 0; at < bounded.size(); ++at) {
-        const auto& prepared = preparedNames_[entries_[bounded[at].index].name];
+        const auto name = entries_[bounded[at].index].name;
+        const auto folded = foldedTexts(name);
+        const auto initials = initialsTexts(name);
         std::uint64_t added[2] = {};
-        for (const auto& texts : {prepared.foldedTexts(), prepared.initialsTexts()}) {
+        for (const auto& texts : {folded, initials}) {
             for (auto text : texts) {
                 const auto bit = text.empty() ? 0U : static_cast<unsigned char>(text.front());
                 if (bit < 128 && characterMatches_[bit] &&
@@ -699,7 +705,7 @@ LauncherPreparedApplications::combinedUsage(
                     added[bit / 64] |= std::uint64_t{1} << (bit % 64);
                     usage->boundedByCharacter[bit].push_back(at);
                     usage->boundedSecondsByCharacter[bit].push_back(
-                        {secondByte(prepared.foldedTexts()), secondByte(prepared.initialsTexts())});
+                        {secondByte(folded), secondByte(initials)});
                 }
             }
         }

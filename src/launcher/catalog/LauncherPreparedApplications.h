@@ -82,6 +82,10 @@ public:
     // apart, those of each tier without a static rank or running, whose place needs metrics;
     // and the exact and prefix matches in list order, for the keystroke after.
     struct CharacterMatches {
+        // The substring and subsequence tiers are left out, as the better tiers hold more
+        // entries than a grid shows: a query they cannot answer goes the longer way. False as
+        // value-initialised (an initializer here would keep the optional from being emplaced).
+        bool leadingOnly;
         std::vector<std::uint32_t> entries;
         std::vector<std::uint32_t> leadingEntries;
         std::array<std::uint32_t, 6> tierStarts; // set by the preparation
@@ -100,9 +104,13 @@ public:
     // characters of several bytes, so that a text starting with a query's does not settle the
     // match: the matcher does.
     struct NameForm {
-        std::string_view text;
-        std::uint32_t name = 0;
-        bool checked = false;
+        // Its text, held apart in two fields so that a form takes 16 bytes.
+        const char* data = nullptr;
+        std::uint32_t length = 0;
+        std::uint32_t name : 31 = 0;
+        std::uint32_t checked : 1 = 0;
+
+        std::string_view text() const { return {data, length}; }
     };
 
     // A text in the list's store of texts.
@@ -125,8 +133,11 @@ public:
 
     // What ranking reads of an item, side by side for the same reason as the name summaries.
     struct RankFacts {
-        std::optional<platform::Date> addedAt;
-        std::int64_t runningStatePriority = 4;
+        // The added date in seconds, when it has one: 24 bytes a fact, as one is kept per entry.
+        double added = 0;
+        std::uint32_t staticRank = 0;
+        std::int8_t runningStatePriority = 4; // 0 to 4
+        bool hasAddedAt = false;
         bool running = false; // a running state is shown
         bool dockPinned = false;
         bool sharesSelectionKey = false; // with another entry
@@ -134,7 +145,10 @@ public:
         // its score then grows with its added date alone. Not for items sharing a canonical path
         // (their metrics depend on which of them match) or with a date that is not finite.
         bool hasStaticRank = false;
-        std::uint32_t staticRank = 0;
+
+        std::optional<platform::Date> addedAt() const {
+            return hasAddedAt ? std::optional(platform::Date{added}) : std::nullopt;
+        }
     };
 
     using Items = std::vector<LauncherApplicationItem>;
@@ -151,17 +165,22 @@ public:
     std::string_view selectionKey(std::uint32_t entry) const {
         return text(entry, entries_[entry].selectionKey);
     }
-    // Byte order = the localized case-insensitive name order.
-    std::string_view nameSortKey(std::uint32_t entry) const {
-        return storedText(nameSortKeys_[entries_[entry].name]);
+    // The place of the entry's name in the localized case-insensitive name order: names that
+    // sort alike share one.
+    std::uint32_t nameOrder(std::uint32_t entry) const { return nameOrders_[entries_[entry].name]; }
+    // The prepared name of an entry; null for a `plain` one, whose summary's texts settle every
+    // match (most names: they are kept once, there).
+    const LauncherNameMatcher::PreparedName* preparedName(std::uint32_t entry) const {
+        return distinctPreparedName(entries_[entry].name);
     }
-    const LauncherNameMatcher::PreparedName& preparedName(std::uint32_t entry) const {
-        return preparedNames_[entries_[entry].name];
+    const LauncherNameMatcher::PreparedName* distinctPreparedName(std::uint32_t name) const {
+        const auto slot = preparedSlots_[name];
+        return slot == none ? nullptr : &preparedNames_[slot];
     }
-    const LauncherNameMatcher::PreparedName& distinctPreparedName(std::uint32_t name) const {
-        return preparedNames_[name];
-    }
-    std::size_t distinctNameCount() const { return preparedNames_.size(); }
+    std::size_t distinctNameCount() const { return nameSummaries_.size(); }
+    // A distinct name's folded texts and word initials, as its prepared name gives them.
+    std::array<std::string_view, 3> foldedTexts(std::uint32_t name) const;
+    std::array<std::string_view, 3> initialsTexts(std::uint32_t name) const;
     // The summary of an entry's name; the summaries side by side, so that a scan of every name
     // stays in cache.
     const LauncherNameMatcher::NameSummary& nameSummary(std::uint32_t entry) const {
@@ -242,6 +261,12 @@ private:
     bool walksBefore(const BoundedEntry& lhs, const BoundedEntry& rhs) const;
     void prepareEntries(const std::unordered_set<std::string>& dockPinnedPaths,
                         LauncherApplicationUsageProvider* provider);
+    // Keeps the prepared names of the names that are not plain alone.
+    void dropPlainPreparedNames();
+    // A plain name's texts in `nameTexts_`.
+    std::string_view plainText(std::uint32_t name, std::size_t offset, std::size_t length) const {
+        return std::string_view(nameTexts_).substr(nameSummaries_[name].textsAt + offset, length);
+    }
     void prepareCharacterMatches(const std::vector<std::uint32_t>& staticOrder);
     void prepareByteSets();
     void prepareNameForms(const std::vector<std::uint32_t>& staticOrder);
@@ -255,12 +280,14 @@ private:
 
     std::shared_ptr<const Items> items_;
     std::vector<Entry> entries_;
-    // Every canonical path, selection key and sort key, one after another.
+    // Every canonical path and selection key, one after another.
     std::string texts_;
     std::vector<TextRef> usageKeyRefs_;
-    // Each distinct name once, folded, and its sort key.
+    // The prepared names that are not `plain`, and per distinct name where its own stands
+    // (none for a plain one); its place in the name order.
     std::vector<LauncherNameMatcher::PreparedName> preparedNames_;
-    std::vector<TextRef> nameSortKeys_;
+    std::vector<std::uint32_t> preparedSlots_;
+    std::vector<std::uint32_t> nameOrders_;
     std::vector<LauncherNameMatcher::NameSummary> nameSummaries_; // by distinct name
     std::string nameTexts_;
     std::vector<RankFacts> rankFacts_;

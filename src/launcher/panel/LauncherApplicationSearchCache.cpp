@@ -80,11 +80,17 @@ const platform::DispatchQueue& LauncherApplicationSearchCache::preparationQueue(
 
 void LauncherApplicationSearchCache::prepare(const Items& catalog, const Items& index,
                                              bool searching) {
+    prepare(catalog == *catalog_ ? catalog_ : std::make_shared<const Items>(catalog), index,
+            searching);
+}
+
+void LauncherApplicationSearchCache::prepare(std::shared_ptr<const Items> catalog,
+                                             const Items& index, bool searching) {
     // Items arrive seldom, keystrokes often: contents are compared here, once per arrival.
-    if (catalog != *catalog_) {
-        catalog_ = std::make_shared<const Items>(catalog);
+    if (catalog != catalog_ && *catalog != *catalog_)
         ++catalogGeneration_;
-    }
+    // Equal items are taken too, so that the ones replaced are let go.
+    catalog_ = std::move(catalog);
     if (index != *index_) {
         index_ = std::make_shared<const Items>(index);
         ++indexGeneration_;

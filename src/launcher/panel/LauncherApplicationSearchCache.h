@@ -39,6 +39,9 @@ public:
     // main thread, the one a search (`searching`) or the empty query needs first. Items equal to
     // the ones wanted already start nothing. A list no longer wanted is dropped unprepared.
     void prepare(const Items& catalog, const Items& index, bool searching);
+    // The same, the lists keeping the catalog's items themselves: a catalog of many thousands
+    // of applications is held once, not copied.
+    void prepare(std::shared_ptr<const Items> catalog, const Items& index, bool searching);
     // Whether the list a search (or the empty query) wants is the one its answers come from.
     bool isPrepared(bool searching);
 

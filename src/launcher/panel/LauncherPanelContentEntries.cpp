@@ -78,7 +78,7 @@ void LauncherPanelContentModel::recomputeVisibleEntries(bool preserveOrder,
 
 void LauncherPanelContentModel::awaitApplicationLists(AwaitedEntries awaited) {
     const bool searching = !normalizedQuery().empty();
-    applicationSearchCache_.prepare(snapshot_.applications, allApplications_, searching);
+    applicationSearchCache_.prepare(snapshotApplications(), allApplications_, searching);
     if (awaitedEntries_) {
         awaited.endsLoading |= awaitedEntries_->endsLoading;
         awaited.followsFirstEntry |= awaitedEntries_->followsFirstEntry;
@@ -106,7 +106,7 @@ void LauncherPanelContentModel::applyAwaitedEntries() {
 std::vector<LauncherRecentItem>
 LauncherPanelContentModel::recentMatches(const std::string& query) const {
     std::vector<LauncherRecentItem> matches;
-    for (const auto& item : snapshot_.recentItems) {
+    for (const auto& item : snapshot_->recentItems) {
         if (platform::foldedForSearch(item.title).find(query) != std::string::npos) {
             matches.push_back(item);
         }
@@ -140,11 +140,11 @@ std::vector<LauncherGridEntry>
 LauncherPanelContentModel::updateFileEntries(const std::string& query) {
     if (services_->isDemoMode()) {
         resetFileSearch();
-        return recentEntries(query.empty() ? snapshot_.recentItems : recentMatches(query));
+        return recentEntries(query.empty() ? snapshot_->recentItems : recentMatches(query));
     }
     if (query.empty()) {
         resetFileSearch();
-        return recentEntries(snapshot_.recentItems);
+        return recentEntries(snapshot_->recentItems);
     }
     if (fileSearchResultsQuery_ == query)
         return mergedFileEntries(query);
@@ -219,11 +219,11 @@ void LauncherPanelContentModel::requestApplicationIndexIfNeeded() {
         // the one of the keystroke or tab switch that asked.
         if (std::exchange(demoIndexIsSnapshot_, true))
             return;
-        allApplications_ = snapshot_.applications;
+        allApplications_ = snapshot_->applications;
         if (searchesApplications && !query.empty())
             awaitApplicationLists({});
         else
-            applicationSearchCache_.prepare(snapshot_.applications, allApplications_, false);
+            applicationSearchCache_.prepare(snapshotApplications(), allApplications_, false);
         return;
     }
     if (searchesApplications && !query.empty()) {
@@ -252,7 +252,7 @@ void LauncherPanelContentModel::applyApplicationIndexRefresh(
     if (activeTab == LauncherContentTab::applications && !normalizedQuery().empty())
         awaitApplicationLists({.followsFirstEntry = true});
     else
-        applicationSearchCache_.prepare(snapshot_.applications, allApplications_, true);
+        applicationSearchCache_.prepare(snapshotApplications(), allApplications_, true);
 }
 
 bool LauncherPanelContentModel::firstEntryHoldsSelection() const {

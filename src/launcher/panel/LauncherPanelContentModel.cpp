@@ -2,9 +2,18 @@
 
 namespace tarvello {
 
+namespace {
+
+std::shared_ptr<const LauncherSnapshot> emptySnapshot() {
+    static const auto empty = std::make_shared<const LauncherSnapshot>(LauncherSnapshot::empty());
+    return empty;
+}
+
+} // namespace
+
 LauncherPanelContentModel::LauncherPanelContentModel(
     std::shared_ptr<LauncherPanelContentServices> services)
-    : services_(std::move(services)), snapshot_(LauncherSnapshot::empty()) {}
+    : services_(std::move(services)), snapshot_(emptySnapshot()) {}
 
 void LauncherPanelContentModel::prepareForPresentation() {
     isLauncherPresentationActive = true;
@@ -33,7 +42,7 @@ void LauncherPanelContentModel::resetAfterDismissal() {
     isSearchPresented = false;
     keyboardFocusArea = LauncherKeyboardFocusArea::grid;
     resetFileSearch();
-    snapshot_ = LauncherSnapshot::empty();
+    snapshot_ = emptySnapshot();
     demoIndexIsSnapshot_ = false;
     visibleEntries_.clear();
     visibleGridSlots_.clear();
@@ -55,14 +64,15 @@ void LauncherPanelContentModel::resetAfterDismissal() {
 void LauncherPanelContentModel::applySnapshot(std::vector<LauncherApplicationItem> applications,
                                               std::vector<LauncherRecentItem> recentItems,
                                               bool keepCurrentRecentItems) {
-    if (keepCurrentRecentItems && !isLocked && !snapshot_.recentItems.empty()) {
-        recentItems = snapshot_.recentItems;
+    if (keepCurrentRecentItems && !isLocked && !snapshot_->recentItems.empty()) {
+        recentItems = snapshot_->recentItems;
     }
-    if (!isLoading_ && applications == snapshot_.applications &&
-        recentItems == snapshot_.recentItems) {
+    if (!isLoading_ && applications == snapshot_->applications &&
+        recentItems == snapshot_->recentItems) {
         return;
     }
-    snapshot_ = LauncherSnapshot{std::move(applications), std::move(recentItems)};
+    snapshot_ = std::make_shared<const LauncherSnapshot>(
+        LauncherSnapshot{std::move(applications), std::move(recentItems)});
     demoIndexIsSnapshot_ = false;
     awaitApplicationLists({.endsLoading = true});
 }

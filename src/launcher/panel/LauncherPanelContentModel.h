@@ -157,7 +157,7 @@ public:
     const std::string& searchText() const { return searchText_; }
     void setSearchText(std::string text) { searchText_ = std::move(text); }
 
-    const LauncherSnapshot& snapshot() const { return snapshot_; }
+    const LauncherSnapshot& snapshot() const { return *snapshot_; }
     bool isLoading() const { return isLoading_; }
     const std::vector<LauncherGridEntry>& visibleEntries() const { return visibleEntries_; }
     const std::vector<LauncherGridSlot>& visibleGridSlots() const { return visibleGridSlots_; }
@@ -209,6 +209,10 @@ private:
         bool followsFirstEntry = false; // an index refresh's: a selection on the first follows
     };
     void awaitApplicationLists(AwaitedEntries awaited);
+    // The snapshot's applications, kept alive with it.
+    std::shared_ptr<const std::vector<LauncherApplicationItem>> snapshotApplications() const {
+        return {snapshot_, &snapshot_->applications};
+    }
     void applicationListsPrepared();
     void applyAwaitedEntries();
     void rebuildGridSlots(const std::string& query);
@@ -230,7 +234,8 @@ private:
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 
     std::string searchText_;
-    LauncherSnapshot snapshot_;
+    // Shared with the search lists prepared of its applications, which keep them, not a copy.
+    std::shared_ptr<const LauncherSnapshot> snapshot_;
     bool isLoading_ = false;
     std::vector<LauncherGridEntry> visibleEntries_;
     std::vector<LauncherGridSlot> visibleGridSlots_;

@@ -154,7 +154,7 @@ void LauncherPanelContentModel::applyResolvedApplicationRecentItems(
 std::vector<LauncherRecentItem> LauncherPanelContentModel::applicationRecentSourceItems() const {
     if (services_->isDemoMode()) {
         std::vector<LauncherRecentItem> files;
-        for (const auto& item : snapshot_.recentItems) {
+        for (const auto& item : snapshot_->recentItems) {
             if (item.kind == LauncherRecentItem::Kind::file)
                 files.push_back(item);
         }

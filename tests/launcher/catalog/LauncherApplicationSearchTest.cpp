@@ -125,6 +125,14 @@ TEST_F(LauncherApplicationSearchTest, ALongListPreparedInPartsAnswersTheSame) {
         expected.resize(std::min<std::size_t>(expected.size(), 40));
         EXPECT_EQ(names(search.search(query, 40)), expected) << query;
     }
+    // Thousands of names start with "s": its prepared matches hold those alone, and a search
+    // wanting more than they are finds the rest the longer way.
+    const auto all = names(LauncherApplicationIndex::searchApplications("s", many));
+    for (std::size_t limit : {std::size_t{40}, std::size_t{2800}, all.size()}) {
+        auto expected = all;
+        expected.resize(std::min(expected.size(), limit));
+        EXPECT_EQ(names(search.search("s", limit)), expected) << limit;
+    }
 }
 
 TEST_F(LauncherApplicationSearchTest, AKeystrokeTouchesNoFileAndResultsPointIntoTheList) {

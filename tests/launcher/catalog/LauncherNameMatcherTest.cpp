@@ -182,9 +182,15 @@ TEST_F(LauncherNameMatcherTest, SummarisedMatchesAnswerAsTheFullMatch) {
             const auto summary = prepared.summary(texts);
             for (const char* query : queries) {
                 LauncherNameMatcher::PreparedQuery typed(query);
-                EXPECT_EQ(LauncherNameMatcher::match(typed, summary, texts, prepared),
+                EXPECT_EQ(LauncherNameMatcher::match(typed, summary, texts, &prepared),
                           LauncherNameMatcher::match(typed, prepared))
                     << locale << ": '" << query << "' in '" << name << "'";
+                // A plain name's texts alone answer any query.
+                if (summary.plain) {
+                    EXPECT_EQ(LauncherNameMatcher::match(typed, summary, texts, nullptr),
+                              LauncherNameMatcher::match(typed, prepared))
+                        << locale << ": '" << query << "' in plain '" << name << "'";
+                }
             }
         }
     }

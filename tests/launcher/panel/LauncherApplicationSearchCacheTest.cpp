@@ -110,6 +110,32 @@ TEST_F(LauncherApplicationSearchCacheTest, ListsArePreparedOffTheMainThreadOnce)
     EXPECT_EQ(counter->onMainThread, 0);
 }
 
+TEST_F(LauncherApplicationSearchCacheTest, SharedItemsAreKeptNotCopied) {
+    auto shared = std::make_shared<const Items>(catalog);
+    cache.prepare(shared, {}, false);
+    scheduler().runUntilIdle();
+    ASSERT_TRUE(cache.isPrepared(false));
+    EXPECT_EQ(titles(cache.ranked()), (Names{"Mail", "Maps", "Notes"}));
+    std::weak_ptr<const Items> first = shared;
+    shared.reset();
+    EXPECT_FALSE(first.expired()) << "the list keeps the catalog's own items, not a copy";
+
+    // Equal items in another vector prepare nothing again, and the first ones are let go as
+    // soon as no list answers from them.
+    auto equal = std::make_shared<const Items>(catalog);
+    cache.prepare(equal, {}, true);
+    EXPECT_EQ(pendingPreparations(), 0u);
+    EXPECT_TRUE(cache.isPrepared(true));
+    EXPECT_EQ(counter->offMainThread, 1);
+
+    auto changed = std::make_shared<Items>(catalog);
+    (*changed)[1] = application("Music");
+    cache.prepare(changed, {}, true);
+    scheduler().runUntilIdle();
+    EXPECT_EQ(titles(cache.matching("m", 40)), (Names{"Mail", "Music"}));
+    EXPECT_TRUE(first.expired()) << "no list answers from the first items any more";
+}
+
 TEST_F(LauncherApplicationSearchCacheTest, ListsNoLongerWantedAreDroppedUnprepared) {
     const Items changed{application("Mail"), application("Music")};
     scheduler().hold(LauncherApplicationSearchCache::preparationQueue());
