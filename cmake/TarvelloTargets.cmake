@@ -36,8 +36,11 @@ endfunction()
 # Each suite of the program is one ctest entry (see tarvello_register_suites). THREAD_SUITES run
 # real threads against each other: their entries also carry the label `threads`, and the program
 # belongs to `tarvello_thread_tests`, which `scripts/test --tsan` builds under ThreadSanitizer.
+# SUITE_LABELS <regex>=<label>... labels the suites whose names match beyond the folder's
+# LABELS; the suites matching UNLOCKED_SUITES <regex> take none of its RESOURCE_LOCK names.
 function(tarvello_tests folder)
-  cmake_parse_arguments(ARG "" "" "LIBS;RESOURCE_LOCK;LABELS;THREAD_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNLOCKED_SUITES" "LIBS;RESOURCE_LOCK;LABELS;THREAD_SUITES;SUITE_LABELS"
+                        ${ARGN})
   string(REPLACE "/" "_" base "tarvello_${folder}")
   set(name "${base}_tests")
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
@@ -57,7 +60,8 @@ function(tarvello_tests folder)
   target_link_libraries(${name} PRIVATE ${libs} tarvello_testsupport GTest::gmock_main)
   tarvello_use_precompiled_header(${name} test)
   tarvello_register_suites(${name} "${folder}" RESOURCE_LOCK ${ARG_RESOURCE_LOCK}
-                           LABELS ${ARG_LABELS} THREAD_SUITES ${ARG_THREAD_SUITES})
+                           LABELS ${ARG_LABELS} THREAD_SUITES ${ARG_THREAD_SUITES}
+                           SUITE_LABELS ${ARG_SUITE_LABELS} UNLOCKED_SUITES "${ARG_UNLOCKED_SUITES}")
   if(ARG_THREAD_SUITES)
     if(NOT TARGET tarvello_thread_tests)
       add_custom_target(tarvello_thread_tests)
@@ -122,7 +126,8 @@ set(tarvello_test_environment_removed
 # listed right after linking; ctest reads that list through the directory's include file.
 # RESOURCE_LOCK names keep the program's suites from running beside others holding the same lock.
 function(tarvello_register_suites target folder)
-  cmake_parse_arguments(ARG "" "" "RESOURCE_LOCK;LABELS;THREAD_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNLOCKED_SUITES" "RESOURCE_LOCK;LABELS;THREAD_SUITES;SUITE_LABELS"
+                        ${ARGN})
   set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND "${CMAKE_COMMAND}" "-DTEST_EXECUTABLE=$<TARGET_FILE:${target}>"
@@ -132,14 +137,30 @@ function(tarvello_register_suites target folder)
   string(APPEND properties " ENVIRONMENT [==[${tarvello_test_environment}]==]")
   string(APPEND properties " ENVIRONMENT_MODIFICATION [==[${tarvello_test_environment_removed}]==]")
   string(APPEND properties " TIMEOUT 600")
-  if(ARG_RESOURCE_LOCK)
-    string(APPEND properties " RESOURCE_LOCK [==[${ARG_RESOURCE_LOCK}]==]")
-  endif()
+  set(lock_all "")
+  set(label_all "")
   if(ARG_LABELS)
-    string(APPEND properties " LABELS [==[${ARG_LABELS}]==]")
+    set(label_all "  set_tests_properties(\"${folder}:*\" PROPERTIES LABELS [==[${ARG_LABELS}]==])\n")
   endif()
-  # ctest's scripts cannot append to a property: a thread suite's labels are given whole.
-  set(thread_labels ${ARG_LABELS} threads)
+  # ctest's scripts cannot append to a property: each entry's labels are given whole.
+  set(suite_labels "")
+  foreach(entry IN LISTS ARG_SUITE_LABELS)
+    string(REPLACE "=" ";" pair "${entry}")
+    list(GET pair 0 labelled)
+    list(GET pair 1 label)
+    string(APPEND suite_labels "  if(suite MATCHES [==[${labelled}]==])\n    list(APPEND labels ${label})\n  endif()\n")
+  endforeach()
+  # An entry's lock cannot be taken back once set: an unlocked suite never gets it.
+  set(locked "")
+  if(ARG_RESOURCE_LOCK)
+    set(lock "set_tests_properties(\"${folder}:\${suite}\" PROPERTIES RESOURCE_LOCK [==[${ARG_RESOURCE_LOCK}]==])")
+    if(ARG_UNLOCKED_SUITES)
+      set(locked "  if(NOT suite MATCHES [==[${ARG_UNLOCKED_SUITES}]==])\n    ${lock}\n  endif()\n")
+    else()
+      set(locked "  ${lock}\n")
+    endif()
+    set(lock_all "  set_tests_properties(\"${folder}:*\" PROPERTIES RESOURCE_LOCK [==[${ARG_RESOURCE_LOCK}]==])\n")
+  endif()
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT "\
 set(tarvello_suites \"\")
@@ -153,15 +174,19 @@ endif()
 foreach(suite IN LISTS tarvello_suites)
   add_test(\"${folder}:\${suite}\" \"$<TARGET_FILE:${target}>\" \"--gtest_filter=\${suite}.*\")
   set_tests_properties(\"${folder}:\${suite}\" PROPERTIES ${properties})
+  set(labels ${ARG_LABELS})
   list(FIND tarvello_thread_suites \"\${suite}\" thread_suite)
   if(NOT thread_suite EQUAL -1)
-    set_tests_properties(\"${folder}:\${suite}\" PROPERTIES LABELS [==[${thread_labels}]==])
+    list(APPEND labels threads)
   endif()
-endforeach()
+${suite_labels}  if(labels)
+    set_tests_properties(\"${folder}:\${suite}\" PROPERTIES LABELS \"\${labels}\")
+  endif()
+${locked}endforeach()
 if(tarvello_suites_unlisted)
   add_test(\"${folder}:*\" \"$<TARGET_FILE:${target}>\")
   set_tests_properties(\"${folder}:*\" PROPERTIES ${properties})
-endif()
+${lock_all}${label_all}endif()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -175,10 +176,6 @@ TEST_F(X11DisplaysRun, ABarAboveAnotherScreenReservesNothing) {
     for (const char* monitor : {"right", "left"}) {
         ASSERT_TRUE(desktop->run("xrandr", {"--delmonitor", monitor}));
     }
-    // The toolkit can miss a monitor deleted and made again under its name within one batch of
-    // screen events: the new layout follows once one bar stands on the whole screen.
-    ASSERT_TRUE(
-        eventually([&] { return barReservations().size() == 1; }, "one bar on the whole screen"));
     ASSERT_TRUE(desktop->run(
         "xrandr", {"--setmonitor", "left", width + "/340x" + height + "/105+0+0", "screen"}));
     ASSERT_TRUE(desktop->run("xrandr", {"--setmonitor", "below",
@@ -187,6 +184,50 @@ TEST_F(X11DisplaysRun, ABarAboveAnotherScreenReservesNothing) {
                                        {desktop->screenHeight() - barHeight, barHeight}};
     eventually([&] { return reservationsByTop() == expected; }, "each bar's reservation");
     EXPECT_EQ(reservationsByTop(), expected) << program->outputs();
+}
+
+// A display settings tool applies a layout in one burst: every monitor deleted and made again
+// under its name (one xrandr call), which the toolkit takes for a monitor that stayed as it was.
+// Each bar follows each layout, side by side and one above the other, again and again.
+TEST_F(X11DisplaysRun, MonitorsMadeAgainUnderTheirNamesInOneBurstMoveTheBars) {
+    const auto width = desktop->screenWidth();
+    const auto height = desktop->screenHeight();
+    auto monitor = [](const std::string& name, int w, int h, int x, int y, const char* output) {
+        auto size = std::to_string(w) + "/" + std::to_string(w / 4) + "x" + std::to_string(h) +
+                    "/" + std::to_string(h / 4);
+        return std::vector<std::string>{
+            "--setmonitor", name, size + "+" + std::to_string(x) + "+" + std::to_string(y), output};
+    };
+    auto burst = [&](const char* gone, std::vector<std::string> left,
+                     std::vector<std::string> other) {
+        std::vector<std::string> arguments{"--delmonitor", gone, "--delmonitor", "left"};
+        arguments.insert(arguments.end(), left.begin(), left.end());
+        arguments.insert(arguments.end(), other.begin(), other.end());
+        return desktop->run("xrandr", arguments).has_value();
+    };
+    auto sortedBars = [&] {
+        auto bars = barReservations();
+        std::sort(bars.begin(), bars.end());
+        return bars;
+    };
+    const std::vector<std::pair<int, long>> stacked{{height / 2 - barHeight, 0},
+                                                    {height - barHeight, barHeight}};
+    const std::vector<std::pair<int, long>> sideBySide{{height - barHeight, barHeight},
+                                                       {height - barHeight, barHeight}};
+    ASSERT_TRUE(eventually([&] { return sortedBars() == sideBySide; }, "a bar on each screen"));
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_TRUE(burst("right", monitor("left", width, height / 2, 0, 0, "screen"),
+                          monitor("below", width, height / 2, 0, height / 2, "none")));
+        ASSERT_TRUE(eventually([&] { return sortedBars() == stacked; }, "the bars stacked"))
+            << program->outputs();
+        ASSERT_TRUE(burst("below", monitor("left", split, height, 0, 0, "screen"),
+                          monitor("right", split, height, split, 0, "none")));
+        ASSERT_TRUE(eventually([&] { return sortedBars() == sideBySide; }, "the bars side by side"))
+            << program->outputs();
+    }
+    EXPECT_TRUE(eventually([&] { return listedOnlyOn(true); }, "the window on the right bar"))
+        << program->outputs();
 }
 
 } // namespace

@@ -356,6 +356,7 @@ void X11OverlayPixelsRun::menusArePaintedWhenTheyMap() {
                       [&] { return click(calculatorButton->x(), calculatorButton->y(), 3); });
 
     // The clock's panel: its create menu, and once calendars may be read, its calendars menu.
+    const auto keyboardBeforePanel = activeWindow(*desktop);
     auto beforePanel = settledScreen();
     ASSERT_TRUE(click(split - 60, barMiddle));
     ASSERT_TRUE(eventually(
@@ -384,13 +385,20 @@ void X11OverlayPixelsRun::menusArePaintedWhenTheyMap() {
             return changedShare(beforePanel, screenImage(*desktop), QRect(0, 0, split, 700)) < 0.05;
         },
         "the clock's panel closed"));
+    // The panel had the keyboard, which goes back to the window that had it before.
+    ASSERT_TRUE(eventually([&] { return activeWindow(*desktop) == keyboardBeforePanel; },
+                           "the keyboard back with the window that had it before the panel"));
 
     // The settings window, the second item of the bar's menu: the list of one of its pop-up
     // buttons.
+    // A picture and the program's lines when it does not open: it failed so now and then, the
+    // panel closed and the keyboard back, under load.
     ASSERT_TRUE(click(300, barMiddle, 3));
-    ASSERT_TRUE(
-        eventually([&] { return !popupSurfaces(*desktop, program->processIdentifier()).empty(); },
-                   "the bar's menu"));
+    if (!eventually([&] { return !popupSurfaces(*desktop, program->processIdentifier()).empty(); },
+                    "the bar's menu")) {
+        keepPicture(screenImage(*desktop), "x11-" + mode() + "-bar-menu-missing");
+        FAIL() << program->outputs();
+    }
     typeKeys(*desktop, {"Down", "Down", "Return"});
     std::optional<QPoint> popUpButton;
     ASSERT_TRUE(

@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -93,7 +94,33 @@ public:
     // Ready for keys: its bar stands, its tap runs and the windows' order settled.
     bool waitUntilReady() {
         return waitForOutput("[EventTap] started") &&
-               waitForOutput("[Workspace] released window-order recovery barrier");
+               waitForOutput("[Workspace] released window-order recovery barrier") &&
+               readsOnlyTheRunsDataFolders();
+    }
+
+    // The program finds desktop entries and MIME defaults in the run's data folders alone, none
+    // of the test's own (the decoy run puts a decoy entry first among those).
+    bool readsOnlyTheRunsDataFolders() const {
+        auto environment = fileText("/proc/" + std::to_string(process_) + "/environ");
+        std::string folders;
+        for (std::size_t start = 0; start < environment.size();) {
+            auto end = std::min(environment.find('\0', start), environment.size());
+            if (environment.compare(start, 14, "XDG_DATA_DIRS=") == 0) {
+                folders = environment.substr(start + 14, end - start - 14);
+            }
+            start = end + 1;
+        }
+        const auto prefix = folder_.path() + "/";
+        bool own = !folders.empty();
+        for (std::size_t start = 0; own && start <= folders.size();) {
+            auto end = std::min(folders.find(':', start), folders.size());
+            own = folders.compare(start, prefix.size(), prefix) == 0;
+            start = end + 1;
+        }
+        const char* tests = std::getenv("XDG_DATA_DIRS");
+        EXPECT_TRUE(own) << "the program's data folders: " << folders
+                         << "\nthe test's: " << (tests ? tests : "(none)");
+        return own;
     }
 
     // Sends it the signal and waits for its end until `deadline`: its wait status, none when it

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Geometry.h"
 #include "platform/ui/DisplayMirror.h"
+#include "platform/ui/X11MonitorWatch.h"
 
 #include <QObject>
 #include <QPointF>
@@ -18,7 +19,8 @@ class QWidget;
 namespace tarvello::platform {
 
 // The real screens mirrored into the installed desktop: added, removed and changed (frame,
-// available geometry, primary) as the window toolkit reports them. Everything else reads the
+// available geometry, primary) as the window toolkit reports them; on X11 the monitors of the
+// toolkit's X screen are read from RandR, which the toolkit can lag. Everything else reads the
 // desktop's displays, never the toolkit's screens.
 class QtDisplays final : public QObject {
 public:
@@ -48,10 +50,20 @@ public:
     static std::function<ScreenPoint(double x, double y)> screenPointConverter();
 
 private:
+    // A screen as described, with the toolkit's screen showing it (none for a monitor the
+    // toolkit has not listed) and its place before the virtual desktops were arranged.
+    struct Described {
+        ScreenDescription description;
+        QScreen* screen = nullptr;
+        ToolkitRect unarranged;
+    };
+    static std::vector<Described> describeScreens();
+
     void watch(QScreen* screen);
     static QPoint arrangedOffset(const QScreen* screen);
 
     DisplayMirror mirror_;
+    X11MonitorWatch monitors_;
 };
 
 } // namespace tarvello::platform

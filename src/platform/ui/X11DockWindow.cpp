@@ -1,5 +1,7 @@
 #include "platform/ui/X11DockWindow.h"
 
+#include "platform/ui/X11Monitors.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -89,11 +91,21 @@ void reserveBottomEdgeOnX11(QWidget& window) {
     const auto& atoms = dockAtoms(connection);
     auto id = static_cast<xcb_window_t>(window.winId());
     std::vector<QRect> screens;
+    auto* primary = QGuiApplication::primaryScreen();
+    auto layout = currentX11MonitorLayout();
+    if (layout && primary && primary->virtualSiblings().contains(screen)) {
+        for (const auto& monitor : layout->monitors) {
+            screens.push_back(monitor.geometry);
+        }
+    } else {
+        for (auto* sibling : screen->virtualSiblings()) {
+            screens.push_back(
+                rootPixels(sibling->geometry(), sibling->geometry(), sibling->devicePixelRatio()));
+        }
+    }
     int screensBottom = 0;
-    for (auto* sibling : screen->virtualSiblings()) {
-        screens.push_back(
-            rootPixels(sibling->geometry(), sibling->geometry(), sibling->devicePixelRatio()));
-        screensBottom = std::max(screensBottom, screens.back().bottom() + 1);
+    for (const auto& rect : screens) {
+        screensBottom = std::max(screensBottom, rect.bottom() + 1);
     }
     auto bar = rootPixels(window.geometry(), screen->geometry(), screen->devicePixelRatio());
     auto strut = bottomEdgeStrut(bar, screens, rootHeight(connection).value_or(screensBottom));

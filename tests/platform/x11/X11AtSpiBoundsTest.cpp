@@ -83,18 +83,20 @@ TEST_F(X11AtSpiBounds, HugeDeepAndCyclicTreesAreCutAtTheBoundsWithOneLogLine) {
         std::size_t cutLines;
         bool endsByTime; // else by its bounds on nodes and levels, the clock held
     };
-    // A scan of 50,000 buttons by its bounds alone reads 9,000 of them one by one: minutes on a
-    // loaded machine with the sanitizers, so its time budget ends it, as in the program.
+    // Twice the bounds on the nodes read (6,000 for the window's tree and for a scan) and far
+    // beyond those on levels. A scan of 12,000 buttons by its bounds alone reads 6,000 of them
+    // one by one: minutes on a loaded machine with the sanitizers, so its time budget ends it,
+    // as in the program.
     const Case cases[] = {
-        {"50,000 buttons", {"--nodes", "50000", "--fanout", "8"}, 1, true},
-        {"a chain 50,000 deep", {"--nodes", "50000", "--fanout", "1"}, 1, false},
+        {"12,000 buttons", {"--nodes", "12000", "--fanout", "8"}, 1, true},
+        {"a chain 12,000 deep", {"--nodes", "12000", "--fanout", "1"}, 1, false},
         {"a button whose child is the window's frame", {"--nodes", "40", "--cycle"}, 0, false},
-        {"50,000 buttons listed in bulk",
-         {"--nodes", "50000", "--fanout", "8", "--cache"},
+        {"12,000 buttons listed in bulk",
+         {"--nodes", "12000", "--fanout", "8", "--cache"},
          1,
          false},
-        {"a chain 50,000 deep listed in bulk",
-         {"--nodes", "50000", "--fanout", "1", "--cache"},
+        {"a chain 12,000 deep listed in bulk",
+         {"--nodes", "12000", "--fanout", "1", "--cache"},
          1,
          false},
     };
@@ -162,7 +164,7 @@ TEST_F(X11AtSpiBounds, ATreeListedInBulkReadsAsTheWalkedOneAlsoWhereTheListHasGa
 TEST_F(X11AtSpiBounds, AnApplicationQuittingMidWalkEndsItWithWhatWasReadAndNoHang) {
     auto& ax = Accessibility::current();
     // It ends on its 30th request for children: a few levels into the window's tree.
-    auto window = launch({"--nodes", "50000", "--fanout", "8", "--quit-after", "30"});
+    auto window = launch({"--nodes", "12000", "--fanout", "8", "--quit-after", "30"});
     ASSERT_TRUE(window);
     auto children = copyElementsAttribute(ax, *window, AXAttribute::children);
     auto found = scan(*window);

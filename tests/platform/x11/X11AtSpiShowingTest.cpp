@@ -30,11 +30,11 @@ protected:
     std::optional<LargeGtkWindow> window;
 };
 
-// A window of 2,375 rows of buttons and labels (about 50,000 objects), a few dozen rows of which
-// show: the scan reads what shows and labels every button a person sees there, and none of a
-// row scrolled away.
+// A window of 600 rows of buttons and labels (about 12,000 objects, twice the nodes a window's
+// tree is read up to), a few dozen rows of which show: the scan reads what shows and labels every
+// button a person sees there, and none of a row scrolled away.
 TEST_F(X11AtSpiShowing, AWindowOfManyRowsHasEveryVisibleButtonLabelledAndNoHiddenOne) {
-    window = LargeGtkWindow::show(*desktop, folder.path(), 2375);
+    window = LargeGtkWindow::show(*desktop, folder.path(), 600);
     ASSERT_TRUE(window);
     auto& ax = Accessibility::current();
     AXElement element(window->processIdentifier, X11Element::window(window->window));
@@ -82,7 +82,7 @@ TEST_F(X11AtSpiShowing, AWindowOfManyRowsHasEveryVisibleButtonLabelledAndNoHidde
         EXPECT_TRUE(labelled.count(name)) << name << " is not labelled";
     }
     // The rows that show come first; the last of the list is far out of sight.
-    EXPECT_FALSE(labelled.count("b2374.0"));
+    EXPECT_FALSE(labelled.count("b599.0"));
     EXPECT_LE(labelled.size(), seen.size() + 2 * LargeGtkWindow::columns);
 }
 
