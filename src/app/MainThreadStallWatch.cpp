@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaEnum>
+#include <QThread>
 
 #include <cstdlib>
 
@@ -43,6 +44,12 @@ MainThreadStallWatch::~MainThreadStallWatch() {
 }
 
 bool MainThreadStallWatch::eventFilter(QObject* watched, QEvent* event) {
+    // The start-up before the event loop runs is one long stretch of work that the launch line
+    // times; counted as a turn, it was said as a stall once the loop first waited, after the
+    // first bar had shown, named by whichever event start-up sent first.
+    if (thread()->loopLevel() == 0) {
+        return false;
+    }
     static const auto types = QMetaEnum::fromType<QEvent::Type>();
     watchdog_.busy(watched->metaObject()->className(), types.valueToKey(event->type()));
     return false;

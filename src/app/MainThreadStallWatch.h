@@ -8,8 +8,8 @@ namespace tarvello {
 
 // The stall watchdog over the toolkit's event loop: a turn begins when the loop wakes and ends
 // when it is about to wait again; each event handled names the place (the receiver's class and
-// the event's type). Made on the main thread once the application object exists; stop it before
-// the application ends.
+// the event's type). Events sent before the loop runs (the start-up) begin no turn. Made on the
+// main thread once the application object exists; stop it before the application ends.
 class MainThreadStallWatch final : public QObject {
 public:
     explicit MainThreadStallWatch(platform::MainThreadWatchdog::Options options);
