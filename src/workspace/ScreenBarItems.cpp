@@ -65,10 +65,14 @@ public:
         std::vector<WindowPtr> list;
         std::copy_if(listed_.begin(), listed_.end(), std::back_inserter(list),
                      [&](const WindowPtr& window) { return liesOn(*window, current); });
-        std::sort(list.begin(), list.end(), [](const WindowPtr& left, const WindowPtr& right) {
+        auto byCreation = [](const WindowPtr& left, const WindowPtr& right) {
             return left->createdAt != right->createdAt ? left->createdAt < right->createdAt
                                                        : left->id < right->id;
-        });
+        };
+        // Numbers are mostly given in creation order: the list is then in order already.
+        if (!std::is_sorted(list.begin(), list.end(), byCreation)) {
+            std::sort(list.begin(), list.end(), byCreation);
+        }
         return list;
     }
 

@@ -53,6 +53,18 @@ std::pair<long, std::string> longestStallAfter(const std::string& output,
     return longest;
 }
 
+// Every line the watchdog said, with the launch's: what ran before and after the longest stall.
+std::string watchdogLines(const std::string& output) {
+    std::string said;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("[Watchdog]", 0) == 0 || line.rfind("[Launch]", 0) == 0) {
+            said += line + "\n";
+        }
+    }
+    return said;
+}
+
 // A desktop of `applications` applications with `windowsEach` windows each, stacked on one
 // display. With `bundles` in a folder, the applications have bundles and the bar tracks them.
 std::string writeScenario(const TemporaryFolder& folder, int applications, int windowsEach,
@@ -168,7 +180,8 @@ void expectNoStallOnScenario(const TemporaryFolder& folder, const std::string& s
         << running.standardOutput << running.standardError << runningCopies(program);
     ASSERT_NE(running.standardOutput.find(firstBar), std::string::npos) << running.standardOutput;
     auto [stall, line] = longestStallAfter(running.standardOutput, firstBar);
-    EXPECT_LE(stall, allowedStallMilliseconds) << line;
+    EXPECT_LE(stall, allowedStallMilliseconds) << line << "\n"
+                                               << watchdogLines(running.standardOutput);
 }
 
 // The busy desktop (three displays, 49 applications, 207 windows) with applications that answer
