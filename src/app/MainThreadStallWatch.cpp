@@ -35,9 +35,18 @@ MainThreadStallWatch::MainThreadStallWatch(platform::MainThreadWatchdog::Options
                 [this] { watchdog_.idle(); });
     }
     QCoreApplication::instance()->installEventFilter(this);
+    scheduler_ = std::dynamic_pointer_cast<platform::RealScheduler>(
+        platform::Scheduler::serviceSlot().shared());
+    if (scheduler_) {
+        scheduler_->setMainTaskObserver(
+            [this](const std::type_info* task) { watchdog_.task(task); });
+    }
 }
 
 MainThreadStallWatch::~MainThreadStallWatch() {
+    if (scheduler_) {
+        scheduler_->setMainTaskObserver(nullptr);
+    }
     if (auto* application = QCoreApplication::instance()) {
         application->removeEventFilter(this);
     }

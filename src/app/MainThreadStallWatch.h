@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/core/MainThreadWatchdog.h"
+#include "platform/core/RealScheduler.h"
 
 #include <QObject>
+
+#include <memory>
 
 namespace tarvello {
 
@@ -23,6 +26,8 @@ protected:
 
 private:
     platform::MainThreadWatchdog watchdog_;
+    // Names the main-queue task under way; none where the program runs another scheduler.
+    std::shared_ptr<platform::RealScheduler> scheduler_;
 };
 
 } // namespace tarvello
