@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaEnum>
-#include <QThread>
 
 #include <cstdlib>
 
@@ -31,8 +30,10 @@ MainThreadStallWatch::MainThreadStallWatch(platform::MainThreadWatchdog::Options
     auto* dispatcher = QAbstractEventDispatcher::instance();
     if (dispatcher != nullptr) {
         connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { watchdog_.busy(); });
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                [this] { watchdog_.idle(); });
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            startedUp_ = true;
+            watchdog_.idle();
+        });
     }
     QCoreApplication::instance()->installEventFilter(this);
     scheduler_ = std::dynamic_pointer_cast<platform::RealScheduler>(
@@ -53,10 +54,10 @@ MainThreadStallWatch::~MainThreadStallWatch() {
 }
 
 bool MainThreadStallWatch::eventFilter(QObject* watched, QEvent* event) {
-    // The start-up before the event loop runs is one long stretch of work that the launch line
-    // times; counted as a turn, it was said as a stall once the loop first waited, after the
-    // first bar had shown, named by whichever event start-up sent first.
-    if (thread()->loopLevel() == 0) {
+    // Until the loop first waits the program starts up, a first bar shown on the way: the stall
+    // is said as the start-up's, not as that of whichever event it sent last.
+    if (!startedUp_) {
+        watchdog_.busy("the start-up", watched->metaObject()->className());
         return false;
     }
     static const auto types = QMetaEnum::fromType<QEvent::Type>();

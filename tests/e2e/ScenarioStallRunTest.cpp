@@ -34,7 +34,8 @@ namespace {
 // The goal is 100 ms on a quiet machine; a loaded one gets a margin.
 constexpr long allowedStallMilliseconds = 250;
 
-// The longest stall the watchdog said after `marker`, with its line.
+// The longest stall the watchdog said after `marker`, with its line. The start-up's, begun before
+// the first bar showed, is the launch line's to time.
 std::pair<long, std::string> longestStallAfter(const std::string& output,
                                                const std::string& marker) {
     std::pair<long, std::string> longest{0, ""};
@@ -46,7 +47,8 @@ std::pair<long, std::string> longestStallAfter(const std::string& output,
     std::istringstream lines(output.substr(from));
     for (std::string line; std::getline(lines, line);) {
         std::smatch match;
-        if (line.rfind("[Watchdog]", 0) == 0 && std::regex_search(line, match, length)) {
+        if (line.rfind("[Watchdog]", 0) == 0 && line.find(" the start-up") == std::string::npos &&
+            std::regex_search(line, match, length)) {
             longest = std::max(longest, {std::stol(match[1]), line});
         }
     }
