@@ -236,10 +236,11 @@ TEST(ScenarioStallRunTest, TwoThousandTrackedWindowsNeverStallTheProgram) {
 }
 
 // 20,000 windows tracked by the bar. Still over the allowance in the sanitised build (an
-// optimised one stays under 100 ms): each bar rebuild walks every window, 0.3-0.4 s at 20,000
-// windows with the sanitisers (the screen's item list about 0.2 s of it), and at start the
-// simulated desktop's one lock, held by the applications' window fetches, keeps the main thread
-// waiting about 0.6 s.
+// optimised one stays under 100 ms), 0.4-0.6 s: two launch tasks, AppDelegate::startCoreRuntime's
+// and AppDelegate::finishLaunching's, run about 0.4 s each once the first bar shows, and each bar
+// rebuild (WorkspaceCore::scheduleModelDidChangeNotification's task) takes 0.13-0.3 s, about 40%
+// the screen's item list (each window's exclusion, the sort by creation) and 60% the bar
+// model's items (titles, the remembered order, the window list's copy).
 TEST(ScenarioStallRunTest, DISABLED_20000TrackedWindowsNeverStallTheProgram) {
     TemporaryFolder folder;
     expectNoStallOnScenario(folder, writeScenario(folder, 20, 1000, true));
