@@ -372,7 +372,9 @@ ScenarioRun runOnScenario(const tarvello::testing::TemporaryFolder& folder,
     static const std::regex length(R"(\[Watchdog\] main thread stalled (\d+) ms)");
     for (std::string line; std::getline(lines, line);) {
         std::smatch match;
-        if (std::regex_search(line, match, length)) {
+        // The start-up's stall began before the first bar: the launch line times it.
+        if (line.find(" the start-up") == std::string::npos &&
+            std::regex_search(line, match, length)) {
             auto stalled = std::stod(match[1]);
             run.longestStallMilliseconds = std::max(run.longestStallMilliseconds, stalled);
             run.totalStallMilliseconds += stalled;

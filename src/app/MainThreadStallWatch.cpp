@@ -30,19 +30,36 @@ MainThreadStallWatch::MainThreadStallWatch(platform::MainThreadWatchdog::Options
     auto* dispatcher = QAbstractEventDispatcher::instance();
     if (dispatcher != nullptr) {
         connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { watchdog_.busy(); });
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                [this] { watchdog_.idle(); });
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            startedUp_ = true;
+            watchdog_.idle();
+        });
     }
     QCoreApplication::instance()->installEventFilter(this);
+    scheduler_ = std::dynamic_pointer_cast<platform::RealScheduler>(
+        platform::Scheduler::serviceSlot().shared());
+    if (scheduler_) {
+        scheduler_->setMainTaskObserver(
+            [this](const std::type_info* task) { watchdog_.task(task); });
+    }
 }
 
 MainThreadStallWatch::~MainThreadStallWatch() {
+    if (scheduler_) {
+        scheduler_->setMainTaskObserver(nullptr);
+    }
     if (auto* application = QCoreApplication::instance()) {
         application->removeEventFilter(this);
     }
 }
 
 bool MainThreadStallWatch::eventFilter(QObject* watched, QEvent* event) {
+    // Until the loop first waits the program starts up, a first bar shown on the way: the stall
+    // is said as the start-up's, not as that of whichever event it sent last.
+    if (!startedUp_) {
+        watchdog_.busy("the start-up", watched->metaObject()->className());
+        return false;
+    }
     static const auto types = QMetaEnum::fromType<QEvent::Type>();
     watchdog_.busy(watched->metaObject()->className(), types.valueToKey(event->type()));
     return false;

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "platform/core/MainThreadWatchdog.h"
+#include "platform/core/RealScheduler.h"
 
 #include <QObject>
+
+#include <memory>
 
 namespace tarvello {
 
 // The stall watchdog over the toolkit's event loop: a turn begins when the loop wakes and ends
 // when it is about to wait again; each event handled names the place (the receiver's class and
-// the event's type). Made on the main thread once the application object exists; stop it before
-// the application ends.
+// the event's type). Until the loop first waits, the place is the start-up. Made on the
+// main thread once the application object exists; stop it before the application ends.
 class MainThreadStallWatch final : public QObject {
 public:
     explicit MainThreadStallWatch(platform::MainThreadWatchdog::Options options);
@@ -23,6 +26,9 @@ protected:
 
 private:
     platform::MainThreadWatchdog watchdog_;
+    // Names the main-queue task under way; none where the program runs another scheduler.
+    std::shared_ptr<platform::RealScheduler> scheduler_;
+    bool startedUp_ = false;
 };
 
 } // namespace tarvello

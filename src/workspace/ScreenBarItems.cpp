@@ -6,13 +6,13 @@
 #include "workspace/core/Spaces.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <unordered_map>
 
 namespace tarvello {
 
 namespace {
-
-using WindowsByNumber = std::map<std::uint32_t, WindowPtr>;
 
 // Later last use first; equal by earlier creation, then smaller number.
 bool comesFirstByUse(const Window& left, const Window& right) {
@@ -30,39 +30,49 @@ bool liesOn(const Window& window, std::uint64_t spaceID) {
                        [&](const SpacePtr& space) { return space->id == spaceID; });
 }
 
+// A rebuild of thousands of windows: each window's exclusion is judged once, in one pass over the
+// table, and the windows of one Space alone (the only ones other Spaces can show) are kept by
+// Space.
 class BarItemsBuilder {
 public:
-    explicit BarItemsBuilder(const Screen& screen) : screen_(screen) {
-        for (const auto& [number, window] : Windows::shared().storage) {
-            windows_.emplace(window->id, window);
+    explicit BarItemsBuilder(const Screen& screen) : windows_(Windows::shared().storage) {
+        for (const auto& [number, window] : windows_) {
+            if (window->displayID != screen.displayID ||
+                window->exclusionReason(WindowExclusionOptions::strict())) {
+                continue;
+            }
+            listed_.push_back(window);
+            if (window->spaces.size() == 1) {
+                singleSpaceWindows_[window->spaces.front()->id].push_back(window);
+            }
         }
     }
 
-    bool isListed(const Window& window) const {
-        return window.displayID == screen_.displayID &&
-               !window.exclusionReason(WindowExclusionOptions::strict());
-    }
-    bool isEligible(const Window& window, std::uint64_t spaceID) const {
-        return isListed(window) && window.spaces.size() <= 1 && liesOn(window, spaceID);
-    }
     WindowPtr eligibleWindow(std::optional<std::uint32_t> number, std::uint64_t spaceID) const {
         auto found = number ? windows_.find(*number) : windows_.end();
-        return found != windows_.end() && isEligible(*found->second, spaceID) ? found->second
-                                                                              : nullptr;
+        if (found == windows_.end() || found->second->spaces.size() > 1 ||
+            !liesOn(*found->second, spaceID)) {
+            return nullptr;
+        }
+        // The table is kept by number, so the listed windows are in that order too.
+        auto listed = std::lower_bound(
+            listed_.begin(), listed_.end(), *number,
+            [](const WindowPtr& window, std::uint32_t id) { return window->id < id; });
+        return listed != listed_.end() && (*listed)->id == *number ? *listed : nullptr;
     }
 
     std::vector<WindowPtr> currentSpaceWindows(std::uint64_t current) const {
         std::vector<WindowPtr> list;
-        for (const auto& [number, window] : windows_) {
-            if (isListed(*window) && liesOn(*window, current)) {
-                list.push_back(window);
-            }
+        std::copy_if(listed_.begin(), listed_.end(), std::back_inserter(list),
+                     [&](const WindowPtr& window) { return liesOn(*window, current); });
+        auto byCreation = [](const WindowPtr& left, const WindowPtr& right) {
+            return left->createdAt != right->createdAt ? left->createdAt < right->createdAt
+                                                       : left->id < right->id;
+        };
+        // Numbers are mostly given in creation order: the list is then in order already.
+        if (!std::is_sorted(list.begin(), list.end(), byCreation)) {
+            std::sort(list.begin(), list.end(), byCreation);
         }
-        std::stable_sort(
-            list.begin(), list.end(), [](const WindowPtr& left, const WindowPtr& right) {
-                return left->createdAt != right->createdAt ? left->createdAt < right->createdAt
-                                                           : left->id < right->id;
-            });
         return list;
     }
 
@@ -85,25 +95,22 @@ public:
                 stale.insert(*space->lastAccessedWindowID);
             }
         }
-        std::vector<WindowPtr> singleSpaceWindows;
-        for (const auto& [number, window] : windows_) {
-            if (isListed(*window) && window->spaces.size() <= 1) {
-                singleSpaceWindows.push_back(window);
+        // Else the Space's most recently used window; equal ones by later creation, then the
+        // smaller number.
+        for (const auto& space : spaces) {
+            const auto& candidates = eligibleWindows(space->id);
+            if (chosen.count(space->id) || candidates.empty()) {
+                continue;
             }
-        }
-        std::stable_sort(singleSpaceWindows.begin(), singleSpaceWindows.end(),
-                         [](const WindowPtr& left, const WindowPtr& right) {
-                             if (left->lastAccessedAt != right->lastAccessedAt) {
-                                 return left->lastAccessedAt > right->lastAccessedAt;
-                             }
-                             return left->createdAt > right->createdAt;
-                         });
-        for (const auto& window : singleSpaceWindows) {
-            for (const auto& space : spaces) {
-                if (liesOn(*window, space->id) && !chosen.count(space->id)) {
-                    chosen.emplace(space->id, window);
-                }
-            }
+            chosen.emplace(
+                space->id,
+                *std::min_element(candidates.begin(), candidates.end(),
+                                  [](const WindowPtr& left, const WindowPtr& right) {
+                                      if (left->lastAccessedAt != right->lastAccessedAt) {
+                                          return left->lastAccessedAt > right->lastAccessedAt;
+                                      }
+                                      return left->createdAt > right->createdAt;
+                                  }));
         }
         return chosen;
     }
@@ -168,19 +175,18 @@ public:
         return windows;
     }
 
-    std::vector<WindowPtr> eligibleWindows(std::uint64_t spaceID) const {
-        std::vector<WindowPtr> list;
-        for (const auto& [number, window] : windows_) {
-            if (isEligible(*window, spaceID)) {
-                list.push_back(window);
-            }
-        }
-        return list;
+    // By number.
+    const std::vector<WindowPtr>& eligibleWindows(std::uint64_t spaceID) const {
+        static const std::vector<WindowPtr> none;
+        auto found = singleSpaceWindows_.find(spaceID);
+        return found != singleSpaceWindows_.end() ? found->second : none;
     }
 
 private:
-    const Screen& screen_;
-    WindowsByNumber windows_;
+    const std::map<std::uint32_t, WindowPtr>& windows_;
+    // Those shown on the screen's display and not excluded, by number.
+    std::vector<WindowPtr> listed_;
+    std::unordered_map<std::uint64_t, std::vector<WindowPtr>> singleSpaceWindows_;
 };
 
 TarvelloSpaceItem spaceItem(std::uint64_t spaceID, const Window& window) {

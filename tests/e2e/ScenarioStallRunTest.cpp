@@ -34,7 +34,8 @@ namespace {
 // The goal is 100 ms on a quiet machine; a loaded one gets a margin.
 constexpr long allowedStallMilliseconds = 250;
 
-// The longest stall the watchdog said after `marker`, with its line.
+// The longest stall the watchdog said after `marker`, with its line. The start-up's, begun before
+// the first bar showed, is the launch line's to time.
 std::pair<long, std::string> longestStallAfter(const std::string& output,
                                                const std::string& marker) {
     std::pair<long, std::string> longest{0, ""};
@@ -46,11 +47,24 @@ std::pair<long, std::string> longestStallAfter(const std::string& output,
     std::istringstream lines(output.substr(from));
     for (std::string line; std::getline(lines, line);) {
         std::smatch match;
-        if (line.rfind("[Watchdog]", 0) == 0 && std::regex_search(line, match, length)) {
+        if (line.rfind("[Watchdog]", 0) == 0 && line.find(" the start-up") == std::string::npos &&
+            std::regex_search(line, match, length)) {
             longest = std::max(longest, {std::stol(match[1]), line});
         }
     }
     return longest;
+}
+
+// Every line the watchdog said, with the launch's: what ran before and after the longest stall.
+std::string watchdogLines(const std::string& output) {
+    std::string said;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("[Watchdog]", 0) == 0 || line.rfind("[Launch]", 0) == 0) {
+            said += line + "\n";
+        }
+    }
+    return said;
 }
 
 // A desktop of `applications` applications with `windowsEach` windows each, stacked on one
@@ -168,7 +182,8 @@ void expectNoStallOnScenario(const TemporaryFolder& folder, const std::string& s
         << running.standardOutput << running.standardError << runningCopies(program);
     ASSERT_NE(running.standardOutput.find(firstBar), std::string::npos) << running.standardOutput;
     auto [stall, line] = longestStallAfter(running.standardOutput, firstBar);
-    EXPECT_LE(stall, allowedStallMilliseconds) << line;
+    EXPECT_LE(stall, allowedStallMilliseconds) << line << "\n"
+                                               << watchdogLines(running.standardOutput);
 }
 
 // The busy desktop (three displays, 49 applications, 207 windows) with applications that answer
@@ -221,10 +236,11 @@ TEST(ScenarioStallRunTest, TwoThousandTrackedWindowsNeverStallTheProgram) {
 }
 
 // 20,000 windows tracked by the bar. Still over the allowance in the sanitised build (an
-// optimised one stays under 100 ms): each bar rebuild walks every window, 0.3-0.4 s at 20,000
-// windows with the sanitisers (the screen's item list about 0.2 s of it), and at start the
-// simulated desktop's one lock, held by the applications' window fetches, keeps the main thread
-// waiting about 0.6 s.
+// optimised one stays under 100 ms), 0.4-0.6 s: two launch tasks, AppDelegate::startCoreRuntime's
+// and AppDelegate::finishLaunching's, run about 0.4 s each once the first bar shows, and each bar
+// rebuild (WorkspaceCore::scheduleModelDidChangeNotification's task) takes 0.13-0.3 s, about 40%
+// the screen's item list (each window's exclusion, the sort by creation) and 60% the bar
+// model's items (titles, the remembered order, the window list's copy).
 TEST(ScenarioStallRunTest, DISABLED_20000TrackedWindowsNeverStallTheProgram) {
     TemporaryFolder folder;
     expectNoStallOnScenario(folder, writeScenario(folder, 20, 1000, true));

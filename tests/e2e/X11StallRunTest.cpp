@@ -26,13 +26,14 @@ namespace {
 // The goal is 100 ms on a quiet machine (measured in the benchmarks); a loaded one gets a margin.
 constexpr long allowedStallMilliseconds = 250;
 
-// The stalls the watchdog said, each line with its length, the longest first.
+// The stalls the watchdog said, each line with its length, the longest first; the start-up's,
+// begun before the first bar showed, are the launch line's to time.
 std::vector<std::pair<long, std::string>> stallsSaid(const std::string& output) {
     std::vector<std::pair<long, std::string>> stalls;
     static const std::regex length(R"((?:stalled|stalled for|longest) (\d+) ms)");
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("[Watchdog]", 0) != 0) {
+        if (line.rfind("[Watchdog]", 0) != 0 || line.find(" the start-up") != std::string::npos) {
             continue;
         }
         for (std::sregex_iterator match(line.begin(), line.end(), length), end; match != end;

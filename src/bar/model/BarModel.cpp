@@ -230,7 +230,8 @@ void BarModel::applyItems(std::optional<std::uint64_t> spaceID,
 
 void BarModel::refreshWindowItems(const std::vector<WindowPtr>& windows,
                                   WindowsViewSpaceSwitchTransition transition) {
-    auto previous = items;
+    // Read until the new list replaces it; a copy of thousands of items is a copy too many.
+    const auto& previous = items;
     auto snapshot = lastFocusedWindowSnapshot;
     auto fresh = makeWindowsViewItems(windows, shownTitles_);
     std::optional<ReplacementPair> replacement;
@@ -264,7 +265,7 @@ void BarModel::refreshWindowItems(const std::vector<WindowPtr>& windows,
     if (replacement && selectedItemID == TarvelloSelectableItemID::window(replacement->first)) {
         selectedItemID = TarvelloSelectableItemID::window(replacement->second);
     }
-    auto ordered = orderWindowItems(fresh, previous, snapshot, replacement);
+    auto ordered = orderWindowItems(std::move(fresh), previous, snapshot, replacement);
     auto focused = firstFocused(ordered);
     if (auto window = focused ? findWindow(windows, *focused) : nullptr) {
         lastFocusedWindowSnapshot = LastFocusedWindowSnapshot{
@@ -349,7 +350,7 @@ std::optional<BarModel::ReplacementPair> BarModel::detectReplacedFocusedWindow(
 }
 
 std::vector<WindowsViewItem>
-BarModel::orderWindowItems(const std::vector<WindowsViewItem>& fresh,
+BarModel::orderWindowItems(std::vector<WindowsViewItem> fresh,
                            const std::vector<WindowsViewItem>& previous,
                            const std::optional<LastFocusedWindowSnapshot>& snapshot,
                            const std::optional<ReplacementPair>& replacement) {
@@ -362,8 +363,10 @@ BarModel::orderWindowItems(const std::vector<WindowsViewItem>& fresh,
     for (std::size_t index = 0; index < fresh.size(); ++index) {
         byWindow.emplace_back(fresh[index].windowID, index);
     }
-    std::stable_sort(byWindow.begin(), byWindow.end(),
-                     [](const auto& left, const auto& right) { return left.first < right.first; });
+    auto byNumber = [](const auto& left, const auto& right) { return left.first < right.first; };
+    if (!std::is_sorted(byWindow.begin(), byWindow.end(), byNumber)) {
+        std::stable_sort(byWindow.begin(), byWindow.end(), byNumber);
+    }
     auto& spaces = Spaces::shared();
     auto remembered = spaces.rememberedWindowOrderMemory.windowOrder(*currentSpaceID);
     auto focus = previousFocus(previous, snapshot);
@@ -379,7 +382,7 @@ BarModel::orderWindowItems(const std::vector<WindowsViewItem>& fresh,
         auto found = std::lower_bound(
             byWindow.begin(), byWindow.end(), id,
             [](const auto& entry, std::uint32_t wanted) { return entry.first < wanted; });
-        ordered.push_back(fresh[found->second]);
+        ordered.push_back(std::move(fresh[found->second]));
     }
     return ordered;
 }

@@ -119,7 +119,7 @@ public:
                                 const std::vector<WindowPtr>& windows,
                                 const std::optional<LastFocusedWindowSnapshot>& snapshot) const;
     std::vector<WindowsViewItem>
-    orderWindowItems(const std::vector<WindowsViewItem>& fresh,
+    orderWindowItems(std::vector<WindowsViewItem> fresh,
                      const std::vector<WindowsViewItem>& previous,
                      const std::optional<LastFocusedWindowSnapshot>& snapshot,
                      const std::optional<ReplacementPair>& replacement);

@@ -8,7 +8,14 @@ namespace tarvello {
 // of the numbers, not a tree node per number.
 std::vector<std::uint32_t> uniqueWindowIDs(const std::vector<std::uint32_t>& windowIDs) {
     std::vector<std::uint32_t> sorted(windowIDs);
-    std::sort(sorted.begin(), sorted.end());
+    // The bar's lists come mostly in creation order, which is mostly by number, and without
+    // repeats: such a list costs one look at each number.
+    if (!std::is_sorted(sorted.begin(), sorted.end())) {
+        std::sort(sorted.begin(), sorted.end());
+    }
+    if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) {
+        return windowIDs;
+    }
     std::vector<bool> placed(sorted.size());
     std::vector<std::uint32_t> unique;
     unique.reserve(windowIDs.size());
@@ -38,7 +45,9 @@ std::vector<std::uint32_t> orderByRememberedOrder(const std::vector<std::uint32_
         }
     }
     std::vector<std::uint32_t> known(order);
-    std::sort(known.begin(), known.end());
+    if (!std::is_sorted(known.begin(), known.end())) {
+        std::sort(known.begin(), known.end());
+    }
     for (auto id : present) {
         if (!std::binary_search(known.begin(), known.end(), id)) {
             result.push_back(id);
@@ -54,7 +63,9 @@ WindowIDOrdering orderWindowIDs(const std::vector<std::uint32_t>& newWindowIDs,
                                 std::optional<std::uint32_t> replacement) {
     auto present = uniqueWindowIDs(newWindowIDs);
     std::vector<std::uint32_t> sortedPresent(present);
-    std::sort(sortedPresent.begin(), sortedPresent.end());
+    if (!std::is_sorted(sortedPresent.begin(), sortedPresent.end())) {
+        std::sort(sortedPresent.begin(), sortedPresent.end());
+    }
     auto isPresent = [&](std::uint32_t id) {
         return std::binary_search(sortedPresent.begin(), sortedPresent.end(), id);
     };

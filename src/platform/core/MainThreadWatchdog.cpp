@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
@@ -18,6 +20,15 @@ namespace {
 constexpr std::int64_t nanoseconds = 1'000'000'000;
 // How closely the end of a stall under way is looked for.
 constexpr std::int64_t stallEndPoll = nanoseconds / 100;
+
+// Readable where the runtime can say it; the raw name otherwise. On the watcher thread.
+std::string typeName(const std::type_info& type) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && readable != nullptr ? readable : type.name();
+    std::free(readable);
+    return name;
+}
 
 } // namespace
 
@@ -83,6 +94,7 @@ void MainThreadWatchdog::busy(const char* place, const char* detail) {
 }
 
 void MainThreadWatchdog::idle() {
+    task_.store(nullptr, std::memory_order_relaxed);
     place_.store(nullptr, std::memory_order_relaxed);
     detail_.store(nullptr, std::memory_order_relaxed);
     if (busySince_.exchange(0) != 0) {
@@ -139,6 +151,9 @@ void MainThreadWatchdog::measure(std::uint64_t turn, std::int64_t since) {
     std::string running = place != nullptr ? place : "the event loop";
     if (place != nullptr && detail != nullptr) {
         running += std::string(" (") + detail + ")";
+    }
+    if (const auto* task = task_.load(std::memory_order_relaxed)) {
+        running = "the main-queue task " + typeName(*task) + " in " + running;
     }
     auto hangMark = since + static_cast<std::int64_t>(options_.hangMark * nanoseconds);
     bool saidHang = false;

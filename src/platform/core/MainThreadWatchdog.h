@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <typeinfo>
 
 namespace tarvello::platform {
 
@@ -40,6 +41,9 @@ public:
     // Main thread. A turn begins, or goes on running `place` with `detail` (texts that outlive
     // the program, such as a class name and an event's); null keeps the place said last.
     void busy(const char* place = nullptr, const char* detail = nullptr);
+    // Main thread: the main-queue task now running (its block's type, whose name says where it
+    // was posted), or none; said before the place.
+    void task(const std::type_info* type) { task_.store(type, std::memory_order_relaxed); }
     // Main thread: the turn ended; it waits for work.
     void idle();
 
@@ -60,6 +64,7 @@ private:
     std::atomic<std::uint64_t> turn_{0};
     std::atomic<const char*> place_{nullptr};
     std::atomic<const char*> detail_{nullptr};
+    std::atomic<const std::type_info*> task_{nullptr};
     std::atomic<std::uint64_t> stalls_{0};
     // The kernel timer of the turn under way, and what wakes the watcher to stop.
     int timer_ = -1;

@@ -503,8 +503,24 @@ std::optional<std::uint64_t> RealScheduler::runDueMainWork(std::uint64_t budgetN
             item = std::move(next->second.item);
             mainItems_.erase(next);
         }
+        if (!mainTaskObserver_) {
+            item->perform();
+            continue;
+        }
+        // A task may run the main queue again inside it (a nested loop): its own is said again
+        // after.
+        auto* outer = std::exchange(runningMainTask_, &item->blockType());
+        mainTaskObserver_(runningMainTask_);
         item->perform();
+        runningMainTask_ = outer;
+        if (mainTaskObserver_) {
+            mainTaskObserver_(outer);
+        }
     }
+}
+
+void RealScheduler::setMainTaskObserver(std::function<void(const std::type_info*)> observer) {
+    mainTaskObserver_ = std::move(observer);
 }
 
 void RealScheduler::runMainLoop() {

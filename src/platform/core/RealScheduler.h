@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -60,6 +61,9 @@ public:
     // began: what is left stays due for the next call, so that the loop driving the main queue
     // can take its own events in between.
     std::optional<std::uint64_t> runDueMainWork(std::uint64_t budgetNanoseconds);
+    // Main thread: told of each main-queue task as it starts (its block's type) and as it ends
+    // (what ran before it, null at the top), as the stall watchdog wants.
+    void setMainTaskObserver(std::function<void(const std::type_info*)> observer);
     // Drives the main queue on the calling thread until quitMainLoop().
     void runMainLoop();
     void quitMainLoop();
@@ -114,6 +118,8 @@ private:
     std::uint64_t mainSequence_ = 0;
     bool quitRequested_ = false;
     std::function<void()> mainWakeHandler_;
+    std::function<void(const std::type_info*)> mainTaskObserver_;
+    const std::type_info* runningMainTask_ = nullptr;
 
     std::mutex poolMutex_;
     std::condition_variable poolCondition_;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 namespace tarvello::platform {
 
@@ -20,6 +21,8 @@ public:
     void cancel() { cancelled_.store(true, std::memory_order_release); }
     bool isCancelled() const { return cancelled_.load(std::memory_order_acquire); }
     const std::string& name() const { return name_; }
+    // The block's type, for the program's life: a lambda's names the function that posted it.
+    const std::type_info& blockType() const { return block_.target_type(); }
 
     // Runs the block unless cancelled. Returns whether it ran.
     bool perform();

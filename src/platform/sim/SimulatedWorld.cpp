@@ -135,13 +135,29 @@ std::optional<std::int32_t> SimulatedWorld::consumeInjectionLocked(std::uint64_t
     return code;
 }
 
+// Front to back. windowOrder is changed in place by several hands: a remembered position that
+// no longer holds its window sends the positions to be taken again.
 std::vector<std::uint32_t> SimulatedWorld::applicationWindowsLocked(int processIdentifier) const {
-    std::vector<std::uint32_t> result;
-    for (auto number : windowOrder) {
-        if (windows.at(number).processIdentifier == processIdentifier) {
-            result.push_back(number);
+    auto found = windowsByProcess_.find(processIdentifier);
+    if (found == windowsByProcess_.end()) {
+        return {};
+    }
+    std::vector<std::uint32_t> result(found->second.begin(), found->second.end());
+    auto holds = [&](std::uint32_t number) {
+        auto position = orderPositions_.find(number);
+        return position != orderPositions_.end() && position->second < windowOrder.size() &&
+               windowOrder[position->second] == number;
+    };
+    if (!std::all_of(result.begin(), result.end(), holds)) {
+        orderPositions_.clear();
+        for (std::size_t index = 0; index < windowOrder.size(); ++index) {
+            orderPositions_.emplace(windowOrder[index], index);
         }
     }
+    std::erase_if(result, [&](std::uint32_t number) { return !holds(number); });
+    std::sort(result.begin(), result.end(), [&](std::uint32_t left, std::uint32_t right) {
+        return orderPositions_.at(left) < orderPositions_.at(right);
+    });
     return result;
 }
 
@@ -486,6 +502,7 @@ void SimulatedWorld::terminateLocked(int processIdentifier, SimulatedEffects& ef
         windows.erase(number);
         std::erase(windowOrder, number);
     }
+    windowsByProcess_.erase(processIdentifier);
     destroyNodeLocked(application->node, effects);
     application->running->update([](RunningApplicationState& state) {
         state.isTerminated = true;
@@ -554,6 +571,7 @@ std::uint32_t SimulatedWorld::openWindowLocked(int processIdentifier, const Wind
         }
     }
     windows.emplace(number, window);
+    windowsByProcess_[processIdentifier].insert(number);
     windowOrder.insert(windowOrder.begin(), number);
     if (window.node) {
         notifyLocked(window.node, AXNotification::windowCreated, effects);
@@ -572,6 +590,9 @@ void SimulatedWorld::closeWindowLocked(std::uint32_t number, SimulatedEffects& e
     }
     windows.erase(number);
     std::erase(windowOrder, number);
+    if (auto found = windowsByProcess_.find(pid); found != windowsByProcess_.end()) {
+        found->second.erase(number);
+    }
     if (auto* application = applicationLocked(pid)) {
         auto next = frontmostWindowLocked(pid);
         auto focused = application->focusedWindow == number ? next : application->focusedWindow;

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <thread>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace tarvello::platform {
@@ -381,6 +382,11 @@ private:
                                      SimulatedEffects& effects);
 
     static constexpr int firstProcessIdentifier = 500;
+    // Each process's windows in no order, and a window's place in windowOrder as last seen:
+    // a fetch of one application's windows sorts its own few instead of walking every window
+    // under the lock.
+    std::map<int, std::set<std::uint32_t>> windowsByProcess_;
+    mutable std::unordered_map<std::uint32_t, std::size_t> orderPositions_;
     std::uint64_t nextToken_ = 1;
     std::int64_t nextProcessIdentifier_ = firstProcessIdentifier;
     std::uint64_t nextWindowNumber_ = 100;

@@ -3,6 +3,7 @@
 #include "platform/core/RealScheduler.h"
 
 #include <QMetaObject>
+#include <QTimerEvent>
 
 #include <algorithm>
 
@@ -22,9 +23,6 @@ constexpr std::uint64_t turnBudgetNanoseconds = 10'000'000;
 MainQueueBridge::MainQueueBridge(std::shared_ptr<RealScheduler> scheduler, QObject* parent)
     : QObject(parent), scheduler_(std::move(scheduler)) {
     scheduler_->adoptCurrentThreadAsMain();
-    timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &MainQueueBridge::pump);
     scheduler_->setMainWakeHandler([this] { requestPump(); });
     requestPump();
 }
@@ -46,6 +44,15 @@ void MainQueueBridge::requestPump() {
         Qt::QueuedConnection);
 }
 
+void MainQueueBridge::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != timer_.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    timer_.stop();
+    pump();
+}
+
 void MainQueueBridge::pump() {
     auto next = scheduler_->runDueMainWork(turnBudgetNanoseconds);
     if (!next) {
@@ -57,14 +64,15 @@ void MainQueueBridge::pump() {
     // Round up so the timer never fires just before the deadline and spins.
     auto milliseconds = std::min(waitNanoseconds / 1000000 + (waitNanoseconds % 1000000 != 0),
                                  longestTimerMilliseconds);
-    timer_.start(static_cast<int>(milliseconds));
+    armedWait_ = std::chrono::milliseconds(milliseconds);
+    timer_.start(static_cast<int>(milliseconds), Qt::PreciseTimer, this);
 }
 
 std::optional<std::chrono::milliseconds> MainQueueBridge::armedWait() const {
     if (!timer_.isActive()) {
         return std::nullopt;
     }
-    return std::chrono::milliseconds(timer_.interval());
+    return armedWait_;
 }
 
 } // namespace tarvello::platform

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QObject>
-#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -13,7 +13,8 @@ namespace tarvello::platform {
 class RealScheduler;
 
 // Runs the main queue inside Qt's event loop: new main-queue work posts a pump to the GUI
-// thread, and a single-shot timer wakes it for the next deadline.
+// thread, and a timer of the bridge's own wakes it for the next deadline, so that a stall in
+// main-queue work is said as the bridge's and not as some timer's.
 class MainQueueBridge final : public QObject {
     Q_OBJECT
 
@@ -24,12 +25,16 @@ public:
     // The wait the wake-up timer is armed for, if any.
     std::optional<std::chrono::milliseconds> armedWait() const;
 
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
 private:
     void requestPump();
     void pump();
 
     std::shared_ptr<RealScheduler> scheduler_;
-    QTimer timer_;
+    QBasicTimer timer_;
+    std::chrono::milliseconds armedWait_{0};
     std::atomic<bool> pumpRequested_{false};
 };
 

@@ -1,4 +1,5 @@
 #include "platform/core/MainThreadWatchdog.h"
+#include "platform/core/RealScheduler.h"
 #include "platform/core/StallReports.h"
 #include "support/RealWaits.h"
 
@@ -12,6 +13,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <unistd.h>
 #include <vector>
 
@@ -76,6 +78,39 @@ TEST(MainThreadWatchdogTest, ALongTurnIsReportedWithItsPlaceAndShortOnesAreNot) 
         lines[1], second, std::regex(R"(1 more since the last line, the longest (\d+) ms.*)")))
         << lines[1];
     EXPECT_GE(std::stoi(second[1]), 200) << lines[1];
+}
+
+void postTheSlowSave() {
+    MainQueue::async([] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); });
+}
+
+// Real time. A stall inside main-queue work names the task by where it was posted, not only by
+// the loop's event that ran the queue.
+TEST(MainThreadWatchdogTest, AStallInAMainQueueTaskNamesTheTask) {
+    auto scheduler = std::make_shared<RealScheduler>();
+    ScopedScheduler installed{scheduler};
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    MainThreadWatchdog watchdog({.threshold = 0.1, .logInterval = 0}, [&](const std::string& line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(line);
+    });
+    scheduler->setMainTaskObserver([&](const std::type_info* task) { watchdog.task(task); });
+    postTheSlowSave();
+    watchdog.busy("the main queue's timer");
+    scheduler->runDueMainWork();
+    watchdog.idle();
+    scheduler->setMainTaskObserver(nullptr);
+    tarvello::testing::eventually(
+        [&] {
+            std::lock_guard lock(mutex);
+            return !lines.empty();
+        },
+        "the stall's line");
+    std::lock_guard lock(mutex);
+    EXPECT_NE(lines[0].find("running the main-queue task "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("postTheSlowSave"), std::string::npos) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(" in the main queue's timer")) << lines[0];
 }
 
 std::set<std::string> threadIds() {

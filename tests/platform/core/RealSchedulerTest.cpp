@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 using namespace tarvello::platform;
@@ -27,6 +28,34 @@ protected:
     std::shared_ptr<RealScheduler> scheduler = std::make_shared<RealScheduler>();
     ScopedScheduler installed{scheduler};
 };
+
+void postTheOuterTask(std::vector<const std::type_info*>& outerType) {
+    MainQueue::async([&outerType] {
+        // A nested run of the main queue, as a modal loop makes.
+        MainQueue::async([] {});
+        dynamic_cast<RealScheduler&>(Scheduler::current()).runDueMainWork();
+        outerType.push_back(nullptr);
+    });
+}
+
+TEST_F(RealSchedulerTest, TheMainTaskObserverHearsEachTaskAndWhatRanAroundIt) {
+    scheduler->adoptCurrentThreadAsMain();
+    std::vector<const std::type_info*> told;
+    scheduler->setMainTaskObserver([&](const std::type_info* task) { told.push_back(task); });
+    std::vector<const std::type_info*> marks;
+    postTheOuterTask(marks);
+    scheduler->runDueMainWork();
+    scheduler->setMainTaskObserver(nullptr);
+    // Outer starts, inner starts, inner ends (outer again), outer ends (none).
+    ASSERT_EQ(told.size(), 4u);
+    ASSERT_NE(told[0], nullptr);
+    EXPECT_NE(std::string(told[0]->name()).find("postTheOuterTask"), std::string::npos)
+        << told[0]->name();
+    ASSERT_NE(told[1], nullptr);
+    EXPECT_NE(*told[1], *told[0]);
+    EXPECT_EQ(told[2], told[0]);
+    EXPECT_EQ(told[3], nullptr);
+}
 
 TEST_F(RealSchedulerTest, SerialQueueRunsInOrderOneAtATime) {
     DispatchQueue queue("co.morvane.Tarvello.test-serial");

@@ -65,6 +65,32 @@ TEST_F(SimulatedDesktopTest, AClosedWindowsElementAnswersInvalid) {
     EXPECT_EQ(*windows.get<AXElementList>(), AXElementList{sim->windowElement(71)});
 }
 
+// The application's windows come from an index by process; their order follows the window
+// order, however it was changed.
+TEST_F(SimulatedDesktopTest, AnApplicationsWindowsFollowTheWindowOrderFrontToBack) {
+    ApplicationSetup other;
+    other.processIdentifier = 701;
+    other.windows = {WindowSetup{.number = 81, .frame = {10, 10, 400, 300}}};
+    sim->launchApplication(other);
+    auto windowsOfWriter = [&] {
+        auto value =
+            accessibility().copyAttributeValue(sim->applicationElement(pid), AXAttribute::windows);
+        AXElementList list;
+        if (auto* elements = value.get<AXElementList>()) {
+            list = *elements;
+        }
+        return list;
+    };
+    auto element = [&](std::uint32_t number) { return sim->windowElement(number); };
+    EXPECT_EQ(windowsOfWriter(), (AXElementList{element(71), element(72)}));
+    sim->setWindowOrder({81, 72, 71});
+    EXPECT_EQ(windowsOfWriter(), (AXElementList{element(72), element(71)}));
+    auto third = sim->openWindow(pid, WindowSetup{.number = 73, .frame = {20, 20, 300, 200}});
+    EXPECT_EQ(windowsOfWriter(), (AXElementList{element(third), element(72), element(71)}));
+    sim->closeWindow(72);
+    EXPECT_EQ(windowsOfWriter(), (AXElementList{element(third), element(71)}));
+}
+
 TEST_F(SimulatedDesktopTest, AnUnresponsiveApplicationAnswersCannotCompleteAfterTheTimeout) {
     auto window = sim->windowElement(71);
     sim->setUnresponsive(pid, true);

@@ -75,6 +75,33 @@ TEST_F(MainQueueBridgeTest, ADelayedItemWaitsItsTurnAndACancelledOneNeverRuns) {
     EXPECT_GE(delayedAfter, 50ms);
 }
 
+// The receiver of the latest timer event: the stall watchdog names a stall by it.
+class LatestTimerReceiver final : public QObject {
+public:
+    std::string className;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Timer) {
+            className = watched->metaObject()->className();
+        }
+        return false;
+    }
+};
+
+TEST_F(MainQueueBridgeTest, DelayedWorkRunsInTheBridgesOwnTimerEvent) {
+    LatestTimerReceiver latest;
+    application.installEventFilter(&latest);
+    std::string ranIn;
+    MainQueue::asyncAfter(0.02, [&] {
+        ranIn = latest.className;
+        record("delayed")();
+    });
+    turnQtUntil([this] { return seen().size() == 1; }, "the delayed item");
+    application.removeEventFilter(&latest);
+    EXPECT_EQ(ranIn, "tarvello::platform::MainQueueBridge");
+}
+
 TEST_F(MainQueueBridgeTest, AThirtyDayDelayKeepsTheTimerArmedForTheEarliestPendingItem) {
     constexpr double thirtyDays = 30 * 24 * 3600.0;
     MainQueue::asyncAfter(thirtyDays, record("a month later"));
