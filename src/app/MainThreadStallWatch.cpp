@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaEnum>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -58,6 +59,11 @@ bool MainThreadStallWatch::eventFilter(QObject* watched, QEvent* event) {
     // is said as the start-up's, not as that of whichever event it sent last.
     if (!startedUp_) {
         watchdog_.busy("the start-up", watched->metaObject()->className());
+        return false;
+    }
+    // A timer's owner says what its timeout runs; "QTimer" alone says nothing.
+    if (event->type() == QEvent::Timer && watched->parent() && qobject_cast<QTimer*>(watched)) {
+        watchdog_.busy(watched->parent()->metaObject()->className(), "QTimer");
         return false;
     }
     static const auto types = QMetaEnum::fromType<QEvent::Type>();
