@@ -235,6 +235,15 @@ double threadsCPUNanoseconds(pid_t pid) {
     return total;
 }
 
+// The CPU the process's main thread has run, in nanoseconds.
+double mainThreadCPUNanoseconds(pid_t pid) {
+    const auto id = std::to_string(pid);
+    std::ifstream schedstat("/proc/" + id + "/task/" + id + "/schedstat");
+    double ran = 0;
+    schedstat >> ran;
+    return ran;
+}
+
 // The process's resident size, in MiB.
 double residentMiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -285,6 +294,9 @@ void BM_IdleAfterStart(benchmark::State& state) {
     SetUpUser user(*desktop);
     std::vector<double> idle;
     std::vector<double> resident;
+    // Where the idle CPU goes, per 3 s sampling tick: the main thread and every other thread.
+    std::vector<double> mainPerTick;
+    std::vector<double> othersPerTick;
     for (auto _ : state) {
         int output = -1;
         const auto began = std::chrono::steady_clock::now();
@@ -304,10 +316,15 @@ void BM_IdleAfterStart(benchmark::State& state) {
         });
         std::this_thread::sleep_until(began + 32s);
         const double before = threadsCPUNanoseconds(*pid);
+        const double mainBefore = mainThreadCPUNanoseconds(*pid);
         std::this_thread::sleep_until(began + 62s);
         const double after = threadsCPUNanoseconds(*pid);
+        const double mainAfter = mainThreadCPUNanoseconds(*pid);
         resident.push_back(residentMiB(*pid));
         idle.push_back((after - before) / 30e9 * 100);
+        constexpr double ticks = 30.0 / 3;
+        mainPerTick.push_back((mainAfter - mainBefore) / 1e3 / ticks);
+        othersPerTick.push_back(((after - before) - (mainAfter - mainBefore)) / 1e3 / ticks);
         state.SetIterationTime(30);
         endProgram(*pid);
         drain.join();
@@ -315,6 +332,8 @@ void BM_IdleAfterStart(benchmark::State& state) {
     }
     state.counters["idle_core_percent"] = median(idle);
     state.counters["rss_mib"] = median(resident);
+    state.counters["main_thread_us_per_tick"] = median(mainPerTick);
+    state.counters["other_threads_us_per_tick"] = median(othersPerTick);
 }
 BENCHMARK(BM_IdleAfterStart)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 const bench::Goal idleAfterStartGoal{"BM_IdleAfterStart/iterations:1/manual_time",
