@@ -2,6 +2,7 @@
 #include "support/TemporaryFolder.h"
 
 #include "ProgramEnvironment.h"
+#include "WatchdogStalls.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,8 @@ std::pair<long, std::string> longestStallAfter(const std::string& output,
         std::smatch match;
         if (line.rfind("[Watchdog]", 0) == 0 && line.find(" the start-up") == std::string::npos &&
             std::regex_search(line, match, length)) {
-            longest = std::max(longest, {std::stol(match[1]), line});
+            longest =
+                std::max(longest, {tarvello::testing::stallOf(line, std::stol(match[1])), line});
         }
     }
     return longest;

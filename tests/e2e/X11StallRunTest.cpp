@@ -3,6 +3,7 @@
 #include "support/TemporaryFolder.h"
 #include "support/TestDesktop.h"
 
+#include "WatchdogStalls.h"
 #include "X11SessionProgram.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ std::vector<std::pair<long, std::string>> stallsSaid(const std::string& output) 
         }
         for (std::sregex_iterator match(line.begin(), line.end(), length), end; match != end;
              ++match) {
-            stalls.emplace_back(std::stol((*match)[1]), line);
+            stalls.emplace_back(tarvello::testing::stallOf(line, std::stol((*match)[1])), line);
         }
     }
     std::sort(stalls.rbegin(), stalls.rend());

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cxxabi.h>
+#include <fstream>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
@@ -30,10 +32,23 @@ std::string typeName(const std::type_info& type) {
     return name;
 }
 
+// How long the thread has waited for a processor while ready to run, from the scheduler's
+// statistics (its second figure, in nanoseconds); none where the kernel keeps none.
+std::optional<std::int64_t> processorWait(const std::string& statistics) {
+    std::ifstream file(statistics);
+    std::int64_t running = 0;
+    std::int64_t waiting = 0;
+    if (!(file >> running >> waiting)) {
+        return std::nullopt;
+    }
+    return waiting;
+}
+
 } // namespace
 
 MainThreadWatchdog::MainThreadWatchdog(Options options, Report report)
-    : options_(options), report_(std::move(report)), reports_(options.logInterval) {
+    : options_(options), report_(std::move(report)), reports_(options.logInterval),
+      statistics_("/proc/self/task/" + std::to_string(gettid()) + "/schedstat") {
     if (!report_) {
         report_ = [](const std::string& line) { Log::component("Watchdog", line); };
     }
@@ -155,6 +170,9 @@ void MainThreadWatchdog::measure(std::uint64_t turn, std::int64_t since) {
     if (const auto* task = task_.load(std::memory_order_relaxed)) {
         running = "the main-queue task " + typeName(*task) + " in " + running;
     }
+    // A busy machine lengthens a turn without the program's doing: the wait for a processor
+    // from here on is said beside the stall.
+    auto waitedBefore = processorWait(statistics_);
     auto hangMark = since + static_cast<std::int64_t>(options_.hangMark * nanoseconds);
     bool saidHang = false;
     while (turn_.load() == turn && busySince_.load() == since) {
@@ -170,6 +188,13 @@ void MainThreadWatchdog::measure(std::uint64_t turn, std::int64_t since) {
         }
     }
     auto end = now();
+    auto waitedAfter = processorWait(statistics_);
+    if (waitedBefore && waitedAfter) {
+        auto waited = (*waitedAfter - *waitedBefore) / 1'000'000;
+        if (waited >= 10) {
+            running += ", " + std::to_string(waited) + " ms of it waiting for a processor";
+        }
+    }
     ++stalls_;
     auto seconds = double(end - since) / nanoseconds;
     if (auto line = reports_.stalled(double(end) / nanoseconds, seconds, running)) {

@@ -67,6 +67,8 @@ private:
     std::atomic<const std::type_info*> task_{nullptr};
     std::atomic<std::uint64_t> stalls_{0};
     // The kernel timer of the turn under way, and what wakes the watcher to stop.
+    // The main thread's scheduler statistics, read by the watcher.
+    std::string statistics_;
     int timer_ = -1;
     int stop_ = -1;
     std::thread watcher_;

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <regex>
+#include <sched.h>
 #include <set>
 #include <string>
 #include <thread>
@@ -70,7 +72,9 @@ TEST(MainThreadWatchdogTest, ALongTurnIsReportedWithItsPlaceAndShortOnesAreNot) 
     // A loaded machine lengthens the turns, never shortens them.
     std::smatch first;
     ASSERT_TRUE(std::regex_match(
-        lines[0], first, std::regex(R"(main thread stalled (\d+) ms, running the clipboard read)")))
+        lines[0], first,
+        std::regex(
+            R"(main thread stalled (\d+) ms, running the clipboard read(, \d+ ms of it waiting for a processor)?)")))
         << lines[0];
     EXPECT_GE(std::stoi(first[1]), 300) << lines[0];
     std::smatch second;
@@ -111,6 +115,48 @@ TEST(MainThreadWatchdogTest, AStallInAMainQueueTaskNamesTheTask) {
     EXPECT_NE(lines[0].find("running the main-queue task "), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("postTheSlowSave"), std::string::npos) << lines[0];
     EXPECT_TRUE(lines[0].ends_with(" in the main queue's timer")) << lines[0];
+}
+
+// Real time on one processor shared with a thread that spins: about half the turn is the wait
+// for the processor, which the line says apart from the stall.
+TEST(MainThreadWatchdogTest, ATurnKeptOffTheProcessorSaysHowLongItWaitedForOne) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    std::atomic<bool> spinning = true;
+    std::thread rival([&] {
+        sched_setaffinity(0, sizeof one, &one);
+        while (spinning.load(std::memory_order_relaxed)) {
+        }
+    });
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    {
+        MainThreadWatchdog watchdog({.threshold = 0.05, .logInterval = 0},
+                                    [&](const std::string& line) {
+                                        std::lock_guard lock(mutex);
+                                        lines.push_back(line);
+                                    });
+        watchdog.busy("the shared turn");
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        while (std::chrono::steady_clock::now() < end) {
+        }
+        watchdog.idle();
+        spinning = false;
+        rival.join();
+        sched_setaffinity(0, sizeof before, &before);
+        tarvello::testing::eventually([&] { return watchdog.stallCount() == 1; },
+                                      "the stall measured");
+    }
+    ASSERT_FALSE(lines.empty());
+    std::smatch waited;
+    ASSERT_TRUE(std::regex_search(lines[0], waited,
+                                  std::regex(R"((\d+) ms of it waiting for a processor)")))
+        << lines[0];
+    EXPECT_GE(std::stoi(waited[1]), 50) << lines[0];
 }
 
 std::set<std::string> threadIds() {
