@@ -366,21 +366,41 @@ void Monitor::performRefresh(const std::string& reason, bool advanceBackoff) {
             pendingRefreshShouldAdvanceCoverageBackoff || advanceBackoff;
         return;
     }
-    auto dock = platform::DockService::current().dockProcessIdentifier();
-    if (!dock) {
+    isRefreshInFlight = true;
+    // The Dock's process and observer are messages to the Dock, which a busy desktop answers
+    // slowly: read on the query queue like the badges.
+    auto observed = dockObserver ? dockObserverProcessIdentifier : std::nullopt;
+    performWindowQuery(makeAXQueryQueue(), [weak = weakSelf(), observed, reason, advanceBackoff] {
+        auto dock = readDockProcess(observed);
+        MainQueue::async([weak, reason, advanceBackoff, dock = std::move(dock)] {
+            if (auto self = weak.lock()) {
+                self->continueRefresh(reason, advanceBackoff, dock);
+            }
+        });
+    });
+}
+
+void Monitor::continueRefresh(const std::string& reason, bool advanceBackoff,
+                              const DockProcessRead& dock) {
+    if (!isActive()) {
+        isRefreshInFlight = false;
+        return;
+    }
+    if (!dock.processIdentifier) {
+        isRefreshInFlight = false;
         markDockObservationUnhealthy("Dock process unavailable");
         removeDockObserver();
         publishSnapshot({}, {});
+        finishPendingRefresh();
         return;
     }
     RefreshStart start;
-    start.dockProcessIdentifier = *dock;
-    start.observer = ensureDockObserver(*dock);
+    start.dockProcessIdentifier = *dock.processIdentifier;
+    start.observer = ensureDockObserver(dock);
     start.invalidationGeneration = dockObservationInvalidationGeneration;
     start.snapshotRevision = snapshotRevision;
     start.reason = reason;
     start.advanceBackoff = advanceBackoff;
-    isRefreshInFlight = true;
     performWindowQuery(
         makeAXQueryQueue(),
         [weak = weakSelf(), start, pid = start.dockProcessIdentifier, bundles = tileBundles] {
@@ -437,6 +457,10 @@ void Monitor::applyRefreshResult(const RefreshStart& start, const DockBadgeRead&
             updateRefreshTimer();
         }
     }
+    finishPendingRefresh();
+}
+
+void Monitor::finishPendingRefresh() {
     if (pendingRefreshRequested) {
         bool pendingAdvance = pendingRefreshShouldAdvanceCoverageBackoff;
         pendingRefreshRequested = false;

@@ -123,7 +123,17 @@ public:
         bool hasStructuralRegistration = false;
         std::optional<platform::AXElement> dockApplicationElement;
     };
-    DockObserverState ensureDockObserver(int dockProcessIdentifier);
+    // The Dock's process, its element and, when this program has no observer of that process, a
+    // new one: each a message to the Dock, read on the query queue.
+    struct DockProcessRead {
+        std::optional<int> processIdentifier;
+        platform::AXElement applicationElement;
+        std::optional<platform::AXObserverCreation> creation;
+    };
+    static DockProcessRead readDockProcess(std::optional<int> observedProcessIdentifier);
+    void continueRefresh(const std::string& reason, bool advanceBackoff,
+                         const DockProcessRead& dock);
+    DockObserverState ensureDockObserver(const DockProcessRead& dock);
     void removeDockObserver();
     std::vector<std::string> registerDockNotifications(const platform::AXElement& element,
                                                        const std::vector<std::string>& names);
@@ -184,6 +194,8 @@ private:
     void installDistributedObservers();
     void removeObservers();
     void applyRefreshResult(const RefreshStart& start, const DockBadgeRead& read);
+    // A refresh asked for while one was on its way.
+    void finishPendingRefresh();
     void burstByHealth(const std::string& reason);
     void runIncrementalPass(std::int64_t generation, std::size_t index,
                             const std::vector<platform::AXElement>& elements,

@@ -1,5 +1,7 @@
 #include "tracking/ApplicationNotificationStatusMonitor.h"
 
+#include "platform/desktop/DockService.h"
+
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/AXError.h"
@@ -51,28 +53,44 @@ void Monitor::dockObserverCallback(platform::AXObserver&, const AXElement& eleme
     }
 }
 
-Monitor::DockObserverState Monitor::ensureDockObserver(int pid) {
-    TARVELLO_CHECK_MAIN_THREAD();
+Monitor::DockProcessRead Monitor::readDockProcess(std::optional<int> observedProcessIdentifier) {
+    DockProcessRead read;
+    read.processIdentifier = platform::DockService::current().dockProcessIdentifier();
+    if (!read.processIdentifier) {
+        return read;
+    }
     auto& accessibility = Accessibility::current();
+    read.applicationElement = accessibility.applicationElement(*read.processIdentifier);
+    if (observedProcessIdentifier != read.processIdentifier) {
+        read.creation =
+            accessibility.createObserver(*read.processIdentifier, &Monitor::dockObserverCallback);
+    }
+    return read;
+}
+
+Monitor::DockObserverState Monitor::ensureDockObserver(const DockProcessRead& dock) {
+    TARVELLO_CHECK_MAIN_THREAD();
+    int pid = *dock.processIdentifier;
     if (dockObserverProcessIdentifier && *dockObserverProcessIdentifier != pid) {
         markDockObservationUnhealthy("Dock process identifier changed");
     }
     if (dockObserverProcessIdentifier != pid || !dockObserver) {
         removeDockObserver();
-        auto creation = accessibility.createObserver(pid, &Monitor::dockObserverCallback);
-        if (creation.error != AXError::success || !creation.observer) {
+        // An observer dropped while the read was on its way is made again by the next refresh.
+        if (!dock.creation || dock.creation->error != AXError::success ||
+            !dock.creation->observer) {
             if (isDockObservationHealthy) {
                 isDockObservationHealthy = false;
                 updateRefreshTimer();
             }
             return {};
         }
-        dockObserver = creation.observer;
+        dockObserver = dock.creation->observer;
         dockObserverProcessIdentifier = pid;
         dockObserver->addRunLoopSourceToMainRunLoop();
     }
-    auto element = accessibility.applicationElement(pid);
-    accessibility.setMessagingTimeout(element, messagingTimeout);
+    auto element = dock.applicationElement;
+    Accessibility::current().setMessagingTimeout(element, messagingTimeout);
     auto registered = registerDockNotifications(element, structuralDockNotifications());
     return {true, !registered.empty(), element};
 }

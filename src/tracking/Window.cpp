@@ -77,7 +77,8 @@ void Window::bootstrapRefresh() {
         makeAXQueryQueue(), [weakSelf, element = axUIElement, windowID = id, generation, token] {
             auto attributes = readWindowAttributes(element, windowID);
             auto parent = readAttachedParentWindowID(element, windowID);
-            MainQueue::async([weakSelf, generation, token, attributes, parent] {
+            auto display = displayIDForWindowFrame(attributes.frame);
+            MainQueue::async([weakSelf, generation, token, attributes, parent, display] {
                 auto self = weakSelf.lock();
                 if (self && generation == self->bootstrapRefreshGeneration && !isSettling()) {
                     self->identifier = sanitized(attributes.identifier, maximumIdentifierLength);
@@ -88,7 +89,7 @@ void Window::bootstrapRefresh() {
                     self->attachedParentWindowID = parent;
                     self->isMinimized = attributes.isMinimized.value_or(false);
                     self->frame = attributes.frame;
-                    self->displayID = displayIDForWindowFrame(attributes.frame);
+                    self->displayID = display;
                     self->scheduleInitialBarOverlapChecks();
                     self->installObserver();
                     if (self->isFocusedOrMainWindowOfFocusedApplication()) {
@@ -106,8 +107,12 @@ void Window::refreshGeometry() {
         return;
     }
     auto read = readWindowFrame(id);
+    applyGeometry(read, read ? displayIDForWindowFrame(read) : std::nullopt);
+}
+
+void Window::applyGeometry(const std::optional<platform::DesktopRect>& read,
+                           std::optional<std::uint32_t> display) {
     if (read) {
-        auto display = displayIDForWindowFrame(read);
         if (frame == read && displayID == display) {
             return;
         }

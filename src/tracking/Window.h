@@ -17,11 +17,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tarvello {
 
 class Application;
+struct WindowGeometryRead;
 
 enum class BarOverlapCheckReason { resize, displayConfiguration, move };
 
@@ -91,10 +93,15 @@ public:
     bool isBarOverlapCorrectionInFlight = false;
     bool pendingMoveInvolvedPointerDrag = false;
     bool hasScheduledInitialTarvelloCheck = false;
+    std::int64_t geometryReadGeneration = 0;
 
     // Refreshes.
     void bootstrapRefresh();
+    // Reads the frame and its display on the main thread; blocking.
     void refreshGeometry();
+    // Takes a geometry read made elsewhere.
+    void applyGeometry(const std::optional<platform::DesktopRect>& read,
+                       std::optional<std::uint32_t> display);
     void refreshSpaces();
     // Applies Space identifiers read at `resolvedAt` (uptime seconds); true when `spaces` changed.
     bool applySpaces(const std::vector<std::uint64_t>& spaceIDs, double resolvedAt);
@@ -138,7 +145,10 @@ public:
     // The debounced check itself, as a scheduled request runs it.
     void runBarOverlapCheck(BarOverlapCheckReason reason);
     void scheduleDeferredBarOverlapCheck(double cooldownEnd);
+    // Reads the geometry off the main thread, then corrects against it.
     void correctBarOverlap();
+    // The correction against the display bounds read with the window's frame.
+    void correctBarOverlapWithin(const WindowGeometryRead& read);
     // A move up by `rise` (from `origin` when the position cannot be read), or with `size` a
     // shrink, written on the query queue; the answer refreshes the geometry on the main queue.
     void writeBarOverlapCorrection(double rise, std::optional<platform::Size> size,
@@ -164,6 +174,9 @@ private:
     void applyTitleRead(const std::optional<std::string>& read, platform::AXError error);
     void endObservation();
     void clearResizeSuppression();
+    // Reads the geometry on the query queue and, unless a later read was started meanwhile,
+    // applies it on the main queue and goes on with `then`.
+    void readGeometryThen(std::function<void(Window&, const WindowGeometryRead&)> then);
     void replacePendingResizeWorkItem(double delay, std::function<void()> check, std::string label);
 
     std::weak_ptr<Application> application_;
@@ -171,6 +184,16 @@ private:
 
 // The window-server frame of a window, sanitised; none when it cannot be read. Blocking.
 std::optional<platform::DesktopRect> readWindowFrame(std::uint32_t windowID);
+
+// A window's frame, the display that shows it and the bounds of every display. Blocking.
+struct WindowGeometryRead {
+    std::optional<platform::DesktopRect> frame;
+    std::optional<std::uint32_t> displayID;
+    std::vector<std::pair<std::uint32_t, platform::DesktopRect>> displayBounds;
+
+    std::optional<platform::DesktopRect> boundsOf(std::optional<std::uint32_t> display) const;
+};
+WindowGeometryRead readWindowGeometry(std::uint32_t windowID);
 
 // What the first attribute read of a window found. Blocking.
 struct WindowAttributes {

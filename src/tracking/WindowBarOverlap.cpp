@@ -96,6 +96,13 @@ void Window::clearResizeSuppression() {
 
 void Window::correctBarOverlap() {
     TARVELLO_CHECK_MAIN_THREAD();
+    readGeometryThen([](Window& window, const WindowGeometryRead& read) {
+        window.correctBarOverlapWithin(read);
+    });
+}
+
+void Window::correctBarOverlapWithin(const WindowGeometryRead& read) {
+    TARVELLO_CHECK_MAIN_THREAD();
     // A correction on its way ends with a fresh geometry, which the next check starts from.
     if (!shouldCorrectBarOverlap() || isSettling() || isBarOverlapCorrectionInFlight) {
         return;
@@ -110,15 +117,12 @@ void Window::correctBarOverlap() {
     if (!displayID) {
         return;
     }
-    auto& windowServer = platform::WindowServer::current();
-    auto screens = windowServer.displays();
-    auto screen = std::find_if(screens.begin(), screens.end(),
-                               [&](const auto& display) { return display.displayID == displayID; });
-    if (screen == screens.end() || !frame || isSuppressedResize(frame)) {
+    auto bounds = read.boundsOf(displayID);
+    if (!bounds || !frame || isSuppressedResize(frame)) {
         return;
     }
+    auto display = *bounds;
     auto window = *frame;
-    auto display = windowServer.displayBounds(*displayID).value_or(screen->bounds);
     double overlap = window.maxY() - (display.maxY() - barBandHeight);
     if (overlap <= 0) {
         return;
@@ -144,30 +148,36 @@ void Window::writeBarOverlapCorrection(double rise, std::optional<platform::Size
                                        platform::DesktopPoint origin) {
     isBarOverlapCorrectionInFlight = true;
     std::weak_ptr<Window> weakSelf = weak_from_this();
-    performWindowQuery(makeAXQueryQueue(), [weakSelf, element = axUIElement, rise, size, origin] {
-        bool written = false;
-        if (size) {
-            written = setSize(element, *size);
-        } else {
-            auto position = readPosition(element).value_or(origin);
-            written = setPosition(element, {position.x, position.y - rise});
-        }
-        MainQueue::async([weakSelf, written, shrink = size.has_value()] {
-            auto self = weakSelf.lock();
-            if (!self) {
-                return;
+    performWindowQuery(
+        makeAXQueryQueue(), [weakSelf, element = axUIElement, windowID = id, rise, size, origin] {
+            bool written = false;
+            if (size) {
+                written = setSize(element, *size);
+            } else {
+                auto position = readPosition(element).value_or(origin);
+                written = setPosition(element, {position.x, position.y - rise});
             }
-            self->isBarOverlapCorrectionInFlight = false;
-            if (!written) {
-                if (shrink) {
-                    self->clearResizeSuppression();
+            auto read = written ? readWindowGeometry(windowID) : WindowGeometryRead{};
+            MainQueue::async([weakSelf, written, shrink = size.has_value(), read] {
+                auto self = weakSelf.lock();
+                if (!self) {
+                    return;
                 }
-                return;
-            }
-            self->refreshGeometry();
-            self->tarvelloCorrectionCooldownUntil = uptime() + correctionCooldown;
+                self->isBarOverlapCorrectionInFlight = false;
+                if (!written) {
+                    if (shrink) {
+                        self->clearResizeSuppression();
+                    }
+                    return;
+                }
+                // Newer than any check's read still on its way.
+                self->geometryReadGeneration += 1;
+                if (!isSettling()) {
+                    self->applyGeometry(read.frame, read.displayID);
+                }
+                self->tarvelloCorrectionCooldownUntil = uptime() + correctionCooldown;
+            });
         });
-    });
 }
 
 void Window::scheduleBarOverlapCheck(BarOverlapCheckReason reason, double delay) {
@@ -188,16 +198,17 @@ void Window::scheduleBarOverlapCheck(BarOverlapCheckReason reason, double delay)
 
 void Window::runBarOverlapCheck(BarOverlapCheckReason reason) {
     bool involvedPointerDrag = std::exchange(pendingMoveInvolvedPointerDrag, false);
-    refreshGeometry();
-    if (isSuppressedResize(frame)) {
-        clearResizeSuppression();
-        return;
-    }
-    // A window the user dragged under the bar stays there.
-    if (reason == BarOverlapCheckReason::move && involvedPointerDrag) {
-        return;
-    }
-    correctBarOverlap();
+    readGeometryThen([reason, involvedPointerDrag](Window& window, const WindowGeometryRead& read) {
+        if (window.isSuppressedResize(window.frame)) {
+            window.clearResizeSuppression();
+            return;
+        }
+        // A window the user dragged under the bar stays there.
+        if (reason == BarOverlapCheckReason::move && involvedPointerDrag) {
+            return;
+        }
+        window.correctBarOverlapWithin(read);
+    });
 }
 
 void Window::scheduleDeferredBarOverlapCheck(double cooldownEnd) {
@@ -206,18 +217,39 @@ void Window::scheduleDeferredBarOverlapCheck(double cooldownEnd) {
     replacePendingResizeWorkItem(
         delay,
         [weakSelf] {
-            auto self = weakSelf.lock();
-            if (!self) {
-                return;
-            }
-            self->refreshGeometry();
-            if (self->isSuppressedResize(self->frame)) {
-                self->clearResizeSuppression();
-            } else {
-                self->correctBarOverlap();
+            if (auto self = weakSelf.lock()) {
+                self->readGeometryThen([](Window& window, const WindowGeometryRead& read) {
+                    if (window.isSuppressedResize(window.frame)) {
+                        window.clearResizeSuppression();
+                    } else {
+                        window.correctBarOverlapWithin(read);
+                    }
+                });
             }
         },
         "deferred bar overlap check");
+}
+
+// The frame and display reads wait on the window server, which a busy desktop answers slowly:
+// they run on the query queue, and a read overtaken by a later one is dropped.
+void Window::readGeometryThen(std::function<void(Window&, const WindowGeometryRead&)> then) {
+    if (isSettling()) {
+        return;
+    }
+    auto generation = ++geometryReadGeneration;
+    std::weak_ptr<Window> weakSelf = weak_from_this();
+    performWindowQuery(
+        makeSpaceQueryQueue(), [weakSelf, windowID = id, generation, then = std::move(then)] {
+            auto read = readWindowGeometry(windowID);
+            MainQueue::async([weakSelf, generation, then, read = std::move(read)] {
+                auto self = weakSelf.lock();
+                if (!self || generation != self->geometryReadGeneration || isSettling()) {
+                    return;
+                }
+                self->applyGeometry(read.frame, read.displayID);
+                then(*self, read);
+            });
+        });
 }
 
 void Window::replacePendingResizeWorkItem(double delay, std::function<void()> check,
@@ -237,7 +269,6 @@ void Window::scheduleInitialBarOverlapChecks() {
     for (double delay : initialCheckDelays) {
         MainQueue::asyncAfter(delay, [weakSelf] {
             if (auto self = weakSelf.lock()) {
-                self->refreshGeometry();
                 self->correctBarOverlap();
             }
         });

@@ -40,6 +40,28 @@ std::optional<DesktopRect> readWindowFrame(std::uint32_t windowID) {
     return bounds ? sanitized(*bounds) : std::nullopt;
 }
 
+WindowGeometryRead readWindowGeometry(std::uint32_t windowID) {
+    WindowGeometryRead read;
+    read.frame = readWindowFrame(windowID);
+    read.displayID = read.frame ? displayIDForWindowFrame(read.frame) : std::nullopt;
+    auto& windowServer = WindowServer::current();
+    for (const auto& screen : windowServer.displays()) {
+        if (screen.displayID) {
+            read.displayBounds.emplace_back(
+                *screen.displayID,
+                windowServer.displayBounds(*screen.displayID).value_or(screen.bounds));
+        }
+    }
+    return read;
+}
+
+std::optional<DesktopRect>
+WindowGeometryRead::boundsOf(std::optional<std::uint32_t> display) const {
+    auto found = std::find_if(displayBounds.begin(), displayBounds.end(),
+                              [&](const auto& entry) { return entry.first == display; });
+    return found != displayBounds.end() ? std::optional(found->second) : std::nullopt;
+}
+
 double windowFrameIntersectionArea(const DesktopRect& screen, const DesktopRect& frame) {
     auto screenRect = sanitized(screen);
     auto windowRect = sanitized(frame);

@@ -121,6 +121,23 @@ TEST_F(ApplicationNotificationStatusMonitorTest, AStartBeforeTrustOnlyInstallsOb
     EXPECT_EQ(env.notifications().observerCount(ApplicationNotifications::didBecomeActive), 1u);
 }
 
+// The refresh asked the Dock for its observer on the main thread, which waited on the Dock's
+// answer.
+TEST_F(ApplicationNotificationStatusMonitorTest, TheDocksObserverIsMadeOffTheMainThread) {
+    sim->clearAccessibilityCalls();
+    startPermitted();
+    auto calls = sim->accessibilityCalls();
+    auto creations = std::count_if(calls.begin(), calls.end(), [](const AXCallRecord& call) {
+        return call.operation == "createObserver";
+    });
+    EXPECT_EQ(creations, 1);
+    for (const auto& call : calls) {
+        EXPECT_FALSE(call.operation == "createObserver" && call.onMainThread);
+    }
+    EXPECT_EQ(mailBadge(), "3");
+    EXPECT_TRUE(monitor->isDockObservationHealthy);
+}
+
 TEST_F(ApplicationNotificationStatusMonitorTest, LosingPermissionClearsBadgesPausingKeepsThem) {
     startPermitted();
     ASSERT_EQ(mailBadge(), "3");

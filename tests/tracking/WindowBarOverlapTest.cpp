@@ -3,6 +3,7 @@
 #include "tracking/ApplicationTestSupport.h"
 #include "tracking/Window.h"
 #include "workspace/core/RunModeMirror.h"
+#include "workspace/core/WindowQuery.h"
 
 #include <string>
 
@@ -203,6 +204,33 @@ TEST_F(WindowBarOverlapTest, TheInitialChecksRunOnceEachAndSurviveLaterRequests)
     window->pendingResizeWorkItem->cancel();
     scheduler.advance(10);
     EXPECT_EQ(frameOf(11).y, 44);
+}
+
+// A check read the frame and the displays on the main thread, which waited on a busy window
+// server; a read overtaken by a later check's is dropped.
+TEST_F(WindowBarOverlapTest, TheChecksReadTheGeometryOffTheMainThreadAndKeepTheLatestRead) {
+    auto window = track(11, {100, 44, 800, 844});
+    auto& scheduler = env.scheduler();
+    scheduler.runUntilIdle(); // the first Space read
+    const auto& queue = makeSpaceQueryQueue();
+    scheduler.hold(queue);
+    window->scheduleInitialBarOverlapChecks();
+    scheduler.advance(0.2);
+    ASSERT_EQ(scheduler.pendingTaskCount(queue), 1u);
+    window->runBarOverlapCheck(BarOverlapCheckReason::resize);
+    ASSERT_EQ(scheduler.pendingTaskCount(queue), 2u);
+    sim->moveWindow(11, {100, 300, 800, 400});
+    scheduler.runPendingTask(queue, 1); // the later check reads first
+    scheduler.runUntilIdle();
+    EXPECT_EQ(window->frame, (DesktopRect{100, 300, 800, 400}));
+    sim->moveWindow(11, {100, 44, 800, 844});
+    scheduler.runPendingTask(queue, 0); // the overtaken read is not applied
+    scheduler.runUntilIdle();
+    EXPECT_EQ(window->frame, (DesktopRect{100, 300, 800, 400}));
+    EXPECT_EQ(frameOf(11).y, 44);
+    scheduler.release(queue);
+    correct(*window);
+    EXPECT_EQ(frameOf(11).y, 7);
 }
 
 TEST_F(WindowBarOverlapTest, OnlyTheBarRunModeCorrectsUnlessInDemoMode) {

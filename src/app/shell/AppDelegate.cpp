@@ -157,19 +157,15 @@ void AppDelegate::finishLaunching() {
         dependencies_.updates->startIfConfigured();
     }
 
-    std::weak_ptr<AppDelegate> weak = weak_from_this();
-    MainQueue::async([weak] {
-        auto delegate = weak.lock();
-        if (!delegate) {
-            return;
-        }
-        delegate->performDeferredLaunchActions();
-        delegate->isApplicationReopenReady_ = true;
-        if (!delegate->isInitialSetupPending_ && !isDemoModeEnabled()) {
-            delegate->armDockReopening();
-        }
-        delegate->processPendingExistingInstanceReopenRequest();
-    });
+    queueLaunchSteps({[this] {
+        performDeferredLaunchActions([this] {
+            isApplicationReopenReady_ = true;
+            if (!isInitialSetupPending_ && !isDemoModeEnabled()) {
+                armDockReopening();
+            }
+            processPendingExistingInstanceReopenRequest();
+        });
+    }});
 }
 
 void AppDelegate::armDockReopening() {
@@ -212,13 +208,15 @@ bool AppDelegate::handleInitialSetupCompletion(TarvelloRunMode requestedMode) {
     settings.showPreferencesContent();
     settings.showSettingsWindow();
     startWorkspacePresentation(false);
-    performDeferredLaunchActions();
-    if (isApplicationReopenReady_) {
-        if (!isDemoModeEnabled()) {
-            armDockReopening();
+    // Before the launch's own deferred block ran, that block arms the reopening.
+    performDeferredLaunchActions([this, reopenReady = isApplicationReopenReady_] {
+        if (reopenReady) {
+            if (!isDemoModeEnabled()) {
+                armDockReopening();
+            }
+            processPendingExistingInstanceReopenRequest();
         }
-        processPendingExistingInstanceReopenRequest();
-    }
+    });
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "storage/FileManager.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -123,7 +124,8 @@ public:
     void startWorkspacePresentation(bool promptForAccessibility);
     void startCoreRuntime();
     void stopCoreRuntime();
-    void performDeferredLaunchActions();
+    // `then` runs once the actions (queued as launch steps) are done, or at once when none run.
+    void performDeferredLaunchActions(std::function<void()> then = {});
     void performLaunchSwitchActions();
     // Then the named preferences tab, if one is named.
     void openSettingsForLaunchAction(const std::optional<std::string>& tab);
@@ -192,7 +194,13 @@ private:
     std::function<void()> weakly(void (AppDelegate::*member)());
     void terminateOnNextTurn();
     void armDockReopening();
+    // Queues the core services as launch steps; a step after a stop of the runtime is skipped.
     void runCoreServices();
+    // Launch work runs one step per main-queue task, in the order queued.
+    // A step queuing steps has them run next, as though it ran them itself.
+    void queueLaunchSteps(std::vector<std::function<void()>> steps);
+    void postLaunchStep();
+    void runNextLaunchStep();
     void withdrawRealModels();
     void grantWorkspace(bool granted);
     void recordTrustRefused();
@@ -220,6 +228,11 @@ private:
     bool hasAccessibilityPermission_ = false;
     bool isWorkspacePresentationStarted_ = false;
     bool isCoreRuntimeStarted_ = false;
+    std::int64_t coreRuntimeStopCount_ = 0;
+    std::deque<std::function<void()>> pendingLaunchSteps_;
+    bool isLaunchStepPosted_ = false;
+    bool isRunningLaunchStep_ = false;
+    std::size_t launchStepInsertion_ = 0;
     platform::ObserverToken effectiveAppearanceObservation_;
     platform::ObserverToken systemAppearanceWakeObservation_;
     platform::ObserverToken systemSleepObservation_;

@@ -33,19 +33,28 @@ TEST_F(AppDelegateTest, NormalLaunchRunsCallbackCoreRuntimeDeferredBlockThenSwit
               "Tarvello runs as a persistent desktop overlay.");
     EXPECT_EQ(desktop->trustPromptCount(), 0); // trusted: the prompting test shows nothing
 
-    // A later turn: the core runtime block, before the deferred block.
+    // Later turns: the core runtime block, each service in a turn of its own, before the
+    // deferred block.
     while (!clipboard->isMonitoringRequested()) {
         ASSERT_TRUE(env.scheduler().runOneTurn());
     }
-    EXPECT_EQ(shell.recorder->count("badges.start"), 1);
-    EXPECT_TRUE(applications->isInitialized);
-    EXPECT_EQ(shell.recorder->count("launcher.prewarm"), 1);
-    EXPECT_FALSE(delegate->isApplicationReopenReady());
-
-    // Then the deferred block.
-    while (!delegate->didPerformDeferredLaunchActions()) {
+    EXPECT_EQ(shell.recorder->count("badges.start"), 0);
+    while (!applications->isInitialized) {
         ASSERT_TRUE(env.scheduler().runOneTurn());
     }
+    EXPECT_EQ(shell.recorder->count("badges.start"), 1);
+    EXPECT_EQ(shell.recorder->count("launcher.prewarm"), 0);
+    while (shell.recorder->count("launcher.prewarm") == 0) {
+        ASSERT_TRUE(env.scheduler().runOneTurn());
+    }
+    EXPECT_FALSE(delegate->didPerformDeferredLaunchActions());
+    EXPECT_FALSE(delegate->isApplicationReopenReady());
+
+    // Then the deferred block: the services again, the switches, the reopening.
+    while (!delegate->isApplicationReopenReady()) {
+        ASSERT_TRUE(env.scheduler().runOneTurn());
+    }
+    EXPECT_TRUE(delegate->didPerformDeferredLaunchActions());
     EXPECT_TRUE(delegate->isApplicationReopenReady());
     EXPECT_TRUE(coordinator->isDockReopenArmed());
     EXPECT_EQ(shell.recorder->count("startClickInterceptor"), 1);
@@ -233,6 +242,17 @@ TEST_F(AppDelegateTest, CoreRuntimeStoppedBeforeItsBlockRunsDoesNothing) {
     EXPECT_EQ(shell.recorder->count("badges.start"), 0);
     EXPECT_EQ(shell.recorder->count("badges.stop"), 1);
     EXPECT_FALSE(applications->isInitialized);
+
+    // Stopped between its steps: no service starts after the stop.
+    delegate->startCoreRuntime();
+    while (!clipboard->isMonitoringRequested()) {
+        ASSERT_TRUE(env.scheduler().runOneTurn());
+    }
+    delegate->stopCoreRuntime();
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(shell.recorder->count("badges.start"), 0);
+    EXPECT_FALSE(applications->isInitialized);
+    EXPECT_EQ(shell.recorder->count("launcher.prewarm"), 0);
 }
 
 TEST_F(AppDelegateTest, StashDisabledKeepsPollingOffButObservesTheSetting) {
