@@ -24,6 +24,7 @@
 #include "stash/views/StashIconPainter.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestPaths.h"
+#include "support/WindowScenarios.h"
 #include "support/XvfbServer.h"
 
 #include "BenchGoal.h"
@@ -235,49 +236,14 @@ const bench::Goal repaintGoal{"BM_StashFileIconRepaint",
 // `folder`; the path of its scenario.
 std::string writeTrackedWindowsScenario(const tarvello::testing::TemporaryFolder& folder,
                                         std::int64_t windows) {
-    const std::int64_t applications = windows >= 20000 ? 20 : 10;
-    std::ofstream scenario(folder / "desk.json");
-    scenario << R"({"applications": [)";
-    std::int64_t number = 10000;
-    for (std::int64_t application = 0; application < applications; ++application) {
-        auto identifier = "co.example.app" + std::to_string(application);
-        auto bundle = folder / ("App" + std::to_string(application) + ".app");
-        std::filesystem::create_directories(bundle + "/Contents");
-        std::ofstream(bundle + "/Contents/Info.plist")
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-               "<key>CFBundleIdentifier</key><string>"
-            << identifier << "</string></dict></plist>\n";
-        scenario << (application ? "," : "") << R"({"pid": )" << 1000 + application
-                 << R"(, "bundleIdentifier": ")" << identifier << R"(", "name": "App )"
-                 << application << R"(", "bundlePath": ")" << bundle << R"(", "windows": [)";
-        for (std::int64_t window = 0; window < windows / applications; ++window, ++number) {
-            scenario << (window ? "," : "") << R"({"number": )" << number
-                     << R"(, "title": "Document )" << window << R"(", "frame": [)"
-                     << 20 + window % 40 * 5 << ", " << 20 + window % 30 * 5 << ", 500, 400]}";
-        }
-        scenario << "]}";
-    }
-    scenario << "]}";
-    return folder / "desk.json";
+    const int applications = windows >= 20000 ? 20 : 10;
+    return tarvello::testing::writeWindowsScenario(folder, applications,
+                                                   static_cast<int>(windows / applications), true);
 }
 
 // The CPU time a process has used, in clock ticks.
 long cpuTicks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    auto end = text.rfind(')');
-    if (end == std::string::npos) {
-        return 0;
-    }
-    std::istringstream fields(text.substr(end + 2));
-    std::string field;
-    long ticks = 0;
-    for (int index = 0; index < 13 && fields >> field; ++index) {
-        if (index == 11 || index == 12) {
-            ticks += std::stol(field);
-        }
-    }
-    return ticks;
+    return tarvello::testing::processCpuTicks("/proc/" + std::to_string(pid) + "/stat").value_or(0);
 }
 
 std::string fileText(const std::string& path) {

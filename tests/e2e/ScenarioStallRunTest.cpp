@@ -1,5 +1,6 @@
 #include "support/ProgramRun.h"
 #include "support/TemporaryFolder.h"
+#include "support/WindowScenarios.h"
 
 #include "ProgramEnvironment.h"
 #include "WatchdogStalls.h"
@@ -69,39 +70,6 @@ std::string watchdogLines(const std::string& output) {
     return said;
 }
 
-// A desktop of `applications` applications with `windowsEach` windows each, stacked on one
-// display. With `bundles` in a folder, the applications have bundles and the bar tracks them.
-std::string writeScenario(const TemporaryFolder& folder, int applications, int windowsEach,
-                          bool bundles) {
-    std::ofstream scenario(folder / "desk.json");
-    scenario << R"({"applications": [)";
-    int number = 10000;
-    for (int application = 0; application < applications; ++application) {
-        auto identifier = "co.example.app" + std::to_string(application);
-        scenario << (application ? "," : "") << R"({"pid": )" << 1000 + application
-                 << R"(, "bundleIdentifier": ")" << identifier << R"(", "name": "App )"
-                 << application << '"';
-        if (bundles) {
-            auto bundle = folder / ("App" + std::to_string(application) + ".app");
-            std::filesystem::create_directories(bundle + "/Contents");
-            std::ofstream(bundle + "/Contents/Info.plist")
-                << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                   "<key>CFBundleIdentifier</key><string>"
-                << identifier << "</string></dict></plist>\n";
-            scenario << R"(, "bundlePath": ")" << bundle << '"';
-        }
-        scenario << R"(, "windows": [)";
-        for (int window = 0; window < windowsEach; ++window, ++number) {
-            scenario << (window ? "," : "") << R"({"number": )" << number
-                     << R"(, "title": "Document )" << window << R"(", "frame": [)"
-                     << 20 + window % 40 * 5 << ", " << 20 + window % 30 * 5 << ", 500, 400]}";
-        }
-        scenario << "]}";
-    }
-    scenario << "]}";
-    return folder / "desk.json";
-}
-
 // The CPU time the process running `executable` has used, in clock ticks; none when no process
 // runs it.
 std::optional<long> cpuTicksOfRunningCopy(const std::string& executable) {
@@ -112,26 +80,7 @@ std::optional<long> cpuTicksOfRunningCopy(const std::string& executable) {
             std::filesystem::read_symlink(entry.path() / "exe", error) != executable) {
             continue;
         }
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), {});
-        // The fields after the command's name, which may hold spaces: utime and stime are the
-        // 12th and 13th of them.
-        auto end = text.rfind(')');
-        if (end == std::string::npos) {
-            return std::nullopt;
-        }
-        std::istringstream fields(text.substr(end + 2));
-        std::string field;
-        long user = 0;
-        long system = 0;
-        for (int index = 0; index < 13 && fields >> field; ++index) {
-            if (index == 11) {
-                user = std::stol(field);
-            } else if (index == 12) {
-                system = std::stol(field);
-            }
-        }
-        return user + system;
+        return tarvello::testing::processCpuTicks(entry.path() / "stat");
     }
     return std::nullopt;
 }
@@ -227,14 +176,15 @@ TEST(ScenarioStallRunTest, ABusyDesktopOfSlowApplicationsNeverStallsTheProgram) 
 // list of every window was built under the desktop's lock, and the main thread waited for it.
 TEST(ScenarioStallRunTest, AWindowListOf20000WindowsNeverStallsTheProgram) {
     TemporaryFolder folder;
-    expectNoStallOnScenario(folder, writeScenario(folder, 20, 1000, false));
+    expectNoStallOnScenario(folder,
+                            tarvello::testing::writeWindowsScenario(folder, 20, 1000, false));
 }
 
 // 2,000 windows tracked by the bar: the main queue ran every due task in one turn, an
 // application's windows were all made in one task, and the bar made a button for each window.
 TEST(ScenarioStallRunTest, TwoThousandTrackedWindowsNeverStallTheProgram) {
     TemporaryFolder folder;
-    expectNoStallOnScenario(folder, writeScenario(folder, 10, 200, true));
+    expectNoStallOnScenario(folder, tarvello::testing::writeWindowsScenario(folder, 10, 200, true));
 }
 
 // 20,000 windows tracked by the bar. Still over the allowance in the sanitised build (an
@@ -245,7 +195,8 @@ TEST(ScenarioStallRunTest, TwoThousandTrackedWindowsNeverStallTheProgram) {
 // model's items (titles, the remembered order, the window list's copy).
 TEST(ScenarioStallRunTest, DISABLED_20000TrackedWindowsNeverStallTheProgram) {
     TemporaryFolder folder;
-    expectNoStallOnScenario(folder, writeScenario(folder, 20, 1000, true));
+    expectNoStallOnScenario(folder,
+                            tarvello::testing::writeWindowsScenario(folder, 20, 1000, true));
 }
 
 } // namespace
