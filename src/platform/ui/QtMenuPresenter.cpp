@@ -6,10 +6,8 @@
 #include "platform/ui/MenuModel.h"
 #include "platform/ui/QtApplicationAppearance.h"
 
-#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QWidget>
 
@@ -86,33 +84,6 @@ void fill(QMenu& target, const MenuModel& model, const QPalette& palette) {
     }
 }
 
-// A menu opened by a press must outlive that press's release: delivered to the menu once it
-// shows (as a quick click's release is, on a busy machine), a release outside it closed it at once.
-// Releases inside still choose an item, as pressing, dragging to it and letting go does.
-class OpeningReleaseGuard final : public QObject {
-public:
-    OpeningReleaseGuard(QMenu& menu, Qt::MouseButtons held) : QObject(&menu), held_(held) {
-        menu.installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::MouseButtonRelease) {
-            return false;
-        }
-        auto* release = static_cast<QMouseEvent*>(event);
-        if (!(held_ & release->button())) {
-            return false;
-        }
-        watched->removeEventFilter(this);
-        deleteLater();
-        auto* menu = static_cast<QMenu*>(watched);
-        return !menu->rect().contains(release->position().toPoint());
-    }
-
-private:
-    Qt::MouseButtons held_;
-};
-
 Appearance appearanceFor(const QWidget* source) {
     return source ? widgetAppearance(*source)
                   : ApplicationAppearance::current().effectiveAppearance();
@@ -134,9 +105,6 @@ void QtMenuPresenter::popUp(std::shared_ptr<const MenuModel> menu, QWidget& view
     // Closing comes before the chosen action, which runs in the same turn; delete after both.
     QObject::connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
     open_ = shown;
-    if (auto held = QGuiApplication::mouseButtons(); held != Qt::NoButton) {
-        new OpeningReleaseGuard(*shown, held);
-    }
     shown->popup(view.mapToGlobal(point).toPoint());
 }
 
