@@ -131,21 +131,29 @@ inline std::string ownProgramPath(const std::string& folder) {
     return path;
 }
 
+// The /proc folders of the processes running `executable` now.
+inline std::vector<std::filesystem::path> processesRunning(const std::string& executable) {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        auto name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") == std::string::npos &&
+            std::filesystem::read_symlink(entry.path() / "exe", error) == executable) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
 // The processes running `executable` now, one "pid: command line" each, for a failure message
 // that names what a launch may have handed itself to.
 inline std::string runningCopies(const std::string& executable) {
     std::string copies;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        auto name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos ||
-            std::filesystem::read_symlink(entry.path() / "exe", error) != executable) {
-            continue;
-        }
+    for (const auto& process : processesRunning(executable)) {
         // A copy may end while it is read: no text then, not an exception.
-        auto commandLine = platform::readFile(entry.path() / "cmdline").value_or("");
+        auto commandLine = platform::readFile(process / "cmdline").value_or("");
         std::replace(commandLine.begin(), commandLine.end(), '\0', ' ');
-        copies += "\n  " + name + ": " + commandLine;
+        copies += "\n  " + process.filename().string() + ": " + commandLine;
     }
     return copies.empty() ? " (no running copy of " + executable + ")"
                           : " (running copies of " + executable + ":" + copies + ")";

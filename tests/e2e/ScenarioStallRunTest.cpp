@@ -73,16 +73,11 @@ std::string watchdogLines(const std::string& output) {
 // The CPU time the process running `executable` has used, in clock ticks; none when no process
 // runs it.
 std::optional<long> cpuTicksOfRunningCopy(const std::string& executable) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        auto name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos ||
-            std::filesystem::read_symlink(entry.path() / "exe", error) != executable) {
-            continue;
-        }
-        return tarvello::testing::processCpuTicks(entry.path() / "stat");
+    auto processes = tarvello::testing::processesRunning(executable);
+    if (processes.empty()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return tarvello::testing::processCpuTicks(processes.front() / "stat");
 }
 
 // Whether the program has gone quiet: under a tenth of a core over its last 1.5 s, once the
