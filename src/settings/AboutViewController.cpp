@@ -58,11 +58,9 @@ QIcon loadApplicationIconImage() {
 }
 
 AboutViewController::AboutViewController(SettingsServices services)
-    : services_(std::move(services)),
-      rootView_(std::make_unique<SettingsContentView>(SettingsContentView::preferencesSize)) {
+    : services_(std::move(services)) {
     buildViews();
-    rootView_->layoutSubviews = [this] { layoutSubviews(); };
-    refresh();
+    rootView_.finishBuilding([this] { layoutSubviews(); }, [this] { refresh(); });
 }
 
 AboutViewController::~AboutViewController() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/SettingsPage.h"
+#include "settings/SettingsPageRoot.h"
 #include "settings/SettingsServices.h"
 #include "settings/SoftwareUpdateNoticesViewController.h"
 
@@ -46,7 +47,7 @@ private:
     void closeNoticesSheet();
 
     SettingsServices services_;
-    std::unique_ptr<SettingsContentView> rootView_;
+    SettingsPageRoot rootView_;
     SettingsSectionBackgroundView* appInfoSectionBackground_ = nullptr;
     SettingsSectionBackgroundView* thirdPartySectionBackground_ = nullptr;
     QLabel* appIconView_ = nullptr;

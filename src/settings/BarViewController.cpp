@@ -63,12 +63,10 @@ void storeBool(std::string_view key, bool value) {
 
 } // namespace
 
-BarViewController::BarViewController()
-    : rootView_(std::make_unique<SettingsContentView>(SettingsContentView::preferencesSize)) {
+BarViewController::BarViewController() {
     buildViews();
     connectActions();
-    rootView_->layoutSubviews = [this] { layoutSubviews(); };
-    refreshControls();
+    rootView_.finishBuilding([this] { layoutSubviews(); }, [this] { refreshControls(); });
 }
 
 BarViewController::~BarViewController() = default;

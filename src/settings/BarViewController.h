@@ -2,6 +2,7 @@
 
 #include "performance/sampling/configuration/PerformanceBarConfiguration.h"
 #include "settings/SettingsPage.h"
+#include "settings/SettingsPageRoot.h"
 
 #include <array>
 #include <memory>
@@ -61,7 +62,7 @@ private:
     void layoutSubviews();
     void finishAction();
 
-    std::unique_ptr<SettingsContentView> rootView_;
+    SettingsPageRoot rootView_;
     SettingsSectionBackgroundView* performanceSectionBackground_ = nullptr;
     SettingsSectionBackgroundView* clockSectionBackground_ = nullptr;
     SettingsSectionBackgroundView* stashSectionBackground_ = nullptr;

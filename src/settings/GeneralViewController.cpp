@@ -5,10 +5,8 @@
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "foundation/TarvelloSettingsKeys.h"
 #include "foundation/TarvelloSettingsRunMode.h"
-#include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/desktop/ApplicationNotifications.h"
 #include "platform/desktop/LoginItemService.h"
 #include "platform/linux/LinuxStandInApplications.h"
 #include "platform/ui/SymbolImage.h"
@@ -62,20 +60,12 @@ int centerY(const QWidget& view) {
 } // namespace
 
 GeneralViewController::GeneralViewController(SettingsServices services)
-    : services_(std::move(services)),
-      rootView_(std::make_unique<SettingsContentView>(SettingsContentView::preferencesSize)) {
+    : services_(std::move(services)) {
     buildViews();
     connectActions();
-    rootView_->layoutSubviews = [this] { layoutSubviews(); };
-    std::weak_ptr<bool> alive = alive_;
-    applicationDidBecomeActiveObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        platform::ApplicationNotifications::didBecomeActive, nullptr,
-        platform::DispatchQueue::main(), [this, alive](const platform::Notification&) {
-            if (alive.lock()) {
-                refreshAccessibilityPermissionStatus();
-            }
-        });
-    refresh();
+    rootView_.refreshWhenApplicationBecomesActive(
+        [this] { refreshAccessibilityPermissionStatus(); });
+    rootView_.finishBuilding([this] { layoutSubviews(); }, [this] { refresh(); });
 }
 
 GeneralViewController::~GeneralViewController() {

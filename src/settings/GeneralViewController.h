@@ -2,9 +2,9 @@
 
 #include "foundation/TarvelloSettingsApplications.h"
 #include "foundation/TarvelloSettingsSnapshot.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/WorkItem.h"
 #include "settings/SettingsPage.h"
+#include "settings/SettingsPageRoot.h"
 #include "settings/SettingsServices.h"
 
 #include <memory>
@@ -130,7 +130,7 @@ private:
     void presentImportLeftUnchangedAlert(const std::vector<TarvelloSettingLeftUnchanged>& left);
 
     SettingsServices services_;
-    std::unique_ptr<SettingsContentView> rootView_;
+    SettingsPageRoot rootView_;
     SettingsSectionBackgroundView* primarySectionBackground_ = nullptr;
     SettingsSectionBackgroundView* defaultApplicationsSectionBackground_ = nullptr;
     SettingsSectionBackgroundView* userDataSectionBackground_ = nullptr;
@@ -170,7 +170,6 @@ private:
     SettingsLabel* dockTimingNoteLabel_ = nullptr;
     bool isDockAdvancedExpanded_ = false;
     platform::WorkItemPtr pendingDockTimingCommit_;
-    platform::ObserverToken applicationDidBecomeActiveObserver_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -4,9 +4,7 @@
 #include "bar/BarPanel.h"
 #include "foundation/TarvelloPalette.h"
 #include "launcher/commands/LauncherFileManagerName.h"
-#include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
-#include "platform/desktop/ApplicationNotifications.h"
 #include "platform/desktop/FileViewer.h"
 #include "platform/linux/LinuxStandInApplications.h"
 #include "settings/DesktopDockPresence.h"
@@ -49,19 +47,10 @@ int heightAt(const QWidget& view, int width) {
 } // namespace
 
 InitialSetupViewController::InitialSetupViewController(SettingsServices services)
-    : services_(std::move(services)),
-      rootView_(std::make_unique<SettingsContentView>(SettingsContentView::initialSetupSize)) {
+    : services_(std::move(services)), rootView_(SettingsContentView::initialSetupSize) {
     buildViews();
-    rootView_->layoutSubviews = [this] { layoutSubviews(); };
-    std::weak_ptr<bool> alive = alive_;
-    applicationDidBecomeActiveObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        platform::ApplicationNotifications::didBecomeActive, nullptr,
-        platform::DispatchQueue::main(), [this, alive](const platform::Notification&) {
-            if (alive.lock()) {
-                refresh();
-            }
-        });
-    refresh();
+    rootView_.refreshWhenApplicationBecomesActive([this] { refresh(); });
+    rootView_.finishBuilding([this] { layoutSubviews(); }, [this] { refresh(); });
 }
 
 InitialSetupViewController::~InitialSetupViewController() = default;

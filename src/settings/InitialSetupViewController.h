@@ -1,11 +1,10 @@
 #pragma once
 
 #include "foundation/TarvelloRunMode.h"
-#include "platform/core/NotificationCenter.h"
+#include "settings/SettingsPageRoot.h"
 #include "settings/SettingsServices.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QPushButton;
@@ -66,7 +65,7 @@ private:
 
     SettingsServices services_;
     std::optional<TarvelloRunMode> selectedRunMode_;
-    std::unique_ptr<SettingsContentView> rootView_;
+    SettingsPageRoot rootView_;
     SettingsSectionBackgroundView* modeSectionBackground_ = nullptr;
     SettingsSectionBackgroundView* permissionSectionBackground_ = nullptr;
     SettingsLabel* welcomeTitleLabel_ = nullptr;
@@ -86,8 +85,6 @@ private:
     SettingsLabel* optionalPermissionsLabel_ = nullptr;
     QPushButton* quitButton_ = nullptr;
     QPushButton* startButton_ = nullptr;
-    platform::ObserverToken applicationDidBecomeActiveObserver_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace tarvello

@@ -40,13 +40,11 @@ void place(QWidget& view, int left, int top) {
 } // namespace
 
 KeyboardSettingsViewController::KeyboardSettingsViewController(SettingsServices services)
-    : services_(std::move(services)),
-      rootView_(std::make_unique<SettingsContentView>(SettingsContentView::preferencesSize)) {
+    : services_(std::move(services)) {
     buildViews();
     buildExclusionViews();
     connectActions();
-    rootView_->layoutSubviews = [this] { layoutSubviews(); };
-    refreshControls();
+    rootView_.finishBuilding([this] { layoutSubviews(); }, [this] { refreshControls(); });
 }
 
 KeyboardSettingsViewController::~KeyboardSettingsViewController() {

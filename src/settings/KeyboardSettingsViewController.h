@@ -3,6 +3,7 @@
 #include "foundation/TarvelloHintModeExcludedApplication.h"
 #include "settings/KeyboardShortcutRules.h"
 #include "settings/SettingsPage.h"
+#include "settings/SettingsPageRoot.h"
 #include "settings/SettingsServices.h"
 
 #include <memory>
@@ -86,7 +87,7 @@ private:
     void refreshFooterAppearance();
 
     SettingsServices services_;
-    std::unique_ptr<SettingsContentView> rootView_;
+    SettingsPageRoot rootView_;
     SettingsSectionBackgroundView* triggerSectionBackground_ = nullptr;
     SettingsSectionBackgroundView* itemNavigationSectionBackground_ = nullptr;
     SettingsSectionBackgroundView* keyboardNavigationSectionBackground_ = nullptr;

@@ -45,8 +45,7 @@ QPixmap folderIcon(const std::string& path) {
 } // namespace
 
 SearchViewController::SearchViewController(SettingsServices services)
-    : services_(std::move(services)),
-      rootView_(std::make_unique<SettingsContentView>(SettingsContentView::preferencesSize)) {
+    : services_(std::move(services)) {
     auto* root = rootView_.get();
     paneControl_ = new SegmentedControl({{"Search Folders", 0}, {"Exclude Folders", 0}}, root);
     paneControl_->setSelectedSegment(0);
@@ -55,9 +54,11 @@ SearchViewController::SearchViewController(SettingsServices services)
     excludeFoldersContainer_ = new QWidget(root);
     buildSearchFoldersPane();
     buildExcludeFoldersPane();
-    rootView_->layoutSubviews = [this] { layoutSubviews(); };
-    showPane(0);
-    refreshControls();
+    rootView_.finishBuilding([this] { layoutSubviews(); },
+                             [this] {
+                                 showPane(0);
+                                 refreshControls();
+                             });
 }
 
 SearchViewController::~SearchViewController() {

@@ -2,6 +2,7 @@
 
 #include "settings/SearchFolderRows.h"
 #include "settings/SettingsPage.h"
+#include "settings/SettingsPageRoot.h"
 #include "settings/SettingsServices.h"
 
 #include <memory>
@@ -92,7 +93,7 @@ private:
     void refreshListAppearance();
 
     SettingsServices services_;
-    std::unique_ptr<SettingsContentView> rootView_;
+    SettingsPageRoot rootView_;
     SegmentedControl* paneControl_ = nullptr;
     QWidget* searchFoldersContainer_ = nullptr;
     SettingsSectionBackgroundView* searchFoldersSectionBackground_ = nullptr;

@@ -28,11 +28,9 @@ constexpr int controlSpacing = 12;
 
 } // namespace
 
-UpdatesViewController::UpdatesViewController()
-    : rootView_(std::make_unique<SettingsContentView>(SettingsContentView::preferencesSize)) {
+UpdatesViewController::UpdatesViewController() {
     buildViews();
-    rootView_->layoutSubviews = [this] { layoutSubviews(); };
-    refresh();
+    rootView_.finishBuilding([this] { layoutSubviews(); }, [this] { refresh(); });
 }
 
 UpdatesViewController::~UpdatesViewController() = default;

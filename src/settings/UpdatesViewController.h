@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/SettingsPage.h"
+#include "settings/SettingsPageRoot.h"
 
 #include <memory>
 
@@ -37,7 +38,7 @@ private:
     void buildViews();
     void layoutSubviews();
 
-    std::unique_ptr<SettingsContentView> rootView_;
+    SettingsPageRoot rootView_;
     SettingsSectionBackgroundView* updatesSectionBackground_ = nullptr;
     SettingsSectionBackgroundView* diagnosticsSectionBackground_ = nullptr;
     SettingsLabel* updatesSectionLabel_ = nullptr;

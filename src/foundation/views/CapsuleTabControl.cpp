@@ -1,12 +1,12 @@
 #include "foundation/views/CapsuleTabControl.h"
 #include "platform/desktop/KeyNames.h"
 
+#include "foundation/views/Capsule.h"
 #include "foundation/views/SegmentButton.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/QtApplicationAppearance.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace tarvello {
 
@@ -47,10 +47,8 @@ void CapsuleTabControl::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     auto appearance = platform::widgetAppearance(*this);
     QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath capsule;
-    capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
-    painter.fillPath(capsule, platform::resolvedQColor(style_.background, appearance));
-    painter.strokePath(capsule, QPen(platform::resolvedQColor(style_.border, appearance), 1));
+    drawCapsule(painter, bounds, platform::resolvedQColor(style_.background, appearance),
+                platform::resolvedQColor(style_.border, appearance));
 }
 
 } // namespace tarvello

@@ -3,10 +3,10 @@
 #include "foundation/TarvelloPalette.h"
 #include "foundation/views/BadgeText.h"
 #include "foundation/views/BadgeTextDrawing.h"
+#include "foundation/views/Capsule.h"
 #include "platform/ui/AppearancePalettes.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QString>
 
 #include <algorithm>
@@ -26,10 +26,7 @@ bool centersBadgeTextOptically(const std::string& normalizedText) {
 void drawInvertedBadge(QPainter& painter, const QRectF& bounds, const std::string& text,
                        double pointSize) {
     const QRectF capsule = invertedBadgeCapsule(bounds);
-    QPainterPath shape;
-    const double radius = capsule.height() / 2;
-    shape.addRoundedRect(capsule, radius, radius);
-    painter.fillPath(shape, platform::layerQColor(TarvelloPalette::invertedBadgeFillColor()));
+    drawCapsule(painter, capsule, platform::layerQColor(TarvelloPalette::invertedBadgeFillColor()));
     const auto normalized = normalizedBadgeText(text);
     if (normalized.empty() || capsule.width() <= 0 || capsule.height() <= 0) {
         return;

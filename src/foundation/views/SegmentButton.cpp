@@ -1,6 +1,7 @@
 #include "foundation/views/SegmentButton.h"
 
 #include "foundation/TarvelloPalette.h"
+#include "foundation/views/Capsule.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/QtApplicationAppearance.h"
 
@@ -21,9 +22,12 @@ void SegmentButton::paintEvent(QPaintEvent*) {
     auto appearance = platform::widgetAppearance(*this);
     auto bounds = QRectF(rect()).adjusted(1, 1, -1, -1);
     if (isChecked()) {
-        auto radius = cornerRadius_.value_or(bounds.height() / 2);
         QPainterPath fill;
-        fill.addRoundedRect(bounds, radius, radius);
+        if (cornerRadius_) {
+            fill.addRoundedRect(bounds, *cornerRadius_, *cornerRadius_);
+        } else {
+            fill = capsulePath(bounds);
+        }
         painter.fillPath(
             fill, platform::resolvedQColor(TarvelloPalette::itemBackgroundColor(), appearance));
     }

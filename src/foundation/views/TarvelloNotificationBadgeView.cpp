@@ -4,6 +4,7 @@
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "foundation/views/BadgeText.h"
 #include "foundation/views/BadgeTextDrawing.h"
+#include "foundation/views/Capsule.h"
 #include "platform/core/ApplicationAppearance.h"
 #include "platform/ui/AppearancePalettes.h"
 
@@ -79,9 +80,7 @@ void TarvelloNotificationBadgeView::paintEvent(QPaintEvent*) {
 void TarvelloNotificationBadgeView::drawBadge(QPainter& painter) const {
     QRectF capsule =
         QRectF(rect()).adjusted(capsuleInset, capsuleInset, -capsuleInset, -capsuleInset);
-    double radius = capsule.height() / 2;
-    QPainterPath path;
-    path.addRoundedRect(capsule, radius, radius);
+    const auto path = capsulePath(capsule);
     painter.fillPath(path, platform::layerQColor(TarvelloPalette::notificationBadgeFillColor()));
     QPen stroke(platform::layerQColor(TarvelloPalette::notificationBadgeStrokeColor()),
                 capsuleLineWidth);

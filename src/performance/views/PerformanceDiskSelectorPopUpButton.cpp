@@ -2,6 +2,7 @@
 
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
+#include "foundation/views/Capsule.h"
 #include "performance/views/PerformancePalette.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/Fonts.h"
@@ -10,7 +11,6 @@
 
 #include <QIcon>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QStandardItemModel>
 
@@ -159,10 +159,8 @@ void PerformanceDiskSelectorPopUpButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     auto appearance = platform::widgetAppearance(*this);
     auto bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath capsule;
-    capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
-    painter.fillPath(capsule,
-                     platform::resolvedQColor(TarvelloPalette::itemBackgroundColor(), appearance));
+    drawCapsule(painter, bounds,
+                platform::resolvedQColor(TarvelloPalette::itemBackgroundColor(), appearance));
     auto tint = platform::resolvedQColor(tint_, appearance);
     constexpr double padding = 8;
     constexpr double symbolSide = 12;

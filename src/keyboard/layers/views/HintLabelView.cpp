@@ -6,6 +6,7 @@
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "foundation/views/BadgeText.h"
 #include "foundation/views/BadgeTextDrawing.h"
+#include "foundation/views/Capsule.h"
 #include "platform/core/ApplicationAppearance.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/SymbolImage.h"
@@ -153,9 +154,8 @@ void HintDisplayRangeStatusView::paintEvent(QPaintEvent*) {
     }
     paintUnderAppearance(*this, [&](QPainter& painter) {
         const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath path;
-        path.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
-        painter.fillPath(path, platform::layerQColor(TarvelloPalette::invertedBadgeFillColor()));
+        drawCapsule(painter, bounds,
+                    platform::layerQColor(TarvelloPalette::invertedBadgeFillColor()));
         auto line = pillLine(text_);
         drawBadgeTextCentered(&painter, line.attributedText(), bounds);
     });

@@ -1,13 +1,13 @@
 #include "launcher/panel/views/LauncherSymbolButton.h"
 
 #include "foundation/TarvelloPalette.h"
+#include "foundation/views/Capsule.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/QtApplicationAppearance.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QToolTip>
 
 namespace tarvello {
@@ -103,20 +103,15 @@ void LauncherTabControl::paintEvent(QPaintEvent*) {
     const auto appearance = platform::widgetAppearance(*this);
     const bool dark = P::isDarkAppearance(appearance);
     const QRectF bounds(rect());
-    QPainterPath track;
-    track.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
-    painter.fillPath(track, platform::resolvedQColor(P::subtleFillColor(), appearance));
+    drawCapsule(painter, bounds, platform::resolvedQColor(P::subtleFillColor(), appearance));
     for (int index = 0; index < static_cast<int>(segments_.size()); ++index) {
         const QRectF box(index * segmentWidth, 0, segmentWidth, bounds.height());
         const bool selected = index == selected_;
         if (selected) {
             // The selected segment is a raised capsule inside the track.
-            const QRectF knob = box.adjusted(2, 2, -2, -2);
-            QPainterPath shape;
-            shape.addRoundedRect(knob, knob.height() / 2, knob.height() / 2);
             const auto fill =
                 dark ? P::raisedFillColor().dark : P::hoverTitleBackgroundColor().light;
-            painter.fillPath(shape, platform::toQColor(fill));
+            drawCapsule(painter, box.adjusted(2, 2, -2, -2), platform::toQColor(fill));
         }
         const auto& image = segments_[static_cast<std::size_t>(index)].image;
         if (image) {
