@@ -4,14 +4,6 @@
 
 namespace tarvello::platform {
 
-namespace {
-
-using axanswers::noValue;
-using axanswers::unsupported;
-using axanswers::value;
-
-} // namespace
-
 X11AtSpiAccessibility::X11AtSpiAccessibility(X11Accessibility& windows,
                                              std::shared_ptr<X11DesktopState> state,
                                              Options options)

@@ -4,14 +4,6 @@
 
 namespace tarvello::platform {
 
-namespace {
-
-using axanswers::noValue;
-using axanswers::unsupported;
-using axanswers::value;
-
-} // namespace
-
 AXError X11AtSpiAccessibility::writeObject(Reader& reader, const AXElement& element,
                                            const X11AtSpiElements::Entry& entry,
                                            std::string_view attribute, const AXValue& value) {

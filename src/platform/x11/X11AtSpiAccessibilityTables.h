@@ -4,6 +4,7 @@
 #include "platform/atspi/AtSpiNode.h"
 #include "platform/atspi/AtSpiTree.h"
 #include "platform/atspi/AtSpiVocabulary.h"
+#include "platform/desktop/AXAnswers.h"
 #include "platform/desktop/Accessibility.h"
 #include "platform/desktop/Geometry.h"
 
@@ -18,6 +19,10 @@ namespace tarvello::platform {
 // The bounds and translations the X11 accessibility reads and actions share, named as plainly
 // as file-local names for the files of X11AtSpiAccessibility (the only ones to include this).
 inline namespace x11atspi {
+
+using axanswers::noValue;
+using axanswers::unsupported;
+using axanswers::value;
 
 inline constexpr const char* accessibleInterface = "org.a11y.atspi.Accessible";
 inline constexpr const char* valueInterface = "org.a11y.atspi.Value";
