@@ -1,16 +1,10 @@
 #include "platform/sim/SimulatedWorld.h"
 
-#include "platform/core/Clock.h"
-#include "platform/core/DispatchQueue.h"
-#include "platform/desktop/AXNames.h"
 #include "platform/desktop/Workspace.h"
-#include "platform/sim/SimulatedObserver.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <stdexcept>
-#include <thread>
 
 namespace tarvello::platform {
 

@@ -1,27 +1,17 @@
 #include "platform/x11/X11InputStream.h"
 
 #include "platform/core/Log.h"
-#include "platform/core/RunLoop.h"
-#include "platform/desktop/EventFlags.h"
-#include "platform/desktop/EventTypes.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11InputEchoSlots.h"
 
-#include <xcb/xinput.h>
 #include <xcb/xtest.h>
 // The XKB header names a field with a C++ keyword.
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
-#include <xkbcommon/xkbcommon-x11.h>
-#include <xkbcommon/xkbcommon.h>
-
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 namespace tarvello::platform {

@@ -2,7 +2,6 @@
 #include "platform/linux/GObjectPtr.h"
 #include "platform/linux/calendar/module/CalendarServiceShared.h"
 
-#include "platform/core/Log.h"
 #include "platform/linux/calendar/CalendarServiceStatus.h"
 #include "platform/linux/calendar/module/ICalendarObjects.h"
 #include "platform/text/GregorianCalendar.h"
@@ -11,10 +10,6 @@
 #include <libedataserver/libedataserver.h>
 
 #include <algorithm>
-#include <cmath>
-#include <initializer_list>
-#include <iterator>
-#include <map>
 
 namespace tarvello::platform {
 

@@ -1,20 +1,14 @@
-#include "platform/linux/GObjectPtr.h"
 #include "platform/linux/calendar/module/CalendarServiceClient.h"
+
+#include "platform/linux/GObjectPtr.h"
 #include "platform/linux/calendar/module/CalendarServiceShared.h"
 
-#include "platform/core/Log.h"
 #include "platform/linux/calendar/CalendarServiceStatus.h"
 #include "platform/linux/calendar/module/ICalendarObjects.h"
 #include "platform/text/GregorianCalendar.h"
 
 #include <libecal/libecal.h>
 #include <libedataserver/libedataserver.h>
-
-#include <algorithm>
-#include <cmath>
-#include <initializer_list>
-#include <iterator>
-#include <map>
 
 namespace tarvello::platform {
 
