@@ -13,22 +13,14 @@
 #include "platform/desktop/AXAnswers.h"
 #include "platform/desktop/AXNames.h"
 #include "platform/x11/X11Accessibility.h"
+#include "platform/x11/X11AtSpiAccessibilityTables.h"
 #include "platform/x11/X11AtSpiEvents.h"
 #include "platform/x11/X11DesktopEvents.h"
 #include "platform/x11/X11DesktopState.h"
 #include "platform/x11/X11PopupSurfaces.h"
 
-#include "platform/x11/X11AtSpiAccessibilityTables.h"
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <cmath>
-#include <deque>
-#include <set>
-#include <thread>
-#include <utility>
-
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -51,290 +43,62 @@ public:
     const X11Snapshot& snapshot() const { return *snapshot_; }
 
     // The element's record, read now unless a fresh one is kept.
-    AtSpiNodeRead node(std::uint64_t token, const AtSpiReference& object) {
-        if (auto kept = elements_.freshNode(token, now_, nodeLifetime)) {
-            return {AtSpiOutcome::answered, std::move(kept)};
-        }
-        auto read = std::move(readAtSpiNodes(bus_, {object}, timeout_).front());
-        if (read.node) {
-            elements_.keepNode(token, *read.node, now_);
-        }
-        return read;
-    }
+    AtSpiNodeRead node(std::uint64_t token, const AtSpiReference& object);
 
     // Reads the records of all these elements in one round.
-    void prefetch(const std::vector<std::pair<std::uint64_t, AtSpiReference>>& objects) {
-        std::vector<std::uint64_t> tokens;
-        std::vector<AtSpiReference> references;
-        for (const auto& [token, object] : objects) {
-            if (!elements_.freshNode(token, now_, nodeLifetime)) {
-                tokens.push_back(token);
-                references.push_back(object);
-            }
-        }
-        if (references.empty()) {
-            return;
-        }
-        auto reads = readAtSpiNodes(bus_, references, timeout_);
-        for (std::size_t index = 0; index < reads.size(); ++index) {
-            if (reads[index].node) {
-                elements_.keepNode(tokens[index], std::move(*reads[index].node), now_);
-            }
-        }
-    }
+    void prefetch(const std::vector<std::pair<std::uint64_t, AtSpiReference>>& objects);
 
     // The accessible frame of an X window of the process: the application's top-level object
     // whose extents lie on the window (or, where the toolkit places objects relative to their
     // window, whose size fits the window's), else the one of its title.
-    std::optional<AtSpiReference> frameOf(int pid, xcb_window_t window) {
-        auto windowToken = X11Element::window(window);
-        if (auto kept = elements_.freshFrame(pid, windowToken, now_, nodeLifetime)) {
-            return kept;
-        }
-        auto* client = snapshot_->window(window);
-        auto application = client ? bus_.applicationOf(pid, timeout_) : std::nullopt;
-        if (!application) {
-            return std::nullopt;
-        }
-        auto frames = atSpiReferencesIn(
-            bus_.call(*application, accessibleInterface, "GetChildren", {}, timeout_));
-        auto reads = readAtSpiNodes(bus_, frames, timeout_);
-        std::optional<std::size_t> best;
-        double bestScore = 1e18;
-        double bestScale = 1;
-        std::optional<std::size_t> byTitle;
-        for (std::size_t index = 0; index < frames.size(); ++index) {
-            if (!reads[index].node) {
-                continue;
-            }
-            const auto& node = *reads[index].node;
-            bool titled = client->title && !node.name.empty() && node.name == *client->title;
-            if (titled && !byTitle) {
-                byTitle = index;
-            }
-            if (!node.extents || !AtSpiState::has(node.states, AtSpiState::showing)) {
-                continue;
-            }
-            // A toolkit drawing at a scale of its own tells its frame in its own units.
-            for (double scale : toolkitScales) {
-                auto extents = scaled(*node.extents, scale);
-                auto score = node.relativeToWindow ? contentFit(*client, extents, titled)
-                                                   : screenFit(*client, extents);
-                if (score && *score < bestScore) {
-                    bestScore = *score;
-                    best = index;
-                    bestScale = scale;
-                }
-            }
-        }
-        auto found = best ? best : byTitle;
-        if (!found) {
-            return std::nullopt;
-        }
-        if (best) {
-            elements_.keepScale(pid, bestScale);
-        }
-        auto frameToken = elements_.tokenOf(pid, frames[*found], windowToken);
-        elements_.keepNode(frameToken, std::move(*reads[*found].node), now_);
-        elements_.keepFrame(pid, windowToken, frames[*found], now_);
-        return frames[*found];
-    }
+    std::optional<AtSpiReference> frameOf(int pid, xcb_window_t window);
 
     // How far a frame's screen extents lie from the window's visible frame; none when it is
     // not on the window.
     static std::optional<double> screenFit(const X11ClientWindow& client,
-                                           const DesktopRect& extents) {
-        auto bounds = client.visibleFrame();
-        if (!bounds.contains(extents.center())) {
-            return std::nullopt;
-        }
-        return std::abs(extents.x - bounds.x) + std::abs(extents.y - bounds.y) +
-               std::abs(extents.width - bounds.width) + std::abs(extents.height - bounds.height);
-    }
+                                           const DesktopRect& extents);
 
     // How far a window-relative frame's size lies from the window's, its title breaking ties;
     // none when it cannot be the window's content.
     static std::optional<double> contentFit(const X11ClientWindow& client,
-                                            const DesktopRect& extents, bool titled) {
-        auto inner = innerArea(client);
-        double spareWidth = inner.width - extents.width;
-        double spareHeight = inner.height - extents.height;
-        if (spareWidth < 0 || spareHeight < 0 || spareWidth > maximumWindowBorder * 2 ||
-            spareHeight > maximumWindowBorder * 2) {
-            return std::nullopt;
-        }
-        return spareWidth + spareHeight + (titled ? 0 : 2 * maximumWindowBorder);
-    }
+                                            const DesktopRect& extents, bool titled);
 
     // The window without its client-side shadow, in root pixels.
-    static DesktopRect innerArea(const X11ClientWindow& client) {
-        const auto& shadow = client.gtkFrameExtents;
-        return {client.geometry.x + shadow.left, client.geometry.y + shadow.top,
-                client.geometry.width - shadow.left - shadow.right,
-                client.geometry.height - shadow.top - shadow.bottom};
-    }
+    static DesktopRect innerArea(const X11ClientWindow& client);
 
     // Where the content of a window whose toolkit places objects relative to it lies, in root
     // pixels. The toolkit's own frame is the content; the border around it is drawn evenly.
-    std::optional<DesktopRect> contentOf(int pid, std::uint64_t windowToken) {
-        auto* client = snapshot_->window(X11Element::windowOf(windowToken));
-        auto frame = client ? frameOfWindowToken(pid, windowToken) : std::nullopt;
-        auto read =
-            frame ? node(elements_.tokenOf(pid, *frame, windowToken), *frame) : AtSpiNodeRead{};
-        if (!read.node || !read.node->extents) {
-            return std::nullopt;
-        }
-        auto inner = innerArea(*client);
-        auto size = scaled(*read.node->extents, elements_.scaleOf(pid)).size();
-        return DesktopRect{inner.x + std::floor(std::max(0.0, inner.width - size.width) / 2),
-                           inner.y + std::floor(std::max(0.0, inner.height - size.height) / 2),
-                           size.width, size.height};
-    }
+    std::optional<DesktopRect> contentOf(int pid, std::uint64_t windowToken);
 
     // Where an object lies on the desktop, in points; none for what a person cannot see there
     // (a hidden page, a closed menu). A toolkit that places objects relative to their window
     // does not say what shows below the window: what is visible and inside the window is.
     std::optional<DesktopRect> placeOf(std::uint64_t token, const X11AtSpiElements::Entry& entry,
-                                       const AtSpiNode& node) {
-        if (!node.extents) {
-            return std::nullopt;
-        }
-        // In root pixels.
-        const auto extents = scaled(*node.extents, elements_.scaleOf(entry.processIdentifier));
-        if (!node.relativeToWindow) {
-            return AtSpiState::has(node.states, AtSpiState::showing)
-                       ? std::optional(snapshot_->toDesktop(extents))
-                       : std::nullopt;
-        }
-        if (!AtSpiState::has(node.states, AtSpiState::visible)) {
-            return std::nullopt;
-        }
-        // Where it shows on a pop-up surface was found as its window's tree was read: read again
-        // when that is stale. A pop-up taken off screen may still call itself visible; it
-        // leaves the tree.
-        auto surface = elements_.freshSurface(token, now_, nodeLifetime);
-        if (!surface && entry.onPopup && rereadTreeOf(token, entry)) {
-            surface = elements_.freshSurface(token, now_, nodeLifetime);
-        }
-        if (surface) {
-            DesktopRect placed{extents.x + surface->offsetX, extents.y + surface->offsetY,
-                               extents.width, extents.height};
-            return placed.intersectionArea(surface->area) > 0
-                       ? std::optional(snapshot_->toDesktop(placed))
-                       : std::nullopt;
-        }
-        if (entry.onPopup) {
-            return std::nullopt;
-        }
-        auto window = windowTokenOf(token, entry);
-        auto* client = window ? snapshot_->window(X11Element::windowOf(window)) : nullptr;
-        auto content =
-            client && !client->hidden ? contentOf(entry.processIdentifier, window) : std::nullopt;
-        if (!content || extents.intersectionArea({0, 0, content->width, content->height}) <= 0) {
-            return std::nullopt;
-        }
-        return snapshot_->toDesktop(
-            {content->x + extents.x, content->y + extents.y, extents.width, extents.height});
-    }
+                                       const AtSpiNode& node);
 
     // Reads the tree of the object's window anew unless it was read a moment ago; false when
     // it was not read.
-    bool rereadTreeOf(std::uint64_t token, const X11AtSpiElements::Entry& entry) {
-        auto window = windowTokenOf(token, entry);
-        auto frame = window ? frameOfWindowToken(entry.processIdentifier, window) : std::nullopt;
-        if (!frame) {
-            return false;
-        }
-        auto frameToken = elements_.tokenOf(entry.processIdentifier, *frame, window);
-        if (elements_.freshChildren(frameToken, now_, nodeLifetime)) {
-            return false;
-        }
-        prefetchTree(entry.processIdentifier, frameToken, *frame, window);
-        return true;
-    }
+    bool rereadTreeOf(std::uint64_t token, const X11AtSpiElements::Entry& entry);
 
-    std::optional<AtSpiReference> frameOfWindowToken(int pid, std::uint64_t windowToken) {
-        return frameOf(pid, X11Element::windowOf(windowToken));
-    }
+    std::optional<AtSpiReference> frameOfWindowToken(int pid, std::uint64_t windowToken);
 
     // Reads the tree below `root` so that a scan's reads that follow find their answers kept:
     // from the application's own cache where it keeps one, level by level (every request of a
     // level in flight at once) below what the cache does not hold, or for applications
     // without one.
     void prefetchTree(int pid, std::uint64_t rootToken, const AtSpiReference& root,
-                      std::uint64_t windowToken) {
-        TreeWalk walk{{{rootToken, root}}, {root}, {rootToken}, 0, false};
-        if (auto tree = readAtSpiTree(bus_, root, treeBounds, timeout_)) {
-            walk = keepTree(pid, *tree, rootToken, windowToken);
-        }
-        walkLevels(pid, walk, windowToken);
-        now_ = Clock::current().uptime();
-        elements_.touch(walk.read, now_);
-        if (walk.cut) {
-            Log::component("AtSpi", "the tree of a window of process " + std::to_string(pid) +
-                                        " is read up to " + std::to_string(maximumTreeNodes) +
-                                        " elements and " + std::to_string(maximumTreeDepth) +
-                                        " levels; the rest is read on demand");
-        }
-    }
+                      std::uint64_t windowToken);
 
     // Reads what shows of the window's tree below its frame `root`, so that a scan's reads that
     // follow find their answers kept; false when the application did not answer.
     bool prefetchShowing(int pid, std::uint64_t rootToken, const AtSpiReference& root,
-                         std::uint64_t windowToken) {
-        auto tree = readAtSpiShowingTree(bus_, root, maximumTreeNodes, timeout_);
-        if (!tree) {
-            return false;
-        }
-        now_ = Clock::current().uptime();
-        auto& objects = tree->objects;
-        // Parents come before their children.
-        std::vector<std::uint64_t> tokens(objects.size(), rootToken);
-        for (std::size_t at = 0; at < objects.size(); ++at) {
-            std::vector<std::uint64_t> children;
-            for (auto child : objects[at].children) {
-                tokens[child] = elements_.tokenOf(pid, objects[child].reference, windowToken,
-                                                  at == 0 ? "frame" : objects[at].node.roleName);
-                children.push_back(tokens[child]);
-            }
-            elements_.keepShownChildren(tokens[at], std::move(children), now_);
-        }
-        for (std::size_t at = 1; at < objects.size(); ++at) {
-            elements_.keepNode(tokens[at], std::move(objects[at].node), now_);
-        }
-        if (tree->cut) {
-            Log::component("AtSpi", "a window of process " + std::to_string(pid) +
-                                        " shows more than " + std::to_string(maximumTreeNodes) +
-                                        " elements; the first are read");
-        }
-        return true;
-    }
+                         std::uint64_t windowToken);
 
     // The children on show of an element of a window whose toolkit places its objects on the
     // screen; none where it places them relative to their window (what shows there is found
     // on pop-up surfaces, by the whole tree's read).
     std::optional<AXElementList> shownChildren(int pid, std::uint64_t token,
-                                               std::uint64_t windowToken) {
-        auto frame = windowToken ? frameOfWindowToken(pid, windowToken) : std::nullopt;
-        if (!frame) {
-            return AXElementList{};
-        }
-        if (bus_.placesRelativeToWindow(frame->bus, timeout_)) {
-            return std::nullopt;
-        }
-        auto frameToken = elements_.tokenOf(pid, *frame, windowToken);
-        auto kept = elements_.freshShownChildren(token ? token : frameToken, now_, nodeLifetime);
-        // An element not among those on show a moment ago has none.
-        if (!kept && !elements_.freshShownChildren(frameToken, now_, nodeLifetime) &&
-            prefetchShowing(pid, frameToken, *frame, windowToken)) {
-            kept = elements_.freshShownChildren(token ? token : frameToken, now_, nodeLifetime);
-        }
-        AXElementList list;
-        for (auto child : kept.value_or(std::vector<std::uint64_t>{})) {
-            list.emplace_back(pid, child);
-        }
-        return list;
-    }
+                                               std::uint64_t windowToken);
 
     struct TreeWalk {
         std::vector<std::pair<std::uint64_t, AtSpiReference>> level; // children still to read
@@ -345,171 +109,31 @@ public:
     };
 
     // Keeps the records and children of a tree read with the application's cache.
-    TreeWalk keepTree(int pid, AtSpiTree& tree, std::uint64_t rootToken,
-                      std::uint64_t windowToken) {
-        TreeWalk walk{{}, {}, {}, tree.objects.size() - 1, tree.cut};
-        std::vector<std::uint64_t> tokens(tree.objects.size(), rootToken);
-        for (std::size_t at = 1; at < tree.objects.size(); ++at) {
-            const auto& parent = tree.objects[tree.objects[at].parent].node;
-            tokens[at] = elements_.tokenOf(pid, tree.objects[at].reference, windowToken,
-                                           parent.roleName.empty() ? "frame" : parent.roleName);
-        }
-        keepSurfaces(pid, tree, tokens);
-        for (std::size_t at = 0; at < tree.objects.size(); ++at) {
-            auto& object = tree.objects[at];
-            walk.read.push_back(tokens[at]);
-            if (object.children) {
-                std::vector<std::uint64_t> children;
-                for (auto child : *object.children) {
-                    children.push_back(tokens[child]);
-                }
-                elements_.keepChildren(tokens[at], std::move(children), now_);
-            }
-            if (object.read) {
-                elements_.keepNode(tokens[at], std::move(object.node), now_);
-            }
-        }
-        return walk;
-    }
+    TreeWalk keepTree(int pid, AtSpiTree& tree, std::uint64_t rootToken, std::uint64_t windowToken);
 
     // Finds the objects of the window's tree that show on a pop-up surface of their own: an
     // object the size of one of the process's pop-up surfaces, with everything below it. A menu
     // on show whose surface is not there (yet) has no place rather than a wrong one. What showed
     // on one before and does no longer is forgotten.
-    void keepSurfaces(int pid, const AtSpiTree& tree, const std::vector<std::uint64_t>& tokens) {
-        std::vector<std::optional<X11AtSpiElements::Surface>> surfaces(tree.objects.size());
-        if (!tree.objects.empty() && tree.objects.front().node.relativeToWindow &&
-            std::any_of(tree.objects.begin(), tree.objects.end(),
-                        [](const auto& object) { return isPopover(object.node); })) {
-            findSurfaces(tree, x11PopupSurfaces(x11_, pid), elements_.scaleOf(pid), surfaces);
-        }
-        for (std::size_t at = 0; at < tree.objects.size(); ++at) {
-            if (surfaces[at]) {
-                elements_.keepSurface(tokens[at], *surfaces[at], now_);
-            } else {
-                elements_.forgetSurface(tokens[at]);
-            }
-        }
-    }
+    void keepSurfaces(int pid, const AtSpiTree& tree, const std::vector<std::uint64_t>& tokens);
 
     static void findSurfaces(const AtSpiTree& tree, const std::vector<DesktopRect>& popups,
                              double scale,
-                             std::vector<std::optional<X11AtSpiElements::Surface>>& surfaces) {
-        // Parents come before their children in the tree's order.
-        for (std::size_t at = 1; at < tree.objects.size(); ++at) {
-            const auto& object = tree.objects[at];
-            surfaces[at] = surfaces[object.parent];
-            if (surfaces[at]) {
-                surfaces[at]->root = false;
-                continue;
-            }
-            if (!object.read || !object.node.extents || !isPopover(object.node)) {
-                continue;
-            }
-            const auto extents = scaled(*object.node.extents, scale);
-            for (const auto& popup : popups) {
-                if (popup.width == extents.width && popup.height == extents.height) {
-                    surfaces[at] = X11AtSpiElements::Surface{popup, popup.x - extents.x,
-                                                             popup.y - extents.y, true};
-                    break;
-                }
-            }
-            if (!surfaces[at] && isMenu(object.node)) {
-                surfaces[at] = X11AtSpiElements::Surface{{}, 0, 0, true};
-            }
-        }
-    }
+                             std::vector<std::optional<X11AtSpiElements::Surface>>& surfaces);
 
     // Reads the children of the walk's level, level by level, within the tree's bounds.
-    void walkLevels(int pid, TreeWalk& walk, std::uint64_t windowToken) {
-        auto& level = walk.level;
-        for (int depth = 0; !level.empty() && depth < maximumTreeDepth; ++depth) {
-            std::vector<DBusMethodCall> calls;
-            for (const auto& [token, object] : level) {
-                calls.push_back({object.bus, object.path, accessibleInterface, "GetChildren", {}});
-            }
-            auto replies = bus_.connection().callAll(calls, timeout_);
-            std::vector<std::pair<std::uint64_t, AtSpiReference>> next;
-            for (std::size_t index = 0; index < level.size(); ++index) {
-                auto references = atSpiReferencesIn(replies[index]);
-                if (!replies[index].succeeded() || references.size() > maximumChildren) {
-                    continue;
-                }
-                auto parentRole = elements_.freshNode(level[index].first, now_, nodeLifetime);
-                std::vector<std::uint64_t> tokens;
-                for (auto& reference : references) {
-                    auto token = elements_.tokenOf(pid, reference, windowToken,
-                                                   parentRole ? parentRole->roleName : "frame");
-                    tokens.push_back(token);
-                    if (walk.seen.insert(reference).second && walk.visited++ < maximumTreeNodes) {
-                        walk.read.push_back(token);
-                        next.emplace_back(token, std::move(reference));
-                    }
-                }
-                elements_.keepChildren(level[index].first, std::move(tokens), now_);
-            }
-            prefetch(next);
-            // Hidden pages and closed menus too: a scan walks them, a menu's harvest reads them.
-            std::erase_if(next, [&](const auto& item) {
-                return !elements_.freshNode(item.first, now_, nodeLifetime);
-            });
-            level = std::move(next);
-        }
-        walk.cut = walk.cut || walk.visited >= maximumTreeNodes || !level.empty();
-    }
+    void walkLevels(int pid, TreeWalk& walk, std::uint64_t windowToken);
 
     // Hands out the children of an object as elements of the window, their records read in
     // one round.
     AXElementList children(int pid, const AtSpiReference& object, std::uint64_t windowToken,
-                           const std::string& roleName, std::uint64_t token = 0) {
-        if (auto kept = token ? elements_.freshChildren(token, now_, nodeLifetime) : std::nullopt) {
-            AXElementList list;
-            for (auto child : *kept) {
-                if (!isOnItsOwnSurface(child)) {
-                    list.emplace_back(pid, child);
-                }
-            }
-            return list;
-        }
-        auto reply = bus_.call(object, accessibleInterface, "GetChildren", {}, timeout_);
-        auto references = atSpiReferencesIn(reply);
-        if (references.size() > maximumChildren) {
-            Log::component("AtSpi", "an element of process " + std::to_string(pid) + " has " +
-                                        std::to_string(references.size()) +
-                                        " children; the first " + std::to_string(maximumChildren) +
-                                        " are read");
-            references.resize(maximumChildren);
-        }
-        std::vector<std::pair<std::uint64_t, AtSpiReference>> objects;
-        AXElementList list;
-        auto surface = token ? elements_.freshSurface(token, now_, nodeLifetime) : std::nullopt;
-        if (surface) {
-            surface->root = false;
-        }
-        for (auto& reference : references) {
-            auto child = elements_.tokenOf(pid, reference, windowToken, roleName);
-            if (surface) {
-                elements_.keepSurface(child, *surface, now_);
-            }
-            objects.emplace_back(child, reference);
-            if (!isOnItsOwnSurface(child)) {
-                list.emplace_back(pid, child);
-            }
-        }
-        prefetch(objects);
-        return list;
-    }
+                           const std::string& roleName, std::uint64_t token = 0);
 
     // A pop-up on a surface of its own that shows now: a child of its window, not of the
     // control it hangs from (whose frame would clip it away).
-    bool isOnItsOwnSurface(std::uint64_t token) const {
-        auto surface = elements_.freshSurface(token, now_, nodeLifetime);
-        return surface && surface->root && surface->area.width > 0 && surface->area.height > 0;
-    }
+    bool isOnItsOwnSurface(std::uint64_t token) const;
 
-    std::vector<std::uint64_t> popoversOf(std::uint64_t windowToken) const {
-        return elements_.freshPopovers(windowToken, now_, nodeLifetime);
-    }
+    std::vector<std::uint64_t> popoversOf(std::uint64_t windowToken) const;
 
     struct PopoverHit {
         std::uint64_t token;
@@ -522,153 +146,29 @@ public:
     // the windows are read anew only when the process shows a pop-up surface there and
     // `windowToken` (the window at the point, 0 when none of its windows is there) has none
     // read a moment ago.
-    std::optional<PopoverHit> popoverAt(int pid, std::uint64_t windowToken, DesktopPoint point) {
-        auto windows = snapshot_->listedWindows(pid);
-        auto kept = [&]() -> std::optional<PopoverHit> {
-            for (auto window : windows) {
-                auto token = X11Element::window(window);
-                for (auto popover : popoversOf(token)) {
-                    auto surface = elements_.freshSurface(popover, now_, nodeLifetime);
-                    if (surface && surface->area.contains(point)) {
-                        return PopoverHit{popover, *surface, token};
-                    }
-                }
-            }
-            return std::nullopt;
-        };
-        if (auto found = kept(); found || (windowToken && isTreeFresh(pid, windowToken))) {
-            return found;
-        }
-        // Only toolkits that place objects relative to their window are found on pop-up
-        // surfaces; the process's windows share one connection.
-        auto anyFrame = windows.empty() ? std::nullopt
-                                        : frameOfWindowToken(pid, X11Element::window(windows[0]));
-        if (!anyFrame || !bus_.placesRelativeToWindow(anyFrame->bus, timeout_)) {
-            return std::nullopt;
-        }
-        auto surfaces = x11PopupSurfaces(x11_, pid);
-        if (std::none_of(surfaces.begin(), surfaces.end(),
-                         [&](const DesktopRect& area) { return area.contains(point); })) {
-            return std::nullopt;
-        }
-        // The window at the point first: a pop-up lies over its own window most often.
-        std::stable_partition(windows.begin(), windows.end(), [&](xcb_window_t window) {
-            return X11Element::window(window) == windowToken;
-        });
-        for (auto window : windows) {
-            auto token = X11Element::window(window);
-            auto frame = frameOfWindowToken(pid, token);
-            if (!frame || isTreeFresh(pid, token)) {
-                continue;
-            }
-            prefetchTree(pid, elements_.tokenOf(pid, *frame, token), *frame, token);
-            if (auto found = kept()) {
-                return found;
-            }
-        }
-        return std::nullopt;
-    }
+    std::optional<PopoverHit> popoverAt(int pid, std::uint64_t windowToken, DesktopPoint point);
 
-    bool isTreeFresh(int pid, std::uint64_t windowToken) {
-        auto frame = frameOfWindowToken(pid, windowToken);
-        return frame && elements_.freshChildren(elements_.tokenOf(pid, *frame, windowToken), now_,
-                                                nodeLifetime);
-    }
+    bool isTreeFresh(int pid, std::uint64_t windowToken);
 
     // The X window element an object lies in: the one it was found in, else the window whose
     // frame is its top-level ancestor.
-    std::uint64_t windowTokenOf(std::uint64_t token, const X11AtSpiElements::Entry& entry) {
-        if (entry.windowToken) {
-            return entry.windowToken;
-        }
-        auto current = entry.object;
-        for (int depth = 0; depth < maximumAncestors; ++depth) {
-            auto parent = parentOf(current);
-            if (!parent) {
-                return 0;
-            }
-            if (parent->path == atSpiRootPath) {
-                break;
-            }
-            current = *parent;
-        }
-        for (auto window : snapshot_->listedWindows(entry.processIdentifier)) {
-            if (frameOf(entry.processIdentifier, window) == current) {
-                auto windowToken = X11Element::window(window);
-                elements_.setWindowToken(token, windowToken);
-                return windowToken;
-            }
-        }
-        return 0;
-    }
+    std::uint64_t windowTokenOf(std::uint64_t token, const X11AtSpiElements::Entry& entry);
 
     // The parent kept with the showing tree of the object's window: the window for its frame's
     // children.
     std::optional<std::uint64_t> shownParentOf(std::uint64_t token,
-                                               const X11AtSpiElements::Entry& entry) {
-        auto parent = elements_.freshShownParent(token, now_, nodeLifetime);
-        if (!parent || !entry.windowToken) {
-            return parent;
-        }
-        auto frame =
-            elements_.freshFrame(entry.processIdentifier, entry.windowToken, now_, nodeLifetime);
-        if (frame &&
-            elements_.tokenOf(entry.processIdentifier, *frame, entry.windowToken) == *parent) {
-            return entry.windowToken;
-        }
-        return parent;
-    }
+                                               const X11AtSpiElements::Entry& entry);
 
     // The deepest object on show at a point (the toolkit's units) below the window's frame, from
     // its showing tree read a moment ago: the first child in their order whose extents hold the
     // point, as the toolkit answers. None when that tree is not fresh.
     std::optional<std::uint64_t> shownAt(int pid, std::uint64_t windowToken,
-                                         const AtSpiReference& frame, DesktopPoint point) {
-        auto token = elements_.tokenOf(pid, frame, windowToken);
-        if (!elements_.freshShownChildren(token, now_, nodeLifetime)) {
-            return std::nullopt;
-        }
-        std::uint64_t deepest = 0;
-        for (int depth = 0; depth < maximumAncestors; ++depth) {
-            auto children = elements_.freshShownChildren(token, now_, nodeLifetime);
-            std::optional<std::uint64_t> next;
-            for (auto child : children.value_or(std::vector<std::uint64_t>{})) {
-                auto node = elements_.freshNode(child, now_, nodeLifetime);
-                if (node && node->extents && node->extents->contains(point)) {
-                    next = child;
-                    break;
-                }
-            }
-            if (!next) {
-                break;
-            }
-            deepest = token = *next;
-        }
-        return deepest;
-    }
+                                         const AtSpiReference& frame, DesktopPoint point);
 
-    std::optional<AtSpiReference> parentOf(const AtSpiReference& object) {
-        auto parent = bus_.property(object, accessibleInterface, "Parent", timeout_);
-        return parent ? AtSpiReference::from(*parent) : std::nullopt;
-    }
+    std::optional<AtSpiReference> parentOf(const AtSpiReference& object);
 
     // The first object below `root` in all of whose states `bit` is set.
-    std::optional<AtSpiReference> firstWithState(const AtSpiReference& root, int bit) {
-        std::vector<std::int32_t> words{0, 0};
-        words[std::size_t(bit / 32)] = std::int32_t(1u << (bit % 32));
-        DBusStructure rule{{words, std::int32_t(1), std::map<std::string, std::string>{},
-                            std::int32_t(1), std::vector<std::int32_t>{}, std::int32_t(1),
-                            std::vector<std::string>{}, std::int32_t(1), false}};
-        auto reply = bus_.call(root, "org.a11y.atspi.Collection", "GetMatches",
-                               {rule, std::uint32_t(1), std::int32_t(1), true}, timeout_);
-        if (reply.succeeded()) {
-            auto found = atSpiReferencesIn(reply);
-            return found.empty() ? std::nullopt : std::optional(found.front());
-        }
-        // Toolkits without the bulk request are walked, within bounds.
-        return search(root,
-                      [bit](const AtSpiNode& node) { return AtSpiState::has(node.states, bit); });
-    }
+    std::optional<AtSpiReference> firstWithState(const AtSpiReference& root, int bit);
 
     // A breadth-first walk below `root` over the objects on show.
     template <class Match>
