@@ -1,7 +1,13 @@
 # cmake -DSOURCE_DIR=<src> -DEDGES=<file written by tarvello_add_layering_test> -P CheckLayering.cmake
 cmake_minimum_required(VERSION 3.25)
-# Fails naming each file whose #include reaches a library its own does not depend on.
+# Fails naming each file whose #include reaches a library its own does not depend on, and each
+# file outside platform/ that includes an operating-system header.
 include("${EDGES}")
+
+# Headers of kernel calls: only platform/ wraps them, so the rest of the tree stays portable and
+# testable without the system.
+set(system_header_regex
+    "^(sys|linux|asm)/|^(unistd|fcntl|dirent|poll|pwd|grp|spawn|signal|termios|dlfcn|mntent|ftw|sched)\\.h$")
 
 # Every library reachable from `library` through declared dependencies.
 function(reachable library out)
@@ -27,6 +33,16 @@ list(SORT sources)
 set(failures 0)
 foreach(source IN LISTS sources)
   get_filename_component(folder "${source}" DIRECTORY)
+  if(NOT folder MATCHES "^platform(/|$)")
+    file(STRINGS "${SOURCE_DIR}/${source}" systemIncludes REGEX "^[ \t]*#[ \t]*include[ \t]*<")
+    foreach(line IN LISTS systemIncludes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>.*" "\\1" header "${line}")
+      if(header MATCHES "${system_header_regex}")
+        message("${source}: #include <${header}> belongs in a primitive under platform/")
+        math(EXPR failures "${failures} + 1")
+      endif()
+    endforeach()
+  endif()
   library_of("${folder}" library)
   if(NOT library IN_LIST libraries)
     continue()
@@ -50,7 +66,7 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 if(failures GREATER 0)
-  message(FATAL_ERROR "${failures} include(s) reach a library that is not a declared dependency")
+  message(FATAL_ERROR "${failures} include(s) reach a library that is not a declared dependency or a system header outside platform/")
 endif()
 list(LENGTH sources count)
 message("layering: ${count} files, every include declared")

@@ -28,4 +28,11 @@ function(tarvello_add_layering_test)
                    -P ${check})
   set_tests_properties(layering_finds_planted_include PROPERTIES PASS_REGULAR_EXPRESSION
     "a/Planted.cpp: #include \"b/B.h\" needs tarvello_a to depend on tarvello_b")
+  # ... and a kernel header outside platform/, while platform/ itself may include one.
+  add_test(NAME layering_finds_planted_system_include
+           COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${planted}/src -DEDGES=${planted}/edges.cmake
+                   -P ${check})
+  set_tests_properties(layering_finds_planted_system_include PROPERTIES
+    PASS_REGULAR_EXPRESSION "c/PlantedSystemCall.cpp: #include <unistd.h> belongs in a primitive"
+    FAIL_REGULAR_EXPRESSION "platform/fs/Wrapped.cpp")
 endfunction()

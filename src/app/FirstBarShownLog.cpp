@@ -1,6 +1,7 @@
 #include "app/FirstBarShownLog.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/ProcessResources.h"
 #include "platform/linux/LinuxProcesses.h"
 
 #include <QApplication>
@@ -9,12 +10,10 @@
 #include <QWindow>
 
 #include <cmath>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
 
 namespace tarvello {
 
@@ -36,23 +35,12 @@ std::optional<double> millisecondsSinceProcessStart() {
     std::ifstream file("/proc/self/stat");
     std::string text((std::istreambuf_iterator<char>(file)), {});
     auto stat = platform::parseProcessStat(text);
-    timespec now{};
-    if (!stat || clock_gettime(CLOCK_BOOTTIME, &now) != 0) {
+    auto since = platform::bootClockMilliseconds();
+    if (!stat || !since) {
         return std::nullopt;
     }
-    const double since =
-        static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-    return since - static_cast<double>(stat->startTimeTicks) * 1e3 /
-                       static_cast<double>(platform::processClockTicksPerSecond());
-}
-
-double processCPUMilliseconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto milliseconds = [](const timeval& time) {
-        return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
-    };
-    return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+    return *since - static_cast<double>(stat->startTimeTicks) * 1e3 /
+                        static_cast<double>(platform::processClockTicksPerSecond());
 }
 
 std::string wholeMilliseconds(double value) {
@@ -74,7 +62,7 @@ bool FirstBarShownLog::eventFilter(QObject* watched, QEvent* event) {
     if (!window->isExposed() || !isBarWindow(*window)) {
         return false;
     }
-    const auto cpu = processCPUMilliseconds();
+    const auto cpu = platform::processCPUMilliseconds();
     const auto since = millisecondsSinceProcessStart();
     platform::Log::component(
         "Launch", "first bar shown " + (since ? wholeMilliseconds(*since) + " ms" : "?") +

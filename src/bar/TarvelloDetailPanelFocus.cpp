@@ -7,6 +7,7 @@
 #include "keyboard/GlobalKeyEventMonitor.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
+#include "platform/core/ProcessResources.h"
 #include "platform/desktop/ApplicationNotifications.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/EventMonitors.h"
@@ -28,7 +29,6 @@
 #include <QToolButton>
 
 #include <stdexcept>
-#include <unistd.h>
 
 namespace tarvello {
 
@@ -278,7 +278,7 @@ void TarvelloDetailPanelController::captureOriginWindow() {
         if (!frontmost) {
             return;
         }
-        if (frontmost->processIdentifier() == ::getpid()) {
+        if (frontmost->processIdentifier() == platform::currentProcessIdentifier()) {
             // This program's own visible key window (the settings window, say).
             auto key = platform::OwnWindowRegistry::shared().keyWindow();
             if (key && key->isVisible && !key->isMiniaturized && key->windowNumber > 0) {

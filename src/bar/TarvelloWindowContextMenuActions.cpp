@@ -2,6 +2,7 @@
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
+#include "platform/core/ProcessResources.h"
 #include "platform/desktop/AXNames.h"
 #include "platform/desktop/Accessibility.h"
 #include "platform/desktop/Desktop.h"
@@ -16,7 +17,6 @@
 
 #include <csignal>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace tarvello {
 
@@ -102,7 +102,8 @@ void TarvelloWindowContextMenuController::performWindowAction(WindowActionKind a
     }
     auto application = window->application();
     if (application && application->runningApplication &&
-        application->runningApplication->processIdentifier() == ::getpid()) {
+        application->runningApplication->processIdentifier() ==
+            platform::currentProcessIdentifier()) {
         // The settings window goes through the window toolkit, never through Accessibility.
         if (!findOwnWindow(windowID)) {
             beep();

@@ -5,6 +5,7 @@
 #include "foundation/ApplicationBundlePath.h"
 #include "launcher/catalog/LauncherDemoFixtures.h"
 #include "platform/core/MainThreadCheck.h"
+#include "platform/core/ProcessResources.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/KeyNames.h"
 #include "platform/desktop/WindowServer.h"
@@ -23,7 +24,6 @@
 
 #include <filesystem>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace tarvello {
 
@@ -87,7 +87,8 @@ void TarvelloWindowContextMenuController::presentMenu(std::uint32_t windowID, QW
     ++presentationGeneration_;
     auto application = window->application();
     bool isOwn = application && application->runningApplication &&
-                 application->runningApplication->processIdentifier() == ::getpid();
+                 application->runningApplication->processIdentifier() ==
+                     platform::currentProcessIdentifier();
     if (isOwn && findOwnWindow(windowID)) {
         popUpContextMenu(makeSettingsWindowMenu(windowID), source);
         return;

@@ -1,25 +1,16 @@
 #include "diagnostics/MachineDeviceFacts.h"
 
 #include "performance/sampling/PerformanceSystemSources.h"
+#include "platform/core/ProcessResources.h"
 #include "platform/desktop/Displays.h"
 
 #include <fstream>
-#include <unistd.h>
 
 namespace tarvello {
 
 namespace {
 
 constexpr std::streamsize maximumModelFileSize = 4096;
-
-std::uint64_t physicalMemoryBytes() {
-    auto pages = ::sysconf(_SC_PHYS_PAGES);
-    auto pageSize = ::sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || pageSize <= 0) {
-        return 0;
-    }
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
-}
 
 bool holdsAFigure(const PerformanceCounters::GPU& gpu) {
     return gpu.usagePercent || gpu.rendererUsagePercent || gpu.tilerUsagePercent ||
@@ -55,7 +46,7 @@ DeviceFacts readDeviceFacts() {
     }
     facts.gpuStatisticsHoldAFigure = holdsAFigure(sources->readGPUStatistics());
     facts.hardwareModel = readHardwareModel();
-    facts.physicalMemoryBytes = physicalMemoryBytes();
+    facts.physicalMemoryBytes = platform::physicalMemoryBytes();
     facts.screenCount = platform::Displays::screens().size();
     return facts;
 }

@@ -3,12 +3,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/fs/AtomicFile.h"
+#include "platform/fs/FileOperations.h"
 #include "platform/fs/StandardFolders.h"
 #include "storage/BackupExclusionAttribute.h"
 
 #include <cerrno>
 #include <filesystem>
-#include <sys/stat.h>
 #include <system_error>
 
 namespace tarvello {
@@ -29,7 +29,7 @@ bool makePrivateFolder(const std::string& path) {
     if (error || !std::filesystem::is_directory(path, error)) {
         return false;
     }
-    return ::chmod(path.c_str(), privateFolderMode) == 0;
+    return platform::setPermissions(path, privateFolderMode);
 }
 
 struct MaterializedBytes {

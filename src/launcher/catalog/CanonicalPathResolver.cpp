@@ -1,5 +1,6 @@
 #include "launcher/catalog/CanonicalPathResolver.h"
 
+#include "platform/core/ProcessResources.h"
 #include "platform/fs/FileStatus.h"
 #include "platform/fs/FolderListing.h"
 #include "platform/fs/Paths.h"
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
-#include <sys/resource.h>
 
 namespace tarvello {
 
@@ -22,11 +22,11 @@ constexpr int lookupsBeforeOpening = 2;
 // Every resolver of the process together holds at most this many descriptors, so that resolvers
 // on many threads never leave the rest of the program short of them.
 int descriptorShare() {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+    auto limit = platform::openDescriptorLimit();
+    if (!limit) {
         return 0;
     }
-    return static_cast<int>(std::min<rlim_t>(256, limit.rlim_cur / 8));
+    return static_cast<int>(std::min<std::uint64_t>(256, *limit / 8));
 }
 
 std::atomic<int>& descriptorsHeld() {

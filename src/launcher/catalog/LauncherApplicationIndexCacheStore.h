@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Date.h"
+#include "platform/fs/FileOperations.h"
 
 #include <cstdint>
 #include <functional>
@@ -9,8 +10,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <sys/types.h>
 
 namespace tarvello {
 

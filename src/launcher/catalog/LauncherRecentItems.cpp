@@ -4,6 +4,7 @@
 #include "launcher/catalog/LauncherFileServices.h"
 #include "launcher/catalog/LauncherMetadataRecentDocuments.h"
 #include "platform/desktop/UniformTypes.h"
+#include "platform/fs/FileOperations.h"
 #include "platform/fs/FileStatus.h"
 #include "platform/fs/Paths.h"
 #include "platform/text/Folding.h"
@@ -14,7 +15,6 @@
 #include <climits>
 #include <map>
 #include <set>
-#include <unistd.h>
 
 namespace tarvello {
 
@@ -31,7 +31,7 @@ readRecentItemResourceValues(const std::string& path) {
     return LauncherRecentItemResourceValues{
         .contentModificationDate = status->modificationDate,
         .isDirectory = status->isDirectory(),
-        .isExecutable = !status->isSymbolicLink() && ::access(path.c_str(), X_OK) == 0,
+        .isExecutable = !status->isSymbolicLink() && platform::isExecutableByCurrentUser(path),
         .isHidden = name.starts_with("."),
         .isPackage = status->isDirectory() && !extension.empty() &&
                      platform::UniformType::forExtension(extension, "public.directory").isPackage(),

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarvello::platform {
 
@@ -36,6 +37,14 @@ bool moveItemWithoutReplacing(const std::string& source, const std::string& dest
         return false;
     }
     return ::rename(source.c_str(), destination.c_str()) == 0;
+}
+
+bool setPermissions(const std::string& path, mode_t permissions) {
+    return ::chmod(path.c_str(), permissions) == 0;
+}
+
+bool isExecutableByCurrentUser(const std::string& path) {
+    return ::access(path.c_str(), X_OK) == 0;
 }
 
 } // namespace tarvello::platform
