@@ -1,5 +1,5 @@
-#include "app/runtime/LaunchSwitches.h"
 #include "platform/core/ProcessInfo.h"
+#include "runtime/LaunchSwitches.h"
 
 #include "BenchGoal.h"
 

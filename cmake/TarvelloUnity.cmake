@@ -157,9 +157,9 @@ set(tarvello_unity_apart
     "src/workspace log: Screen.cpp | Screens.cpp | Workspace.cpp | WorkspaceMissionControl.cpp |
      WorkspaceVisibility.cpp"
     "tests/app Kind: CalendarStoreChoiceTest.cpp | DesktopChoiceTest.cpp"
-    "tests/app/shell Keys: AppDelegateTest.cpp InitialSetupPhaseTest.cpp |
+    "tests/shell Keys: AppDelegateTest.cpp InitialSetupPhaseTest.cpp |
      TarvelloRunModeCoordinatorTest.cpp"
-    "tests/app/shell RecordedShell: InitialSetupPhaseTest.cpp RuntimeEnvironmentGuardTest.cpp
+    "tests/shell RecordedShell: InitialSetupPhaseTest.cpp RuntimeEnvironmentGuardTest.cpp
      SoftwareUpdateControllerTest.cpp TarvelloRunModeCoordinatorTest.cpp | SingleInstanceTest.cpp"
     "tests/bar Content: BarFeatureItemsViewTest.cpp ShortcutBadgesTest.cpp |
      DetailPanelHostTest.cpp"

@@ -1,8 +1,8 @@
 #include "app/DemoDesktop.h"
 
 #include "app/ProgramDockTile.h"
-#include "app/runtime/DemoReferenceDate.h"
 #include "platform/desktop/AXNames.h"
+#include "runtime/DemoReferenceDate.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,8 +1,8 @@
 // Prepares a fresh isolated demo runtime under the system's temporary folder and prints its
 // root and run token, one per line, for the run script.
 
-#include "app/shell/IsolatedDemoRuntime.h"
 #include "platform/fs/StandardFolders.h"
+#include "shell/IsolatedDemoRuntime.h"
 
 #include <QColor>
 #include <QImage>

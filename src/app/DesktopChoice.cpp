@@ -1,7 +1,7 @@
 #include "app/DesktopChoice.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "platform/core/ProcessInfo.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <utility>
 

@@ -1,8 +1,6 @@
 #include "app/LauncherCatalogSide.h"
 
 #include "app/DesktopEntryApplicationSource.h"
-#include "app/runtime/LaunchSwitches.h"
-#include "app/shell/RuntimeEnvironmentGuard.h"
 #include "launcher/catalog/LauncherApplicationIndex.h"
 #include "launcher/catalog/LauncherApplicationIndexCacheStore.h"
 #include "launcher/catalog/LauncherCatalog.h"
@@ -11,6 +9,8 @@
 #include "platform/fs/StandardFolders.h"
 #include "platform/linux/LinuxDesktopEntries.h"
 #include "platform/linux/LinuxRecentDocumentList.h"
+#include "runtime/LaunchSwitches.h"
+#include "shell/RuntimeEnvironmentGuard.h"
 #include "storage/FileManager.h"
 #include "storage/learning/LauncherApplicationUsageRecorder.h"
 #include "storage/learning/TarvelloSettingsUsageRecords.h"

@@ -1,11 +1,11 @@
 #include "app/LauncherDesktopOpening.h"
 
 #include "app/ProgramFileViewer.h"
-#include "app/runtime/LaunchSwitches.h"
 #include "launcher/commands/LauncherRunningApplicationsForItem.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/linux/LinuxApplicationLaunch.h"
+#include "runtime/LaunchSwitches.h"
 
 namespace tarvello {
 

@@ -1,6 +1,5 @@
 #include "app/LauncherFileSide.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "foundation/LauncherFileExtensions.h"
 #include "launcher/catalog/LauncherFileSearch.h"
 #include "launcher/files/LauncherFileSearchExclusions.h"
@@ -12,6 +11,7 @@
 #include "platform/linux/LinuxBookmarks.h"
 #include "platform/linux/LinuxMetadataIndex.h"
 #include "platform/ui/QtFileIconSource.h"
+#include "runtime/LaunchSwitches.h"
 
 namespace tarvello {
 

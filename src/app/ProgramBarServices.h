@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shell/ShellServices.h"
 #include "bar/BarServices.h"
+#include "shell/ShellServices.h"
 #include "workspace/WorkspaceNeighbours.h"
 
 #include <memory>

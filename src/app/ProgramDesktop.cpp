@@ -1,8 +1,6 @@
 #include "app/ProgramDesktop.h"
 
 #include "app/ProgramDockTile.h"
-#include "app/runtime/LaunchSwitches.h"
-#include "app/runtime/MainBundle.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessInfo.h"
@@ -17,6 +15,8 @@
 #include "platform/ui/QtEventMonitors.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11WindowCapture.h"
+#include "runtime/LaunchSwitches.h"
+#include "runtime/MainBundle.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/ShellServices.h"
+#include "shell/ShellServices.h"
 
 #include <memory>
 

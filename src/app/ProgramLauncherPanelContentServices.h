@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shell/ShellServices.h"
 #include "launcher/panel/LauncherPanelContentServices.h"
+#include "shell/ShellServices.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shell/ShellServices.h"
 #include "settings/SettingsServices.h"
+#include "shell/ShellServices.h"
 #include "tracking/SettingsWindowPresenter.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "app/ProgramStashActions.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "platform/core/Log.h"
 #include "platform/linux/LinuxApplicationLaunch.h"
+#include "runtime/LaunchSwitches.h"
 #include "stash/StashItemActionServices.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shell/ShellServices.h"
 #include "foundation/TarvelloRunMode.h"
+#include "shell/ShellServices.h"
 
 #include <memory>
 

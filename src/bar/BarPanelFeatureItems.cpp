@@ -1,6 +1,5 @@
 #include "bar/BarPanel.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "bar/PanelButtons.h"
 #include "bar/SpaceStackView.h"
 #include "bar/TimeDisplayView.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/SymbolImage.h"
+#include "runtime/LaunchSwitches.h"
 #include "stash/views/StashView.h"
 
 #include <QFontMetricsF>

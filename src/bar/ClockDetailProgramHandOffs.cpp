@@ -1,6 +1,5 @@
 #include "bar/ClockDetailProgramHandOffs.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "bar/TarvelloDetailPanelController.h"
 #include "clock/ClockDetailLog.h"
 #include "platform/core/DispatchQueue.h"
@@ -11,6 +10,7 @@
 #include "platform/desktop/Workspace.h"
 #include "platform/linux/LinuxCalendarHandOff.h"
 #include "platform/text/GregorianCalendar.h"
+#include "runtime/LaunchSwitches.h"
 #include "tracking/ApplicationLocation.h"
 
 #include <stdexcept>

@@ -1,6 +1,5 @@
 #include "bar/TarvelloDetailPanelController.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "bar/BarPanel.h"
 #include "bar/TarvelloDetailContents.h"
 #include "bar/TarvelloDetailPanel.h"
@@ -17,6 +16,7 @@
 #include "platform/desktop/WindowServer.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/ui/QtDisplays.h"
+#include "runtime/LaunchSwitches.h"
 #include "stash/views/StashView.h"
 #include "tracking/Windows.h"
 #include "workspace/Workspace.h"

@@ -1,6 +1,5 @@
 #include "bar/TarvelloWindowContextMenuController.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "bar/model/ContextMenuPlacement.h"
 #include "foundation/ApplicationBundlePath.h"
 #include "launcher/catalog/LauncherDemoFixtures.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/MenuPresenter.h"
 #include "platform/ui/QtDisplays.h"
 #include "platform/ui/SymbolImage.h"
+#include "runtime/LaunchSwitches.h"
 #include "tracking/Application.h"
 #include "tracking/OwnWindows.h"
 #include "tracking/Window.h"

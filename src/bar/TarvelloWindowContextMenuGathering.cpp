@@ -1,8 +1,8 @@
 #include "bar/TarvelloWindowContextMenuController.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "platform/core/DispatchGroup.h"
 #include "platform/core/DispatchQueue.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <QPointer>
 #include <QWidget>

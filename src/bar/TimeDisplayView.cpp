@@ -1,7 +1,5 @@
 #include "bar/TimeDisplayView.h"
 
-#include "app/runtime/DemoReferenceDate.h"
-#include "app/runtime/LaunchSwitches.h"
 #include "bar/model/ClockItemGeometry.h"
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsFeatures.h"
@@ -12,6 +10,8 @@
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/QtApplicationAppearance.h"
+#include "runtime/DemoReferenceDate.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
 #include "clock/ClockDemoFixtures.h"
 
-#include "app/runtime/DemoReferenceDate.h"
 #include "clock/ClockDetailCalendarGrid.h"
 #include "platform/text/GregorianCalendar.h"
+#include "runtime/DemoReferenceDate.h"
 
 namespace tarvello {
 

@@ -1,10 +1,10 @@
 #include "clock/ClockDetailCalendarCells.h"
 
-#include "app/runtime/DemoReferenceDate.h"
-#include "app/runtime/LaunchSwitches.h"
 #include "clock/ClockDetailPalette.h"
 #include "platform/core/Clock.h"
 #include "platform/text/Folding.h"
+#include "runtime/DemoReferenceDate.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <map>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "clock/ClockDetailLoadingSnapshot.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "clock/ClockDemoFixtures.h"
 #include "clock/ClockDetailCalendarCells.h"
 #include "clock/ClockDetailCalendarGrid.h"
+#include "runtime/LaunchSwitches.h"
 
 namespace tarvello {
 

@@ -1,6 +1,5 @@
 // The reading half of the calendar store: the snapshot of one selected day.
 
-#include "app/runtime/LaunchSwitches.h"
 #include "clock/ClockDemoFixtures.h"
 #include "clock/ClockDetailCalendarGrid.h"
 #include "clock/ClockDetailCalendarLists.h"
@@ -9,6 +8,7 @@
 #include "clock/ClockDetailSystemStore.h"
 #include "foundation/DisplayText.h"
 #include "foundation/TrimmedNonEmptyString.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <atomic>
 

@@ -1,7 +1,6 @@
 #include "diagnostics/ActivityEvent.h"
 
 #include "diagnostics/InstallationSigningKey.h"
-#include "app/runtime/MainBundle.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Hexadecimal.h"
 #include "platform/core/ProcessInfo.h"
@@ -10,6 +9,7 @@
 #include "platform/security/Hashing.h"
 #include "platform/text/DateFormatter.h"
 #include "platform/text/ISO8601.h"
+#include "runtime/MainBundle.h"
 
 #include <charconv>
 

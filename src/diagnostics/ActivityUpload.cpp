@@ -1,10 +1,10 @@
 #include "diagnostics/ActivityUpload.h"
 
-#include "app/runtime/MainBundle.h"
 #include "diagnostics/ActivityEvent.h"
 #include "diagnostics/TarvelloPinnedURLSession.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/fs/URL.h"
+#include "runtime/MainBundle.h"
 
 #include <optional>
 

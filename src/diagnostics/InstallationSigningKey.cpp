@@ -1,8 +1,8 @@
 #include "diagnostics/InstallationSigningKey.h"
 
-#include "app/runtime/MainBundle.h"
 #include "platform/core/Log.h"
 #include "platform/fs/StandardFolders.h"
+#include "runtime/MainBundle.h"
 #include "storage/KeychainCalls.h"
 #include "storage/TarvelloKeychainOperationAdmission.h"
 

@@ -1,6 +1,5 @@
 #include "diagnostics/TarvelloDiagnostics.h"
 
-#include "app/runtime/MainBundle.h"
 #include "diagnostics/ActivityEvent.h"
 #include "diagnostics/ActivityUpload.h"
 #include "diagnostics/DiagnosticsText.h"
@@ -10,6 +9,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/core/UserDefaults.h"
+#include "runtime/MainBundle.h"
 
 #include <algorithm>
 #include <cstdlib>

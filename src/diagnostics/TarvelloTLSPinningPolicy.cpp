@@ -1,11 +1,11 @@
 #include "diagnostics/TarvelloTLSPinningPolicy.h"
 
-#include "app/runtime/MainBundle.h"
 #include "diagnostics/DERReader.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/security/Base64.h"
 #include "platform/security/Hashing.h"
 #include "platform/text/Trimming.h"
+#include "runtime/MainBundle.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,12 +1,12 @@
 #include "docklauncher/DockLauncherEnvironment.h"
 
-#include "app/runtime/LaunchSwitches.h"
-#include "app/shell/TarvelloRunModeCoordinator.h"
 #include "docklauncher/DockLauncherPanelBridge.h"
 #include "keyboard/KeyboardLayerServices.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "platform/desktop/Accessibility.h"
 #include "platform/desktop/EventMonitors.h"
+#include "runtime/LaunchSwitches.h"
+#include "shell/TarvelloRunModeCoordinator.h"
 #include "workspace/core/WorkspaceCore.h"
 
 namespace tarvello {

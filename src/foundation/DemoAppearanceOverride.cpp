@@ -1,7 +1,7 @@
 #include "foundation/DemoAppearanceOverride.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "platform/core/ProcessInfo.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <string>
 

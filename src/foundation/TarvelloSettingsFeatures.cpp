@@ -1,9 +1,9 @@
 #include "foundation/TarvelloSettingsFeatures.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "foundation/TarvelloSettingsKeys.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "foundation/DemoAppearanceOverride.h"
 #include "foundation/TarvelloSettingsKeys.h"
 #include "platform/core/ApplicationAppearance.h"
 #include "platform/core/UserDefaults.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <array>
 #include <string>

@@ -1,8 +1,8 @@
 #include "foundation/TarvelloSettingsPerformanceBar.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "foundation/TarvelloSettingsKeys.h"
 #include "platform/core/UserDefaults.h"
+#include "runtime/LaunchSwitches.h"
 
 namespace tarvello::TarvelloSettings {
 

@@ -1,10 +1,10 @@
 #include "foundation/TarvelloSettingsSnapshot.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "foundation/ApplicationBundlePath.h"
 #include "foundation/TarvelloSettings.h"
 #include "foundation/TarvelloSettingsPerformanceBar.h"
 #include "platform/core/UserDefaults.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <nlohmann/json.hpp>
 

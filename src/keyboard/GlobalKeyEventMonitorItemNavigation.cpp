@@ -1,12 +1,12 @@
 #include "keyboard/GlobalKeyEventMonitor.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "foundation/TarvelloSettingsKeyboard.h"
 #include "keyboard/KeyboardLayerServices.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/EventFlags.h"
 #include "platform/desktop/EventTypes.h"
 #include "platform/desktop/KeyCodes.h"
+#include "runtime/LaunchSwitches.h"
 #include "workspace/core/RunModeMirror.h"
 
 namespace tarvello {

@@ -1,8 +1,8 @@
 #include "settings/AboutTexts.h"
 
-#include "app/runtime/MainBundle.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/text/UTF8.h"
+#include "runtime/MainBundle.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "settings/AboutViewController.h"
 
-#include "app/runtime/MainBundle.h"
 #include "foundation/TarvelloPalette.h"
 #include "platform/desktop/ApplicationHandlers.h"
+#include "runtime/MainBundle.h"
 #include "settings/AboutTexts.h"
 #include "settings/SettingsAppearance.h"
 #include "settings/SettingsContentView.h"

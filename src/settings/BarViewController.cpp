@@ -1,12 +1,12 @@
 #include "settings/BarViewController.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsFeatures.h"
 #include "foundation/TarvelloSettingsKeys.h"
 #include "foundation/TarvelloSettingsPerformanceBar.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/core/UserDefaults.h"
+#include "runtime/LaunchSwitches.h"
 #include "settings/BarMetricMenu.h"
 #include "settings/BarMetricPopup.h"
 #include "settings/GeneralSettingsNeighbours.h"

@@ -1,12 +1,12 @@
 #include "settings/InitialSetupViewController.h"
 
-#include "app/runtime/MainBundle.h"
 #include "bar/BarPanel.h"
 #include "foundation/TarvelloPalette.h"
 #include "launcher/commands/LauncherFileManagerName.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/FileViewer.h"
 #include "platform/linux/LinuxStandInApplications.h"
+#include "runtime/MainBundle.h"
 #include "settings/DesktopDockPresence.h"
 #include "settings/InitialSetupPresentation.h"
 #include "settings/SegmentedControl.h"

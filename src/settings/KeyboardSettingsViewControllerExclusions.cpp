@@ -1,7 +1,6 @@
 #include "platform/desktop/KeyNames.h"
 #include "settings/KeyboardSettingsViewController.h"
 
-#include "app/runtime/MainBundle.h"
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsFeatures.h"
 #include "foundation/TarvelloSettingsHintModeExclusions.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/MenuPresenter.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/SymbolImage.h"
+#include "runtime/MainBundle.h"
 #include "settings/ExcludedApplicationList.h"
 #include "settings/KeyboardSettingsNeighbours.h"
 #include "settings/KeyboardSettingsTexts.h"

@@ -1,6 +1,5 @@
 #include "settings/SettingsWindowController.h"
 
-#include "app/shell/InitialSetupPhase.h"
 #include "keyboard/KeyboardLayerServices.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
@@ -17,6 +16,7 @@
 #include "settings/SettingsKeyCommands.h"
 #include "settings/SettingsWindow.h"
 #include "settings/SettingsWindowMode.h"
+#include "shell/InitialSetupPhase.h"
 #include "tracking/Applications.h"
 
 #include <cstdint>

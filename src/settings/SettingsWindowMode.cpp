@@ -1,10 +1,10 @@
 #include "settings/SettingsWindowMode.h"
 
-#include "app/runtime/LaunchSwitches.h"
-#include "app/shell/InitialSetupPhase.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/desktop/Accessibility.h"
 #include "platform/desktop/Desktop.h"
+#include "runtime/LaunchSwitches.h"
+#include "shell/InitialSetupPhase.h"
 
 #include <stdexcept>
 #include <string>

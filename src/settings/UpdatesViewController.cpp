@@ -1,6 +1,5 @@
 #include "settings/UpdatesViewController.h"
 
-#include "app/shell/SoftwareUpdateController.h"
 #include "diagnostics/ActivityEvent.h"
 #include "diagnostics/TarvelloDiagnostics.h"
 #include "platform/core/MainThreadCheck.h"
@@ -10,6 +9,7 @@
 #include "settings/SettingsControls.h"
 #include "settings/SettingsPageMetrics.h"
 #include "settings/SettingsSectionBackgroundView.h"
+#include "shell/SoftwareUpdateController.h"
 
 #include <QCheckBox>
 #include <QPushButton>

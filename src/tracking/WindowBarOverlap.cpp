@@ -1,12 +1,12 @@
 #include "tracking/Window.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "foundation/WindowGeometry.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/desktop/WindowServer.h"
+#include "runtime/LaunchSwitches.h"
 #include "tracking/Application.h"
 #include "tracking/OwnWindows.h"
 #include "workspace/core/RunModeMirror.h"

@@ -1,8 +1,8 @@
 #include "workspace/Screen.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
+#include "runtime/LaunchSwitches.h"
 #include "workspace/core/Spaces.h"
 #include "workspace/core/WindowQuery.h"
 #include "workspace/core/WorkspaceCore.h"

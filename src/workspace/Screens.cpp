@@ -1,7 +1,7 @@
 #include "workspace/Screens.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "platform/core/Log.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <algorithm>
 

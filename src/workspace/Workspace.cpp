@@ -1,12 +1,12 @@
 #include "workspace/Workspace.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "foundation/TarvelloSettingsKeys.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/ServiceSlot.h"
 #include "platform/desktop/Displays.h"
 #include "platform/desktop/Workspace.h"
+#include "runtime/LaunchSwitches.h"
 #include "workspace/core/ModelDidChange.h"
 #include "workspace/core/RunModeMirror.h"
 #include "workspace/core/WorkspaceCore.h"

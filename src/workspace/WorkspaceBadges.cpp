@@ -1,12 +1,12 @@
 #include "workspace/Workspace.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "foundation/TarvelloSettingsKeyboard.h"
 #include "keyboard/GlobalKeyEventMonitor.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/desktop/Workspace.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <algorithm>
 #include <cctype>

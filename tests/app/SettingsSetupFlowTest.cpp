@@ -12,7 +12,7 @@
 #include "settings/SettingsWindowController.h"
 #include "workspace/Workspace.h"
 
-#include "app/shell/AppDelegateHarness.h"
+#include "shell/AppDelegateHarness.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/runtime/MainBundle.h"
 #include "platform/security/Bytes.h"
+#include "runtime/MainBundle.h"
 
 #include <memory>
 

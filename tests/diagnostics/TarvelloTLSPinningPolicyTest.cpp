@@ -1,9 +1,9 @@
 #include "FakeServerTrust.h"
 
-#include "app/runtime/MainBundle.h"
 #include "diagnostics/DERReader.h"
 #include "diagnostics/TarvelloTLSPinningPolicy.h"
 #include "platform/net/TestPki.h"
+#include "runtime/MainBundle.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "support/TestPaths.h"
 
 #include "ProgramEnvironment.h"
-#include "app/runtime/MainBundle.h"
+#include "runtime/MainBundle.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,6 +1,6 @@
 #include "settings/AboutViewController.h"
 
-#include "app/runtime/MainBundle.h"
+#include "runtime/MainBundle.h"
 #include "settings/PreferencesTabViewController.h"
 #include "settings/SettingsControls.h"
 #include "settings/SettingsWindow.h"

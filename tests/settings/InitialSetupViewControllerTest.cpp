@@ -1,9 +1,9 @@
 #include "settings/InitialSetupViewController.h"
 
-#include "app/runtime/MainBundle.h"
 #include "foundation/TarvelloAccessibilitySettings.h"
 #include "foundation/TarvelloPalette.h"
 #include "platform/desktop/ApplicationNotifications.h"
+#include "runtime/MainBundle.h"
 #include "settings/InitialSetupPresentation.h"
 #include "settings/SegmentedControl.h"
 #include "settings/SettingsContentView.h"

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/shell/InitialSetupPhase.h"
-#include "app/shell/SimulatedApplicationControl.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "keyboard/KeyboardLayerServices.h"
 #include "platform/desktop/OwnWindowRegistry.h"
@@ -13,6 +11,8 @@
 #include "platform/ui/WidgetImage.h"
 #include "settings/FileChooser.h"
 #include "settings/SettingsServices.h"
+#include "shell/InitialSetupPhase.h"
+#include "shell/SimulatedApplicationControl.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
 #include "tracking/Applications.h"

@@ -1,7 +1,7 @@
 #include "settings/AboutTexts.h"
 #include "settings/InitialSetupPresentation.h"
 
-#include "app/runtime/MainBundle.h"
+#include "runtime/MainBundle.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

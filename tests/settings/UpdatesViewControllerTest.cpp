@@ -1,13 +1,13 @@
 #include "settings/UpdatesViewController.h"
 
-#include "app/runtime/MainBundle.h"
-#include "app/shell/SimulatedSoftwareUpdater.h"
-#include "app/shell/SoftwareUpdateController.h"
 #include "diagnostics/ActivityEvent.h"
 #include "diagnostics/TarvelloDiagnostics.h"
+#include "runtime/MainBundle.h"
 #include "settings/PreferencesTabViewController.h"
 #include "settings/SettingsWindow.h"
 #include "settings/SettingsWindowController.h"
+#include "shell/SimulatedSoftwareUpdater.h"
+#include "shell/SoftwareUpdateController.h"
 
 #include "SettingsTestSupport.h"
 

@@ -1,10 +1,10 @@
 #include "bar/model/TarvelloRelaunch.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/core/ProcessLauncher.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <string>
 

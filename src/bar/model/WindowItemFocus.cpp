@@ -1,7 +1,7 @@
 #include "bar/model/WindowItemFocus.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "platform/core/MainThreadCheck.h"
+#include "runtime/LaunchSwitches.h"
 #include "tracking/Applications.h"
 #include "tracking/Windows.h"
 #include "workspace/core/Spaces.h"

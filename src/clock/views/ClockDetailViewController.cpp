@@ -1,6 +1,5 @@
 #include "clock/views/ClockDetailViewController.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "clock/ClockDemoFixtures.h"
 #include "clock/ClockDetailCalendarCells.h"
 #include "clock/ClockDetailDayMoves.h"
@@ -10,6 +9,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/desktop/CalendarStore.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <QToolButton>
 

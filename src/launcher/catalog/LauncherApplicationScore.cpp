@@ -1,8 +1,8 @@
 #include "launcher/catalog/LauncherApplicationScore.h"
 
-#include "app/runtime/DemoReferenceDate.h"
-#include "app/runtime/LaunchSwitches.h"
 #include "platform/core/Clock.h"
+#include "runtime/DemoReferenceDate.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "launcher/catalog/LauncherApplicationSearch.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "launcher/catalog/LauncherApplicationSearchCandidate.h"
 #include "launcher/catalog/LauncherDemoFixtures.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,5 @@
 #include "launcher/catalog/LauncherCatalog.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "launcher/catalog/ApplicationBundleIdentifier.h"
 #include "launcher/catalog/LauncherApplicationList.h"
 #include "launcher/catalog/LauncherDemoFixtures.h"
@@ -8,6 +7,7 @@
 #include "platform/core/Clock.h"
 #include "platform/fs/Paths.h"
 #include "platform/fs/StandardFolders.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,7 +1,7 @@
 #include "launcher/catalog/LauncherDemoFixtures.h"
 
-#include "app/runtime/DemoReferenceDate.h"
 #include "launcher/catalog/ApplicationBundleIdentifier.h"
+#include "runtime/DemoReferenceDate.h"
 
 #include <algorithm>
 

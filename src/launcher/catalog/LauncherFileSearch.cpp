@@ -1,6 +1,5 @@
 #include "launcher/catalog/LauncherFileSearch.h"
 
-#include "app/runtime/MainBundle.h"
 #include "foundation/LauncherFileExtensions.h"
 #include "platform/fs/Paths.h"
 #include "platform/fs/StandardFolders.h"
@@ -8,6 +7,7 @@
 #include "platform/text/Graphemes.h"
 #include "platform/text/Trimming.h"
 #include "platform/text/UTF8.h"
+#include "runtime/MainBundle.h"
 
 #include <algorithm>
 #include <filesystem>

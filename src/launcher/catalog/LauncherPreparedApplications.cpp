@@ -1,10 +1,10 @@
 #include "launcher/catalog/LauncherPreparedApplications.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "launcher/catalog/CanonicalPathResolver.h"
 #include "launcher/catalog/LauncherApplicationScore.h"
 #include "platform/text/CurrentLocale.h"
 #include "platform/text/StringComparison.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <algorithm>
 #include <bit>

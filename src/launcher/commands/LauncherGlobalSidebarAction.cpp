@@ -1,8 +1,8 @@
 #include "launcher/commands/LauncherGlobalSidebarAction.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "launcher/files/LauncherFolderConfiguration.h"
 #include "platform/fs/Paths.h"
+#include "runtime/LaunchSwitches.h"
 
 namespace tarvello {
 

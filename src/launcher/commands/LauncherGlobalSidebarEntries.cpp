@@ -1,8 +1,8 @@
 #include "launcher/commands/LauncherGlobalSidebarEntries.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "launcher/files/LauncherFolderConfiguration.h"
 #include "platform/core/UserDefaults.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <algorithm>
 #include <optional>

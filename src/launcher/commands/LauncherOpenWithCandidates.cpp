@@ -1,6 +1,5 @@
 #include "launcher/commands/LauncherOpenWithCandidates.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "foundation/ApplicationLookup.h"
 #include "launcher/files/LauncherApplicationDocumentSupport.h"
 #include "platform/core/Clock.h"
@@ -11,6 +10,7 @@
 #include "platform/fs/Paths.h"
 #include "platform/fs/URL.h"
 #include "platform/text/StringComparison.h"
+#include "runtime/LaunchSwitches.h"
 #include "storage/learning/TarvelloSettingsUsageRecords.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #include "launcher/commands/LauncherSidebarActionRows.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "foundation/TarvelloPalette.h"
 #include "launcher/catalog/ApplicationBundleIdentifier.h"
 #include "launcher/catalog/running/LauncherRunningApplications.h"
 #include "launcher/commands/LauncherFileManagerName.h"
 #include "platform/fs/Paths.h"
 #include "platform/text/Trimming.h"
+#include "runtime/LaunchSwitches.h"
 #include "tracking/Application.h"
 #include "tracking/Applications.h"
 #include "tracking/Window.h"

@@ -1,10 +1,10 @@
 #include "launcher/commands/LauncherSidebarRows.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "launcher/commands/LauncherGlobalSidebarEntries.h"
 #include "launcher/commands/LauncherOpenWithCandidates.h"
 #include "launcher/commands/LauncherRecommendedMenuCommands.h"
 #include "launcher/commands/LauncherSidebarActionRows.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <algorithm>
 

@@ -1,6 +1,5 @@
 #include "launcher/files/LauncherFileSearchController.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "foundation/TarvelloSettingsFeatures.h"
 #include "foundation/TarvelloSettingsKeys.h"
 #include "launcher/catalog/LauncherFileSearchRanking.h"
@@ -12,6 +11,7 @@
 #include "platform/fs/Paths.h"
 #include "platform/text/Folding.h"
 #include "platform/text/Trimming.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 #include "launcher/files/LauncherFolderAccess.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "launcher/files/LauncherFolderConfiguration.h"
 #include "launcher/files/LauncherFolderSettings.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/GlobalQueues.h"
 #include "platform/core/Log.h"
 #include "platform/fs/FileSystemAccess.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,5 @@
 #include "launcher/files/LauncherFolderConfiguration.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "launcher/catalog/LauncherFileSearch.h"
 #include "launcher/catalog/LauncherFolderHelpers.h"
 #include "launcher/files/LauncherFolderSettings.h"
@@ -8,6 +7,7 @@
 #include "platform/fs/Paths.h"
 #include "platform/fs/StandardFolders.h"
 #include "platform/text/Trimming.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <algorithm>
 #include <set>

@@ -1,6 +1,6 @@
-#include "app/runtime/LaunchSwitches.h"
 #include "launcher/files/LauncherFolderConfiguration.h"
 #include "launcher/panel/LauncherContentInteraction.h"
+#include "runtime/LaunchSwitches.h"
 
 namespace tarvello {
 

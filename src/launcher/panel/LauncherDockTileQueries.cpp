@@ -1,6 +1,5 @@
 #include "launcher/panel/LauncherDockTileQueries.h"
 
-#include "app/runtime/MainBundle.h"
 #include "launcher/catalog/ApplicationBundleInformation.h"
 #include "launcher/catalog/LauncherFolderHelpers.h"
 #include "platform/core/Clock.h"
@@ -8,6 +7,7 @@
 #include "platform/desktop/Accessibility.h"
 #include "platform/desktop/WindowServer.h"
 #include "platform/fs/StandardFolders.h"
+#include "runtime/MainBundle.h"
 #include "tracking/ApplicationWindowFetch.h"
 
 namespace tarvello {

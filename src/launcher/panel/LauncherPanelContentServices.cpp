@@ -1,7 +1,7 @@
 #include "launcher/panel/LauncherPanelContentServices.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "launcher/files/LauncherFileSearchController.h"
+#include "runtime/LaunchSwitches.h"
 
 namespace tarvello {
 namespace {

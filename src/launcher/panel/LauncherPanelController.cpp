@@ -1,6 +1,5 @@
 #include "launcher/panel/LauncherPanelController.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "launcher/catalog/LauncherCatalog.h"
 #include "launcher/catalog/LauncherDockPanelResolution.h"
 #include "launcher/panel/LauncherPanelContentModel.h"
@@ -14,6 +13,7 @@
 #include "platform/desktop/Displays.h"
 #include "platform/desktop/OwnWindowRegistry.h"
 #include "platform/desktop/Workspace.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <mutex>
 #include <utility>

@@ -1,9 +1,9 @@
-#include "app/runtime/LaunchSwitches.h"
 #include "launcher/commands/LauncherFileActions.h"
 #include "launcher/files/LauncherFolderAccess.h"
 #include "launcher/panel/LauncherPanelContentModel.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "platform/core/MainThreadCheck.h"
+#include "runtime/LaunchSwitches.h"
 
 namespace tarvello {
 

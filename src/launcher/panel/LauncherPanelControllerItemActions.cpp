@@ -1,4 +1,3 @@
-#include "app/runtime/LaunchSwitches.h"
 #include "launcher/commands/LauncherFileActions.h"
 #include "launcher/commands/LauncherRunningApplicationsForItem.h"
 #include "launcher/panel/LauncherPanelContentModel.h"
@@ -6,6 +5,7 @@
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/Pasteboard.h"
 #include "platform/desktop/Workspace.h"
+#include "runtime/LaunchSwitches.h"
 #include "storage/learning/TarvelloSettingsUsageRecords.h"
 
 #include <stdexcept>

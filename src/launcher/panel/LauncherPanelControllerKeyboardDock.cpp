@@ -1,9 +1,9 @@
 #include "launcher/panel/LauncherPanelController.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/Workspace.h"
+#include "runtime/LaunchSwitches.h"
 
 namespace tarvello {
 

@@ -1,4 +1,3 @@
-#include "app/runtime/LaunchSwitches.h"
 #include "launcher/commands/LauncherFileActions.h"
 #include "launcher/files/LauncherFolderAccess.h"
 #include "launcher/files/LauncherFolderConfiguration.h"
@@ -8,6 +7,7 @@
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/Displays.h"
 #include "platform/fs/Paths.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <cmath>
 

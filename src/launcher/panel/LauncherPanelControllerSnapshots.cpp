@@ -1,4 +1,3 @@
-#include "app/runtime/LaunchSwitches.h"
 #include "launcher/files/LauncherApplicationRecentItemsProvider.h"
 #include "launcher/files/LauncherIconCache.h"
 #include "launcher/panel/LauncherPanelContentModel.h"
@@ -6,6 +5,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadCheck.h"
+#include "runtime/LaunchSwitches.h"
 #include "workspace/core/ModelDidChange.h"
 
 namespace tarvello {

@@ -1,10 +1,10 @@
 #include "launcher/panel/LauncherSidebarDrag.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "launcher/commands/LauncherFileActions.h"
 #include "launcher/commands/LauncherGlobalSidebarEntries.h"
 #include "launcher/panel/LauncherDragSupport.h"
 #include "platform/core/UserDefaults.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,8 +1,8 @@
 #include "launcher/panel/LauncherSidebarInteraction.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "launcher/catalog/running/LauncherRunningApplications.h"
 #include "launcher/commands/LauncherSidebarRows.h"
+#include "runtime/LaunchSwitches.h"
 #include "storage/database/TarvelloSettingsDatabase.h"
 #include "tracking/Application.h"
 #include "tracking/Window.h"

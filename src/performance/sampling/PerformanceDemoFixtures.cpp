@@ -1,6 +1,6 @@
 #include "performance/sampling/PerformanceDemoFixtures.h"
 
-#include "app/runtime/DemoReferenceDate.h"
+#include "runtime/DemoReferenceDate.h"
 
 #include <algorithm>
 #include <memory>

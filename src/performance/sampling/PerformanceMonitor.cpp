@@ -1,11 +1,11 @@
 #include "performance/sampling/PerformanceMonitor.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "performance/sampling/PerformanceDemoFixtures.h"
 #include "performance/sampling/PerformanceSnapshotDerivation.h"
 #include "performance/sampling/SystemPerformanceSampler.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MainThreadCheck.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <algorithm>
 #include <cassert>

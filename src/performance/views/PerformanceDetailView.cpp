@@ -1,6 +1,5 @@
 #include "performance/views/PerformanceDetailView.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "foundation/views/DetailPanelChrome.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/SymbolImage.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <QAbstractButton>
 #include <QImage>

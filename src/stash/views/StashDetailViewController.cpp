@@ -1,9 +1,9 @@
 #include "stash/views/StashDetailViewController.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/ui/QtPasteboard.h"
+#include "runtime/LaunchSwitches.h"
 #include "stash/StashClipboardHistoryStore.h"
 #include "stash/StashItemActionServices.h"
 #include "stash/StashItemFactory.h"

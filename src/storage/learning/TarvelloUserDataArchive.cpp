@@ -1,12 +1,12 @@
 #include "storage/learning/TarvelloUserDataArchive.h"
 
-#include "app/runtime/MainBundle.h"
 #include "foundation/TarvelloSettingsSnapshot.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/text/ISO8601.h"
+#include "runtime/MainBundle.h"
 #include "storage/learning/LauncherApplicationUsageRecorder.h"
 #include "storage/learning/TarvelloSettingsUsageRecords.h"
 

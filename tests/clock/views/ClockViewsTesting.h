@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/runtime/DemoReferenceDate.h"
 #include "clock/ClockDemoFixtures.h"
 #include "platform/core/Appearance.h"
 #include "platform/text/CurrentLocale.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/OffscreenApplication.h"
 #include "platform/ui/SymbolImage.h"
 #include "platform/ui/WidgetImage.h"
+#include "runtime/DemoReferenceDate.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
 

@@ -1,8 +1,8 @@
 #include "CatalogTestSupport.h"
 
-#include "app/runtime/DemoReferenceDate.h"
 #include "launcher/catalog/LauncherApplicationIndex.h"
 #include "platform/text/CurrentLocale.h"
+#include "runtime/DemoReferenceDate.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

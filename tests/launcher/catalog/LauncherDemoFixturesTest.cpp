@@ -1,7 +1,7 @@
 #include "CatalogTestSupport.h"
 
-#include "app/runtime/DemoReferenceDate.h"
 #include "launcher/catalog/LauncherDemoFixtures.h"
+#include "runtime/DemoReferenceDate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/runtime/MainBundle.h"
 #include "platform/desktop/AXNames.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "runtime/MainBundle.h"
 #include "support/TemporaryFolder.h"
 
 #include <fstream>

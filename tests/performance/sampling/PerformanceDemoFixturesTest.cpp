@@ -1,5 +1,5 @@
 #include "performance/sampling/PerformanceDemoFixtures.h"
-#include "app/runtime/DemoReferenceDate.h"
+#include "runtime/DemoReferenceDate.h"
 
 #include <ctime>
 

@@ -1,7 +1,7 @@
 #include "launcher/panel/views/LauncherGridEntryBadge.h"
 
-#include "app/runtime/LaunchSwitches.h"
 #include "platform/fs/URL.h"
+#include "runtime/LaunchSwitches.h"
 #include "tracking/ApplicationNotificationStatusMonitor.h"
 
 namespace tarvello {
