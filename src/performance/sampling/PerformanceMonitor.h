@@ -120,16 +120,17 @@ private:
     void appendToHistory(const PerformanceSnapshot& snapshot);
     void clearSnapshotsIfUnobserved();
     void setRuntimeActiveOnMain(bool active);
-    void publish(PerformanceSnapshot snapshot);
+    void publish(PerformanceSnapshot newest);
     void applyStateOnMain(const SamplingState& state);
     void startMainTimer();
     void takeSampleOnMain();
+    // Applies the state to the main thread's timer, then queues it for the queue.
+    void dispatchState(const SamplingState& state);
 
     // Caller holds the lock.
     SamplingState updateDesiredState(bool desired);
 
     // Any thread.
-    void dispatchState(const SamplingState& state);
     void runOnQueue(std::function<void(PerformanceMonitor&)> block);
 
     // Queue.
