@@ -1,7 +1,8 @@
-// The performance monitor's tick as the program runs it: the timer on the sampling queue, the
-// sample of this machine, the derivation, the hop to the main thread through the toolkit's event
-// loop, and a bar widget's update and repaint in a shown window. Each iteration is one tick; its
-// time is the CPU time of the whole process (every thread) from one delivery to the next.
+// The performance monitor's tick as the program runs it: the timer (the main thread's own for
+// the always-read values, else the sampling queue's and a hop to the main thread through the
+// toolkit's event loop), the sample of this machine, the derivation, and a bar widget's update
+// and repaint in a shown window. Each iteration is one tick; its time is the CPU time of the
+// whole process (every thread) from one delivery to the next.
 #include "performance/sampling/PerformanceMonitor.h"
 #include "performance/sampling/SystemPerformanceSampler.h"
 #include "performance/sampling/configuration/PerformanceBarConfiguration.h"
@@ -100,7 +101,8 @@ void tickWith(benchmark::State& state, PerformanceSamplingOptions options) {
     platform::ScopedServiceOverride<platform::Scheduler> installedScheduler(scheduler);
     platform::MainQueueBridge bridge(scheduler);
     installLinuxPerformanceSources();
-    auto monitor = PerformanceMonitor::make(SystemPerformanceSampler::makeForThisMachine());
+    auto monitor = PerformanceMonitor::make(SystemPerformanceSampler::makeForThisMachine(),
+                                            SystemPerformanceSampler::makeForThisMachine());
     platform::ScopedServiceOverride<PerformanceMonitor> installedMonitor(monitor);
 
     QWidget window;

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <pwd.h>
@@ -340,6 +341,90 @@ const bench::Goal idleAfterStartGoal{"BM_IdleAfterStart/iterations:1/manual_time
                                      bench::counterAtMost("idle_core_percent", 0.02)};
 const bench::Goal residentGoal{"BM_IdleAfterStart/iterations:1/manual_time",
                                bench::counterAtMost("rss_mib", 60)};
+
+// Two builds of the program left idle side by side on the one desktop, over the same minutes:
+// on a busy machine the load moves the idle figure more than a change does, so a change is
+// judged against its old build in the same run. Registered only when
+// TARVELLO_IDLE_PROGRAMS names the two programs ("old:new"); TARVELLO_IDLE_SECONDS sets the
+// measured time (60 s). Counters: each program's share of a core and its CPU per 3 s tick.
+void BM_IdleSideBySide(benchmark::State& state, std::vector<std::string> programs, double seconds) {
+    auto* desktop = furnishedDesktop();
+    if (!desktop) {
+        state.SkipWithError("no test desktop with two monitors and the applications");
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<SetUpUser>> users;
+        std::vector<std::pair<pid_t, int>> running;
+        std::vector<std::thread> drains;
+        for (const auto& program : programs) {
+            users.push_back(std::make_unique<SetUpUser>(*desktop));
+            std::filesystem::copy_file(program, users.back()->program,
+                                       std::filesystem::copy_options::overwrite_existing);
+            int output = -1;
+            auto pid = spawnProgram(*users.back(), output);
+            if (!pid) {
+                break;
+            }
+            running.emplace_back(*pid, output);
+            if (!awaitShownLine(output)) {
+                break;
+            }
+            drains.emplace_back([output] {
+                char buffer[4096];
+                while (read(output, buffer, sizeof buffer) > 0) {
+                }
+            });
+        }
+        if (drains.size() == programs.size()) {
+            // Past the clipboard's quick polls of the first 30 s, as the idle benchmark.
+            std::this_thread::sleep_for(32s);
+            std::vector<std::pair<double, double>> before;
+            for (const auto& [pid, output] : running) {
+                before.emplace_back(threadsCPUNanoseconds(pid), mainThreadCPUNanoseconds(pid));
+            }
+            std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+            for (std::size_t index = 0; index < running.size(); ++index) {
+                auto pid = running[index].first;
+                double all = threadsCPUNanoseconds(pid) - before[index].first;
+                double main = mainThreadCPUNanoseconds(pid) - before[index].second;
+                double ticks = seconds / 3;
+                std::string name = index == 0 ? "old_" : "new_";
+                state.counters[name + "idle_core_percent"] = all / (seconds * 1e9) * 100;
+                state.counters[name + "main_thread_us_per_tick"] = main / 1e3 / ticks;
+                state.counters[name + "other_threads_us_per_tick"] = (all - main) / 1e3 / ticks;
+            }
+            state.SetIterationTime(seconds);
+        } else {
+            state.SkipWithError("a program showed no bar within 60 s");
+        }
+        for (const auto& [pid, output] : running) {
+            endProgram(pid);
+        }
+        for (auto& drain : drains) {
+            drain.join();
+        }
+        for (const auto& [pid, output] : running) {
+            close(output);
+        }
+    }
+}
+const bool idleSideBySideRegistered = [] {
+    const char* named = std::getenv("TARVELLO_IDLE_PROGRAMS");
+    const std::string programs = named ? named : "";
+    const auto colon = programs.find(':');
+    if (colon == std::string::npos) {
+        return false;
+    }
+    const char* seconds = std::getenv("TARVELLO_IDLE_SECONDS");
+    benchmark::RegisterBenchmark("BM_IdleSideBySide", BM_IdleSideBySide,
+                                 std::vector{programs.substr(0, colon), programs.substr(colon + 1)},
+                                 seconds ? std::atof(seconds) : 60.0)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond)
+        ->Iterations(1);
+    return true;
+}();
 
 } // namespace
 

@@ -33,8 +33,9 @@ private:
 } // namespace
 
 std::shared_ptr<PerformanceMonitor>
-PerformanceMonitor::make(std::shared_ptr<PerformanceSampling> sampler) {
-    return std::make_shared<PerformanceMonitor>(std::move(sampler));
+PerformanceMonitor::make(std::shared_ptr<PerformanceSampling> sampler,
+                         std::shared_ptr<PerformanceSampling> mainThreadSampler) {
+    return std::make_shared<PerformanceMonitor>(std::move(sampler), std::move(mainThreadSampler));
 }
 
 PerformanceMonitor& PerformanceMonitor::shared() {
@@ -42,19 +43,26 @@ PerformanceMonitor& PerformanceMonitor::shared() {
 }
 
 platform::ServiceSlot<PerformanceMonitor>& PerformanceMonitor::serviceSlot() {
-    static platform::ServiceSlot<PerformanceMonitor> slot(
-        [] { return PerformanceMonitor::make(SystemPerformanceSampler::makeForThisMachine()); });
+    static platform::ServiceSlot<PerformanceMonitor> slot([] {
+        return PerformanceMonitor::make(SystemPerformanceSampler::makeForThisMachine(),
+                                        SystemPerformanceSampler::makeForThisMachine());
+    });
     return slot;
 }
 
-PerformanceMonitor::PerformanceMonitor(std::shared_ptr<PerformanceSampling> sampler)
+PerformanceMonitor::PerformanceMonitor(std::shared_ptr<PerformanceSampling> sampler,
+                                       std::shared_ptr<PerformanceSampling> mainThreadSampler)
     : sampler_(std::move(sampler)),
       queue_("co.morvane.Tarvello.performance-monitor", platform::DispatchQueue::Kind::serial,
-             platform::QualityOfService::utility) {}
+             platform::QualityOfService::utility),
+      mainThreadSampler_(std::move(mainThreadSampler)) {}
 
 PerformanceMonitor::~PerformanceMonitor() {
     if (timer_) {
         timer_->cancel();
+    }
+    if (mainTimer_) {
+        mainTimer_->cancel();
     }
 }
 
@@ -186,9 +194,14 @@ void PerformanceMonitor::setRuntimeActiveOnMain(bool active) {
 
 PerformanceMonitor::SamplingState PerformanceMonitor::updateDesiredState(bool desired) {
     ++samplingStateRevision_;
-    isSamplingDesired_ = desired;
+    bool wasDesired = std::exchange(isSamplingDesired_, desired);
     snapshotDeliveryMailbox_.latestDelivery.reset();
-    return {samplingStateRevision_, desired, cachedSamplingOptions_};
+    if (!desired) {
+        handedOverCounters_.reset();
+    }
+    bool onMainThread = desired && mainThreadSampler_ && cachedSamplingOptions_.isEmpty();
+    return {samplingStateRevision_, desired, cachedSamplingOptions_, onMainThread,
+            desired && wasDesired};
 }
 
 void PerformanceMonitor::requestImmediateSample() {
@@ -224,7 +237,11 @@ void PerformanceMonitor::deliver() {
     if (!desired || delivery->revision != revision) {
         return;
     }
-    latestSnapshot_ = std::move(delivery->value);
+    publish(std::move(delivery->value));
+}
+
+void PerformanceMonitor::publish(PerformanceSnapshot newest) {
+    latestSnapshot_ = std::move(newest);
     appendToHistory(*latestSnapshot_);
     pruneObservers();
     refreshSamplingInterest();
@@ -327,7 +344,69 @@ void PerformanceMonitor::runOnQueue(std::function<void(PerformanceMonitor&)> blo
 }
 
 void PerformanceMonitor::dispatchState(const SamplingState& state) {
+    applyStateOnMain(state);
     runOnQueue([state](PerformanceMonitor& monitor) { monitor.applyState(state); });
+}
+
+// MARK: Sampling on the main thread
+
+void PerformanceMonitor::applyStateOnMain(const SamplingState& state) {
+    TARVELLO_CHECK_MAIN_THREAD();
+    if (!state.onMainThread) {
+        if (mainTimer_) {
+            mainTimer_->cancel();
+            mainTimer_.reset();
+            // The queue goes on from these counters, so its first rates span the switch.
+            if (state.desired && mainPreviousCounters_) {
+                std::lock_guard lock(samplingInterestLock_);
+                handedOverCounters_ = std::move(mainPreviousCounters_);
+            }
+        }
+        mainPreviousCounters_.reset();
+        return;
+    }
+    if (mainTimer_) {
+        return;
+    }
+    startMainTimer();
+    // Taking over from the queue: its last counters are the base of the next tick. A new series
+    // samples at once, in a turn of its own, after the registration that started it.
+    if (!state.continuesSampling) {
+        std::weak_ptr<PerformanceMonitor> weak = weak_from_this();
+        platform::MainQueue::async([weak] {
+            if (auto monitor = weak.lock()) {
+                monitor->takeSampleOnMain();
+            }
+        });
+    }
+}
+
+void PerformanceMonitor::startMainTimer() {
+    std::weak_ptr<PerformanceMonitor> weak = weak_from_this();
+    mainTimer_ = platform::RepeatingTimer::schedule(
+        platform::DispatchQueue::main(), samplingInterval, samplingInterval, timerLeeway, [weak] {
+            if (auto monitor = weak.lock()) {
+                monitor->takeSampleOnMain();
+            }
+        });
+}
+
+void PerformanceMonitor::takeSampleOnMain() {
+    TARVELLO_CHECK_MAIN_THREAD();
+    if (!mainTimer_) {
+        return;
+    }
+    if (!mainPreviousCounters_) {
+        std::lock_guard lock(samplingInterestLock_);
+        mainPreviousCounters_ = std::exchange(handedOverCounters_, std::nullopt);
+    }
+    auto counters = mainThreadSampler_->sample(platform::Clock::current().now(), {});
+    if (!counters) {
+        return;
+    }
+    auto snapshot = PerformanceSnapshotDerivation::derive(mainPreviousCounters_, *counters);
+    mainPreviousCounters_ = std::move(counters);
+    publish(std::move(snapshot));
 }
 
 void PerformanceMonitor::assertOnQueue() const {
@@ -340,7 +419,15 @@ void PerformanceMonitor::applyState(const SamplingState& state) {
         return;
     }
     appliedSamplingStateRevision_ = state.revision;
-    if (!state.desired) {
+    if (state.onMainThread && isSamplingActive_) {
+        std::lock_guard lock(samplingInterestLock_);
+        // A newer state is queued behind this one and decides.
+        if (state.revision != samplingStateRevision_) {
+            return;
+        }
+        handedOverCounters_ = std::move(previousCounters_);
+    }
+    if (!state.desired || state.onMainThread) {
         isSamplingActive_ = false;
         stopTimer();
         sampler_->updateActiveOptions({});
@@ -358,6 +445,12 @@ void PerformanceMonitor::applyState(const SamplingState& state) {
         // A launch switch: asked once a sampling run, not on every tick.
         isDemoRun_ = isDemoModeEnabled();
         startTimer();
+        if (state.continuesSampling) {
+            // Taking over from the main thread: the sample the new options asked for follows.
+            std::lock_guard lock(samplingInterestLock_);
+            previousCounters_ = std::exchange(handedOverCounters_, std::nullopt);
+            return;
+        }
         takeSample();
         return;
     }

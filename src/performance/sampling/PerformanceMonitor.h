@@ -44,6 +44,11 @@ struct PerformanceLatestValueMailbox {
 // 3 seconds on its own serial queue while someone observes and the runtime is active, and hands
 // each new snapshot to the observers on the main thread. In demo mode it never samples and
 // serves generated snapshots instead.
+//
+// Given a second sampler, it samples on the main thread's own timer while nobody asks for more
+// than the always-read values (the bar's default readings): a few small kernel files, read
+// without waking the queue's thread and then the main thread for each tick. Switching between
+// the two hands the last counters over, so rates continue.
 class PerformanceMonitor final : public std::enable_shared_from_this<PerformanceMonitor> {
 public:
     static constexpr double samplingInterval = 3;
@@ -55,13 +60,17 @@ public:
         PerformanceSamplingOptions options;
     };
 
-    static std::shared_ptr<PerformanceMonitor> make(std::shared_ptr<PerformanceSampling> sampler);
+    // `mainThreadSampler` (optional) reads the always-read values on the main thread.
+    static std::shared_ptr<PerformanceMonitor>
+    make(std::shared_ptr<PerformanceSampling> sampler,
+         std::shared_ptr<PerformanceSampling> mainThreadSampler = nullptr);
     // Created on first use over this machine's counters.
     static PerformanceMonitor& shared();
     // Puts `monitor` in place of the shared one (null: a new one on next use); returns the old.
     static platform::ServiceSlot<PerformanceMonitor>& serviceSlot();
 
-    explicit PerformanceMonitor(std::shared_ptr<PerformanceSampling> sampler);
+    explicit PerformanceMonitor(std::shared_ptr<PerformanceSampling> sampler,
+                                std::shared_ptr<PerformanceSampling> mainThreadSampler = nullptr);
     ~PerformanceMonitor();
     PerformanceMonitor(const PerformanceMonitor&) = delete;
     PerformanceMonitor& operator=(const PerformanceMonitor&) = delete;
@@ -79,6 +88,8 @@ public:
     const std::optional<PerformanceSnapshot>& latestSnapshot() const { return latestSnapshot_; }
     const std::deque<PerformanceSnapshot>& snapshotHistory() const { return snapshotHistory_; }
     const platform::DispatchQueue& queue() const { return queue_; }
+    // Main thread. Whether the main thread's timer samples right now.
+    bool isSamplingOnMainThread() const { return mainTimer_ != nullptr; }
 
     // What the history keeps of a snapshot: no lists that grow with the machine, none of the
     // figures that only the newest snapshot shows.
@@ -89,6 +100,10 @@ private:
         std::uint64_t revision = 0;
         bool desired = false;
         PerformanceSamplingOptions options;
+        // The main thread's timer samples instead of the queue.
+        bool onMainThread = false;
+        // Sampling was desired before: the side that starts takes over a running sample series.
+        bool continuesSampling = false;
     };
     struct Interest {
         PerformanceSamplingOptions options;
@@ -105,12 +120,17 @@ private:
     void appendToHistory(const PerformanceSnapshot& snapshot);
     void clearSnapshotsIfUnobserved();
     void setRuntimeActiveOnMain(bool active);
+    void publish(PerformanceSnapshot newest);
+    void applyStateOnMain(const SamplingState& state);
+    void startMainTimer();
+    void takeSampleOnMain();
+    // Applies the state to the main thread's timer, then queues it for the queue.
+    void dispatchState(const SamplingState& state);
 
     // Caller holds the lock.
     SamplingState updateDesiredState(bool desired);
 
     // Any thread.
-    void dispatchState(const SamplingState& state);
     void runOnQueue(std::function<void(PerformanceMonitor&)> block);
 
     // Queue.
@@ -133,6 +153,9 @@ private:
     PerformanceSamplingOptions activeSamplingOptions_;
 
     // Main side.
+    std::shared_ptr<PerformanceSampling> mainThreadSampler_;
+    std::shared_ptr<platform::RepeatingTimer> mainTimer_;
+    std::optional<PerformanceCounters> mainPreviousCounters_;
     std::optional<PerformanceSnapshot> latestSnapshot_;
     std::deque<PerformanceSnapshot> snapshotHistory_;
     std::map<const PerformanceMonitorObserving*, WeakObserver> observers_;
@@ -147,6 +170,8 @@ private:
     PerformanceLatestValueMailbox<PerformanceSnapshot> snapshotDeliveryMailbox_;
     bool isSamplingInterestRefreshPending_ = false;
     bool samplingInterestRefreshNeedsFollowUp_ = false;
+    // The last counters of the side that stopped, for the side that takes over.
+    std::optional<PerformanceCounters> handedOverCounters_;
 };
 
 } // namespace tarvello

@@ -2,10 +2,13 @@
 
 #include "platform/core/RealScheduler.h"
 
+#include <QAbstractEventDispatcher>
 #include <QMetaObject>
+#include <QThread>
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace tarvello::platform {
 
@@ -24,6 +27,14 @@ MainQueueBridge::MainQueueBridge(std::shared_ptr<RealScheduler> scheduler, QObje
     : QObject(parent), scheduler_(std::move(scheduler)) {
     scheduler_->adoptCurrentThreadAsMain();
     scheduler_->setMainWakeHandler([this] { requestPump(); });
+    // An item waiting in an event loop of its own (a modal dialog) still runs what was added.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(thread())) {
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (std::exchange(pumpDeferred_, false)) {
+                postPump();
+            }
+        });
+    }
     requestPump();
 }
 
@@ -32,6 +43,16 @@ MainQueueBridge::~MainQueueBridge() {
 }
 
 void MainQueueBridge::requestPump() {
+    // A pump's own work (a repeating timer arming its next tick) is seen when the pump re-arms
+    // the timer.
+    if (QThread::currentThread() == thread() && pumping_) {
+        pumpDeferred_ = true;
+        return;
+    }
+    postPump();
+}
+
+void MainQueueBridge::postPump() {
     if (pumpRequested_.exchange(true)) {
         return;
     }
@@ -54,7 +75,10 @@ void MainQueueBridge::timerEvent(QTimerEvent* event) {
 }
 
 void MainQueueBridge::pump() {
+    auto wasPumping = std::exchange(pumping_, true);
     auto next = scheduler_->runDueMainWork(turnBudgetNanoseconds);
+    pumping_ = wasPumping;
+    pumpDeferred_ = false;
     if (!next) {
         timer_.stop();
         return;

@@ -30,12 +30,17 @@ protected:
 
 private:
     void requestPump();
+    void postPump();
     void pump();
 
     std::shared_ptr<RealScheduler> scheduler_;
     QBasicTimer timer_;
     std::chrono::milliseconds armedWait_{0};
     std::atomic<bool> pumpRequested_{false};
+    // Main thread: a pump runs. Work it adds is seen when it re-arms the timer, so it needs no
+    // event of its own unless an event loop inside the pump is about to wait.
+    bool pumping_ = false;
+    bool pumpDeferred_ = false;
 };
 
 } // namespace tarvello::platform

@@ -12,19 +12,21 @@ using Options = PerformanceSamplingOptions;
 
 namespace {
 
-// Counts its calls; the network grows by 600 bytes and the CPU by 100 ticks per call, so rates
-// tell how long an interval the derivation saw.
+// Counts its calls; the network grows by 600 bytes and the CPU by 100 ticks per step, so rates
+// tell how long an interval the derivation saw. Two samplers that share `steps` read one
+// machine.
 class FakeSampler final : public PerformanceSampling {
 public:
     std::optional<PerformanceCounters> sample(platform::Date date, Options options) override {
         ++calls;
+        ++*steps;
         sampledOptions.push_back(options);
         if (failingCalls.contains(calls)) {
             return std::nullopt;
         }
         PerformanceCounters counters;
         counters.timestamp = date;
-        auto step = static_cast<std::uint64_t>(calls);
+        auto step = static_cast<std::uint64_t>(*steps);
         counters.cpu = {20 * step, 10 * step, 70 * step, 0};
         counters.memory.totalBytes = 1000;
         counters.memory.swapTotalBytes = 500;
@@ -40,6 +42,7 @@ public:
     void resetIOReportBaseline() override { ++baselineResets; }
 
     int calls = 0;
+    std::shared_ptr<int> steps = std::make_shared<int>(0);
     std::set<int> failingCalls;
     std::vector<Options> sampledOptions;
     std::vector<Options> activeOptionUpdates;
@@ -307,3 +310,83 @@ TEST(PerformanceMonitorShared, OneInstanceUntilReplaced) {
 }
 
 } // namespace
+
+// With a main-thread sampler: the always-read values alone are read on the main thread's timer,
+// anything more on the queue, and a switch between them keeps the rates going.
+class PerformanceMonitorOnMainThreadTest : public PerformanceMonitorTest {
+protected:
+    PerformanceMonitorOnMainThreadTest() {
+        mainSampler->steps = sampler->steps;
+        monitor = PerformanceMonitor::make(sampler, mainSampler);
+    }
+    std::shared_ptr<FakeSampler> mainSampler = std::make_shared<FakeSampler>();
+};
+
+TEST_F(PerformanceMonitorOnMainThreadTest, AlwaysReadValuesAreSampledOnTheMainThreadsTimer) {
+    auto observer = observe();
+    EXPECT_TRUE(monitor->isSamplingOnMainThread());
+    scheduler().runUntilIdle();
+    ASSERT_EQ(observer->snapshots.size(), 1u);
+    EXPECT_FALSE(observer->snapshots[0].cpuUsagePercent);
+    EXPECT_TRUE(scheduler().pendingTasks(monitor->queue()).empty());
+    auto timer = scheduler().pendingTasks(platform::DispatchQueue::main());
+    ASSERT_EQ(timer.size(), 1u);
+    EXPECT_DOUBLE_EQ(timer[0].dueIn, 3);
+    EXPECT_DOUBLE_EQ(timer[0].leeway, 0.5);
+
+    scheduler().advance(2.9);
+    EXPECT_EQ(observer->snapshots.size(), 1u);
+    scheduler().advance(0.1);
+    ASSERT_EQ(observer->snapshots.size(), 2u);
+    EXPECT_EQ(observer->snapshots[1].cpuUsagePercent, 30.0);
+    EXPECT_EQ(observer->snapshots[1].receivedBytesPerSecond, 200.0);
+    EXPECT_EQ(mainSampler->calls, 2);
+    EXPECT_EQ(sampler->calls, 0);
+    EXPECT_EQ(mainSampler->sampledOptions.back(), Options());
+
+    // A pause stops the timer; the resumed series starts afresh, without rates.
+    monitor->setRuntimeActive(false);
+    scheduler().advance(30);
+    EXPECT_EQ(mainSampler->calls, 2);
+    monitor->setRuntimeActive(true);
+    scheduler().runUntilIdle();
+    ASSERT_EQ(observer->snapshots.size(), 3u);
+    EXPECT_FALSE(observer->snapshots[2].receivedBytesPerSecond);
+
+    monitor->removeObserver(observer.get());
+    scheduler().advance(30);
+    EXPECT_EQ(mainSampler->calls, 3);
+    EXPECT_FALSE(monitor->isSamplingOnMainThread());
+    EXPECT_FALSE(monitor->latestSnapshot());
+    EXPECT_EQ(sampler->calls, 0);
+}
+
+TEST_F(PerformanceMonitorOnMainThreadTest, SwitchingSidesHandsTheLastCountersOver) {
+    auto observer = observe();
+    scheduler().advance(4);
+    ASSERT_EQ(mainSampler->calls, 2);
+
+    // More than the always-read values: the queue samples at once, from the main thread's last
+    // counters one second before.
+    monitor->addObserver(observer, Options::perCoreCPU);
+    EXPECT_FALSE(monitor->isSamplingOnMainThread());
+    scheduler().runUntilIdle();
+    EXPECT_EQ(sampler->calls, 1);
+    ASSERT_EQ(observer->snapshots.size(), 3u);
+    EXPECT_EQ(observer->snapshots[2].receivedBytesPerSecond, 600.0);
+    EXPECT_EQ(observer->snapshots[2].cpuUsagePercent, 30.0);
+    scheduler().advance(3);
+    EXPECT_EQ(sampler->calls, 2);
+    EXPECT_EQ(mainSampler->calls, 2);
+
+    // And back: the main thread's next tick goes on from the queue's last counters.
+    monitor->addObserver(observer, {});
+    scheduler().runUntilIdle();
+    EXPECT_TRUE(monitor->isSamplingOnMainThread());
+    EXPECT_TRUE(scheduler().pendingTasks(monitor->queue()).empty());
+    scheduler().advance(3);
+    EXPECT_EQ(sampler->calls, 2);
+    EXPECT_EQ(mainSampler->calls, 3);
+    ASSERT_EQ(observer->snapshots.size(), 5u);
+    EXPECT_EQ(observer->snapshots[4].receivedBytesPerSecond, 200.0);
+}

@@ -4,6 +4,8 @@
 #include "support/RealWaits.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,52 @@ TEST_F(MainQueueBridgeTest, ALongBurstOfWorkLetsTheToolkitsEventsInBetweenItsTur
     for (int index = 0; index < items; ++index) {
         EXPECT_EQ(order[index], std::to_string(index));
     }
+}
+
+// Counts the events posted to the bridge to run its pump.
+class PostedPumpCounter final : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MetaCall) {
+            ++count;
+        }
+        return false;
+    }
+};
+
+// A repeating timer's next tick, armed by its own tick, wakes the loop once, by the timer.
+TEST_F(MainQueueBridgeTest, WorkThatAMainQueueItemAddsNeedsNoEventOfItsOwn) {
+    PostedPumpCounter posted;
+    bridge.installEventFilter(&posted);
+    MainQueue::async([this] {
+        record("now")();
+        MainQueue::asyncAfter(0.02, record("later"));
+        MainQueue::async(record("next"));
+    });
+    turnQtUntil([this] { return seen().size() == 3; }, "the item and what it added");
+    bridge.removeEventFilter(&posted);
+    EXPECT_EQ(seen(), (std::vector<std::string>{"now", "next", "later"}));
+    EXPECT_EQ(posted.count, 1);
+}
+
+// An item that waits in an event loop of its own still sees the work added meanwhile.
+TEST_F(MainQueueBridgeTest, AnItemsNestedEventLoopRunsWorkAddedInsideIt) {
+    bool innerRan = false;
+    MainQueue::async([&] {
+        QEventLoop loop;
+        MainQueue::async([&] {
+            innerRan = true;
+            loop.quit();
+        });
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        record("outer")();
+    });
+    turnQtUntil([this] { return seen().size() == 1; }, "the item with a nested loop");
+    EXPECT_TRUE(innerRan);
 }
 
 } // namespace
