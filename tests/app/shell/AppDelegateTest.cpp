@@ -19,7 +19,14 @@ TEST_F(AppDelegateTest, NormalLaunchRunsCallbackCoreRuntimeDeferredBlockThenSwit
     completedSetup();
     env.process().setArguments({"tarvello", "--tarvello-open-settings-on-launch"});
     delegate->applicationDidFinishLaunching();
-    // The callback: presentation, updates, migration; the runtime is only scheduled.
+    // The callback: the run mode and the input sources; the rest in steps of their own.
+    EXPECT_TRUE(sourceMonitor->isMonitoring());
+    EXPECT_EQ(migrations, 0);
+    ASSERT_TRUE(env.scheduler().runOneTurn());
+    EXPECT_EQ(migrations, 1);
+    EXPECT_FALSE(delegate->isWorkspacePresentationStarted());
+    ASSERT_TRUE(env.scheduler().runOneTurn());
+    // Then the presentation and updates; the runtime is only scheduled.
     EXPECT_TRUE(delegate->isWorkspacePresentationStarted());
     EXPECT_TRUE(coordinator->isWorkspacePresentationStarted());
     EXPECT_EQ(shell.recorder->count("workspace.startPresentation bar"), 1);
@@ -27,8 +34,6 @@ TEST_F(AppDelegateTest, NormalLaunchRunsCallbackCoreRuntimeDeferredBlockThenSwit
     EXPECT_FALSE(clipboard->isMonitoringRequested());
     ASSERT_NE(updater, nullptr);
     EXPECT_EQ(updater->starts(), 1);
-    EXPECT_EQ(migrations, 1);
-    EXPECT_TRUE(sourceMonitor->isMonitoring());
     EXPECT_EQ(shell.application->automaticTerminationDisabledReason(),
               "Tarvello runs as a persistent desktop overlay.");
     EXPECT_EQ(desktop->trustPromptCount(), 0); // trusted: the prompting test shows nothing
