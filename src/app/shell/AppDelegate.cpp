@@ -162,7 +162,15 @@ void AppDelegate::finishLaunchingWithObservers() {
     }
 }
 
+// The bars in a step of their own, the runtime, the permission check and the updates in the next.
 void AppDelegate::startPresentationAtLaunch() {
+    if (!isInitialSetupPending_ && !isDemoModeEnabled()) {
+        presentWorkspace();
+    }
+    queueLaunchSteps(call<&AppDelegate::startRuntimeAtLaunch>());
+}
+
+void AppDelegate::startRuntimeAtLaunch() {
     startWorkspacePresentation(!isInitialSetupPending_);
     if (!isDemoModeEnabled()) {
         dependencies_.updates->startIfConfigured();

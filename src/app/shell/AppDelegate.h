@@ -205,7 +205,10 @@ private:
     void recheckAccessibilityAtLaunch();
     void finishLaunchingWithObservers();
     void startPresentationAtLaunch();
+    void startRuntimeAtLaunch();
     void performDeferredLaunchActionsAtLaunch();
+    // The bars of the run mode, once.
+    void presentWorkspace();
     // What each deferred launch action's caller asked to run after it, in the order asked.
     void completeDeferredLaunchActions();
 

@@ -14,17 +14,8 @@ using platform::MainQueue;
 
 void AppDelegate::startWorkspacePresentation(bool promptForAccessibility) {
     TARVELLO_CHECK_MAIN_THREAD();
-    auto& coordinator = *dependencies_.coordinator;
-    auto startPresentation = [&] {
-        if (isWorkspacePresentationStarted_) {
-            return;
-        }
-        isWorkspacePresentationStarted_ = true;
-        dependencies_.services.workspace->startPresentation(coordinator.activeRunMode());
-        coordinator.setWorkspacePresentationStarted(true);
-    };
     if (isDemoModeEnabled()) {
-        startPresentation();
+        presentWorkspace();
         grantWorkspace(true);
         stopCoreRuntime();
         return;
@@ -34,9 +25,19 @@ void AppDelegate::startWorkspacePresentation(bool promptForAccessibility) {
         GlobalKeyEventMonitor::shared().stop(0, true);
         return;
     }
-    startPresentation();
+    presentWorkspace();
     startCoreRuntime();
     checkAccessibilityPermission(promptForAccessibility);
+}
+
+void AppDelegate::presentWorkspace() {
+    if (isWorkspacePresentationStarted_) {
+        return;
+    }
+    isWorkspacePresentationStarted_ = true;
+    auto& coordinator = *dependencies_.coordinator;
+    dependencies_.services.workspace->startPresentation(coordinator.activeRunMode());
+    coordinator.setWorkspacePresentationStarted(true);
 }
 
 void AppDelegate::startCoreRuntime() {

@@ -26,10 +26,13 @@ TEST_F(AppDelegateTest, NormalLaunchRunsCallbackCoreRuntimeDeferredBlockThenSwit
     EXPECT_EQ(migrations, 1);
     EXPECT_FALSE(delegate->isWorkspacePresentationStarted());
     ASSERT_TRUE(env.scheduler().runOneTurn());
-    // Then the presentation and updates; the runtime is only scheduled.
+    // Then the bars; then the updates, and the runtime is only scheduled.
     EXPECT_TRUE(delegate->isWorkspacePresentationStarted());
     EXPECT_TRUE(coordinator->isWorkspacePresentationStarted());
     EXPECT_EQ(shell.recorder->count("workspace.startPresentation bar"), 1);
+    EXPECT_FALSE(delegate->isCoreRuntimeStarted());
+    EXPECT_TRUE(!updater || updater->starts() == 0);
+    ASSERT_TRUE(env.scheduler().runOneTurn());
     EXPECT_TRUE(delegate->isCoreRuntimeStarted());
     EXPECT_FALSE(clipboard->isMonitoringRequested());
     ASSERT_NE(updater, nullptr);
