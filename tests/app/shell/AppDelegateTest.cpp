@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace tarvello;
 using tarvello::testing::AppDelegateHarness;
 
@@ -82,6 +86,31 @@ TEST_F(AppDelegateTest, NormalLaunchRunsCallbackCoreRuntimeDeferredBlockThenSwit
     EXPECT_EQ(shell.recorder->count("startClickInterceptor"), 1);
     EXPECT_EQ(migrations, 1);
     EXPECT_EQ(shell.recorder->count("badges.start"), 2);
+}
+
+// Every step shared one task type, so a stall line could not say which step it was.
+TEST_F(AppDelegateTest, EachLaunchStepRunsInATaskThatNamesTheStep) {
+    completedSetup();
+    delegate->applicationDidFinishLaunching();
+    std::vector<std::string> types;
+    for (int turn = 0; turn < 200; ++turn) {
+        for (const auto& task : env.scheduler().pendingTasks(platform::DispatchQueue::main())) {
+            if (task.blockType) {
+                types.emplace_back(task.blockType->name());
+            }
+        }
+        if (!env.scheduler().runOneTurn()) {
+            break;
+        }
+    }
+    for (const char* step :
+         {"finishLaunchingWithObservers", "startPresentationAtLaunch", "startRuntimeAtLaunch",
+          "startClipboardHistoryAndCoreServices", "trackRunningApplicationsAtLaunch",
+          "prewarmLauncherAtLaunch", "performLaunchSwitchActions"}) {
+        EXPECT_TRUE(std::any_of(types.begin(), types.end(), [&](const std::string& type) {
+            return type.find(step) != std::string::npos;
+        })) << step;
+    }
 }
 
 TEST_F(AppDelegateTest, NewUserWhosePolicyIsRefusedAtLaunchStillGetsTheSetup) {
