@@ -44,7 +44,7 @@ public:
     static constexpr double displayConfigurationOverlapCheckDelay = 0.45;
     // Applications taken in per main-queue turn when the runtime starts: each registers its
     // observer and asks for its windows, and a busy desktop has dozens.
-    static constexpr std::size_t applicationsLoadedPerTurn = 4;
+    static constexpr std::size_t applicationsLoadedPerTurn = 2;
 
     std::map<int, ApplicationPtr> storage;
     std::vector<platform::ObserverToken> observers;
