@@ -2,6 +2,8 @@
 
 #include "app/LoginManagerBridge.h"
 #include "keyboard/KeyboardLayerServices.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/GlobalQueues.h"
 #include "platform/dbus/LogindWatcher.h"
 #include "workspace/Workspace.h"
 #include "workspace/WorkspaceKeyboardService.h"
@@ -56,11 +58,27 @@ void ProgramWorkspace::refreshInterfaceAppearance() {
     }
 }
 
+// Opening the system bus and asking for the session are round trips to the bus and the login
+// manager, which a machine starting up answers slowly: made on a background queue.
 void ProgramWorkspace::watchLoginManager() {
-    auto bus = platform::DBusConnection::open(platform::DBusConnection::Bus::system);
-    if (bus && desktop_) {
-        logind_ = tarvello::watchLoginManager(bus, desktop_);
+    if (!desktop_) {
+        return;
     }
+    logind_ = std::make_shared<LoginWatch>();
+    std::weak_ptr<LoginWatch> watch = logind_;
+    std::weak_ptr<platform::Desktop> desktop = desktop_;
+    platform::globalQueue(platform::QualityOfService::utility).async([watch, desktop] {
+        auto bus = platform::DBusConnection::open(platform::DBusConnection::Bus::system);
+        std::shared_ptr<platform::LogindWatcher> watcher;
+        if (bus) {
+            watcher = tarvello::watchLoginManager(bus, desktop);
+        }
+        platform::MainQueue::async([watch, watcher] {
+            if (auto current = watch.lock()) {
+                current->watcher = watcher;
+            }
+        });
+    });
 }
 
 } // namespace tarvello

@@ -35,11 +35,16 @@ public:
     void refreshInterfaceAppearance() override;
 
 private:
+    // The login manager's watcher, once made off the main thread; one made for a presentation
+    // that stopped meanwhile is dropped.
+    struct LoginWatch {
+        std::shared_ptr<platform::LogindWatcher> watcher;
+    };
     void watchLoginManager();
 
     std::shared_ptr<Workspace> workspace_;
     std::shared_ptr<platform::Desktop> desktop_;
-    std::unique_ptr<platform::LogindWatcher> logind_;
+    std::shared_ptr<LoginWatch> logind_;
     bool isStarted_ = false;
 };
 

@@ -103,16 +103,24 @@ void AppDelegate::applicationDidFinishLaunching() {
     finishLaunching();
 }
 
+// In steps, each a main-queue task of its own: on a busy machine the whole took a while.
 void AppDelegate::finishLaunching() {
     TARVELLO_CHECK_MAIN_THREAD();
     if (didFinishApplicationLaunch_) {
         return;
     }
     didFinishApplicationLaunch_ = true;
-    bool demo = isDemoModeEnabled();
     KeyboardInputSourceMonitor::shared().start();
-    if (!demo) {
+    if (!isDemoModeEnabled()) {
         dependencies_.services.diagnostics->applyReportingPreference();
+    }
+    queueLaunchSteps(call<&AppDelegate::finishLaunchingWithObservers>(),
+                     call<&AppDelegate::startPresentationAtLaunch>());
+}
+
+void AppDelegate::finishLaunchingWithObservers() {
+    bool demo = isDemoModeEnabled();
+    if (!demo) {
         terminateOlderInstances();
     }
     StashQuickLookPreviewFileStore::clearCachedPreviews();
@@ -152,20 +160,32 @@ void AppDelegate::finishLaunching() {
             });
         presentInitialSetup();
     }
+}
+
+// The bars in a step of their own, the runtime, the permission check and the updates in the next.
+void AppDelegate::startPresentationAtLaunch() {
+    if (!isInitialSetupPending_ && !isDemoModeEnabled()) {
+        presentWorkspace();
+    }
+    queueLaunchSteps(call<&AppDelegate::startRuntimeAtLaunch>());
+}
+
+void AppDelegate::startRuntimeAtLaunch() {
     startWorkspacePresentation(!isInitialSetupPending_);
-    if (!demo) {
+    if (!isDemoModeEnabled()) {
         dependencies_.updates->startIfConfigured();
     }
+    queueLaunchSteps(call<&AppDelegate::performDeferredLaunchActionsAtLaunch>());
+}
 
-    queueLaunchSteps({[this] {
-        performDeferredLaunchActions([this] {
-            isApplicationReopenReady_ = true;
-            if (!isInitialSetupPending_ && !isDemoModeEnabled()) {
-                armDockReopening();
-            }
-            processPendingExistingInstanceReopenRequest();
-        });
-    }});
+void AppDelegate::performDeferredLaunchActionsAtLaunch() {
+    performDeferredLaunchActions([this] {
+        isApplicationReopenReady_ = true;
+        if (!isInitialSetupPending_ && !isDemoModeEnabled()) {
+            armDockReopening();
+        }
+        processPendingExistingInstanceReopenRequest();
+    });
 }
 
 void AppDelegate::armDockReopening() {

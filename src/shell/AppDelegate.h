@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace tarvello {
 
@@ -196,11 +197,67 @@ private:
     void armDockReopening();
     // Queues the core services as launch steps; a step after a stop of the runtime is skipped.
     void runCoreServices();
+    void startClipboardHistoryAndCoreServices();
+    void refreshSpacesAtLaunch();
+    void startBadgeMonitorAtLaunch();
+    void trackRunningApplicationsAtLaunch();
+    void prewarmLauncherAtLaunch();
+    void recheckAccessibilityAtLaunch();
+    void finishLaunchingWithObservers();
+    void startPresentationAtLaunch();
+    void startRuntimeAtLaunch();
+    void performDeferredLaunchActionsAtLaunch();
+    // The bars of the run mode, once.
+    void presentWorkspace();
+    // What each deferred launch action's caller asked to run after it, in the order asked.
+    void completeDeferredLaunchActions();
+
+    // A launch step's task, of a type of its own: a stall line names the step it ran.
+    template <typename Step>
+    struct LaunchStep {
+        std::weak_ptr<AppDelegate> delegate;
+        Step step;
+        void operator()() {
+            if (auto self = delegate.lock()) {
+                self->runLaunchStep(step);
+            }
+        }
+    };
+    // A step that is one of the delegate's own functions.
+    template <void (AppDelegate::*Run)()>
+    struct Call {
+        AppDelegate* self;
+        void operator()() const { (self->*Run)(); }
+    };
+    // The same, skipped once the core runtime stopped after it was queued.
+    template <void (AppDelegate::*Run)()>
+    struct WhileCoreRuns {
+        AppDelegate* self;
+        std::int64_t stops;
+        void operator()() const {
+            if (stops == self->coreRuntimeStopCount_) {
+                (self->*Run)();
+            }
+        }
+    };
+    template <void (AppDelegate::*Run)()>
+    Call<Run> call() {
+        return {this};
+    }
+    template <void (AppDelegate::*Run)()>
+    WhileCoreRuns<Run> whileCoreRuns() {
+        return {this, coreRuntimeStopCount_};
+    }
     // Launch work runs one step per main-queue task, in the order queued.
     // A step queuing steps has them run next, as though it ran them itself.
-    void queueLaunchSteps(std::vector<std::function<void()>> steps);
+    template <typename... Steps>
+    void queueLaunchSteps(Steps... steps) {
+        std::weak_ptr<AppDelegate> weak = weak_from_this();
+        queueLaunchTasks({std::function<void()>(LaunchStep<Steps>{weak, std::move(steps)})...});
+    }
+    void queueLaunchTasks(std::vector<std::function<void()>> tasks);
     void postLaunchStep();
-    void runNextLaunchStep();
+    void runLaunchStep(const std::function<void()>& step);
     void withdrawRealModels();
     void grantWorkspace(bool granted);
     void recordTrustRefused();
@@ -233,6 +290,7 @@ private:
     bool isLaunchStepPosted_ = false;
     bool isRunningLaunchStep_ = false;
     std::size_t launchStepInsertion_ = 0;
+    std::deque<std::function<void()>> deferredLaunchCompletions_;
     platform::ObserverToken effectiveAppearanceObservation_;
     platform::ObserverToken systemAppearanceWakeObservation_;
     platform::ObserverToken systemSleepObservation_;

@@ -14,17 +14,8 @@ using platform::MainQueue;
 
 void AppDelegate::startWorkspacePresentation(bool promptForAccessibility) {
     TARVELLO_CHECK_MAIN_THREAD();
-    auto& coordinator = *dependencies_.coordinator;
-    auto startPresentation = [&] {
-        if (isWorkspacePresentationStarted_) {
-            return;
-        }
-        isWorkspacePresentationStarted_ = true;
-        dependencies_.services.workspace->startPresentation(coordinator.activeRunMode());
-        coordinator.setWorkspacePresentationStarted(true);
-    };
     if (isDemoModeEnabled()) {
-        startPresentation();
+        presentWorkspace();
         grantWorkspace(true);
         stopCoreRuntime();
         return;
@@ -34,9 +25,19 @@ void AppDelegate::startWorkspacePresentation(bool promptForAccessibility) {
         GlobalKeyEventMonitor::shared().stop(0, true);
         return;
     }
-    startPresentation();
+    presentWorkspace();
     startCoreRuntime();
     checkAccessibilityPermission(promptForAccessibility);
+}
+
+void AppDelegate::presentWorkspace() {
+    if (isWorkspacePresentationStarted_) {
+        return;
+    }
+    isWorkspacePresentationStarted_ = true;
+    auto& coordinator = *dependencies_.coordinator;
+    dependencies_.services.workspace->startPresentation(coordinator.activeRunMode());
+    coordinator.setWorkspacePresentationStarted(true);
 }
 
 void AppDelegate::startCoreRuntime() {
@@ -45,62 +46,73 @@ void AppDelegate::startCoreRuntime() {
         return;
     }
     isCoreRuntimeStarted_ = true;
-    queueLaunchSteps({[this, stops = coreRuntimeStopCount_] {
-        if (!isCoreRuntimeStarted_ || stops != coreRuntimeStopCount_) {
-            return;
-        }
+    queueLaunchSteps(whileCoreRuns<&AppDelegate::startClipboardHistoryAndCoreServices>());
+}
+
+void AppDelegate::startClipboardHistoryAndCoreServices() {
+    if (isCoreRuntimeStarted_) {
         StashClipboardHistoryStore::shared().startCoreRuntime();
         runCoreServices();
-    }});
+    }
 }
 
 // The core runtime's services after the clipboard history: run by its start and once more by
 // the deferred launch actions. Each is a step of its own: on a big desktop each takes a while.
 void AppDelegate::runCoreServices() {
-    auto unlessStopped = [this, stops = coreRuntimeStopCount_](std::function<void()> service) {
-        return [this, stops, service = std::move(service)] {
-            if (stops == coreRuntimeStopCount_) {
-                service();
-            }
-        };
-    };
-    queueLaunchSteps({
-        // Spaces skips the refresh while displays settle, its generation left as it was.
-        unlessStopped([] { Spaces::shared().refresh(); }),
-        unlessStopped([this] { dependencies_.services.badgeMonitor->start(); }),
-        unlessStopped([] { Applications::shared().coreRuntimeDidStart(); }),
-        unlessStopped([this] { dependencies_.services.launcherPanel->prewarm(); }),
-        unlessStopped([this] { checkAccessibilityPermission(false); }),
-    });
+    queueLaunchSteps(whileCoreRuns<&AppDelegate::refreshSpacesAtLaunch>(),
+                     whileCoreRuns<&AppDelegate::startBadgeMonitorAtLaunch>(),
+                     whileCoreRuns<&AppDelegate::trackRunningApplicationsAtLaunch>(),
+                     whileCoreRuns<&AppDelegate::prewarmLauncherAtLaunch>(),
+                     whileCoreRuns<&AppDelegate::recheckAccessibilityAtLaunch>());
 }
 
-void AppDelegate::queueLaunchSteps(std::vector<std::function<void()>> steps) {
+// Spaces skips the refresh while displays settle, its generation left as it was.
+void AppDelegate::refreshSpacesAtLaunch() {
+    Spaces::shared().refresh();
+}
+
+void AppDelegate::startBadgeMonitorAtLaunch() {
+    dependencies_.services.badgeMonitor->start();
+}
+
+void AppDelegate::trackRunningApplicationsAtLaunch() {
+    Applications::shared().coreRuntimeDidStart();
+}
+
+void AppDelegate::prewarmLauncherAtLaunch() {
+    dependencies_.services.launcherPanel->prewarm();
+}
+
+void AppDelegate::recheckAccessibilityAtLaunch() {
+    checkAccessibilityPermission(false);
+}
+
+void AppDelegate::queueLaunchTasks(std::vector<std::function<void()>> tasks) {
     if (isRunningLaunchStep_) {
         auto at = pendingLaunchSteps_.begin() + static_cast<std::ptrdiff_t>(launchStepInsertion_);
-        pendingLaunchSteps_.insert(at, steps.begin(), steps.end());
-        launchStepInsertion_ += steps.size();
+        pendingLaunchSteps_.insert(at, tasks.begin(), tasks.end());
+        launchStepInsertion_ += tasks.size();
     } else {
-        pendingLaunchSteps_.insert(pendingLaunchSteps_.end(), steps.begin(), steps.end());
+        pendingLaunchSteps_.insert(pendingLaunchSteps_.end(), tasks.begin(), tasks.end());
     }
     postLaunchStep();
 }
 
-// One step per task, so that input and painting get their turns between the steps.
+// One step per task, so that input and painting get their turns between the steps. The task is
+// the step's own, so that the watchdog names the step.
 void AppDelegate::postLaunchStep() {
-    if (isLaunchStepPosted_ || pendingLaunchSteps_.empty()) {
+    // A running step's own steps are posted once it has returned, the next in line first.
+    if (isLaunchStepPosted_ || isRunningLaunchStep_ || pendingLaunchSteps_.empty()) {
         return;
     }
     isLaunchStepPosted_ = true;
-    MainQueue::async(weakly(&AppDelegate::runNextLaunchStep));
+    auto task = std::move(pendingLaunchSteps_.front());
+    pendingLaunchSteps_.pop_front();
+    MainQueue::async(std::move(task));
 }
 
-void AppDelegate::runNextLaunchStep() {
+void AppDelegate::runLaunchStep(const std::function<void()>& step) {
     isLaunchStepPosted_ = false;
-    if (pendingLaunchSteps_.empty()) {
-        return;
-    }
-    auto step = std::move(pendingLaunchSteps_.front());
-    pendingLaunchSteps_.pop_front();
     isRunningLaunchStep_ = true;
     launchStepInsertion_ = 0;
     step();
@@ -132,16 +144,25 @@ void AppDelegate::performDeferredLaunchActions(std::function<void()> then) {
     } else if (!isInitialSetupPending_ && !didPerformDeferredLaunchActions_) {
         didPerformDeferredLaunchActions_ = true;
         runCoreServices();
-        std::vector<std::function<void()>> after{[this] { performLaunchSwitchActions(); }};
+        queueLaunchSteps(call<&AppDelegate::performLaunchSwitchActions>());
         if (then) {
-            after.push_back(std::move(then));
+            deferredLaunchCompletions_.push_back(std::move(then));
+            queueLaunchSteps(call<&AppDelegate::completeDeferredLaunchActions>());
         }
-        queueLaunchSteps(std::move(after));
         return;
     }
     if (then) {
         then();
     }
+}
+
+void AppDelegate::completeDeferredLaunchActions() {
+    if (deferredLaunchCompletions_.empty()) {
+        return;
+    }
+    auto then = std::move(deferredLaunchCompletions_.front());
+    deferredLaunchCompletions_.pop_front();
+    then();
 }
 
 } // namespace tarvello

@@ -182,7 +182,7 @@ void Application::setFocusedWindow(const std::shared_ptr<Window>& given) {
         held->setFocused(isTarget);
     }
     if (previous && target && previous != target) {
-        previous->refreshGeometry();
+        previous->refreshGeometryInBackground();
     }
 }
 

@@ -370,8 +370,9 @@ void Monitor::performRefresh(const std::string& reason, bool advanceBackoff) {
     // The Dock's process and observer are messages to the Dock, which a busy desktop answers
     // slowly: read on the query queue like the badges.
     auto observed = dockObserver ? dockObserverProcessIdentifier : std::nullopt;
-    performWindowQuery(makeAXQueryQueue(), [weak = weakSelf(), observed, reason, advanceBackoff] {
-        auto dock = readDockProcess(observed);
+    performWindowQuery(makeAXQueryQueue(), [weak = weakSelf(), refcon = static_cast<void*>(this),
+                                            observed, reason, advanceBackoff] {
+        auto dock = readDockProcess(observed, refcon);
         MainQueue::async([weak, reason, advanceBackoff, dock = std::move(dock)] {
             if (auto self = weak.lock()) {
                 self->continueRefresh(reason, advanceBackoff, dock);

@@ -124,13 +124,17 @@ public:
         std::optional<platform::AXElement> dockApplicationElement;
     };
     // The Dock's process, its element and, when this program has no observer of that process, a
-    // new one: each a message to the Dock, read on the query queue.
+    // new one with the element's notifications registered (those it took and those it refused):
+    // each a message to the Dock, read on the query queue.
     struct DockProcessRead {
         std::optional<int> processIdentifier;
         platform::AXElement applicationElement;
         std::optional<platform::AXObserverCreation> creation;
+        std::vector<std::string> registered;
+        std::vector<std::string> unsupported;
     };
-    static DockProcessRead readDockProcess(std::optional<int> observedProcessIdentifier);
+    static DockProcessRead readDockProcess(std::optional<int> observedProcessIdentifier,
+                                           void* refcon);
     void continueRefresh(const std::string& reason, bool advanceBackoff,
                          const DockProcessRead& dock);
     DockObserverState ensureDockObserver(const DockProcessRead& dock);

@@ -53,7 +53,10 @@ void Monitor::dockObserverCallback(platform::AXObserver&, const AXElement& eleme
     }
 }
 
-Monitor::DockProcessRead Monitor::readDockProcess(std::optional<int> observedProcessIdentifier) {
+// The observer's callbacks come only once its source is installed on the main thread, which a
+// monitor gone meanwhile never does.
+Monitor::DockProcessRead Monitor::readDockProcess(std::optional<int> observedProcessIdentifier,
+                                                  void* refcon) {
     DockProcessRead read;
     read.processIdentifier = platform::DockService::current().dockProcessIdentifier();
     if (!read.processIdentifier) {
@@ -61,9 +64,22 @@ Monitor::DockProcessRead Monitor::readDockProcess(std::optional<int> observedPro
     }
     auto& accessibility = Accessibility::current();
     read.applicationElement = accessibility.applicationElement(*read.processIdentifier);
-    if (observedProcessIdentifier != read.processIdentifier) {
-        read.creation =
-            accessibility.createObserver(*read.processIdentifier, &Monitor::dockObserverCallback);
+    accessibility.setMessagingTimeout(read.applicationElement, messagingTimeout);
+    if (observedProcessIdentifier == read.processIdentifier) {
+        return read;
+    }
+    read.creation =
+        accessibility.createObserver(*read.processIdentifier, &Monitor::dockObserverCallback);
+    if (read.creation->error != AXError::success || !read.creation->observer) {
+        return read;
+    }
+    for (const auto& name : structuralDockNotifications()) {
+        auto code = read.creation->observer->addNotification(read.applicationElement, name, refcon);
+        if (code == AXError::success || code == AXError::notificationAlreadyRegistered) {
+            read.registered.push_back(name);
+        } else if (code == AXError::notificationUnsupported) {
+            read.unsupported.push_back(name);
+        }
     }
     return read;
 }
@@ -87,10 +103,16 @@ Monitor::DockObserverState Monitor::ensureDockObserver(const DockProcessRead& do
         }
         dockObserver = dock.creation->observer;
         dockObserverProcessIdentifier = pid;
+        for (const auto& name : dock.registered) {
+            observedDockRegistrations.push_back({dock.applicationElement, name});
+        }
+        for (const auto& name : dock.unsupported) {
+            unsupportedDockRegistrations.push_back({dock.applicationElement, name});
+        }
         dockObserver->addRunLoopSourceToMainRunLoop();
     }
     auto element = dock.applicationElement;
-    Accessibility::current().setMessagingTimeout(element, messagingTimeout);
+    // What the new observer could not register is tried again here, as at every refresh.
     auto registered = registerDockNotifications(element, structuralDockNotifications());
     return {true, !registered.empty(), element};
 }

@@ -31,6 +31,8 @@ namespace {
 constexpr int maximumTitleLength = 160;
 constexpr double missingGeometryOverlapCheckDelay = 0.12;
 constexpr std::size_t windowsMadePerTurn = 50;
+// A batch also ends once it has taken this long: on a busy machine each window takes longer.
+constexpr std::uint64_t windowBatchNanoseconds = 5'000'000;
 
 bool isSettling() {
     return WorkspaceCore::shared().isDisplayTopologySettling;
@@ -132,6 +134,7 @@ std::size_t Application::addRefreshedWindows(const ApplicationWindowFetchResult&
                                              std::size_t from) {
     bool changed = false;
     std::size_t made = 0;
+    auto started = Clock::current().uptimeNanoseconds();
     auto index = from;
     for (; index < result.snapshots.size(); ++index) {
         const auto& snapshot = result.snapshots[index];
@@ -155,7 +158,9 @@ std::size_t Application::addRefreshedWindows(const ApplicationWindowFetchResult&
             }
             returned = existing;
         } else {
-            if (made == windowsMadePerTurn) {
+            if (made == windowsMadePerTurn ||
+                (made > 0 &&
+                 Clock::current().uptimeNanoseconds() - started >= windowBatchNanoseconds)) {
                 break;
             }
             ++made;

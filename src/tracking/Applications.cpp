@@ -11,6 +11,7 @@
 #include "tracking/Window.h"
 #include "workspace/core/ModelDidChange.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tarvello {
@@ -96,6 +97,7 @@ void Applications::startObserving() {
 }
 
 void Applications::stopObserving() {
+    ++runningApplicationLoadGeneration;
     observers.clear();
     runningApplicationsObservation.reset();
     if (auto item = std::exchange(pendingStaleWindowCleanupWorkItem, nullptr)) {
@@ -108,20 +110,60 @@ void Applications::stopObserving() {
 }
 
 void Applications::loadRunningApplications() {
+    ++runningApplicationLoadGeneration;
     if (!hasAccessibilityPermission) {
         removeAll();
         return;
     }
     for (const auto& running : Workspace::current().runningApplications()) {
-        if (isUniversalControlApplication(*running)) {
-            continue;
-        }
-        if (isWineWindowOwnerProcess(*running) || shouldObserveApplication(*running)) {
-            addApplication(running);
-        }
+        addIfObserved(running);
     }
     refreshFocusedApplication();
     scheduleStaleWindowCleanup();
+}
+
+void Applications::loadRunningApplicationsInTurns() {
+    auto generation = ++runningApplicationLoadGeneration;
+    if (!hasAccessibilityPermission) {
+        removeAll();
+        return;
+    }
+    auto running = std::make_shared<const std::vector<RunningApplicationPtr>>(
+        Workspace::current().runningApplications());
+    loadRunningApplicationsFrom(generation, running, 0);
+}
+
+void Applications::loadRunningApplicationsFrom(
+    std::int64_t generation,
+    const std::shared_ptr<const std::vector<RunningApplicationPtr>>& running, std::size_t from) {
+    auto end = std::min(running->size(), from + applicationsLoadedPerTurn);
+    for (auto index = from; index < end; ++index) {
+        // One that ended while it waited its turn is not taken in.
+        if (!(*running)[index]->isTerminated()) {
+            addIfObserved((*running)[index]);
+        }
+    }
+    if (end < running->size()) {
+        std::weak_ptr<Applications> weak = weak_from_this();
+        MainQueue::async([weak, generation, running, end] {
+            auto self = weak.lock();
+            if (self && generation == self->runningApplicationLoadGeneration) {
+                self->loadRunningApplicationsFrom(generation, running, end);
+            }
+        });
+        return;
+    }
+    refreshFocusedApplication();
+    scheduleStaleWindowCleanup();
+}
+
+void Applications::addIfObserved(const RunningApplicationPtr& running) {
+    if (isUniversalControlApplication(*running)) {
+        return;
+    }
+    if (isWineWindowOwnerProcess(*running) || shouldObserveApplication(*running)) {
+        addApplication(running);
+    }
 }
 
 std::optional<std::string>
@@ -205,7 +247,7 @@ void Applications::coreRuntimeDidStart() {
     isInitialized = true;
     if (hasAccessibilityPermission) {
         startObserving();
-        loadRunningApplications();
+        loadRunningApplicationsInTurns();
         scheduleStaleWindowCleanup();
     } else if (firstStart) {
         removeAll();

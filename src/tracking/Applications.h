@@ -42,6 +42,9 @@ public:
     static constexpr double quickStaleWindowCleanupDelay = 0.45;
     static constexpr double runningApplicationReconciliationDelay = 0.75;
     static constexpr double displayConfigurationOverlapCheckDelay = 0.45;
+    // Applications taken in per main-queue turn when the runtime starts: each registers its
+    // observer and asks for its windows, and a busy desktop has dozens.
+    static constexpr std::size_t applicationsLoadedPerTurn = 2;
 
     std::map<int, ApplicationPtr> storage;
     std::vector<platform::ObserverToken> observers;
@@ -51,6 +54,7 @@ public:
     bool hasAccessibilityPermission = false;
     platform::WorkItemPtr pendingStaleWindowCleanupWorkItem;
     std::int64_t staleWindowCleanupGeneration = 0;
+    std::int64_t runningApplicationLoadGeneration = 0;
     std::vector<platform::WorkItemPtr> pendingSpaceReconciliationWorkItems;
     std::vector<WindowOrderRecoveryActivityToken> pendingSpaceReconciliationRecoveryActivities;
     platform::WorkItemPtr pendingRunningApplicationReconciliationWorkItem;
@@ -75,6 +79,8 @@ public:
     void startObserving();
     void stopObserving();
     void loadRunningApplications();
+    // The same, a few applications per main-queue turn; a stop or another load ends it.
+    void loadRunningApplicationsInTurns();
     ApplicationPtr addApplication(const platform::RunningApplicationPtr& running);
     void removeApplication(int processIdentifier);
     bool removeAll();
@@ -124,6 +130,11 @@ private:
     bool isSettling() const;
     void forgetApplication(int processIdentifier);
     void replaceStaleWindowCleanup(double delay);
+    void addIfObserved(const platform::RunningApplicationPtr& running);
+    void loadRunningApplicationsFrom(
+        std::int64_t generation,
+        const std::shared_ptr<const std::vector<platform::RunningApplicationPtr>>& running,
+        std::size_t from);
 };
 
 } // namespace tarvello

@@ -99,6 +99,9 @@ public:
     void bootstrapRefresh();
     // Reads the frame and its display on the main thread; blocking.
     void refreshGeometry();
+    // The same off the main thread; a read begun meanwhile, which would read as late, wins. It
+    // drops no read under way, such as a bar-overlap correction's.
+    void refreshGeometryInBackground();
     // Takes a geometry read made elsewhere.
     void applyGeometry(const std::optional<platform::DesktopRect>& read,
                        std::optional<std::uint32_t> display);
@@ -177,6 +180,9 @@ private:
     // Reads the geometry on the query queue and, unless a later read was started meanwhile,
     // applies it on the main queue and goes on with `then`.
     void readGeometryThen(std::function<void(Window&, const WindowGeometryRead&)> then);
+    // The read of a given generation: one begun later drops it.
+    void readGeometryOf(std::int64_t generation,
+                        std::function<void(Window&, const WindowGeometryRead&)> then);
     void replacePendingResizeWorkItem(double delay, std::function<void()> check, std::string label);
 
     std::weak_ptr<Application> application_;

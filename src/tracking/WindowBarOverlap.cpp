@@ -236,7 +236,18 @@ void Window::readGeometryThen(std::function<void(Window&, const WindowGeometryRe
     if (isSettling()) {
         return;
     }
-    auto generation = ++geometryReadGeneration;
+    readGeometryOf(++geometryReadGeneration, std::move(then));
+}
+
+void Window::refreshGeometryInBackground() {
+    if (isSettling()) {
+        return;
+    }
+    readGeometryOf(geometryReadGeneration, [](Window&, const WindowGeometryRead&) {});
+}
+
+void Window::readGeometryOf(std::int64_t generation,
+                            std::function<void(Window&, const WindowGeometryRead&)> then) {
     std::weak_ptr<Window> weakSelf = weak_from_this();
     performWindowQuery(
         makeSpaceQueryQueue(), [weakSelf, windowID = id, generation, then = std::move(then)] {

@@ -183,11 +183,11 @@ TEST(ScenarioStallRunTest, TwoThousandTrackedWindowsNeverStallTheProgram) {
 }
 
 // 20,000 windows tracked by the bar. Still over the allowance in the sanitised build (an
-// optimised one stays under 100 ms), 0.4-0.6 s: two launch tasks, AppDelegate::startCoreRuntime's
-// and AppDelegate::finishLaunching's, run about 0.4 s each once the first bar shows, and each bar
-// rebuild (WorkspaceCore::scheduleModelDidChangeNotification's task) takes 0.13-0.3 s, about 40%
-// the screen's item list (each window's exclusion, the sort by creation) and 60% the bar
-// model's items (titles, the remembered order, the window list's copy).
+// optimised one stays under 100 ms), 0.44-0.54 s: the launch's steps now stay under about 0.26 s
+// each, but each bar rebuild (WorkspaceCore::scheduleModelDidChangeNotification's task) takes
+// 0.11-0.54 s, growing as the windows arrive: about 40% the screen's item list (each window's
+// exclusion, the sort by creation) and 60% the bar model's items (titles, the remembered order,
+// the window list's copy).
 TEST(ScenarioStallRunTest, DISABLED_20000TrackedWindowsNeverStallTheProgram) {
     TemporaryFolder folder;
     expectNoStallOnScenario(folder,

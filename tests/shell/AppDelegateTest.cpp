@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace tarvello;
 using tarvello::testing::AppDelegateHarness;
 
@@ -19,16 +23,24 @@ TEST_F(AppDelegateTest, NormalLaunchRunsCallbackCoreRuntimeDeferredBlockThenSwit
     completedSetup();
     env.process().setArguments({"tarvello", "--tarvello-open-settings-on-launch"});
     delegate->applicationDidFinishLaunching();
-    // The callback: presentation, updates, migration; the runtime is only scheduled.
+    // The callback: the run mode and the input sources; the rest in steps of their own.
+    EXPECT_TRUE(sourceMonitor->isMonitoring());
+    EXPECT_EQ(migrations, 0);
+    ASSERT_TRUE(env.scheduler().runOneTurn());
+    EXPECT_EQ(migrations, 1);
+    EXPECT_FALSE(delegate->isWorkspacePresentationStarted());
+    ASSERT_TRUE(env.scheduler().runOneTurn());
+    // Then the bars; then the updates, and the runtime is only scheduled.
     EXPECT_TRUE(delegate->isWorkspacePresentationStarted());
     EXPECT_TRUE(coordinator->isWorkspacePresentationStarted());
     EXPECT_EQ(shell.recorder->count("workspace.startPresentation bar"), 1);
+    EXPECT_FALSE(delegate->isCoreRuntimeStarted());
+    EXPECT_TRUE(!updater || updater->starts() == 0);
+    ASSERT_TRUE(env.scheduler().runOneTurn());
     EXPECT_TRUE(delegate->isCoreRuntimeStarted());
     EXPECT_FALSE(clipboard->isMonitoringRequested());
     ASSERT_NE(updater, nullptr);
     EXPECT_EQ(updater->starts(), 1);
-    EXPECT_EQ(migrations, 1);
-    EXPECT_TRUE(sourceMonitor->isMonitoring());
     EXPECT_EQ(shell.application->automaticTerminationDisabledReason(),
               "Tarvello runs as a persistent desktop overlay.");
     EXPECT_EQ(desktop->trustPromptCount(), 0); // trusted: the prompting test shows nothing
@@ -74,6 +86,31 @@ TEST_F(AppDelegateTest, NormalLaunchRunsCallbackCoreRuntimeDeferredBlockThenSwit
     EXPECT_EQ(shell.recorder->count("startClickInterceptor"), 1);
     EXPECT_EQ(migrations, 1);
     EXPECT_EQ(shell.recorder->count("badges.start"), 2);
+}
+
+// Every step shared one task type, so a stall line could not say which step it was.
+TEST_F(AppDelegateTest, EachLaunchStepRunsInATaskThatNamesTheStep) {
+    completedSetup();
+    delegate->applicationDidFinishLaunching();
+    std::vector<std::string> types;
+    for (int turn = 0; turn < 200; ++turn) {
+        for (const auto& task : env.scheduler().pendingTasks(platform::DispatchQueue::main())) {
+            if (task.blockType) {
+                types.emplace_back(task.blockType->name());
+            }
+        }
+        if (!env.scheduler().runOneTurn()) {
+            break;
+        }
+    }
+    for (const char* step :
+         {"finishLaunchingWithObservers", "startPresentationAtLaunch", "startRuntimeAtLaunch",
+          "startClipboardHistoryAndCoreServices", "trackRunningApplicationsAtLaunch",
+          "prewarmLauncherAtLaunch", "performLaunchSwitchActions"}) {
+        EXPECT_TRUE(std::any_of(types.begin(), types.end(), [&](const std::string& type) {
+            return type.find(step) != std::string::npos;
+        })) << step;
+    }
 }
 
 TEST_F(AppDelegateTest, NewUserWhosePolicyIsRefusedAtLaunchStillGetsTheSetup) {

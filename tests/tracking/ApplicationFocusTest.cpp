@@ -120,11 +120,15 @@ TEST_F(ApplicationFocusTest, TheWindowThatLosesFocusHasItsFrameReadAgain) {
     auto& previous = *application->windowsStorage.storage.at(11);
     previous.frame = DesktopRect{100, 100, 800, 600}; // as read before the move
     application->setFocusedWindow(application->windowsStorage.storage.at(12));
+    // Read off the main thread, applied on a later turn.
+    EXPECT_EQ(previous.frame, (DesktopRect{100, 100, 800, 600}));
+    env.scheduler().runUntilIdle();
     EXPECT_EQ(previous.frame, (DesktopRect{300, 200, 800, 600}));
 
     // Clearing the focus reads no frame.
     application->windowsStorage.storage.at(12)->frame = DesktopRect{0, 0, 10, 10};
     application->setFocusedWindow(nullptr);
+    env.scheduler().runUntilIdle();
     EXPECT_EQ(application->windowsStorage.storage.at(12)->frame, (DesktopRect{0, 0, 10, 10}));
 }
 

@@ -134,6 +134,12 @@ TEST_F(ApplicationNotificationStatusMonitorTest, TheDocksObserverIsMadeOffTheMai
     for (const auto& call : calls) {
         EXPECT_FALSE(call.operation == "createObserver" && call.onMainThread);
     }
+    // The new observer's first registrations, on the Dock's own element, with it.
+    auto offMain = std::count_if(calls.begin(), calls.end(), [](const AXCallRecord& call) {
+        return call.operation == "addNotification" && !call.onMainThread;
+    });
+    EXPECT_EQ(std::size_t(offMain),
+              ApplicationNotificationStatusMonitor::structuralDockNotifications().size());
     EXPECT_EQ(mailBadge(), "3");
     EXPECT_TRUE(monitor->isDockObservationHealthy);
 }

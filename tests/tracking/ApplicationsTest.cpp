@@ -144,6 +144,30 @@ TEST_F(ApplicationsTest, ObservingTwiceAndStoppingOnceLeavesNoRegistration) {
     EXPECT_FALSE(stored(501));
 }
 
+// A busy desktop's applications are taken in a few per turn, so that the interface answers
+// between them; one that quits while it waits is left out, and a stop ends the load.
+TEST_F(ApplicationsTest, TheRuntimeStartTakesTheApplicationsInAFewPerTurn) {
+    const int count = static_cast<int>(Applications::applicationsLoadedPerTurn) * 2 + 1;
+    for (int index = 0; index < count; ++index) {
+        launchApp(600 + index, {window(std::uint32_t(100 + index))},
+                  "co.example.app" + std::to_string(index));
+    }
+    applications->hasAccessibilityPermission = true;
+    applications->coreRuntimeDidStart();
+    EXPECT_EQ(applications->storage.size(), Applications::applicationsLoadedPerTurn);
+    sim->quitApplication(600 + count - 1);
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(applications->storage.size(), std::size_t(count - 1));
+    EXPECT_FALSE(stored(600 + count - 1));
+
+    applications->coreRuntimeDidStop();
+    applications->hasAccessibilityPermission = true;
+    applications->coreRuntimeDidStart();
+    applications->coreRuntimeDidStop();
+    env.scheduler().runUntilIdle();
+    EXPECT_TRUE(applications->storage.empty());
+}
+
 TEST_F(ApplicationsTest, TheShellStartsLoadsAndEmptiesTheSet) {
     sim->launchApplication(ApplicationSetup{.processIdentifier = 503,
                                             .localizedName = "Wine",

@@ -72,12 +72,11 @@ namespace {
 
 using ShownTitles = std::unordered_map<std::uint32_t, BarModel::ShownTitle>;
 
-const std::string& shownTitle(const Window& window, const ApplicationPtr& owner,
+const std::string& shownTitle(const Window& window, const std::optional<std::string>& ownerName,
                               ShownTitles& titles) {
-    auto ownerName = owner ? owner->runningApplication->localizedName() : std::nullopt;
     auto& cached = titles[window.id];
     if (cached.shown.empty() || cached.title != window.title || cached.ownerName != ownerName) {
-        cached = {window.title, std::move(ownerName), barItemTitle(window)};
+        cached = {window.title, ownerName, barItemTitle(window)};
     }
     return cached.shown;
 }
@@ -110,24 +109,31 @@ WindowsViewItem makeWindowsViewItem(const Window& window, const ApplicationPtr& 
     return item;
 }
 
-// The items of a rebuild, each application's icon resolved once rather than once per window.
+// What a rebuild reads of each application once rather than once per window.
+struct OwnerFacts {
+    platform::ApplicationIconRef icon;
+    std::optional<std::string> name;
+};
+
+// The items of a rebuild.
 std::vector<WindowsViewItem> makeWindowsViewItems(const std::vector<WindowPtr>& windows,
                                                   ShownTitles& titles) {
-    std::unordered_map<const Application*, platform::ApplicationIconRef> icons;
+    std::unordered_map<const Application*, OwnerFacts> owners;
+    static const OwnerFacts none;
     std::vector<WindowsViewItem> made;
     made.reserve(windows.size());
     for (const auto& window : windows) {
         auto owner = window->application();
-        platform::ApplicationIconRef icon;
+        const OwnerFacts* facts = &none;
         if (owner) {
-            auto [cached, added] = icons.try_emplace(owner.get());
+            auto [cached, added] = owners.try_emplace(owner.get());
             if (added) {
-                cached->second = owner->resolveIcon();
+                cached->second = {owner->resolveIcon(), owner->runningApplication->localizedName()};
             }
-            icon = cached->second;
+            facts = &cached->second;
         }
-        made.push_back(makeWindowsViewItem(*window, owner, std::move(icon),
-                                           shownTitle(*window, owner, titles)));
+        made.push_back(makeWindowsViewItem(*window, owner, facts->icon,
+                                           shownTitle(*window, facts->name, titles)));
     }
     pruneShownTitles(titles, windows);
     return made;

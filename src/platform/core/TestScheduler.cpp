@@ -622,7 +622,8 @@ TestScheduler::pendingTasks(const DispatchQueue& queue) const {
             if (!entry.item->isCancelled()) {
                 double dueIn =
                     entry.due > uptime_ ? static_cast<double>(entry.due - uptime_) / 1e9 : 0.0;
-                tasks.push_back({dueIn, entry.leeway, entry.item->name()});
+                tasks.push_back(
+                    {dueIn, entry.leeway, entry.item->name(), &entry.item->blockType()});
             }
         }
     }

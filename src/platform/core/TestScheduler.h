@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 namespace tarvello::platform {
@@ -26,6 +27,8 @@ public:
         double dueIn = 0;
         double leeway = 0;
         std::string name;
+        // The block's type, which the stall watchdog names.
+        const std::type_info* blockType = nullptr;
     };
 
     TestScheduler();
