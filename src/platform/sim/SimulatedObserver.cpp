@@ -58,18 +58,17 @@ AXError SimulatedObserver::removeNotification(const AXElement& element,
     return AXError::notificationNotRegistered;
 }
 
+// A flag of its own, not under the world's lock: the main thread sets it, and background readers
+// holding that lock must not make it wait.
 void SimulatedObserver::addRunLoopSourceToMainRunLoop() {
-    std::lock_guard lock(world_->mutex);
     sourceInstalled_ = true;
 }
 
 void SimulatedObserver::removeRunLoopSourceFromMainRunLoop() {
-    std::lock_guard lock(world_->mutex);
     sourceInstalled_ = false;
 }
 
 bool SimulatedObserver::isRunLoopSourceInstalled() const {
-    std::lock_guard lock(world_->mutex);
     return sourceInstalled_;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/desktop/AXObserver.h"
 #include "platform/sim/SimulatedWorld.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ private:
     const int processIdentifier_;
     const AXObserverCallback callback_;
     std::vector<Registration> registrations_;
-    bool sourceInstalled_ = false;
+    std::atomic<bool> sourceInstalled_ = false;
 };
 
 } // namespace tarvello::platform
