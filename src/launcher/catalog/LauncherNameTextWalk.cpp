@@ -122,11 +122,9 @@ void LauncherNameTextWalk::finish(bool withPairs, bool withBeginnings) {
         textBits_.push_back(byteBits(current));
         before = current;
     }
-    blocks_.assign((texts_.size() + blockSize - 1) / blockSize, {.bytes = 0, .shared = longest});
+    blocks_.assign((texts_.size() + blockSize - 1) / blockSize, {.bytes = 0});
     for (std::size_t index = 0; index < texts_.size(); ++index) {
-        auto& block = blocks_[index / blockSize];
-        block.bytes |= textBits_[index];
-        block.shared = std::min(block.shared, texts_[index].shared);
+        blocks_[index / blockSize].bytes |= textBits_[index];
     }
     // A walk reads short texts 16 bytes at a time, past the end of the last.
     store_.append(LauncherInOrderLanes::readsPast, '\0');

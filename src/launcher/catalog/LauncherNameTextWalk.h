@@ -192,29 +192,12 @@ private:
     bool forEachHoldingRarestPair(std::string_view run, std::uint64_t wanted, Found& found,
                                   std::size_t fewerThan) const;
 
-    // Texts a block at a time: what any of them holds, and the least any shares with the text
-    // before it, so that a walk passes over a block none of whose texts can hold a query.
+    // Texts a block at a time: what any of them holds, so that the cost of a walk is told by
+    // the blocks holding every bit of a query.
     static constexpr std::size_t blockSize = 16;
     struct Block {
         std::uint64_t bytes = 0;
-        std::uint16_t shared = 0;
     };
-    // Whether the block starting at text `index` can be passed over; then `index` is its last
-    // text and the walk stands after it.
-    bool passesOver(std::size_t& index, std::uint64_t wanted, std::size_t& valid,
-                    std::size_t& settled) const {
-        if (index % blockSize != 0) {
-            return false;
-        }
-        const auto& block = blocks_[index / blockSize];
-        if ((wanted & ~block.bytes) == 0) {
-            return false;
-        }
-        valid = std::min<std::size_t>(valid, block.shared);
-        settled = longest + 1;
-        index += blockSize - 1;
-        return true;
-    }
 
     std::string store_;
     std::vector<Text> texts_;
@@ -333,29 +316,32 @@ void LauncherNameTextWalk::forEachTextHolding(std::string_view run, Found found,
     std::vector<std::uint8_t> states(longestText_ + 1, 0);
     std::size_t valid = 0;             // bytes of the current text whose states are known
     std::size_t settled = longest + 1; // a prefix this long of the current text holds the run
-    for (std::size_t index = 0; index < texts_.size(); ++index) {
-        if (passesOver(index, wanted, valid, settled)) {
-            continue;
-        }
-        const auto& entry = texts_[index];
-        valid = std::min<std::size_t>(valid, entry.shared);
-        if (settled <= entry.shared) {
-            found(static_cast<std::uint32_t>(index));
-            continue;
-        }
-        settled = longest + 1;
-        if (!holdsBits(index, wanted)) {
-            continue;
-        }
-        const auto bytes = text(entry);
-        auto state = states[valid];
-        while (valid < bytes.size()) {
-            state = next[state * 256U + static_cast<unsigned char>(bytes[valid])];
-            states[++valid] = state;
-            if (state == length) {
-                settled = valid;
+    // Only the texts holding every bit of the run's are read; what the walk knows of a text
+    // holds for the next only when none was passed over between them.
+    std::size_t previous = 0; // the text after the last read
+    for (std::size_t first = 0; first < texts_.size(); first += 64) {
+        for (auto held = textsHoldingBits(first, texts_.size(), wanted); held != 0;
+             held &= held - 1) {
+            const auto index = first + static_cast<std::size_t>(std::countr_zero(held));
+            const auto& entry = texts_[index];
+            const auto shared = index == previous ? std::size_t{entry.shared} : 0;
+            previous = index + 1;
+            valid = std::min(valid, shared);
+            if (settled <= shared) {
                 found(static_cast<std::uint32_t>(index));
-                break;
+                continue;
+            }
+            settled = longest + 1;
+            const auto bytes = text(entry);
+            auto state = states[valid];
+            while (valid < bytes.size()) {
+                state = next[state * 256U + static_cast<unsigned char>(bytes[valid])];
+                states[++valid] = state;
+                if (state == length) {
+                    settled = valid;
+                    found(static_cast<std::uint32_t>(index));
+                    break;
+                }
             }
         }
     }

@@ -140,6 +140,20 @@ TEST(LauncherNameTextWalkTest, SubsequencesAreFoundWithTheirEarliestBindingWhate
     }
 }
 
+// A text lacking a byte of the run stands between one holding it and one sharing the lacking
+// text's beginning: what the walk read of the first does not answer for the last.
+TEST(LauncherNameTextWalkTest, ARunIsLookedForAnewAfterATextLackingItsBytes) {
+    LauncherNameTextWalk walk;
+    const std::vector<std::string> texts{"ab", "cd", "cdba", "cdbab"};
+    for (std::uint32_t index = 0; index < texts.size(); ++index) {
+        walk.add(std::string_view(texts[index]), index);
+    }
+    walk.finish();
+    std::vector<std::uint32_t> found;
+    walk.forEachHolding("ab", [&](std::uint32_t name) { found.push_back(name); });
+    EXPECT_EQ(found, (std::vector<std::uint32_t>{0, 3}));
+}
+
 // Texts of every length around 16 and 64 bytes, of a few letters and bytes beyond ASCII (as
 // characters take codes there), each followed in the store by the next one's bytes, and
 // subsequences short and long: every walk binds them as a byte-by-byte reading does.
