@@ -109,6 +109,8 @@ void LauncherNameTextWalk::reserve(std::size_t count, std::size_t bytes) {
 
 void LauncherNameTextWalk::finish(bool withPairs, bool withBeginnings) {
     std::string_view before;
+    textBits_.clear();
+    textBits_.reserve(texts_.size());
     for (auto& entry : texts_) {
         const auto current = text(entry);
         const auto common =
@@ -117,15 +119,15 @@ void LauncherNameTextWalk::finish(bool withPairs, bool withBeginnings) {
                 .first -
             before.begin();
         entry.shared = static_cast<std::uint16_t>(common);
-        entry.bytes = byteBits(current);
+        textBits_.push_back(byteBits(current));
         before = current;
     }
-    blocks_.assign((texts_.size() + blockSize - 1) / blockSize, {.bytes = 0, .shared = longest});
+    blocks_.assign((texts_.size() + blockSize - 1) / blockSize, {.bytes = 0});
     for (std::size_t index = 0; index < texts_.size(); ++index) {
-        auto& block = blocks_[index / blockSize];
-        block.bytes |= texts_[index].bytes;
-        block.shared = std::min(block.shared, texts_[index].shared);
+        blocks_[index / blockSize].bytes |= textBits_[index];
     }
+    // A walk reads short texts 16 bytes at a time, past the end of the last.
+    store_.append(LauncherInOrderLanes::readsPast, '\0');
     noteFirstBytes();
     if (withPairs) {
         notePairs();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "launcher/catalog/LauncherInOrderLanes.h"
 #include "launcher/catalog/LauncherNameMatcher.h"
 #include "launcher/catalog/StringViewHash.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -112,12 +114,25 @@ private:
         std::uint32_t name = 0;
         std::uint16_t length = 0;
         std::uint16_t shared = 0; // with the text before
-        std::uint64_t bytes = 0;  // `byteBits` of its bytes
     };
     std::string_view text(const Text& text) const { return {store_.data() + text.at, text.length}; }
     // A bit for each letter and digit, a few for all other bytes: a text lacking a bit of a
     // query's cannot hold the query.
     static std::uint64_t byteBits(std::string_view text);
+    bool holdsBits(std::size_t index, std::uint64_t wanted) const {
+        return (wanted & ~textBits_[index]) == 0;
+    }
+    // Of the 64 texts from `first` on (fewer before `end`), a bit for each holding every bit of
+    // `wanted`: a walk reads only those, without touching the others' entries.
+    std::uint64_t textsHoldingBits(std::size_t first, std::size_t end, std::uint64_t wanted) const {
+        const auto count = std::min<std::size_t>(64, end - first);
+        const auto* bits = textBits_.data() + first;
+        std::uint64_t held = 0;
+        for (std::size_t at = 0; at < count; ++at) {
+            held |= static_cast<std::uint64_t>((wanted & ~bits[at]) == 0) << at;
+        }
+        return held;
+    }
     char codeOf(std::string_view character);
     // Notes the text added to the store from `at` on, or takes it back when too long.
     void noteAdded(std::size_t at, std::uint32_t name);
@@ -177,32 +192,17 @@ private:
     bool forEachHoldingRarestPair(std::string_view run, std::uint64_t wanted, Found& found,
                                   std::size_t fewerThan) const;
 
-    // Texts a block at a time: what any of them holds, and the least any shares with the text
-    // before it, so that a walk passes over a block none of whose texts can hold a query.
+    // Texts a block at a time: what any of them holds, so that the cost of a walk is told by
+    // the blocks holding every bit of a query.
     static constexpr std::size_t blockSize = 16;
     struct Block {
         std::uint64_t bytes = 0;
-        std::uint16_t shared = 0;
     };
-    // Whether the block starting at text `index` can be passed over; then `index` is its last
-    // text and the walk stands after it.
-    bool passesOver(std::size_t& index, std::uint64_t wanted, std::size_t& valid,
-                    std::size_t& settled) const {
-        if (index % blockSize != 0) {
-            return false;
-        }
-        const auto& block = blocks_[index / blockSize];
-        if ((wanted & ~block.bytes) == 0) {
-            return false;
-        }
-        valid = std::min<std::size_t>(valid, block.shared);
-        settled = longest + 1;
-        index += blockSize - 1;
-        return true;
-    }
 
     std::string store_;
     std::vector<Text> texts_;
+    // `byteBits` of each text, apart from the entries: a walk tests them 64 at a time.
+    std::vector<std::uint64_t> textBits_;
     std::vector<Block> blocks_;
     // Per pair of bytes side by side (`first << 8 | second`) that some text holds, in order:
     // the texts holding it, each as its distance from the one before (a 0 and two halves
@@ -250,7 +250,7 @@ bool LauncherNameTextWalk::forEachHoldingRarestPair(std::string_view run, std::u
         const auto& entry = texts_[index];
         // A pair is the whole of a run of two; a longer one is looked for in the text.
         if (run.size() == 2 ||
-            ((wanted & ~entry.bytes) == 0 && text(entry).find(run) != std::string_view::npos)) {
+            (holdsBits(index, wanted) && text(entry).find(run) != std::string_view::npos)) {
             found(static_cast<std::uint32_t>(index));
         }
     };
@@ -290,7 +290,7 @@ void LauncherNameTextWalk::forEachTextHolding(std::string_view run, Found found,
         }
         for (auto index : *among) {
             const auto& entry = texts_[index];
-            if ((wanted & ~entry.bytes) == 0 && text(entry).find(run) != std::string_view::npos) {
+            if (holdsBits(index, wanted) && text(entry).find(run) != std::string_view::npos) {
                 found(index);
             }
         }
@@ -316,29 +316,32 @@ void LauncherNameTextWalk::forEachTextHolding(std::string_view run, Found found,
     std::vector<std::uint8_t> states(longestText_ + 1, 0);
     std::size_t valid = 0;             // bytes of the current text whose states are known
     std::size_t settled = longest + 1; // a prefix this long of the current text holds the run
-    for (std::size_t index = 0; index < texts_.size(); ++index) {
-        if (passesOver(index, wanted, valid, settled)) {
-            continue;
-        }
-        const auto& entry = texts_[index];
-        valid = std::min<std::size_t>(valid, entry.shared);
-        if (settled <= entry.shared) {
-            found(static_cast<std::uint32_t>(index));
-            continue;
-        }
-        settled = longest + 1;
-        if ((wanted & ~entry.bytes) != 0) {
-            continue;
-        }
-        const auto bytes = text(entry);
-        auto state = states[valid];
-        while (valid < bytes.size()) {
-            state = next[state * 256U + static_cast<unsigned char>(bytes[valid])];
-            states[++valid] = state;
-            if (state == length) {
-                settled = valid;
+    // Only the texts holding every bit of the run's are read; what the walk knows of a text
+    // holds for the next only when none was passed over between them.
+    std::size_t previous = 0; // the text after the last read
+    for (std::size_t first = 0; first < texts_.size(); first += 64) {
+        for (auto held = textsHoldingBits(first, texts_.size(), wanted); held != 0;
+             held &= held - 1) {
+            const auto index = first + static_cast<std::size_t>(std::countr_zero(held));
+            const auto& entry = texts_[index];
+            const auto shared = index == previous ? std::size_t{entry.shared} : 0;
+            previous = index + 1;
+            valid = std::min(valid, shared);
+            if (settled <= shared) {
                 found(static_cast<std::uint32_t>(index));
-                break;
+                continue;
+            }
+            settled = longest + 1;
+            const auto bytes = text(entry);
+            auto state = states[valid];
+            while (valid < bytes.size()) {
+                state = next[state * 256U + static_cast<unsigned char>(bytes[valid])];
+                states[++valid] = state;
+                if (state == length) {
+                    settled = valid;
+                    found(static_cast<std::uint32_t>(index));
+                    break;
+                }
             }
         }
     }
@@ -359,11 +362,16 @@ void LauncherNameTextWalk::forEachTextAmongHoldingInOrder(std::string_view subse
                                                           const std::vector<std::uint32_t>& indices,
                                                           Found& found) const {
     const auto wanted = byteBits(subsequence);
+    const LauncherInOrderLanes lanes(subsequence);
     for (auto index : indices) {
-        const auto& entry = texts_[index];
+        if (!holdsBits(index, wanted)) {
+            continue;
+        }
+        const auto bytes = text(texts_[index]);
         std::size_t first = 0;
         std::size_t last = 0;
-        if ((wanted & ~entry.bytes) == 0 && bindsInOrder(text(entry), subsequence, first, last)) {
+        if (lanes.bind(bytes, first, last) ||
+            (!lanes.binds(bytes) && bindsInOrder(bytes, subsequence, first, last))) {
             found(index, first, last);
         }
     }
@@ -438,51 +446,24 @@ void LauncherNameTextWalk::forEachTextIn(std::pair<std::size_t, std::size_t> tex
     }
 }
 
-// Each character of the subsequence binds to its earliest byte after the one before; only the
-// places bound are kept, so that a text sharing a beginning with the text before drops those
-// past it and looks on from there, a byte search for each character.
+// Each character of the subsequence binds to its earliest byte after the one before. Only the
+// texts holding every byte's bit are read; a short one is read 16 bytes at a time.
 template <class Found>
 void LauncherNameTextWalk::forEachTextHoldingInOrderWithin(std::string_view subsequence,
                                                            std::size_t begin, std::size_t end,
                                                            Found found) const {
-    const auto length = subsequence.size();
     const auto wanted = byteBits(subsequence);
-    std::array<std::uint16_t, 256> bound{};
-    std::size_t count = 0; // characters bound, each before `valid`
-    std::size_t valid = 0; // bytes of the current text read, or shared with it
-    const auto bindFrom = [&](std::string_view bytes) {
-        while (count < length) {
-            const auto at = bytes.find(subsequence[count], valid);
-            if (at == std::string_view::npos) {
-                valid = bytes.size();
-                return false;
+    const LauncherInOrderLanes lanes(subsequence);
+    for (auto first = begin; first < end; first += 64) {
+        for (auto held = textsHoldingBits(first, end, wanted); held != 0; held &= held - 1) {
+            const auto index = first + static_cast<std::size_t>(std::countr_zero(held));
+            const auto bytes = text(texts_[index]);
+            std::size_t from = 0;
+            std::size_t to = 0;
+            if (lanes.bind(bytes, from, to) ||
+                (!lanes.binds(bytes) && bindsInOrder(bytes, subsequence, from, to))) {
+                found(static_cast<std::uint32_t>(index), from, to);
             }
-            bound[count++] = static_cast<std::uint16_t>(at);
-            valid = at + 1;
-        }
-        return true;
-    };
-    for (std::size_t index = begin; index < end; ++index) {
-        if (index % blockSize == 0 && index + blockSize <= end) {
-            const auto& block = blocks_[index / blockSize];
-            if ((wanted & ~block.bytes) != 0) {
-                valid = std::min<std::size_t>(valid, block.shared);
-                index += blockSize - 1;
-                continue;
-            }
-        }
-        const auto& entry = texts_[index];
-        valid = std::min<std::size_t>(valid, entry.shared);
-        while (count > 0 && bound[count - 1] >= valid) {
-            --count;
-        }
-        // Bound within the beginning it shares with a text that held the subsequence.
-        if (count == length) {
-            found(static_cast<std::uint32_t>(index), bound[0], bound[length - 1]);
-            continue;
-        }
-        if ((wanted & ~entry.bytes) == 0 && bindFrom(text(entry))) {
-            found(static_cast<std::uint32_t>(index), bound[0], bound[length - 1]);
         }
     }
 }

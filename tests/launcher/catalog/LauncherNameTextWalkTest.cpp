@@ -140,6 +140,71 @@ TEST(LauncherNameTextWalkTest, SubsequencesAreFoundWithTheirEarliestBindingWhate
     }
 }
 
+// A text lacking a byte of the run stands between one holding it and one sharing the lacking
+// text's beginning: what the walk read of the first does not answer for the last.
+TEST(LauncherNameTextWalkTest, ARunIsLookedForAnewAfterATextLackingItsBytes) {
+    LauncherNameTextWalk walk;
+    const std::vector<std::string> texts{"ab", "cd", "cdba", "cdbab"};
+    for (std::uint32_t index = 0; index < texts.size(); ++index) {
+        walk.add(std::string_view(texts[index]), index);
+    }
+    walk.finish();
+    std::vector<std::uint32_t> found;
+    walk.forEachHolding("ab", [&](std::uint32_t name) { found.push_back(name); });
+    EXPECT_EQ(found, (std::vector<std::uint32_t>{0, 3}));
+}
+
+// Texts of every length around 16 and 64 bytes, of a few letters and bytes beyond ASCII (as
+// characters take codes there), each followed in the store by the next one's bytes, and
+// subsequences short and long: every walk binds them as a byte-by-byte reading does.
+TEST(LauncherNameTextWalkTest, SubsequencesBindAlikeInTextsOfAnyLength) {
+    std::mt19937 random(7);
+    const std::string letters = "abc\x81\xfe";
+    const auto draw = [&](std::size_t length) {
+        std::string text;
+        for (std::size_t at = 0; at < length; ++at) {
+            text += letters[std::uniform_int_distribution<std::size_t>(0, 4)(random)];
+        }
+        return text;
+    };
+    std::vector<std::string> texts;
+    for (std::size_t length = 1; length <= 80; ++length) {
+        for (int copy = 0; copy < 6; ++copy) {
+            texts.push_back(draw(length));
+        }
+    }
+    LauncherNameTextWalk walk;
+    for (std::uint32_t index = 0; index < texts.size(); ++index) {
+        walk.add(std::string_view(texts[index]), index);
+    }
+    walk.finish();
+    using Find = std::tuple<std::uint32_t, std::size_t, std::size_t>;
+    for (std::size_t length : {1, 2, 3, 5, 8, 15, 16, 17, 20, 40}) {
+        for (int copy = 0; copy < 4; ++copy) {
+            const auto subsequence = draw(length);
+            std::vector<Find> expected;
+            for (std::uint32_t index = 0; index < texts.size(); ++index) {
+                std::size_t first = 0;
+                std::size_t bound = 0;
+                for (std::size_t at = 0; at < texts[index].size() && bound < length; ++at) {
+                    if (texts[index][at] == subsequence[bound]) {
+                        first = bound == 0 ? at : first;
+                        if (++bound == length) {
+                            expected.emplace_back(index, first, at);
+                        }
+                    }
+                }
+            }
+            std::vector<Find> found;
+            walk.forEachTextHoldingInOrder(
+                subsequence, [&](std::uint32_t index, std::size_t first, std::size_t last) {
+                    found.emplace_back(index, first, last);
+                });
+            EXPECT_EQ(found, expected) << length << " bytes, copy " << copy;
+        }
+    }
+}
+
 // Texts of letters and digits, few holding any one pair, and texts holding "fir" or "fifi" from
 // one to ten characters on, closely or not (after as many "z", so that "zz" is common): outside the
 // texts starting with a query's first character, every text binding it within the span allowed from
