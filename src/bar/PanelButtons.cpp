@@ -26,7 +26,12 @@ void SecondaryActionPanelButton::mousePressEvent(QMouseEvent* event) {
     PassivePanelButton::mousePressEvent(event);
 }
 
-LauncherToggleButton::LauncherToggleButton(QWidget* parent) : PassivePanelButton(parent) {
+// The symbol is made with the button, before the bar shows: made at the first paint, its font
+// and outline held up the bar's first frame.
+LauncherToggleButton::LauncherToggleButton(QWidget* parent)
+    : PassivePanelButton(parent),
+      symbol_(platform::SymbolImage::named("square.grid.2x2.fill", iconPointSize,
+                                           platform::FontWeight::bold)) {
     setToolTip("Launcher");
     // The icon is painted: a screen reader reads the button by this name.
     setAccessibleName("Launcher");
@@ -77,12 +82,10 @@ void LauncherToggleButton::paintEvent(QPaintEvent*) {
                          platform::resolvedQColor(TarvelloPalette::shadeFillColor(), appearance));
     }
     // Colours are read as the button paints, so an appearance switch re-tints the icon.
-    static const auto symbol = platform::SymbolImage::named("square.grid.2x2.fill", iconPointSize,
-                                                            platform::FontWeight::bold);
-    if (symbol) {
+    if (symbol_) {
         QRectF iconRect((width() - iconSide) / 2, (height() - iconSide) / 2, iconSide, iconSide);
-        symbol->draw(painter, iconRect,
-                     platform::resolvedQColor(TarvelloPalette::primaryTextColor(), appearance));
+        symbol_->draw(painter, iconRect,
+                      platform::resolvedQColor(TarvelloPalette::primaryTextColor(), appearance));
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "foundation/views/PassivePanelButton.h"
+#include "platform/ui/SymbolImage.h"
 
 #include <functional>
+#include <optional>
 
 namespace tarvello {
 
@@ -44,6 +46,7 @@ protected:
 private:
     void setHovered(bool hovered);
 
+    std::optional<platform::SymbolImage> symbol_;
     bool isHovered_ = false;
 };
 

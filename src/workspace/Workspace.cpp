@@ -395,7 +395,8 @@ void Workspace::startObserving() {
 void Workspace::stopObserving() {
     auto& core = WorkspaceCore::shared();
     for (auto* item :
-         {&wakeScreenSynchronizationWorkItem, &windowOrderRecoveryFallbackReleaseWorkItem}) {
+         {&wakeScreenSynchronizationWorkItem, &windowOrderRecoveryFallbackReleaseWorkItem,
+          &displayTopologyCommitWorkItem}) {
         if (auto pending = std::exchange(*item, nullptr)) {
             pending->cancel();
         }

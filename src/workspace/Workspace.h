@@ -106,6 +106,8 @@ public:
     bool hasObservedScreensWake = false;
     bool hasObservedSessionActivation = false;
     platform::WorkItemPtr windowOrderRecoveryFallbackReleaseWorkItem;
+    // The next step of a settled topology's commit.
+    platform::WorkItemPtr displayTopologyCommitWorkItem;
     bool isInterfaceAppearanceRefreshDeferred = false;
 
     // State of the keyboard layers and of hidden bars, as the bars show it.
@@ -262,6 +264,9 @@ private:
     void performWakeScreenSynchronization(double deadline,
                                           const ScreenTopologyFingerprint& previous);
     void commitSettledDisplayTopology();
+    void scheduleDisplayTopologyCommitStep(void (Workspace::*step)());
+    void synchronizeScreensAfterDisplayChange();
+    void requestSnapshotsAfterDisplayChange();
     void finishDisplayLifecycleRecovery();
     void rememberLateDisplaySleepBaseline(const std::set<std::uint32_t>& baseline,
                                           const std::set<std::uint32_t>& current);

@@ -240,12 +240,37 @@ void Workspace::commitSettledDisplayTopology() {
     }
     core.isDisplayTopologySettling = false;
     refreshModelsAfterDisplayChange();
+    // The bars and then the snapshots follow, each in a main-queue turn of its own: on a loaded
+    // machine each step can take a tenth of a second, too long together for one turn.
+    scheduleDisplayTopologyCommitStep(&Workspace::synchronizeScreensAfterDisplayChange);
+}
+
+void Workspace::scheduleDisplayTopologyCommitStep(void (Workspace::*step)()) {
+    cancel(displayTopologyCommitWorkItem);
+    displayTopologyCommitWorkItem = weakWorkItem(
+        weak_from_this(),
+        [step](Workspace& self) {
+            self.displayTopologyCommitWorkItem = nullptr;
+            // Displays that changed again meanwhile are committed again, every step of it.
+            if (!self.isDisplayTopologySettling()) {
+                (self.*step)();
+            }
+        },
+        "display topology commit");
+    MainQueue::async(displayTopologyCommitWorkItem);
+}
+
+void Workspace::synchronizeScreensAfterDisplayChange() {
     if (isInterfaceAppearanceRefreshDeferred) {
         isInterfaceAppearanceRefreshDeferred = false;
         refreshInterfaceAppearance();
     } else {
         synchronizeScreens(false);
     }
+    scheduleDisplayTopologyCommitStep(&Workspace::requestSnapshotsAfterDisplayChange);
+}
+
+void Workspace::requestSnapshotsAfterDisplayChange() {
     requestSpaceSnapshotsForAllScreens();
     neighbours_->scheduleQuickStaleWindowCleanup();
     // Windows the window manager moved off a display while the displays settled were not read

@@ -45,6 +45,33 @@ TEST_F(WorkspaceSettlingTest, AnUnplugCommitsOnTheSecondEqualSample) {
     EXPECT_EQ(bars->made.size(), made);
 }
 
+// The windows, the bars and the snapshots are committed in turns of their own; displays that
+// change again after the first are committed whole once they settle, with the appearance
+// refresh that was put off, and no bar is rebuilt while they settle.
+TEST_F(WorkspaceSettlingTest, DisplaysThatChangeDuringTheCommitAreCommittedWholeOnceSettled) {
+    sim->moveDisplay(1, DesktopRect{0, 0, 1400, 900});
+    workspace->refreshInterfaceAppearance();
+    neighbours->onCall = [&](const std::string& call) {
+        if (call == "refreshAllWindows" && neighbours->count(call) == 1) {
+            sim->moveDisplay(1, DesktopRect{0, 0, 1300, 900});
+        }
+    };
+    advance(0.4);
+    EXPECT_EQ(neighbours->count("refreshAllWindows"), 1u);
+    EXPECT_TRUE(settling());
+    EXPECT_EQ(bars->made.size(), 2u);
+    EXPECT_TRUE(workspace->isInterfaceAppearanceRefreshDeferred);
+    EXPECT_EQ(neighbours->count("scheduleQuickStaleWindowCleanup"), 0u);
+
+    EXPECT_NEAR(secondsUntilCommitted(), 0.4, 1e-6);
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(bars->made.size(), 4u);
+    EXPECT_FALSE(workspace->isInterfaceAppearanceRefreshDeferred);
+    EXPECT_EQ(neighbours->count("rebuildLauncher"), 1u);
+    EXPECT_EQ(neighbours->count("scheduleQuickStaleWindowCleanup"), 1u);
+    EXPECT_EQ(neighbours->count("scheduleDisplayConfigurationOverlapChecks"), 1u);
+}
+
 TEST_F(WorkspaceSettlingTest, ChangesThatGoOnCommitAtTheDeadlineWhichLaterChangesKeep) {
     sim->moveDisplay(1, DesktopRect{0, 0, 1439, 900});
     auto deadline = *workspace->wakeScreenSynchronizationDeadline;

@@ -8,6 +8,7 @@
 #include "workspace/WorkspaceNeighbours.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,9 +56,16 @@ public:
     std::vector<std::string> calls;
     std::map<DetailContent, std::uint32_t> presented;
     std::optional<std::uint32_t> launcherDisplay;
+    // Runs after each call is recorded.
+    std::function<void(const std::string&)> onCall;
 
 private:
-    void record(std::string call) { calls.push_back(std::move(call)); }
+    void record(std::string call) {
+        calls.push_back(std::move(call));
+        if (onCall) {
+            onCall(calls.back());
+        }
+    }
 };
 
 // The keyboard layers as the workspace reaches them, recording each call by name.

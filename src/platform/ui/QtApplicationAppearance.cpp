@@ -2,6 +2,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/AppearancePalettes.h"
+#include "platform/ui/SymbolFontFile.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -118,6 +119,10 @@ Appearance widgetAppearance(const QWidget& widget) {
 std::shared_ptr<QtApplicationAppearance> installQtApplicationAppearance() {
     auto appearance = std::make_shared<QtApplicationAppearance>();
     ApplicationAppearance::serviceSlot().replace(appearance);
+    // The bar's first paint draws symbols: their font is read from disk now, off this thread.
+    static const DispatchQueue fontReading("symbol font reading", DispatchQueue::Kind::serial,
+                                           QualityOfService::userInitiated);
+    SymbolFontFile::installed().readInBackground(fontReading);
     return appearance;
 }
 

@@ -49,7 +49,7 @@ private:
 Appearance widgetAppearance(const QWidget& widget);
 
 // Installs the Qt appearance as the application's; call once the QApplication exists, before
-// the interface style is first applied.
+// the interface style is first applied. Starts reading the symbols' font off the main thread.
 std::shared_ptr<QtApplicationAppearance> installQtApplicationAppearance();
 
 } // namespace tarvello::platform

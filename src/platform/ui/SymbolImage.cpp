@@ -1,6 +1,7 @@
 #include "platform/ui/SymbolImage.h"
 
 #include "platform/core/Log.h"
+#include "platform/ui/SymbolFontFile.h"
 #include "platform/ui/SymbolNames.h"
 
 #include <QFontDatabase>
@@ -19,8 +20,6 @@ namespace tarvello::platform {
 namespace {
 
 constexpr const char* symbolFontFamily = "Material Icons";
-constexpr const char* debianSymbolFontFile =
-    "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 // The font's grid is 24 units with a 20-unit live area.
 constexpr double imageSidePerPoint = 24.0 / 20.0;
 // The glyphs are outlines at one size; they are read at this size and scaled.
@@ -44,13 +43,13 @@ double outlineWidthPerPoint(FontWeight weight) {
 // The installed TrueType file as it is: asked for by family, the font database may answer with
 // the packaged WOFF2 copy, which is decompressed at every start.
 QRawFont symbolFontFromFile() {
-    return QRawFont(QString::fromLatin1(debianSymbolFontFile), designPixelSize,
-                    QFont::PreferNoHinting);
+    return QRawFont(SymbolFontFile::installed().take(), designPixelSize, QFont::PreferNoHinting);
 }
 
 QRawFont symbolFontByFamily() {
     if (!QFontDatabase::families().contains(symbolFontFamily)) {
-        QFontDatabase::addApplicationFont(debianSymbolFontFile);
+        QFontDatabase::addApplicationFont(
+            QString::fromStdString(SymbolFontFile::installed().path().string()));
     }
     QFont request(symbolFontFamily);
     request.setPixelSize(static_cast<int>(designPixelSize));
@@ -58,8 +57,10 @@ QRawFont symbolFontByFamily() {
     return QRawFont::fromFont(request);
 }
 
+// Kept to the end of the process: a font made from memory, released after the application has
+// gone, leaves the toolkit's face record behind.
 const QRawFont* symbolFont() {
-    static const std::optional<QRawFont> font = []() -> std::optional<QRawFont> {
+    static const QRawFont* font = []() -> const QRawFont* {
         auto raw = symbolFontFromFile();
         if (!raw.isValid() || raw.familyName() != symbolFontFamily) {
             raw = symbolFontByFamily();
@@ -67,11 +68,11 @@ const QRawFont* symbolFont() {
         if (!raw.isValid() || raw.familyName() != symbolFontFamily) {
             Log::component("SymbolImage",
                            "the Material Icons font is not installed; symbols draw nothing");
-            return std::nullopt;
+            return nullptr;
         }
-        return raw;
+        return new QRawFont(raw);
     }();
-    return font ? &*font : nullptr;
+    return font;
 }
 
 } // namespace
