@@ -46,9 +46,27 @@ std::optional<std::int64_t> processorWait(const std::string& statistics) {
 
 } // namespace
 
+bool isWaitingForTheDisk(const std::string& threadStatus) {
+    // The state follows the command name's closing parenthesis; the name may hold any.
+    auto close = threadStatus.rfind(')');
+    return close != std::string::npos && close + 2 < threadStatus.size() &&
+           threadStatus[close + 2] == 'D';
+}
+
+namespace {
+
+bool mainThreadWaitsForTheDisk(const std::string& status) {
+    std::ifstream file(status);
+    std::string line;
+    return std::getline(file, line) && isWaitingForTheDisk(line);
+}
+
+} // namespace
+
 MainThreadWatchdog::MainThreadWatchdog(Options options, Report report)
     : options_(options), report_(std::move(report)), reports_(options.logInterval),
-      statistics_("/proc/self/task/" + std::to_string(gettid()) + "/schedstat") {
+      statistics_("/proc/self/task/" + std::to_string(gettid()) + "/schedstat"),
+      status_("/proc/self/task/" + std::to_string(gettid()) + "/stat") {
     if (!report_) {
         report_ = [](const std::string& line) { Log::component("Watchdog", line); };
     }
@@ -175,9 +193,16 @@ void MainThreadWatchdog::measure(std::uint64_t turn, std::int64_t since) {
     auto waitedBefore = processorWait(statistics_);
     auto hangMark = since + static_cast<std::int64_t>(options_.hangMark * nanoseconds);
     bool saidHang = false;
+    // So does a disk too busy to page the program in or to answer its reads: the main thread's
+    // state, looked at each poll, says how much of the stall it spent so.
+    std::int64_t diskWait = 0;
     while (turn_.load() == turn && busySince_.load() == since) {
-        if (!sleepUntil(now() + stallEndPoll)) {
+        auto polled = now();
+        if (!sleepUntil(polled + stallEndPoll)) {
             return; // the program ends: its last turn is no stall
+        }
+        if (mainThreadWaitsForTheDisk(status_)) {
+            diskWait += now() - polled;
         }
         // A hang would never end to be said: it is said while it lasts, once.
         if (!saidHang && now() >= hangMark && turn_.load() == turn && busySince_.load() == since) {
@@ -194,6 +219,9 @@ void MainThreadWatchdog::measure(std::uint64_t turn, std::int64_t since) {
         if (waited >= 10) {
             running += ", " + std::to_string(waited) + " ms of it waiting for a processor";
         }
+    }
+    if (diskWait >= 10'000'000) {
+        running += ", " + std::to_string(diskWait / 1'000'000) + " ms of it waiting for the disk";
     }
     ++stalls_;
     auto seconds = double(end - since) / nanoseconds;

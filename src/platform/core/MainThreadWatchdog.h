@@ -11,6 +11,10 @@
 
 namespace tarvello::platform {
 
+// Whether a thread's /proc status line says it sleeps uninterruptibly: for the disk, as a
+// thread does that faults a page in or reads a file under a busy disk.
+bool isWaitingForTheDisk(const std::string& threadStatus);
+
 // Seconds.
 struct MainThreadWatchdogOptions {
     double threshold = 0.1;
@@ -67,8 +71,9 @@ private:
     std::atomic<const std::type_info*> task_{nullptr};
     std::atomic<std::uint64_t> stalls_{0};
     // The kernel timer of the turn under way, and what wakes the watcher to stop.
-    // The main thread's scheduler statistics, read by the watcher.
+    // The main thread's scheduler statistics and status, read by the watcher.
     std::string statistics_;
+    std::string status_;
     int timer_ = -1;
     int stop_ = -1;
     std::thread watcher_;

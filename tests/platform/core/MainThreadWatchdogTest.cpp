@@ -227,3 +227,19 @@ TEST(MainThreadWatchdogTest, AStallThatGoesOnIsSaidWhileItLasts) {
 }
 
 } // namespace
+
+// The state stands after the command name, which may itself hold spaces and parentheses.
+TEST(MainThreadWatchdogTest, ReadsWhetherAThreadWaitsForTheDisk) {
+    const std::pair<const char*, bool> cases[] = {
+        {"4242 (tarvello) D 1 4242 4242 0 -1", true},
+        {"4242 (tarvello) S 1 4242 4242 0 -1", false},
+        {"4242 (tarvello) R 1 4242 4242 0 -1", false},
+        {"4242 (a (D) name) S 1 4242", false},
+        {"4242 (a ) D name) D 1 4242", true},
+        {"4242 (tarvello)", false},
+        {"", false},
+    };
+    for (const auto& [line, waits] : cases) {
+        EXPECT_EQ(isWaitingForTheDisk(line), waits) << line;
+    }
+}
