@@ -24,9 +24,10 @@ constexpr double lostRetryInterval = 1.0;
 constexpr double lostGrace = 30.0;
 // How long the answer to "trusted" stands before it is read again.
 constexpr double trustLifetime = 1.0;
-// As long, for a yes, once the session tells when toolkit accessibility is switched: only the
-// registry's going quiet is left to notice, and a read wakes two buses.
-constexpr double watchedTrustLifetime = 60.0;
+// As long, for a yes, once the session tells when toolkit accessibility is switched: only a
+// registry gone for good is left to notice, and each read costs an idle program a few hundred
+// microseconds on two buses. A read that came late is repeated each second until answered.
+constexpr double watchedTrustLifetime = 300.0;
 // The main thread's one wait for the first attempt: a healthy bus answers within it, and a
 // registry held still by a busy session must not hold back the first bar for the whole
 // timeout (the trust is then asked again later).

@@ -50,9 +50,9 @@ public:
     // a second is still given while a fresh one is read on a background queue; a read the bus
     // was too slow to answer leaves the last answer as it was. Where the session tells when
     // toolkit accessibility is switched, its word counts at once and a yes that answered in
-    // time stands for a minute, so an idle program reads nothing. None while no read was answered
-    // yet and the bus is there, still looked for the first time, or not found only because
-    // the session was too slow to tell where it is; false once no bus answers.
+    // time stands for five minutes, so an idle program reads next to nothing. None while no
+    // read was answered yet and the bus is there, still looked for the first time, or not found
+    // only because the session was too slow to tell where it is; false once no bus answers.
     std::optional<bool> trust();
     bool isTrusted() { return trust().value_or(false); }
     // The last attempt found no bus at all (not merely a session too slow to say where it is).
