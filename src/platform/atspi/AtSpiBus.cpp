@@ -1,5 +1,6 @@
 #include "platform/atspi/AtSpiBus.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -85,6 +86,29 @@ std::optional<bool> AtSpiBus::isEnabled(double timeout) const {
 bool AtSpiBus::enable(double timeout) const {
     return session_ && session_->setProperty(launcherService, launcherPath, "org.a11y.Status",
                                              "IsEnabled", true, timeout);
+}
+
+std::unique_ptr<DBusSignalWatch>
+AtSpiBus::watchEnabled(DBusConnection& session, std::function<void(std::optional<bool>)> switched) {
+    // (interface, changed values, names changed without their value)
+    auto handler = [switched = std::move(switched)](const DBusSignal& signal) {
+        const auto& arguments = signal.arguments;
+        if (arguments.size() < 2 || arguments[0].text() != "org.a11y.Status") {
+            return;
+        }
+        if (const auto* value = arguments[1].member("IsEnabled")) {
+            switched(value->boolean());
+            return;
+        }
+        const auto* invalidated = arguments.size() > 2 ? arguments[2].array() : nullptr;
+        if (invalidated && std::find(invalidated->begin(), invalidated->end(),
+                                     DBusValue(std::string("IsEnabled"))) != invalidated->end()) {
+            switched(std::nullopt);
+        }
+    };
+    return session.watchSignal(
+        {launcherService, launcherPath, "org.freedesktop.DBus.Properties", "PropertiesChanged"},
+        std::move(handler));
 }
 
 std::optional<bool> AtSpiBus::answersWithToolkitsOn(double timeout) const {

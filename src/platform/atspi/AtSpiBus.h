@@ -4,6 +4,7 @@
 #include "platform/dbus/DBusConnection.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,6 +49,11 @@ public:
     std::optional<bool> isEnabled(double timeout) const;
     // Asks toolkits to publish, as a desktop's accessibility switch does.
     bool enable(double timeout) const;
+    // Tells `switched` each time the session says toolkits were asked to publish or to stop
+    // (none: it said the value changed without giving it). Null when `session`'s signals cannot
+    // be watched.
+    static std::unique_ptr<DBusSignalWatch>
+    watchEnabled(DBusConnection& session, std::function<void(std::optional<bool>)> switched);
     // Whether the registry answers with toolkits asked to publish; none when either bus was too
     // slow to say within `timeout` (a busy machine, not a refusal).
     std::optional<bool> answersWithToolkitsOn(double timeout) const;

@@ -24,6 +24,10 @@ constexpr double lostRetryInterval = 1.0;
 constexpr double lostGrace = 30.0;
 // How long the answer to "trusted" stands before it is read again.
 constexpr double trustLifetime = 1.0;
+// As long, for a yes, once the session tells when toolkit accessibility is switched: only a
+// registry gone for good is left to notice, and each read costs an idle program a few hundred
+// microseconds on two buses. A read that came late is repeated each second until answered.
+constexpr double watchedTrustLifetime = 300.0;
 // The main thread's one wait for the first attempt: a healthy bus answers within it, and a
 // registry held still by a busy session must not hold back the first bar for the whole
 // timeout (the trust is then asked again later).
@@ -66,23 +70,51 @@ struct X11AtSpiLink::Trust {
     std::mutex mutex;
     std::optional<bool> answer;
     double readAt = 0;
+    double lifetime = trustLifetime;
     bool reading = false;
+    bool watched = false;         // the session tells when toolkit accessibility is switched
     std::uint64_t generation = 0; // the bus the answer is about
+    std::uint64_t switches = 0;   // the session's words so far
+
+    bool isFresh() const { return answer && uptime() - readAt < lifetime; }
 
     // A bus too slow to answer (`value` none) leaves the last answer standing: on a busy machine
     // a late registry would otherwise take trust away, hide what needs it and bring it back.
     // Its word, or its going away, still counts at once. A late answer about a bus let go since
-    // counts no more.
-    void keep(std::optional<bool> value, std::uint64_t about) {
+    // counts no more, nor one read before the session's last word (`seen`).
+    void keep(std::optional<bool> value, std::uint64_t about, std::uint64_t seen) {
         std::lock_guard lock(mutex);
         if (about != generation) {
+            return;
+        }
+        reading = false;
+        if (seen != switches) {
             return;
         }
         if (value) {
             answer = value;
         }
         readAt = uptime();
-        reading = false;
+        lifetime = watched && value == true ? watchedTrustLifetime : trustLifetime;
+    }
+
+    // The session's word: "off" is the answer until it says "on"; "on" is read again, as the
+    // registry must answer too.
+    void switched(std::optional<bool> enabled) {
+        std::lock_guard lock(mutex);
+        ++switches;
+        if (enabled == false) {
+            answer = false;
+            readAt = uptime();
+            lifetime = watchedTrustLifetime;
+        } else {
+            readAt = -1e9;
+        }
+    }
+
+    std::uint64_t seen() {
+        std::lock_guard lock(mutex);
+        return switches;
     }
 
     // A new bus: nothing is known of it yet.
@@ -132,6 +164,7 @@ X11AtSpiLink::~X11AtSpiLink() {
         thread_.join();
     }
     nameWatch_.reset();
+    statusWatch_.reset();
 }
 
 void X11AtSpiLink::connectInBackground() {
@@ -175,6 +208,42 @@ void X11AtSpiLink::watchBusName(const std::shared_ptr<DBusConnection>& session) 
     std::lock_guard lock(mutex_);
     session_ = session;
     nameWatch_ = std::move(watch);
+}
+
+void X11AtSpiLink::watchStatus(DBusConnection& session) {
+    auto watch = AtSpiBus::watchEnabled(session, [nudge = nudge_](std::optional<bool> enabled) {
+        std::lock_guard lock(nudge->mutex);
+        if (nudge->link) {
+            nudge->link->statusChanged(enabled);
+        }
+    });
+    if (!watch) {
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        statusWatch_ = std::move(watch);
+    }
+    std::lock_guard lock(trust_->mutex);
+    trust_->watched = true;
+}
+
+void X11AtSpiLink::statusChanged(std::optional<bool> enabled) {
+    trust_->switched(enabled);
+    if (enabled == false) {
+        return;
+    }
+    std::shared_ptr<AtSpiBus> current;
+    {
+        std::lock_guard lock(mutex_);
+        current = bus_;
+    }
+    // Read now, so the answer is there when next asked; a read under way may predate the word.
+    if (current) {
+        std::lock_guard lock(trust_->mutex);
+        trust_->reading = true;
+        readBehind(current, trust_->generation);
+    }
 }
 
 // On the session's delivery thread: a new launcher took the name, its bus is the one to use.
@@ -225,9 +294,15 @@ void X11AtSpiLink::attempt() {
         again = !connected && std::exchange(nudged_, false);
     }
     if (connected) {
+        bool first = !session_ && connected->session();
         watchBusName(connected->session());
+        if (first) {
+            watchStatus(*connected->session());
+        }
         connected_(connected);
-        trust_->keep(readTrust(*connected, options_.timeout), trust_->renew());
+        auto generation = trust_->renew();
+        auto seen = trust_->seen();
+        trust_->keep(readTrust(*connected, options_.timeout), generation, seen);
     }
     std::lock_guard lock(mutex_);
     if (connected && lostAt_) {
@@ -292,24 +367,31 @@ std::optional<bool> X11AtSpiLink::trust() {
         return false;
     }
     std::lock_guard lock(trust_->mutex);
-    if (trust_->answer && uptime() - trust_->readAt < trustLifetime) {
+    // A bus that hung up is seen at once, however fresh its answer.
+    if (trust_->isFresh() && connected->connection().isConnected()) {
         return *trust_->answer;
     }
     if (!std::exchange(trust_->reading, true)) {
-        trustQueue().async([trust = trust_, connected, timeout = options_.timeout,
-                            generation = trust_->generation, nudge = nudge_] {
-            auto answer = readTrust(*connected, timeout);
-            // Seen here, behind the callers: a bus that hung up is let go and looked for again.
-            if (!connected->connection().isConnected()) {
-                std::lock_guard lock(nudge->mutex);
-                if (nudge->link) {
-                    nudge->link->hungUp(connected);
-                }
-            }
-            trust->keep(answer, generation);
-        });
+        readBehind(connected, trust_->generation);
     }
     return trust_->answer;
+}
+
+void X11AtSpiLink::readBehind(const std::shared_ptr<AtSpiBus>& bus,
+                              std::uint64_t generation) const {
+    trustQueue().async(
+        [trust = trust_, bus, timeout = options_.timeout, generation, nudge = nudge_] {
+            auto seen = trust->seen();
+            auto answer = readTrust(*bus, timeout);
+            // Seen here, behind the callers: a bus that hung up is let go and looked for again.
+            if (!bus->connection().isConnected()) {
+                std::lock_guard lock(nudge->mutex);
+                if (nudge->link) {
+                    nudge->link->hungUp(bus);
+                }
+            }
+            trust->keep(answer, generation, seen);
+        });
 }
 
 void X11AtSpiLink::prompt() {
@@ -326,6 +408,7 @@ void X11AtSpiLink::prompt() {
     }
     trustQueue().async([trust = trust_, connected, options = options_, cancel = cancel_,
                         generation]() mutable {
+        auto seen = trust->seen();
         // A first attempt slower than the main thread's wait may still find the bus.
         if (!connected) {
             connected = AtSpiBus::connect(options.sessionBusAddress, options.timeout, cancel.get());
@@ -339,7 +422,7 @@ void X11AtSpiLink::prompt() {
         if (connected->isEnabled(options.timeout) != true && connected->enable(options.timeout)) {
             tell(options.sessionBusAddress, switchedOn, options.timeout, *cancel);
         }
-        trust->keep(readTrust(*connected, options.timeout), generation);
+        trust->keep(readTrust(*connected, options.timeout), generation, seen);
     });
 }
 

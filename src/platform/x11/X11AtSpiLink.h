@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -47,9 +48,11 @@ public:
     std::shared_ptr<AtSpiBus> bus();
     // The bus's last answer: it answers and toolkit accessibility is on. An answer older than
     // a second is still given while a fresh one is read on a background queue; a read the bus
-    // was too slow to answer leaves the last answer as it was. None while no read was answered
-    // yet and the bus is there, still looked for the first time, or not found only because
-    // the session was too slow to tell where it is; false once no bus answers.
+    // was too slow to answer leaves the last answer as it was. Where the session tells when
+    // toolkit accessibility is switched, its word counts at once and a yes that answered in
+    // time stands for five minutes, so an idle program reads next to nothing. None while no
+    // read was answered yet and the bus is there, still looked for the first time, or not found
+    // only because the session was too slow to tell where it is; false once no bus answers.
     std::optional<bool> trust();
     bool isTrusted() { return trust().value_or(false); }
     // The last attempt found no bus at all (not merely a session too slow to say where it is).
@@ -78,6 +81,12 @@ private:
     // Watches the session for the bus's name changing hands (on the attempt's thread).
     void watchBusName(const std::shared_ptr<DBusConnection>& session);
     void busNameChanged();
+    // Watches the session for toolkit accessibility being switched (on the attempt's thread).
+    void watchStatus(DBusConnection& session);
+    // On the session's delivery thread.
+    void statusChanged(std::optional<bool> enabled);
+    // Reads the answer again on the trust queue.
+    void readBehind(const std::shared_ptr<AtSpiBus>& bus, std::uint64_t generation) const;
 
     Options options_;
     Connected connected_;
@@ -100,6 +109,7 @@ private:
     std::shared_ptr<Nudge> nudge_;
     std::shared_ptr<DBusConnection> session_; // the first bus's session connection
     std::unique_ptr<DBusSignalWatch> nameWatch_;
+    std::unique_ptr<DBusSignalWatch> statusWatch_;
 };
 
 } // namespace tarvello::platform

@@ -77,6 +77,14 @@ protected:
         return registry;
     }
 
+    // Switches toolkit accessibility as a desktop's accessibility switch does.
+    bool setEnabled(bool on) {
+        return bool(desktop->run("gdbus", {"call", "--session", "--dest", "org.a11y.Bus",
+                                           "--object-path", "/org/a11y/bus", "--method",
+                                           "org.freedesktop.DBus.Properties.Set", "org.a11y.Status",
+                                           "IsEnabled", on ? "<true>" : "<false>"}));
+    }
+
     // Holds a process still to the end of its scope, whatever the test's outcome.
     struct HeldStill {
         int process;
@@ -307,12 +315,6 @@ TEST_F(X11Controls, TrustMeansTheBusAnswersWithToolkitAccessibilityOn) {
 // desktop's accessibility switch does, and the session's notification service tells the user
 // that Qt applications already open must start again to publish their controls.
 TEST_F(X11Controls, ThePromptSwitchesAccessibilityOnAndTellsWhatQtApplicationsNeed) {
-    auto setEnabled = [&](bool on) {
-        return desktop->run("gdbus",
-                            {"call", "--session", "--dest", "org.a11y.Bus", "--object-path",
-                             "/org/a11y/bus", "--method", "org.freedesktop.DBus.Properties.Set",
-                             "org.a11y.Status", "IsEnabled", on ? "<true>" : "<false>"});
-    };
     const std::string file =
         std::filesystem::temp_directory_path() / ("tarvello-notices-" + std::to_string(::getpid()));
     std::filesystem::remove(file);
@@ -379,6 +381,30 @@ TEST_F(X11Controls, ARegistryTooSlowToAnswerLeavesTheTrustAsItWas) {
         }
     }
     EXPECT_EQ(bus->answersWithToolkitsOn(10.0), true);
+}
+
+// The session's word that toolkit accessibility was switched counts without a read of the
+// registry, held still here so that no read could answer: off at once, on again once the registry
+// answers.
+TEST_F(X11Controls, AccessibilitySwitchedOffIsSeenAtOnceWithoutReadingTheRegistry) {
+    auto bus = AtSpiBus::connect(desktop->busAddress(), 10.0);
+    ASSERT_TRUE(bus);
+    auto registry = registryProcess(*bus);
+    ASSERT_TRUE(registry);
+    X11AtSpiLink link({desktop->busAddress(), 0.3}, [](const auto&) {});
+    ASSERT_TRUE(until([&] { return link.trust() == true; }, "trusted"));
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] { setEnabled(true); }};
+    {
+        HeldStill held(*registry);
+        ASSERT_TRUE(held.stopped);
+        ASSERT_TRUE(setEnabled(false));
+        EXPECT_TRUE(until([&] { return link.trust() == false; }, "the switch off seen"));
+        ASSERT_TRUE(setEnabled(true));
+    }
+    EXPECT_TRUE(until([&] { return link.trust() == true; }, "the switch on seen"));
 }
 
 // Nor is a registry too slow for the very first read: with no answer yet the trust is
