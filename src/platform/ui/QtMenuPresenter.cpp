@@ -6,10 +6,13 @@
 #include "platform/ui/MenuModel.h"
 #include "platform/ui/QtApplicationAppearance.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace tarvello::platform {
 
@@ -84,6 +87,20 @@ void fill(QMenu& target, const MenuModel& model, const QPalette& palette) {
     }
 }
 
+// The longest a menu waits for the toolkit's word of a lost focus; it comes after 100 ms.
+constexpr int focusSettleLimitMilliseconds = 400;
+
+// On X11 the toolkit names a hidden window focused until a grace period after the window system
+// took the focus away; then it deactivates the application, and that closes every open menu. A
+// menu shown before that word came (a click on a bar just after the panel that had the keyboard
+// closed) closed at once.
+bool isFocusLossPending() {
+    const auto* focus = QGuiApplication::focusWindow();
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           QGuiApplication::applicationState() == Qt::ApplicationActive && focus &&
+           !focus->isVisible();
+}
+
 Appearance appearanceFor(const QWidget* source) {
     return source ? widgetAppearance(*source)
                   : ApplicationAppearance::current().effectiveAppearance();
@@ -101,7 +118,34 @@ void QtMenuPresenter::popUp(std::shared_ptr<const MenuModel> menu, QWidget& view
     if (open_) {
         open_->hide();
     }
-    auto* shown = makeMenu(*menu, &view).release();
+    settling_.reset();
+    if (!isFocusLossPending()) {
+        show(*menu, view, point);
+        return;
+    }
+    settling_ = std::make_unique<QObject>();
+    auto settled = [this, waiting = settling_.get(), menu, target = QPointer<QWidget>(&view),
+                    point] {
+        // Once: the word comes as a focus change and a state change in one turn.
+        if (settling_.get() != waiting) {
+            return;
+        }
+        // Not deleted here: this runs from one of its connections.
+        settling_.release()->deleteLater();
+        if (target) {
+            show(*menu, *target, point);
+        }
+    };
+    // Queued: the toolkit is still taking in the change when it tells of it.
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, settling_.get(), settled,
+                     Qt::QueuedConnection);
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, settling_.get(), settled,
+                     Qt::QueuedConnection);
+    QTimer::singleShot(focusSettleLimitMilliseconds, settling_.get(), settled);
+}
+
+void QtMenuPresenter::show(const MenuModel& menu, QWidget& view, QPointF point) {
+    auto* shown = makeMenu(menu, &view).release();
     // Closing comes before the chosen action, which runs in the same turn; delete after both.
     QObject::connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
     open_ = shown;

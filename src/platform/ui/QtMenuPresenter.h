@@ -22,7 +22,11 @@ public:
     static std::unique_ptr<QMenu> makeMenu(const MenuModel& menu, QWidget* appearanceSource);
 
 private:
+    void show(const MenuModel& menu, QWidget& view, QPointF point);
+
     QPointer<QMenu> open_;
+    // While a menu waits for the toolkit to take in a focus the program gave away.
+    std::unique_ptr<QObject> settling_;
 };
 
 } // namespace tarvello::platform

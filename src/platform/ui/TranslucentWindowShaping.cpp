@@ -1,5 +1,6 @@
 #include "platform/ui/TranslucentWindowShaping.h"
 
+#include "platform/ui/PopupKeyFilter.h"
 #include "platform/ui/PopupPrepainting.h"
 #include "platform/ui/TranslucentWindowShaper.h"
 #include "platform/ui/X11Replies.h"
@@ -98,6 +99,7 @@ void installTranslucentWindowShaping(QApplication& application) {
         return;
     }
     installPopupPrepainting(application);
+    installPopupKeyFilter(application);
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 && x11->connection()) {
         new CompositorWatch(application, x11->connection());
