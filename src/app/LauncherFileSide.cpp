@@ -9,6 +9,7 @@
 #include "platform/core/GlobalQueues.h"
 #include "platform/linux/LinuxApplicationHandlers.h"
 #include "platform/linux/LinuxBookmarks.h"
+#include "platform/linux/LinuxCalendarHandOff.h"
 #include "platform/linux/LinuxMetadataIndex.h"
 #include "platform/ui/QtFileIconSource.h"
 #include "runtime/LaunchSwitches.h"
@@ -36,6 +37,8 @@ void installLauncherFileSide(std::shared_ptr<ApplicationControl> application) {
     platform::Bookmarks::serviceSlot().replace(std::make_shared<platform::LinuxBookmarks>());
     platform::ApplicationHandlers::serviceSlot().replace(
         std::make_shared<platform::LinuxApplicationHandlers>());
+    platform::CalendarApplication::serviceSlot().replace(
+        std::make_shared<platform::LinuxCalendarApplication>());
     platform::FileIconSource::serviceSlot().replace(std::make_shared<platform::QtFileIconSource>());
     auto index = platform::LinuxMetadataIndex::make(metadataWalkRules(), {}, metadataWalkRules);
     platform::MetadataIndex::serviceSlot().replace(index);

@@ -4,11 +4,11 @@
 #include "clock/ClockDetailLog.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/desktop/ApplicationHandlers.h"
+#include "platform/desktop/CalendarApplication.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/RunningApplication.h"
 #include "platform/desktop/ScriptRunner.h"
 #include "platform/desktop/Workspace.h"
-#include "platform/linux/LinuxCalendarHandOff.h"
 #include "platform/text/GregorianCalendar.h"
 #include "runtime/LaunchSwitches.h"
 #include "tracking/ApplicationLocation.h"
@@ -60,8 +60,8 @@ ClockDetailHandOffs makeProgramClockDetailHandOffs(std::function<void()> beep) {
         if (!parts.year || !parts.month || !parts.day) {
             return false;
         }
-        auto error =
-            platform::showDayInCalendarApplication({*parts.year, *parts.month, *parts.day});
+        auto error = platform::CalendarApplication::current().showDay(
+            {*parts.year, *parts.month, *parts.day});
         if (error) {
             logClockDetail("calendar application did not start: " + *error);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/CalendarApplication.h"
 #include "platform/linux/LinuxDesktopEntries.h"
 
 #include <optional>
@@ -7,12 +8,6 @@
 #include <vector>
 
 namespace tarvello::platform {
-
-struct CalendarDay {
-    int year = 0;
-    int month = 0; // 1-12
-    int day = 0;   // 1-31
-};
 
 // How a calendar application is told which day to show: options after its command, or a link it
 // takes. Neither: it only opens.
@@ -29,5 +24,12 @@ CalendarDayHandOff calendarDayHandOff(const std::string& identifier, CalendarDay
 // Starts the desktop's calendar application on the day where it takes one, else only opens it.
 // The error text when none is installed or it could not start.
 std::optional<std::string> showDayInCalendarApplication(CalendarDay day);
+
+class LinuxCalendarApplication final : public CalendarApplication {
+public:
+    std::optional<std::string> showDay(CalendarDay day) override {
+        return showDayInCalendarApplication(day);
+    }
+};
 
 } // namespace tarvello::platform
