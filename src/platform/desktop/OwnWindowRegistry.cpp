@@ -71,6 +71,14 @@ void OwnWindowRegistry::removeWindow(std::uint64_t handle) {
     }
 }
 
+bool OwnWindowRegistry::madeByOwnClient(std::uint32_t window, std::uint32_t clientMask) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(windows_.begin(), windows_.end(), [&](const OwnWindow& own) {
+        return own.windowNumber >= 1 && own.windowNumber <= 0xFFFFFFFF &&
+               (std::uint32_t(own.windowNumber) & ~clientMask) == (window & ~clientMask);
+    });
+}
+
 std::optional<OwnWindow> OwnWindowRegistry::keyWindow() const {
     std::optional<std::uint64_t> handle;
     {

@@ -44,6 +44,11 @@ public:
     void setWindow(const OwnWindow& window);
     void removeWindow(std::uint64_t handle);
 
+    // Whether the X11 connection that made one of these windows made `window` too: a client's
+    // window numbers share their base outside `clientMask`. Another client may write this
+    // process's number into a window of its own; this tells the two apart.
+    bool madeByOwnClient(std::uint32_t window, std::uint32_t clientMask) const;
+
     std::optional<OwnWindow> keyWindow() const;
     void setKeyWindow(std::optional<std::uint64_t> handle);
 

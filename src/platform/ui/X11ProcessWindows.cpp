@@ -26,16 +26,6 @@ bool namesProcess(const xcb_get_property_reply_t* property, std::uint32_t proces
 
 } // namespace
 
-bool isOwnClientWindow(xcb_window_t window, std::uint32_t clientMask) {
-    for (const auto& own : OwnWindowRegistry::shared().windows()) {
-        if (own.windowNumber >= 1 && own.windowNumber <= 0xFFFFFFFF &&
-            (std::uint32_t(own.windowNumber) & ~clientMask) == (window & ~clientMask)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool holdsWindowOfProcess(xcb_connection_t* connection, xcb_atom_t processAtom,
                           xcb_window_t topLevel, std::uint32_t processIdentifier) {
     if (processAtom == XCB_NONE || topLevel == XCB_NONE) {
@@ -58,9 +48,9 @@ bool holdsWindowOfProcess(xcb_connection_t* connection, xcb_atom_t processAtom,
         for (std::size_t index = 0; index < properties.size(); ++index) {
             auto property = owned(xcb_get_property_reply(connection, properties[index], nullptr));
             holds =
-                holds ||
-                (namesProcess(property.get(), processIdentifier) &&
-                 (processIdentifier != ownProcess || isOwnClientWindow(level[index], clientMask)));
+                holds || (namesProcess(property.get(), processIdentifier) &&
+                          (processIdentifier != ownProcess ||
+                           OwnWindowRegistry::shared().madeByOwnClient(level[index], clientMask)));
         }
         std::vector<xcb_window_t> next;
         for (auto cookie : trees) {

@@ -71,16 +71,6 @@ X11WindowReader::X11WindowReader(X11Connection& connection)
 // Any client may write this process's number into _NET_WM_PID. The program's windows are the
 // ones its toolkit reports, and any other window its toolkit's connection made: the server
 // hands each client numbers from a range of its own.
-bool X11WindowReader::isOwnWindow(xcb_window_t window) const {
-    for (const auto& own : OwnWindowRegistry::shared().windows()) {
-        if (own.windowNumber >= 1 && own.windowNumber <= 0xFFFFFFFF &&
-            (std::uint32_t(own.windowNumber) & ~clientMask_) == (window & ~clientMask_)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::optional<X11RootState> X11WindowReader::readRoot() {
     auto* xcb = connection_.xcb();
     auto& ewmh = connection_.ewmh();
@@ -220,7 +210,8 @@ void X11WindowReader::decode(const X11WindowAnswers& answers, X11ClientWindow& w
         if (values && local && values->front() >= 1 && values->front() <= 0x7FFFFFFF) {
             window.processIdentifier = static_cast<std::int32_t>(values->front());
         }
-        if (window.processIdentifier == ownProcess_ && !isOwnWindow(window.id)) {
+        if (window.processIdentifier == ownProcess_ &&
+            !OwnWindowRegistry::shared().madeByOwnClient(window.id, clientMask_)) {
             Log::component("X11", "window " + hex(window.id) +
                                       ": _NET_WM_PID names this program, which never made it");
             window.processIdentifier.reset();

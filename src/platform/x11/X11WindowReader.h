@@ -43,7 +43,6 @@ public:
 
 private:
     void decode(const X11WindowAnswers& answers, X11ClientWindow& window) const;
-    bool isOwnWindow(xcb_window_t window) const;
 
     X11Connection& connection_;
     std::string hostName_;
