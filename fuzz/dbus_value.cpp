@@ -2,6 +2,7 @@
 // manager's properties): any shape and any content a peer can put in a message. The input is
 // read as a tree of typed values; each leaf also travels as the toolkit hands it over.
 
+#include "FuzzDBusValues.h"
 #include "FuzzSupport.h"
 #include "platform/dbus/BluezBatteries.h"
 #include "platform/dbus/DBusQtValues.h"
@@ -14,76 +15,71 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <variant>
 
 using namespace tarvello::platform;
 using tarvello::fuzz::require;
 
 namespace {
 
-class Reader {
-public:
-    explicit Reader(std::string_view input) : input_(input) {}
+// The toolkit refuses any other path before it is sent.
+bool isObjectPath(std::string_view path) {
+    if (path == "/") {
+        return true;
+    }
+    if (!path.starts_with('/') || path.ends_with('/') || path.find("//") != path.npos) {
+        return false;
+    }
+    return std::all_of(path.begin(), path.end(), [](char character) {
+        return std::isalnum(static_cast<unsigned char>(character)) || character == '_' ||
+               character == '/';
+    });
+}
 
-    DBusValue value(int depth = 0) {
-        switch (byte() % 9) {
-        case 1: {
-            bool flag = byte() % 2 == 1;
-            return leaf(flag, QVariant(flag));
-        }
-        case 2: {
-            auto number = static_cast<std::int64_t>(word());
-            return leaf(number, QVariant::fromValue(static_cast<qlonglong>(number)));
-        }
-        case 3: {
-            auto number = word();
-            return leaf(number, QVariant::fromValue(static_cast<qulonglong>(number)));
-        }
-        case 4: {
-            double number = 0;
-            auto bits = word();
-            std::memcpy(&number, &bits, sizeof number);
-            return leaf(number, QVariant(number));
-        }
-        case 5:
-            return text(false);
-        case 6:
-            return text(true);
-        case 7:
-            return depth < 8 ? array(depth) : DBusValue();
-        case 8:
-            return depth < 8 ? dictionary(depth) : DBusValue();
-        default:
-            return {};
-        }
+// The toolkit's form of a leaf, where it can carry one, as a peer sends it.
+std::optional<QVariant> toolkitForm(const DBusValue& value) {
+    const auto& storage = value.storage();
+    if (const auto* flag = std::get_if<bool>(&storage)) {
+        return QVariant(*flag);
     }
+    if (const auto* number = std::get_if<std::int64_t>(&storage)) {
+        return QVariant::fromValue(static_cast<qlonglong>(*number));
+    }
+    if (const auto* number = std::get_if<std::uint64_t>(&storage)) {
+        return QVariant::fromValue(static_cast<qulonglong>(*number));
+    }
+    if (const auto* number = std::get_if<double>(&storage)) {
+        return QVariant(*number);
+    }
+    if (const auto* text = std::get_if<std::string>(&storage)) {
+        return isValidUTF8(*text) ? std::optional(QVariant(QString::fromStdString(*text)))
+                                  : std::nullopt;
+    }
+    if (const auto* path = std::get_if<DBusObjectPath>(&storage)) {
+        return isObjectPath(path->value)
+                   ? std::optional(
+                         QVariant::fromValue(QDBusObjectPath(QString::fromStdString(path->value))))
+                   : std::nullopt;
+    }
+    return std::nullopt;
+}
 
-private:
-    std::uint8_t byte() {
-        auto result = input_.empty() ? 0 : static_cast<std::uint8_t>(input_.front());
-        input_.remove_prefix(input_.empty() ? 0 : 1);
-        return result;
-    }
-    std::uint64_t word() {
-        std::uint64_t result = 0;
-        for (int index = 0; index < 8; ++index) {
-            result = result << 8 | byte();
-        }
-        return result;
-    }
-    std::string bytes() {
-        auto count = std::min<std::size_t>(byte(), input_.size());
-        std::string result(input_.substr(0, count));
-        input_.remove_prefix(count);
-        return result;
-    }
+// Each leaf also travels in the toolkit's form, wrapped in variants as a peer may nest it, and
+// must read the same.
+struct ThroughTheToolkit {
+    tarvello::fuzz::FuzzBytes& in;
 
-    // The toolkit's form of a leaf, wrapped in variants as a peer may nest it, reads the same.
-    DBusValue leaf(DBusValue value, QVariant variant) {
-        int wrappings = byte() % 80;
+    DBusValue operator()(DBusValue value) {
+        auto variant = toolkitForm(value);
+        if (!variant) {
+            return value;
+        }
+        int wrappings = in.byte() % 80;
         for (int index = 0; index < wrappings; ++index) {
-            variant = QVariant::fromValue(QDBusVariant(variant));
+            variant = QVariant::fromValue(QDBusVariant(*variant));
         }
-        auto received = dbusValueFromVariant(variant);
+        auto received = dbusValueFromVariant(*variant);
         if (wrappings <= 64) {
             auto* number = std::get_if<double>(&value.storage());
             require(received == value || (number && std::isnan(*number)),
@@ -93,53 +89,14 @@ private:
         }
         return value;
     }
-    DBusValue text(bool isPath) {
-        auto content = bytes();
-        if (isPath) {
-            return isObjectPath(content)
-                       ? leaf(DBusObjectPath{content},
-                              QVariant::fromValue(QDBusObjectPath(QString::fromStdString(content))))
-                       : DBusValue(DBusObjectPath{content});
-        }
-        return isValidUTF8(content) ? leaf(content, QVariant(QString::fromStdString(content)))
-                                    : DBusValue(content);
-    }
-    // The toolkit refuses any other path before it is sent.
-    static bool isObjectPath(std::string_view path) {
-        if (path == "/") {
-            return true;
-        }
-        if (!path.starts_with('/') || path.ends_with('/') || path.find("//") != path.npos) {
-            return false;
-        }
-        return std::all_of(path.begin(), path.end(), [](char character) {
-            return std::isalnum(static_cast<unsigned char>(character)) || character == '_' ||
-                   character == '/';
-        });
-    }
-    DBusValue array(int depth) {
-        DBusValue::Array items(byte() % 6);
-        for (auto& item : items) {
-            item = value(depth + 1);
-        }
-        return items;
-    }
-    DBusValue dictionary(int depth) {
-        DBusValue::Dictionary entries;
-        for (auto count = byte() % 6; count > 0; --count) {
-            auto key = bytes();
-            entries.insert_or_assign(std::move(key), value(depth + 1));
-        }
-        return entries;
-    }
-
-    std::string_view input_;
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto managedObjects = Reader(tarvello::fuzz::textOf(data, size)).value();
+    tarvello::fuzz::FuzzBytes in(tarvello::fuzz::textOf(data, size));
+    ThroughTheToolkit leaf{in};
+    auto managedObjects = tarvello::fuzz::readDBusValue(in, leaf);
     const auto* objects = managedObjects.dictionary();
     for (const auto& level : bluezBatteryLevels(managedObjects)) {
         require(level.percentage <= 100, "a battery level is a percentage");
