@@ -276,8 +276,12 @@ std::vector<HintElement> scanApplicationElements(int processIdentifier, HintDisp
         return {};
     }
     auto scan = collectWindowElements(*window, profile, range, *visible, primaryHeight);
-    // A web view that builds its tree on request gets time to do so.
-    for (int retry = 0; retry < 3 && manualAccessibilityEnabled && scan.webCount == 0; ++retry) {
+    // A web view that builds its tree on request gets time to do so, and so does a busy
+    // application that has not yet told what its window holds: a window of nothing would show
+    // no label and leave the tap without an answer.
+    for (int retry = 0;
+         retry < 3 && ((manualAccessibilityEnabled && scan.webCount == 0) || scan.elements.empty());
+         ++retry) {
         platform::Scheduler::current().sleep(0.3);
         scan = collectWindowElements(*window, profile, range, *visible, primaryHeight);
     }

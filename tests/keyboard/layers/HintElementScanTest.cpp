@@ -306,6 +306,29 @@ TEST(HintElementScan, ApplicationsAreAskedToExposeTheirTrees) {
     }
 }
 
+// A busy application may answer for its window before it tells what the window holds: the tap
+// still gets its labels once it does.
+TEST(HintElementScan, AWindowThatShowsNothingYetIsLookedAtAgain) {
+    for (int unanswered : {1, 4}) {
+        HintWorld world;
+        auto process = world.launch({button({200, 200, 60, 20})});
+        auto window = world.onQueue([&] {
+            auto& ax = platform::Accessibility::current();
+            return platform::copyFocusedOrMainWindow(ax, ax.applicationElement(process));
+        });
+        ASSERT_TRUE(window);
+        for (const char* attribute : {"AXVisibleChildren", "AXChildren"}) {
+            world.sim->injectAttributeError(*window, attribute, platform::AXError::cannotComplete,
+                                            unanswered);
+        }
+        const double start = world.env.scheduler().clock().uptime();
+        EXPECT_EQ(scan(world, process).size(), unanswered == 1 ? 1u : 0u) << unanswered;
+        // Three more looks 0.3 s apart at most, on the scan's own queue.
+        EXPECT_NEAR(world.env.scheduler().clock().uptime() - start, unanswered == 1 ? 0.3 : 0.9,
+                    1e-9);
+    }
+}
+
 TEST(HintElementScan, ScansNeverReadOnTheMainThread) {
     HintWorld world;
     auto process = world.launch({button({200, 200, 60, 20})});
