@@ -14,8 +14,8 @@ namespace tarvello {
 
 class SegmentButton;
 
-// The tab switches of the detail views and the Launcher: segments side by side, optionally on a
-// capsule track, the selected one filled. Segments never take the keyboard (it stays with the
+// The segmented switches of the detail views and the Launcher: segments side by side, optionally on
+// a capsule track, the selected one filled. Segments never take the keyboard (it stays with the
 // view that shows them). Choosing a segment reports its index and leaves the selection to the
 // owner, which selects the tab it actually shows. Main thread.
 class CapsuleTabControl : public QWidget {
