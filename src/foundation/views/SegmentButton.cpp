@@ -1,17 +1,14 @@
 #include "foundation/views/SegmentButton.h"
 
 #include "foundation/TarvelloPalette.h"
-#include "foundation/views/Capsule.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/QtApplicationAppearance.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace tarvello {
 
-SegmentButton::SegmentButton(QWidget* parent, std::optional<double> cornerRadius)
-    : QAbstractButton(parent), cornerRadius_(cornerRadius) {
+SegmentButton::SegmentButton(QWidget* parent) : QAbstractButton(parent) {
     setCheckable(true);
     setFocusPolicy(Qt::NoFocus);
 }
@@ -19,21 +16,10 @@ SegmentButton::SegmentButton(QWidget* parent, std::optional<double> cornerRadius
 void SegmentButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    auto appearance = platform::widgetAppearance(*this);
-    auto bounds = QRectF(rect()).adjusted(1, 1, -1, -1);
-    if (isChecked()) {
-        QPainterPath fill;
-        if (cornerRadius_) {
-            fill.addRoundedRect(bounds, *cornerRadius_, *cornerRadius_);
-        } else {
-            fill = capsulePath(bounds);
-        }
-        painter.fillPath(
-            fill, platform::resolvedQColor(TarvelloPalette::itemBackgroundColor(), appearance));
-    }
     const auto& color =
         isChecked() ? TarvelloPalette::labelColor() : TarvelloPalette::secondaryLabelColor();
-    paintContent(painter, bounds, platform::resolvedQColor(color, appearance));
+    paintContent(painter, QRectF(rect()).adjusted(1, 1, -1, -1),
+                 platform::resolvedQColor(color, platform::widgetAppearance(*this)));
 }
 
 } // namespace tarvello

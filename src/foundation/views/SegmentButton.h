@@ -2,24 +2,19 @@
 
 #include <QAbstractButton>
 
-#include <optional>
-
 namespace tarvello {
 
-// One segment of a segmented control of the detail views: checkable, never takes the
-// keyboard, filled while selected; its content draws in the label colour while selected and
+// One segment of a `CapsuleTabControl`: checkable, never takes the keyboard. The control paints
+// the selection behind it; the segment draws its content in the label colour while selected and
 // the secondary label colour otherwise.
 class SegmentButton : public QAbstractButton {
 public:
-    // No radius: a capsule.
-    explicit SegmentButton(QWidget* parent, std::optional<double> cornerRadius = {});
+    explicit SegmentButton(QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) final;
+    // `bounds` is the segment one point in from every edge.
     virtual void paintContent(QPainter& painter, const QRectF& bounds, const QColor& color) = 0;
-
-private:
-    std::optional<double> cornerRadius_;
 };
 
 } // namespace tarvello

@@ -42,13 +42,10 @@ constexpr int contentSide = 14;
 constexpr int contentTop = 16;
 constexpr int contentBottom = 14;
 
-// One segment of the tab row: a capsule that fills while selected, its symbol in the middle.
+// One segment of the tab row: the tab's symbol in the middle.
 class PerformanceTabButton final : public SegmentButton {
 public:
     PerformanceTabButton(Tab tab, QWidget* parent) : SegmentButton(parent) {
-        setCursor(Qt::PointingHandCursor);
-        setToolTip(QString::fromStdString(Tabs::toolTip(tab)));
-        setAccessibleName(QString::fromUtf8(Tabs::label(tab).data()));
         symbol_ =
             platform::SymbolImage::named(Tabs::symbolName(tab), 12, platform::FontWeight::semibold);
         if (symbol_) {
@@ -126,7 +123,10 @@ PerformanceDetailView::~PerformanceDetailView() = default;
 
 void PerformanceDetailView::buildHierarchy() {
     contentContainer_ = new QWidget(this);
-    tabControl_ = new QWidget(contentContainer_);
+    // Capsule segments without a track.
+    tabControl_ = new CapsuleTabControl(
+        {.segmentWidth = static_cast<int>(Tabs::tabWidth), .height = tabHeight},
+        [this](int segment) { handleTabControlChange(segment); }, contentContainer_);
     pageContainer_ = new QWidget(contentContainer_);
     lockToggleButton_ = new QToolButton(contentContainer_);
     lockToggleButton_->setAutoRaise(true);
@@ -135,15 +135,12 @@ void PerformanceDetailView::buildHierarchy() {
 }
 
 void PerformanceDetailView::configureTabControl() {
-    for (std::size_t index = 0; index < availableTabs_.size(); ++index) {
-        auto* button = new PerformanceTabButton(availableTabs_[index], tabControl_);
-        button->setGeometry(static_cast<int>(index * Tabs::tabWidth), 0,
-                            static_cast<int>(Tabs::tabWidth), tabHeight);
-        connect(button, &QAbstractButton::clicked, this,
-                [this, index] { handleTabControlChange(static_cast<int>(index)); });
+    for (auto tab : availableTabs_) {
+        auto* button = new PerformanceTabButton(tab, tabControl_);
+        tabControl_->addSegment(button, QString::fromUtf8(Tabs::label(tab).data()),
+                                QString::fromStdString(Tabs::toolTip(tab)));
         tabButtons_.push_back(button);
     }
-    tabControl_->setFixedSize(static_cast<int>(Tabs::tabWidth * availableTabs_.size()), tabHeight);
     selectSegment(activeTab_);
 }
 
@@ -172,6 +169,7 @@ void PerformanceDetailView::refreshChromeAppearance() {
     chrome_ =
         DetailPanelChrome::resolved(PerformancePalette::performanceChromeStrokeColor(), appearance);
     if (tabControl_) {
+        tabControl_->update();
         for (auto* button : tabButtons_) {
             button->update();
         }
@@ -199,22 +197,16 @@ std::optional<int> PerformanceDetailView::indexOf(PerformanceDetailTab tab) cons
 }
 
 void PerformanceDetailView::selectSegment(PerformanceDetailTab tab) {
-    auto selected = indexOf(tab).value_or(0);
-    for (std::size_t index = 0; index < tabButtons_.size(); ++index) {
-        tabButtons_[index]->setChecked(static_cast<int>(index) == selected);
-    }
+    tabControl_->selectIndex(indexOf(tab).value_or(0));
 }
 
 void PerformanceDetailView::handleTabControlChange(int segment) {
     if (segment < 0 || static_cast<std::size_t>(segment) >= availableTabs_.size()) {
         return;
     }
-    auto tab = availableTabs_[static_cast<std::size_t>(segment)];
-    if (tab != activeTab_) {
+    // The control keeps the active segment selected: only another tab changes anything.
+    if (auto tab = availableTabs_[static_cast<std::size_t>(segment)]; tab != activeTab_) {
         selectTab(tab);
-    } else {
-        // A click on the active segment must not leave it unchecked.
-        selectSegment(tab);
     }
 }
 

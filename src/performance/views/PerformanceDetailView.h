@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/views/CapsuleTabControl.h"
 #include "foundation/views/DetailPanelChrome.h"
 #include "performance/sampling/PerformanceDetailTab.h"
 #include "performance/sampling/PerformanceDiskPresentation.h"
@@ -83,7 +84,7 @@ public:
     const PerformancePagePresentation* currentPage() const { return currentPage_.get(); }
     // The host sets its image, tooltip and action.
     QToolButton& lockToggleButton() const { return *lockToggleButton_; }
-    QWidget& tabControl() const { return *tabControl_; }
+    CapsuleTabControl& tabControl() const { return *tabControl_; }
     const std::vector<QAbstractButton*>& tabButtons() const { return tabButtons_; }
     QWidget& pageContainer() const { return *pageContainer_; }
     QWidget& contentContainer() const { return *contentContainer_; }
@@ -127,7 +128,7 @@ private:
     QSize fixedSize_;
     std::vector<PerformanceDetailTab> availableTabs_;
     QWidget* contentContainer_ = nullptr;
-    QWidget* tabControl_ = nullptr;
+    CapsuleTabControl* tabControl_ = nullptr;
     std::vector<QAbstractButton*> tabButtons_;
     QWidget* pageContainer_ = nullptr;
     QToolButton* lockToggleButton_ = nullptr;

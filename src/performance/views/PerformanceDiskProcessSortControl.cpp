@@ -1,9 +1,7 @@
 #include "performance/views/PerformanceDiskProcessSortControl.h"
 
-#include "foundation/views/SegmentButton.h"
+#include "foundation/views/TextSegment.h"
 #include "platform/ui/Fonts.h"
-
-#include <QPainter>
 
 namespace tarvello {
 
@@ -11,42 +9,34 @@ namespace {
 
 using Mode = PerformanceProcessDiskSortMode;
 
-// One rounded segment: filled while selected, its label centred.
-class SortSegment final : public SegmentButton {
-public:
-    SortSegment(const QString& title, QWidget* parent) : SegmentButton(parent, 6) {
-        setText(title);
-        setFont(platform::qFont(platform::systemFont(11, platform::FontWeight::medium)));
-    }
-
-protected:
-    void paintContent(QPainter& painter, const QRectF& bounds, const QColor& color) override {
-        painter.setPen(color);
-        painter.setFont(font());
-        painter.drawText(bounds, Qt::AlignCenter, text());
-    }
-};
+// Rounded segments without a track.
+CapsuleTabControl::Style sortStyle() {
+    return {.height = PerformanceDiskProcessSortControl::height,
+            .selectionRadius = 6,
+            .pointingHandCursor = false};
+}
 
 } // namespace
 
 PerformanceDiskProcessSortControl::PerformanceDiskProcessSortControl(Mode mode, QWidget* parent)
-    : QWidget(parent), sortMode_(mode) {
+    : CapsuleTabControl(
+          sortStyle(), [this](int index) { handleSelection(index); }, parent),
+      sortMode_(mode) {
     setToolTip("Sort processes by current disk speed or lifetime total disk I/O");
     setAccessibleName("Disk process sorting");
     setAccessibleDescription("Choose Current for live speed or Total for disk I/O since process "
                              "launch");
-    int x = 0;
+    const auto font = platform::qFont(platform::systemFont(11, platform::FontWeight::medium));
     const char* titles[] = {"Current", "Total"};
     for (int index = 0; index < 2; ++index) {
-        auto* segment = new SortSegment(titles[index], this);
-        segment->setGeometry(x, 0, segmentWidths[index], height);
-        x += segmentWidths[index];
-        QObject::connect(segment, &QAbstractButton::clicked, this,
-                         [this, index] { handleSelection(index); });
-        segments_[index] = segment;
+        addSegment(new TextSegment(titles[index], font, this), titles[index], {},
+                   segmentWidths[index]);
     }
-    setFixedSize(x, height);
     selectSegmentOfMode();
+}
+
+QAbstractButton& PerformanceDiskProcessSortControl::segment(int index) const {
+    return segmentAt(index);
 }
 
 void PerformanceDiskProcessSortControl::handleSelection(int segment) {
@@ -68,10 +58,7 @@ void PerformanceDiskProcessSortControl::handleSelection(int segment) {
 
 // Exactly one segment stays selected: a click on the selected one does not clear it.
 void PerformanceDiskProcessSortControl::selectSegmentOfMode() {
-    int selected = sortMode_ == Mode::currentRate ? 0 : 1;
-    for (int index = 0; index < 2; ++index) {
-        segments_[index]->setChecked(index == selected);
-    }
+    selectIndex(sortMode_ == Mode::currentRate ? 0 : 1);
 }
 
 } // namespace tarvello

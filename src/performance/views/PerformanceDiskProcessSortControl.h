@@ -1,8 +1,7 @@
 #pragma once
 
+#include "foundation/views/CapsuleTabControl.h"
 #include "performance/sampling/PerformanceDiskPresentation.h"
-
-#include <QWidget>
 
 #include <array>
 #include <functional>
@@ -14,7 +13,7 @@ namespace tarvello {
 // The Disk list's two-segment switch: "Current" orders the processes by present disk speed,
 // "Total" by disk I/O since each started. Tells the page only of a change the user made.
 // Main thread.
-class PerformanceDiskProcessSortControl final : public QWidget {
+class PerformanceDiskProcessSortControl final : public CapsuleTabControl {
 public:
     static constexpr int height = 22;
     static constexpr std::array<int, 2> segmentWidths{58, 48};
@@ -26,7 +25,7 @@ public:
 
     std::function<void(PerformanceProcessDiskSortMode)> sortModeDidChange;
     PerformanceProcessDiskSortMode sortMode() const { return sortMode_; }
-    QAbstractButton& segment(int index) const { return *segments_.at(index); }
+    QAbstractButton& segment(int index) const;
     // A click on segment 0, 1 or neither (any other value).
     void handleSelection(int segment);
 
@@ -34,7 +33,6 @@ private:
     void selectSegmentOfMode();
 
     PerformanceProcessDiskSortMode sortMode_;
-    std::array<QAbstractButton*, 2> segments_{};
 };
 
 } // namespace tarvello

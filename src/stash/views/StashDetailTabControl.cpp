@@ -1,54 +1,36 @@
 #include "stash/views/StashDetailTabControl.h"
 
 #include "foundation/TarvelloPalette.h"
-#include "foundation/views/SegmentButton.h"
+#include "foundation/views/SymbolSegment.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/SymbolImage.h"
 
-#include <QPainter>
-
-#include <optional>
+#include <utility>
 
 namespace tarvello {
-
-namespace {
-
-class SymbolSegment final : public SegmentButton {
-public:
-    SymbolSegment(const char* symbol, QWidget* parent)
-        : SegmentButton(parent),
-          symbol_(platform::SymbolImage::named(symbol, 12, platform::FontWeight::semibold)) {}
-
-protected:
-    void paintContent(QPainter& painter, const QRectF& bounds, const QColor& color) override {
-        if (symbol_) {
-            constexpr double side = 15;
-            symbol_->draw(
-                painter,
-                QRectF(bounds.center().x() - side / 2, bounds.center().y() - side / 2, side, side),
-                color);
-        }
-    }
-
-private:
-    std::optional<platform::SymbolImage> symbol_;
-};
-
-} // namespace
 
 StashDetailTabControl::StashDetailTabControl(std::function<void(StashDetailTab)> changed,
                                              QWidget* parent)
     : CapsuleTabControl(
-          {44, TarvelloPalette::sectionBackgroundColor(), TarvelloPalette::borderColor()},
+          {.segmentWidth = 44,
+           .track =
+               Track{TarvelloPalette::sectionBackgroundColor(), TarvelloPalette::borderColor()}},
           [changed = std::move(changed)](int index) {
               if (changed) {
                   changed(static_cast<StashDetailTab>(index));
               }
           },
           parent) {
-    addSegment(new SymbolSegment("tray.full", this), "Stash");
-    addSegment(new SymbolSegment("doc.on.clipboard", this), "Clipboard");
-    addSegment(new SymbolSegment("note.text", this), "Notes");
+    constexpr double symbolSide = 15;
+    const std::pair<const char*, const char*> tabs[] = {
+        {"tray.full", "Stash"}, {"doc.on.clipboard", "Clipboard"}, {"note.text", "Notes"}};
+    int number = 1;
+    for (const auto& [symbol, name] : tabs) {
+        addSegment(new SymbolSegment(
+                       platform::SymbolImage::named(symbol, 12, platform::FontWeight::semibold),
+                       this, symbolSide),
+                   name, shortcutToolTip(name, number++));
+    }
 }
 
 } // namespace tarvello

@@ -13,6 +13,7 @@
 #include "launcher/panel/views/LauncherPanelContentView.h"
 #include "launcher/panel/views/LauncherSearchField.h"
 #include "launcher/panel/views/LauncherSymbolButton.h"
+#include "launcher/panel/views/LauncherTabControl.h"
 #include "launcher/panel/views/LauncherTextLabel.h"
 #include "platform/desktop/InputSources.h"
 #include "platform/ui/Animator.h"

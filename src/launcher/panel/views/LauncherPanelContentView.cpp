@@ -1,5 +1,4 @@
 #include "launcher/panel/views/LauncherPanelContentView.h"
-#include "platform/desktop/KeyNames.h"
 
 #include "bar/SpaceItemHoverTitleController.h"
 #include "foundation/TarvelloPalette.h"
@@ -15,6 +14,7 @@
 #include "launcher/panel/views/LauncherPageDotButton.h"
 #include "launcher/panel/views/LauncherSearchField.h"
 #include "launcher/panel/views/LauncherSymbolButton.h"
+#include "launcher/panel/views/LauncherTabControl.h"
 #include "launcher/panel/views/LauncherTextLabel.h"
 
 #include <QEvent>
@@ -131,18 +131,15 @@ void LauncherPanelContentView::buildViewHierarchy() {
 }
 
 void LauncherPanelContentView::buildHeader() {
-    tabControl_ = new LauncherTabControl(this);
     std::vector<LauncherTabControl::Segment> segments;
     for (auto tab : allLauncherContentTabs) {
-        const bool isApps = tab == LauncherContentTab::applications;
-        const QString name = isApps ? "Apps" : "Files";
-        segments.push_back(
-            {symbol(isApps ? "square.grid.2x2.fill" : "folder.fill", 13, isApps ? "Apps" : "Files"),
-             QString::fromStdString(platform::keyText(
-                 (name + " (⌘" + QString::number(rawValue(tab) + 1) + ", ⌘⇧[ / ])")
-                     .toStdString()))});
+        const char* name = tab == LauncherContentTab::applications ? "Apps" : "Files";
+        segments.push_back({symbol(tab == LauncherContentTab::applications ? "square.grid.2x2.fill"
+                                                                           : "folder.fill",
+                                   13, name),
+                            name, LauncherTabControl::shortcutToolTip(name, rawValue(tab) + 1)});
     }
-    tabControl_->setSegments(std::move(segments));
+    tabControl_ = new LauncherTabControl(std::move(segments), this);
     tabControl_->setSelectedSegment(rawValue(model_->activeTab));
     QPointer<LauncherPanelContentView> view(this);
     tabControl_->onChange = [view] {

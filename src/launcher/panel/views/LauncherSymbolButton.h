@@ -5,9 +5,7 @@
 
 #include <QAbstractButton>
 
-#include <functional>
 #include <optional>
-#include <vector>
 
 namespace tarvello {
 
@@ -32,39 +30,6 @@ private:
     std::optional<platform::SymbolImage> symbol_;
     platform::DynamicColor tint_;
     double alpha_ = 1;
-};
-
-// The Apps / Files switch of the Launcher: a capsule of equal segments, each a symbol with its
-// own tool tip; the selected one stands out. Main thread.
-class LauncherTabControl final : public QWidget {
-public:
-    struct Segment {
-        std::optional<platform::SymbolImage> image;
-        QString toolTip;
-    };
-    static constexpr int segmentWidth = 42;
-
-    explicit LauncherTabControl(QWidget* parent = nullptr);
-
-    void setSegments(std::vector<Segment> segments);
-    const std::vector<Segment>& segments() const { return segments_; }
-    int selectedSegment() const { return selected_; }
-    // Changes nothing else; a click also calls `onChange`.
-    void setSelectedSegment(int segment);
-    std::function<void()> onChange;
-    // The segment under `point`, or -1.
-    int segmentAt(QPoint point) const;
-
-    QSize sizeHint() const override;
-
-protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-
-private:
-    std::vector<Segment> segments_;
-    int selected_ = -1;
 };
 
 } // namespace tarvello

@@ -4,6 +4,7 @@
 
 #include "LauncherViewTestSupport.h"
 #include "foundation/TarvelloPalette.h"
+#include "foundation/views/SegmentButton.h"
 #include "foundation/views/TarvelloNotificationBadgeView.h"
 #include "launcher/catalog/LauncherDemoFixtures.h"
 #include "launcher/panel/LauncherContentInteraction.h"
@@ -17,6 +18,7 @@
 #include "launcher/panel/views/LauncherPanel.h"
 #include "launcher/panel/views/LauncherSearchField.h"
 #include "launcher/panel/views/LauncherSymbolButton.h"
+#include "launcher/panel/views/LauncherTabControl.h"
 #include "launcher/panel/views/LauncherTextLabel.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/WidgetImage.h"
@@ -412,6 +414,27 @@ TEST_F(LauncherPanelContentViewTest, APointerRestingOnATileAtPresentationShowsIt
     view->prepareForPresentation();
     EXPECT_TRUE(tiles(view->collectionView())[1]->launcherButton().isHovered());
     EXPECT_FALSE(tiles(view->collectionView())[0]->launcherButton().isHovered());
+}
+
+TEST_F(LauncherPanelContentViewTest, APressOnTheOtherTabSwitchesBeforeTheButtonComesUp) {
+    auto view = makeView();
+    view->show();
+    auto& files = view->tabControl().segmentAt(1);
+    EXPECT_EQ(files.toolTip(), "Files (Ctrl+2, Ctrl+Shift+[ / ])");
+    const QPointF middle(21, 14);
+    support::sendMouse(files, QEvent::MouseButtonPress, middle, Qt::RightButton);
+    support::sendMouse(files, QEvent::MouseButtonRelease, middle, Qt::RightButton);
+    EXPECT_EQ(view->activeTab(), LauncherContentTab::applications) << "only the primary button";
+
+    support::sendMouse(files, QEvent::MouseButtonPress, middle);
+    EXPECT_EQ(view->activeTab(), LauncherContentTab::files);
+    EXPECT_EQ(delegate->reloads, 1);
+    support::sendMouse(files, QEvent::MouseButtonRelease, middle);
+    EXPECT_EQ(view->tabControl().selectedSegment(), 1);
+    EXPECT_TRUE(files.isChecked()) << "the release keeps the new tab";
+    support::click(files, middle);
+    EXPECT_EQ(delegate->reloads, 1) << "the shown tab is not chosen again";
+    EXPECT_TRUE(files.isChecked());
 }
 
 TEST_F(LauncherPanelContentViewTest, AViewMadeAfterTheFilesTabWasChosenStartsOnIt) {
