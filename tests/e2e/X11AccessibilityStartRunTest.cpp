@@ -12,7 +12,9 @@ namespace {
 
 // A start on a machine too busy for the accessibility registry to answer in time: the program
 // waits for the answer instead of taking the silence for a refusal, which prompted and, once the
-// answer came, started the program a second time.
+// answer came, started the program a second time. The toolkit's own accessibility bridge holds
+// the start meanwhile: it registers the program with the registry and waits for the answer (two
+// calls of 25 s each), so the program's line comes about 50 s in.
 TEST(X11AccessibilityStartRun, ARegistryTooSlowAtTheStartLeavesOneProgramRunningTrusted) {
     auto* desktop = TestDesktop::shared();
     ASSERT_TRUE(desktop);
@@ -28,7 +30,7 @@ TEST(X11AccessibilityStartRun, ARegistryTooSlowAtTheStartLeavesOneProgramRunning
         StoppedProcess stopped(*registry);
         program.emplace(folder, *desktop, "");
         ASSERT_TRUE(program->waitForOutput("no answer yet whether accessibility is trusted"))
-            << program->outputs();
+            << stopped.whatBecameOfIt() << program->outputs();
     }
     ASSERT_TRUE(program->waitUntilReady()) << program->outputs();
     auto outputs = program->outputs();

@@ -350,6 +350,21 @@ class StoppedProcess final {
 public:
     explicit StoppedProcess(int process) : process_(process) { ::kill(process_, SIGSTOP); }
     ~StoppedProcess() { ::kill(process_, SIGCONT); }
+
+    // Still there and stopped: nothing outside the test ended it or let it go on meanwhile.
+    bool isHeld() const {
+        auto status = fileText("/proc/" + std::to_string(process_) + "/stat");
+        auto state = status.rfind(") ");
+        return state != std::string::npos && state + 2 < status.size() &&
+               (status[state + 2] == 'T' || status[state + 2] == 't');
+    }
+    // What a failed wait says about the process held still.
+    std::string whatBecameOfIt() const {
+        return isHeld() ? std::string()
+                        : "process " + std::to_string(process_) +
+                              " is no longer held still: something outside the test ended or "
+                              "continued it, so its stand-in answered\n";
+    }
     StoppedProcess(const StoppedProcess&) = delete;
     StoppedProcess& operator=(const StoppedProcess&) = delete;
 
