@@ -38,11 +38,28 @@ const DBusValue* firstAnswer(const DBusReply& reply) {
     return reply.succeeded() && !reply.values.empty() ? &reply.values.front() : nullptr;
 }
 
-// One round for the records of all the objects and their children's counts; the role numbers
-// the application's names were not read for yet are asked in one more round.
+DBusMethodCall propertyCall(const AtSpiReference& object, const char* name) {
+    return {object.bus,
+            object.path,
+            showingPropertiesInterface,
+            "Get",
+            {std::string(showingAccessibleInterface), std::string(name)}};
+}
+
+void keepName(Record& record, const DBusValue* name) {
+    record.node.name = name ? name->text().value_or("") : "";
+}
+
+void keepChildCount(Record& record, const DBusValue* count) {
+    record.childCount = count ? count->integer() : std::nullopt;
+}
+
+// One round for the records of all the objects and their children's counts: the name and the
+// count come in one answer of all the object's properties, asked one by one of a toolkit that
+// does not answer that. Role names are asked later, of the objects on show alone.
 std::vector<Record> readRecords(const AtSpiBus& bus, const std::vector<AtSpiReference>& objects,
                                 bool relative, double timeout) {
-    constexpr std::size_t each = 6;
+    constexpr std::size_t each = 5;
     std::vector<DBusMethodCall> calls;
     calls.reserve(objects.size() * each);
     for (const auto& object : objects) {
@@ -56,21 +73,13 @@ std::vector<Record> readRecords(const AtSpiBus& bus, const std::vector<AtSpiRefe
         calls.push_back({object.bus,
                          object.path,
                          showingPropertiesInterface,
-                         "Get",
-                         {std::string(showingAccessibleInterface), std::string("Name")}});
+                         "GetAll",
+                         {std::string(showingAccessibleInterface)}});
         calls.push_back({object.bus, object.path, "org.a11y.atspi.Action", "GetActions", {}});
-        calls.push_back({object.bus,
-                         object.path,
-                         showingPropertiesInterface,
-                         "Get",
-                         {std::string(showingAccessibleInterface), std::string("ChildCount")}});
     }
     auto replies = bus.connection().callAll(calls, timeout);
     std::vector<Record> records(objects.size());
-    // One object of each role whose name is not known yet; objects of a toolkit that tells no
-    // role number are asked their role's name themselves.
-    std::map<std::pair<std::string, std::uint32_t>, std::size_t> unnamed;
-    std::vector<std::size_t> unnumbered;
+    std::vector<std::size_t> unlisted;
     for (std::size_t index = 0; index < objects.size(); ++index) {
         const auto* reply = &replies[index * each];
         auto& record = records[index];
@@ -86,55 +95,79 @@ std::vector<Record> readRecords(const AtSpiBus& bus, const std::vector<AtSpiRefe
         record.node.extents =
             firstAnswer(reply[2]) ? atSpiExtents(*firstAnswer(reply[2])) : std::nullopt;
         record.node.relativeToWindow = relative;
-        record.node.name = firstAnswer(reply[3]) ? firstAnswer(reply[3])->text().value_or("") : "";
+        if (auto* properties = firstAnswer(reply[3]); properties && properties->dictionary()) {
+            keepName(record, properties->member("Name"));
+            keepChildCount(record, properties->member("ChildCount"));
+        } else {
+            unlisted.push_back(index);
+        }
         if (firstAnswer(reply[4])) {
             addAtSpiActions(record.node, *firstAnswer(reply[4]));
         }
-        if (auto* count = firstAnswer(reply[5])) {
-            record.childCount = count->integer();
-        }
-        const auto& application = objects[index].bus;
-        if (!record.role) {
-            unnumbered.push_back(index);
-        } else if (!bus.roleName(application, *record.role)) {
-            unnamed.emplace(std::pair(application, *record.role), index);
-        }
     }
-    std::vector<DBusMethodCall> names;
-    for (const auto& [role, index] : unnamed) {
-        names.push_back({objects[index].bus,
-                         objects[index].path,
-                         showingAccessibleInterface,
-                         "GetRoleName",
-                         {}});
+    if (unlisted.empty()) {
+        return records;
     }
-    for (auto index : unnumbered) {
-        names.push_back({objects[index].bus,
-                         objects[index].path,
-                         showingAccessibleInterface,
-                         "GetRoleName",
-                         {}});
+    std::vector<DBusMethodCall> properties;
+    for (auto index : unlisted) {
+        properties.push_back(propertyCall(objects[index], "Name"));
+        properties.push_back(propertyCall(objects[index], "ChildCount"));
     }
-    auto answers =
-        names.empty() ? std::vector<DBusReply>{} : bus.connection().callAll(names, timeout);
-    std::size_t at = 0;
-    for (const auto& [role, index] : unnamed) {
-        if (auto* name = firstAnswer(answers[at++]); name && name->text()) {
-            bus.keepRoleName(role.first, role.second, *name->text());
-        }
-    }
-    for (auto index : unnumbered) {
-        auto* name = firstAnswer(answers[at++]);
-        records[index].node.roleName = name ? name->text().value_or("") : "";
-    }
-    for (std::size_t index = 0; index < objects.size(); ++index) {
-        auto& record = records[index];
-        if (record.role) {
-            record.node.roleName = bus.roleName(objects[index].bus, *record.role).value_or("");
-        }
+    auto answers = bus.connection().callAll(properties, timeout);
+    for (std::size_t at = 0; at < unlisted.size(); ++at) {
+        keepName(records[unlisted[at]], firstAnswer(answers[2 * at]));
+        keepChildCount(records[unlisted[at]], firstAnswer(answers[2 * at + 1]));
     }
     return records;
 }
+
+// The role names still to learn: one object of each role number the application's name was not
+// read for yet, and each object of a toolkit that tells no role number. They ride along with
+// the next level's requests, so they cost no round of their own.
+class RoleNames {
+public:
+    void ask(const AtSpiBus& bus, const AtSpiReference& object, std::optional<std::uint32_t> role,
+             std::size_t position) {
+        if (role &&
+            (bus.roleName(object.bus, *role) || !asked_.emplace(object.bus, *role).second)) {
+            return;
+        }
+        calls_.push_back({object.bus, object.path, showingAccessibleInterface, "GetRoleName", {}});
+        queries_.push_back(
+            {role ? std::optional(std::pair(object.bus, *role)) : std::nullopt, position});
+    }
+
+    // Adds the questions to a round's requests; `keep` takes the round's answers.
+    void addTo(std::vector<DBusMethodCall>& calls) {
+        calls.insert(calls.end(), calls_.begin(), calls_.end());
+        calls_.clear();
+    }
+
+    // Takes the answers at the end of `replies`, added by the last `addTo`.
+    void keep(const AtSpiBus& bus, const std::vector<DBusReply>& replies, AtSpiShowingTree& tree) {
+        auto at = replies.size() - std::min(replies.size(), queries_.size());
+        for (const auto& query : queries_) {
+            auto* name = at < replies.size() ? firstAnswer(replies[at++]) : nullptr;
+            if (query.role && name && name->text()) {
+                bus.keepRoleName(query.role->first, query.role->second, *name->text());
+            } else if (!query.role) {
+                tree.objects[query.position].node.roleName = name ? name->text().value_or("") : "";
+            }
+        }
+        queries_.clear();
+    }
+
+    bool empty() const { return queries_.empty(); }
+
+private:
+    struct Query {
+        std::optional<std::pair<std::string, std::uint32_t>> role;
+        std::size_t position;
+    };
+    std::vector<DBusMethodCall> calls_;
+    std::vector<Query> queries_;
+    std::set<std::pair<std::string, std::uint32_t>> asked_;
+};
 
 // The children of a container of many, laid out in their order (a list, a column, a row), that
 // show: the toolkit tells no place for a child out of sight, only its size and whether it shows.
@@ -230,7 +263,9 @@ std::optional<AtSpiShowingTree> walkShowing(const AtSpiBus& bus, const AtSpiRefe
     tree.objects.push_back({root, {}, {}});
     std::vector<std::optional<DesktopRect>> clips{std::nullopt};
     std::vector<std::optional<std::int64_t>> counts{std::nullopt};
+    std::vector<std::optional<std::uint32_t>> roles{std::nullopt};
     std::set<AtSpiReference> seen{root};
+    RoleNames names;
     const auto onShow = onShowStates(relative);
     std::vector<std::size_t> level{0};
     for (int depth = 0; !level.empty() && depth < showingMaximumDepth && !tree.cut; ++depth) {
@@ -256,7 +291,9 @@ std::optional<AtSpiShowingTree> walkShowing(const AtSpiBus& bus, const AtSpiRefe
             calls.push_back(
                 {object.bus, object.path, showingAccessibleInterface, "GetChildren", {}});
         }
+        names.addTo(calls);
         auto replies = bus.connection().callAll(calls, timeout);
+        names.keep(bus, replies, tree);
         if (depth == 0 && outcomeOf(replies.front()) != AtSpiOutcome::answered) {
             return std::nullopt;
         }
@@ -291,12 +328,25 @@ std::optional<AtSpiShowingTree> walkShowing(const AtSpiBus& bus, const AtSpiRefe
             }
             tree.objects[parents[index]].children.push_back(tree.objects.size());
             next.push_back(tree.objects.size());
+            names.ask(bus, children[index], record.role, tree.objects.size());
             clips.push_back(meet(clips[parents[index]], record.node.extents));
             counts.push_back(record.childCount);
+            roles.push_back(record.role);
             tree.objects.push_back(
                 AtSpiShowingTree::Object{std::move(children[index]), std::move(record.node), {}});
         }
         level = std::move(next);
+    }
+    if (!names.empty()) {
+        std::vector<DBusMethodCall> calls;
+        names.addTo(calls);
+        names.keep(bus, bus.connection().callAll(calls, timeout), tree);
+    }
+    for (std::size_t at = 1; at < tree.objects.size(); ++at) {
+        if (roles[at]) {
+            tree.objects[at].node.roleName =
+                bus.roleName(tree.objects[at].reference.bus, *roles[at]).value_or("");
+        }
     }
     return tree;
 }

@@ -5,12 +5,16 @@
 #include "keyboard/layers/HintElementScan.h"
 #include "keyboard/layers/HintGeometry.h"
 #include "platform/atspi/AtSpiBus.h"
+#include "platform/atspi/AtSpiShowingTree.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tarvello::testing {
 namespace {
@@ -84,6 +88,46 @@ TEST_F(X11AtSpiShowing, AWindowOfManyRowsHasEveryVisibleButtonLabelledAndNoHidde
     // The rows that show come first; the last of the list is far out of sight.
     EXPECT_FALSE(labelled.count("b599.0"));
     EXPECT_LE(labelled.size(), seen.size() + 2 * LargeGtkWindow::columns);
+}
+
+// What the scan reads of each object on show, asked in bulk (a name and a child count in one
+// answer, role names alongside the next level's requests), is what asking each object alone
+// gives: on GTK, which answers all of an object's properties at once and numbers its roles, and
+// on an application that does neither, each on a connection that knows no role name yet.
+TEST_F(X11AtSpiShowing, ObjectsReadInBulkHaveTheRolesAndNamesTheyHaveAlone) {
+    struct Case {
+        const char* program;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {{"gtk3-widget-factory", {}},
+                          {TARVELLO_FAKE_ACCESSIBLE_APPLICATION, {"--nodes", "30"}}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.program);
+        auto pid = desktop->launch(test.program, test.arguments);
+        ASSERT_TRUE(pid);
+        std::shared_ptr<AtSpiBus> bus;
+        std::optional<AtSpiShowingTree> tree;
+        auto read = [&] {
+            bus = AtSpiBus::connect(desktop->busAddress(), 10);
+            auto application = bus ? bus->applicationOf(*pid, 10) : std::nullopt;
+            tree = application ? readAtSpiShowingTree(*bus, *application, 6000, 10) : std::nullopt;
+            return tree && tree->objects.size() > 20;
+        };
+        EXPECT_TRUE(desktop->waitForWindow(*pid) && until(read, "the objects on show"));
+        std::vector<AtSpiReference> objects;
+        for (std::size_t at = 1; tree && at < tree->objects.size(); ++at) {
+            objects.push_back(tree->objects[at].reference);
+        }
+        auto alone = bus ? readAtSpiNodes(*bus, objects, 10) : std::vector<AtSpiNodeRead>{};
+        for (std::size_t at = 0; at < alone.size(); ++at) {
+            const auto& bulk = tree->objects[at + 1].node;
+            ASSERT_TRUE(alone[at].node);
+            EXPECT_FALSE(bulk.roleName.empty());
+            EXPECT_EQ(bulk.roleName, alone[at].node->roleName) << alone[at].node->name;
+            EXPECT_EQ(bulk.name, alone[at].node->name);
+        }
+        desktop->stop(*pid);
+    }
 }
 
 } // namespace
