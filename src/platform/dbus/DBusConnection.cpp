@@ -39,8 +39,16 @@ struct DBusConnection::Impl {
         return thread.get();
     }
 
+    // A reply saying so, or a question answered no.
+    void noteIfHungUp(const DBusReply& reply) {
+        if (reply.error && reply.error->name == "org.freedesktop.DBus.Error.Disconnected") {
+            hungUp = true;
+        }
+    }
+
     QDBusConnection bus;
     QString name;
+    std::atomic<bool> hungUp = false;
     std::mutex mutex;
     std::unique_ptr<QThread> thread;
 };
@@ -132,7 +140,15 @@ std::string DBusConnection::uniqueName() const {
 }
 
 bool DBusConnection::isConnected() const {
-    return impl_->bus.isConnected();
+    bool connected = impl_->bus.isConnected();
+    if (!connected) {
+        impl_->hungUp = true;
+    }
+    return connected;
+}
+
+bool DBusConnection::wasLastSeenConnected() const {
+    return !impl_->hungUp;
 }
 
 namespace {
@@ -165,8 +181,10 @@ DBusReply replyOf(const QDBusMessage& answer) {
 } // namespace
 
 DBusReply DBusConnection::call(const DBusMethodCall& call, double timeoutSeconds) const {
-    return replyOf(
+    auto reply = replyOf(
         impl_->bus.call(messageOf(call), QDBus::Block, timeoutMilliseconds(timeoutSeconds)));
+    impl_->noteIfHungUp(reply);
+    return reply;
 }
 
 std::vector<DBusReply> DBusConnection::callAll(const std::vector<DBusMethodCall>& calls,
@@ -177,11 +195,16 @@ std::vector<DBusReply> DBusConnection::callAll(const std::vector<DBusMethodCall>
         pending.push_back(
             impl_->bus.asyncCall(messageOf(call), timeoutMilliseconds(timeoutSeconds)));
     }
+    // Answers come in order: one wake for the last instead of one for each.
+    if (!pending.empty()) {
+        pending.back().waitForFinished();
+    }
     std::vector<DBusReply> replies;
     replies.reserve(calls.size());
     for (auto& call : pending) {
         call.waitForFinished();
         replies.push_back(replyOf(call.reply()));
+        impl_->noteIfHungUp(replies.back());
     }
     return replies;
 }

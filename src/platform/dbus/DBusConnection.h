@@ -67,8 +67,12 @@ public:
 
     // This connection's unique name on the bus (":1.42").
     std::string uniqueName() const;
-    // False once the bus hung up (its daemon ended): no call will ever be answered again.
+    // False once the bus hung up (its daemon ended): no call will ever be answered again. It takes
+    // the bus library's lock, which the connection's own thread holds while it reads and writes:
+    // a busy connection keeps the caller waiting for milliseconds.
     bool isConnected() const;
+    // False once a question or a call here saw the bus hang up; never waits.
+    bool wasLastSeenConnected() const;
 
     DBusReply call(const DBusMethodCall& call, double timeoutSeconds) const;
     // Sends every call before waiting for any answer, so the whole takes about as long as the

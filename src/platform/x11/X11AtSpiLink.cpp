@@ -366,9 +366,12 @@ std::optional<bool> X11AtSpiLink::trust() {
         }
         return false;
     }
+    // A bus that hung up is seen at once, however fresh its answer. The main thread only reads what
+    // calls and reads behind it saw: asking the connection itself waits for its busy thread.
+    bool hungUp = MainQueue::isMainThread() ? !connected->connection().wasLastSeenConnected()
+                                            : !connected->connection().isConnected();
     std::lock_guard lock(trust_->mutex);
-    // A bus that hung up is seen at once, however fresh its answer.
-    if (trust_->isFresh() && connected->connection().isConnected()) {
+    if (trust_->isFresh() && !hungUp) {
         return *trust_->answer;
     }
     if (!std::exchange(trust_->reading, true)) {

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace tarvello::platform {
@@ -156,6 +157,30 @@ TEST_F(DBusConnectionTest, ErrorsTimeOutsAndMissingServicesAreReportedNotWaitedF
 TEST(DBusConnectionOpening, ABusThatIsNotThereIsUnavailable) {
     EXPECT_EQ(DBusConnection::open("unix:path=/nonexistent/tarvello-bus"), nullptr);
     EXPECT_EQ(DBusConnection::open("not an address"), nullptr);
+}
+
+// A bus whose daemon ended is known to have hung up once a call finds it gone; the question
+// that never waits says so from then on.
+TEST(DBusConnectionHangUp, ACallThatFindsTheBusGoneIsRemembered) {
+    testing::ensureCoreApplication();
+    std::optional<PrivateBus> bus(std::in_place);
+    ASSERT_TRUE(bus->isRunning()) << "dbus-daemon did not start";
+    auto connection = DBusConnection::open(bus->address());
+    ASSERT_TRUE(connection);
+    EXPECT_TRUE(connection->wasLastSeenConnected());
+    bus.reset();
+    ASSERT_TRUE(testing::eventually(
+        [&] {
+            auto reply = connection->call({"org.freedesktop.DBus",
+                                           "/org/freedesktop/DBus",
+                                           "org.freedesktop.DBus",
+                                           "GetId",
+                                           {}},
+                                          0.2);
+            return reply.error && reply.error->name == "org.freedesktop.DBus.Error.Disconnected";
+        },
+        "a call that finds the bus gone"));
+    EXPECT_FALSE(connection->wasLastSeenConnected());
 }
 
 TEST_F(DBusConnectionTest, WatchedSignalsArriveUntilTheWatchGoes) {
