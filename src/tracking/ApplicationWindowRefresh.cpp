@@ -38,21 +38,6 @@ bool isSettling() {
     return WorkspaceCore::shared().isDisplayTopologySettling;
 }
 
-std::set<std::uint32_t>
-nonUserSpaceWindowIDs(const std::vector<ApplicationWindowSnapshot>& snapshots) {
-    auto& windowServer = platform::WindowServer::current();
-    auto connection = makeSkyLightConnectionID();
-    std::set<std::uint32_t> ids;
-    for (const auto& snapshot : snapshots) {
-        if (std::any_of(snapshot.spaceIDs.begin(), snapshot.spaceIDs.end(), [&](auto space) {
-                return windowServer.spaceType(connection, space) > 1;
-            })) {
-            ids.insert(snapshot.id);
-        }
-    }
-    return ids;
-}
-
 } // namespace
 
 void Application::refreshWindows() {
@@ -184,7 +169,6 @@ std::size_t Application::addRefreshedWindows(const ApplicationWindowFetchResult&
 }
 
 void Application::applyWindowRefreshResult(const ApplicationWindowFetchResult& result) {
-    auto nonUserSpace = nonUserSpaceWindowIDs(result.snapshots);
     bool suspect = false;
     for (auto id : result.invalidWindowNumbers) {
         auto held = window(id);
@@ -211,7 +195,7 @@ void Application::applyWindowRefreshResult(const ApplicationWindowFetchResult& r
     if (result.resolvedWindowNumbers.empty() && !windowsStorage.storage.empty()) {
         scheduleStaleWindowCleanup();
     }
-    for (auto id : staleBrowserWindowIDs(unseen, nonUserSpace)) {
+    for (auto id : staleBrowserWindowIDs(unseen, result.nonUserSpaceWindowNumbers)) {
         removeWindow(id);
     }
     reconcileFocusedWindow();
