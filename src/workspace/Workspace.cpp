@@ -440,21 +440,54 @@ void Workspace::rebuildBarItems() {
     if (isDisplayTopologySettling()) {
         return;
     }
-    auto demo = isDemoModeEnabled();
-    auto displays =
-        demo ? platform::Displays::screens() : std::vector<platform::DisplayDescription>{};
-    for (auto& [id, screen] : screens.storage) {
-        if (!screen->tarvello) {
-            continue;
-        }
-        if (demo) {
+    if (isDemoModeEnabled()) {
+        auto displays = platform::Displays::screens();
+        for (auto& [id, screen] : screens.storage) {
+            if (!screen->tarvello) {
+                continue;
+            }
             auto display = std::find_if(displays.begin(), displays.end(),
                                         [id = id](const auto& d) { return d.displayID == id; });
             applyDemoItems(*screen->tarvello, id, display != displays.end() && display->isBuiltIn);
-        } else {
-            screen->refreshBarItems(WindowsViewSpaceSwitchTransition::none);
+        }
+        refreshShortcutBadgesIfVisible();
+        return;
+    }
+    // With thousands of windows, making the lists and the bars taking them each fill a
+    // main-queue turn: the bars take them in the next turn.
+    std::vector<PendingBarItems> pending;
+    for (auto& [id, screen] : screens.storage) {
+        if (screen->tarvello) {
+            pending.push_back({screen, screen->tarvello.get(), screen->barItemsGeneration,
+                               screen->makeBarItems()});
         }
     }
+    std::weak_ptr<Workspace> weakSelf = weak_from_this();
+    platform::MainQueue::async([weakSelf, pending = std::move(pending)]() mutable {
+        if (auto self = weakSelf.lock()) {
+            self->applyPendingBarItems(pending);
+        }
+    });
+}
+
+void Workspace::applyPendingBarItems(std::vector<PendingBarItems>& pending) {
+    if (isDisplayTopologySettling()) {
+        return;
+    }
+    for (auto& entry : pending) {
+        auto screen = entry.screen.lock();
+        // A bar replaced, or handed newer lists meanwhile, keeps what it has: its own refresh
+        // is the later one.
+        if (!screen || screen->tarvello.get() != entry.bar ||
+            screen->barItemsGeneration != entry.generation) {
+            continue;
+        }
+        screen->applyBarItems(std::move(entry.items), WindowsViewSpaceSwitchTransition::none);
+    }
+    refreshShortcutBadgesIfVisible();
+}
+
+void Workspace::refreshShortcutBadgesIfVisible() {
     if (areBadgesVisible) {
         refreshShortcutBadges();
     }

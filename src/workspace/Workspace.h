@@ -164,6 +164,15 @@ public:
     void synchronizeScreens(bool forceRebuild);
     TarvelloDisplayMode barDisplayMode(const Screen& screen) const;
     void rebuildBarItems();
+    // Lists made for a screen's bar in one turn, handed to it in the next.
+    struct PendingBarItems {
+        std::weak_ptr<Screen> screen;
+        const Tarvello* bar;
+        std::uint64_t generation;
+        BarItems items;
+    };
+    void applyPendingBarItems(std::vector<PendingBarItems>& pending);
+    void refreshShortcutBadgesIfVisible();
     void refreshInterfaceAppearance();
 
     // Badge mode: one-key badges on every bar's items, labels handed out in ascending display

@@ -236,6 +236,25 @@ TEST_F(WorkspaceTest, ModelChangesRebuildEveryBarUntilStopped) {
     EXPECT_EQ(kept->windowList.items().size(), 1u);
 }
 
+// The lists are made in one main-queue turn and handed to the bars in the next: a bar given
+// newer lists in between (a Space switch) keeps them.
+TEST_F(WorkspaceTest, ListsMadeBeforeASpaceSwitchNeverReplaceTheNewerOnes) {
+    startInBarMode();
+    auto editor = application(501, "Editor");
+    window(editor, 40, {11}, 2, "Notes");
+    window(editor, 41, {12}, 2, "Plans");
+    scheduleModelDidChangeNotification();
+    ASSERT_TRUE(env.scheduler().runOneTurn());
+    EXPECT_TRUE(bar(2)->windowList.items().empty());
+
+    workspace->screens.storage.at(2)->applySpaceSnapshot(
+        {.currentSpaceID = 12, .spaceIDs = {11, 12, 13}, .isStable = true});
+    env.scheduler().runUntilIdle();
+    ASSERT_EQ(bar(2)->windowList.items().size(), 1u);
+    EXPECT_EQ(bar(2)->windowList.items().at(0).windowID, 41u);
+    EXPECT_EQ(bar(2)->model->currentSpaceID, 12u);
+}
+
 TEST_F(WorkspaceTest, HidingAndShowingABar) {
     startInBarMode();
     neighbours->presented[WorkspaceNeighbours::DetailContent::clock] = 2;

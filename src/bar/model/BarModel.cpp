@@ -122,15 +122,22 @@ std::vector<WindowsViewItem> makeWindowsViewItems(const std::vector<WindowPtr>& 
     static const OwnerFacts none;
     std::vector<WindowsViewItem> made;
     made.reserve(windows.size());
+    // An application's windows mostly come one after another: its facts are at hand then.
+    const Application* lastOwner = nullptr;
+    const OwnerFacts* lastFacts = &none;
     for (const auto& window : windows) {
         auto owner = window->application();
         const OwnerFacts* facts = &none;
-        if (owner) {
+        if (owner && owner.get() == lastOwner) {
+            facts = lastFacts;
+        } else if (owner) {
             auto [cached, added] = owners.try_emplace(owner.get());
             if (added) {
                 cached->second = {owner->resolveIcon(), owner->runningApplication->localizedName()};
             }
             facts = &cached->second;
+            lastOwner = owner.get();
+            lastFacts = facts;
         }
         made.push_back(makeWindowsViewItem(*window, owner, facts->icon,
                                            shownTitle(*window, facts->name, titles)));
@@ -363,6 +370,19 @@ BarModel::orderWindowItems(std::vector<WindowsViewItem> fresh,
     if (!currentSpaceID || fresh.empty()) {
         return fresh;
     }
+    auto freshIDs = windowIDsOf(fresh);
+    auto& spaces = Spaces::shared();
+    auto remembered = spaces.rememberedWindowOrderMemory.windowOrder(*currentSpaceID);
+    auto focus = previousFocus(previous, snapshot);
+    auto ordering = orderWindowIDs(freshIDs, remembered, focus.visibleWindowIDs, focus.windowID,
+                                   replacement ? std::optional(replacement->second) : std::nullopt);
+    if (ordering.rememberedOrder && !isSuppressingAutomaticMutation()) {
+        spaces.recordRememberedWindowOrder(*ordering.rememberedOrder, *currentSpaceID);
+    }
+    // Mostly nothing moves: the items stay as made.
+    if (ordering.displayOrder == freshIDs) {
+        return fresh;
+    }
     // By window number: one sorted list for thousands of items, not a tree node and a copy each.
     std::vector<std::pair<std::uint32_t, std::size_t>> byWindow;
     byWindow.reserve(fresh.size());
@@ -372,15 +392,6 @@ BarModel::orderWindowItems(std::vector<WindowsViewItem> fresh,
     auto byNumber = [](const auto& left, const auto& right) { return left.first < right.first; };
     if (!std::is_sorted(byWindow.begin(), byWindow.end(), byNumber)) {
         std::stable_sort(byWindow.begin(), byWindow.end(), byNumber);
-    }
-    auto& spaces = Spaces::shared();
-    auto remembered = spaces.rememberedWindowOrderMemory.windowOrder(*currentSpaceID);
-    auto focus = previousFocus(previous, snapshot);
-    auto ordering =
-        orderWindowIDs(windowIDsOf(fresh), remembered, focus.visibleWindowIDs, focus.windowID,
-                       replacement ? std::optional(replacement->second) : std::nullopt);
-    if (ordering.rememberedOrder && !isSuppressingAutomaticMutation()) {
-        spaces.recordRememberedWindowOrder(*ordering.rememberedOrder, *currentSpaceID);
     }
     std::vector<WindowsViewItem> ordered;
     ordered.reserve(ordering.displayOrder.size());

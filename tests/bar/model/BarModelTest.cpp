@@ -237,6 +237,16 @@ TEST(WindowOrderTest, OrderWindowIDsTable) {
         {"replacement of a window the order never knew", {5, 12}, {5}, {}, 3, 12, {5, 12}, {}},
         {"replacement already known", {5, 12}, {5, 12, 3}, {}, 3, 12, {5, 12}, {}},
         {"focused still present", {3, 12}, {3}, {3}, 3, 12, {3, 12}, {}},
+        {"close numbers repeated", {11, 10, 12, 10}, {}, {}, {}, {}, {11, 10, 12}, {}},
+        {"close numbers, order names absent ones", {11, 10}, {12, 10}, {}, {}, {}, {10, 11}, {}},
+        {"far-apart numbers repeated",
+         {4000000000, 3, 4000000000, 0x1e00001},
+         {0x1e00001, 9},
+         {},
+         {},
+         {},
+         {0x1e00001, 4000000000, 3},
+         {}},
     };
     for (const auto& test : cases) {
         auto result = orderWindowIDs(test.fresh, test.remembered, test.visible, test.focused,
