@@ -581,6 +581,11 @@ void BarPanel::updateSpaceItems(std::vector<SpaceItem> compact, std::vector<Spac
     model_->updateSpaceItems(std::move(compact), std::move(expanded));
 }
 
+void BarPanel::prepareWindowItems(const std::vector<WindowPtr>& windows) {
+    TARVELLO_CHECK_MAIN_THREAD();
+    model_->prepareWindowItems(windows);
+}
+
 void BarPanel::refreshWindowItems(const std::vector<WindowPtr>& windows,
                                   WindowsViewSpaceSwitchTransition transition) {
     TARVELLO_CHECK_MAIN_THREAD();

@@ -33,6 +33,9 @@ public:
     virtual void updateCurrentSpaceID(std::optional<std::uint64_t> spaceID) = 0;
     virtual void updateSpaceItems(std::vector<SpaceItem> compact,
                                   std::vector<SpaceItem> expanded) = 0;
+    // Makes the window items of a list ahead, for the next `refreshWindowItems` with the same
+    // windows to take: with thousands of windows, making and showing them each fill a turn.
+    virtual void prepareWindowItems(const std::vector<WindowPtr>& windows) = 0;
     // The windows of the current Space in model order.
     virtual void refreshWindowItems(const std::vector<WindowPtr>& windows,
                                     WindowsViewSpaceSwitchTransition transition) = 0;

@@ -453,13 +453,38 @@ void Workspace::rebuildBarItems() {
         refreshShortcutBadgesIfVisible();
         return;
     }
-    // With thousands of windows, making the lists and the bars taking them each fill a
-    // main-queue turn: the bars take them in the next turn.
+    // With thousands of windows, making the lists, making the bars' items of them and showing
+    // those each fill a main-queue turn: one turn each.
     std::vector<PendingBarItems> pending;
     for (auto& [id, screen] : screens.storage) {
         if (screen->tarvello) {
             pending.push_back({screen, screen->tarvello.get(), screen->barItemsGeneration,
                                screen->makeBarItems()});
+        }
+    }
+    std::weak_ptr<Workspace> weakSelf = weak_from_this();
+    platform::MainQueue::async([weakSelf, pending = std::move(pending)]() mutable {
+        if (auto self = weakSelf.lock()) {
+            self->preparePendingBarItems(std::move(pending));
+        }
+    });
+}
+
+// A bar replaced, or handed newer lists meanwhile, keeps what it has: its own refresh is the
+// later one.
+ScreenPtr Workspace::screenAwaiting(const PendingBarItems& entry) const {
+    auto screen = entry.screen.lock();
+    if (isDisplayTopologySettling() || !screen || screen->tarvello.get() != entry.bar ||
+        screen->barItemsGeneration != entry.generation) {
+        return nullptr;
+    }
+    return screen;
+}
+
+void Workspace::preparePendingBarItems(std::vector<PendingBarItems> pending) {
+    for (const auto& entry : pending) {
+        if (auto screen = screenAwaiting(entry)) {
+            screen->tarvello->prepareWindowItems(entry.items.windows);
         }
     }
     std::weak_ptr<Workspace> weakSelf = weak_from_this();
@@ -475,14 +500,9 @@ void Workspace::applyPendingBarItems(std::vector<PendingBarItems>& pending) {
         return;
     }
     for (auto& entry : pending) {
-        auto screen = entry.screen.lock();
-        // A bar replaced, or handed newer lists meanwhile, keeps what it has: its own refresh
-        // is the later one.
-        if (!screen || screen->tarvello.get() != entry.bar ||
-            screen->barItemsGeneration != entry.generation) {
-            continue;
+        if (auto screen = screenAwaiting(entry)) {
+            screen->applyBarItems(std::move(entry.items), WindowsViewSpaceSwitchTransition::none);
         }
-        screen->applyBarItems(std::move(entry.items), WindowsViewSpaceSwitchTransition::none);
     }
     refreshShortcutBadgesIfVisible();
 }

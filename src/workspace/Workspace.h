@@ -171,6 +171,8 @@ public:
         std::uint64_t generation;
         BarItems items;
     };
+    ScreenPtr screenAwaiting(const PendingBarItems& entry) const;
+    void preparePendingBarItems(std::vector<PendingBarItems> pending);
     void applyPendingBarItems(std::vector<PendingBarItems>& pending);
     void refreshShortcutBadgesIfVisible();
     void refreshInterfaceAppearance();

@@ -241,12 +241,37 @@ void BarModel::applyItems(std::optional<std::uint64_t> spaceID,
     fire(events.scheduleStashWidthUpdate);
 }
 
+void BarModel::prepareWindowItems(const std::vector<WindowPtr>& windows) {
+    PreparedItems prepared;
+    prepared.windows.reserve(windows.size());
+    for (const auto& window : windows) {
+        prepared.windows.push_back(window.get());
+    }
+    prepared.items = makeWindowsViewItems(windows, shownTitles_);
+    prepared_ = std::move(prepared);
+}
+
+std::vector<WindowsViewItem> BarModel::takeOrMakeItems(const std::vector<WindowPtr>& windows) {
+    auto prepared = std::exchange(prepared_, std::nullopt);
+    if (!prepared || prepared->windows.size() != windows.size()) {
+        return makeWindowsViewItems(windows, shownTitles_);
+    }
+    const auto* made = prepared->windows.data();
+    const auto* given = windows.data();
+    for (std::size_t index = 0, count = windows.size(); index < count; ++index) {
+        if (made[index] != given[index].get()) {
+            return makeWindowsViewItems(windows, shownTitles_);
+        }
+    }
+    return std::move(prepared->items);
+}
+
 void BarModel::refreshWindowItems(const std::vector<WindowPtr>& windows,
                                   WindowsViewSpaceSwitchTransition transition) {
     // Read until the new list replaces it; a copy of thousands of items is a copy too many.
     const auto& previous = items;
     auto snapshot = lastFocusedWindowSnapshot;
-    auto fresh = makeWindowsViewItems(windows, shownTitles_);
+    auto fresh = takeOrMakeItems(windows);
     std::optional<ReplacementPair> replacement;
     if (!isSuppressingAutomaticMutation()) {
         replacement = detectReplacedFocusedWindow(previous, fresh, windows, snapshot);

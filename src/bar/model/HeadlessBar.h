@@ -69,6 +69,9 @@ public:
                           std::vector<SpaceItem> expanded) override {
         model->updateSpaceItems(std::move(compact), std::move(expanded));
     }
+    void prepareWindowItems(const std::vector<WindowPtr>& windows) override {
+        model->prepareWindowItems(windows);
+    }
     void refreshWindowItems(const std::vector<WindowPtr>& windows,
                             WindowsViewSpaceSwitchTransition transition) override {
         model->refreshWindowItems(windows, transition);
