@@ -72,6 +72,31 @@ TEST_F(BarModelTest, AVanishedFocusedWindowKeepsItsPlaceFor018Seconds) {
     EXPECT_EQ(postCount, 1);
 }
 
+// Items made ahead serve only the refresh of the very windows they were made of, once.
+TEST_F(BarModelTest, ItemsMadeAheadServeOnlyTheSameWindows) {
+    auto five = at(5, {0, 0, 500, 400});
+    auto nine = at(9, {900, 0, 500, 400});
+    auto twelve = at(12, frame3);
+    auto titles = [&] {
+        std::vector<std::string> shown;
+        for (const auto& item : bar->model->items) {
+            shown.push_back(item.title);
+        }
+        return shown;
+    };
+    bar->prepareWindowItems({five, nine});
+    refresh({five, twelve});
+    EXPECT_EQ(shown(), (Ids{5, 12}));
+    EXPECT_EQ(titles(), (std::vector<std::string>{"w5", "w12"}));
+
+    bar->prepareWindowItems({five, nine});
+    refresh({five, nine});
+    EXPECT_EQ(shown(), (Ids{5, 9}));
+    nine->title = "renamed";
+    refresh({five, nine});
+    EXPECT_EQ(titles(), (std::vector<std::string>{"w5", "renamed"}));
+}
+
 TEST_F(BarModelTest, AReplacingWindowTakesThePlaceAndTheSelection) {
     auto five = at(5, {0, 0, 500, 400});
     auto three = at(3, frame3, true);
