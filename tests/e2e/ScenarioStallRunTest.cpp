@@ -182,12 +182,13 @@ TEST(ScenarioStallRunTest, TwoThousandTrackedWindowsNeverStallTheProgram) {
     expectNoStallOnScenario(folder, tarvello::testing::writeWindowsScenario(folder, 10, 200, true));
 }
 
-// 20,000 windows tracked by the bar. Still over the allowance in the sanitised build (an
-// optimised one stays under 100 ms), 0.44-0.54 s: the launch's steps now stay under about 0.26 s
-// each, but each bar rebuild (WorkspaceCore::scheduleModelDidChangeNotification's task) takes
-// 0.11-0.54 s, growing as the windows arrive: about 40% the screen's item list (each window's
-// exclusion, the sort by creation) and 60% the bar model's items (titles, the remembered order,
-// the window list's copy).
+// 20,000 windows tracked by the bar. Each application's window refresh asked the window server
+// for a Space's type once per window on the main thread (now once per Space, with the fetch),
+// and each bar rebuild took 0.1-0.5 s (now its lists, its items and their showing each take a
+// turn of their own, under 0.2 s in the sanitised build). Still over the allowance, 0.25-0.4 s,
+// in the sanitised build: on the main thread, the Launcher's Dock click interception (its snapshot
+// of the running applications and displays) and the loading of running applications wait for the
+// simulated desktop's lock, which the background reads of thousands of windows keep busy.
 TEST(ScenarioStallRunTest, DISABLED_20000TrackedWindowsNeverStallTheProgram) {
     TemporaryFolder folder;
     expectNoStallOnScenario(folder,
