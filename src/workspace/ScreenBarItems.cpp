@@ -44,9 +44,25 @@ public:
     explicit BarItemsBuilder(const Screen& screen) : windows_(Windows::shared().storage) {
         std::vector<const WindowPtr*>* lastSpaceWindows = nullptr;
         std::uint64_t lastSpaceID = 0;
+        // Each application's facts are read once, not once per window: each read waits for
+        // the application's lock, which other threads take too.
+        std::unordered_map<const Application*, WindowOwnerFacts> owners;
+        const Application* lastOwner = nullptr;
+        const WindowOwnerFacts* lastFacts = nullptr;
         for (const auto& [number, window] : windows_) {
-            if (window->displayID != screen.displayID ||
-                window->exclusionReason(WindowExclusionOptions::strict())) {
+            if (window->displayID != screen.displayID) {
+                continue;
+            }
+            auto owner = window->application();
+            if (!lastFacts || owner.get() != lastOwner) {
+                auto [found, added] = owners.try_emplace(owner.get());
+                if (added) {
+                    found->second = WindowOwnerFacts::of(owner.get());
+                }
+                lastOwner = owner.get();
+                lastFacts = &found->second;
+            }
+            if (window->exclusionReason(WindowExclusionOptions::strict(), *lastFacts)) {
                 continue;
             }
             listed_.push_back(&window);
