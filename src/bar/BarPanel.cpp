@@ -581,9 +581,9 @@ void BarPanel::updateSpaceItems(std::vector<SpaceItem> compact, std::vector<Spac
     model_->updateSpaceItems(std::move(compact), std::move(expanded));
 }
 
-void BarPanel::prepareWindowItems(const std::vector<WindowPtr>& windows) {
+bool BarPanel::prepareWindowItems(const std::vector<WindowPtr>& windows, std::size_t limit) {
     TARVELLO_CHECK_MAIN_THREAD();
-    model_->prepareWindowItems(windows);
+    return model_->prepareWindowItems(windows, limit);
 }
 
 void BarPanel::refreshWindowItems(const std::vector<WindowPtr>& windows,

@@ -482,15 +482,19 @@ ScreenPtr Workspace::screenAwaiting(const PendingBarItems& entry) const {
 }
 
 void Workspace::preparePendingBarItems(std::vector<PendingBarItems> pending) {
+    bool made = true;
     for (const auto& entry : pending) {
         if (auto screen = screenAwaiting(entry)) {
-            screen->tarvello->prepareWindowItems(entry.items.windows);
+            made =
+                screen->tarvello->prepareWindowItems(entry.items.windows, windowItemsMadePerTurn) &&
+                made;
         }
     }
     std::weak_ptr<Workspace> weakSelf = weak_from_this();
-    platform::MainQueue::async([weakSelf, pending = std::move(pending)]() mutable {
+    platform::MainQueue::async([weakSelf, made, pending = std::move(pending)]() mutable {
         if (auto self = weakSelf.lock()) {
-            self->applyPendingBarItems(pending);
+            made ? self->applyPendingBarItems(pending)
+                 : self->preparePendingBarItems(std::move(pending));
         }
     });
 }

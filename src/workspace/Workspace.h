@@ -164,7 +164,9 @@ public:
     void synchronizeScreens(bool forceRebuild);
     TarvelloDisplayMode barDisplayMode(const Screen& screen) const;
     void rebuildBarItems();
-    // Lists made for a screen's bar in one turn, handed to it in the next.
+    // Lists made for a screen's bar in one turn, their items made in the next ones, a part each,
+    // and handed to it in the last.
+    static constexpr std::size_t windowItemsMadePerTurn = 4000;
     struct PendingBarItems {
         std::weak_ptr<Screen> screen;
         const Tarvello* bar;

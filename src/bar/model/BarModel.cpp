@@ -115,17 +115,17 @@ struct OwnerFacts {
     std::optional<std::string> name;
 };
 
-// The items of a rebuild.
-std::vector<WindowsViewItem> makeWindowsViewItems(const std::vector<WindowPtr>& windows,
-                                                  ShownTitles& titles) {
+// The items of the windows from `begin` to `end`, added to `made`.
+void makeWindowsViewItems(const std::vector<WindowPtr>& windows, std::size_t begin, std::size_t end,
+                          ShownTitles& titles, std::vector<WindowsViewItem>& made) {
     std::unordered_map<const Application*, OwnerFacts> owners;
     static const OwnerFacts none;
-    std::vector<WindowsViewItem> made;
     made.reserve(windows.size());
     // An application's windows mostly come one after another: its facts are at hand then.
     const Application* lastOwner = nullptr;
     const OwnerFacts* lastFacts = &none;
-    for (const auto& window : windows) {
+    for (auto index = begin; index < end; ++index) {
+        const auto& window = windows[index];
         auto owner = window->application();
         const OwnerFacts* facts = &none;
         if (owner && owner.get() == lastOwner) {
@@ -142,6 +142,27 @@ std::vector<WindowsViewItem> makeWindowsViewItems(const std::vector<WindowPtr>& 
         made.push_back(makeWindowsViewItem(*window, owner, facts->icon,
                                            shownTitle(*window, facts->name, titles)));
     }
+}
+
+bool isSameWindowList(const std::vector<const Window*>& made, const std::vector<WindowPtr>& given) {
+    if (made.size() != given.size()) {
+        return false;
+    }
+    const auto* left = made.data();
+    const auto* right = given.data();
+    for (std::size_t index = 0, count = given.size(); index < count; ++index) {
+        if (left[index] != right[index].get()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The items of a rebuild.
+std::vector<WindowsViewItem> makeWindowsViewItems(const std::vector<WindowPtr>& windows,
+                                                  ShownTitles& titles) {
+    std::vector<WindowsViewItem> made;
+    makeWindowsViewItems(windows, 0, windows.size(), titles, made);
     pruneShownTitles(titles, windows);
     return made;
 }
@@ -241,27 +262,32 @@ void BarModel::applyItems(std::optional<std::uint64_t> spaceID,
     fire(events.scheduleStashWidthUpdate);
 }
 
-void BarModel::prepareWindowItems(const std::vector<WindowPtr>& windows) {
-    PreparedItems prepared;
-    prepared.windows.reserve(windows.size());
-    for (const auto& window : windows) {
-        prepared.windows.push_back(window.get());
+bool BarModel::prepareWindowItems(const std::vector<WindowPtr>& windows, std::size_t limit) {
+    // Another list, or one already made, starts over.
+    if (!prepared_ || prepared_->items.size() == windows.size() ||
+        !isSameWindowList(prepared_->windows, windows)) {
+        PreparedItems prepared;
+        prepared.windows.reserve(windows.size());
+        for (const auto& window : windows) {
+            prepared.windows.push_back(window.get());
+        }
+        prepared_ = std::move(prepared);
     }
-    prepared.items = makeWindowsViewItems(windows, shownTitles_);
-    prepared_ = std::move(prepared);
+    auto begin = prepared_->items.size();
+    auto end = std::min(windows.size(), begin + limit);
+    makeWindowsViewItems(windows, begin, end, shownTitles_, prepared_->items);
+    if (end < windows.size()) {
+        return false;
+    }
+    pruneShownTitles(shownTitles_, windows);
+    return true;
 }
 
 std::vector<WindowsViewItem> BarModel::takeOrMakeItems(const std::vector<WindowPtr>& windows) {
     auto prepared = std::exchange(prepared_, std::nullopt);
-    if (!prepared || prepared->windows.size() != windows.size()) {
+    if (!prepared || prepared->items.size() != windows.size() ||
+        !isSameWindowList(prepared->windows, windows)) {
         return makeWindowsViewItems(windows, shownTitles_);
-    }
-    const auto* made = prepared->windows.data();
-    const auto* given = windows.data();
-    for (std::size_t index = 0, count = windows.size(); index < count; ++index) {
-        if (made[index] != given[index].get()) {
-            return makeWindowsViewItems(windows, shownTitles_);
-        }
     }
     return std::move(prepared->items);
 }

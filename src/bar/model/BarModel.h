@@ -86,8 +86,9 @@ public:
                           std::vector<TarvelloSpaceItem> expanded);
     void applyItems(std::optional<std::uint64_t> spaceID, std::vector<TarvelloSpaceItem> compact,
                     std::vector<TarvelloSpaceItem> expanded, std::vector<WindowsViewItem> items);
-    // Makes the items of `windows` for the next refresh with the same windows to take.
-    void prepareWindowItems(const std::vector<WindowPtr>& windows);
+    // Makes up to `limit` more of the items of `windows` for the next refresh with the same
+    // windows to take; true once all are made.
+    bool prepareWindowItems(const std::vector<WindowPtr>& windows, std::size_t limit);
     void refreshWindowItems(const std::vector<WindowPtr>& windows,
                             WindowsViewSpaceSwitchTransition transition);
     void clearHeldGhostWindow();

@@ -69,8 +69,8 @@ public:
                           std::vector<SpaceItem> expanded) override {
         model->updateSpaceItems(std::move(compact), std::move(expanded));
     }
-    void prepareWindowItems(const std::vector<WindowPtr>& windows) override {
-        model->prepareWindowItems(windows);
+    bool prepareWindowItems(const std::vector<WindowPtr>& windows, std::size_t limit) override {
+        return model->prepareWindowItems(windows, limit);
     }
     void refreshWindowItems(const std::vector<WindowPtr>& windows,
                             WindowsViewSpaceSwitchTransition transition) override {

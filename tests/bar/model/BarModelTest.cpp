@@ -72,7 +72,8 @@ TEST_F(BarModelTest, AVanishedFocusedWindowKeepsItsPlaceFor018Seconds) {
     EXPECT_EQ(postCount, 1);
 }
 
-// Items made ahead serve only the refresh of the very windows they were made of, once.
+// Items made ahead, a part at a time, serve only the refresh of the very windows they were made
+// of, once, and only when all are made.
 TEST_F(BarModelTest, ItemsMadeAheadServeOnlyTheSameWindows) {
     auto five = at(5, {0, 0, 500, 400});
     auto nine = at(9, {900, 0, 500, 400});
@@ -84,16 +85,22 @@ TEST_F(BarModelTest, ItemsMadeAheadServeOnlyTheSameWindows) {
         }
         return shown;
     };
-    bar->prepareWindowItems({five, nine});
+    EXPECT_TRUE(bar->prepareWindowItems({five, nine}, 10));
     refresh({five, twelve});
     EXPECT_EQ(shown(), (Ids{5, 12}));
     EXPECT_EQ(titles(), (std::vector<std::string>{"w5", "w12"}));
 
-    bar->prepareWindowItems({five, nine});
-    refresh({five, nine});
-    EXPECT_EQ(shown(), (Ids{5, 9}));
-    nine->title = "renamed";
-    refresh({five, nine});
+    EXPECT_FALSE(bar->prepareWindowItems({five, nine, twelve}, 2));
+    refresh({five, nine, twelve}); // not all made: made anew
+    EXPECT_EQ(titles(), (std::vector<std::string>{"w5", "w9", "w12"}));
+
+    EXPECT_FALSE(bar->prepareWindowItems({nine, five}, 1));
+    EXPECT_FALSE(bar->prepareWindowItems({five, twelve}, 1)); // another list starts over
+    EXPECT_TRUE(bar->prepareWindowItems({five, twelve}, 1));
+    refresh({five, twelve});
+    EXPECT_EQ(shown(), (Ids{5, 12}));
+    twelve->title = "renamed";
+    refresh({five, twelve});
     EXPECT_EQ(titles(), (std::vector<std::string>{"w5", "renamed"}));
 }
 
