@@ -182,13 +182,13 @@ TEST(ScenarioStallRunTest, TwoThousandTrackedWindowsNeverStallTheProgram) {
     expectNoStallOnScenario(folder, tarvello::testing::writeWindowsScenario(folder, 10, 200, true));
 }
 
-// 20,000 windows tracked by the bar. Each application's window refresh asked the window server
-// for a Space's type once per window on the main thread (now once per Space, with the fetch),
-// and each bar rebuild took 0.1-0.5 s (now its lists, its items and their showing each take a
-// turn of their own, under 0.2 s in the sanitised build). Still over the allowance, 0.25-0.4 s,
-// in the sanitised build: on the main thread, the Launcher's Dock click interception (its snapshot
-// of the running applications and displays) and the loading of running applications wait for the
-// simulated desktop's lock, which the background reads of thousands of windows keep busy.
+// 20,000 windows tracked by the bar. The bar's own turns (its lists, its items a few thousand a
+// turn, their showing) stay under about 0.2 s in the sanitised build, also with two busy cores.
+// Still over the allowance there, 0.25-0.55 s, where the main thread waits for the simulated
+// desktop's lock, which the background reads of thousands of windows keep busy: the Launcher's
+// Dock click interception (its snapshot of the running applications and displays), and the
+// loading of running applications (the bundle filter's look-up of this program's own
+// application, and each application's element).
 TEST(ScenarioStallRunTest, DISABLED_20000TrackedWindowsNeverStallTheProgram) {
     TemporaryFolder folder;
     expectNoStallOnScenario(folder,
