@@ -454,7 +454,13 @@ void Workspace::rebuildBarItems() {
         return;
     }
     // With thousands of windows, making the lists, making the bars' items of them and showing
-    // those each fill a main-queue turn: one turn each.
+    // those each fill main-queue turns. One rebuild runs at a time: two would each start the
+    // other's items over, for ever; a change meanwhile asks for one more at its end.
+    if (isBarItemsRebuildRunning_) {
+        isBarItemsRebuildRequested_ = true;
+        return;
+    }
+    isBarItemsRebuildRunning_ = true;
     std::vector<PendingBarItems> pending;
     for (auto& [id, screen] : screens.storage) {
         if (screen->tarvello) {
@@ -500,15 +506,24 @@ void Workspace::preparePendingBarItems(std::vector<PendingBarItems> pending) {
 }
 
 void Workspace::applyPendingBarItems(std::vector<PendingBarItems>& pending) {
-    if (isDisplayTopologySettling()) {
-        return;
-    }
-    for (auto& entry : pending) {
-        if (auto screen = screenAwaiting(entry)) {
-            screen->applyBarItems(std::move(entry.items), WindowsViewSpaceSwitchTransition::none);
+    isBarItemsRebuildRunning_ = false;
+    if (!isDisplayTopologySettling()) {
+        for (auto& entry : pending) {
+            if (auto screen = screenAwaiting(entry)) {
+                screen->applyBarItems(std::move(entry.items),
+                                      WindowsViewSpaceSwitchTransition::none);
+            }
         }
+        refreshShortcutBadgesIfVisible();
     }
-    refreshShortcutBadgesIfVisible();
+    if (std::exchange(isBarItemsRebuildRequested_, false)) {
+        std::weak_ptr<Workspace> weakSelf = weak_from_this();
+        platform::MainQueue::async([weakSelf] {
+            if (auto self = weakSelf.lock()) {
+                self->rebuildBarItems();
+            }
+        });
+    }
 }
 
 void Workspace::refreshShortcutBadgesIfVisible() {

@@ -167,6 +167,8 @@ public:
     // Lists made for a screen's bar in one turn, their items made in the next ones, a part each,
     // and handed to it in the last.
     static constexpr std::size_t windowItemsMadePerTurn = 4000;
+    bool isBarItemsRebuildRunning_ = false;
+    bool isBarItemsRebuildRequested_ = false;
     struct PendingBarItems {
         std::weak_ptr<Screen> screen;
         const Tarvello* bar;
