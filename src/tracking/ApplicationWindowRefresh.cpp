@@ -123,11 +123,20 @@ std::size_t Application::addRefreshedWindows(const ApplicationWindowFetchResult&
     auto index = from;
     for (; index < result.snapshots.size(); ++index) {
         const auto& snapshot = result.snapshots[index];
+        auto existing = window(snapshot.id);
+        // Known windows count against the batch's time too: a thousand of them fill a turn.
+        if (index > from &&
+            Clock::current().uptimeNanoseconds() - started >= windowBatchNanoseconds) {
+            break;
+        }
+        if (!existing && made == windowsMadePerTurn) {
+            break;
+        }
         auto title = sanitizedDisplayText(
             snapshot.title ? std::optional<std::string_view>(*snapshot.title) : std::nullopt,
             maximumTitleLength);
         std::shared_ptr<Window> returned;
-        if (auto existing = window(snapshot.id)) {
+        if (existing) {
             if (existing->title != title) {
                 existing->title = std::move(title);
                 changed = true;
@@ -143,11 +152,6 @@ std::size_t Application::addRefreshedWindows(const ApplicationWindowFetchResult&
             }
             returned = existing;
         } else {
-            if (made == windowsMadePerTurn ||
-                (made > 0 &&
-                 Clock::current().uptimeNanoseconds() - started >= windowBatchNanoseconds)) {
-                break;
-            }
             ++made;
             returned = Window::make(std::static_pointer_cast<Application>(shared_from_this()),
                                     snapshot.id, snapshot.axUIElement, title);
