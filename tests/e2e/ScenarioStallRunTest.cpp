@@ -186,9 +186,9 @@ TEST(ScenarioStallRunTest, TwoThousandTrackedWindowsNeverStallTheProgram) {
 // turn, their showing) stay under about 0.2 s in the sanitised build, also with two busy cores.
 // Still over the allowance there, 0.25-0.55 s, where the main thread waits for the simulated
 // desktop's lock, which the background reads of thousands of windows keep busy: the Launcher's
-// Dock click interception (its snapshot of the running applications and displays), and the
-// loading of running applications (the bundle filter's look-up of this program's own
-// application, and each application's element).
+// Dock click interception (its snapshot of the running applications and displays), the Dock
+// launcher's sampling of the Dock's structure, and the loading of running applications (the
+// bundle filter's look-up of this program's own application, and each application's element).
 TEST(ScenarioStallRunTest, DISABLED_20000TrackedWindowsNeverStallTheProgram) {
     TemporaryFolder folder;
     expectNoStallOnScenario(folder,
