@@ -15,7 +15,10 @@
 // two chunks were counted); entries 130 ms, 3.3 MiB (the huge one left out unread); icon draw
 // 0.4 µs. Tracked windows (clang Release, 8 cores at a load of 7-9): 2,000 none over 100 ms,
 // 65 MiB (before: 202 ms, 70 MiB); 20,000 none over 100 ms in two runs of three, once 131 ms,
-// 167-171 MiB, quiet after 4.6-5.0 s (before: longest 4.0 s, 6.3 s in all, 226 MiB, 7.9 s).
+// 167-171 MiB, quiet after 4.6-5.0 s (before: longest 4.0 s, 6.3 s in all, 226 MiB, 7.9 s);
+// with the bar's lists, its items (a few thousand a turn) and their showing in turns of their
+// own and the Space types read with each fetch (load 6-9): 20,000 none over 100 ms, 146-168 MiB,
+// quiet after 6.1-6.6 s; 2,000 none, 65 MiB.
 #include "platform/desktop/FileIcons.h"
 #include "platform/linux/LinuxDesktopEntries.h"
 #include "platform/ui/QtFileIconSource.h"

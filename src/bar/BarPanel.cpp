@@ -581,6 +581,11 @@ void BarPanel::updateSpaceItems(std::vector<SpaceItem> compact, std::vector<Spac
     model_->updateSpaceItems(std::move(compact), std::move(expanded));
 }
 
+bool BarPanel::prepareWindowItems(const std::vector<WindowPtr>& windows, std::size_t limit) {
+    TARVELLO_CHECK_MAIN_THREAD();
+    return model_->prepareWindowItems(windows, limit);
+}
+
 void BarPanel::refreshWindowItems(const std::vector<WindowPtr>& windows,
                                   WindowsViewSpaceSwitchTransition transition) {
     TARVELLO_CHECK_MAIN_THREAD();

@@ -85,6 +85,7 @@ public:
     std::optional<std::uint32_t> displayID() const override { return model_->displayID; }
     void updateCurrentSpaceID(std::optional<std::uint64_t> spaceID) override;
     void updateSpaceItems(std::vector<SpaceItem> compact, std::vector<SpaceItem> expanded) override;
+    bool prepareWindowItems(const std::vector<WindowPtr>& windows, std::size_t limit) override;
     void refreshWindowItems(const std::vector<WindowPtr>& windows,
                             WindowsViewSpaceSwitchTransition transition) override;
     void applyItems(std::optional<std::uint64_t> spaceID, std::vector<SpaceItem> compact,

@@ -186,10 +186,17 @@ void WindowsView::reuseItemButtons() {
     }
     auto reuse = WL::matchReusableButtons(windowIDs, items_);
     auto visible = visibleItemWindowIDs();
-    for (std::size_t index = 0; index < items_.size(); ++index) {
+    // Items are one per window: past the last button and the last visible item, the thousands
+    // left need nothing.
+    auto buttonsLeft = buttons.size() - reuse.unused.size();
+    auto visibleLeft = visible.size();
+    for (std::size_t index = 0; index < items_.size() && (buttonsLeft || visibleLeft); ++index) {
+        bool isVisible = visibleLeft && visible.count(items_[index].windowID);
+        visibleLeft -= isVisible ? 1 : 0;
         if (auto at = reuse.buttonForItem[index]) {
+            --buttonsLeft;
             buttons[*at]->updateItem(items_[index], showsRightDivider(index));
-        } else if (visible.count(items_[index].windowID)) {
+        } else if (isVisible) {
             makeButton(items_[index], showsRightDivider(index));
         }
     }
@@ -214,12 +221,14 @@ void WindowsView::refreshItemButtonStates() {
     for (auto* button : itemButtons()) {
         byWindow.emplace(button->windowID(), button);
     }
-    for (std::size_t index = 0; index < items_.size(); ++index) {
+    // Items are one per window: once every button is reached, the thousands after it have none.
+    for (std::size_t index = 0; index < items_.size() && !byWindow.empty(); ++index) {
         auto found = byWindow.find(items_[index].windowID);
         if (found == byWindow.end()) {
             continue;
         }
         auto* button = found->second;
+        byWindow.erase(found);
         bool selected = selectedWindowID_ == items_[index].windowID;
         button->applyRightDivider(showsRightDivider(index));
         bool changed = selected != button->isSelected();
@@ -261,8 +270,9 @@ void WindowsView::makeMissingVisibleButtons(const std::vector<std::uint32_t>& vi
         held.insert(button->windowID());
     }
     std::unordered_set<std::uint32_t> wanted(visible.begin(), visible.end());
-    for (std::size_t index = 0; index < items_.size(); ++index) {
-        if (wanted.count(items_[index].windowID) && !held.count(items_[index].windowID)) {
+    // Items are one per window: once every wanted one is seen, the rest need no look.
+    for (std::size_t index = 0; index < items_.size() && !wanted.empty(); ++index) {
+        if (wanted.erase(items_[index].windowID) && !held.count(items_[index].windowID)) {
             buttons.push_back(makeButton(items_[index], showsRightDivider(index)));
         }
     }

@@ -4,10 +4,12 @@
 #include "platform/core/Clock.h"
 #include "platform/desktop/AXNames.h"
 #include "platform/desktop/Accessibility.h"
+#include "workspace/core/SpaceReaders.h"
 #include "workspace/core/WindowSpaces.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace tarvello {
 
@@ -157,6 +159,33 @@ ApplicationWindowElements fetchApplicationWindowElements(const AXElement& applic
     return result;
 }
 
+namespace {
+
+// Each Space's type is asked once: an application's thousand windows mostly share one or two
+// Spaces, and each question waits for the window server.
+std::set<std::uint32_t>
+nonUserSpaceWindowNumbers(const std::vector<ApplicationWindowSnapshot>& snapshots) {
+    auto& windowServer = WindowServer::current();
+    auto connection = makeSkyLightConnectionID();
+    std::map<std::uint64_t, bool> isNonUser;
+    std::set<std::uint32_t> numbers;
+    for (const auto& snapshot : snapshots) {
+        for (auto space : snapshot.spaceIDs) {
+            auto [known, added] = isNonUser.try_emplace(space, false);
+            if (added) {
+                known->second = windowServer.spaceType(connection, space) > 1;
+            }
+            if (known->second) {
+                numbers.insert(snapshot.id);
+                break;
+            }
+        }
+    }
+    return numbers;
+}
+
+} // namespace
+
 std::optional<ApplicationWindowFetchResult> fetchApplicationWindowSnapshots(
     const AXElement& application, std::int32_t processIdentifier,
     const std::vector<std::uint32_t>& knownWindowNumbers,
@@ -185,6 +214,7 @@ std::optional<ApplicationWindowFetchResult> fetchApplicationWindowSnapshots(
         snapshot.spaceIDs = copySpaceIDsForWindow(number.windowNumber);
         result.snapshots.push_back(std::move(snapshot));
     }
+    result.nonUserSpaceWindowNumbers = nonUserSpaceWindowNumbers(result.snapshots);
     auto& windowServer = WindowServer::current();
     for (auto known : knownWindowNumbers) {
         if (result.resolvedWindowNumbers.count(known) ||

@@ -38,21 +38,6 @@ bool isSettling() {
     return WorkspaceCore::shared().isDisplayTopologySettling;
 }
 
-std::set<std::uint32_t>
-nonUserSpaceWindowIDs(const std::vector<ApplicationWindowSnapshot>& snapshots) {
-    auto& windowServer = platform::WindowServer::current();
-    auto connection = makeSkyLightConnectionID();
-    std::set<std::uint32_t> ids;
-    for (const auto& snapshot : snapshots) {
-        if (std::any_of(snapshot.spaceIDs.begin(), snapshot.spaceIDs.end(), [&](auto space) {
-                return windowServer.spaceType(connection, space) > 1;
-            })) {
-            ids.insert(snapshot.id);
-        }
-    }
-    return ids;
-}
-
 } // namespace
 
 void Application::refreshWindows() {
@@ -138,11 +123,20 @@ std::size_t Application::addRefreshedWindows(const ApplicationWindowFetchResult&
     auto index = from;
     for (; index < result.snapshots.size(); ++index) {
         const auto& snapshot = result.snapshots[index];
+        auto existing = window(snapshot.id);
+        // Known windows count against the batch's time too: a thousand of them fill a turn.
+        if (index > from &&
+            Clock::current().uptimeNanoseconds() - started >= windowBatchNanoseconds) {
+            break;
+        }
+        if (!existing && made == windowsMadePerTurn) {
+            break;
+        }
         auto title = sanitizedDisplayText(
             snapshot.title ? std::optional<std::string_view>(*snapshot.title) : std::nullopt,
             maximumTitleLength);
         std::shared_ptr<Window> returned;
-        if (auto existing = window(snapshot.id)) {
+        if (existing) {
             if (existing->title != title) {
                 existing->title = std::move(title);
                 changed = true;
@@ -158,11 +152,6 @@ std::size_t Application::addRefreshedWindows(const ApplicationWindowFetchResult&
             }
             returned = existing;
         } else {
-            if (made == windowsMadePerTurn ||
-                (made > 0 &&
-                 Clock::current().uptimeNanoseconds() - started >= windowBatchNanoseconds)) {
-                break;
-            }
             ++made;
             returned = Window::make(std::static_pointer_cast<Application>(shared_from_this()),
                                     snapshot.id, snapshot.axUIElement, title);
@@ -184,7 +173,6 @@ std::size_t Application::addRefreshedWindows(const ApplicationWindowFetchResult&
 }
 
 void Application::applyWindowRefreshResult(const ApplicationWindowFetchResult& result) {
-    auto nonUserSpace = nonUserSpaceWindowIDs(result.snapshots);
     bool suspect = false;
     for (auto id : result.invalidWindowNumbers) {
         auto held = window(id);
@@ -211,7 +199,7 @@ void Application::applyWindowRefreshResult(const ApplicationWindowFetchResult& r
     if (result.resolvedWindowNumbers.empty() && !windowsStorage.storage.empty()) {
         scheduleStaleWindowCleanup();
     }
-    for (auto id : staleBrowserWindowIDs(unseen, nonUserSpace)) {
+    for (auto id : staleBrowserWindowIDs(unseen, result.nonUserSpaceWindowNumbers)) {
         removeWindow(id);
     }
     reconcileFocusedWindow();

@@ -26,6 +26,8 @@ struct ApplicationWindowFetchResult {
     // Known windows the fetch did not see and the window server no longer knows.
     std::vector<std::uint32_t> invalidWindowNumbers;
     std::set<std::uint32_t> resolvedWindowNumbers;
+    // Snapshots with a Space of a type above 1 (system or full screen), read with the fetch.
+    std::set<std::uint32_t> nonUserSpaceWindowNumbers;
 };
 
 // An on-screen window of the application, taken from the window server's list.

@@ -112,6 +112,10 @@ public:
 
     // Classification (see WindowExclusion.h).
     std::optional<WindowExclusionReason> exclusionReason(WindowExclusionOptions options) const;
+    // The same with the application's facts read beforehand: for thousands of windows of a few
+    // applications, each of whose reads waits for that application's lock.
+    std::optional<WindowExclusionReason> exclusionReason(WindowExclusionOptions options,
+                                                         const WindowOwnerFacts& owner) const;
     bool isSystemDialog() const;
     bool isBrowserInputAccessory() const;
     std::shared_ptr<Window> browserParentWindow() const;

@@ -128,21 +128,31 @@ bool isBrowserBundleIdentifier(const std::optional<std::string>& bundleIdentifie
                      *bundleIdentifier) != browserBundleIdentifiers.end();
 }
 
+WindowOwnerFacts WindowOwnerFacts::of(const Application* owner) {
+    if (!owner) {
+        return {};
+    }
+    const auto& running = *owner->runningApplication;
+    return {true,
+            running.processIdentifier() == platform::ProcessInfo::current().processIdentifier(),
+            running.isHidden(), owner->isBundlelessWineWindowOwner, running.bundleIdentifier()};
+}
+
 std::optional<WindowExclusionReason> Window::exclusionReason(WindowExclusionOptions options) const {
+    return exclusionReason(options, WindowOwnerFacts::of(application().get()));
+}
+
+std::optional<WindowExclusionReason> Window::exclusionReason(WindowExclusionOptions options,
+                                                             const WindowOwnerFacts& owner) const {
     using Reason = WindowExclusionReason;
-    auto owner = application();
     bool tolerated = options.includeMinimized && options.tolerateMinimizedPlacement && isMinimized;
 
-    if (owner &&
-        owner->runningApplication->processIdentifier() ==
-            platform::ProcessInfo::current().processIdentifier() &&
-        !isOwnSettingsWindow(identifier, findOwnWindow(id).has_value())) {
+    if (owner.isThisProcess && !isOwnSettingsWindow(identifier, findOwnWindow(id).has_value())) {
         return Reason::ownApplication;
     }
     if (equals(subrole, AXSubrole::unknown) &&
-        !isAllowedUnknownSubroleWindow(
-            owner ? owner->runningApplication->bundleIdentifier() : std::nullopt, title, identifier,
-            role, roleDescription, owner && owner->isBundlelessWineWindowOwner)) {
+        !isAllowedUnknownSubroleWindow(owner.bundleIdentifier, title, identifier, role,
+                                       roleDescription, owner.isBundlelessWineWindowOwner)) {
         return Reason::unknownSubrole;
     }
     if (spaces.empty() && !tolerated) {
@@ -178,7 +188,7 @@ std::optional<WindowExclusionReason> Window::exclusionReason(WindowExclusionOpti
     if (!options.includeMinimized && isMinimized) {
         return Reason::minimized;
     }
-    if (owner && owner->runningApplication->isHidden() && !options.includeHiddenApplications) {
+    if (owner.isHidden && !options.includeHiddenApplications) {
         return Reason::applicationHidden;
     }
     return std::nullopt;

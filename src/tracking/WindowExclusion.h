@@ -28,6 +28,20 @@ enum class WindowExclusionReason {
 std::string_view rawValue(WindowExclusionReason reason);
 std::optional<WindowExclusionReason> windowExclusionReasonFromRawValue(std::string_view text);
 
+class Application;
+
+// What the exclusion rules read of a window's application.
+struct WindowOwnerFacts {
+    bool exists = false;
+    bool isThisProcess = false;
+    bool isHidden = false;
+    bool isBundlelessWineWindowOwner = false;
+    std::optional<std::string> bundleIdentifier;
+
+    // None of an absent application.
+    static WindowOwnerFacts of(const Application* owner);
+};
+
 struct WindowExclusionOptions {
     bool includeMinimized = false;
     // With `includeMinimized`: a minimised window needs neither Spaces nor a display.

@@ -145,7 +145,14 @@ void Screen::refreshBarItems(WindowsViewSpaceSwitchTransition transition) {
     if (!tarvello || WorkspaceCore::shared().isDisplayTopologySettling) {
         return;
     }
-    auto items = makeBarItems();
+    applyBarItems(makeBarItems(), transition);
+}
+
+void Screen::applyBarItems(BarItems items, WindowsViewSpaceSwitchTransition transition) {
+    if (!tarvello || WorkspaceCore::shared().isDisplayTopologySettling) {
+        return;
+    }
+    ++barItemsGeneration;
     if (!items.staleLastAccessedWindowIDs.empty()) {
         Spaces::shared().clearLastAccessedWindows(items.staleLastAccessedWindowIDs);
     }

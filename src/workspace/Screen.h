@@ -45,6 +45,8 @@ public:
     int inconsistentSpaceSnapshotRetryCount = 0;
     platform::WorkItemPtr inconsistentSpaceSnapshotRetryWorkItem;
     std::optional<WindowOrderRecoveryActivityToken> inconsistentSpaceSnapshotRetryRecoveryActivity;
+    // Counts the lists handed to the bar, so that lists made earlier never replace newer ones.
+    std::uint64_t barItemsGeneration = 0;
 
     // Snapshots. Nothing is asked in demo mode or while displays settle.
     void requestSpaceSnapshot();
@@ -58,6 +60,8 @@ public:
     std::vector<SpacePtr> spaces() const;
     BarItems makeBarItems() const;
     void refreshBarItems(WindowsViewSpaceSwitchTransition transition);
+    // Hands lists made by `makeBarItems` to the bar, as `refreshBarItems` does.
+    void applyBarItems(BarItems items, WindowsViewSpaceSwitchTransition transition);
 };
 
 using ScreenPtr = std::shared_ptr<Screen>;

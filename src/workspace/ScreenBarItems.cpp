@@ -25,9 +25,15 @@ bool comesFirstByUse(const Window& left, const Window& right) {
     return left.id < right.id;
 }
 
+// Asked of thousands of windows at each rebuild: a plain loop.
 bool liesOn(const Window& window, std::uint64_t spaceID) {
-    return std::any_of(window.spaces.begin(), window.spaces.end(),
-                       [&](const SpacePtr& space) { return space->id == spaceID; });
+    const auto* spaces = window.spaces.data();
+    for (std::size_t index = 0, count = window.spaces.size(); index < count; ++index) {
+        if (spaces[index]->id == spaceID) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // A rebuild of thousands of windows: each window's exclusion is judged once, in one pass over the
@@ -36,14 +42,38 @@ bool liesOn(const Window& window, std::uint64_t spaceID) {
 class BarItemsBuilder {
 public:
     explicit BarItemsBuilder(const Screen& screen) : windows_(Windows::shared().storage) {
+        std::vector<const WindowPtr*>* lastSpaceWindows = nullptr;
+        std::uint64_t lastSpaceID = 0;
+        // Each application's facts are read once, not once per window: each read waits for
+        // the application's lock, which other threads take too.
+        std::unordered_map<const Application*, WindowOwnerFacts> owners;
+        const Application* lastOwner = nullptr;
+        const WindowOwnerFacts* lastFacts = nullptr;
         for (const auto& [number, window] : windows_) {
-            if (window->displayID != screen.displayID ||
-                window->exclusionReason(WindowExclusionOptions::strict())) {
+            if (window->displayID != screen.displayID) {
                 continue;
             }
-            listed_.push_back(window);
+            auto owner = window->application();
+            if (!lastFacts || owner.get() != lastOwner) {
+                auto [found, added] = owners.try_emplace(owner.get());
+                if (added) {
+                    found->second = WindowOwnerFacts::of(owner.get());
+                }
+                lastOwner = owner.get();
+                lastFacts = &found->second;
+            }
+            if (window->exclusionReason(WindowExclusionOptions::strict(), *lastFacts)) {
+                continue;
+            }
+            listed_.push_back(&window);
             if (window->spaces.size() == 1) {
-                singleSpaceWindows_[window->spaces.front()->id].push_back(window);
+                auto spaceID = window->spaces.front()->id;
+                // Most windows share a Space: its list is at hand without a look-up.
+                if (!lastSpaceWindows || spaceID != lastSpaceID) {
+                    lastSpaceWindows = &singleSpaceWindows_[spaceID];
+                    lastSpaceID = spaceID;
+                }
+                lastSpaceWindows->push_back(&window);
             }
         }
     }
@@ -57,26 +87,44 @@ public:
         // The table is kept by number, so the listed windows are in that order too.
         auto listed = std::lower_bound(
             listed_.begin(), listed_.end(), *number,
-            [](const WindowPtr& window, std::uint32_t id) { return window->id < id; });
-        return listed != listed_.end() && (*listed)->id == *number ? *listed : nullptr;
+            [](const WindowPtr* window, std::uint32_t id) { return (*window)->id < id; });
+        return listed != listed_.end() && (**listed)->id == *number ? **listed : nullptr;
     }
 
     std::vector<WindowPtr> currentSpaceWindows(std::uint64_t current) const {
-        std::vector<WindowPtr> list;
-        std::copy_if(listed_.begin(), listed_.end(), std::back_inserter(list),
-                     [&](const WindowPtr& window) { return liesOn(*window, current); });
-        auto byCreation = [](const WindowPtr& left, const WindowPtr& right) {
-            return left->createdAt != right->createdAt ? left->createdAt < right->createdAt
-                                                       : left->id < right->id;
+        // Sorted as plain keys: thousands of windows compared through their shared pointers
+        // cost a rebuild more than all else it does.
+        struct ByCreation {
+            double createdAt;
+            std::uint32_t id;
+            std::size_t listed;
+        };
+        std::vector<ByCreation> keys;
+        keys.reserve(listed_.size());
+        for (std::size_t index = 0; index < listed_.size(); ++index) {
+            const auto& window = **listed_[index];
+            if (liesOn(window, current)) {
+                keys.push_back({window.createdAt.secondsSinceReferenceDate, window.id, index});
+            }
+        }
+        auto byCreation = [](const ByCreation& left, const ByCreation& right) {
+            return left.createdAt != right.createdAt ? left.createdAt < right.createdAt
+                                                     : left.id < right.id;
         };
         // Numbers are mostly given in creation order: the list is then in order already.
-        if (!std::is_sorted(list.begin(), list.end(), byCreation)) {
-            std::sort(list.begin(), list.end(), byCreation);
+        if (!std::is_sorted(keys.begin(), keys.end(), byCreation)) {
+            std::sort(keys.begin(), keys.end(), byCreation);
+        }
+        std::vector<WindowPtr> list;
+        list.reserve(keys.size());
+        for (const auto& key : keys) {
+            list.push_back(*listed_[key.listed]);
         }
         return list;
     }
 
     std::map<std::uint64_t, WindowPtr> representatives(const std::vector<SpacePtr>& spaces,
+                                                       std::uint64_t current,
                                                        std::set<std::uint32_t>& stale) const {
         std::map<std::uint64_t, WindowPtr> chosen;
         for (const auto& space : spaces) {
@@ -96,21 +144,23 @@ public:
             }
         }
         // Else the Space's most recently used window; equal ones by later creation, then the
-        // smaller number.
+        // smaller number. The current Space shows no item, so its thousands of windows are not
+        // looked through.
         for (const auto& space : spaces) {
             const auto& candidates = eligibleWindows(space->id);
-            if (chosen.count(space->id) || candidates.empty()) {
+            if (space->id == current || chosen.count(space->id) || candidates.empty()) {
                 continue;
             }
-            chosen.emplace(
-                space->id,
-                *std::min_element(candidates.begin(), candidates.end(),
-                                  [](const WindowPtr& left, const WindowPtr& right) {
-                                      if (left->lastAccessedAt != right->lastAccessedAt) {
-                                          return left->lastAccessedAt > right->lastAccessedAt;
-                                      }
-                                      return left->createdAt > right->createdAt;
-                                  }));
+            chosen.emplace(space->id,
+                           **std::min_element(candidates.begin(), candidates.end(),
+                                              [](const WindowPtr* left, const WindowPtr* right) {
+                                                  const auto& l = **left;
+                                                  const auto& r = **right;
+                                                  if (l.lastAccessedAt != r.lastAccessedAt) {
+                                                      return l.lastAccessedAt > r.lastAccessedAt;
+                                                  }
+                                                  return l.createdAt > r.createdAt;
+                                              }));
         }
         return chosen;
     }
@@ -176,17 +226,18 @@ public:
     }
 
     // By number.
-    const std::vector<WindowPtr>& eligibleWindows(std::uint64_t spaceID) const {
-        static const std::vector<WindowPtr> none;
+    const std::vector<const WindowPtr*>& eligibleWindows(std::uint64_t spaceID) const {
+        static const std::vector<const WindowPtr*> none;
         auto found = singleSpaceWindows_.find(spaceID);
         return found != singleSpaceWindows_.end() ? found->second : none;
     }
 
 private:
     const std::map<std::uint32_t, WindowPtr>& windows_;
-    // Those shown on the screen's display and not excluded, by number.
-    std::vector<WindowPtr> listed_;
-    std::unordered_map<std::uint64_t, std::vector<WindowPtr>> singleSpaceWindows_;
+    // Those shown on the screen's display and not excluded, by number: entries of the window
+    // table, which stays as it is while the builder lives.
+    std::vector<const WindowPtr*> listed_;
+    std::unordered_map<std::uint64_t, std::vector<const WindowPtr*>> singleSpaceWindows_;
 };
 
 TarvelloSpaceItem spaceItem(std::uint64_t spaceID, const Window& window) {
@@ -229,7 +280,7 @@ BarItems Screen::makeBarItems() const {
     BarItemsBuilder builder(*this);
     auto spaceList = spaces();
     items.windows = builder.currentSpaceWindows(current);
-    auto chosen = builder.representatives(spaceList, items.staleLastAccessedWindowIDs);
+    auto chosen = builder.representatives(spaceList, current, items.staleLastAccessedWindowIDs);
     auto ordered = builder.orderSpacesByRecentUse(spaceList, chosen);
     for (const auto& space : ordered) {
         if (space->id == current) {
@@ -243,8 +294,11 @@ BarItems Screen::makeBarItems() const {
         if (space->id == current) {
             continue;
         }
-        for (const auto& window :
-             builder.orderSpaceWindows(builder.eligibleWindows(space->id), space->id)) {
+        std::vector<WindowPtr> eligible;
+        for (const auto* window : builder.eligibleWindows(space->id)) {
+            eligible.push_back(*window);
+        }
+        for (const auto& window : builder.orderSpaceWindows(std::move(eligible), space->id)) {
             items.expandedSpaceItems.push_back(spaceItem(space->id, *window));
         }
     }

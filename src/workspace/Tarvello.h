@@ -33,6 +33,10 @@ public:
     virtual void updateCurrentSpaceID(std::optional<std::uint64_t> spaceID) = 0;
     virtual void updateSpaceItems(std::vector<SpaceItem> compact,
                                   std::vector<SpaceItem> expanded) = 0;
+    // Makes up to `limit` more of the window items of a list ahead, for the next
+    // `refreshWindowItems` with the same windows to take; true once all are made. Thousands of
+    // windows are made a part per main-queue turn, and shown in a turn of their own.
+    virtual bool prepareWindowItems(const std::vector<WindowPtr>& windows, std::size_t limit) = 0;
     // The windows of the current Space in model order.
     virtual void refreshWindowItems(const std::vector<WindowPtr>& windows,
                                     WindowsViewSpaceSwitchTransition transition) = 0;

@@ -440,21 +440,93 @@ void Workspace::rebuildBarItems() {
     if (isDisplayTopologySettling()) {
         return;
     }
-    auto demo = isDemoModeEnabled();
-    auto displays =
-        demo ? platform::Displays::screens() : std::vector<platform::DisplayDescription>{};
-    for (auto& [id, screen] : screens.storage) {
-        if (!screen->tarvello) {
-            continue;
-        }
-        if (demo) {
+    if (isDemoModeEnabled()) {
+        auto displays = platform::Displays::screens();
+        for (auto& [id, screen] : screens.storage) {
+            if (!screen->tarvello) {
+                continue;
+            }
             auto display = std::find_if(displays.begin(), displays.end(),
                                         [id = id](const auto& d) { return d.displayID == id; });
             applyDemoItems(*screen->tarvello, id, display != displays.end() && display->isBuiltIn);
-        } else {
-            screen->refreshBarItems(WindowsViewSpaceSwitchTransition::none);
+        }
+        refreshShortcutBadgesIfVisible();
+        return;
+    }
+    // With thousands of windows, making the lists, making the bars' items of them and showing
+    // those each fill main-queue turns. One rebuild runs at a time: two would each start the
+    // other's items over, for ever; a change meanwhile asks for one more at its end.
+    if (isBarItemsRebuildRunning_) {
+        isBarItemsRebuildRequested_ = true;
+        return;
+    }
+    isBarItemsRebuildRunning_ = true;
+    std::vector<PendingBarItems> pending;
+    for (auto& [id, screen] : screens.storage) {
+        if (screen->tarvello) {
+            pending.push_back({screen, screen->tarvello.get(), screen->barItemsGeneration,
+                               screen->makeBarItems()});
         }
     }
+    std::weak_ptr<Workspace> weakSelf = weak_from_this();
+    platform::MainQueue::async([weakSelf, pending = std::move(pending)]() mutable {
+        if (auto self = weakSelf.lock()) {
+            self->preparePendingBarItems(std::move(pending));
+        }
+    });
+}
+
+// A bar replaced, or handed newer lists meanwhile, keeps what it has: its own refresh is the
+// later one.
+ScreenPtr Workspace::screenAwaiting(const PendingBarItems& entry) const {
+    auto screen = entry.screen.lock();
+    if (isDisplayTopologySettling() || !screen || screen->tarvello.get() != entry.bar ||
+        screen->barItemsGeneration != entry.generation) {
+        return nullptr;
+    }
+    return screen;
+}
+
+void Workspace::preparePendingBarItems(std::vector<PendingBarItems> pending) {
+    bool made = true;
+    for (const auto& entry : pending) {
+        if (auto screen = screenAwaiting(entry)) {
+            made =
+                screen->tarvello->prepareWindowItems(entry.items.windows, windowItemsMadePerTurn) &&
+                made;
+        }
+    }
+    std::weak_ptr<Workspace> weakSelf = weak_from_this();
+    platform::MainQueue::async([weakSelf, made, pending = std::move(pending)]() mutable {
+        if (auto self = weakSelf.lock()) {
+            made ? self->applyPendingBarItems(pending)
+                 : self->preparePendingBarItems(std::move(pending));
+        }
+    });
+}
+
+void Workspace::applyPendingBarItems(std::vector<PendingBarItems>& pending) {
+    isBarItemsRebuildRunning_ = false;
+    if (!isDisplayTopologySettling()) {
+        for (auto& entry : pending) {
+            if (auto screen = screenAwaiting(entry)) {
+                screen->applyBarItems(std::move(entry.items),
+                                      WindowsViewSpaceSwitchTransition::none);
+            }
+        }
+        refreshShortcutBadgesIfVisible();
+    }
+    if (std::exchange(isBarItemsRebuildRequested_, false)) {
+        std::weak_ptr<Workspace> weakSelf = weak_from_this();
+        platform::MainQueue::async([weakSelf] {
+            if (auto self = weakSelf.lock()) {
+                self->rebuildBarItems();
+            }
+        });
+    }
+}
+
+void Workspace::refreshShortcutBadgesIfVisible() {
     if (areBadgesVisible) {
         refreshShortcutBadges();
     }

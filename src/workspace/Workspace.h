@@ -164,6 +164,21 @@ public:
     void synchronizeScreens(bool forceRebuild);
     TarvelloDisplayMode barDisplayMode(const Screen& screen) const;
     void rebuildBarItems();
+    // Lists made for a screen's bar in one turn, their items made in the next ones, a part each,
+    // and handed to it in the last.
+    static constexpr std::size_t windowItemsMadePerTurn = 4000;
+    bool isBarItemsRebuildRunning_ = false;
+    bool isBarItemsRebuildRequested_ = false;
+    struct PendingBarItems {
+        std::weak_ptr<Screen> screen;
+        const Tarvello* bar;
+        std::uint64_t generation;
+        BarItems items;
+    };
+    ScreenPtr screenAwaiting(const PendingBarItems& entry) const;
+    void preparePendingBarItems(std::vector<PendingBarItems> pending);
+    void applyPendingBarItems(std::vector<PendingBarItems>& pending);
+    void refreshShortcutBadgesIfVisible();
     void refreshInterfaceAppearance();
 
     // Badge mode: one-key badges on every bar's items, labels handed out in ascending display

@@ -182,12 +182,13 @@ TEST(ScenarioStallRunTest, TwoThousandTrackedWindowsNeverStallTheProgram) {
     expectNoStallOnScenario(folder, tarvello::testing::writeWindowsScenario(folder, 10, 200, true));
 }
 
-// 20,000 windows tracked by the bar. Still over the allowance in the sanitised build (an
-// optimised one stays under 100 ms), 0.44-0.54 s: the launch's steps now stay under about 0.26 s
-// each, but each bar rebuild (WorkspaceCore::scheduleModelDidChangeNotification's task) takes
-// 0.11-0.54 s, growing as the windows arrive: about 40% the screen's item list (each window's
-// exclusion, the sort by creation) and 60% the bar model's items (titles, the remembered order,
-// the window list's copy).
+// 20,000 windows tracked by the bar. The bar's own turns (its lists, its items a few thousand a
+// turn, their showing) stay under about 0.2 s in the sanitised build, also with two busy cores.
+// Still over the allowance there, 0.25-0.55 s, where the main thread waits for the simulated
+// desktop's lock, which the background reads of thousands of windows keep busy: the Launcher's
+// Dock click interception (its snapshot of the running applications and displays), the Dock
+// launcher's sampling of the Dock's structure, and the loading of running applications (the
+// bundle filter's look-up of this program's own application, and each application's element).
 TEST(ScenarioStallRunTest, DISABLED_20000TrackedWindowsNeverStallTheProgram) {
     TemporaryFolder folder;
     expectNoStallOnScenario(folder,

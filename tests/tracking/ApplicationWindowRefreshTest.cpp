@@ -217,6 +217,29 @@ TEST_F(ApplicationWindowRefreshTest, TheBrowserRuleSparesTheFocusedAndMainWindow
     EXPECT_EQ(windowIDs(*application), (std::vector<std::uint32_t>{12, 13, 14}));
 }
 
+// The Space types were asked on the main thread, once per window: with thousands of windows
+// it waited on the window server for seconds while other readers held it.
+TEST_F(ApplicationWindowRefreshTest, SpaceTypesAreReadWithTheFetchOncePerSpace) {
+    std::vector<WindowSetup> windows;
+    for (std::uint32_t number = 11; number < 41; ++number) {
+        windows.push_back(window(number));
+    }
+    launch(501, windows);
+    auto application = addApplication(501);
+    env.scheduler().runUntilIdle();
+    ASSERT_EQ(application->windowsStorage.storage.size(), 30u);
+
+    env.scheduler().hold(makeAXQueryQueue());
+    application->refreshWindows();
+    auto before = sim->windowServerCallCount("spaceType");
+    ASSERT_TRUE(env.scheduler().runPendingTask(makeAXQueryQueue()));
+    EXPECT_EQ(sim->windowServerCallCount("spaceType"), before + 1);
+    env.scheduler().release(makeAXQueryQueue());
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(sim->windowServerCallCount("spaceType"), before + 1);
+    EXPECT_EQ(application->windowsStorage.storage.size(), 30u);
+}
+
 TEST_F(ApplicationWindowRefreshTest, ThisProgramNeverGetsItsHiddenOrMinimisedWindows) {
     auto registry = std::make_shared<OwnWindowRegistry>();
     ScopedServiceOverride<OwnWindowRegistry> installedRegistry(registry);

@@ -71,6 +71,22 @@ TEST_F(ScreenBarItemsTest, TheWindowListIsTheCurrentSpaceInCreationOrder) {
     EXPECT_TRUE(items.windows.empty());
 }
 
+// Each application's facts are read once per rebuild: a hidden application's windows drop out
+// wherever their numbers fall among the others', and come back once it shows again.
+TEST_F(ScreenBarItemsTest, AHiddenApplicationsWindowsLeaveTheListAtEachRebuild) {
+    auto viewer = application(502, "Viewer");
+    for (std::uint32_t id : {10, 12, 13, 16}) {
+        window(editor, id, {11}, 2, "e", id);
+    }
+    for (std::uint32_t id : {11, 14, 15}) {
+        window(viewer, id, {11}, 2, "v", id);
+    }
+    sim->setApplicationHidden(502, true);
+    EXPECT_EQ(ids(screen->makeBarItems().windows), (Ids{10, 12, 13, 16}));
+    sim->setApplicationHidden(502, false);
+    EXPECT_EQ(ids(screen->makeBarItems().windows), (Ids{10, 11, 12, 13, 14, 15, 16}));
+}
+
 TEST_F(ScreenBarItemsTest, RepresentativesComeFromRecencyThenLastAccessThenLastUse) {
     window(editor, 21, {12}, 2, "recent", 0, 10);
     window(editor, 22, {12}, 2, "newer", 0, 50);

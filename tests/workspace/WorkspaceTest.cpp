@@ -236,6 +236,47 @@ TEST_F(WorkspaceTest, ModelChangesRebuildEveryBarUntilStopped) {
     EXPECT_EQ(kept->windowList.items().size(), 1u);
 }
 
+// The lists are made in one main-queue turn and handed to the bars in the next: a bar given
+// newer lists in between (a Space switch) keeps them.
+TEST_F(WorkspaceTest, ListsMadeBeforeASpaceSwitchNeverReplaceTheNewerOnes) {
+    startInBarMode();
+    auto editor = application(501, "Editor");
+    window(editor, 40, {11}, 2, "Notes");
+    window(editor, 41, {12}, 2, "Plans");
+    scheduleModelDidChangeNotification();
+    ASSERT_TRUE(env.scheduler().runOneTurn());
+    EXPECT_TRUE(bar(2)->windowList.items().empty());
+
+    workspace->screens.storage.at(2)->applySpaceSnapshot(
+        {.currentSpaceID = 12, .spaceIDs = {11, 12, 13}, .isStable = true});
+    env.scheduler().runUntilIdle();
+    ASSERT_EQ(bar(2)->windowList.items().size(), 1u);
+    EXPECT_EQ(bar(2)->windowList.items().at(0).windowID, 41u);
+    EXPECT_EQ(bar(2)->model->currentSpaceID, 12u);
+}
+
+// Thousands of windows take several turns to show; a change meanwhile is shown after them
+// rather than starting a second rebuild, which would start the first one's items over.
+TEST_F(WorkspaceTest, ARebuildOfThousandsOfWindowsEndsThoughChangesArriveMeanwhile) {
+    startInBarMode();
+    auto editor = application(501, "Editor");
+    const std::uint32_t count = tarvello::Workspace::windowItemsMadePerTurn + 500;
+    for (std::uint32_t id = 1000; id < 1000 + count; ++id) {
+        window(editor, id, {11}, 2, "Notes");
+    }
+    scheduleModelDidChangeNotification();
+    ASSERT_TRUE(env.scheduler().runOneTurn()); // the lists
+    ASSERT_TRUE(env.scheduler().runOneTurn()); // the first part of the items
+    window(editor, 900, {11}, 2, "Late");
+    scheduleModelDidChangeNotification();
+    int turns = 0;
+    while (turns < 50 && env.scheduler().runOneTurn()) {
+        ++turns;
+    }
+    EXPECT_LT(turns, 50) << "the rebuilds never ended";
+    EXPECT_EQ(bar(2)->windowList.items().size(), count + 1);
+}
+
 TEST_F(WorkspaceTest, HidingAndShowingABar) {
     startInBarMode();
     neighbours->presented[WorkspaceNeighbours::DetailContent::clock] = 2;

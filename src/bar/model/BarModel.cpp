@@ -115,26 +115,54 @@ struct OwnerFacts {
     std::optional<std::string> name;
 };
 
-// The items of a rebuild.
-std::vector<WindowsViewItem> makeWindowsViewItems(const std::vector<WindowPtr>& windows,
-                                                  ShownTitles& titles) {
+// The items of the windows from `begin` to `end`, added to `made`.
+void makeWindowsViewItems(const std::vector<WindowPtr>& windows, std::size_t begin, std::size_t end,
+                          ShownTitles& titles, std::vector<WindowsViewItem>& made) {
     std::unordered_map<const Application*, OwnerFacts> owners;
     static const OwnerFacts none;
-    std::vector<WindowsViewItem> made;
     made.reserve(windows.size());
-    for (const auto& window : windows) {
+    // An application's windows mostly come one after another: its facts are at hand then.
+    const Application* lastOwner = nullptr;
+    const OwnerFacts* lastFacts = &none;
+    for (auto index = begin; index < end; ++index) {
+        const auto& window = windows[index];
         auto owner = window->application();
         const OwnerFacts* facts = &none;
-        if (owner) {
+        if (owner && owner.get() == lastOwner) {
+            facts = lastFacts;
+        } else if (owner) {
             auto [cached, added] = owners.try_emplace(owner.get());
             if (added) {
                 cached->second = {owner->resolveIcon(), owner->runningApplication->localizedName()};
             }
             facts = &cached->second;
+            lastOwner = owner.get();
+            lastFacts = facts;
         }
         made.push_back(makeWindowsViewItem(*window, owner, facts->icon,
                                            shownTitle(*window, facts->name, titles)));
     }
+}
+
+bool isSameWindowList(const std::vector<const Window*>& made, const std::vector<WindowPtr>& given) {
+    if (made.size() != given.size()) {
+        return false;
+    }
+    const auto* left = made.data();
+    const auto* right = given.data();
+    for (std::size_t index = 0, count = given.size(); index < count; ++index) {
+        if (left[index] != right[index].get()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The items of a rebuild.
+std::vector<WindowsViewItem> makeWindowsViewItems(const std::vector<WindowPtr>& windows,
+                                                  ShownTitles& titles) {
+    std::vector<WindowsViewItem> made;
+    makeWindowsViewItems(windows, 0, windows.size(), titles, made);
     pruneShownTitles(titles, windows);
     return made;
 }
@@ -234,12 +262,42 @@ void BarModel::applyItems(std::optional<std::uint64_t> spaceID,
     fire(events.scheduleStashWidthUpdate);
 }
 
+bool BarModel::prepareWindowItems(const std::vector<WindowPtr>& windows, std::size_t limit) {
+    // Another list, or one already made, starts over.
+    if (!prepared_ || prepared_->items.size() == windows.size() ||
+        !isSameWindowList(prepared_->windows, windows)) {
+        PreparedItems prepared;
+        prepared.windows.reserve(windows.size());
+        for (const auto& window : windows) {
+            prepared.windows.push_back(window.get());
+        }
+        prepared_ = std::move(prepared);
+    }
+    auto begin = prepared_->items.size();
+    auto end = std::min(windows.size(), begin + limit);
+    makeWindowsViewItems(windows, begin, end, shownTitles_, prepared_->items);
+    if (end < windows.size()) {
+        return false;
+    }
+    pruneShownTitles(shownTitles_, windows);
+    return true;
+}
+
+std::vector<WindowsViewItem> BarModel::takeOrMakeItems(const std::vector<WindowPtr>& windows) {
+    auto prepared = std::exchange(prepared_, std::nullopt);
+    if (!prepared || prepared->items.size() != windows.size() ||
+        !isSameWindowList(prepared->windows, windows)) {
+        return makeWindowsViewItems(windows, shownTitles_);
+    }
+    return std::move(prepared->items);
+}
+
 void BarModel::refreshWindowItems(const std::vector<WindowPtr>& windows,
                                   WindowsViewSpaceSwitchTransition transition) {
     // Read until the new list replaces it; a copy of thousands of items is a copy too many.
     const auto& previous = items;
     auto snapshot = lastFocusedWindowSnapshot;
-    auto fresh = makeWindowsViewItems(windows, shownTitles_);
+    auto fresh = takeOrMakeItems(windows);
     std::optional<ReplacementPair> replacement;
     if (!isSuppressingAutomaticMutation()) {
         replacement = detectReplacedFocusedWindow(previous, fresh, windows, snapshot);
@@ -363,6 +421,19 @@ BarModel::orderWindowItems(std::vector<WindowsViewItem> fresh,
     if (!currentSpaceID || fresh.empty()) {
         return fresh;
     }
+    auto freshIDs = windowIDsOf(fresh);
+    auto& spaces = Spaces::shared();
+    auto remembered = spaces.rememberedWindowOrderMemory.windowOrder(*currentSpaceID);
+    auto focus = previousFocus(previous, snapshot);
+    auto ordering = orderWindowIDs(freshIDs, remembered, focus.visibleWindowIDs, focus.windowID,
+                                   replacement ? std::optional(replacement->second) : std::nullopt);
+    if (ordering.rememberedOrder && !isSuppressingAutomaticMutation()) {
+        spaces.recordRememberedWindowOrder(*ordering.rememberedOrder, *currentSpaceID);
+    }
+    // Mostly nothing moves: the items stay as made.
+    if (ordering.displayOrder == freshIDs) {
+        return fresh;
+    }
     // By window number: one sorted list for thousands of items, not a tree node and a copy each.
     std::vector<std::pair<std::uint32_t, std::size_t>> byWindow;
     byWindow.reserve(fresh.size());
@@ -372,15 +443,6 @@ BarModel::orderWindowItems(std::vector<WindowsViewItem> fresh,
     auto byNumber = [](const auto& left, const auto& right) { return left.first < right.first; };
     if (!std::is_sorted(byWindow.begin(), byWindow.end(), byNumber)) {
         std::stable_sort(byWindow.begin(), byWindow.end(), byNumber);
-    }
-    auto& spaces = Spaces::shared();
-    auto remembered = spaces.rememberedWindowOrderMemory.windowOrder(*currentSpaceID);
-    auto focus = previousFocus(previous, snapshot);
-    auto ordering =
-        orderWindowIDs(windowIDsOf(fresh), remembered, focus.visibleWindowIDs, focus.windowID,
-                       replacement ? std::optional(replacement->second) : std::nullopt);
-    if (ordering.rememberedOrder && !isSuppressingAutomaticMutation()) {
-        spaces.recordRememberedWindowOrder(*ordering.rememberedOrder, *currentSpaceID);
     }
     std::vector<WindowsViewItem> ordered;
     ordered.reserve(ordering.displayOrder.size());

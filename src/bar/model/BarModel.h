@@ -86,6 +86,9 @@ public:
                           std::vector<TarvelloSpaceItem> expanded);
     void applyItems(std::optional<std::uint64_t> spaceID, std::vector<TarvelloSpaceItem> compact,
                     std::vector<TarvelloSpaceItem> expanded, std::vector<WindowsViewItem> items);
+    // Makes up to `limit` more of the items of `windows` for the next refresh with the same
+    // windows to take; true once all are made.
+    bool prepareWindowItems(const std::vector<WindowPtr>& windows, std::size_t limit);
     void refreshWindowItems(const std::vector<WindowPtr>& windows,
                             WindowsViewSpaceSwitchTransition transition);
     void clearHeldGhostWindow();
@@ -148,6 +151,13 @@ public:
 
 private:
     std::unordered_map<std::uint32_t, ShownTitle> shownTitles_;
+    // Items made ahead, with the windows they were made of.
+    struct PreparedItems {
+        std::vector<const Window*> windows;
+        std::vector<WindowsViewItem> items;
+    };
+    std::optional<PreparedItems> prepared_;
+    std::vector<WindowsViewItem> takeOrMakeItems(const std::vector<WindowPtr>& windows);
 };
 
 // One window item of a window, as the bar shows it.

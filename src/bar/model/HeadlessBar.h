@@ -69,6 +69,9 @@ public:
                           std::vector<SpaceItem> expanded) override {
         model->updateSpaceItems(std::move(compact), std::move(expanded));
     }
+    bool prepareWindowItems(const std::vector<WindowPtr>& windows, std::size_t limit) override {
+        return model->prepareWindowItems(windows, limit);
+    }
     void refreshWindowItems(const std::vector<WindowPtr>& windows,
                             WindowsViewSpaceSwitchTransition transition) override {
         model->refreshWindowItems(windows, transition);

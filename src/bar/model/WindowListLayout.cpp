@@ -14,15 +14,15 @@ std::size_t maximumVisibleItemCount(double width) {
 
 std::vector<std::uint32_t> visibleWindowIDs(const std::vector<WindowsViewItem>& items,
                                             double width) {
+    auto room = std::min(maximumVisibleItemCount(width), items.size());
     std::vector<std::uint32_t> ids;
-    for (const auto& item : items) {
-        ids.push_back(item.windowID);
+    ids.reserve(room);
+    for (std::size_t index = 0; index < room; ++index) {
+        ids.push_back(items[index].windowID);
     }
-    auto room = maximumVisibleItemCount(width);
-    if (room >= ids.size()) {
+    if (room == items.size()) {
         return ids;
     }
-    ids.resize(room);
     auto focused = std::find_if(items.begin(), items.end(),
                                 [](const WindowsViewItem& item) { return item.isFocused; });
     if (focused == items.end() ||
@@ -50,9 +50,11 @@ std::vector<std::uint32_t> layoutOrder(const std::vector<WindowsViewItem>& items
                                        const std::vector<std::uint32_t>& visible,
                                        const std::optional<Drag>& drag) {
     std::vector<std::uint32_t> order;
-    for (const auto& item : items) {
-        if (std::find(visible.begin(), visible.end(), item.windowID) != visible.end()) {
-            order.push_back(item.windowID);
+    // Items are one per window: once every visible one is placed, the rest need no look.
+    for (std::size_t index = 0; index < items.size() && order.size() < visible.size(); ++index) {
+        auto id = items[index].windowID;
+        if (std::find(visible.begin(), visible.end(), id) != visible.end()) {
+            order.push_back(id);
         }
     }
     if (!drag) {
@@ -134,11 +136,14 @@ ButtonReuse matchReusableButtons(const std::vector<std::uint32_t>& buttonWindowI
         byWindow.emplace(buttonWindowIDs[index], index);
     }
     std::vector<bool> used(buttonWindowIDs.size(), false);
-    for (std::size_t index = 0; index < items.size(); ++index) {
+    // Once every button has its window's item, the items after it find none.
+    std::size_t matched = 0;
+    for (std::size_t index = 0; index < items.size() && matched < byWindow.size(); ++index) {
         auto found = byWindow.find(items[index].windowID);
         if (found != byWindow.end() && !used[found->second]) {
             reuse.buttonForItem[index] = found->second;
             used[found->second] = true;
+            ++matched;
         }
     }
     std::size_t next = 0;
@@ -146,7 +151,10 @@ ButtonReuse matchReusableButtons(const std::vector<std::uint32_t>& buttonWindowI
         while (!button && next < used.size() && used[next]) {
             ++next;
         }
-        if (!button && next < used.size()) {
+        if (next == used.size()) {
+            break;
+        }
+        if (!button) {
             button = next;
             used[next] = true;
         }

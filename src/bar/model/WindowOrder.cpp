@@ -4,17 +4,62 @@
 
 namespace tarvello {
 
+namespace {
+
+// The numbers without repeats, each at its first place, and the same in ascending order.
+struct UniqueWindowIDs {
+    std::vector<std::uint32_t> inOrder;
+    std::vector<std::uint32_t> sorted;
+};
+
 // A bar may list thousands of windows at every rebuild: the look-ups below use one sorted copy
-// of the numbers, not a tree node per number.
-std::vector<std::uint32_t> uniqueWindowIDs(const std::vector<std::uint32_t>& windowIDs) {
-    std::vector<std::uint32_t> sorted(windowIDs);
+// of the numbers, not a tree node per number, and it is sorted once.
+// Numbers given close together (as a desktop mostly gives them) are sorted by marking each in a
+// table spanning them, without comparing any two; false when they lie too far apart or repeat.
+bool sortDenseWindowIDs(const std::vector<std::uint32_t>& windowIDs,
+                        std::vector<std::uint32_t>& sorted) {
+    const auto* ids = windowIDs.data();
+    auto count = windowIDs.size();
+    std::uint32_t lowest = ids[0];
+    std::uint32_t highest = ids[0];
+    for (std::size_t index = 1; index < count; ++index) {
+        lowest = ids[index] < lowest ? ids[index] : lowest;
+        highest = ids[index] > highest ? ids[index] : highest;
+    }
+    std::uint64_t span = std::uint64_t{highest} - lowest + 1;
+    if (span > 4 * std::uint64_t{count} + 64) {
+        return false;
+    }
+    std::vector<unsigned char> marks(static_cast<std::size_t>(span));
+    auto* marked = marks.data();
+    for (std::size_t index = 0; index < count; ++index) {
+        if (marked[ids[index] - lowest]++) {
+            return false;
+        }
+    }
+    sorted.resize(count);
+    auto* out = sorted.data();
+    for (std::size_t offset = 0; offset < marks.size(); ++offset) {
+        if (marked[offset]) {
+            *out++ = lowest + static_cast<std::uint32_t>(offset);
+        }
+    }
+    return true;
+}
+
+UniqueWindowIDs uniqueAndSortedWindowIDs(const std::vector<std::uint32_t>& windowIDs) {
+    std::vector<std::uint32_t> sorted;
+    if (!windowIDs.empty() && sortDenseWindowIDs(windowIDs, sorted)) {
+        return {windowIDs, std::move(sorted)};
+    }
+    sorted = windowIDs;
     // The bar's lists come mostly in creation order, which is mostly by number, and without
     // repeats: such a list costs one look at each number.
     if (!std::is_sorted(sorted.begin(), sorted.end())) {
         std::sort(sorted.begin(), sorted.end());
     }
     if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) {
-        return windowIDs;
+        return {windowIDs, std::move(sorted)};
     }
     std::vector<bool> placed(sorted.size());
     std::vector<std::uint32_t> unique;
@@ -26,7 +71,14 @@ std::vector<std::uint32_t> uniqueWindowIDs(const std::vector<std::uint32_t>& win
             unique.push_back(id);
         }
     }
-    return unique;
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    return {std::move(unique), std::move(sorted)};
+}
+
+} // namespace
+
+std::vector<std::uint32_t> uniqueWindowIDs(const std::vector<std::uint32_t>& windowIDs) {
+    return uniqueAndSortedWindowIDs(windowIDs).inOrder;
 }
 
 std::vector<std::uint32_t> orderByRememberedOrder(const std::vector<std::uint32_t>& present,
@@ -61,11 +113,9 @@ WindowIDOrdering orderWindowIDs(const std::vector<std::uint32_t>& newWindowIDs,
                                 const std::vector<std::uint32_t>& previouslyVisible,
                                 std::optional<std::uint32_t> previouslyFocused,
                                 std::optional<std::uint32_t> replacement) {
-    auto present = uniqueWindowIDs(newWindowIDs);
-    std::vector<std::uint32_t> sortedPresent(present);
-    if (!std::is_sorted(sortedPresent.begin(), sortedPresent.end())) {
-        std::sort(sortedPresent.begin(), sortedPresent.end());
-    }
+    auto unique = uniqueAndSortedWindowIDs(newWindowIDs);
+    const auto& present = unique.inOrder;
+    const auto& sortedPresent = unique.sorted;
     auto isPresent = [&](std::uint32_t id) {
         return std::binary_search(sortedPresent.begin(), sortedPresent.end(), id);
     };

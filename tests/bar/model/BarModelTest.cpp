@@ -72,6 +72,38 @@ TEST_F(BarModelTest, AVanishedFocusedWindowKeepsItsPlaceFor018Seconds) {
     EXPECT_EQ(postCount, 1);
 }
 
+// Items made ahead, a part at a time, serve only the refresh of the very windows they were made
+// of, once, and only when all are made.
+TEST_F(BarModelTest, ItemsMadeAheadServeOnlyTheSameWindows) {
+    auto five = at(5, {0, 0, 500, 400});
+    auto nine = at(9, {900, 0, 500, 400});
+    auto twelve = at(12, frame3);
+    auto titles = [&] {
+        std::vector<std::string> shown;
+        for (const auto& item : bar->model->items) {
+            shown.push_back(item.title);
+        }
+        return shown;
+    };
+    EXPECT_TRUE(bar->prepareWindowItems({five, nine}, 10));
+    refresh({five, twelve});
+    EXPECT_EQ(shown(), (Ids{5, 12}));
+    EXPECT_EQ(titles(), (std::vector<std::string>{"w5", "w12"}));
+
+    EXPECT_FALSE(bar->prepareWindowItems({five, nine, twelve}, 2));
+    refresh({five, nine, twelve}); // not all made: made anew
+    EXPECT_EQ(titles(), (std::vector<std::string>{"w5", "w9", "w12"}));
+
+    EXPECT_FALSE(bar->prepareWindowItems({nine, five}, 1));
+    EXPECT_FALSE(bar->prepareWindowItems({five, twelve}, 1)); // another list starts over
+    EXPECT_TRUE(bar->prepareWindowItems({five, twelve}, 1));
+    refresh({five, twelve});
+    EXPECT_EQ(shown(), (Ids{5, 12}));
+    twelve->title = "renamed";
+    refresh({five, twelve});
+    EXPECT_EQ(titles(), (std::vector<std::string>{"w5", "renamed"}));
+}
+
 TEST_F(BarModelTest, AReplacingWindowTakesThePlaceAndTheSelection) {
     auto five = at(5, {0, 0, 500, 400});
     auto three = at(3, frame3, true);
@@ -237,6 +269,16 @@ TEST(WindowOrderTest, OrderWindowIDsTable) {
         {"replacement of a window the order never knew", {5, 12}, {5}, {}, 3, 12, {5, 12}, {}},
         {"replacement already known", {5, 12}, {5, 12, 3}, {}, 3, 12, {5, 12}, {}},
         {"focused still present", {3, 12}, {3}, {3}, 3, 12, {3, 12}, {}},
+        {"close numbers repeated", {11, 10, 12, 10}, {}, {}, {}, {}, {11, 10, 12}, {}},
+        {"close numbers, order names absent ones", {11, 10}, {12, 10}, {}, {}, {}, {10, 11}, {}},
+        {"far-apart numbers repeated",
+         {4000000000, 3, 4000000000, 0x1e00001},
+         {0x1e00001, 9},
+         {},
+         {},
+         {},
+         {0x1e00001, 4000000000, 3},
+         {}},
     };
     for (const auto& test : cases) {
         auto result = orderWindowIDs(test.fresh, test.remembered, test.visible, test.focused,

@@ -107,6 +107,17 @@ TEST(WindowListLayoutTest, ButtonsAreReusedByWindowFirst) {
     auto more = WL::matchReusableButtons({}, items(2));
     EXPECT_EQ(more.buttonForItem,
               (std::vector<std::optional<std::size_t>>{std::nullopt, std::nullopt}));
+    // Among many items: every button is found however far down its window stands, and a button
+    // whose window went serves the first item without one.
+    auto spread = WL::matchReusableButtons({5, 1}, items(6));
+    EXPECT_EQ(spread.buttonForItem,
+              (std::vector<std::optional<std::size_t>>{1, std::nullopt, std::nullopt, std::nullopt,
+                                                       0, std::nullopt}));
+    auto late = WL::matchReusableButtons({9, 6}, items(6));
+    EXPECT_EQ(late.buttonForItem,
+              (std::vector<std::optional<std::size_t>>{0, std::nullopt, std::nullopt, std::nullopt,
+                                                       std::nullopt, 1}));
+    EXPECT_TRUE(late.unused.empty());
 }
 
 TEST(WindowItemButtonLayoutTest, CenteredHorizontalPlacement) {
