@@ -102,10 +102,11 @@ std::optional<int> spawnChild(const std::string& program, const std::vector<std:
         if (getppid() != parent) {
             _exit(127);
         }
-        // A session of its own, as a desktop's programs have: whoever started the test runner
-        // may leave its job orphaned, and the kernel then wakes a stopped member with a hang-up
-        // (a test holds an accessibility registry or a calendar service still on purpose).
-        setsid();
+        // A process group of its own (within the test's session, so that it shares the processor
+        // as before): whoever started the test runner may leave the runner's group orphaned,
+        // and the kernel then wakes a stopped member of it with a hang-up, while a test holds an
+        // accessibility registry or a calendar service still on purpose.
+        setpgid(0, 0);
         int null = ::open("/dev/null", O_RDWR);
         dup2(null, STDIN_FILENO);
         dup2(logDescriptor >= 0 ? logDescriptor : null, STDERR_FILENO);
