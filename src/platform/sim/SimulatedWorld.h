@@ -5,6 +5,7 @@
 #include "platform/desktop/Workspace.h"
 #include "platform/sim/DesktopSetup.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -216,7 +217,31 @@ public:
         AXError code = AXError::notificationUnsupported;
     };
 
-    std::mutex mutex;
+    // The world's lock, taken by the main thread first: the main thread waits only for the
+    // reader holding it, not behind a stream of background readers (thousands of windows are
+    // read in short holds), as a window server answers each client in turn.
+    class MainFirstMutex {
+    public:
+        void lock() {
+            if (MainQueue::isMainThread()) {
+                mainWaiting_.fetch_add(1);
+                mutex_.lock();
+                mainWaiting_.fetch_sub(1);
+                return;
+            }
+            while (mainWaiting_.load() > 0) {
+                std::this_thread::yield();
+            }
+            mutex_.lock();
+        }
+        bool try_lock() { return mutex_.try_lock(); }
+        void unlock() { mutex_.unlock(); }
+
+    private:
+        std::mutex mutex_;
+        std::atomic<int> mainWaiting_ = 0;
+    };
+    MainFirstMutex mutex;
 
     bool trusted = true;
     bool trustAnswered = true; // false: the trust test has no answer yet
