@@ -133,8 +133,7 @@ WindowOwnerFacts WindowOwnerFacts::of(const Application* owner) {
         return {};
     }
     const auto& running = *owner->runningApplication;
-    return {true,
-            running.processIdentifier() == platform::ProcessInfo::current().processIdentifier(),
+    return {running.processIdentifier() == platform::ProcessInfo::current().processIdentifier(),
             running.isHidden(), owner->isBundlelessWineWindowOwner, running.bundleIdentifier()};
 }
 

@@ -32,7 +32,6 @@ class Application;
 
 // What the exclusion rules read of a window's application.
 struct WindowOwnerFacts {
-    bool exists = false;
     bool isThisProcess = false;
     bool isHidden = false;
     bool isBundlelessWineWindowOwner = false;

@@ -353,10 +353,8 @@ public:
 
     // Still there and stopped: nothing outside the test ended it or let it go on meanwhile.
     bool isHeld() const {
-        auto status = fileText("/proc/" + std::to_string(process_) + "/stat");
-        auto state = status.rfind(") ");
-        return state != std::string::npos && state + 2 < status.size() &&
-               (status[state + 2] == 'T' || status[state + 2] == 't');
+        auto state = processState(process_);
+        return state == 'T' || state == 't';
     }
     // What a failed wait says about the process held still.
     std::string whatBecameOfIt() const {

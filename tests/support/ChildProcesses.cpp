@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 
 namespace tarvello::testing {
 
@@ -120,6 +122,16 @@ std::optional<int> spawnChild(const std::string& program, const std::vector<std:
         close(logDescriptor);
     }
     return pid;
+}
+
+std::optional<char> processState(int pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(file)), {});
+    auto nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos || nameEnd + 2 >= stat.size()) {
+        return std::nullopt;
+    }
+    return stat[nameEnd + 2];
 }
 
 } // namespace tarvello::testing

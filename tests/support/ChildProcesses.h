@@ -19,9 +19,12 @@ std::optional<std::string> readLine(int descriptor, SteadyClock::time_point dead
 std::optional<int> waitForEnd(int pid, SteadyClock::time_point deadline);
 // SIGTERM, then SIGKILL if it has not ended after 10 s.
 void stopProcess(int pid);
+// The state letter of a process ("T": stopped, "Z": ended, not collected); none once it is gone.
+// A process may end while it is read: no text then, not an exception.
+std::optional<char> processState(int pid);
 // Starts a program with exactly this environment, its standard output on `outputDescriptor`
-// (else the log) and its standard error appended to the log file. It dies with the test
-// program. Its process identifier, or none.
+// (else the log) and its standard error appended to the log file, in a process group of its
+// own. It dies with the test program. Its process identifier, or none.
 std::optional<int> spawnChild(const std::string& program, const std::vector<std::string>& arguments,
                               int outputDescriptor,
                               const std::map<std::string, std::string>& environment,

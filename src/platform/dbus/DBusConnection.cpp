@@ -39,7 +39,7 @@ struct DBusConnection::Impl {
         return thread.get();
     }
 
-    // A reply saying so, or a question answered no.
+    // Remembers a reply that found the bus gone, for `wasLastSeenConnected`.
     void noteIfHungUp(const DBusReply& reply) {
         if (reply.error && reply.error->name == "org.freedesktop.DBus.Error.Disconnected") {
             hungUp = true;

@@ -13,6 +13,7 @@
 #include "platform/linux/LinuxProcessTable.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11DesktopEvents.h"
+#include "support/ChildProcesses.h"
 #include "support/CoreApplication.h"
 #include "support/RealWaits.h"
 #include "support/TestDesktop.h"
@@ -129,17 +130,6 @@ protected:
         auto number = [&](const char* name) { return std::stod(field(info, name)); };
         return {number("Absolute upper-left X: "), number("Absolute upper-left Y: "),
                 number("Width: "), number("Height: ")};
-    }
-
-    // The state letter of a process ("Z": ended, not collected); none once it is gone. A process
-    // may end while it is read: no text then, not an exception.
-    static std::optional<char> processState(int pid) {
-        auto stat = platform::readFile("/proc/" + std::to_string(pid) + "/stat").value_or("");
-        auto nameEnd = stat.rfind(')');
-        if (nameEnd == std::string::npos || nameEnd + 2 >= stat.size()) {
-            return std::nullopt;
-        }
-        return stat[nameEnd + 2];
     }
 
     // Whether a child of the terminal runs in a session of its own. xterm closes by hanging up
