@@ -202,26 +202,18 @@ bool X11DesktopState::hasChanges() const {
 
 void X11DesktopState::drained() {
     tellActivationTime();
-    if (hasChanges()) {
-        bool waits = false;
-        {
-            std::lock_guard lock(mutex_);
-            waits = deliveryInFlight_ && waiters_ == 0;
-        }
-        if (!waits) {
+    while (hasChanges()) {
+        if (!isDeliveryAwaited()) {
             refresh();
-        } else {
-            // Which application is active is wanted at once, also while the main queue is behind
-            // (keys are judged by it): a change of it between known windows is read on its own.
-            if (activeDirty_) {
-                refreshActiveWindow();
-            }
-            if (hasChanges()) {
-                std::lock_guard lock(mutex_);
-                deferred_ = true;
-                ++counts_.postponed;
-                return;
-            }
+            break;
+        }
+        // Which application is active is wanted at once, also while the main queue is behind
+        // (keys are judged by it): a change of it between known windows is read on its own.
+        if (activeDirty_) {
+            refreshActiveWindow();
+        }
+        if (hasChanges() && deferUntilDelivered()) {
+            return;
         }
     }
     // Every event before the markers seen is in the state now.
@@ -233,6 +225,23 @@ void X11DesktopState::drained() {
         markersRead_ = markersSeen_;
     }
     changed_.notify_all();
+}
+
+bool X11DesktopState::isDeliveryAwaited() const {
+    std::lock_guard lock(mutex_);
+    return deliveryInFlight_ && waiters_ == 0;
+}
+
+// Decided under the lock the delivery takes: a delivery that ran since the last look has
+// already cleared the flag it would wake this thread by, so the changes are read now instead.
+bool X11DesktopState::deferUntilDelivered() {
+    std::lock_guard lock(mutex_);
+    if (!deliveryInFlight_ || waiters_ > 0) {
+        return false;
+    }
+    deferred_ = true;
+    ++counts_.postponed;
+    return true;
 }
 
 void X11DesktopState::refresh() {

@@ -91,6 +91,8 @@ private:
     void drained();
     // Whether events since the last read changed anything the state holds.
     bool hasChanges() const;
+    bool isDeliveryAwaited() const;
+    bool deferUntilDelivered();
     void refresh();
     void refreshActiveWindow();
     void noteActivation(const X11Snapshot& previous, const X11Snapshot& next);
