@@ -182,14 +182,10 @@ TEST(ScenarioStallRunTest, TwoThousandTrackedWindowsNeverStallTheProgram) {
     expectNoStallOnScenario(folder, tarvello::testing::writeWindowsScenario(folder, 10, 200, true));
 }
 
-// 20,000 windows tracked by the bar. The bar's own turns (its lists, its items a few thousand a
-// turn, their showing) stay under about 0.2 s in the sanitised build, also with two busy cores.
-// Still over the allowance there, 0.25-0.55 s, where the main thread waits for the simulated
-// desktop's lock, which the background reads of thousands of windows keep busy: the Launcher's
-// Dock click interception (its snapshot of the running applications and displays), the Dock
-// launcher's sampling of the Dock's structure, and the loading of running applications (the
-// bundle filter's look-up of this program's own application, and each application's element).
-TEST(ScenarioStallRunTest, DISABLED_20000TrackedWindowsNeverStallTheProgram) {
+// 20,000 windows tracked by the bar: the bar made its lists and items in one turn, and the main
+// thread waited for the simulated desktop's lock behind the background reads of thousands of
+// windows.
+TEST(ScenarioStallRunTest, TwentyThousandTrackedWindowsNeverStallTheProgram) {
     TemporaryFolder folder;
     expectNoStallOnScenario(folder,
                             tarvello::testing::writeWindowsScenario(folder, 20, 1000, true));
