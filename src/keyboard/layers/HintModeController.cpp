@@ -9,6 +9,7 @@
 #include "keyboard/layers/HintRoleSets.h"
 #include "keyboard/layers/SearchByLabelController.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/desktop/Accessibility.h"
@@ -61,8 +62,12 @@ HintModeController::restoreDisplayRange(const platform::RunningApplicationPtr& a
 void HintModeController::activate(const std::vector<char>& firstLetters) {
     TARVELLO_CHECK_MAIN_THREAD();
     auto requirementsHold = [&] {
-        if (!TarvelloSettings::isHintModeEnabled() ||
-            !platform::Accessibility::current().isProcessTrusted() || !activeProcessIdentifier_) {
+        if (!TarvelloSettings::isHintModeEnabled() || !activeProcessIdentifier_) {
+            return false;
+        }
+        // A tap that shows nothing is otherwise unexplained.
+        if (!platform::Accessibility::current().isProcessTrusted()) {
+            platform::Log::line("[Hints] no labels: accessibility is not trusted");
             return false;
         }
         auto application =
@@ -140,6 +145,8 @@ void HintModeController::applyScanResults(std::vector<HintElement> elements,
     auto labels = makeHintLabels(static_cast<int>(elements.size()), firstLetters);
     const auto count = std::min(elements.size(), labels.size());
     if (count == 0) {
+        platform::Log::line("[Hints] no labels: nothing to label in process " +
+                            std::to_string(activeProcessIdentifier_.value_or(0)));
         tapState().withLock([](auto& fields) {
             fields.isHintActive = false;
             fields.hintFirstLetters.clear();
