@@ -66,6 +66,22 @@ protected:
         monitor->addObserver(observer, options);
         return observer;
     }
+    // The one timer on `queue` is due in 3 s with half a second's leeway, and its tick brings
+    // the second snapshot, with rates.
+    void expectTheSecondSnapshotFromTheTimerOn(const platform::DispatchQueue& queue,
+                                               const RecordingObserver& observer) {
+        auto timer = scheduler().pendingTasks(queue);
+        ASSERT_EQ(timer.size(), 1u);
+        EXPECT_DOUBLE_EQ(timer[0].dueIn, 3);
+        EXPECT_DOUBLE_EQ(timer[0].leeway, 0.5);
+
+        scheduler().advance(2.9);
+        EXPECT_EQ(observer.snapshots.size(), 1u);
+        scheduler().advance(0.1);
+        ASSERT_EQ(observer.snapshots.size(), 2u);
+        EXPECT_EQ(observer.snapshots[1].cpuUsagePercent, 30.0);
+        EXPECT_EQ(observer.snapshots[1].receivedBytesPerSecond, 200.0);
+    }
 
     tarvello::testing::TestEnvironment env;
     std::shared_ptr<FakeSampler> sampler = std::make_shared<FakeSampler>();
@@ -82,17 +98,8 @@ TEST_F(PerformanceMonitorTest, FirstSnapshotAtOnceWithoutRatesThenEveryThreeSeco
     EXPECT_EQ(sampler->activeOptionUpdates, std::vector<Options>{Options::perCoreCPU});
     EXPECT_EQ(sampler->baselineResets, 1);
 
-    auto timer = scheduler().pendingTasks(monitor->queue());
-    ASSERT_EQ(timer.size(), 1u);
-    EXPECT_DOUBLE_EQ(timer[0].dueIn, 3);
-    EXPECT_DOUBLE_EQ(timer[0].leeway, 0.5);
-
-    scheduler().advance(2.9);
-    EXPECT_EQ(observer->snapshots.size(), 1u);
-    scheduler().advance(0.1);
+    expectTheSecondSnapshotFromTheTimerOn(monitor->queue(), *observer);
     ASSERT_EQ(observer->snapshots.size(), 2u);
-    EXPECT_EQ(observer->snapshots[1].cpuUsagePercent, 30.0);
-    EXPECT_EQ(observer->snapshots[1].receivedBytesPerSecond, 200.0);
     EXPECT_EQ(observer->snapshots[1].timestamp.secondsSince(observer->snapshots[0].timestamp), 3);
 
     scheduler().advance(3);
@@ -329,17 +336,8 @@ TEST_F(PerformanceMonitorOnMainThreadTest, AlwaysReadValuesAreSampledOnTheMainTh
     ASSERT_EQ(observer->snapshots.size(), 1u);
     EXPECT_FALSE(observer->snapshots[0].cpuUsagePercent);
     EXPECT_TRUE(scheduler().pendingTasks(monitor->queue()).empty());
-    auto timer = scheduler().pendingTasks(platform::DispatchQueue::main());
-    ASSERT_EQ(timer.size(), 1u);
-    EXPECT_DOUBLE_EQ(timer[0].dueIn, 3);
-    EXPECT_DOUBLE_EQ(timer[0].leeway, 0.5);
-
-    scheduler().advance(2.9);
-    EXPECT_EQ(observer->snapshots.size(), 1u);
-    scheduler().advance(0.1);
+    expectTheSecondSnapshotFromTheTimerOn(platform::DispatchQueue::main(), *observer);
     ASSERT_EQ(observer->snapshots.size(), 2u);
-    EXPECT_EQ(observer->snapshots[1].cpuUsagePercent, 30.0);
-    EXPECT_EQ(observer->snapshots[1].receivedBytesPerSecond, 200.0);
     EXPECT_EQ(mainSampler->calls, 2);
     EXPECT_EQ(sampler->calls, 0);
     EXPECT_EQ(mainSampler->sampledOptions.back(), Options());
