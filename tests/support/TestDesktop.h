@@ -43,6 +43,8 @@ public:
     std::optional<std::uint32_t> waitForWindow(int processIdentifier, double seconds = 90);
     // Stops one program it started: SIGTERM, then SIGKILL if it has not ended after 10 s.
     void stop(int processIdentifier);
+    // The window manager's process identifier; 0 before it runs.
+    int windowManagerProcess() const { return windowManagerProcess_; }
     // Stops the X server alone, as a crash of the server would.
     void killServer();
     // Ends the accessibility bus and its launcher and starts new ones, as a desktop restarting

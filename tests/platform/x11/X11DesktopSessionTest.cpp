@@ -294,7 +294,7 @@ TEST_F(X11Session, TheCloseButtonClosesTheRealWindow) {
     until([&] { return !Workspace::current().runningApplication(spare); },
           "the xterm's end with its window");
     if (Workspace::current().runningApplication(spare)) {
-        ADD_FAILURE() << closeDiagnosis(spare);
+        ADD_FAILURE() << closeDiagnosis(spare, window);
     }
     desktop->stop(spare);
 }

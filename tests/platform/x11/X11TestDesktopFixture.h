@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace tarvello::testing {
@@ -161,13 +163,29 @@ protected:
         return false;
     }
 
-    // For a close that did not end an xterm: whether it still runs ("Z": ended, not collected)
-    // and what the window manager lists, to tell a close never acted on from an end unseen.
-    std::string closeDiagnosis(int terminal) {
+    // For a close that did not end an xterm: whether it still runs ("Z": ended, not collected),
+    // what the window manager lists and its state, and whether the same request sent by another
+    // client (wmctrl) ends it: that tells a request lost on the way from one the terminal
+    // ignores.
+    std::string closeDiagnosis(int terminal, std::uint32_t window) {
         auto state = processState(terminal);
-        return "the xterm's process state: " + (state ? std::string(1, *state) : "gone") +
-               (shellRunsIn(terminal) ? ", its shell runs" : "") + "; the window manager lists:\n" +
-               desktop->run("wmctrl", {"-lp"}).value_or("(wmctrl failed)");
+        auto manager = processState(desktop->windowManagerProcess());
+        std::string text =
+            "the xterm's process state: " + (state ? std::string(1, *state) : "gone") +
+            (shellRunsIn(terminal) ? ", its shell runs" : "") +
+            "; the window manager's: " + (manager ? std::string(1, *manager) : "gone") +
+            "; it lists:\n" + desktop->run("wmctrl", {"-lp"}).value_or("(wmctrl failed)");
+        desktop->run("wmctrl", {"-i", "-c", std::to_string(window)});
+        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto ended = [&] {
+            auto now = processState(terminal);
+            return !now || *now == 'Z';
+        };
+        while (!ended() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return text + (ended() ? "the same close sent by wmctrl ended it"
+                               : "the same close sent by wmctrl did not end it in 10 s");
     }
 
     static std::string field(const std::string& text, const std::string& name) {

@@ -211,7 +211,7 @@ TEST_F(X11WindowCommands, CloseEndsTheRealWindowAndItsApplication) {
           "the xterm's end with its window");
     if (Workspace::current().runningApplication(terminal)) {
         // Tells a close the xterm never acted on from an end the desktop did not see.
-        ADD_FAILURE() << closeDiagnosis(terminal);
+        ADD_FAILURE() << closeDiagnosis(terminal, window);
     }
     EXPECT_EQ(beep->beeps, 0);
     desktop->stop(terminal);
