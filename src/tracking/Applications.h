@@ -42,9 +42,10 @@ public:
     static constexpr double quickStaleWindowCleanupDelay = 0.45;
     static constexpr double runningApplicationReconciliationDelay = 0.75;
     static constexpr double displayConfigurationOverlapCheckDelay = 0.45;
-    // Applications taken in per main-queue turn when the runtime starts: each registers its
-    // observer and asks for its windows, and a busy desktop has dozens.
-    static constexpr std::size_t applicationsLoadedPerTurn = 2;
+    // Applications taken in per main-queue turn when the runtime starts: each is checked
+    // against the filters, registers its observer and asks for its windows, tens of
+    // milliseconds on a loaded machine, and a busy desktop has dozens.
+    static constexpr std::size_t applicationsLoadedPerTurn = 1;
 
     std::map<int, ApplicationPtr> storage;
     std::vector<platform::ObserverToken> observers;

@@ -13,15 +13,11 @@ constexpr const char* dockBundleIdentifier = "com.apple.dock";
 } // namespace
 
 std::vector<RunningApplicationPtr> SimulatedWorkspace::runningApplications() {
-    std::lock_guard lock(world_->mutex);
-    std::vector<RunningApplicationPtr> result;
-    for (auto pid : world_->launchOrder) {
-        result.push_back(world_->applications.at(pid).running);
-    }
-    return result;
+    return *world_->runningInLaunchOrder();
 }
 
 RunningApplicationPtr SimulatedWorkspace::frontmostApplication() {
+    // Under the lock: an activation changes two applications at once.
     std::lock_guard lock(world_->mutex);
     for (auto pid : world_->launchOrder) {
         const auto& running = world_->applications.at(pid).running;
@@ -33,9 +29,12 @@ RunningApplicationPtr SimulatedWorkspace::frontmostApplication() {
 }
 
 RunningApplicationPtr SimulatedWorkspace::runningApplication(int processIdentifier) {
-    std::lock_guard lock(world_->mutex);
-    auto* application = world_->applicationLocked(processIdentifier);
-    return application ? application->running : nullptr;
+    for (const auto& running : *world_->runningInLaunchOrder()) {
+        if (running->processIdentifier() == processIdentifier) {
+            return running;
+        }
+    }
+    return nullptr;
 }
 
 bool SimulatedWorkspace::activateApplication(int processIdentifier,

@@ -252,6 +252,11 @@ public:
     std::map<std::uint64_t, Node> nodes;
     std::map<int, Application> applications;
     std::vector<int> launchOrder;
+    // The running applications in launch order, read without the world's lock: the interface
+    // asks for them often, while background reads of thousands of windows keep the lock busy.
+    // Changed with `applications` and `launchOrder`, under the lock.
+    std::shared_ptr<const std::vector<RunningApplicationPtr>> runningInLaunchOrder() const;
+    void publishRunningLocked();
     std::map<std::uint32_t, Window> windows;
     std::vector<std::uint32_t> windowOrder; // front to back
     std::vector<Display> displays;
@@ -412,6 +417,9 @@ private:
     // under the lock.
     std::map<int, std::set<std::uint32_t>> windowsByProcess_;
     mutable std::unordered_map<std::uint32_t, std::size_t> orderPositions_;
+    mutable std::mutex runningMutex_;
+    std::shared_ptr<const std::vector<RunningApplicationPtr>> running_ =
+        std::make_shared<const std::vector<RunningApplicationPtr>>();
     std::uint64_t nextToken_ = 1;
     std::int64_t nextProcessIdentifier_ = firstProcessIdentifier;
     std::uint64_t nextWindowNumber_ = 100;

@@ -130,6 +130,7 @@ int SimulatedWorld::launchLocked(ApplicationSetup setup, SimulatedEffects& effec
     application.assistiveSwitches = setup.assistiveSwitches;
     applications.emplace(pid, application);
     launchOrder.push_back(pid);
+    publishRunningLocked();
     effects.runningApplicationsChanged = true;
     for (const auto& element : setup.elements) {
         makeElementTreeLocked(pid, application.node, element);
@@ -189,6 +190,7 @@ void SimulatedWorld::terminateLocked(int processIdentifier, SimulatedEffects& ef
                                 effects);
     applications.erase(processIdentifier);
     std::erase(launchOrder, processIdentifier);
+    publishRunningLocked();
     effects.runningApplicationsChanged = true;
 }
 
@@ -246,6 +248,21 @@ void SimulatedWorld::setHiddenLocked(int processIdentifier, bool hidden,
     workspaceNotificationLocked(hidden ? WorkspaceNotifications::didHideApplication
                                        : WorkspaceNotifications::didUnhideApplication,
                                 *application, effects);
+}
+
+std::shared_ptr<const std::vector<RunningApplicationPtr>>
+SimulatedWorld::runningInLaunchOrder() const {
+    std::lock_guard lock(runningMutex_);
+    return running_;
+}
+
+void SimulatedWorld::publishRunningLocked() {
+    auto running = std::make_shared<std::vector<RunningApplicationPtr>>();
+    for (auto pid : launchOrder) {
+        running->push_back(applications.at(pid).running);
+    }
+    std::lock_guard lock(runningMutex_);
+    running_ = std::move(running);
 }
 
 } // namespace tarvello::platform
