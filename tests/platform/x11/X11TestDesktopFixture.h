@@ -137,7 +137,8 @@ protected:
     // Whether a child of the terminal runs in a session of its own. xterm closes by hanging up
     // its child's process group; before the child leads one, the hang-up reaches nobody and the
     // terminal stays open.
-    static bool shellRunsIn(int terminal) {
+    static bool shellRunsIn(int terminal) { return shellOf(terminal) != 0; }
+    static int shellOf(int terminal) {
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
             auto pid = std::atoi(entry.path().filename().c_str());
@@ -157,10 +158,24 @@ protected:
             int session = 0;
             fields >> state >> parent >> group >> session;
             if (parent == terminal && session == pid && stat.find("(xterm)") == std::string::npos) {
-                return true;
+                return pid;
             }
         }
-        return false;
+        return 0;
+    }
+    // The shell's signal masks (blocked, ignored, pending): a hang-up it blocks or ignores
+    // never ends it.
+    static std::string shellSignals(int terminal) {
+        auto shell = shellOf(terminal);
+        auto status = platform::readFile("/proc/" + std::to_string(shell) + "/status").value_or("");
+        std::istringstream lines(status);
+        std::string text;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("Sig", 0) == 0 || line.rfind("ShdPnd", 0) == 0) {
+                text += " " + line;
+            }
+        }
+        return text;
     }
 
     // For a close that did not end an xterm: whether it still runs ("Z": ended, not collected),
@@ -172,7 +187,7 @@ protected:
         auto manager = processState(desktop->windowManagerProcess());
         std::string text =
             "the xterm's process state: " + (state ? std::string(1, *state) : "gone") +
-            (shellRunsIn(terminal) ? ", its shell runs" : "") +
+            (shellRunsIn(terminal) ? ", its shell runs (" + shellSignals(terminal) + ")" : "") +
             "; the window manager's: " + (manager ? std::string(1, *manager) : "gone") +
             "; it lists:\n" + desktop->run("wmctrl", {"-lp"}).value_or("(wmctrl failed)");
         desktop->run("wmctrl", {"-i", "-c", std::to_string(window)});
