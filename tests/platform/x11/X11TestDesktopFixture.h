@@ -163,10 +163,9 @@ protected:
         }
         return 0;
     }
-    // The shell's signal masks (blocked, ignored, pending): a hang-up it blocks or ignores
-    // never ends it.
-    static std::string shellSignals(int terminal) {
-        auto shell = shellOf(terminal);
+    // A shell's signal masks (blocked, ignored, pending): a hang-up it blocks or ignores never
+    // ends it.
+    static std::string shellSignals(int shell) {
         auto status = platform::readFile("/proc/" + std::to_string(shell) + "/status").value_or("");
         std::istringstream lines(status);
         std::string text;
@@ -185,9 +184,10 @@ protected:
     std::string closeDiagnosis(int terminal, std::uint32_t window) {
         auto state = processState(terminal);
         auto manager = processState(desktop->windowManagerProcess());
+        auto shell = shellOf(terminal);
         std::string text =
             "the xterm's process state: " + (state ? std::string(1, *state) : "gone") +
-            (shellRunsIn(terminal) ? ", its shell runs (" + shellSignals(terminal) + ")" : "") +
+            (shell ? ", its shell runs (" + shellSignals(shell) + ")" : "") +
             "; the window manager's: " + (manager ? std::string(1, *manager) : "gone") +
             "; it lists:\n" + desktop->run("wmctrl", {"-lp"}).value_or("(wmctrl failed)");
         desktop->run("wmctrl", {"-i", "-c", std::to_string(window)});
