@@ -285,7 +285,7 @@ TEST_F(X11Session, TheCloseButtonClosesTheRealWindow) {
     auto& ax = Accessibility::current();
     AXElement element(spare, X11Element::window(window));
     until([&] { return ax.windowNumber(element).error == AXError::success; }, "the spare xterm");
-    until([&] { return shellRunsIn(spare); }, "the spare xterm's shell");
+    until([&] { return shellAwaitsInput(spare); }, "the spare xterm's shell waiting for input");
     auto close = ax.copyAttributeValue(element, AXAttribute::closeButton).element();
     ASSERT_TRUE(close);
     EXPECT_EQ(ax.performAction(*close, AXAction::press), AXError::success);

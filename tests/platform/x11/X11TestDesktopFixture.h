@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -134,10 +136,36 @@ protected:
                 number("Width: "), number("Height: ")};
     }
 
-    // Whether a child of the terminal runs in a session of its own. xterm closes by hanging up
-    // its child's process group; before the child leads one, the hang-up reaches nobody and the
-    // terminal stays open.
-    static bool shellRunsIn(int terminal) { return shellOf(terminal) != 0; }
+    // Whether the terminal's shell waits for what is typed. xterm closes by hanging up its
+    // child's process group: before the child leads one, the hang-up reaches nobody; while bash
+    // still starts, it notes the hang-up and acts on it only after its next input. Either way
+    // the terminal stays open.
+    static bool shellAwaitsInput(int terminal) {
+        auto shell = shellOf(terminal);
+        if (shell == 0) {
+            return false;
+        }
+        // The call it is blocked in and its first argument: a read while it starts is of its
+        // libraries and start-up files, not of the terminal (descriptor 0).
+        auto call = platform::readFile("/proc/" + std::to_string(shell) + "/syscall");
+        if (!call) {
+            return true; // not ours to read: its session is all there is to go by
+        }
+        long number = -1;
+        std::string first;
+        std::istringstream(*call) >> number >> first;
+        if (number == SYS_read) {
+            return first == "0x0";
+        }
+        return number == SYS_pselect6 || number == SYS_ppoll
+#ifdef SYS_select
+               || number == SYS_select
+#endif
+#ifdef SYS_poll
+               || number == SYS_poll
+#endif
+            ;
+    }
     static int shellOf(int terminal) {
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {

@@ -205,7 +205,7 @@ TEST_F(X11WindowCommands, CloseEndsTheRealWindowAndItsApplication) {
     auto terminal = desktop->launch("xterm", {"-T", "to close"}).value_or(0);
     auto window = desktop->waitForWindow(terminal).value_or(0);
     ASSERT_TRUE(window);
-    until([&] { return shellRunsIn(terminal); }, "the xterm's shell");
+    until([&] { return shellAwaitsInput(terminal); }, "the xterm's shell waiting for input");
     perform(WindowCommand::close, terminal, window);
     until([&] { return !Workspace::current().runningApplication(terminal); },
           "the xterm's end with its window");
