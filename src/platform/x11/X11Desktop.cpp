@@ -251,7 +251,8 @@ void X11Desktop::startBadges() {
             });
         },
         [state = state_](const std::string& desktopId) {
-            for (const auto& [pid, application] : state->snapshot()->applications) {
+            auto snapshot = state->snapshot();
+            for (const auto& [pid, application] : snapshot->applications) {
                 if (application.running->bundleIdentifier() == desktopId) {
                     return true;
                 }

@@ -27,15 +27,18 @@ KeyboardLayoutPtr X11InputSources::currentKeyboardLayout() {
 }
 
 std::optional<std::vector<std::string>> X11InputSources::keyboardInputSourceIdentifiers() {
+    // The table is held while it is read: the input stream may replace it meanwhile.
+    auto table = stream_->keyTable();
     std::vector<std::string> identifiers;
-    for (const auto& group : stream_->keyTable()->groups()) {
+    for (const auto& group : table->groups()) {
         identifiers.push_back(group.identifier);
     }
     return identifiers;
 }
 
 bool X11InputSources::selectKeyboardInputSource(std::string_view identifier) {
-    const auto& groups = stream_->keyTable()->groups();
+    auto table = stream_->keyTable();
+    const auto& groups = table->groups();
     for (std::size_t group = 0; group < groups.size(); ++group) {
         if (groups[group].identifier == identifier) {
             return stream_->lockGroup(static_cast<std::uint32_t>(group));

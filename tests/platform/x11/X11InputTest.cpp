@@ -839,6 +839,33 @@ TEST_F(X11Input, AModifierReleasedWhileUpIsNoChangeOfIt) {
     EXPECT_EQ(held, (std::vector<bool>{true, false})) << keysSeen(tap.seen());
 }
 
+// The input stream's thread replaces the keymap it read while the main thread lists or picks
+// input sources: each read keeps the keymap it started with.
+TEST_F(X11Input, InputSourcesReadWhileTheKeymapIsReplacedComeFromOneKeymap) {
+    auto& sources = x11->inputSources();
+    const std::vector<std::string> french{"xkb:us:", "xkb:fr:"};
+    const std::vector<std::string> german{"xkb:us:", "xkb:de:"};
+    for (int round = 0; round < 10; ++round) {
+        const auto& wanted = round % 2 == 0 ? french : german;
+        ASSERT_TRUE(desktop->run(
+            "setxkbmap", {"-display", desktop->display(), round % 2 == 0 ? "us,fr" : "us,de"}));
+        ASSERT_TRUE(until(
+            [&] {
+                // Many reads in a row, so that some overlap the replacement.
+                std::optional<std::vector<std::string>> listed;
+                for (int read = 0; read < 200; ++read) {
+                    listed = sources.keyboardInputSourceIdentifiers();
+                    EXPECT_FALSE(sources.selectKeyboardInputSource("xkb:none:"));
+                }
+                for (const auto& identifier : listed.value_or(std::vector<std::string>{})) {
+                    EXPECT_TRUE(identifier.starts_with("xkb:")) << identifier;
+                }
+                return listed == wanted;
+            },
+            "the layouts set"));
+    }
+}
+
 TEST_F(X11Input, TheKeymapsGroupsAreTheInputSourcesAndASwitchIsSeen) {
     ASSERT_TRUE(desktop->run("setxkbmap", {"-display", desktop->display(), "us,fr"}));
     auto& sources = x11->inputSources();
