@@ -29,7 +29,9 @@ RunningApplicationPtr SimulatedWorkspace::frontmostApplication() {
 }
 
 RunningApplicationPtr SimulatedWorkspace::runningApplication(int processIdentifier) {
-    for (const auto& running : *world_->runningInLaunchOrder()) {
+    // Held while it is read: a launch or an end on another thread publishes a new list.
+    auto published = world_->runningInLaunchOrder();
+    for (const auto& running : *published) {
         if (running->processIdentifier() == processIdentifier) {
             return running;
         }

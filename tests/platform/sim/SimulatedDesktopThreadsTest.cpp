@@ -1,6 +1,7 @@
 #include "platform/core/DispatchGroup.h"
 #include "platform/core/RealScheduler.h"
 #include "platform/desktop/AXNames.h"
+#include "platform/desktop/Workspace.h"
 #include "platform/sim/SimulatedDesktop.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,43 @@ TEST(SimulatedDesktopThreadsTest, QueriesOnPoolThreadsWhileTheMainThreadScripts)
     ASSERT_TRUE(group.wait(30));
     EXPECT_EQ(missing.load(), 0);
     EXPECT_EQ(sim->accessibilityCallCount(false), 6u * 150u * 4u);
+}
+
+// The list of running applications is read on other threads while the main thread launches and
+// ends applications: each read sees one list, whole.
+TEST(SimulatedDesktopThreadsTest, RunningApplicationsReadWhileTheMainThreadLaunchesAndEnds) {
+    auto scheduler = std::make_shared<RealScheduler>();
+    ScopedScheduler installedScheduler(scheduler);
+    auto sim = SimulatedDesktop::make();
+    ScopedDesktop installed(sim);
+    sim->addDisplay(DisplaySetup{.id = 1, .bounds = {0, 0, 1440, 900}});
+    sim->launchApplication(ApplicationSetup{.processIdentifier = 900});
+
+    std::atomic<bool> done{false};
+    std::atomic<int> missing{0};
+    DispatchGroup group;
+    DispatchQueue queue("co.morvane.Tarvello.workspace-read", DispatchQueue::Kind::concurrent);
+    for (int reader = 0; reader < 4; ++reader) {
+        group.enter();
+        queue.async([&, reader] {
+            auto& workspace = Workspace::current();
+            while (!done) {
+                if (!workspace.runningApplication(900) || workspace.runningApplications().empty()) {
+                    ++missing;
+                }
+                workspace.runningApplication(901 + reader);
+            }
+            group.leave();
+        });
+    }
+    for (int round = 0; round < 400; ++round) {
+        auto pid = 901 + round % 4;
+        sim->launchApplication(ApplicationSetup{.processIdentifier = pid});
+        sim->quitApplication(pid);
+    }
+    done = true;
+    ASSERT_TRUE(group.wait(30));
+    EXPECT_EQ(missing.load(), 0);
 }
 
 } // namespace
