@@ -167,9 +167,9 @@ bool SimulatedAccessibility::isServiceMissing() {
 }
 
 AXElement SimulatedAccessibility::applicationElement(int processIdentifier) {
-    std::lock_guard lock(world_->mutex);
-    if (auto* application = world_->applicationLocked(processIdentifier)) {
-        return world_->elementLocked(application->node);
+    // Without the world's lock: background reads of thousands of windows keep it busy.
+    if (auto node = world_->publishedApplicationNode(processIdentifier)) {
+        return AXElement(processIdentifier, *node);
     }
     // Like any element of a process that is not there, it answers "invalid".
     return AXElement(processIdentifier, 0);

@@ -17,15 +17,9 @@ std::vector<RunningApplicationPtr> SimulatedWorkspace::runningApplications() {
 }
 
 RunningApplicationPtr SimulatedWorkspace::frontmostApplication() {
-    // Under the lock: an activation changes two applications at once.
-    std::lock_guard lock(world_->mutex);
-    for (auto pid : world_->launchOrder) {
-        const auto& running = world_->applications.at(pid).running;
-        if (running->isActive()) {
-            return running;
-        }
-    }
-    return nullptr;
+    // Without the world's lock: background reads of thousands of windows keep it busy.
+    auto pid = world_->frontmostProcess.load();
+    return pid == 0 ? nullptr : runningApplication(pid);
 }
 
 RunningApplicationPtr SimulatedWorkspace::runningApplication(int processIdentifier) {

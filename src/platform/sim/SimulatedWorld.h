@@ -256,6 +256,13 @@ public:
     // asks for them often, while background reads of thousands of windows keep the lock busy.
     // Changed with `applications` and `launchOrder`, under the lock.
     std::shared_ptr<const std::vector<RunningApplicationPtr>> runningInLaunchOrder() const;
+    // The token of a running application's element, published with the list: every tracked
+    // application's element is asked for on the main thread.
+    std::optional<std::uint64_t> publishedApplicationNode(int processIdentifier) const;
+    // The active application's process (0: none), set where an activation, a hide or an end
+    // changes it, under the lock: one value, so that a reader without the lock never sees an
+    // activation half made.
+    std::atomic<int> frontmostProcess{0};
     void publishRunningLocked();
     std::map<std::uint32_t, Window> windows;
     std::vector<std::uint32_t> windowOrder; // front to back
@@ -420,6 +427,8 @@ private:
     mutable std::mutex runningMutex_;
     std::shared_ptr<const std::vector<RunningApplicationPtr>> running_ =
         std::make_shared<const std::vector<RunningApplicationPtr>>();
+    std::shared_ptr<const std::unordered_map<int, std::uint64_t>> applicationNodes_ =
+        std::make_shared<const std::unordered_map<int, std::uint64_t>>();
     std::uint64_t nextToken_ = 1;
     std::int64_t nextProcessIdentifier_ = firstProcessIdentifier;
     std::uint64_t nextWindowNumber_ = 100;

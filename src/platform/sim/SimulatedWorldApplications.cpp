@@ -186,6 +186,8 @@ void SimulatedWorld::terminateLocked(int processIdentifier, SimulatedEffects& ef
         state.isTerminated = true;
         state.isActive = false;
     });
+    int ended = processIdentifier;
+    frontmostProcess.compare_exchange_strong(ended, 0);
     workspaceNotificationLocked(WorkspaceNotifications::didTerminateApplication, *application,
                                 effects);
     applications.erase(processIdentifier);
@@ -218,6 +220,7 @@ void SimulatedWorld::activateLocked(int processIdentifier, SimulatedEffects& eff
         state.isActive = true;
         state.activationTimestamp = now;
     });
+    frontmostProcess = processIdentifier;
     notifyLocked(application->node, AXNotification::applicationActivated, effects);
     workspaceNotificationLocked(WorkspaceNotifications::didActivateApplication, *application,
                                 effects);
@@ -238,6 +241,8 @@ void SimulatedWorld::setHiddenLocked(int processIdentifier, bool hidden,
         state.isActive = hidden ? false : state.isActive;
     });
     if (hidden && wasActive) {
+        int hiddenProcess = processIdentifier;
+        frontmostProcess.compare_exchange_strong(hiddenProcess, 0);
         notifyLocked(application->node, AXNotification::applicationDeactivated, effects);
         workspaceNotificationLocked(WorkspaceNotifications::didDeactivateApplication, *application,
                                     effects);
@@ -256,13 +261,27 @@ SimulatedWorld::runningInLaunchOrder() const {
     return running_;
 }
 
+std::optional<std::uint64_t> SimulatedWorld::publishedApplicationNode(int processIdentifier) const {
+    std::shared_ptr<const std::unordered_map<int, std::uint64_t>> nodes;
+    {
+        std::lock_guard lock(runningMutex_);
+        nodes = applicationNodes_;
+    }
+    auto found = nodes->find(processIdentifier);
+    return found == nodes->end() ? std::nullopt : std::optional(found->second);
+}
+
 void SimulatedWorld::publishRunningLocked() {
     auto running = std::make_shared<std::vector<RunningApplicationPtr>>();
+    auto nodes = std::make_shared<std::unordered_map<int, std::uint64_t>>();
     for (auto pid : launchOrder) {
-        running->push_back(applications.at(pid).running);
+        const auto& application = applications.at(pid);
+        running->push_back(application.running);
+        nodes->emplace(pid, application.node);
     }
     std::lock_guard lock(runningMutex_);
     running_ = std::move(running);
+    applicationNodes_ = std::move(nodes);
 }
 
 } // namespace tarvello::platform
