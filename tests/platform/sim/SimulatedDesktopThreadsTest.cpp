@@ -12,13 +12,21 @@ using namespace tarvello::platform;
 
 namespace {
 
+// A simulated desktop with one display, on real threads.
+class SimulatedDesktopThreadsTest : public ::testing::Test {
+protected:
+    SimulatedDesktopThreadsTest() {
+        sim->addDisplay(DisplaySetup{.id = 1, .bounds = {0, 0, 1440, 900}});
+    }
+
+    std::shared_ptr<RealScheduler> scheduler = std::make_shared<RealScheduler>();
+    ScopedScheduler installedScheduler{scheduler};
+    std::shared_ptr<SimulatedDesktop> sim = SimulatedDesktop::make();
+    ScopedDesktop installed{sim};
+};
+
 // The program reads the desktop from the query queues' threads while the main thread changes it.
-TEST(SimulatedDesktopThreadsTest, QueriesOnPoolThreadsWhileTheMainThreadScripts) {
-    auto scheduler = std::make_shared<RealScheduler>();
-    ScopedScheduler installedScheduler(scheduler);
-    auto sim = SimulatedDesktop::make();
-    ScopedDesktop installed(sim);
-    sim->addDisplay(DisplaySetup{.id = 1, .bounds = {0, 0, 1440, 900}});
+TEST_F(SimulatedDesktopThreadsTest, QueriesOnPoolThreadsWhileTheMainThreadScripts) {
     ApplicationSetup setup;
     setup.processIdentifier = 900;
     for (std::uint32_t number = 1; number <= 3; ++number) {
@@ -64,12 +72,7 @@ TEST(SimulatedDesktopThreadsTest, QueriesOnPoolThreadsWhileTheMainThreadScripts)
 
 // The list of running applications is read on other threads while the main thread launches and
 // ends applications: each read sees one list, whole.
-TEST(SimulatedDesktopThreadsTest, RunningApplicationsReadWhileTheMainThreadLaunchesAndEnds) {
-    auto scheduler = std::make_shared<RealScheduler>();
-    ScopedScheduler installedScheduler(scheduler);
-    auto sim = SimulatedDesktop::make();
-    ScopedDesktop installed(sim);
-    sim->addDisplay(DisplaySetup{.id = 1, .bounds = {0, 0, 1440, 900}});
+TEST_F(SimulatedDesktopThreadsTest, RunningApplicationsReadWhileTheMainThreadLaunchesAndEnds) {
     sim->launchApplication(ApplicationSetup{.processIdentifier = 900});
 
     std::atomic<bool> done{false};
