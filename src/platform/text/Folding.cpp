@@ -157,31 +157,114 @@ std::string uppercased(std::string_view text) {
     return icutext::utf8(icutext::unicode(text).toUpper(icu::Locale::getRoot()));
 }
 
+namespace {
+
+constexpr char32_t firstTwoByte = 0x80;
+constexpr char32_t pastTwoByte = 0x800;
+
+// Whether a character's folding can never depend on its neighbours: no mark, nothing that
+// composes with what stands before it, and no such thing in what it folds to.
+bool foldsAlone(UChar32 character) {
+    const auto category = u_charType(character);
+    return u_getCombiningClass(character) == 0 && category != U_NON_SPACING_MARK &&
+           category != U_COMBINING_SPACING_MARK && category != U_ENCLOSING_MARK &&
+           u_getIntPropertyValue(character, UCHAR_NFC_QUICK_CHECK) == UNORM_YES;
+}
+
+icu::UnicodeString searchFolding(std::string_view text, const std::string& locale) {
+    return foldingUnicode(text,
+                          FoldingOptions::caseInsensitive | FoldingOptions::diacriticInsensitive |
+                              FoldingOptions::widthInsensitive,
+                          locale)
+        .toLower(icu::Locale::getRoot());
+}
+
+// The search key of each two-byte character (Latin, Greek, Cyrillic, Hebrew, Arabic...) that
+// folds alone, outside Turkic casing: names in those scripts need no trip through ICU.
+class TwoByteFoldings {
+public:
+    static const TwoByteFoldings& shared() {
+        static const TwoByteFoldings foldings;
+        return foldings;
+    }
+    // None for a character that must be folded with its neighbours.
+    const std::optional<std::string>& of(char32_t character) const {
+        return folded_[character - firstTwoByte];
+    }
+
+private:
+    TwoByteFoldings() {
+        for (auto character = firstTwoByte; character < pastTwoByte; ++character) {
+            if (!foldsAlone(static_cast<UChar32>(character))) {
+                continue;
+            }
+            std::string utf8;
+            icu::UnicodeString(static_cast<UChar32>(character)).toUTF8String(utf8);
+            auto folded = searchFolding(utf8, "und");
+            bool alone = true;
+            for (int32_t index = 0; index < folded.length();
+                 index += U16_LENGTH(folded.char32At(index))) {
+                alone = alone && foldsAlone(folded.char32At(index));
+            }
+            if (alone) {
+                folded_[character - firstTwoByte] = icutext::utf8(folded);
+            }
+        }
+    }
+    std::array<std::optional<std::string>, pastTwoByte - firstTwoByte> folded_;
+};
+
+void appendLowerASCII(std::string& into, std::string_view ascii) {
+    for (char byte : ascii) {
+        into.push_back(byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte);
+    }
+}
+
+// Appends the search key of `text` when each of its characters folds alone; false, with nothing
+// appended, when one does not.
+bool appendFoldedAlone(std::string& into, std::string_view text) {
+    const auto& foldings = TwoByteFoldings::shared();
+    const auto started = into.size();
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x80) {
+            appendLowerASCII(into, text.substr(at, 1));
+            ++at;
+            continue;
+        }
+        const auto trail = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+        const char32_t character = ((lead & 0x1FU) << 6) | (trail & 0x3FU);
+        // Two-byte sequences only, and no overlong ones.
+        if ((lead & 0xE0U) != 0xC0U || (trail & 0xC0U) != 0x80U || character < firstTwoByte ||
+            !foldings.of(character)) {
+            into.resize(started);
+            return false;
+        }
+        into += *foldings.of(character);
+        at += 2;
+    }
+    return true;
+}
+
+} // namespace
+
 // Outside Turkic casing ASCII folds to its lower case whatever stands beside it, so only the
-// span beyond it goes through ICU; lower-cased there before it goes back to UTF-8.
+// span beyond it is looked at, and goes through ICU only when one of its characters does not
+// fold alone; lower-cased there before it goes back to UTF-8.
 std::string foldedForSearch(std::string_view text, const std::string& locale) {
     const bool turkic = usesTurkicCasing(locale);
     const NonASCIISpan span(text);
-    const auto lowerASCII = [](std::string& into, std::string_view ascii) {
-        for (char byte : ascii) {
-            into.push_back(byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte);
-        }
-    };
     const auto [begin, end] =
         turkic ? std::pair<std::size_t, std::size_t>{0, text.size()}
                : std::pair<std::size_t, std::size_t>{span.begin, span.empty() ? 0 : span.end};
     std::string result;
     result.reserve(text.size());
-    lowerASCII(result, text.substr(0, begin));
-    if (end > begin) {
-        foldingUnicode(text.substr(begin, end - begin),
-                       FoldingOptions::caseInsensitive | FoldingOptions::diacriticInsensitive |
-                           FoldingOptions::widthInsensitive,
-                       locale)
-            .toLower(icu::Locale::getRoot())
-            .toUTF8String(result);
+    appendLowerASCII(result, text.substr(0, begin));
+    const auto beyond = text.substr(begin, end - begin);
+    if (!beyond.empty() && (turkic || !appendFoldedAlone(result, beyond))) {
+        searchFolding(beyond, locale).toUTF8String(result);
     }
-    lowerASCII(result, text.substr(end));
+    appendLowerASCII(result, text.substr(end));
     return result;
 }
 

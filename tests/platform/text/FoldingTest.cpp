@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 using namespace tarvello::platform;
 
 namespace {
@@ -56,6 +60,53 @@ TEST_F(FoldingTest, CaseMappingIsLocaleIndependent) {
     ScopedLocaleOverride turkish("tr_TR");
     EXPECT_EQ(lowercased("TITLE \u00c9"), "title \u00e9");
     EXPECT_EQ(uppercased("stra\u00dfe i"), "STRASSE I");
+}
+
+// The key of every character as the full folding gives it: beside ASCII, beside itself, before
+// a mark that must join it, and in random runs of characters of many scripts.
+TEST_F(FoldingTest, SearchKeyIsTheFullFoldingForEveryCharacterAndItsNeighbours) {
+    const auto full = [](const std::string& text) {
+        return lowercased(folding(text,
+                                  FoldingOptions::caseInsensitive |
+                                      FoldingOptions::diacriticInsensitive |
+                                      FoldingOptions::widthInsensitive,
+                                  "en_US"));
+    };
+    const auto utf8 = [](char32_t character) {
+        std::string text;
+        if (character < 0x800) {
+            text += static_cast<char>(0xC0 | (character >> 6));
+        } else {
+            text += static_cast<char>(0xE0 | (character >> 12));
+            text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+        }
+        text += static_cast<char>(0x80 | (character & 0x3F));
+        return text;
+    };
+    std::vector<std::string> pool{"A", "z", " ", "\u0301", "\u0308", "\u4e2d", "\uff21", "\u3099"};
+    int differing = 0;
+    for (char32_t character = 0x80; character < 0x800; ++character) {
+        const auto one = utf8(character);
+        pool.push_back(one);
+        for (const auto& text : {"A" + one + "b", one + one, one + "\u0301", "x " + one + "Y"}) {
+            if (foldedForSearch(text) != full(text) && ++differing <= 5) {
+                ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(character);
+            }
+        }
+    }
+    std::mt19937 random(7);
+    for (int run = 0; run < 20000; ++run) {
+        std::string text;
+        for (auto length = random() % 8; length > 0; --length) {
+            text += pool[random() % pool.size()];
+        }
+        if (foldedForSearch(text) != full(text) && ++differing <= 5) {
+            ADD_FAILURE() << text;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(foldedForSearch("\xc1\xa1"), full("\xc1\xa1")); // overlong
+    EXPECT_EQ(foldedForSearch("a\xc3"), full("a\xc3"));       // cut short
 }
 
 TEST_F(FoldingTest, IllFormedInputReadsAsReplacementCharacter) {
