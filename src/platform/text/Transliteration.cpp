@@ -67,7 +67,8 @@ std::string spelt(icu::Transliterator& rules, std::string_view text) {
 }
 
 // Words come back across the names of a list ("Einstellungen", "Éditeur"), and the rules cost
-// far more than a lookup: each thread keeps the spellings of the words it met last.
+// far more than a lookup: each thread keeps the spellings of the words it met last. Only words
+// the rules spell are kept, whole, so a list's words fit and push each other out seldom.
 const std::string& speltWord(icu::Transliterator& rules, std::string_view word) {
     constexpr std::size_t kept = 4096;
     thread_local std::unordered_map<std::string, std::string> known;
@@ -78,15 +79,15 @@ const std::string& speltWord(icu::Transliterator& rules, std::string_view word) 
     if (known.size() >= kept) {
         known.clear();
     }
-    auto value = onlyOtherScripts(word) ? key : spelt(rules, word);
+    auto value = spelt(rules, word);
     return known.emplace(std::move(key), std::move(value)).first->second;
 }
 
 } // namespace
 
 // The rules map single characters beyond ASCII and drop marks after a letter or digit: ASCII
-// stays as it is, so only the span beyond it (with the character before) goes through ICU, a
-// word at a time, as no rule looks past a space.
+// stays as it is, so only the words beyond it go through ICU, a word at a time, as no rule
+// looks past a space.
 std::string latinASCII(std::string_view text) {
     const NonASCIISpan span(text);
     if (span.empty() || onlyOtherScripts(text.substr(span.begin, span.end - span.begin))) {
@@ -96,21 +97,24 @@ std::string latinASCII(std::string_view text) {
     if (!transliterator) {
         return std::string(text);
     }
-    std::string result(text.substr(0, span.begin));
-    for (auto at = span.begin; at < span.end;) {
-        auto space = std::min(text.find(' ', at), span.end);
+    const auto before = text.rfind(' ', span.begin);
+    const auto begin = before == std::string_view::npos ? 0 : before + 1;
+    const auto end = std::min(text.find(' ', span.end), text.size());
+    std::string result(text.substr(0, begin));
+    for (auto at = begin; at < end;) {
+        auto space = std::min(text.find(' ', at), end);
         const auto word = text.substr(at, space - at);
-        if (NonASCIISpan(word).empty()) {
+        if (NonASCIISpan(word).empty() || onlyOtherScripts(word)) {
             result += word;
         } else {
             result += speltWord(*transliterator, word);
         }
-        if (space < span.end) {
+        if (space < end) {
             result += ' ';
         }
         at = space + 1;
     }
-    result += text.substr(span.end);
+    result += text.substr(end);
     return result;
 }
 
