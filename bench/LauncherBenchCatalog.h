@@ -90,17 +90,24 @@ struct Vocabulary {
             switch (index % 6) {
             case 0:
             case 1: { // Latin with one or two diacritics
-                auto plain = latin();
+                word = latin();
                 const auto marks = 1 + pick(2);
                 for (std::size_t mark = 0; mark < marks; ++mark) {
-                    const auto at = pick(plain.size());
-                    word = plain.substr(0, at);
-                    appendUTF8(word, accented[pick(std::size(accented))]);
-                    word += plain.substr(at + 1);
-                    plain = word;
-                    if (mark + 1 < marks) {
-                        word.clear();
+                    // On a letter, never on a byte of the mark before: the names stay UTF-8.
+                    std::vector<std::size_t> letters;
+                    for (std::size_t at = 0; at < word.size(); ++at) {
+                        if (static_cast<unsigned char>(word[at]) < 0x80) {
+                            letters.push_back(at);
+                        }
                     }
+                    if (letters.empty()) {
+                        break;
+                    }
+                    const auto at = letters[pick(letters.size())];
+                    std::string marked = word.substr(0, at);
+                    appendUTF8(marked, accented[pick(std::size(accented))]);
+                    marked += word.substr(at + 1);
+                    word = std::move(marked);
                 }
                 break;
             }
