@@ -3,6 +3,7 @@
 #include "platform/text/CurrentLocale.h"
 #include "platform/text/IcuText.h"
 #include "platform/text/NonASCIISpan.h"
+#include "platform/text/UTF8.h"
 
 #include <unicode/normalizer2.h>
 
@@ -198,9 +199,7 @@ private:
             if (!foldsAlone(static_cast<UChar32>(character))) {
                 continue;
             }
-            std::string utf8;
-            icu::UnicodeString(static_cast<UChar32>(character)).toUTF8String(utf8);
-            auto folded = searchFolding(utf8, "und");
+            auto folded = searchFolding(encodeUTF8(character), "und");
             bool alone = true;
             for (int32_t index = 0; index < folded.length();
                  index += U16_LENGTH(folded.char32At(index))) {
@@ -228,19 +227,20 @@ bool appendFoldedAlone(std::string& into, std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         const auto lead = static_cast<unsigned char>(text[at]);
         if (lead < 0x80) {
-            appendLowerASCII(into, text.substr(at, 1));
-            ++at;
+            appendLowerASCII(into, text.substr(at++, 1));
             continue;
         }
         const auto trail = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
         const char32_t character = ((lead & 0x1FU) << 6) | (trail & 0x3FU);
         // Two-byte sequences only, and no overlong ones.
-        if ((lead & 0xE0U) != 0xC0U || (trail & 0xC0U) != 0x80U || character < firstTwoByte ||
-            !foldings.of(character)) {
+        const bool twoByte =
+            (lead & 0xE0U) == 0xC0U && (trail & 0xC0U) == 0x80U && character >= firstTwoByte;
+        const auto* folded = twoByte ? &foldings.of(character) : nullptr;
+        if (!folded || !*folded) {
             into.resize(started);
             return false;
         }
-        into += *foldings.of(character);
+        into += **folded;
         at += 2;
     }
     return true;

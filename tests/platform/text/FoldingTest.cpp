@@ -1,6 +1,7 @@
 #include "platform/text/Folding.h"
 
 #include "platform/text/CurrentLocale.h"
+#include "platform/text/UTF8.h"
 
 #include <gtest/gtest.h>
 
@@ -72,21 +73,10 @@ TEST_F(FoldingTest, SearchKeyIsTheFullFoldingForEveryCharacterAndItsNeighbours) 
                                       FoldingOptions::widthInsensitive,
                                   "en_US"));
     };
-    const auto utf8 = [](char32_t character) {
-        std::string text;
-        if (character < 0x800) {
-            text += static_cast<char>(0xC0 | (character >> 6));
-        } else {
-            text += static_cast<char>(0xE0 | (character >> 12));
-            text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        }
-        text += static_cast<char>(0x80 | (character & 0x3F));
-        return text;
-    };
     std::vector<std::string> pool{"A", "z", " ", "\u0301", "\u0308", "\u4e2d", "\uff21", "\u3099"};
     int differing = 0;
     for (char32_t character = 0x80; character < 0x800; ++character) {
-        const auto one = utf8(character);
+        const auto one = encodeUTF8(character);
         pool.push_back(one);
         for (const auto& text : {"A" + one + "b", one + one, one + "\u0301", "x " + one + "Y"}) {
             if (foldedForSearch(text) != full(text) && ++differing <= 5) {
