@@ -513,9 +513,15 @@ std::uint64_t X11AtSpiAccessibility::Reader::windowTokenOf(std::uint64_t token,
 }
 
 std::optional<std::uint64_t>
-X11AtSpiAccessibility::Reader::shownParentOf(std::uint64_t token,
-                                             const X11AtSpiElements::Entry& entry) {
+X11AtSpiAccessibility::Reader::keptParentOf(std::uint64_t token,
+                                            const X11AtSpiElements::Entry& entry) {
+    if (isOnItsOwnSurface(token)) {
+        return std::nullopt;
+    }
     auto parent = elements_.freshShownParent(token, now_, nodeLifetime);
+    if (!parent) {
+        parent = elements_.freshParent(token, now_, nodeLifetime);
+    }
     if (!parent || !entry.windowToken) {
         return parent;
     }

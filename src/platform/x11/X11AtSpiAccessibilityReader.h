@@ -40,6 +40,7 @@ public:
 
     AtSpiBus& bus() { return bus_; }
     double timeout() const { return timeout_; }
+    double now() const { return now_; }
     const X11Snapshot& snapshot() const { return *snapshot_; }
 
     // The element's record, read now unless a fresh one is kept.
@@ -154,10 +155,11 @@ public:
     // frame is its top-level ancestor.
     std::uint64_t windowTokenOf(std::uint64_t token, const X11AtSpiElements::Entry& entry);
 
-    // The parent kept with the showing tree of the object's window: the window for its frame's
-    // children.
-    std::optional<std::uint64_t> shownParentOf(std::uint64_t token,
-                                               const X11AtSpiElements::Entry& entry);
+    // The parent kept with the showing tree of the object's window, or else with the children
+    // read of it a moment ago: the window for its frame's children. None for the object a pop-up
+    // surface of its own shows.
+    std::optional<std::uint64_t> keptParentOf(std::uint64_t token,
+                                              const X11AtSpiElements::Entry& entry);
 
     // The deepest object on show at a point (the toolkit's units) below the window's frame, from
     // its showing tree read a moment ago: the first child in their order whose extents hold the

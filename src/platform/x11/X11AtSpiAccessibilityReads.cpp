@@ -145,10 +145,10 @@ AXAttributeResult X11AtSpiAccessibility::readObject(Reader& reader, const AXElem
         return attribute == AXAttribute::size ? value(extents->size()) : value(*extents);
     }
     if (attribute == AXAttribute::parent) {
-        // Where the showing tree was read a moment ago, it knows the parent (no menu there: a
-        // menu's items hang from its menu element).
+        // Where the tree was read a moment ago, it knows the parent (not of a menu's items:
+        // they hang from its menu element).
         bool menuParent = entry.parentRoleName == "menu" || entry.parentRoleName == "popup menu";
-        if (auto shown = menuParent ? std::nullopt : reader.shownParentOf(token, entry)) {
+        if (auto shown = menuParent ? std::nullopt : reader.keptParentOf(token, entry)) {
             return value(AXElement(pid, *shown));
         }
         auto parent = reader.parentOf(entry.object);
@@ -323,6 +323,12 @@ AXElementResult X11AtSpiAccessibility::elementAtPosition(const AXElement& applic
         }
         deepest = next;
         current = next;
+        // A leaf of the tree read a moment ago holds nothing deeper to ask for.
+        auto kept = elements_.freshChildren(elements_.tokenOf(pid, *next, windowToken),
+                                            reader.now(), nodeLifetime);
+        if (kept && kept->empty()) {
+            break;
+        }
     }
     if (!deepest) {
         return window;

@@ -10,6 +10,22 @@ namespace {
 
 constexpr std::uint64_t indexMask = (1ull << 40) - 1;
 
+using ChildLists = std::map<std::uint64_t, std::pair<std::vector<std::uint64_t>, double>>;
+
+// The parent a child was last listed under, while that list is fresh and still lists it.
+std::optional<std::uint64_t> keptParent(const std::map<std::uint64_t, std::uint64_t>& parents,
+                                        const ChildLists& lists, std::uint64_t token, double now,
+                                        double maximumAge) {
+    auto parent = parents.find(token);
+    auto listed = parent == parents.end() ? lists.end() : lists.find(parent->second);
+    if (listed == lists.end() || now - listed->second.second > maximumAge ||
+        std::find(listed->second.first.begin(), listed->second.first.end(), token) ==
+            listed->second.first.end()) {
+        return std::nullopt;
+    }
+    return parent->second;
+}
+
 } // namespace
 
 bool X11AtSpiElements::isObjectToken(std::uint64_t token) {
@@ -104,14 +120,7 @@ void X11AtSpiElements::keepShownChildren(std::uint64_t token, std::vector<std::u
 std::optional<std::uint64_t> X11AtSpiElements::freshShownParent(std::uint64_t token, double now,
                                                                 double maximumAge) const {
     std::lock_guard lock(mutex_);
-    auto parent = shownParents_.find(token);
-    auto listed = parent == shownParents_.end() ? shown_.end() : shown_.find(parent->second);
-    if (listed == shown_.end() || now - listed->second.second > maximumAge ||
-        std::find(listed->second.first.begin(), listed->second.first.end(), token) ==
-            listed->second.first.end()) {
-        return std::nullopt;
-    }
-    return parent->second;
+    return keptParent(shownParents_, shown_, token, now, maximumAge);
 }
 
 std::optional<std::vector<std::uint64_t>>
@@ -213,7 +222,16 @@ void X11AtSpiElements::keepScale(int processIdentifier, double scale) {
 void X11AtSpiElements::keepChildren(std::uint64_t token, std::vector<std::uint64_t> children,
                                     double now) {
     std::lock_guard lock(mutex_);
+    for (auto child : children) {
+        parents_.insert_or_assign(child, token);
+    }
     children_.insert_or_assign(token, std::pair(std::move(children), now));
+}
+
+std::optional<std::uint64_t> X11AtSpiElements::freshParent(std::uint64_t token, double now,
+                                                           double maximumAge) const {
+    std::lock_guard lock(mutex_);
+    return keptParent(parents_, children_, token, now, maximumAge);
 }
 
 } // namespace tarvello::platform

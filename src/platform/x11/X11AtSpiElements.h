@@ -49,6 +49,9 @@ public:
     std::optional<std::vector<std::uint64_t>> freshChildren(std::uint64_t token, double now,
                                                             double maximumAge) const;
     void keepChildren(std::uint64_t token, std::vector<std::uint64_t> children, double now);
+    // The object whose fresh children list the object, as they were read.
+    std::optional<std::uint64_t> freshParent(std::uint64_t token, double now,
+                                             double maximumAge) const;
     // The children on show, as the showing part of its window's tree was read; each child's
     // parent is kept with them.
     std::optional<std::vector<std::uint64_t>> freshShownChildren(std::uint64_t token, double now,
@@ -96,6 +99,7 @@ private:
     std::map<std::pair<int, AtSpiReference>, std::uint64_t> tokens_;
     std::map<std::uint64_t, Kept> nodes_;
     std::map<std::uint64_t, std::pair<std::vector<std::uint64_t>, double>> children_;
+    std::map<std::uint64_t, std::uint64_t> parents_; // as old as the parent's children
     std::map<std::uint64_t, std::pair<std::vector<std::uint64_t>, double>> shown_;
     std::map<std::uint64_t, std::uint64_t> shownParents_; // as old as the parent's children
     std::map<std::pair<int, std::uint64_t>, std::pair<AtSpiReference, double>> frames_;
