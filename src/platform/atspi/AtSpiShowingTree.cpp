@@ -3,6 +3,7 @@
 #include "platform/atspi/AtSpiVocabulary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -169,34 +170,118 @@ private:
     std::set<std::pair<std::string, std::uint32_t>> asked_;
 };
 
+// The children of a container at their indices and whether they show, each asked once. A
+// toolkit may find a child by its index in time that grows with the container: the fewer asked,
+// the better.
+class ChildrenShowing {
+public:
+    ChildrenShowing(const AtSpiBus& bus, const AtSpiReference& parent, std::int64_t count,
+                    std::uint64_t onShow, double timeout)
+        : bus_(bus), parent_(parent), count_(count), onShow_(onShow), timeout_(timeout) {}
+
+    // Asks for all of these not asked yet in one round of requests, their states in another.
+    void ask(const std::vector<std::int64_t>& indices) {
+        std::vector<std::int64_t> asked;
+        std::vector<DBusMethodCall> calls;
+        for (auto index : indices) {
+            if (index >= 0 && index < count_ && !looked_.contains(index)) {
+                asked.push_back(index);
+                calls.push_back({parent_.bus,
+                                 parent_.path,
+                                 showingAccessibleInterface,
+                                 "GetChildAtIndex",
+                                 {std::int32_t(index)}});
+            }
+        }
+        auto replies = bus_.connection().callAll(calls, timeout_);
+        std::vector<std::int64_t> found;
+        calls.clear();
+        for (std::size_t at = 0; at < asked.size(); ++at) {
+            looked_[asked[at]] = false;
+            auto* answer = at < replies.size() ? firstAnswer(replies[at]) : nullptr;
+            if (auto child = answer ? AtSpiReference::from(*answer) : std::nullopt) {
+                found.push_back(asked[at]);
+                calls.push_back(
+                    {child->bus, child->path, showingAccessibleInterface, "GetState", {}});
+                children_.emplace(asked[at], std::move(*child));
+            }
+        }
+        auto states = bus_.connection().callAll(calls, timeout_);
+        for (std::size_t at = 0; at < found.size(); ++at) {
+            auto* state = at < states.size() ? firstAnswer(states[at]) : nullptr;
+            looked_[found[at]] = state && (atSpiStates(*state) & onShow_) == onShow_;
+        }
+    }
+
+    // False for an index outside the container.
+    bool operator()(std::int64_t index) {
+        ask({index});
+        auto known = looked_.find(index);
+        return known != looked_.end() && known->second;
+    }
+
+    // The children in [first, end), those not met yet asked in one round.
+    std::vector<AtSpiReference> run(std::int64_t first, std::int64_t end) const {
+        std::vector<DBusMethodCall> calls;
+        for (auto index = first; index < end; ++index) {
+            if (!children_.contains(index)) {
+                calls.push_back({parent_.bus,
+                                 parent_.path,
+                                 showingAccessibleInterface,
+                                 "GetChildAtIndex",
+                                 {std::int32_t(index)}});
+            }
+        }
+        auto replies = bus_.connection().callAll(calls, timeout_);
+        std::vector<AtSpiReference> children;
+        std::size_t reply = 0;
+        for (auto index = first; index < end; ++index) {
+            if (auto known = children_.find(index); known != children_.end()) {
+                children.push_back(known->second);
+                continue;
+            }
+            auto* answer = reply < replies.size() ? firstAnswer(replies[reply]) : nullptr;
+            ++reply;
+            if (auto child = answer ? AtSpiReference::from(*answer) : std::nullopt) {
+                children.push_back(std::move(*child));
+            }
+        }
+        return children;
+    }
+
+private:
+    const AtSpiBus& bus_;
+    const AtSpiReference& parent_;
+    std::int64_t count_;
+    std::uint64_t onShow_;
+    double timeout_;
+    std::map<std::int64_t, bool> looked_;
+    std::map<std::int64_t, AtSpiReference> children_;
+};
+
 // The children of a container of many, laid out in their order (a list, a column, a row), that
 // show: the toolkit tells no place for a child out of sight, only its size and whether it shows.
-// The child where the container's part in `clip` begins is guessed from the container's extents
-// and checked; the first and last that show are found from it by halving. None where no child
-// shows there, so that all are read.
+// The run in sight is first guessed from the container's extents, children of one size, and
+// checked at both ends at once; where the guess misses, a child in the run is looked for near
+// where it begins and the run's ends are found from it by halving. None where no child shows
+// there, so that all are read.
 std::optional<std::vector<AtSpiReference>>
 childrenInSight(const AtSpiBus& bus, const AtSpiReference& parent, std::int64_t count,
                 const DesktopRect& extents, const DesktopRect& clip, std::uint64_t onShow,
                 double timeout) {
-    std::map<std::int64_t, bool> looked;
-    auto shows = [&](std::int64_t index) {
-        if (auto known = looked.find(index); known != looked.end()) {
-            return known->second;
-        }
-        auto reply = bus.call(parent, showingAccessibleInterface, "GetChildAtIndex",
-                              {std::int32_t(index)}, timeout);
-        auto child = firstAnswer(reply) ? AtSpiReference::from(*firstAnswer(reply)) : std::nullopt;
-        auto state = child ? bus.call(*child, showingAccessibleInterface, "GetState", {}, timeout)
-                           : DBusReply{};
-        bool on = firstAnswer(state) && (atSpiStates(*firstAnswer(state)) & onShow) == onShow;
-        looked.emplace(index, on);
-        return on;
-    };
-    // Where the part in sight begins, as a share of the container's length.
+    ChildrenShowing shows(bus, parent, count, onShow, timeout);
     const bool vertical = extents.height >= extents.width;
-    const double share = vertical ? (clip.y - extents.y) / std::max(1.0, extents.height)
-                                  : (clip.x - extents.x) / std::max(1.0, extents.width);
-    auto guess = std::clamp(std::int64_t(share * double(count)), std::int64_t(0), count - 1);
+    const double length = std::max(1.0, vertical ? extents.height : extents.width);
+    const double begins = vertical ? clip.y - extents.y : clip.x - extents.x;
+    const double ends = begins + (vertical ? clip.height : clip.width);
+    auto guess =
+        std::clamp(std::int64_t(begins / length * double(count)), std::int64_t(0), count - 1);
+    auto guessedEnd =
+        std::clamp(std::int64_t(std::ceil(ends / length * double(count))), guess + 1, count);
+    shows.ask({guess - 1, guess, guessedEnd - 1, guessedEnd});
+    if (!shows(guess - 1) && shows(guess) && shows(guessedEnd - 1) && !shows(guessedEnd)) {
+        return shows.run(guess, guessedEnd);
+    }
     std::optional<std::int64_t> showing;
     for (std::int64_t step : {0, 1, -1, 2, -2, 4, -4}) {
         if (guess + step >= 0 && guess + step < count && shows(guess + step)) {
@@ -221,23 +306,7 @@ childrenInSight(const AtSpiBus& bus, const AtSpiReference& parent, std::int64_t 
         auto middle = low + (high - low) / 2;
         shows(middle) ? low = middle + 1 : high = middle;
     }
-    const auto end = low;
-    std::vector<DBusMethodCall> calls;
-    for (auto index = first; index < end; ++index) {
-        calls.push_back({parent.bus,
-                         parent.path,
-                         showingAccessibleInterface,
-                         "GetChildAtIndex",
-                         {std::int32_t(index)}});
-    }
-    std::vector<AtSpiReference> children;
-    for (const auto& reply : bus.connection().callAll(calls, timeout)) {
-        auto child = firstAnswer(reply) ? AtSpiReference::from(*firstAnswer(reply)) : std::nullopt;
-        if (child) {
-            children.push_back(std::move(*child));
-        }
-    }
-    return children;
+    return shows.run(first, low);
 }
 
 // The part of `extents` inside `clip`; either alone where the other is not known.

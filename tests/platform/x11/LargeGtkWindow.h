@@ -18,7 +18,8 @@ struct LargeGtkWindow {
     std::uint32_t window = 0;
     static constexpr int columns = 10;
 
-    static std::string interfaceFile(int rows) {
+    // With `tallFirstRow` the rows differ in height: the first stands 400 pixels tall.
+    static std::string interfaceFile(int rows, bool tallFirstRow = false) {
         std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
 <interface>
   <object class="GtkWindow" id="window">
@@ -35,6 +36,9 @@ struct LargeGtkWindow {
 )";
         for (int row = 0; row < rows; ++row) {
             text += "<child><object class=\"GtkBox\"><property name=\"visible\">True</property>";
+            if (row == 0 && tallFirstRow) {
+                text += "<property name=\"height-request\">400</property>";
+            }
             for (int column = 0; column < columns; ++column) {
                 char cell[512];
                 std::snprintf(cell, sizeof cell,
@@ -54,9 +58,10 @@ struct LargeGtkWindow {
 
     // Shows the window on the desktop; none, with a test failure, when it does not map.
     static std::optional<LargeGtkWindow> show(TestDesktop& desktop, const std::string& folder,
-                                              int rows) {
-        auto path = folder + "/many-controls-" + std::to_string(rows) + ".ui";
-        std::ofstream(path) << interfaceFile(rows);
+                                              int rows, bool tallFirstRow = false) {
+        auto path = folder + "/many-controls-" + std::to_string(rows) +
+                    (tallFirstRow ? "-tall" : "") + ".ui";
+        std::ofstream(path) << interfaceFile(rows, tallFirstRow);
         auto pid = desktop.launch("gtk-builder-tool", {"preview", "--id=window", path});
         auto window = pid ? desktop.waitForWindow(*pid) : std::nullopt;
         if (!window) {

@@ -30,15 +30,27 @@ protected:
         X11DesktopTest::TearDown();
     }
 
+    void expectEveryVisibleButtonLabelled(bool tallFirstRow);
+
     TemporaryFolder folder;
     std::optional<LargeGtkWindow> window;
 };
 
 // A window of 600 rows of buttons and labels (about 12,000 objects, twice the nodes a window's
 // tree is read up to), a few dozen rows of which show: the scan reads what shows and labels every
-// button a person sees there, and none of a row scrolled away.
+// button a person sees there, and none of a row scrolled away. Rows of one height let the rows in
+// sight be told from the list's size; a tall first row leaves that guess wrong, and the rows
+// that show are looked for one by one.
 TEST_F(X11AtSpiShowing, AWindowOfManyRowsHasEveryVisibleButtonLabelledAndNoHiddenOne) {
-    window = LargeGtkWindow::show(*desktop, folder.path(), 600);
+    expectEveryVisibleButtonLabelled(false);
+}
+
+TEST_F(X11AtSpiShowing, RowsOfDifferentHeightsHaveEveryVisibleButtonLabelledAndNoHiddenOne) {
+    expectEveryVisibleButtonLabelled(true);
+}
+
+void X11AtSpiShowing::expectEveryVisibleButtonLabelled(bool tallFirstRow) {
+    window = LargeGtkWindow::show(*desktop, folder.path(), 600, tallFirstRow);
     ASSERT_TRUE(window);
     auto& ax = Accessibility::current();
     AXElement element(window->processIdentifier, X11Element::window(window->window));
