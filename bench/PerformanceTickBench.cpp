@@ -15,6 +15,7 @@
 #include "platform/ui/OffscreenApplication.h"
 
 #include <QEventLoop>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
@@ -68,6 +69,9 @@ double mainThreadCPUSeconds() {
 class TickRecorder final : public PerformanceMonitorObserving {
 public:
     void performanceMonitorDidUpdate(PerformanceMonitor&, const PerformanceSnapshot&) override {
+        note();
+    }
+    void note() {
         processCPU.push_back(processCPUSeconds());
         mainCPU.push_back(mainThreadCPUSeconds());
         if (loop && processCPU.size() >= wanted) {
@@ -165,6 +169,44 @@ BENCHMARK(BM_DefaultTickProcessCPU)
 // The manual time is the process CPU of one tick.
 const bench::Goal tickGoal{"BM_DefaultTickProcessCPU/iterations:8/repeats:3/manual_time",
                            bench::realTimeUnder(600us)};
+
+// The floor beside it: a plain label whose text changes every 3 s, the least a toolkit window
+// showing a changing figure does. On a virtual machine that leaves a sleeping process's caches
+// cold, this alone costs milliseconds a tick; the bar's tick is read against it.
+void BM_PlainLabelTickProcessCPU(benchmark::State& state) {
+    platform::ensureApplication();
+    QWidget window;
+    window.resize(400, 28);
+    auto* label = new QLabel("CPU 0 %", &window);
+    label->resize(200, 24);
+    window.show();
+    auto recorder = std::make_shared<TickRecorder>();
+    int changes = 0;
+    QTimer timer;
+    timer.setInterval(3000);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        label->setText(QString("CPU %1 %").arg(++changes % 100));
+        recorder->note();
+    });
+    timer.start();
+    waitForTicks(*recorder, 2);
+    auto first = recorder->processCPU.size() - 1;
+    bool ticked = waitForTicks(*recorder, static_cast<std::size_t>(state.max_iterations));
+    std::size_t tick = first;
+    for (auto _ : state) {
+        if (!ticked) {
+            state.SkipWithError("the timer did not fire");
+            break;
+        }
+        state.SetIterationTime(recorder->processCPU[tick + 1] - recorder->processCPU[tick]);
+        ++tick;
+    }
+}
+BENCHMARK(BM_PlainLabelTickProcessCPU)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(8)
+    ->Repetitions(3);
 
 } // namespace
 
