@@ -99,6 +99,20 @@ bool waitForTicks(TickRecorder& recorder, std::size_t count) {
     return recorder.processCPU.size() >= recorder.wanted;
 }
 
+// One iteration a tick noted from the `first`, its time the process CPU between two notes.
+void reportTicks(benchmark::State& state, const TickRecorder& recorder, std::size_t first,
+                 const char* error) {
+    std::size_t tick = first;
+    for (auto _ : state) {
+        if (error) {
+            state.SkipWithError(error);
+            break;
+        }
+        state.SetIterationTime(recorder.processCPU[tick + 1] - recorder.processCPU[tick]);
+        ++tick;
+    }
+}
+
 void tickWith(benchmark::State& state, PerformanceSamplingOptions options) {
     platform::ensureApplication();
     auto scheduler = std::make_shared<platform::RealScheduler>();
@@ -129,15 +143,7 @@ void tickWith(benchmark::State& state, PerformanceSamplingOptions options) {
     bool sampled = waitForTicks(*recorder, ticks);
     // Each tick from one delivery to the next: the sample, the hop, the widget's update and the
     // repaint of the delivery before.
-    std::size_t tick = first;
-    for (auto _ : state) {
-        if (!sampled) {
-            state.SkipWithError("this machine gave no sample");
-            break;
-        }
-        state.SetIterationTime(recorder->processCPU[tick + 1] - recorder->processCPU[tick]);
-        ++tick;
-    }
+    reportTicks(state, *recorder, first, sampled ? nullptr : "this machine gave no sample");
     auto perTick = [&](auto count) {
         return benchmark::Counter(
             static_cast<double>(count) /
@@ -192,15 +198,7 @@ void BM_PlainLabelTickProcessCPU(benchmark::State& state) {
     waitForTicks(*recorder, 2);
     auto first = recorder->processCPU.size() - 1;
     bool ticked = waitForTicks(*recorder, static_cast<std::size_t>(state.max_iterations));
-    std::size_t tick = first;
-    for (auto _ : state) {
-        if (!ticked) {
-            state.SkipWithError("the timer did not fire");
-            break;
-        }
-        state.SetIterationTime(recorder->processCPU[tick + 1] - recorder->processCPU[tick]);
-        ++tick;
-    }
+    reportTicks(state, *recorder, first, ticked ? nullptr : "the timer did not fire");
 }
 BENCHMARK(BM_PlainLabelTickProcessCPU)
     ->UseManualTime()

@@ -186,11 +186,7 @@ public:
         for (auto index : indices) {
             if (index >= 0 && index < count_ && !looked_.contains(index)) {
                 asked.push_back(index);
-                calls.push_back({parent_.bus,
-                                 parent_.path,
-                                 showingAccessibleInterface,
-                                 "GetChildAtIndex",
-                                 {std::int32_t(index)}});
+                calls.push_back(childAt(index));
             }
         }
         auto replies = bus_.connection().callAll(calls, timeout_);
@@ -225,11 +221,7 @@ public:
         std::vector<DBusMethodCall> calls;
         for (auto index = first; index < end; ++index) {
             if (!children_.contains(index)) {
-                calls.push_back({parent_.bus,
-                                 parent_.path,
-                                 showingAccessibleInterface,
-                                 "GetChildAtIndex",
-                                 {std::int32_t(index)}});
+                calls.push_back(childAt(index));
             }
         }
         auto replies = bus_.connection().callAll(calls, timeout_);
@@ -250,6 +242,14 @@ public:
     }
 
 private:
+    DBusMethodCall childAt(std::int64_t index) const {
+        return {parent_.bus,
+                parent_.path,
+                showingAccessibleInterface,
+                "GetChildAtIndex",
+                {std::int32_t(index)}};
+    }
+
     const AtSpiBus& bus_;
     const AtSpiReference& parent_;
     std::int64_t count_;
