@@ -10,9 +10,8 @@ namespace {
 
 constexpr std::uint64_t indexMask = (1ull << 40) - 1;
 
-using ChildLists = std::map<std::uint64_t, std::pair<std::vector<std::uint64_t>, double>>;
-
 // The parent a child was last listed under, while that list is fresh and still lists it.
+template <class ChildLists>
 std::optional<std::uint64_t> keptParent(const std::map<std::uint64_t, std::uint64_t>& parents,
                                         const ChildLists& lists, std::uint64_t token, double now,
                                         double maximumAge) {

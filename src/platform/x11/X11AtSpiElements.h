@@ -89,6 +89,9 @@ public:
     void touch(const std::vector<std::uint64_t>& tokens, double now);
 
 private:
+    // Each object's children with when they were read.
+    using ChildLists = std::map<std::uint64_t, std::pair<std::vector<std::uint64_t>, double>>;
+
     struct Kept {
         AtSpiNode node;
         double readAt = 0;
@@ -98,9 +101,9 @@ private:
     std::vector<Entry> entries_;
     std::map<std::pair<int, AtSpiReference>, std::uint64_t> tokens_;
     std::map<std::uint64_t, Kept> nodes_;
-    std::map<std::uint64_t, std::pair<std::vector<std::uint64_t>, double>> children_;
+    ChildLists children_;
     std::map<std::uint64_t, std::uint64_t> parents_; // as old as the parent's children
-    std::map<std::uint64_t, std::pair<std::vector<std::uint64_t>, double>> shown_;
+    ChildLists shown_;
     std::map<std::uint64_t, std::uint64_t> shownParents_; // as old as the parent's children
     std::map<std::pair<int, std::uint64_t>, std::pair<AtSpiReference, double>> frames_;
     std::map<std::uint64_t, std::pair<Surface, double>> surfaces_;
