@@ -209,6 +209,12 @@ std::vector<DBusReply> DBusConnection::callAll(const std::vector<DBusMethodCall>
     return replies;
 }
 
+void DBusConnection::sendAll(const std::vector<DBusMethodCall>& calls) const {
+    for (const auto& call : calls) {
+        impl_->bus.send(messageOf(call));
+    }
+}
+
 std::optional<DBusValue> DBusConnection::property(const std::string& service,
                                                   const std::string& path,
                                                   const std::string& interface,

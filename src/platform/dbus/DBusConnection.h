@@ -79,6 +79,8 @@ public:
     // slowest call, not their sum. Answers in the order of the calls.
     std::vector<DBusReply> callAll(const std::vector<DBusMethodCall>& calls,
                                    double timeoutSeconds) const;
+    // Sends every call without waiting for, or reading, any answer.
+    void sendAll(const std::vector<DBusMethodCall>& calls) const;
     // org.freedesktop.DBus.Properties.Get, unwrapped; none when it fails.
     std::optional<DBusValue> property(const std::string& service, const std::string& path,
                                       const std::string& interface, const std::string& name,

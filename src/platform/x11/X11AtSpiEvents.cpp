@@ -226,7 +226,8 @@ X11AtSpiEvents::X11AtSpiEvents(std::shared_ptr<AtSpiBus> bus, X11AtSpiElements& 
     if (watches_.empty()) {
         return;
     }
-    // All at once: the first observer may come from the main thread.
+    // Not waited for: the first observer may come from the main thread, and nothing here reads
+    // the registry's answers. A later question to the registry is answered after them.
     std::vector<DBusMethodCall> registrations;
     for (const char* event : registeredEvents) {
         registrations.push_back({"org.a11y.atspi.Registry",
@@ -235,7 +236,7 @@ X11AtSpiEvents::X11AtSpiEvents(std::shared_ptr<AtSpiBus> bus, X11AtSpiElements& 
                                  "RegisterEvent",
                                  {std::string(event), std::vector<std::string>{}, std::string()}});
     }
-    shared_->bus->connection().callAll(registrations, 1.0);
+    shared_->bus->connection().sendAll(registrations);
 }
 
 X11AtSpiEvents::~X11AtSpiEvents() {

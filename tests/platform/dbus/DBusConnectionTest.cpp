@@ -118,6 +118,36 @@ TEST_F(DBusConnectionTest, CallsSentTogetherAnswerInTheirOrderAndFailAlone) {
     }
 }
 
+TEST_F(DBusConnectionTest, CallsSentWithoutWaitingArriveInOrderBeforeALaterCall) {
+    std::mutex mutex;
+    std::vector<std::int64_t> received;
+    FakeBusService service(bus.address(), "org.example.Echo", [&](const QDBusMessage& call) {
+        std::lock_guard lock(mutex);
+        received.push_back(call.arguments().value(0).toLongLong());
+        return echo(call);
+    });
+    std::vector<DBusMethodCall> calls;
+    for (int index = 0; index < 20; ++index) {
+        // A call never answered does not hold the sender either.
+        calls.push_back({"org.example.Echo",
+                         "/x",
+                         "org.example.Echo",
+                         index == 3 ? "Silent" : "Echo",
+                         {std::int32_t(index)}});
+    }
+    const auto sent = std::chrono::steady_clock::now();
+    connection->sendAll(calls);
+    auto reply = connection->call(
+        {"org.example.Echo", "/x", "org.example.Echo", "Echo", {std::int32_t(20)}}, 5);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(2));
+    ASSERT_TRUE(reply.succeeded());
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(received.size(), 21U);
+    for (std::size_t index = 0; index < received.size(); ++index) {
+        EXPECT_EQ(received[index], std::int64_t(index));
+    }
+}
+
 TEST_F(DBusConnectionTest, NestedDictionariesAndVariantsAreUnwrapped) {
     FakeBusService service(bus.address(), "org.example.Props", [](const QDBusMessage& call) {
         QVariantMap inner{{"Level", QVariant::fromValue(uchar(42))}, {"Name", "Pad"}};
