@@ -170,6 +170,10 @@ void BM_HintScanFromAFreshConnection(benchmark::State& state) {
         state.PauseTiming();
         auto x11 = openDesktop();
         ScopedDesktop installed(x11);
+        // As at the first activation after a start: the program asked for trust as it started.
+        // Asked inside the clock, the link's setup and every application's answer to the
+        // events it registers would come on top of the scan.
+        x11->accessibility().isProcessTrusted();
         AXElement window(target.pid, X11Element::window(target.window));
         auto frame = copyFrame(x11->accessibility(), window);
         auto visible = frame ? intersection(*frame, screen()) : std::nullopt;
