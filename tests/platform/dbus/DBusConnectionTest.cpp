@@ -96,16 +96,22 @@ TEST_F(DBusConnectionTest, StructuresKeepTheirTypesEmptyContainersToo) {
     EXPECT_EQ(reply.values[2].member("k")->text(), "v");
 }
 
-TEST_F(DBusConnectionTest, CallsSentTogetherAnswerInTheirOrderAndFailAlone) {
-    FakeBusService service(bus.address(), "org.example.Echo", echo);
+// Echo calls carrying their index, the one at `odd` calling `oddMethod` instead.
+std::vector<DBusMethodCall> echoCalls(int count, int odd, const char* oddMethod) {
     std::vector<DBusMethodCall> calls;
-    for (int index = 0; index < 50; ++index) {
+    for (int index = 0; index < count; ++index) {
         calls.push_back({"org.example.Echo",
                          "/x",
                          "org.example.Echo",
-                         index == 7 ? "Fail" : "Echo",
+                         index == odd ? oddMethod : "Echo",
                          {std::int32_t(index)}});
     }
+    return calls;
+}
+
+TEST_F(DBusConnectionTest, CallsSentTogetherAnswerInTheirOrderAndFailAlone) {
+    FakeBusService service(bus.address(), "org.example.Echo", echo);
+    auto calls = echoCalls(50, 7, "Fail");
     auto replies = connection->callAll(calls, 5);
     ASSERT_EQ(replies.size(), calls.size());
     for (int index = 0; index < 50; ++index) {
@@ -126,15 +132,8 @@ TEST_F(DBusConnectionTest, CallsSentWithoutWaitingArriveInOrderBeforeALaterCall)
         received.push_back(call.arguments().value(0).toLongLong());
         return echo(call);
     });
-    std::vector<DBusMethodCall> calls;
-    for (int index = 0; index < 20; ++index) {
-        // A call never answered does not hold the sender either.
-        calls.push_back({"org.example.Echo",
-                         "/x",
-                         "org.example.Echo",
-                         index == 3 ? "Silent" : "Echo",
-                         {std::int32_t(index)}});
-    }
+    // A call never answered does not hold the sender either.
+    auto calls = echoCalls(20, 3, "Silent");
     const auto sent = std::chrono::steady_clock::now();
     connection->sendAll(calls);
     auto reply = connection->call(
