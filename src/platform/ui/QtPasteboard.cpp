@@ -4,8 +4,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/desktop/MimePasteboardItems.h"
-#include "platform/ui/X11ClipboardOfferSizes.h"
 #include "platform/ui/X11ClipboardOwnerWindow.h"
+#include "platform/ui/X11ClipboardRead.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -16,7 +16,6 @@
 
 #include <xcb/xfixes.h>
 
-#include <chrono>
 #include <string>
 #include <thread>
 
@@ -42,8 +41,7 @@ std::optional<std::string> firstOffered(const QStringList& formats,
 
 } // namespace
 
-std::vector<PasteboardItem> pasteboardItemsFromMimeData(const QMimeData& data,
-                                                        const MimeOfferSize& announcedSize) {
+std::vector<PasteboardItem> pasteboardItemsFromMimeData(const QMimeData& data) {
     std::vector<MimeRepresentation> offered;
     auto formats = data.formats();
     for (const auto& choice : pasteboardMimeTypeChoices()) {
@@ -52,12 +50,7 @@ std::vector<PasteboardItem> pasteboardItemsFromMimeData(const QMimeData& data,
             continue;
         }
         auto limit = maximumMimeOfferBytes(*mimeType);
-        auto size = announcedSize ? announcedSize(*mimeType) : std::nullopt;
-        if (size && *size > limit) {
-            logDroppedOffer(*mimeType, *size);
-            continue;
-        }
-        // Unannounced, it can only be measured once read.
+        // Our own offer or another process's in memory: it can only be measured once read.
         auto bytes = data.data(QString::fromStdString(*mimeType));
         if (bytes.size() > limit) {
             logDroppedOffer(*mimeType, bytes.size());
@@ -97,13 +90,6 @@ std::optional<std::string> mimeDataString(const QMimeData& data, const std::stri
     return data.data(format).toStdString();
 }
 
-namespace {
-
-// How long another program's clipboard owner has to answer before its offer is left unread.
-constexpr auto ownerAnswerBound = std::chrono::seconds(3);
-
-} // namespace
-
 QtPasteboard::QtPasteboard() {
     state_->pasteboard = this;
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, &connections_,
@@ -115,9 +101,9 @@ QtPasteboard::QtPasteboard() {
                              countChange(*state_);
                              return;
                          }
-                         // The change counts once its owner answered, or stayed silent.
+                         // The change counts once its read is in.
                          ++state_->generation;
-                         askOwner(state_);
+                         readForeignClipboard(state_);
                      });
 }
 
@@ -126,32 +112,33 @@ bool QtPasteboard::holdsForeignX11Clipboard() {
            !QGuiApplication::clipboard()->ownsClipboard();
 }
 
-void QtPasteboard::askOwner(const std::shared_ptr<State>& state) {
-    if (state->asking || state->asked == state->generation) {
+void QtPasteboard::readForeignClipboard(const std::shared_ptr<State>& state) {
+    if (state->reading || state->readGeneration == state->generation.load()) {
         return;
     }
-    state->asking = true;
-    state->asked = state->generation;
+    state->reading = true;
     std::weak_ptr<State> weak = state;
-    std::thread([weak, generation = state->generation] {
-        bool answered = X11ClipboardOfferSizes::ownerAnswers(ownerAnswerBound);
-        DispatchQueue::main().async([weak, generation, answered] {
+    const std::uint64_t generation = state->generation;
+    std::thread([weak, generation] {
+        auto abandoned = [weak, generation] {
+            auto state = weak.lock();
+            return !state || state->generation != generation;
+        };
+        auto offer = readX11Clipboard(abandoned);
+        auto items = pasteboardItemsFromMime(offer.representations);
+        DispatchQueue::main().async([weak, generation, items = std::move(items)]() mutable {
             auto state = weak.lock();
             if (!state) {
                 return;
             }
-            state->asking = false;
+            state->reading = false;
             if (state->generation != generation) {
-                // The clipboard changed meanwhile: its new owner is asked now.
-                askOwner(state);
+                // The clipboard changed meanwhile: its new contents are read now.
+                readForeignClipboard(state);
                 return;
             }
-            (answered ? state->answered : state->silent) = generation;
-            if (!answered) {
-                Log::component("Pasteboard", "the clipboard's owner did not answer in " +
-                                                 std::to_string(ownerAnswerBound.count()) +
-                                                 " s: its offer is not read");
-            }
+            state->readGeneration = generation;
+            state->read = std::move(items);
             countChange(*state);
         });
     }).detach();
@@ -191,31 +178,16 @@ bool QtPasteboard::writeString(const std::string& text) {
 
 std::optional<std::vector<PasteboardItem>> QtPasteboard::items() const {
     auto* clipboard = QGuiApplication::clipboard();
-    const auto* data = clipboard->mimeData(QClipboard::Clipboard);
-    if (!data) {
-        return std::nullopt;
-    }
     // Our own offer is in memory already, and its owner would answer on this thread.
-    if (QGuiApplication::platformName() != "xcb" || clipboard->ownsClipboard()) {
-        return pasteboardItemsFromMimeData(*data);
+    if (!holdsForeignX11Clipboard()) {
+        const auto* data = clipboard->mimeData(QClipboard::Clipboard);
+        return data ? std::optional(pasteboardItemsFromMimeData(*data)) : std::nullopt;
     }
-    // Reading any foreign clipboard makes the toolkit load every image-format plugin it has; at
-    // a session's start the clipboard is empty, and an empty one has nothing to read.
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 && x11->connection() && !hasX11ClipboardOwner(x11->connection())) {
-        return std::vector<PasteboardItem>{};
-    }
-    // The toolkit's read waits on the owner: only one that answered is read.
-    if (state_->silent == state_->generation) {
-        return std::vector<PasteboardItem>{};
-    }
-    if (state_->answered != state_->generation) {
-        askOwner(state_);
+    if (state_->readGeneration != state_->generation.load()) {
+        readForeignClipboard(state_);
         return std::nullopt;
     }
-    X11ClipboardOfferSizes sizes(std::chrono::milliseconds(80));
-    return pasteboardItemsFromMimeData(
-        *data, [&sizes](const std::string& mimeType) { return sizes.sizeOf(mimeType); });
+    return state_->read;
 }
 
 bool QtPasteboard::writeData(const std::string& type, std::string bytes) {

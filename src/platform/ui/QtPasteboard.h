@@ -4,8 +4,8 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,10 +15,10 @@ namespace tarvello::platform {
 
 // The general pasteboard over the application's clipboard. The change count moves only when
 // the clipboard itself changes: the X11 selection follows every text selection and is never
-// read. On X11 an offer's size is asked before it is read, and another program's clipboard is
-// read only once its owner answered a question for its types off the main thread: the toolkit
-// waits up to 5 s on an owner that never answers. Until then (and for an owner that stays silent
-// past a bound) items() reads nothing; the change count moves once the owner's answer is in.
+// read. On X11 another program's clipboard is read off the main thread, over a connection of
+// our own (readX11Clipboard): the toolkit's read asks the server once for each offered type's
+// name and waits up to 5 s on a slow owner, both on the main thread. Until the read is in,
+// items() has nothing; the change count moves once it is. A change during a read abandons it.
 // Main thread.
 class QtPasteboard final : public Pasteboard {
 public:
@@ -43,19 +43,20 @@ public:
     bool writeItems(const std::vector<PasteboardItem>& items) override;
 
 private:
-    // Shared with the threads that ask another program's clipboard owner whether it answers.
+    // Shared with the thread that reads another program's clipboard.
     struct State {
         std::int64_t changeCount = 1;
-        std::uint64_t generation = 0; // moves with each change of another program's clipboard
-        std::optional<std::uint64_t> asked;
-        bool asking = false; // one question at a time, however fast the clipboard changes
-        std::optional<std::uint64_t> answered;
-        std::optional<std::uint64_t> silent;
+        // Moves with each change of another program's clipboard; the reader of an older one
+        // sees it move and gives up.
+        std::atomic<std::uint64_t> generation = 0;
+        bool reading = false; // one read at a time, however fast the clipboard changes
+        std::optional<std::uint64_t> readGeneration;
+        std::vector<PasteboardItem> read;
         const QtPasteboard* pasteboard = nullptr; // the state lives no longer than its pasteboard
     };
     // Whether another program holds the X11 clipboard, as far as the toolkit knows.
     static bool holdsForeignX11Clipboard();
-    static void askOwner(const std::shared_ptr<State>& state);
+    static void readForeignClipboard(const std::shared_ptr<State>& state);
     // Moves the change count and tells whoever waits for it.
     static void countChange(State& state);
 
@@ -89,10 +90,8 @@ std::optional<std::string> mimeDataString(const QMimeData& data, const std::stri
 std::unique_ptr<QMimeData> mimeDataForPasteboardItems(const std::vector<PasteboardItem>& items);
 
 // The items of toolkit MIME data, as the Stash reads them. Of each kind of content only the
-// first offered type is read, and only when it is within maximumMimeOfferBytes: `announcedSize`,
-// when given, tells an offer's size before it is read; a larger offer is dropped with a log line.
-using MimeOfferSize = std::function<std::optional<std::int64_t>(const std::string& mimeType)>;
-std::vector<PasteboardItem> pasteboardItemsFromMimeData(const QMimeData& data,
-                                                        const MimeOfferSize& announcedSize = {});
+// first offered type is read, and only when it is within maximumMimeOfferBytes; a larger offer is
+// dropped with a log line.
+std::vector<PasteboardItem> pasteboardItemsFromMimeData(const QMimeData& data);
 
 } // namespace tarvello::platform

@@ -1,10 +1,11 @@
 #include "platform/core/Log.h"
 #include "platform/desktop/MimePasteboardItems.h"
 #include "platform/ui/QtPasteboard.h"
-#include "platform/ui/X11ClipboardOfferSizes.h"
+#include "platform/ui/X11ClipboardRead.h"
 #include "support/ChildProcesses.h"
 #include "support/RealWaits.h"
 #include "support/TemporaryFolder.h"
+#include "support/X11TestClientClipboardOwner.h"
 #include "support/XvfbServer.h"
 
 #include <QMimeData>
@@ -12,17 +13,20 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <memory>
-#include <poll.h>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 using namespace tarvello::platform;
+using tarvello::testing::X11TestClipboardOwner;
 
 namespace {
 
@@ -39,13 +43,23 @@ protected:
 };
 
 struct LogLines {
+    std::mutex mutex;
     std::vector<std::string> lines;
-    Log::Sink previous =
-        Log::setSink([this](Log::Stream, std::string_view line) { lines.emplace_back(line); });
+    Log::Sink previous = Log::setSink([this](Log::Stream, std::string_view line) {
+        std::lock_guard lock(mutex);
+        lines.emplace_back(line);
+    });
     ~LogLines() { Log::setSink(previous); }
+
+    bool has(const std::string& text) {
+        std::lock_guard lock(mutex);
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    }
 };
 
-TEST(QtPasteboardReadTest, AnOfferLargerThanWhatIsKeptIsDroppedAndAnAnnouncedOneNeverRead) {
+TEST(QtPasteboardReadTest, AnOfferLargerThanWhatIsKeptIsDropped) {
     constexpr std::int64_t megabyte = 1'048'576;
     CountingMimeData data;
     data.setData("text/plain;charset=utf-8", QByteArray(2 * megabyte, 'a'));
@@ -64,159 +78,158 @@ TEST(QtPasteboardReadTest, AnOfferLargerThanWhatIsKeptIsDroppedAndAnAnnouncedOne
               std::vector<std::string>{"[Pasteboard] dropped the text/plain;charset=utf-8 offer "
                                        "of 2097152 bytes: at most 1048576 are read"});
 
-    // Sizes told before reading: a 100 MB image is not read at all.
-    data.read.clear();
-    LogLines announced;
-    items = pasteboardItemsFromMimeData(data, [](const std::string& type) {
-        return type == "image/png" ? std::optional<std::int64_t>(100 * megabyte) : std::nullopt;
-    });
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_FALSE(items[0].data(PasteboardTypes::tiff));
-    EXPECT_FALSE(data.read.contains("image/png"));
-    EXPECT_EQ(announced.lines.size(), 2u);
     EXPECT_EQ(maximumMimeOfferBytes("image/tiff"), 21 * megabyte);
 }
 
-// Owns the clipboard of a display on a connection of its own and answers each request on its
-// own thread: a small offer is written whole, a large one announced for an incremental transfer.
-class ClipboardOwner final {
-public:
-    struct Offer {
-        std::uint32_t size = 0;
-        bool incremental = false;
-    };
-
-    ClipboardOwner(const std::string& display, std::map<std::string, Offer> offers)
-        : offers_(std::move(offers)), x_(xcb_connect(display.c_str(), nullptr)) {
-        auto* screen = xcb_setup_roots_iterator(xcb_get_setup(x_)).data;
-        window_ = xcb_generate_id(x_);
-        xcb_create_window(x_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        auto clipboard = atom("CLIPBOARD");
-        xcb_set_selection_owner(x_, window_, clipboard, XCB_CURRENT_TIME);
-        auto owner =
-            xcb_get_selection_owner_reply(x_, xcb_get_selection_owner(x_, clipboard), nullptr);
-        owns_ = owner && owner->owner == window_;
-        std::free(owner);
-        thread_ = std::thread([this] { answer(); });
+// An X display of its own, named in DISPLAY while the test runs, as the reader finds it.
+class X11ClipboardReadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.display()) << "Xvfb did not start";
+        ::setenv("DISPLAY", server.display()->c_str(), 1);
+        // The server resets as its last client goes, refusing the next one meanwhile.
+        x.reset(xcb_connect(server.display()->c_str(), nullptr));
+        ASSERT_FALSE(xcb_connection_has_error(x.get()));
     }
-    ~ClipboardOwner() {
-        stop_ = true;
-        thread_.join();
-        xcb_disconnect(x_);
+    void TearDown() override {
+        previous ? ::setenv("DISPLAY", restore.c_str(), 1) : ::unsetenv("DISPLAY");
     }
 
-    bool owns() const { return owns_; }
-
-private:
-    xcb_atom_t atom(const std::string& name) {
-        auto* reply = xcb_intern_atom_reply(
-            x_, xcb_intern_atom(x_, 0, static_cast<std::uint16_t>(name.size()), name.data()),
-            nullptr);
-        auto value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return value;
-    }
-
-    std::string nameOf(xcb_atom_t atom) {
-        auto* reply = xcb_get_atom_name_reply(x_, xcb_get_atom_name(x_, atom), nullptr);
-        std::string name =
-            reply ? std::string(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply))
-                  : "";
-        std::free(reply);
-        return name;
-    }
-
-    void answer() {
-        while (!stop_) {
-            auto* event = xcb_poll_for_event(x_);
-            if (!event) {
-                pollfd readable{xcb_get_file_descriptor(x_), POLLIN, 0};
-                ::poll(&readable, 1, 50);
-                continue;
+    // The bytes read as `mimeType`, if any.
+    static std::optional<std::string> readAs(const X11ClipboardOffer& offer,
+                                             const std::string& mimeType) {
+        for (const auto& representation : offer.representations) {
+            if (representation.mimeType == mimeType) {
+                return representation.bytes;
             }
-            if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
-                respond(*reinterpret_cast<xcb_selection_request_event_t*>(event));
-            }
-            std::free(event);
         }
+        return std::nullopt;
     }
 
-    void respond(const xcb_selection_request_event_t& request) {
-        xcb_selection_notify_event_t notify{};
-        notify.response_type = XCB_SELECTION_NOTIFY;
-        notify.time = request.time;
-        notify.requestor = request.requestor;
-        notify.selection = request.selection;
-        notify.target = request.target;
-        auto offer = offers_.find(nameOf(request.target));
-        if (offer == offers_.end()) {
-            notify.property = XCB_ATOM_NONE;
-        } else if (offer->second.incremental) {
-            xcb_change_property(x_, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
-                                atom("INCR"), 32, 1, &offer->second.size);
-            notify.property = request.property;
-        } else {
-            std::string bytes(offer->second.size, 'x');
-            xcb_change_property(x_, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
-                                request.target, 8, offer->second.size, bytes.data());
-            notify.property = request.property;
-        }
-        xcb_send_event(x_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&notify));
-        xcb_flush(x_);
-    }
-
-    std::map<std::string, Offer> offers_;
-    xcb_connection_t* x_;
-    xcb_window_t window_ = XCB_WINDOW_NONE;
-    bool owns_ = false;
-    std::atomic<bool> stop_ = false;
-    std::thread thread_;
+    const char* previous = std::getenv("DISPLAY");
+    std::string restore = previous ? previous : "";
+    tarvello::testing::XvfbServer server{{"640x480x24"}};
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x{nullptr, &xcb_disconnect};
 };
 
-TEST(X11ClipboardOfferSizesTest, AnEmptyClipboardHasNoOwnerAndAHeldOneHas) {
-    tarvello::testing::XvfbServer server({"640x480x24"});
-    ASSERT_TRUE(server.display()) << "Xvfb did not start";
-    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x(
-        xcb_connect(server.display()->c_str(), nullptr), &xcb_disconnect);
-    ASSERT_FALSE(xcb_connection_has_error(x.get()));
+constexpr std::int64_t megabyte = 1'048'576;
+
+TEST_F(X11ClipboardReadTest, AnEmptyClipboardHasNoOwnerAndAHeldOneHas) {
     EXPECT_FALSE(hasX11ClipboardOwner(x.get()));
-    ClipboardOwner owner(*server.display(), {{"UTF8_STRING", {10, false}}});
+    auto empty = readX11Clipboard();
+    EXPECT_TRUE(empty.answered && empty.representations.empty());
+    X11TestClipboardOwner owner(*server.display(), {{{"UTF8_STRING", "ten bytes!"}}});
     ASSERT_TRUE(owner.owns());
     EXPECT_TRUE(hasX11ClipboardOwner(x.get()));
 }
 
-TEST(X11ClipboardOfferSizesTest, SizesAreToldWithoutTakingTheOffer) {
-    tarvello::testing::XvfbServer server({"640x480x24"});
-    ASSERT_TRUE(server.display()) << "Xvfb did not start";
-    ClipboardOwner owner(*server.display(),
-                         {{"UTF8_STRING", {300'000, false}}, {"image/png", {104'857'600, true}}});
+// Each kind of content the Stash reads, under the names owners offer it by; an offer larger
+// than what is kept of it is sized, never read.
+TEST_F(X11ClipboardReadTest, ASaneOwnersOfferIsReadAsTheStashReadsItAndAnOversizedOneDropped) {
+    X11TestClipboardOwner owner(
+        *server.display(), {{{"STRING", "caf\xe9"},
+                             {"UTF8_STRING", "caf\xc3\xa9 au lait"},
+                             {"text/x-moz-url", std::string("h\0t\0t\0p\0:\0/\0/\0a\0\n\0A\0", 20)},
+                             {"text/rtf", std::string(6 * megabyte, 'r')},
+                             {"image/png", "", 100 * megabyte, 256 * 1024, {}, true}}});
     ASSERT_TRUE(owner.owns());
+    LogLines log;
+    auto offer = readX11Clipboard();
+    EXPECT_TRUE(offer.answered);
+    EXPECT_EQ(readAs(offer, "text/plain;charset=utf-8"), "caf\xc3\xa9 au lait");
+    EXPECT_EQ(readAs(offer, "text/uri-list"), "http://a\r\n");
+    EXPECT_EQ(readAs(offer, "text/rtf"), std::nullopt);
+    EXPECT_EQ(readAs(offer, "image/png"), std::nullopt);
+    EXPECT_TRUE(log.has("[Pasteboard] dropped the image/png offer of 104857600 bytes"));
+    EXPECT_TRUE(log.has("[Pasteboard] dropped the text/rtf offer of 6291456 bytes"));
 
-    auto* previous = std::getenv("DISPLAY");
-    std::string restore = previous ? previous : "";
-    ::setenv("DISPLAY", server.display()->c_str(), 1);
-    X11ClipboardOfferSizes sizes(std::chrono::seconds(30));
-    // Text offered under the older name only is found under it.
-    EXPECT_EQ(sizes.sizeOf("text/plain;charset=utf-8"), 300'000);
-    EXPECT_EQ(sizes.sizeOf("image/png"), 104'857'600);
-    EXPECT_EQ(sizes.sizeOf("text/rtf"), std::nullopt); // refused
-    previous ? ::setenv("DISPLAY", restore.c_str(), 1) : ::unsetenv("DISPLAY");
+    // Text under the oldest name only is Latin-1.
+    X11TestClipboardOwner older(*server.display(), {{{"STRING", "caf\xe9"}}});
+    EXPECT_EQ(readAs(readX11Clipboard(), "text/plain"), "caf\xc3\xa9");
+}
 
-    X11ClipboardOfferSizes noDisplay(std::chrono::seconds(1));
-    if (!previous) {
-        EXPECT_EQ(noDisplay.sizeOf("text/plain"), std::nullopt);
+// Owners that once froze the main thread, read off it: each still gives its text where a sane
+// one would, within the reader's bounds.
+TEST_F(X11ClipboardReadTest, HostileOwnersAreReadWithinBounds) {
+    struct Case {
+        const char* name;
+        X11TestClipboardOwner::Answers answers;
+        std::optional<std::string> text;
+        const char* said;
+    };
+    const X11TestClipboardOwner::Offer text{"UTF8_STRING", "copied"};
+    X11TestClipboardOwner::Offer trickled{"UTF8_STRING", "", 100 * megabyte, 256 * 1024,
+                                          std::chrono::milliseconds(50)};
+    X11TestClipboardOwner::Offer chunked{"UTF8_STRING", "", 300'000, 64 * 1024};
+    const Case cases[] = {
+        {"a million types",
+         {{text}, 1'000'000},
+         "copied",
+         "[Pasteboard] the clipboard's owner offers 1000002 types: only the first 1024 are "
+         "looked at"},
+        {"answers after 500 ms", {{text}, 0, std::chrono::milliseconds(500)}, "copied", nullptr},
+        {"100 MB in slow chunks",
+         {{trickled}},
+         std::nullopt,
+         "[Pasteboard] dropped the text/plain;charset=utf-8 offer of 1310720 bytes"},
+        {"an incremental offer within bounds", {{chunked}}, std::string(300'000, 'x'), nullptr},
+        {"never answers",
+         {{text}, 0, std::chrono::hours(1)},
+         std::nullopt,
+         "[Pasteboard] the clipboard's owner did not answer in 3 s: its offer is not read"},
+    };
+    for (const auto& [name, answers, expected, said] : cases) {
+        SCOPED_TRACE(name);
+        X11TestClipboardOwner owner(*server.display(), answers);
+        ASSERT_TRUE(owner.owns());
+        LogLines log;
+        auto offer = readX11Clipboard();
+        EXPECT_EQ(offer.answered, answers.delay < std::chrono::seconds(3));
+        EXPECT_EQ(readAs(offer, "text/plain;charset=utf-8"), expected);
+        if (said) {
+            EXPECT_TRUE(log.has(said));
+        }
     }
+}
+
+// An owner trickling a transfer: a read of it gives up once abandoned, a later owner's copy is
+// read while the first is still being taken to its end, and that ends within its bound.
+TEST_F(X11ClipboardReadTest, ATricklingOwnerHoldsNoLaterCopy) {
+    X11ClipboardReadLimits limits;
+    limits.transfer = std::chrono::seconds(2);
+    X11TestClipboardOwner trickling(
+        *server.display(),
+        {{{"UTF8_STRING", "", 100 * megabyte, 16 * 1024, std::chrono::milliseconds(100)}}});
+    ASSERT_TRUE(trickling.owns());
+    std::atomic<bool> changed = false;
+    std::thread change([&] {
+        tarvello::testing::eventually([&] { return trickling.bytesSent() > 0; },
+                                      "the trickle begun");
+        changed = true;
+    });
+    auto first = readX11Clipboard([&] { return changed.load(); }, limits);
+    change.join();
+    EXPECT_EQ(readAs(first, "text/plain;charset=utf-8"), std::nullopt);
+
+    X11TestClipboardOwner later(*server.display(), {{{"UTF8_STRING", "later"}}});
+    ASSERT_TRUE(later.owns());
+    auto second = readX11Clipboard({}, limits);
+    EXPECT_EQ(readAs(second, "text/plain;charset=utf-8"), "later");
+    // The abandoned transfer is taken no further than its bound.
+    tarvello::testing::eventually(
+        [&] {
+            auto before = trickling.bytesSent();
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            return trickling.bytesSent() == before;
+        },
+        "the trickle left");
 }
 
 // A real owner that, like many, announces no size for an incremental transfer and answers
 // nobody else while one is open.
-TEST(X11ClipboardOfferSizesTest, ALargeRealOfferIsMeasuredAndItsOwnerStillAnswers) {
-    tarvello::testing::XvfbServer server({"640x480x24"});
-    ASSERT_TRUE(server.display()) << "Xvfb did not start";
+TEST_F(X11ClipboardReadTest, ALargeRealOfferIsDroppedAndItsOwnerStillAnswers) {
     tarvello::testing::TemporaryFolder folder;
-    constexpr std::int64_t offered = 3 * 1'048'576;
+    constexpr std::int64_t offered = 3 * megabyte;
     std::ofstream(folder / "offer.txt") << std::string(offered, 'a');
     auto owner = tarvello::testing::spawnChild(
         "xclip", {"-quiet", "-selection", "clipboard", "-i", folder / "offer.txt"}, -1,
@@ -226,23 +239,15 @@ TEST(X11ClipboardOfferSizesTest, ALargeRealOfferIsMeasuredAndItsOwnerStillAnswer
         int pid;
         ~Stop() { tarvello::testing::stopProcess(pid); }
     } stop{*owner};
-    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x(
-        xcb_connect(server.display()->c_str(), nullptr), &xcb_disconnect);
     ASSERT_TRUE(tarvello::testing::eventually([&] { return hasX11ClipboardOwner(x.get()); },
                                               "xclip owning the clipboard"));
-
-    auto* previous = std::getenv("DISPLAY");
-    std::string restore = previous ? previous : "";
-    ::setenv("DISPLAY", server.display()->c_str(), 1);
     for (int read = 0; read < 3; ++read) {
-        // Counted until it passes what is kept of text: more than that, at most all of it.
-        X11ClipboardOfferSizes sizes(std::chrono::seconds(10));
-        auto size = sizes.sizeOf("text/plain;charset=utf-8");
-        ASSERT_TRUE(size) << "read " << read << ": the owner no longer answers";
-        EXPECT_GT(*size, maximumMimeOfferBytes("text/plain"));
-        EXPECT_LE(*size, offered);
+        LogLines log;
+        auto offer = readX11Clipboard();
+        ASSERT_TRUE(offer.answered) << "read " << read << ": the owner no longer answers";
+        EXPECT_TRUE(offer.representations.empty());
+        EXPECT_TRUE(log.has("[Pasteboard] dropped the text/plain;charset=utf-8 offer of"));
     }
-    previous ? ::setenv("DISPLAY", restore.c_str(), 1) : ::unsetenv("DISPLAY");
 }
 
 } // namespace
