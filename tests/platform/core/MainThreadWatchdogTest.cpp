@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -35,6 +36,8 @@ TEST(StallReportsTest, TheFirstStallIsSaidAtOnceThenAtMostOneLineAMinute) {
     EXPECT_EQ(reports.heldBack(), std::nullopt);
     EXPECT_EQ(reports.stalled(170, 0.11, "QTimer"), std::nullopt);
     EXPECT_EQ(reports.heldBack(), "1 more since the last line, the longest 110 ms, running QTimer");
+    EXPECT_EQ(reports.stalled(300, 0.25, "QTimer", 0.2),
+              "main thread stalled 250 ms (200 ms of CPU), running QTimer");
 }
 
 // Real time: a turn of the main thread that really lasts.
@@ -74,14 +77,46 @@ TEST(MainThreadWatchdogTest, ALongTurnIsReportedWithItsPlaceAndShortOnesAreNot) 
     ASSERT_TRUE(std::regex_match(
         lines[0], first,
         std::regex(
-            R"(main thread stalled (\d+) ms, running the clipboard read(, \d+ ms of it waiting for a processor)?)")))
+            R"(main thread stalled (\d+) ms \((\d+) ms of CPU\), running the clipboard read(, \d+ ms of it waiting for a processor)?)")))
         << lines[0];
     EXPECT_GE(std::stoi(first[1]), 300) << lines[0];
+    EXPECT_LT(std::stoi(first[2]), 100) << "a turn that sleeps runs nothing: " << lines[0];
     std::smatch second;
     ASSERT_TRUE(std::regex_match(
         lines[1], second, std::regex(R"(1 more since the last line, the longest (\d+) ms.*)")))
         << lines[1];
     EXPECT_GE(std::stoi(second[1]), 200) << lines[1];
+}
+
+// Real time: a turn that computes says the processor time it ran, which is what the program
+// costs whatever else the machine does.
+TEST(MainThreadWatchdogTest, ATurnThatComputesSaysItsProcessorTime) {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    {
+        MainThreadWatchdog watchdog({.threshold = 0.05, .logInterval = 0},
+                                    [&](const std::string& line) {
+                                        std::lock_guard lock(mutex);
+                                        lines.push_back(line);
+                                    });
+        watchdog.busy("the computation");
+        timespec start{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        for (timespec now = start; now.tv_sec * 1000 + now.tv_nsec / 1'000'000 <
+                                   start.tv_sec * 1000 + start.tv_nsec / 1'000'000 + 200;) {
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        }
+        watchdog.idle();
+        tarvello::testing::eventually([&] { return watchdog.stallCount() == 1; },
+                                      "the stall measured");
+    }
+    ASSERT_FALSE(lines.empty());
+    std::smatch cpu;
+    ASSERT_TRUE(
+        std::regex_search(lines[0], cpu, std::regex(R"(stalled \d+ ms \((\d+) ms of CPU\))")))
+        << lines[0];
+    EXPECT_GE(std::stoi(cpu[1]), 200) << lines[0];
+    EXPECT_LT(std::stoi(cpu[1]), 400) << lines[0];
 }
 
 void postTheSlowSave() {
