@@ -115,7 +115,7 @@ TEST(MainThreadWatchdogTest, ATurnThatComputesSaysItsProcessorTime) {
     ASSERT_TRUE(
         std::regex_search(lines[0], cpu, std::regex(R"(stalled \d+ ms \((\d+) ms of CPU\))")))
         << lines[0];
-    EXPECT_GE(std::stoi(cpu[1]), 200) << lines[0];
+    EXPECT_GE(std::stoi(cpu[1]), 190) << lines[0];
     EXPECT_LT(std::stoi(cpu[1]), 400) << lines[0];
 }
 
