@@ -11,6 +11,7 @@
 #include <fstream>
 #include <optional>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -65,8 +66,11 @@ bool mainThreadWaitsForTheDisk(const std::string& status) {
 
 MainThreadWatchdog::MainThreadWatchdog(Options options, Report report)
     : options_(options), report_(std::move(report)), reports_(options.logInterval),
+      thresholdNanoseconds_(
+          std::max<std::int64_t>(1, static_cast<std::int64_t>(options.threshold * nanoseconds))),
       statistics_("/proc/self/task/" + std::to_string(gettid()) + "/schedstat"),
       status_("/proc/self/task/" + std::to_string(gettid()) + "/stat") {
+    hasMainThreadClock_ = pthread_getcpuclockid(pthread_self(), &mainThreadClock_) == 0;
     if (!report_) {
         report_ = [](const std::string& line) { Log::component("Watchdog", line); };
     }
@@ -101,6 +105,21 @@ std::int64_t MainThreadWatchdog::now() {
         .count();
 }
 
+// The calling thread's processor time, in nanoseconds.
+std::int64_t MainThreadWatchdog::ownProcessorTime() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return std::int64_t(time.tv_sec) * nanoseconds + time.tv_nsec;
+}
+
+std::optional<std::int64_t> MainThreadWatchdog::mainThreadProcessorTime() const {
+    timespec time{};
+    if (!hasMainThreadClock_ || clock_gettime(mainThreadClock_, &time) != 0) {
+        return std::nullopt;
+    }
+    return std::int64_t(time.tv_sec) * nanoseconds + time.tv_nsec;
+}
+
 // Zero disarms.
 void MainThreadWatchdog::armTimer(std::int64_t after) {
     if (timer_ < 0) {
@@ -120,16 +139,21 @@ void MainThreadWatchdog::busy(const char* place, const char* detail) {
     if (busySince_.load(std::memory_order_relaxed) != 0) {
         return;
     }
+    busyCpuSince_.store(ownProcessorTime());
     busySince_.store(now());
     turn_.fetch_add(1);
-    armTimer(
-        std::max<std::int64_t>(1, static_cast<std::int64_t>(options_.threshold * nanoseconds)));
+    armTimer(thresholdNanoseconds_);
 }
 
 void MainThreadWatchdog::idle() {
     task_.store(nullptr, std::memory_order_relaxed);
     place_.store(nullptr, std::memory_order_relaxed);
     detail_.store(nullptr, std::memory_order_relaxed);
+    // Only a turn the watcher measures pays for reading the processor time at its end.
+    if (auto since = busySince_.load(); since != 0 && now() - since >= thresholdNanoseconds_) {
+        endedCpu_.store(ownProcessorTime());
+        endedTurn_.store(turn_.load());
+    }
     if (busySince_.exchange(0) != 0) {
         armTimer(0);
     }
@@ -191,6 +215,7 @@ void MainThreadWatchdog::measure(std::uint64_t turn, std::int64_t since) {
     // A busy machine lengthens a turn without the program's doing: the wait for a processor
     // from here on is said beside the stall.
     auto waitedBefore = processorWait(statistics_);
+    const auto cpuSince = busyCpuSince_.load();
     auto hangMark = since + static_cast<std::int64_t>(options_.hangMark * nanoseconds);
     bool saidHang = false;
     // So does a disk too busy to page the program in or to answer its reads: the main thread's
@@ -213,6 +238,16 @@ void MainThreadWatchdog::measure(std::uint64_t turn, std::int64_t since) {
         }
     }
     auto end = now();
+    std::optional<std::int64_t> cpuEnd;
+    if (endedTurn_.load() == turn) {
+        cpuEnd = endedCpu_.load();
+    } else {
+        cpuEnd = mainThreadProcessorTime();
+    }
+    std::optional<double> cpuSeconds;
+    if (cpuEnd && *cpuEnd >= cpuSince) {
+        cpuSeconds = double(*cpuEnd - cpuSince) / nanoseconds;
+    }
     auto waitedAfter = processorWait(statistics_);
     if (waitedBefore && waitedAfter) {
         auto waited = (*waitedAfter - *waitedBefore) / 1'000'000;
@@ -225,7 +260,7 @@ void MainThreadWatchdog::measure(std::uint64_t turn, std::int64_t since) {
     }
     ++stalls_;
     auto seconds = double(end - since) / nanoseconds;
-    if (auto line = reports_.stalled(double(end) / nanoseconds, seconds, running)) {
+    if (auto line = reports_.stalled(double(end) / nanoseconds, seconds, running, cpuSeconds)) {
         report_(*line);
     }
 }

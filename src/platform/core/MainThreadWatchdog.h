@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -25,7 +27,8 @@ struct MainThreadWatchdogOptions {
 
 // Watches the main thread for stalls: a watcher thread of its own logs a turn of the main
 // thread that lasted over the threshold, with its length and what the main thread was running
-// when the threshold passed ("[Watchdog] main thread stalled 1234 ms, running X"), at most once
+// when the threshold passed ("[Watchdog] main thread stalled 1234 ms (1100 ms of CPU), running X":
+// the processor time the main thread itself ran in the turn beside its length), at most once
 // a minute (StallReports); a stall still under way after the hang mark is said while it lasts. The
 // main thread tells each turn's start (`busy`) and end (`idle`), which arm and disarm a kernel
 // timer; the watcher wakes only when a turn outlasts the threshold, so turns that end in time
@@ -56,6 +59,8 @@ public:
 
 private:
     static std::int64_t now();
+    static std::int64_t ownProcessorTime();
+    std::optional<std::int64_t> mainThreadProcessorTime() const;
     void watch();
     void armTimer(std::int64_t nanoseconds);
     bool sleepUntil(std::int64_t time);
@@ -65,6 +70,14 @@ private:
     Report report_;
     StallReports reports_;
     std::atomic<std::int64_t> busySince_{0}; // 0: idle
+    // The main thread's processor time when the turn began, and when a turn over the threshold
+    // ended (with that turn's number): read by the watcher.
+    std::atomic<std::int64_t> busyCpuSince_{0};
+    std::atomic<std::int64_t> endedCpu_{0};
+    std::atomic<std::uint64_t> endedTurn_{0};
+    std::int64_t thresholdNanoseconds_ = 0;
+    clockid_t mainThreadClock_{};
+    bool hasMainThreadClock_ = false;
     std::atomic<std::uint64_t> turn_{0};
     std::atomic<const char*> place_{nullptr};
     std::atomic<const char*> detail_{nullptr};

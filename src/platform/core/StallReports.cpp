@@ -5,12 +5,17 @@
 namespace tarvello::platform {
 
 std::string StallReports::describe(const Stall& stall) {
-    return std::to_string(std::llround(stall.seconds * 1000)) + " ms, running " + stall.place;
+    auto text = std::to_string(std::llround(stall.seconds * 1000)) + " ms";
+    if (stall.cpuSeconds) {
+        text += " (" + std::to_string(std::llround(*stall.cpuSeconds * 1000)) + " ms of CPU)";
+    }
+    return text + ", running " + stall.place;
 }
 
 std::optional<std::string> StallReports::stalled(double uptime, double seconds,
-                                                 const std::string& place) {
-    Stall stall{seconds, place};
+                                                 const std::string& place,
+                                                 std::optional<double> cpuSeconds) {
+    Stall stall{seconds, place, cpuSeconds};
     if (lastLineAt_ && uptime - *lastLineAt_ < interval_) {
         if (heldBackCount_ == 0 || seconds > longestHeldBack_.seconds) {
             longestHeldBack_ = stall;

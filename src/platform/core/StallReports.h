@@ -13,8 +13,10 @@ class StallReports final {
 public:
     explicit StallReports(double interval = 60) : interval_(interval) {}
 
-    // A stall of `seconds` running `place`, ended at `uptime`: the line to log now, if any.
-    std::optional<std::string> stalled(double uptime, double seconds, const std::string& place);
+    // A stall of `seconds` running `place`, ended at `uptime`, in which the main thread ran
+    // `cpuSeconds` (where known): the line to log now, if any.
+    std::optional<std::string> stalled(double uptime, double seconds, const std::string& place,
+                                       std::optional<double> cpuSeconds = std::nullopt);
     // The stalls held back since the last line, if any.
     std::optional<std::string> heldBack();
 
@@ -22,6 +24,7 @@ private:
     struct Stall {
         double seconds = 0;
         std::string place;
+        std::optional<double> cpuSeconds;
     };
 
     static std::string describe(const Stall& stall);

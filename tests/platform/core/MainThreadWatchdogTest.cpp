@@ -35,6 +35,8 @@ TEST(StallReportsTest, TheFirstStallIsSaidAtOnceThenAtMostOneLineAMinute) {
     EXPECT_EQ(reports.heldBack(), std::nullopt);
     EXPECT_EQ(reports.stalled(170, 0.11, "QTimer"), std::nullopt);
     EXPECT_EQ(reports.heldBack(), "1 more since the last line, the longest 110 ms, running QTimer");
+    EXPECT_EQ(reports.stalled(300, 0.25, "QTimer", 0.2),
+              "main thread stalled 250 ms (200 ms of CPU), running QTimer");
 }
 
 // Real time: a turn of the main thread that really lasts.
@@ -74,9 +76,10 @@ TEST(MainThreadWatchdogTest, ALongTurnIsReportedWithItsPlaceAndShortOnesAreNot) 
     ASSERT_TRUE(std::regex_match(
         lines[0], first,
         std::regex(
-            R"(main thread stalled (\d+) ms, running the clipboard read(, \d+ ms of it waiting for a processor)?)")))
+            R"(main thread stalled (\d+) ms \((\d+) ms of CPU\), running the clipboard read(, \d+ ms of it waiting for a processor)?)")))
         << lines[0];
     EXPECT_GE(std::stoi(first[1]), 300) << lines[0];
+    EXPECT_LT(std::stoi(first[2]), 100) << "a turn that sleeps runs nothing: " << lines[0];
     std::smatch second;
     ASSERT_TRUE(std::regex_match(
         lines[1], second, std::regex(R"(1 more since the last line, the longest (\d+) ms.*)")))
@@ -157,6 +160,13 @@ TEST(MainThreadWatchdogTest, ATurnKeptOffTheProcessorSaysHowLongItWaitedForOne) 
                                   std::regex(R"((\d+) ms of it waiting for a processor)")))
         << lines[0];
     EXPECT_GE(std::stoi(waited[1]), 50) << lines[0];
+    // The processor time it ran is the rest of the turn, and says what the program cost.
+    std::smatch ran;
+    ASSERT_TRUE(
+        std::regex_search(lines[0], ran, std::regex(R"(stalled (\d+) ms \((\d+) ms of CPU\))")))
+        << lines[0];
+    EXPECT_GE(std::stoi(ran[2]), 100) << lines[0];
+    EXPECT_LE(std::stoi(ran[2]) + std::stoi(waited[1]), std::stoi(ran[1]) + 20) << lines[0];
 }
 
 std::set<std::string> threadIds() {
