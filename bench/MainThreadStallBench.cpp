@@ -385,6 +385,8 @@ const bench::Goal trackedWindowsPeakGoal{trackedWindowsRun,
 
 } // namespace
 
+#include "MainThreadStallClipboard.h"
+
 // A main of its own: the test build compiles this file apart from the batched ones, whose
 // namespace directives the test headers here would trip over.
 int main(int argc, char** argv) {

@@ -2,6 +2,7 @@
 #include "support/RealWaits.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestDesktop.h"
+#include "support/X11TestClientClipboardOwner.h"
 
 #include "WatchdogStalls.h"
 #include "X11SessionProgram.h"
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <signal.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -197,6 +199,87 @@ TEST_F(X11StallRunTest, AHugeClipboardOfferAndAHugeDesktopEntryNeverStallTheProg
             << program.outputs();
     }
     expectNoStallAfter(program, "[Launch] first bar shown");
+}
+
+// Clipboard owners that once froze the main thread: a million types, an answer after 500 ms, and
+// 100 MB sent in 256 KB chunks every 50 ms. Each is read off the main thread, whose turns stay
+// under 150 ms of processor time.
+TEST_F(X11StallRunTest, HostileClipboardOwnersNeverStallTheProgram) {
+    using tarvello::testing::X11TestClipboardOwner;
+    auto program = start();
+    ASSERT_TRUE(program.waitUntilReady() && program.waitForOutput("[Launch] first bar shown"))
+        << program.outputs();
+    const X11TestClipboardOwner::Offer text{"UTF8_STRING", "copied"};
+    const X11TestClipboardOwner::Offer trickled{"UTF8_STRING", "", 100 << 20, 256 << 10,
+                                                std::chrono::milliseconds(50)};
+    const std::pair<const char*, X11TestClipboardOwner::Answers> owners[] = {
+        {"a million types", {{text}, 1'000'000}},
+        {"an answer after 500 ms", {{text}, 0, std::chrono::milliseconds(500)}},
+        {"100 MB in slow chunks", {{trickled}}},
+    };
+    // Each holds on while the next takes the clipboard over, as programs do.
+    std::vector<std::unique_ptr<X11TestClipboardOwner>> held;
+    for (const auto& [name, answers] : owners) {
+        auto& owner = *held.emplace_back(
+            std::make_unique<X11TestClipboardOwner>(desktop->display(), answers));
+        ASSERT_TRUE(owner.owns()) << name;
+        // The types come first, then the text, once the Stash asks.
+        EXPECT_TRUE(tarvello::testing::eventually([&] { return owner.bytesSent() > 0; }, name, {},
+                                                  std::chrono::seconds(30)))
+            << program.outputs();
+    }
+    EXPECT_TRUE(tarvello::testing::eventually(
+        [&] {
+            return program.output().find("[Pasteboard] dropped the text/plain;charset=utf-8") !=
+                   std::string::npos;
+        },
+        "the Stash dropping the 100 MB offer", {}, std::chrono::seconds(30)))
+        << program.outputs();
+    program.stop();
+    auto output = program.output();
+    EXPECT_NE(output.find("[Pasteboard] the clipboard's owner offers 1000002 types"),
+              std::string::npos);
+    auto stalls = stallsSaid(output.substr(output.find("[Launch] first bar shown")));
+    if (!stalls.empty()) {
+        EXPECT_LE(stalls.front().first, 150) << stalls.front().second;
+    }
+}
+
+// The end's deadline holds while another program offers a million types.
+TEST_F(X11StallRunTest, SIGTERMDuringAMillionTypeClipboardOfferEndsTheProgramWithin2Seconds) {
+    auto program = start();
+    ASSERT_TRUE(program.waitUntilReady() && program.waitForOutput("[Launch] first bar shown"))
+        << program.outputs();
+    tarvello::testing::X11TestClipboardOwner owner(
+        desktop->display(),
+        {{{"UTF8_STRING", "copied"}}, 1'000'000, std::chrono::milliseconds(500)});
+    ASSERT_TRUE(owner.owns());
+    ASSERT_TRUE(program.waitForOutput("[Pasteboard] the clipboard's owner offers"))
+        << program.outputs();
+    auto ended =
+        program.signalAndWait(SIGTERM, std::chrono::steady_clock::now() + std::chrono::seconds(2));
+    EXPECT_TRUE(ended) << program.outputs();
+}
+
+// An owner trickling a large offer is read for a bounded time and then left: a later copy made
+// while its transfer is still taken to its end reaches the Stash within that bound.
+TEST_F(X11StallRunTest, ATricklingClipboardOwnerHoldsNoLaterCopy) {
+    using tarvello::testing::X11TestClipboardOwner;
+    auto program = start();
+    ASSERT_TRUE(program.waitUntilReady() && program.waitForOutput("[Launch] first bar shown"))
+        << program.outputs();
+    X11TestClipboardOwner trickling(desktop->display(), {{{"UTF8_STRING", "", 100 << 20, 16 << 10,
+                                                           std::chrono::milliseconds(1000)}}});
+    ASSERT_TRUE(trickling.owns());
+    ASSERT_TRUE(tarvello::testing::eventually([&] { return trickling.bytesSent() > 0; },
+                                              "the trickle begun", {}, std::chrono::seconds(30)))
+        << program.outputs();
+    X11TestClipboardOwner later(desktop->display(), {{{"UTF8_STRING", "the later copy"}}});
+    ASSERT_TRUE(later.owns());
+    // The drain's bound: 10 s.
+    EXPECT_TRUE(tarvello::testing::eventually([&] { return later.bytesSent() > 0; },
+                                              "the later copy read", {}, std::chrono::seconds(10)))
+        << program.outputs();
 }
 
 } // namespace

@@ -101,9 +101,10 @@ QtPasteboard::QtPasteboard() {
                              countChange(*state_);
                              return;
                          }
-                         // The change counts once its read is in.
+                         // Read only when asked for (never while the Stash is off); the
+                         // change counts again once the read is in.
                          ++state_->generation;
-                         readForeignClipboard(state_);
+                         countChange(*state_);
                      });
 }
 

@@ -16,10 +16,10 @@ namespace tarvello::platform {
 // The general pasteboard over the application's clipboard. The change count moves only when
 // the clipboard itself changes: the X11 selection follows every text selection and is never
 // read. On X11 another program's clipboard is read off the main thread, over a connection of
-// our own (readX11Clipboard): the toolkit's read asks the server once for each offered type's
-// name and waits up to 5 s on a slow owner, both on the main thread. Until the read is in,
-// items() has nothing; the change count moves once it is. A change during a read abandons it.
-// Main thread.
+// our own (readX11Clipboard), once items() is asked for it: the toolkit's read asks the server
+// once for each offered type's name and waits up to 5 s on a slow owner, both on the main
+// thread. Until the read is in, items() has nothing; the change count moves again once it is.
+// A change during a read abandons it. Main thread.
 class QtPasteboard final : public Pasteboard {
 public:
     QtPasteboard();
