@@ -5,8 +5,9 @@
 // stall of over 150 s), one that answers each question after 500 ms, and one sending 100 MB of
 // text by incremental transfer in 256 KB chunks every 50 ms (before: each a wait of the main
 // thread on the owner, up to the toolkit's 5 s). The figure is the longest turn of the main
-// thread in processor time (goal under 50 ms), the time until the read is in, and the peak
-// resident size above the resting one (goal under 300 MiB).
+// thread in processor time (goal under 50 ms) and in all (a wait on the owner costs no processor
+// time), the time until the read is in, and the peak resident size above the resting one (goal
+// under 300 MiB).
 // Included once, from MainThreadStallBench.cpp, after its own rows.
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
@@ -15,6 +16,7 @@
 #include "support/X11TestClientClipboardOwner.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -29,22 +31,53 @@ double mainThreadCpuMilliseconds() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// The longest turn of the toolkit's loop in processor time, from its waking to its next wait.
-class LongestTurn {
+double wallMilliseconds() {
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The longest turn of the toolkit's loop, in processor time and in all, from its waking (or its
+// first event: the loop does not always say it woke) to its next wait, as the program's
+// watchdog counts turns.
+class LongestTurn final : public QObject {
 public:
     LongestTurn() {
         auto* dispatcher = QAbstractEventDispatcher::instance();
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &context_,
-                         [this] { began_ = mainThreadCpuMilliseconds(); });
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &context_, [this] {
-            longest_ = std::max(longest_, mainThreadCpuMilliseconds() - began_);
-        });
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { begin(); });
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { end(); });
+        QCoreApplication::instance()->installEventFilter(this);
     }
+    ~LongestTurn() override { QCoreApplication::instance()->removeEventFilter(this); }
+    double cpuMilliseconds() const { return longestCpu_; }
     double milliseconds() const { return longest_; }
 
+protected:
+    bool eventFilter(QObject*, QEvent*) override {
+        begin();
+        return false;
+    }
+
 private:
-    QObject context_;
-    double began_ = mainThreadCpuMilliseconds();
+    void begin() {
+        if (!busy_) {
+            busy_ = true;
+            beganCpu_ = mainThreadCpuMilliseconds();
+            began_ = wallMilliseconds();
+        }
+    }
+    void end() {
+        if (busy_) {
+            busy_ = false;
+            longestCpu_ = std::max(longestCpu_, mainThreadCpuMilliseconds() - beganCpu_);
+            longest_ = std::max(longest_, wallMilliseconds() - began_);
+        }
+    }
+
+    bool busy_ = false;
+    double beganCpu_ = 0;
+    double began_ = 0;
+    double longestCpu_ = 0;
     double longest_ = 0;
 };
 
@@ -91,6 +124,7 @@ void BM_HostileClipboardOwner(benchmark::State& state) {
     (void)bridge;
     platform::QtPasteboard pasteboard;
     QApplication::processEvents();
+    double longestTurnCpu = 0;
     double longestTurn = 0;
     double peak = 0;
     bool read = false;
@@ -112,13 +146,16 @@ void BM_HostileClipboardOwner(benchmark::State& state) {
         // A read asked before the owner's first answer is the owner's.
         auto isRead = [&] { return owner.bytesSent() > 0 && items.has_value(); };
         peak = peakAboveResting([&] { read = runLoopUntil(isRead, std::chrono::seconds(60)); });
+        longestTurnCpu = turns.cpuMilliseconds();
         longestTurn = turns.milliseconds();
     }
     if (!read) {
         state.SkipWithError("the clipboard was not read within 60 s");
         return;
     }
-    state.counters["longest_turn_cpu_ms"] = longestTurn;
+    state.counters["longest_turn_cpu_ms"] = longestTurnCpu;
+    // Told beside it: a wait on another program costs no processor time, but stalls all the same.
+    state.counters["longest_turn_ms"] = longestTurn;
     state.counters["peak_above_resting_mib"] = peak;
 }
 // 0: a million types; 1: an answer after 500 ms; 2: 100 MB in slow chunks.
