@@ -228,12 +228,7 @@ TEST_F(X11StallRunTest, HostileClipboardOwnersNeverStallTheProgram) {
                                                   std::chrono::seconds(30)))
             << program.outputs();
     }
-    EXPECT_TRUE(tarvello::testing::eventually(
-        [&] {
-            return program.output().find("[Pasteboard] dropped the text/plain;charset=utf-8") !=
-                   std::string::npos;
-        },
-        "the Stash dropping the 100 MB offer", {}, std::chrono::seconds(30)))
+    EXPECT_TRUE(program.waitForOutput("[Pasteboard] dropped the text/plain;charset=utf-8"))
         << program.outputs();
     program.stop();
     auto output = program.output();

@@ -1,4 +1,5 @@
 #include "support/X11TestClient.h"
+#include "support/X11TestClientClipboardOwner.h"
 
 #include "X11SessionProgram.h"
 
@@ -64,15 +65,7 @@ private:
         } else {
             property = XCB_ATOM_NONE;
         }
-        xcb_selection_notify_event_t notify{};
-        notify.response_type = XCB_SELECTION_NOTIFY;
-        notify.time = request.time;
-        notify.requestor = request.requestor;
-        notify.selection = request.selection;
-        notify.target = request.target;
-        notify.property = property;
-        xcb_send_event(x, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&notify));
+        notifySelectionRequestor(x, request, property);
         xcb_flush(x);
     }
 

@@ -38,6 +38,19 @@ bool isDeletion(const xcb_generic_event_t& event, xcb_window_t window, xcb_atom_
 
 } // namespace
 
+void notifySelectionRequestor(xcb_connection_t* connection,
+                              const xcb_selection_request_event_t& request, xcb_atom_t property) {
+    xcb_selection_notify_event_t notify{};
+    notify.response_type = XCB_SELECTION_NOTIFY;
+    notify.time = request.time;
+    notify.requestor = request.requestor;
+    notify.selection = request.selection;
+    notify.target = request.target;
+    notify.property = property;
+    xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&notify));
+}
+
 X11TestClipboardOwner::X11TestClipboardOwner(const std::string& display, Answers answers)
     : answers_(std::move(answers)), x_(xcb_connect(display.c_str(), nullptr)) {
     if (xcb_connection_has_error(x_)) {
@@ -195,15 +208,7 @@ void X11TestClipboardOwner::answer(const xcb_selection_request_event_t& request)
     } else {
         property = XCB_ATOM_NONE;
     }
-    xcb_selection_notify_event_t notify{};
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = request.time;
-    notify.requestor = request.requestor;
-    notify.selection = request.selection;
-    notify.target = request.target;
-    notify.property = property;
-    xcb_send_event(x_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&notify));
+    notifySelectionRequestor(x_, request, property);
 }
 
 void X11TestClipboardOwner::sendChunk(Transfer& transfer) {

@@ -12,6 +12,11 @@
 
 namespace tarvello::testing {
 
+// Tells the requestor of a selection that its answer is in `property` (none: refused), as every
+// owner of a selection does.
+void notifySelectionRequestor(xcb_connection_t* connection,
+                              const xcb_selection_request_event_t& request, xcb_atom_t property);
+
 // Another program holding the clipboard of a display, on a connection and a thread of its own,
 // that answers as a test chooses: a sane owner's few types, or a hostile one's million, answers
 // that come late, an offer sent incrementally in slow chunks. Each requestor is served on its
