@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace tarvello {
 namespace {
 
@@ -29,8 +31,19 @@ private:
     QColor colour_;
 };
 
+// One capture, written through on the queue: how many pictures it wrote.
+int captureAndWrite(ScreenCapture& capture, platform::TestScheduler& scheduler) {
+    // A capture the start's timer took is written first.
+    scheduler.runUntilIdle();
+    int written = -1;
+    EXPECT_TRUE(capture.captureNow([&](int count) { written = count; }));
+    scheduler.runUntilIdle();
+    return written;
+}
+
 TEST(ScreenCaptureTest, AScreenPictureShowsTheWindowsOverBlack) {
     platform::ensureApplication();
+    testing::TestEnvironment env;
     testing::TemporaryFolder folder;
     Filled window(QColor(200, 30, 40));
     window.setGeometry(100, 120, 200, 80);
@@ -42,7 +55,7 @@ TEST(ScreenCaptureTest, AScreenPictureShowsTheWindowsOverBlack) {
     QGuiApplication::processEvents();
 
     ScreenCapture capture(QString::fromStdString(folder.path()), 60'000);
-    ASSERT_GE(capture.captureNow(), 1);
+    ASSERT_GE(captureAndWrite(capture, env.scheduler()), 1);
     const QImage picture(QString::fromStdString(folder / "screen-1.png"));
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     ASSERT_EQ(picture.size(), screen);
@@ -58,6 +71,7 @@ TEST(ScreenCaptureTest, AScreenPictureShowsTheWindowsOverBlack) {
 
 TEST(ScreenCaptureTest, AScreenIsWrittenAgainOnlyOnceItChanged) {
     platform::ensureApplication();
+    testing::TestEnvironment env;
     testing::TemporaryFolder folder;
     Filled window(QColor(20, 160, 40));
     window.setGeometry(100, 120, 200, 80);
@@ -65,25 +79,25 @@ TEST(ScreenCaptureTest, AScreenIsWrittenAgainOnlyOnceItChanged) {
     QGuiApplication::processEvents();
 
     ScreenCapture capture(QString::fromStdString(folder.path()), 60'000);
-    ASSERT_GE(capture.captureNow(), 1);
-    EXPECT_EQ(capture.captureNow(), 0) << "nothing changed";
+    ASSERT_GE(captureAndWrite(capture, env.scheduler()), 1);
+    EXPECT_EQ(captureAndWrite(capture, env.scheduler()), 0) << "nothing changed";
 
     window.move(140, 120);
     // On a slow machine the first-picture timer may write the moved screen here already.
     QGuiApplication::processEvents();
-    capture.captureNow();
+    captureAndWrite(capture, env.scheduler());
     EXPECT_EQ(QImage(QString::fromStdString(folder / "screen-1.png")).pixelColor(310, 150),
               QColor(20, 160, 40))
         << "the moved window's new place";
-    EXPECT_EQ(capture.captureNow(), 0);
+    EXPECT_EQ(captureAndWrite(capture, env.scheduler()), 0);
 }
 
 // A window can open where no screen's picture shows it (the offscreen toolkit draws a screen's
 // picture from global positions), so what the log tells must still be followed by pictures.
 TEST(ScreenCaptureTest, EveryScreenIsWrittenAtTheTwoCapturesAfterALoggedLine) {
     platform::ensureApplication();
+    testing::TestEnvironment env;
     testing::TemporaryFolder folder;
-    testing::LogCapture log;
     Filled window(QColor(40, 60, 200));
     window.setGeometry(100, 120, 200, 80);
     window.show();
@@ -91,13 +105,46 @@ TEST(ScreenCaptureTest, EveryScreenIsWrittenAtTheTwoCapturesAfterALoggedLine) {
     const int screens = static_cast<int>(QGuiApplication::screens().size());
 
     ScreenCapture capture(QString::fromStdString(folder.path()), 60'000);
-    ASSERT_EQ(capture.captureNow(), screens);
-    ASSERT_EQ(capture.captureNow(), 0);
+    auto& scheduler = env.scheduler();
+    ASSERT_EQ(captureAndWrite(capture, scheduler), screens);
+    ASSERT_EQ(captureAndWrite(capture, scheduler), 0);
 
     platform::Log::component("Test", "something happened");
-    EXPECT_EQ(capture.captureNow(), screens) << "the capture right after the line";
-    EXPECT_EQ(capture.captureNow(), screens) << "and the one after it";
-    EXPECT_EQ(capture.captureNow(), 0) << "then only what changed";
+    EXPECT_EQ(captureAndWrite(capture, scheduler), screens) << "the capture right after the line";
+    EXPECT_EQ(captureAndWrite(capture, scheduler), screens) << "and the one after it";
+    EXPECT_EQ(captureAndWrite(capture, scheduler), 0) << "then only what changed";
+}
+
+// The main thread's turn only grabs: the picture is encoded and written on the queue, and a tick
+// that comes while the last pictures are still being written is left out rather than piling
+// screens' pictures up behind a slow disk.
+TEST(ScreenCaptureTest, PicturesAreWrittenOffTheMainThreadOneCaptureAtATime) {
+    platform::ensureApplication();
+    testing::TestEnvironment env;
+    testing::TemporaryFolder folder;
+    Filled window(QColor(90, 20, 160));
+    window.setGeometry(100, 120, 200, 80);
+    window.show();
+    QGuiApplication::processEvents();
+
+    ScreenCapture capture(QString::fromStdString(folder.path()), 60'000);
+    env.scheduler().runUntilIdle();
+    std::vector<int> written;
+    const auto count = [&](int pictures) { written.push_back(pictures); };
+    window.move(150, 120);
+    QGuiApplication::processEvents();
+    ASSERT_TRUE(capture.captureNow(count));
+    EXPECT_FALSE(capture.captureNow(count)) << "the pictures before are still being written";
+    const auto file = folder / "screen-1.png";
+    const QImage before(QString::fromStdString(file));
+    EXPECT_NE(before.pixelColor(320, 150), QColor(90, 20, 160)) << "nothing written in the turn";
+
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(written, std::vector<int>{1});
+    EXPECT_EQ(QImage(QString::fromStdString(file)).pixelColor(320, 150), QColor(90, 20, 160));
+    EXPECT_TRUE(capture.captureNow(count)) << "taken again once the queue is free";
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(written, (std::vector<int>{1, 0}));
 }
 
 } // namespace
