@@ -52,6 +52,15 @@ protected:
     QString colorOf(const platform::DynamicColor& color) {
         return platform::resolvedQColor(color, platform::Appearance::light).name();
     }
+    // A page made anew, with Bar chosen and stored, as an interrupted setup left it.
+    std::shared_ptr<SettingsWindowController> pageWithBarChosen() {
+        auto fresh = SettingsWindowController::make(services());
+        fresh->showSettingsWindow();
+        settle();
+        storeSetupRunModeSelection(TarvelloRunMode::bar);
+        fresh->initialSetupViewController().setSelectedRunMode(TarvelloRunMode::bar);
+        return fresh;
+    }
     void clickSegment(int index) {
         auto frame = page.runModeControl().segmentFrame(index);
         QMouseEvent press(QEvent::MouseButtonPress, frame.center(), frame.center(), Qt::LeftButton,
@@ -232,12 +241,8 @@ TEST_F(InitialSetupViewControllerTest, GrantAccessIsAnsweredOnThePage) {
         } else {
             sim->withholdAccessibilityTrust();
         }
-        auto fresh = SettingsWindowController::make(services());
-        fresh->showSettingsWindow();
-        settle();
+        auto fresh = pageWithBarChosen();
         auto& pending = fresh->initialSetupViewController();
-        storeSetupRunModeSelection(TarvelloRunMode::bar);
-        pending.setSelectedRunMode(TarvelloRunMode::bar);
         EXPECT_EQ(pending.accessibilityServiceLabel().text().toStdString(), each.before);
         EXPECT_EQ(pending.accessibilityServiceLabel().isHidden(), each.before.empty());
 
@@ -286,12 +291,8 @@ TEST_F(InitialSetupViewControllerTest, NoAnswerOnTheTrustYetIsNoRefusal) {
           Case{"silent", 600, std::nullopt, "", false}}) {
         SCOPED_TRACE(each.name);
         sim->withholdAccessibilityTrust();
-        auto fresh = SettingsWindowController::make(services());
-        fresh->showSettingsWindow();
-        settle();
+        auto fresh = pageWithBarChosen();
         auto& pending = fresh->initialSetupViewController();
-        storeSetupRunModeSelection(TarvelloRunMode::bar);
-        pending.setSelectedRunMode(TarvelloRunMode::bar);
         // Activations refresh the page meanwhile.
         for (double waited = 0; waited < each.silence; waited += 1) {
             env.notifications().post(platform::ApplicationNotifications::didBecomeActive);
