@@ -27,9 +27,9 @@ sem_t deadlineArmed;
 // deadline's thread wakes on the semaphore.
 void forwardSignal(int) {
     int saved = errno;
+    sem_post(&deadlineArmed);
     char byte = 1;
     [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
-    sem_post(&deadlineArmed);
     errno = saved;
 }
 
@@ -88,7 +88,9 @@ void surviveBrokenPipes() {
 }
 
 void quitOnTerminationSignals(QCoreApplication& application, TerminationDeadline deadline) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0 ||
+    // Never blocking: signals that pile up while the loop does not read must not hold up
+    // whichever thread the handler interrupts.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, signalPipe) != 0 ||
         sem_init(&deadlineArmed, 0, 0) != 0) {
         return;
     }
