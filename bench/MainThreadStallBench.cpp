@@ -33,6 +33,7 @@
 #include "BenchGoal.h"
 #include "BenchPeakMemory.h"
 #include "BenchToolkitDisplay.h"
+#include "MainThreadStallScreenshots.h"
 
 #include <QApplication>
 #include <QImage>
