@@ -1,21 +1,15 @@
 #include "platform/ui/X11ClipboardRead.h"
 
 #include "platform/core/Log.h"
+#include "platform/ui/X11ClipboardConnection.h"
 #include "platform/ui/X11Replies.h"
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <poll.h>
-#include <set>
 #include <string>
-#include <thread>
 
 namespace tarvello::platform {
 
@@ -31,54 +25,7 @@ bool hasX11ClipboardOwner(xcb_connection_t* connection) {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Deadline = Clock::time_point;
-
-// How often a wait looks whether its read was abandoned.
-constexpr auto abandonCheck = std::chrono::milliseconds(50);
-// An owner that stops sending for this long has given the transfer up.
-constexpr auto chunkTimeout = std::chrono::seconds(2);
-// Transfers taken to their end at once; a further one is left to its owner's own timeout.
-constexpr std::size_t maximumDrains = 4;
-
-// The owners whose transfers are being taken to their end: most answer nobody else until then,
-// so a read of the same owner waits for them, and a read of any other never does.
-struct Drains {
-    std::mutex mutex;
-    std::condition_variable ended;
-    std::multiset<xcb_window_t> owners;
-
-    static Drains& shared() {
-        static auto* drains = new Drains;
-        return *drains;
-    }
-
-    bool begin(xcb_window_t owner) {
-        std::lock_guard lock(mutex);
-        if (owners.size() >= maximumDrains) {
-            return false;
-        }
-        owners.insert(owner);
-        return true;
-    }
-
-    void end(xcb_window_t owner) {
-        std::lock_guard lock(mutex);
-        owners.erase(owners.find(owner));
-        ended.notify_all();
-    }
-
-    // False when abandoned first.
-    bool awaitNoneOf(xcb_window_t owner, const std::function<bool()>& abandoned) {
-        std::unique_lock lock(mutex);
-        while (owners.contains(owner)) {
-            if (abandoned && abandoned()) {
-                return false;
-            }
-            ended.wait_for(lock, abandonCheck);
-        }
-        return true;
-    }
-};
+using Deadline = X11ClipboardConnection::Deadline;
 
 void logPasteboard(const std::string& message) {
     Log::component("Pasteboard", message);
@@ -88,183 +35,6 @@ void logDroppedOffer(const std::string& mimeType, std::int64_t size) {
     logPasteboard("dropped the " + mimeType + " offer of " + std::to_string(size) +
                   " bytes: at most " + std::to_string(maximumMimeOfferBytes(mimeType)) +
                   " are read");
-}
-
-struct Property {
-    xcb_atom_t type = XCB_ATOM_NONE;
-    std::uint8_t format = 0;
-    std::string bytes;
-    std::int64_t size = 0; // all of it, also what was not read
-};
-
-struct Connection {
-    xcb_connection_t* x = nullptr;
-    xcb_window_t window = XCB_WINDOW_NONE;
-    xcb_atom_t clipboard = XCB_ATOM_NONE;
-    xcb_atom_t incremental = XCB_ATOM_NONE;
-    xcb_atom_t property = XCB_ATOM_NONE;
-    std::function<bool()> abandoned;
-
-    ~Connection() { xcb_disconnect(x); }
-
-    static std::unique_ptr<Connection> open(std::function<bool()> abandoned) {
-        int screenNumber = 0;
-        auto connection = std::make_unique<Connection>();
-        connection->abandoned = std::move(abandoned);
-        connection->x = xcb_connect(nullptr, &screenNumber);
-        auto* x = connection->x;
-        if (xcb_connection_has_error(x)) {
-            return nullptr;
-        }
-        auto screens = xcb_setup_roots_iterator(xcb_get_setup(x));
-        for (int index = 0; index < screenNumber && screens.rem > 0; ++index) {
-            xcb_screen_next(&screens);
-        }
-        if (screens.rem == 0) {
-            return nullptr;
-        }
-        connection->window = xcb_generate_id(x);
-        // Property changes tell the chunks of an incremental transfer.
-        std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(x, XCB_COPY_FROM_PARENT, connection->window, screens.data->root, 0, 0, 1,
-                          1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-                          XCB_CW_EVENT_MASK, &events);
-        connection->clipboard = atomNamed(x, "CLIPBOARD");
-        connection->incremental = atomNamed(x, "INCR");
-        connection->property = atomNamed(x, "TARVELLO_CLIPBOARD_OFFER");
-        return connection;
-    }
-
-    bool isAbandoned() const { return abandoned && abandoned(); }
-
-    // Waits for the next event `wanted` accepts; false at the deadline, once abandoned, or on a
-    // broken connection.
-    template <typename Wanted>
-    bool awaitEvent(Deadline deadline, Wanted wanted) {
-        while (true) {
-            while (auto event = owned(xcb_poll_for_event(x))) {
-                if (wanted(*event)) {
-                    return true;
-                }
-            }
-            auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (xcb_connection_has_error(x) || left.count() <= 0 || isAbandoned()) {
-                return false;
-            }
-            pollfd readable{xcb_get_file_descriptor(x), POLLIN, 0};
-            ::poll(&readable, 1, static_cast<int>(std::min(left, abandonCheck).count()));
-        }
-    }
-
-    // Asks the owner for `target` into our property. None when it did not answer in time;
-    // XCB_ATOM_NONE when it refused.
-    std::optional<xcb_atom_t> convert(xcb_atom_t target, Deadline deadline) {
-        xcb_convert_selection(x, window, clipboard, target, property, XCB_CURRENT_TIME);
-        xcb_flush(x);
-        xcb_atom_t answer = XCB_ATOM_NONE;
-        bool answered = awaitEvent(deadline, [&](const xcb_generic_event_t& event) {
-            if ((event.response_type & 0x7f) != XCB_SELECTION_NOTIFY) {
-                return false;
-            }
-            const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(event);
-            if (notify.requestor != window || notify.target != target) {
-                return false;
-            }
-            answer = notify.property;
-            return true;
-        });
-        return answered ? std::optional(answer) : std::nullopt;
-    }
-
-    // At most `mostBytes` of our property, and its whole size.
-    std::optional<Property> readProperty(std::int64_t mostBytes) {
-        auto longs =
-            static_cast<std::uint32_t>(std::min<std::int64_t>((mostBytes + 3) / 4, UINT32_MAX));
-        auto reply = owned(xcb_get_property_reply(
-            x, xcb_get_property(x, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, longs),
-            nullptr));
-        if (!reply) {
-            return std::nullopt;
-        }
-        auto length = std::max(xcb_get_property_value_length(reply.get()), 0);
-        Property read{reply->type, reply->format, {}, length + std::int64_t(reply->bytes_after)};
-        auto kept = static_cast<std::size_t>(std::min<std::int64_t>(length, mostBytes));
-        read.bytes.assign(static_cast<const char*>(xcb_get_property_value(reply.get())), kept);
-        return read;
-    }
-
-    void deleteProperty() {
-        xcb_delete_property(x, window, property);
-        xcb_flush(x);
-    }
-
-    // The next chunk of an incremental transfer, its first `room` bytes appended to `into`; its
-    // whole length, or none when the owner stopped sending before the deadline. A chunk of 0
-    // ends the transfer.
-    std::optional<std::int64_t> takeChunk(Deadline deadline, std::string& into, std::int64_t room) {
-        bool arrived = awaitEvent(deadline, [&](const xcb_generic_event_t& event) {
-            if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY) {
-                return false;
-            }
-            const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-            return change.window == window && change.atom == property &&
-                   change.state == XCB_PROPERTY_NEW_VALUE;
-        });
-        auto chunk = arrived ? readProperty(std::max<std::int64_t>(room, 0)) : std::nullopt;
-        if (!chunk) {
-            return std::nullopt;
-        }
-        deleteProperty();
-        into += chunk->bytes;
-        return chunk->size;
-    }
-};
-
-struct Transfer {
-    std::string bytes;
-    std::int64_t size = 0; // what came, also what was not kept
-    bool finished = false;
-};
-
-// Takes the chunks of the transfer under way, keeping the first `kept` bytes, until it ends, more
-// than `enough` bytes have come, or the deadline passes.
-Transfer takeTransfer(Connection& connection, std::int64_t kept, std::int64_t enough,
-                      Deadline deadline) {
-    Transfer transfer;
-    while (transfer.size <= enough) {
-        auto room = kept - static_cast<std::int64_t>(transfer.bytes.size());
-        auto chunk = connection.takeChunk(std::min(deadline, Clock::now() + chunkTimeout),
-                                          transfer.bytes, room);
-        if (!chunk) {
-            return transfer;
-        }
-        if (*chunk == 0) {
-            transfer.finished = true;
-            return transfer;
-        }
-        transfer.size += *chunk;
-    }
-    return transfer;
-}
-
-// Most owners answer nobody else while a transfer to us is open: one no longer wanted is taken to
-// its end unread, within bounds, on a thread that holds no later read.
-void finishTransferInBackground(std::unique_ptr<Connection> connection, xcb_window_t owner,
-                                const X11ClipboardReadLimits& limits) {
-    if (!Drains::shared().begin(owner)) {
-        return;
-    }
-    connection->abandoned = nullptr;
-    std::thread([connection = std::move(connection), owner, limits] {
-        auto drained =
-            takeTransfer(*connection, 0, limits.drainBytes, Clock::now() + limits.transfer);
-        if (!drained.finished) {
-            logPasteboard("gave up a clipboard transfer after " + std::to_string(drained.size) +
-                          " bytes: its owner sends too much or too slowly");
-        }
-        Drains::shared().end(owner);
-    }).detach();
 }
 
 // How the bytes of a target become those of the MIME type read.
@@ -344,7 +114,7 @@ public:
 
     X11ClipboardOffer read() {
         X11ClipboardOffer offer;
-        connection_ = Connection::open(abandoned_);
+        connection_ = X11ClipboardConnection::open(abandoned_);
         auto owner =
             connection_ ? selectionOwner(connection_->x, connection_->clipboard) : std::nullopt;
         if (!owner || *owner == XCB_WINDOW_NONE) {
@@ -352,7 +122,7 @@ public:
             return offer;
         }
         owner_ = *owner;
-        if (!Drains::shared().awaitNoneOf(owner_, abandoned_)) {
+        if (!awaitX11ClipboardTransfersOf(owner_, abandoned_)) {
             return offer;
         }
         auto offered = types();
@@ -398,9 +168,9 @@ private:
     }
 
     // A fresh connection once the last one went with a transfer left to finish.
-    Connection* connection() {
+    X11ClipboardConnection* connection() {
         if (!connection_) {
-            connection_ = Connection::open(abandoned_);
+            connection_ = X11ClipboardConnection::open(abandoned_);
         }
         return connection_.get();
     }
@@ -455,11 +225,12 @@ private:
         c.deleteProperty();
         if (head->type == c.incremental) {
             bytes.clear();
-            auto transfer = takeTransfer(c, bound, bound, Clock::now() + limits_.transfer);
+            auto transfer =
+                takeX11ClipboardTransfer(c, bound, bound, Clock::now() + limits_.transfer);
             bytes = std::move(transfer.bytes);
             size = transfer.size;
             if (!transfer.finished) {
-                finishTransferInBackground(std::move(connection_), owner_, limits_);
+                finishX11ClipboardTransferInBackground(std::move(connection_), owner_, limits_);
             }
         } else if (head->format != 32) {
             return {};
@@ -529,10 +300,10 @@ private:
         c.deleteProperty();
         if (announced > limit) {
             logDroppedOffer(mimeType, announced);
-            finishTransferInBackground(std::move(connection_), owner_, limits_);
+            finishX11ClipboardTransferInBackground(std::move(connection_), owner_, limits_);
             return std::nullopt;
         }
-        auto transfer = takeTransfer(c, limit, limit, Clock::now() + limits_.transfer);
+        auto transfer = takeX11ClipboardTransfer(c, limit, limit, Clock::now() + limits_.transfer);
         if (transfer.finished) {
             return std::move(transfer.bytes);
         }
@@ -542,13 +313,13 @@ private:
             logPasteboard("the clipboard's owner did not send its " + mimeType +
                           " offer in time: it is not read");
         }
-        finishTransferInBackground(std::move(connection_), owner_, limits_);
+        finishX11ClipboardTransferInBackground(std::move(connection_), owner_, limits_);
         return std::nullopt;
     }
 
     std::function<bool()> abandoned_;
     X11ClipboardReadLimits limits_;
-    std::unique_ptr<Connection> connection_;
+    std::unique_ptr<X11ClipboardConnection> connection_;
     xcb_window_t owner_ = XCB_WINDOW_NONE;
 };
 
