@@ -4,7 +4,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/desktop/MimePasteboardItems.h"
-#include "platform/ui/X11ClipboardOwnerWindow.h"
 #include "platform/ui/X11ClipboardRead.h"
 
 #include <QBuffer>
@@ -127,7 +126,8 @@ void QtPasteboard::readForeignClipboard(const std::shared_ptr<State>& state) {
         };
         auto offer = readX11Clipboard(abandoned);
         auto items = pasteboardItemsFromMime(offer.representations);
-        DispatchQueue::main().async([weak, generation, items = std::move(items)]() mutable {
+        DispatchQueue::main().async([weak, generation, items = std::move(items),
+                                     ownerWindow = offer.ownerWindow]() mutable {
             auto state = weak.lock();
             if (!state) {
                 return;
@@ -140,6 +140,7 @@ void QtPasteboard::readForeignClipboard(const std::shared_ptr<State>& state) {
             }
             state->readGeneration = generation;
             state->read = std::move(items);
+            state->readOwnerWindow = ownerWindow;
             countChange(*state);
         });
     }).detach();
@@ -165,11 +166,11 @@ bool QtPasteboard::announcesChanges() const {
 }
 
 std::optional<std::uint32_t> QtPasteboard::contentsOwnerWindow() const {
-    if (QGuiApplication::platformName() != "xcb" || QGuiApplication::clipboard()->ownsClipboard()) {
+    // Found with the read, off the main thread: a busy server makes every round trip slow.
+    if (!holdsForeignX11Clipboard() || state_->readGeneration != state_->generation.load()) {
         return std::nullopt;
     }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11ClipboardOwnerWindow(x11->connection()) : std::nullopt;
+    return state_->readOwnerWindow;
 }
 
 bool QtPasteboard::writeString(const std::string& text) {

@@ -30,8 +30,8 @@ public:
     std::optional<PropertyValue> propertyList(const std::string&) const override {
         return std::nullopt;
     }
-    // On X11 the listed window of the client holding the clipboard (a few round trips to the
-    // server, never to that client).
+    // On X11 the listed window of the client holding another program's clipboard, found with
+    // its read; none until the read is in.
     std::optional<std::uint32_t> contentsOwnerWindow() const override;
     // On X11, where the server tells of each new clipboard owner.
     bool announcesChanges() const override;
@@ -52,6 +52,7 @@ private:
         bool reading = false; // one read at a time, however fast the clipboard changes
         std::optional<std::uint64_t> readGeneration;
         std::vector<PasteboardItem> read;
+        std::optional<std::uint32_t> readOwnerWindow;
         const QtPasteboard* pasteboard = nullptr; // the state lives no longer than its pasteboard
     };
     // Whether another program holds the X11 clipboard, as far as the toolkit knows.

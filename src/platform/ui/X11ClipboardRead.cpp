@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/X11ClipboardConnection.h"
+#include "platform/ui/X11ClipboardOwnerWindow.h"
 #include "platform/ui/X11Replies.h"
 
 #include <algorithm>
@@ -122,6 +123,7 @@ public:
             return offer;
         }
         owner_ = *owner;
+        offer.ownerWindow = x11ClipboardOwnerWindow(connection_->x);
         if (!awaitX11ClipboardTransfersOf(owner_, abandoned_)) {
             return offer;
         }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct xcb_connection_t;
@@ -33,6 +34,8 @@ struct X11ClipboardOffer {
     // Of each kind of content the Stash reads, the first offered type within its bound
     // (maximumMimeOfferBytes), under the MIME type it reads it as.
     std::vector<MimeRepresentation> representations;
+    // The listed window of the owner's client (x11ClipboardOwnerWindow), where there is one.
+    std::optional<std::uint32_t> ownerWindow;
 };
 
 // Reads another program's clipboard over a connection of its own to $DISPLAY, so the toolkit's
