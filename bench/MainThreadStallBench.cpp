@@ -34,6 +34,7 @@
 #include "BenchPeakMemory.h"
 #include "BenchToolkitDisplay.h"
 #include "MainThreadStallPointer.h"
+#include "MainThreadStallScreenshots.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,5 +1,6 @@
 #include "app/ScreenCapture.h"
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 
 #include <QDir>
@@ -13,16 +14,44 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <atomic>
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace tarvello {
+
+// What the queue keeps between captures. Its hashes are the queue's alone.
+struct ScreenshotWriter {
+    QString folder;
+    std::atomic<bool> busy{false};
+    // Of the picture last written, per screen.
+    std::vector<std::optional<std::size_t>> writtenHashes;
+};
 
 namespace {
 
+const platform::DispatchQueue& writingQueue() {
+    static const platform::DispatchQueue queue("co.morvane.Tarvello.screenshot-writing",
+                                               platform::DispatchQueue::Kind::serial,
+                                               platform::QualityOfService::utility);
+    return queue;
+}
+
+// A screen's picture as grabbed, and what of it no window covers.
+struct Grab {
+    QImage picture;
+    QRegion uncovered;
+};
+
 // The offscreen toolkit composes a screen's picture from its windows but leaves what none of
 // them covers as it found the memory; there the picture is made black, as on a real display.
-QImage screenPicture(QScreen& screen) {
-    QImage picture = screen.grabWindow(0).toImage();
-    if (picture.isNull() || QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        return picture;
+// Only the grab and the windows' places are read here, on the main thread.
+Grab grabScreen(QScreen& screen) {
+    Grab grab{screen.grabWindow(0).toImage(), {}};
+    if (grab.picture.isNull() || QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        return grab;
     }
     const QRect bounds = screen.geometry();
     QRegion uncovered(bounds);
@@ -31,20 +60,58 @@ QImage screenPicture(QScreen& screen) {
             uncovered -= window->geometry();
         }
     }
-    QPainter painter(&picture);
+    grab.uncovered = uncovered.translated(-bounds.topLeft());
+    return grab;
+}
+
+void blackenUncovered(Grab& grab) {
+    if (grab.uncovered.isEmpty()) {
+        return;
+    }
+    QPainter painter(&grab.picture);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& rect : uncovered.translated(-bounds.topLeft())) {
+    for (const QRect& rect : grab.uncovered) {
         painter.fillRect(rect, Qt::black);
     }
-    return picture;
+}
+
+// On the queue: writes the pictures that changed, or all of them; answers how many it wrote.
+int writeChanged(ScreenshotWriter& writer, std::vector<Grab> grabs, bool everyScreen) {
+    int written = 0;
+    writer.writtenHashes.resize(grabs.size());
+    for (std::size_t index = 0; index < grabs.size(); ++index) {
+        Grab& grab = grabs[index];
+        if (grab.picture.isNull()) {
+            continue;
+        }
+        blackenUncovered(grab);
+        const QImage& picture = grab.picture;
+        // The size is hashed too: a screen resized to the same bytes is still a new picture.
+        const std::size_t hash =
+            qHashMulti(0, picture.width(), picture.height(),
+                       qHashBits(picture.constBits(), static_cast<size_t>(picture.sizeInBytes())));
+        auto& writtenHash = writer.writtenHashes[index];
+        if (hash == writtenHash && !everyScreen) {
+            continue;
+        }
+        // Written beside and renamed, so a viewer never opens half a file.
+        QSaveFile file(
+            QDir(writer.folder).filePath(QStringLiteral("screen-%1.png").arg(index + 1)));
+        if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit()) {
+            writtenHash = hash;
+            ++written;
+        }
+    }
+    return written;
 }
 
 } // namespace
 
 ScreenCapture::ScreenCapture(QString folder, int intervalMilliseconds, QObject* parent)
-    : QObject(parent), folder_(std::move(folder)), linesAtCaptures_{platform::Log::linesWritten(),
-                                                                    platform::Log::linesWritten()} {
-    QDir().mkpath(folder_);
+    : QObject(parent), writer_(std::make_shared<ScreenshotWriter>()),
+      linesAtCaptures_{platform::Log::linesWritten(), platform::Log::linesWritten()} {
+    writer_->folder = std::move(folder);
+    QDir().mkpath(writer_->folder);
     timer_.setInterval(intervalMilliseconds);
     connect(&timer_, &QTimer::timeout, this, [this] { captureNow(); });
     timer_.start();
@@ -52,36 +119,28 @@ ScreenCapture::ScreenCapture(QString folder, int intervalMilliseconds, QObject* 
     QTimer::singleShot(1000, this, [this] { captureNow(); });
 }
 
-int ScreenCapture::captureNow() {
+bool ScreenCapture::captureNow(std::function<void(int written)> written) {
+    if (writer_->busy.exchange(true)) {
+        return false;
+    }
     // The capture right after a logged line may run before the program drew what it tells, so
     // the one after that writes every screen too.
     const std::uint64_t lines = platform::Log::linesWritten();
     const bool loggedSince = lines != linesAtCaptures_[0];
     linesAtCaptures_ = {linesAtCaptures_[1], lines};
-    int written = 0;
-    const auto screens = QGuiApplication::screens();
-    writtenHashes_.resize(static_cast<std::size_t>(screens.size()));
-    for (int index = 0; index < screens.size(); ++index) {
-        const QImage picture = screenPicture(*screens[index]);
-        if (picture.isNull()) {
-            continue;
-        }
-        // The size is hashed too: a screen resized to the same bytes is still a new picture.
-        const std::size_t hash =
-            qHashMulti(0, picture.width(), picture.height(),
-                       qHashBits(picture.constBits(), static_cast<size_t>(picture.sizeInBytes())));
-        auto& writtenHash = writtenHashes_[static_cast<std::size_t>(index)];
-        if (hash == writtenHash && !loggedSince) {
-            continue;
-        }
-        // Written beside and renamed, so a viewer never opens half a file.
-        QSaveFile file(QDir(folder_).filePath(QStringLiteral("screen-%1.png").arg(index + 1)));
-        if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit()) {
-            writtenHash = hash;
-            ++written;
-        }
+    std::vector<Grab> grabs;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        grabs.push_back(grabScreen(*screen));
     }
-    return written;
+    writingQueue().async([writer = writer_, grabs = std::move(grabs), loggedSince,
+                          written = std::move(written)]() mutable {
+        const int count = writeChanged(*writer, std::move(grabs), loggedSince);
+        writer->busy.store(false);
+        if (written) {
+            platform::MainQueue::async([written = std::move(written), count] { written(count); });
+        }
+    });
+    return true;
 }
 
 } // namespace tarvello

@@ -347,7 +347,11 @@ int main(int argc, char** argv) {
     }
     // Only now: a termination signal during the scenario's load, before any window, ends the
     // program at once rather than waiting for an event loop that has not begun.
-    quitOnTerminationSignals(application);
+    // A main thread that never answers the signal still leaves the settings written.
+    quitOnTerminationSignals(application, {.lastWords = [] {
+                                 UserDefaults::standard().synchronize();
+                                 std::fflush(nullptr);
+                             }});
     int status = QApplication::exec();
     // The ordered end below may take its time; it is no stall.
     stallWatch.reset();

@@ -67,6 +67,20 @@ AccessibilityRow accessibilityRow(bool trusted, const std::optional<std::string>
     return {"Granted", true, "Open Settings…", "Review accessibility in " + *settingsName};
 }
 
+AccessibilityNote accessibilityNote(std::optional<bool> trusted, bool serviceMissing,
+                                    bool grantRequested) {
+    // Before the desktop's first answer a new user is told nothing unless they asked.
+    if (trusted == true || (!trusted && !grantRequested)) {
+        return {};
+    }
+    if (serviceMissing) {
+        return {grantRequested ? accessibilityServiceMissingAfterGrantText
+                               : accessibilityServiceMissingText,
+                true};
+    }
+    return {grantRequested ? accessibilityGrantAwaitedText : std::string_view(), false};
+}
+
 bool isStartEnabled(std::optional<TarvelloRunMode> mode, bool trusted) {
     return mode.has_value() && trusted;
 }

@@ -73,6 +73,22 @@ AccessibilityRow accessibilityRow(bool trusted, const std::optional<std::string>
 inline constexpr std::string_view accessibilityServiceMissingText =
     "The desktop's accessibility service is not running: install or start it (at-spi2-core), or "
     "start Tarvello inside a desktop session.";
+// The same once Grant Access was pressed: the press itself is answered on the page, since many
+// desktops run no notification service to show it.
+inline constexpr std::string_view accessibilityServiceMissingAfterGrantText =
+    "Grant Access found no accessibility service to turn on. Install or start it (at-spi2-core), "
+    "or start Tarvello inside a desktop session, then press Grant Access again.";
+inline constexpr std::string_view accessibilityGrantAwaitedText =
+    "Tarvello asked the desktop to turn accessibility on and waits for its answer.";
+
+struct AccessibilityNote {
+    std::string_view text;  // empty: no note
+    bool isProblem = false; // red, else secondary
+};
+// The note under the Accessibility row for the trust answer (none before the desktop's first),
+// whether the desktop runs no accessibility service, and whether Grant Access was pressed.
+AccessibilityNote accessibilityNote(std::optional<bool> trusted, bool serviceMissing,
+                                    bool grantRequested);
 
 // Start needs a chosen mode and trust.
 bool isStartEnabled(std::optional<TarvelloRunMode> mode, bool trusted);

@@ -84,8 +84,7 @@ void InitialSetupViewController::buildViews() {
     grantAccessButton_ = makeSettingsButton("Grant Access…", root, ControlSize::small);
     QObject::connect(grantAccessButton_, &QPushButton::clicked, root,
                      [this] { grantAccessibilityAccess(); });
-    accessibilityServiceLabel_ = secondaryLabel(Text::accessibilityServiceMissingText, 12, 2, root);
-    accessibilityServiceLabel_->setTextColor(TarvelloPalette::systemRedColor());
+    accessibilityServiceLabel_ = secondaryLabel("", 12, 3, root);
     accessibilityServiceLabel_->hide();
     optionalPermissionsLabel_ = secondaryLabel(Text::optionalPermissionsText, 12, 2, root);
     quitButton_ = makeSettingsButton(Text::quitTitle, root);
@@ -230,7 +229,14 @@ void InitialSetupViewController::updateRunModeControls() {
 // anything is missing before anything has answered.
 void InitialSetupViewController::updateAccessibilityRow() {
     auto trusted = accessibilityTrustAnswer();
+    auto note = Text::accessibilityNote(trusted, isAccessibilityServiceMissing(), grantRequested_);
+    accessibilityServiceLabel_->setText(qText(note.text));
+    accessibilityServiceLabel_->setTextColor(note.isProblem
+                                                 ? TarvelloPalette::systemRedColor()
+                                                 : TarvelloPalette::secondaryLabelColor());
+    accessibilityServiceLabel_->setVisible(!note.text.empty());
     if (!trusted) {
+        layoutSubviews();
         return;
     }
     auto row = Text::accessibilityRow(*trusted, platform::accessibilitySettingsName());
@@ -240,7 +246,6 @@ void InitialSetupViewController::updateAccessibilityRow() {
     grantAccessButton_->setText(buttonTitle(row.buttonTitle));
     grantAccessButton_->setToolTip(qText(row.buttonToolTip));
     grantAccessButton_->setHidden(row.buttonTitle.empty());
-    accessibilityServiceLabel_->setVisible(!*trusted && isAccessibilityServiceMissing());
     layoutSubviews();
 }
 
@@ -272,8 +277,11 @@ void InitialSetupViewController::showAppInFinder() {
     }
 }
 
+// What the press found shows on the page at once and with every later answer.
 void InitialSetupViewController::grantAccessibilityAccess() {
+    grantRequested_ = true;
     BarPanel::openAccessibilityPrivacySettings();
+    refresh();
 }
 
 void InitialSetupViewController::quitApplication() {

@@ -80,8 +80,9 @@ private:
     SettingsLabel* accessibilityLabel_ = nullptr;
     SettingsLabel* accessibilityStatusLabel_ = nullptr;
     QPushButton* grantAccessButton_ = nullptr;
-    // Why trust cannot come, while the desktop runs no accessibility service.
+    // Why trust cannot come, or what became of a press of Grant Access.
     SettingsLabel* accessibilityServiceLabel_ = nullptr;
+    bool grantRequested_ = false;
     SettingsLabel* optionalPermissionsLabel_ = nullptr;
     QPushButton* quitButton_ = nullptr;
     QPushButton* startButton_ = nullptr;

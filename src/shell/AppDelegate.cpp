@@ -211,7 +211,6 @@ bool AppDelegate::handleInitialSetupCompletion(TarvelloRunMode requestedMode) {
     TARVELLO_CHECK_MAIN_THREAD();
     auto& settings = *dependencies_.services.settingsWindow;
     bool trusted = platform::Desktop::current().accessibility().isProcessTrusted();
-    bool trustGrantedDuringSetup = !wasAccessibilityTrustedWhenInitialSetupBegan_ && trusted;
     if (!isInitialSetupPending_ || !completeInitialSetup(requestedMode, trusted)) {
         settings.refreshContent();
         dependencies_.services.application->beep();
@@ -219,12 +218,11 @@ bool AppDelegate::handleInitialSetupCompletion(TarvelloRunMode requestedMode) {
     }
     isInitialSetupPending_ = false;
     settings.setInitialSetupCompletionHandler(nullptr);
-    if (trustGrantedDuringSetup) {
-        shouldRelaunchAfterAccessibilityGrant_ = true;
-        if (relaunchAfterAccessibilityGrant()) {
-            return true;
-        }
-    }
+    // The trust just read is this process's own, a grant during the setup too: the bars start
+    // here, in the process a terminal or a login script waits for, with nothing to relaunch for.
+    hasAccessibilityPermission_ = true;
+    shouldRelaunchAfterAccessibilityGrant_ = false;
+    cancelAccessibilityGrantPoll();
     settings.showPreferencesContent();
     settings.showSettingsWindow();
     startWorkspacePresentation(false);

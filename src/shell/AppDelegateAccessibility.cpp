@@ -146,8 +146,7 @@ void AppDelegate::applyAccessibilityTrust(bool trusted, bool prompt) {
     bool previous = hasAccessibilityPermission_;
     hasAccessibilityPermission_ = trusted;
     if (!std::exchange(wasAccessibilityTrustAnswered_, true) && isInitialSetupPending_) {
-        // The launch could not tell: its first answer stands in, so that setup completion
-        // relaunches only for a grant the user gave.
+        // The launch could not tell: its first answer stands in.
         wasAccessibilityTrustedWhenInitialSetupBegan_ = trusted;
     }
 
@@ -156,7 +155,7 @@ void AppDelegate::applyAccessibilityTrust(bool trusted, bool prompt) {
         keyMonitor.stop(0, true);
         cancelAccessibilityTrustWatchdog();
         if (trusted) {
-            // Setup completion decides about a relaunch.
+            // Setup completion starts the bars in this process.
             cancelAccessibilityGrantPoll();
             shouldRelaunchAfterAccessibilityGrant_ = false;
         } else if (prompt) {

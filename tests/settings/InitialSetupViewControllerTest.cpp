@@ -52,6 +52,15 @@ protected:
     QString colorOf(const platform::DynamicColor& color) {
         return platform::resolvedQColor(color, platform::Appearance::light).name();
     }
+    // A page made anew, with Bar chosen and stored, as an interrupted setup left it.
+    std::shared_ptr<SettingsWindowController> pageWithBarChosen() {
+        auto fresh = SettingsWindowController::make(services());
+        fresh->showSettingsWindow();
+        settle();
+        storeSetupRunModeSelection(TarvelloRunMode::bar);
+        fresh->initialSetupViewController().setSelectedRunMode(TarvelloRunMode::bar);
+        return fresh;
+    }
     void clickSegment(int index) {
         auto frame = page.runModeControl().segmentFrame(index);
         QMouseEvent press(QEvent::MouseButtonPress, frame.center(), frame.center(), Qt::LeftButton,
@@ -205,6 +214,67 @@ TEST_F(InitialSetupViewControllerTest, WithoutAnAccessibilityServiceThePageSaysW
     EXPECT_TRUE(page.startButton().isEnabled());
 }
 
+// A press of Grant Access is answered on the page, whatever the desktop answers: many desktops
+// run no notification service to show what the press found. Once trust comes the note goes.
+TEST_F(InitialSetupViewControllerTest, GrantAccessIsAnsweredOnThePage) {
+    struct Case {
+        const char* name;
+        bool serviceMissing;
+        std::optional<bool> answer;
+        std::string_view before;
+        std::string_view after;
+        bool isProblem;
+    };
+    for (const auto& each : {
+             Case{"no-accessibility-service", true, false,
+                  InitialSetupPresentation::accessibilityServiceMissingText,
+                  InitialSetupPresentation::accessibilityServiceMissingAfterGrantText, true},
+             Case{"refused", false, false, "",
+                  InitialSetupPresentation::accessibilityGrantAwaitedText, false},
+             Case{"silent", false, std::nullopt, "",
+                  InitialSetupPresentation::accessibilityGrantAwaitedText, false},
+         }) {
+        SCOPED_TRACE(each.name);
+        sim->setAccessibilityServiceMissing(each.serviceMissing);
+        if (each.answer) {
+            sim->setAccessibilityTrusted(*each.answer);
+        } else {
+            sim->withholdAccessibilityTrust();
+        }
+        auto fresh = pageWithBarChosen();
+        auto& pending = fresh->initialSetupViewController();
+        EXPECT_EQ(pending.accessibilityServiceLabel().text().toStdString(), each.before);
+        EXPECT_EQ(pending.accessibilityServiceLabel().isHidden(), each.before.empty());
+
+        pending.grantAccessButton().click();
+        ASSERT_FALSE(pending.accessibilityServiceLabel().isHidden());
+        EXPECT_EQ(pending.accessibilityServiceLabel().text().toStdString(), each.after);
+        EXPECT_EQ(
+            pending.accessibilityServiceLabel().palette().color(QPalette::WindowText).name() ==
+                colorOf(TarvelloPalette::systemRedColor()),
+            each.isProblem);
+        // Whole, under the row and clear of Start.
+        EXPECT_FALSE(pending.accessibilityServiceLabel().text().endsWith(QChar(0x2026)));
+        auto note = pending.accessibilityServiceLabel().geometry();
+        EXPECT_GT(note.top(), pending.grantAccessButton().geometry().bottom());
+        EXPECT_LT(note.bottom() + 14, pending.startButton().geometry().top());
+        for (auto appearance : {platform::Appearance::light, platform::Appearance::dark}) {
+            useStyle(appearance);
+            pending.refresh();
+            render(fresh->window(), std::string("first-run-grant-pressed-") + each.name,
+                   appearance);
+        }
+
+        sim->setAccessibilityServiceMissing(false);
+        sim->setAccessibilityTrusted(true);
+        // What the program does once the answer is in.
+        fresh->refreshContent();
+        EXPECT_TRUE(pending.accessibilityServiceLabel().isHidden());
+        EXPECT_TRUE(pending.startButton().isEnabled());
+        fresh->window().hide();
+    }
+}
+
 // The desktop may take its time with the first answer on the trust (busy, its service starting):
 // until it answers, the page keeps the row as it was made rather than telling a new user that
 // anything is missing, however long that takes, and Start waits.
@@ -221,12 +291,8 @@ TEST_F(InitialSetupViewControllerTest, NoAnswerOnTheTrustYetIsNoRefusal) {
           Case{"silent", 600, std::nullopt, "", false}}) {
         SCOPED_TRACE(each.name);
         sim->withholdAccessibilityTrust();
-        auto fresh = SettingsWindowController::make(services());
-        fresh->showSettingsWindow();
-        settle();
+        auto fresh = pageWithBarChosen();
         auto& pending = fresh->initialSetupViewController();
-        storeSetupRunModeSelection(TarvelloRunMode::bar);
-        pending.setSelectedRunMode(TarvelloRunMode::bar);
         // Activations refresh the page meanwhile.
         for (double waited = 0; waited < each.silence; waited += 1) {
             env.notifications().post(platform::ApplicationNotifications::didBecomeActive);

@@ -1,4 +1,5 @@
 #include "shell/AppDelegate.h"
+#include "foundation/TarvelloAccessibilitySettings.h"
 #include "foundation/TarvelloSettingsFeatures.h"
 #include "foundation/TarvelloSettingsKeys.h"
 
@@ -168,23 +169,39 @@ TEST_F(AppDelegateTest, PendingSetupShowsOnlyTheSetupPageUntilItCompletes) {
     EXPECT_FALSE(shell.recorder->setupCompletionHandler);
 }
 
-TEST_F(AppDelegateTest, TrustGrantedDuringSetupRelaunchesInsteadOfStartingTheBars) {
-    desktop->setAccessibilityTrusted(false);
-    env.process().setArguments({"tarvello"});
-    launch();
-    ASSERT_TRUE(delegate->isInitialSetupPending());
-    env.defaults().set(Keys::selectedRunMode, "bar");
-    desktop->setAccessibilityTrusted(true);
-    EXPECT_TRUE(delegate->handleInitialSetupCompletion(TarvelloRunMode::bar));
-    ASSERT_EQ(launcher->launches.size(), 1u);
-    EXPECT_EQ(launcher->launches[0].executable, executable);
-    EXPECT_EQ(launcher->launches[0].arguments,
-              (std::vector<std::string>{"--tarvello-replace-existing-instance"}));
-    EXPECT_EQ(shell.recorder->count("workspace.startPresentation bar"), 0);
-    env.scheduler().advance(0.79);
-    EXPECT_EQ(shell.application->terminationRequests(), 0);
-    env.scheduler().advance(0.01);
-    EXPECT_EQ(shell.application->terminationRequests(), 1);
+// A grant given during the setup (Grant Access, then the desktop's answer) is this process's
+// own: Start brings the bars here, in the process a terminal or a login script started, and
+// nothing relaunches or ends it later, whether the shell's own poll saw the grant before Start
+// or not.
+TEST(AppDelegateSetupStartTest, TrustGrantedDuringSetupStartsTheBarsInThisProcess) {
+    for (bool pollSawTheGrant : {true, false}) {
+        SCOPED_TRACE(pollSawTheGrant ? "the poll saw the grant" : "Start came first");
+        AppDelegateHarness run;
+        run.desktop->setAccessibilityTrusted(false);
+        run.env.process().setArguments({"tarvello"});
+        run.launch();
+        ASSERT_TRUE(run.delegate->isInitialSetupPending());
+        EXPECT_FALSE(run.delegate->wasAccessibilityTrustedWhenInitialSetupBegan());
+        run.env.notifications().post(tarvelloAccessibilitySettingsDidOpen);
+        run.env.scheduler().runUntilIdle();
+        ASSERT_TRUE(run.delegate->isAccessibilityGrantPollScheduled());
+        run.env.defaults().set(Keys::selectedRunMode, "bar");
+        run.desktop->setAccessibilityTrusted(true);
+        if (pollSawTheGrant) {
+            run.env.scheduler().advance(AppDelegate::accessibilityGrantPollDelays[0]);
+        }
+        EXPECT_TRUE(run.delegate->handleInitialSetupCompletion(TarvelloRunMode::bar));
+        run.env.scheduler().advance(300);
+        EXPECT_TRUE(run.launcher->launches.empty());
+        EXPECT_EQ(run.shell.application->terminationRequests(), 0);
+        EXPECT_FALSE(run.delegate->isAccessibilityGrantRelaunchScheduled());
+        EXPECT_EQ(run.shell.recorder->count("showPreferencesContent"), 1);
+        EXPECT_EQ(run.shell.recorder->count("workspace.startPresentation bar"), 1);
+        EXPECT_TRUE(run.delegate->isCoreRuntimeStarted());
+        EXPECT_TRUE(run.model.workspace().hasAccessibilityPermission);
+        EXPECT_TRUE(run.keyMonitor->isEventHandlingEnabled());
+        EXPECT_TRUE(run.coordinator->isDockReopenArmed());
+    }
 }
 
 // The launch could not tell whether trust was there: its first answer stands in, so a

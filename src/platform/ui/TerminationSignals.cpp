@@ -1,10 +1,17 @@
 #include "platform/ui/TerminationSignals.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <semaphore.h>
+#include <string_view>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tarvello::platform {
@@ -12,21 +19,79 @@ namespace tarvello::platform {
 namespace {
 
 int signalPipe[2] = {-1, -1};
+// Posted by every termination signal; the deadline's thread waits on it. Never destroyed: the
+// thread may still wait while the process ends.
+sem_t deadlineArmed;
 
-// Only a write is safe inside a signal handler; the event loop reads the byte.
+// Only async-signal-safe calls inside a signal handler: the event loop reads the byte, the
+// deadline's thread wakes on the semaphore.
 void forwardSignal(int) {
+    int saved = errno;
+    sem_post(&deadlineArmed);
     char byte = 1;
     [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
+    errno = saved;
 }
 
 void ignoreSignal(int) {}
 
+void say(std::string_view text) {
+    [[maybe_unused]] auto written = ::write(STDERR_FILENO, text.data(), text.size());
+}
+
+timespec monotonicAfter(const timespec& start, std::chrono::milliseconds delay) {
+    auto nanoseconds = std::chrono::nanoseconds(delay).count() + start.tv_nsec;
+    return {start.tv_sec + static_cast<time_t>(nanoseconds / 1'000'000'000),
+            static_cast<long>(nanoseconds % 1'000'000'000)};
+}
+
+void sleepUntil(const timespec& moment) {
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &moment, nullptr) == EINTR) {
+    }
+}
+
+// Runs `lastWords` on a thread of its own, so that words waiting for a lock the stuck main thread
+// holds cannot hold the end up; answers whether they were said by `end`.
+bool speakWithin(const std::function<void()>& lastWords, const timespec& end) {
+    auto spoken = std::make_shared<sem_t>();
+    sem_init(spoken.get(), 0, 0);
+    std::thread([spoken, lastWords] {
+        lastWords();
+        sem_post(spoken.get());
+    }).detach();
+    int waited = 0;
+    while ((waited = sem_clockwait(spoken.get(), CLOCK_MONOTONIC, &end)) != 0 && errno == EINTR) {
+    }
+    return waited == 0;
+}
+
+// Waits for the first signal, then for the main thread's ordered end; ends the process itself
+// once that end has not come. What it touches lives as long as the process.
+[[noreturn]] void watchDeadline(const TerminationDeadline& deadline) {
+    while (sem_wait(&deadlineArmed) != 0) {
+    }
+    timespec signalled{};
+    clock_gettime(CLOCK_MONOTONIC, &signalled);
+    sleepUntil(monotonicAfter(signalled, deadline.lastWordsAfter));
+    say("Tarvello: the program did not end in time after the termination signal: it ends now.\n");
+    if (deadline.lastWords &&
+        !speakWithin(deadline.lastWords, monotonicAfter(signalled, deadline.endAfter))) {
+        say("Tarvello: the program ends without its last writes.\n");
+    }
+    _exit(0);
+}
+
 } // namespace
 
-void surviveBrokenPipes() { std::signal(SIGPIPE, ignoreSignal); }
+void surviveBrokenPipes() {
+    std::signal(SIGPIPE, ignoreSignal);
+}
 
-void quitOnTerminationSignals(QApplication& application) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) {
+void quitOnTerminationSignals(QCoreApplication& application, TerminationDeadline deadline) {
+    // Never blocking: signals that pile up while the loop does not read must not hold up
+    // whichever thread the handler interrupts.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, signalPipe) != 0 ||
+        sem_init(&deadlineArmed, 0, 0) != 0) {
         return;
     }
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &application);
@@ -37,6 +102,7 @@ void quitOnTerminationSignals(QApplication& application) {
         // to close (the first-run page, which quits on close instead) cancel it.
         QCoreApplication::exit(0);
     });
+    std::thread([deadline = std::move(deadline)] { watchDeadline(deadline); }).detach();
     std::signal(SIGINT, forwardSignal);
     std::signal(SIGTERM, forwardSignal);
 }

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -88,37 +87,6 @@ TEST(MainThreadWatchdogTest, ALongTurnIsReportedWithItsPlaceAndShortOnesAreNot) 
     EXPECT_GE(std::stoi(second[1]), 200) << lines[1];
 }
 
-// Real time: a turn that computes says the processor time it ran, which is what the program
-// costs whatever else the machine does.
-TEST(MainThreadWatchdogTest, ATurnThatComputesSaysItsProcessorTime) {
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    {
-        MainThreadWatchdog watchdog({.threshold = 0.05, .logInterval = 0},
-                                    [&](const std::string& line) {
-                                        std::lock_guard lock(mutex);
-                                        lines.push_back(line);
-                                    });
-        watchdog.busy("the computation");
-        timespec start{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-        for (timespec now = start; now.tv_sec * 1000 + now.tv_nsec / 1'000'000 <
-                                   start.tv_sec * 1000 + start.tv_nsec / 1'000'000 + 200;) {
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        }
-        watchdog.idle();
-        tarvello::testing::eventually([&] { return watchdog.stallCount() == 1; },
-                                      "the stall measured");
-    }
-    ASSERT_FALSE(lines.empty());
-    std::smatch cpu;
-    ASSERT_TRUE(
-        std::regex_search(lines[0], cpu, std::regex(R"(stalled \d+ ms \((\d+) ms of CPU\))")))
-        << lines[0];
-    EXPECT_GE(std::stoi(cpu[1]), 200) << lines[0];
-    EXPECT_LT(std::stoi(cpu[1]), 400) << lines[0];
-}
-
 void postTheSlowSave() {
     MainQueue::async([] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); });
 }
@@ -192,6 +160,13 @@ TEST(MainThreadWatchdogTest, ATurnKeptOffTheProcessorSaysHowLongItWaitedForOne) 
                                   std::regex(R"((\d+) ms of it waiting for a processor)")))
         << lines[0];
     EXPECT_GE(std::stoi(waited[1]), 50) << lines[0];
+    // The processor time it ran is the rest of the turn, and says what the program cost.
+    std::smatch ran;
+    ASSERT_TRUE(
+        std::regex_search(lines[0], ran, std::regex(R"(stalled (\d+) ms \((\d+) ms of CPU\))")))
+        << lines[0];
+    EXPECT_GE(std::stoi(ran[2]), 100) << lines[0];
+    EXPECT_LE(std::stoi(ran[2]) + std::stoi(waited[1]), std::stoi(ran[1]) + 20) << lines[0];
 }
 
 std::set<std::string> threadIds() {

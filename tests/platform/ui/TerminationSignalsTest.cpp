@@ -1,0 +1,72 @@
+#include "platform/ui/TerminationSignals.h"
+
+#include "platform/ui/OffscreenApplication.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <unistd.h>
+
+namespace tarvello::platform {
+namespace {
+
+// What the main thread does once the signal came.
+[[noreturn]] void blockInARead() {
+    int never[2];
+    if (pipe(never) == 0) {
+        char byte;
+        [[maybe_unused]] auto readBytes = ::read(never[0], &byte, 1);
+    }
+    std::abort();
+}
+
+[[noreturn]] void computeForEver() {
+    std::atomic<unsigned long> sum = 0;
+    for (;;) {
+        sum.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+// Each case in a child of its own, which the signal is meant to end: a main thread that never
+// comes back to its event loop still ends, with the last words said where they can be, and one
+// that comes back ends the orderly way, leaving the deadline unused.
+TEST(TerminationSignalsTest, ASignalEndsTheProgramWhateverTheMainThreadDoes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        std::function<void()> lastWords;
+        std::function<void()> mainThread;
+        int status;
+        const char* said;
+    };
+    const auto writeSettings = [] { std::fputs("settings written\n", stderr); };
+    const auto runTheEventLoop = [] { std::_Exit(QApplication::exec() == 0 ? 3 : 4); };
+    for (const auto& each : {
+             Case{"blocked in a read", writeSettings, blockInARead, 0,
+                  "did not end in time(.|\n)*settings written"},
+             Case{"computing", writeSettings, computeForEver, 0, "settings written"},
+             Case{"last words that never end", blockInARead, blockInARead, 0,
+                  "ends without its last writes"},
+             Case{"answering", writeSettings, runTheEventLoop, 3, ""},
+         }) {
+        SCOPED_TRACE(each.name);
+        EXPECT_EXIT(
+            {
+                // A deadline that never came fails the case rather than hanging the run.
+                alarm(60);
+                quitOnTerminationSignals(ensureApplication(), {.lastWords = each.lastWords});
+                std::raise(SIGTERM);
+                each.mainThread();
+            },
+            ::testing::ExitedWithCode(each.status), each.said);
+    }
+}
+
+} // namespace
+} // namespace tarvello::platform
