@@ -33,6 +33,7 @@
 #include "BenchGoal.h"
 #include "BenchPeakMemory.h"
 #include "BenchToolkitDisplay.h"
+#include "MainThreadStallPointer.h"
 #include "MainThreadStallScreenshots.h"
 
 #include <QApplication>

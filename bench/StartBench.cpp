@@ -1,8 +1,9 @@
 // A set-up user's start of the program on a desktop as users have it: two 1920x1080 monitors
 // side by side, a window manager, a session bus with the accessibility bus, and four
-// applications' windows open. From starting the process to the program's line that its first
-// bar is on screen, and the CPU the program spent until then. Each run is ten starts; the
-// medians are the figures.
+// applications' windows open. From starting the process to the window manager's mapping its
+// first bar (the bar's MapNotify, as the eye sees it), the program's own line that its bar is
+// on screen beside it, and the CPU the program spent until that line. Each run is ten starts;
+// the medians are the figures.
 
 #include "support/TemporaryFolder.h"
 #include "support/TestDesktop.h"
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -30,6 +32,8 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -91,7 +95,118 @@ struct SetUpUser {
 
 struct Start {
     double milliseconds = 0;
+    double lineMilliseconds = 0;
     double cpuMilliseconds = 0;
+};
+
+// The windows mapped on the desktop's root, where a window manager maps the frame it put a
+// client in (or the client itself): the first bar is mapped once a dock window of the program's
+// process is viewable in one of them.
+class BarMapWatch {
+public:
+    explicit BarMapWatch(const std::string& display)
+        : connection_(xcb_connect(display.c_str(), nullptr)) {
+        if (xcb_connection_has_error(connection_)) {
+            return;
+        }
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        pidAtom_ = atom("_NET_WM_PID");
+        typeAtom_ = atom("_NET_WM_WINDOW_TYPE");
+        dockAtom_ = atom("_NET_WM_WINDOW_TYPE_DOCK");
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection_);
+    }
+    ~BarMapWatch() { xcb_disconnect(connection_); }
+    BarMapWatch(const BarMapWatch&) = delete;
+    BarMapWatch& operator=(const BarMapWatch&) = delete;
+
+    bool isWatching() const { return root_ != XCB_WINDOW_NONE; }
+    int descriptor() const { return xcb_get_file_descriptor(connection_); }
+
+    // Reads the events that came; true once a bar of `pid` is mapped.
+    bool barMapped(pid_t pid) {
+        while (auto* event = xcb_poll_for_event(connection_)) {
+            if ((event->response_type & ~0x80) == XCB_MAP_NOTIFY) {
+                const auto* mapped = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                mapped_ = mapped_ || (mapped->event == root_ ? holdsViewableBar(mapped->window, pid)
+                                                             : isViewable(mapped->window));
+            }
+            std::free(event);
+        }
+        return mapped_;
+    }
+
+private:
+    xcb_atom_t atom(const char* name) {
+        auto* reply = xcb_intern_atom_reply(
+            connection_,
+            xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const auto value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return value;
+    }
+
+    std::vector<std::uint32_t> cardinals(xcb_window_t window, xcb_atom_t property) {
+        auto* reply = xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, window, property, XCB_ATOM_ANY, 0, 64),
+            nullptr);
+        std::vector<std::uint32_t> values;
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return values;
+    }
+
+    bool isViewable(xcb_window_t window) {
+        auto* reply = xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, window), nullptr);
+        const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(reply);
+        return viewable;
+    }
+
+    bool isBar(xcb_window_t window, pid_t pid) {
+        const auto process = cardinals(window, pidAtom_);
+        const auto types = cardinals(window, typeAtom_);
+        return !process.empty() && pid_t(process.front()) == pid &&
+               std::find(types.begin(), types.end(), dockAtom_) != types.end();
+    }
+
+    // The window or one of its children; a bar not yet viewable in its frame is watched until
+    // it maps (its own MapNotify).
+    bool holdsViewableBar(xcb_window_t window, pid_t pid) {
+        std::vector<xcb_window_t> candidates{window};
+        auto* tree =
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
+        if (tree) {
+            const auto* children = xcb_query_tree_children(tree);
+            candidates.insert(candidates.end(), children,
+                              children + xcb_query_tree_children_length(tree));
+            std::free(tree);
+        }
+        for (const auto candidate : candidates) {
+            if (!isBar(candidate, pid)) {
+                continue;
+            }
+            const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(connection_, candidate, XCB_CW_EVENT_MASK, &mask);
+            if (isViewable(candidate)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    xcb_connection_t* connection_;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    xcb_atom_t pidAtom_ = XCB_ATOM_NONE;
+    xcb_atom_t typeAtom_ = XCB_ATOM_NONE;
+    xcb_atom_t dockAtom_ = XCB_ATOM_NONE;
+    bool mapped_ = false;
 };
 
 // The CPU figure of the program's line: "... began, <N> ms of CPU".
@@ -203,22 +318,55 @@ TestDesktop* furnishedDesktop() {
     return desktop;
 }
 
-// One start, stopped by its process identifier once the line came (or after 60 s without it).
-std::optional<Start> startOnce(SetUpUser& user) {
+// One start, stopped by its process identifier once its first bar was mapped and its line came
+// (or after 60 s without them).
+std::optional<Start> startOnce(SetUpUser& user, const std::string& display) {
+    BarMapWatch watch(display);
+    if (!watch.isWatching()) {
+        return std::nullopt;
+    }
     int output = -1;
     const auto began = std::chrono::steady_clock::now();
     const auto pid = spawnProgram(user, output);
     if (!pid) {
         return std::nullopt;
     }
-    std::optional<Start> start;
-    if (auto line = awaitShownLine(output)) {
-        const auto shown = std::chrono::steady_clock::now();
-        start = Start{std::chrono::duration<double, std::milli>(shown - began).count(),
-                      cpuOfLine(*line)};
+    auto since = [&began] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
+            .count();
+    };
+    std::optional<double> mapped;
+    std::optional<double> shown;
+    double cpu = 0;
+    std::string text;
+    const auto deadline = began + 60s;
+    while ((!mapped || !shown) && std::chrono::steady_clock::now() < deadline) {
+        pollfd readable[] = {{mapped ? -1 : watch.descriptor(), POLLIN, 0}, {output, POLLIN, 0}};
+        if (!mapped && watch.barMapped(*pid)) {
+            mapped = since();
+            continue;
+        }
+        if (poll(readable, 2, 1000) <= 0 || !(readable[1].revents & (POLLIN | POLLHUP))) {
+            continue;
+        }
+        char buffer[4096];
+        const auto count = read(output, buffer, sizeof buffer);
+        if (count <= 0) {
+            break; // the program ended
+        }
+        text.append(buffer, static_cast<std::size_t>(count));
+        const auto at = text.find(shownLine);
+        const auto end = at == std::string::npos ? at : text.find('\n', at);
+        if (!shown && end != std::string::npos) {
+            shown = since();
+            cpu = cpuOfLine(text.substr(at, end - at));
+        }
     }
     stopProgram(*pid, output);
-    return start;
+    if (!mapped || !shown) {
+        return std::nullopt;
+    }
+    return Start{*mapped, *shown, cpu};
 }
 
 // The CPU every thread of the process has run, in nanoseconds; threads that ended are not in it.
@@ -256,31 +404,35 @@ double residentMiB(pid_t pid) {
     return 0;
 }
 
-void BM_StartToFirstBarShown(benchmark::State& state) {
+void BM_StartToFirstBarMapped(benchmark::State& state) {
     auto* desktop = furnishedDesktop();
     if (!desktop) {
         state.SkipWithError("no test desktop with two monitors and the applications");
         return;
     }
     SetUpUser user(*desktop);
-    startOnce(user); // the first start fills the caches a user's starts find filled
+    // The first start fills the caches a user's starts find filled.
+    startOnce(user, desktop->display());
     std::vector<double> wall;
+    std::vector<double> line;
     std::vector<double> cpu;
     for (auto _ : state) {
-        auto start = startOnce(user);
+        auto start = startOnce(user, desktop->display());
         if (!start) {
-            state.SkipWithError("the program showed no bar within 60 s");
+            state.SkipWithError("the program mapped no bar within 60 s");
             break;
         }
         wall.push_back(start->milliseconds);
+        line.push_back(start->lineMilliseconds);
         cpu.push_back(start->cpuMilliseconds);
         state.SetIterationTime(start->milliseconds / 1e3);
     }
     state.counters["median_ms"] = median(wall);
+    state.counters["line_ms"] = median(line);
     state.counters["cpu_ms"] = median(cpu);
 }
-BENCHMARK(BM_StartToFirstBarShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-const bench::Goal startGoal{"BM_StartToFirstBarShown/iterations:10/manual_time",
+BENCHMARK(BM_StartToFirstBarMapped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+const bench::Goal startGoal{"BM_StartToFirstBarMapped/iterations:10/manual_time",
                             bench::counterAtMost("median_ms", 300)};
 
 // The program left alone after its start, as on a desktop nobody touches: the share of one core

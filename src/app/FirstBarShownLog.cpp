@@ -1,5 +1,6 @@
 #include "app/FirstBarShownLog.h"
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessResources.h"
 #include "platform/linux/LinuxProcesses.h"
@@ -14,6 +15,8 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tarvello {
 
@@ -47,11 +50,30 @@ std::string wholeMilliseconds(double value) {
     return std::to_string(static_cast<long long>(std::lround(value)));
 }
 
+struct Waiting {
+    double seconds = 0;
+    std::function<void()> work;
+};
+
+bool hasShown = false;
+std::vector<Waiting>& waiting() {
+    static std::vector<Waiting> works;
+    return works;
+}
+
 } // namespace
 
 void FirstBarShownLog::install() {
     // Owned by the application, for a run that ends before any bar shows.
     qApp->installEventFilter(new FirstBarShownLog(qApp));
+}
+
+void FirstBarShownLog::afterShown(double seconds, std::function<void()> work) {
+    if (hasShown) {
+        platform::MainQueue::asyncAfter(seconds, std::move(work));
+    } else {
+        waiting().push_back({seconds, std::move(work)});
+    }
 }
 
 bool FirstBarShownLog::eventFilter(QObject* watched, QEvent* event) {
@@ -69,6 +91,10 @@ bool FirstBarShownLog::eventFilter(QObject* watched, QEvent* event) {
                       " after the process began, " + wholeMilliseconds(cpu) + " ms of CPU");
     qApp->removeEventFilter(this);
     deleteLater();
+    hasShown = true;
+    for (auto& [seconds, work] : std::exchange(waiting(), {})) {
+        platform::MainQueue::asyncAfter(seconds, std::move(work));
+    }
     return false;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 namespace tarvello {
 
 // Says once, when the first bar is on screen (its window exposed), how long after the process
@@ -10,6 +12,9 @@ namespace tarvello {
 class FirstBarShownLog final : public QObject {
 public:
     static void install();
+    // Runs `work` on the main queue `seconds` after the first bar is on screen (at once when it
+    // already is): what the bar does not need waits for it. Never when no bar shows.
+    static void afterShown(double seconds, std::function<void()> work);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,7 @@
 #include "app/LauncherPanelSide.h"
 
+#include "app/DeferredLauncherPanelContent.h"
+#include "app/FirstBarShownLog.h"
 #include "app/LauncherDesktopOpening.h"
 #include "app/ProgramLauncherPanelContentServices.h"
 #include "app/ProgramLauncherPanelKeyboard.h"
@@ -199,6 +201,16 @@ public:
     }
 };
 
+// Long enough for every display's bar to show first.
+constexpr double contentAfterFirstBarSeconds = 0.3;
+
+// The content view, once made, and its way back to the controller, which it holds weakly.
+struct MadeContentView {
+    std::shared_ptr<LauncherPanelContentView> view;
+    std::shared_ptr<ControllerContentDelegate> delegate =
+        std::make_shared<ControllerContentDelegate>();
+};
+
 } // namespace
 
 std::shared_ptr<LauncherPanelWorkspace> makeProgramLauncherPanelWorkspace() {
@@ -215,17 +227,31 @@ void installLauncherPanel(ShellServices& services) {
     panelServices.opening = makeLauncherDesktopOpening(services.application);
     panelServices.keyboard = makeProgramLauncherPanelKeyboard();
     panelServices.dockLauncher = DockLauncherPanelBridge::shared();
-    auto content = std::make_shared<LauncherPanelContentView>(
-        makeProgramLauncherPanelContentServices(services.application));
-    auto contentDelegate = std::make_shared<ControllerContentDelegate>();
-    content->setDelegate(contentDelegate);
+    // The content view is made when first asked for, or a moment after the first bar shows.
+    auto view = std::make_shared<MadeContentView>();
+    auto content = std::make_shared<DeferredLauncherPanelContent>(
+        [view, services = makeProgramLauncherPanelContentServices(services.application)] {
+            view->view = std::make_shared<LauncherPanelContentView>(services);
+            view->view->setDelegate(view->delegate);
+            return view->view;
+        });
+    auto made = [content, view]() -> LauncherPanelContentView& {
+        content->made();
+        return *view->view;
+    };
+    FirstBarShownLog::afterShown(contentAfterFirstBarSeconds, [weak = std::weak_ptr(content)] {
+        if (auto deferred = weak.lock()) {
+            deferred->made();
+        }
+    });
     panelServices.content = content;
-    LauncherPanelController::configureShared(std::move(panelServices), [content, contentDelegate] {
+    LauncherPanelController::configureShared(std::move(panelServices), [made] {
         auto window = std::make_shared<QtLauncherPanelWindow>(
-            [content] {
+            [made] {
                 // Escape closes a preview first, then the panel.
-                if (content->interaction().isShowingQuickLookPreview()) {
-                    content->interaction().closeQuickLookPreview();
+                auto& interaction = made().interaction();
+                if (interaction.isShowingQuickLookPreview()) {
+                    interaction.closeQuickLookPreview();
                     return;
                 }
                 auto& controller = LauncherPanelController::shared();
@@ -237,14 +263,14 @@ void installLauncherPanel(ShellServices& services) {
             [](platform::ScreenPoint location) {
                 LauncherPanelController::shared().handleGlobalMouseDown(location);
             });
-        window->panel().setContentView(content.get());
+        window->panel().setContentView(&made());
         window->panel().glassView().onEffectiveAppearanceChange = [] {
             LauncherPanelController::shared().refreshBackgroundAppearance();
         };
-        window->panel().keyDispatcher = [content](const platform::KeyInput& key) {
+        window->panel().keyDispatcher = [made](const platform::KeyInput& key) {
             LauncherPanelControllerKeyTarget target(LauncherPanelController::shared());
             return dispatchLauncherPanelKeyEvent(launcherKeyEvent(key), target,
-                                                 &content->interaction());
+                                                 &made().interaction());
         };
         return window;
     });

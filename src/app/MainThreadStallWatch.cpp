@@ -1,6 +1,7 @@
 #include "app/MainThreadStallWatch.h"
 
 #include "platform/core/ProcessInfo.h"
+#include "platform/ui/NamedSingleShot.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -43,9 +44,11 @@ MainThreadStallWatch::MainThreadStallWatch(platform::MainThreadWatchdog::Options
         scheduler_->setMainTaskObserver(
             [this](const std::type_info* task) { watchdog_.task(task); });
     }
+    platform::setSingleShotObserver([this](const std::type_info* work) { watchdog_.task(work); });
 }
 
 MainThreadStallWatch::~MainThreadStallWatch() {
+    platform::setSingleShotObserver(nullptr);
     if (scheduler_) {
         scheduler_->setMainTaskObserver(nullptr);
     }

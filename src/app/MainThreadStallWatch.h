@@ -11,7 +11,8 @@ namespace tarvello {
 
 // The stall watchdog over the toolkit's event loop: a turn begins when the loop wakes and ends
 // when it is about to wait again; each event handled names the place (the receiver's class and
-// the event's type). Until the loop first waits, the place is the start-up. Made on the
+// the event's type), and a main-queue task or a named single-shot timer (platform::singleShot)
+// the work's type. Until the loop first waits, the place is the start-up. Made on the
 // main thread once the application object exists; stop it before the application ends.
 class MainThreadStallWatch final : public QObject {
 public:

@@ -2,6 +2,7 @@
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
+#include "platform/ui/NamedSingleShot.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -116,7 +117,7 @@ ScreenCapture::ScreenCapture(QString folder, int intervalMilliseconds, QObject* 
     connect(&timer_, &QTimer::timeout, this, [this] { captureNow(); });
     timer_.start();
     // A first picture soon after start, once the first windows had a turn to draw.
-    QTimer::singleShot(1000, this, [this] { captureNow(); });
+    platform::singleShot(1000, this, [this] { captureNow(); });
 }
 
 bool ScreenCapture::captureNow(std::function<void(int written)> written) {

@@ -83,7 +83,7 @@ bool Interceptor::hasQuietDeadlineAhead(std::uint64_t now) const {
 
 void Interceptor::start() {
     TARVELLO_CHECK_MAIN_THREAD();
-    if (environment_->isDemoMode()) {
+    if (environment_->isDemoMode() || environment_->isDockAbsentByDesign()) {
         stop();
         return;
     }

@@ -86,6 +86,9 @@ bool Interceptor::defersUntilDockSettles(bool keepsObserver) {
 
 void Interceptor::refreshResolution() {
     TARVELLO_CHECK_MAIN_THREAD();
+    if (!isStarted_ && environment_->isDockAbsentByDesign()) {
+        return; // never started, nothing published: no Dock to look for
+    }
     refreshLastKnownDockProcessIdentifier();
     if (!isInterceptionEligible()) {
         clearActiveResolution();

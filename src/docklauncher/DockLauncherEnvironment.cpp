@@ -4,6 +4,7 @@
 #include "keyboard/KeyboardLayerServices.h"
 #include "launcher/panel/LauncherPanelController.h"
 #include "platform/desktop/Accessibility.h"
+#include "platform/desktop/DockService.h"
 #include "platform/desktop/EventMonitors.h"
 #include "runtime/LaunchSwitches.h"
 #include "shell/TarvelloRunModeCoordinator.h"
@@ -21,6 +22,10 @@ bool DockLauncherEnvironment::isDockReopenAllowed() const {
 
 bool DockLauncherEnvironment::isDemoMode() const {
     return isDemoModeEnabled();
+}
+
+bool DockLauncherEnvironment::isDockAbsentByDesign() const {
+    return platform::DockService::current().isAbsentByDesign();
 }
 
 bool DockLauncherEnvironment::isAccessibilityTrusted() const {

@@ -27,6 +27,8 @@ public:
     virtual bool isDockReopenAllowed() const;
     virtual bool isDockReopenArmed() const;
     virtual bool isDemoMode() const;
+    // A desktop that never has a Dock (Linux) has no tile to intercept clicks on.
+    virtual bool isDockAbsentByDesign() const;
     virtual bool isAccessibilityTrusted() const;
     virtual bool isDisplayTopologySettling() const;
     virtual std::optional<std::uint32_t> focusedWindowDisplayID() const;

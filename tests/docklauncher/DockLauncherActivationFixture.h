@@ -30,10 +30,14 @@ public:
     bool isDockReopenAllowed() const override { return allowed; }
     bool isDockReopenArmed() const override { return armed; }
     bool isDemoMode() const override { return demo; }
+    bool isDockAbsentByDesign() const override { return dockAbsent; }
     bool isAccessibilityTrusted() const override { return trusted; }
     bool isDisplayTopologySettling() const override { return settling; }
     std::optional<std::uint32_t> focusedWindowDisplayID() const override { return 1; }
-    platform::ScreenPoint mouseLocation() const override { return {720, 20}; }
+    platform::ScreenPoint mouseLocation() const override {
+        ++pointerReads;
+        return {720, 20};
+    }
     void yieldActivation(std::int32_t process) override { yields.push_back(process); }
     void resolveDockPanel(std::optional<platform::ScreenPoint>, std::optional<std::uint32_t>,
                           LauncherDockIconResolver::PanelCompletion completion) override {
@@ -54,12 +58,14 @@ public:
     bool armed = true;
     bool settling = false;
     bool demo = false;
+    bool dockAbsent = false;
     bool trusted = true;
     std::vector<std::int32_t> yields;
     std::vector<DockLauncherPassThroughOutsideDismissalDeferralToken> deferrals;
     std::vector<LauncherDockIconResolver::PanelCompletion> panelLookups;
     std::vector<LauncherDockIconResolver::IconCompletion> iconLookups;
     int invalidations = 0;
+    mutable int pointerReads = 0;
 };
 
 // The window model the Launcher gives focus back through.

@@ -197,6 +197,21 @@ TEST_F(DockLauncherClickInterceptorTest, StartAndStopManageTheirObservers) {
     EXPECT_EQ(interceptor->observerCount(), 0u);
 }
 
+// A desktop that never has a Dock gives the interceptor nothing to look for: no observers, no
+// lookups, no pointer reads, whatever the tap and the workspace say.
+TEST_F(DockLauncherClickInterceptorTest, WithoutADockByDesignTheInterceptorStaysIdle) {
+    environment->dockAbsent = true;
+    interceptor->start();
+    EXPECT_FALSE(interceptor->isStarted());
+    EXPECT_EQ(interceptor->observerCount(), 0u);
+    interceptor->refreshResolution();
+    sim->launchApplication({.bundleIdentifier = "co.example.notes"});
+    settle();
+    EXPECT_EQ(lookups(), 0u);
+    EXPECT_EQ(environment->pointerReads, 0);
+    EXPECT_FALSE(registry->snapshot());
+}
+
 // Without a working observer of the Dock's structure the interceptor cannot see the Dock rebuild,
 // so it publishes at the first read and leaves every click to a motion-driven refresh.
 TEST_F(DockLauncherClickInterceptorTest, ADockWithoutAnObserverCountsAsMoving) {

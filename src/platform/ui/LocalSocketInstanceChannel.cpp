@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/fs/StandardFolders.h"
+#include "platform/ui/NamedSingleShot.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -263,7 +264,7 @@ void LocalSocketInstanceChannel::accept() {
 void LocalSocketInstanceChannel::pauseAccepting(const std::string& why) {
     logLine("cannot accept another launch's connection: " + why);
     acceptor_->setEnabled(false);
-    QTimer::singleShot(acceptPauseMilliseconds, acceptor_, [this, acceptor = acceptor_] {
+    singleShot(acceptPauseMilliseconds, acceptor_, [this, acceptor = acceptor_] {
         if (acceptor == acceptor_) {
             acceptor->setEnabled(true);
         }

@@ -4,10 +4,12 @@
 #include "platform/desktop/EventTypes.h"
 #include "platform/desktop/OwnWindowRegistry.h"
 #include "platform/ui/QtDisplays.h"
+#include "platform/ui/X11PointerQuery.h"
 #include "platform/ui/XInputPointerSource.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QThread>
@@ -57,7 +59,7 @@ bool isMainThread() {
 
 } // namespace
 
-QtEventMonitors::QtEventMonitors() {
+QtEventMonitors::QtEventMonitors(std::string displayName) : displayName_(std::move(displayName)) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -66,7 +68,58 @@ QtEventMonitors::~QtEventMonitors() {
 }
 
 ScreenPoint QtEventMonitors::mouseLocation() const {
-    return QtDisplays::screenPoint(QCursor::pos());
+    {
+        std::lock_guard lock(pointerMutex_);
+        if (isPointerOverOwnWindow_ || hasGlobalPointer_) {
+            return lastPointer_;
+        }
+    }
+    if (QGuiApplication::platformName() != "xcb") {
+        return QtDisplays::screenPoint(QCursor::pos()); // no server to wait for
+    }
+    if (!pointerQuery_) {
+        pointerQuery_ = std::make_unique<X11PointerQuery>(displayName_);
+    }
+    auto answer = pointerQuery_->ask(pointerQueryWait);
+    std::lock_guard lock(pointerMutex_);
+    if (answer) {
+        auto* primary = QGuiApplication::primaryScreen();
+        const double scale =
+            primary && primary->devicePixelRatio() > 0 ? primary->devicePixelRatio() : 1;
+        lastPointer_ = QtDisplays::screenPoint(QPointF(answer->x / scale, answer->y / scale));
+    }
+    return lastPointer_;
+}
+
+void QtEventMonitors::rememberPointer(const QEvent& event) {
+    switch (event.type()) {
+    case QEvent::Enter:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        auto location =
+            QtDisplays::screenPoint(static_cast<const QSinglePointEvent&>(event).globalPosition());
+        std::lock_guard lock(pointerMutex_);
+        lastPointer_ = location;
+        isPointerOverOwnWindow_ = true;
+        break;
+    }
+    case QEvent::Leave:
+    case QEvent::Hide: { // a window hidden under the pointer may never hear it leave
+        std::lock_guard lock(pointerMutex_);
+        isPointerOverOwnWindow_ = false;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void QtEventMonitors::rememberGlobalPointer(ScreenPoint location) {
+    std::lock_guard lock(pointerMutex_);
+    lastPointer_ = location;
+    hasGlobalPointer_ = true;
 }
 
 std::optional<MonitoredEvent>
@@ -96,7 +149,11 @@ QtEventMonitors::monitoredEvent(const QEvent& event, std::optional<std::int64_t>
 bool QtEventMonitors::eventFilter(QObject* watched, QEvent* event) {
     // Each pointer event reaches its window first and then its widgets: look at it once.
     auto* window = qobject_cast<QWindow*>(watched);
-    if (!window || !hasLocalMonitors()) {
+    if (!window) {
+        return false;
+    }
+    rememberPointer(*event);
+    if (!hasLocalMonitors()) {
         return false;
     }
     auto monitored = monitoredEvent(*event, windowNumberOf(*window));
@@ -110,6 +167,8 @@ void QtEventMonitors::globalMonitoringDidChange(bool active) {
     }
     if (!active) {
         pointerSource_.reset();
+        std::lock_guard lock(pointerMutex_);
+        hasGlobalPointer_ = false;
         return;
     }
     if (pointerSource_) {
@@ -118,7 +177,10 @@ void QtEventMonitors::globalMonitoringDidChange(bool active) {
     if (QGuiApplication::platformName() == "xcb") {
         auto* primary = QGuiApplication::primaryScreen();
         pointerSource_ = XInputPointerSource::start(
-            [this](const MonitoredEvent& event) { deliverGlobal(event); },
+            [this](const MonitoredEvent& event) {
+                rememberGlobalPointer(event.location);
+                deliverGlobal(event);
+            },
             primary ? primary->devicePixelRatio() : 1, QtDisplays::screenPointConverter());
     }
     if (!pointerSource_ && !hasLoggedUnavailableGlobalMonitors_) {

@@ -5,20 +5,30 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace tarvello::platform {
 
 class XInputPointerSource;
+class X11PointerQuery;
 
 // The program's pointer monitors. Local: the events of this program's windows, through an
 // application-wide event filter. Global: on X11 the real pointer's raw motion and buttons
 // through XInput2 on a thread of their own, and only while a global monitor exists; on other
 // display servers nothing arrives (logged once).
+// The pointer's place comes from the events the program sees: its own windows' while the
+// pointer is over one, the global source's while it runs; otherwise an X server is asked on a
+// thread of its own, waited for at most `pointerQueryWait`, and the last place known stands in
+// when it is late (a server kept busy by another client never holds the main thread longer).
 class QtEventMonitors final : public QObject, public EventMonitors {
 public:
-    QtEventMonitors();
+    static constexpr std::chrono::milliseconds pointerQueryWait{20};
+
+    // `displayName` (empty: $DISPLAY) is the X server asked for the pointer on the xcb platform.
+    explicit QtEventMonitors(std::string displayName = {});
     ~QtEventMonitors() override;
 
     ScreenPoint mouseLocation() const override;
@@ -32,8 +42,20 @@ protected:
     void globalMonitoringDidChange(bool active) override;
 
 private:
+    void rememberPointer(const QEvent& event);
+    void rememberGlobalPointer(ScreenPoint location);
+
     std::unique_ptr<XInputPointerSource> pointerSource_;
     bool hasLoggedUnavailableGlobalMonitors_ = false;
+    std::string displayName_;
+    mutable std::unique_ptr<X11PointerQuery> pointerQuery_;
+    // The last place known and whether events keep it current: the pointer is over one of our
+    // windows, or the global source has spoken since it started. Global events arrive on the
+    // source's thread.
+    mutable std::mutex pointerMutex_;
+    mutable ScreenPoint lastPointer_;
+    bool isPointerOverOwnWindow_ = false;
+    bool hasGlobalPointer_ = false;
 };
 
 } // namespace tarvello::platform

@@ -4,13 +4,13 @@
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/MenuModel.h"
+#include "platform/ui/NamedSingleShot.h"
 #include "platform/ui/QtApplicationAppearance.h"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -141,7 +141,7 @@ void QtMenuPresenter::popUp(std::shared_ptr<const MenuModel> menu, QWidget& view
                      Qt::QueuedConnection);
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, settling_.get(), settled,
                      Qt::QueuedConnection);
-    QTimer::singleShot(focusSettleLimitMilliseconds, settling_.get(), settled);
+    singleShot(focusSettleLimitMilliseconds, settling_.get(), settled);
 }
 
 void QtMenuPresenter::show(const MenuModel& menu, QWidget& view, QPointF point) {

@@ -1,9 +1,9 @@
 #include "platform/ui/X11MonitorWatch.h"
 
+#include "platform/ui/NamedSingleShot.h"
 #include "platform/ui/X11Monitors.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
@@ -58,7 +58,7 @@ bool X11MonitorWatch::nativeEventFilter(const QByteArray& eventType, void* messa
     // One reading for a burst: the toolkit reads its events in batches.
     if (!pending_) {
         pending_ = true;
-        QTimer::singleShot(0, this, [this] {
+        singleShot(0, this, [this] {
             pending_ = false;
             changed_();
         });

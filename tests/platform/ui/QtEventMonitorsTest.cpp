@@ -8,6 +8,8 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
@@ -87,6 +89,35 @@ TEST_F(QtEventMonitorsTest, OurWindowsEventsReachTheLocalMonitorsOnce) {
                       Qt::NoModifier);
     QCoreApplication::sendEvent(window.windowHandle(), &again);
     EXPECT_TRUE(pressed);
+}
+
+// Over our own window its events say where the pointer is, and nothing is asked; once it left
+// (or the window went from under it) the display is asked again.
+TEST_F(QtEventMonitorsTest, ThePointerOverOurWindowComesFromItsEvents) {
+    QWidget window;
+    window.setGeometry(100, 100, 200, 100);
+    window.show();
+    QCursor::setPos(5, 5);
+    const auto asked = QtDisplays::screenPoint(QCursor::pos());
+    EXPECT_EQ(monitors.mouseLocation(), asked);
+
+    const auto inside = window.mapToGlobal(QPointF(10, 10));
+    QEnterEvent enter(QPointF(10, 10), inside, inside);
+    QCoreApplication::sendEvent(window.windowHandle(), &enter);
+    EXPECT_EQ(monitors.mouseLocation(), QtDisplays::screenPoint(inside));
+    const auto moved = window.mapToGlobal(QPointF(30, 20));
+    QMouseEvent move(QEvent::MouseMove, QPointF(30, 20), moved, Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(window.windowHandle(), &move);
+    EXPECT_EQ(monitors.mouseLocation(), QtDisplays::screenPoint(moved));
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window.windowHandle(), &leave);
+    EXPECT_EQ(monitors.mouseLocation(), asked);
+
+    QCoreApplication::sendEvent(window.windowHandle(), &enter);
+    window.hide();
+    EXPECT_EQ(monitors.mouseLocation(), asked);
 }
 
 TEST_F(QtEventMonitorsTest, WithoutX11GlobalMonitorsAreSilentAndSayItOnce) {

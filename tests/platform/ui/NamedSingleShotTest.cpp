@@ -1,0 +1,53 @@
+#include "platform/ui/NamedSingleShot.h"
+
+#include "platform/ui/OffscreenApplication.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace tarvello::platform;
+
+namespace {
+
+std::string readable(const std::type_info& type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string text = status == 0 && name ? name : type.name();
+    std::free(name);
+    return text;
+}
+
+// The watchdog hears the functor while it runs, by a name that says where it was posted, and
+// nothing once it ended.
+TEST(NamedSingleShotTest, TheObserverHearsWhatTheTimerRunsAndItsEnd) {
+    ensureApplication();
+    std::vector<const std::type_info*> heard;
+    setSingleShotObserver([&](const std::type_info* functor) { heard.push_back(functor); });
+    QObject context;
+    std::size_t heardWhileRunning = 0;
+    bool ran = false;
+    singleShot(0, &context, [&] {
+        heardWhileRunning = heard.size();
+        ran = true;
+    });
+    while (!ran) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    setSingleShotObserver(nullptr);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heardWhileRunning, 1u);
+    ASSERT_NE(heard[0], nullptr);
+    EXPECT_NE(readable(*heard[0]).find("TheObserverHearsWhatTheTimerRunsAndItsEnd"),
+              std::string::npos)
+        << readable(*heard[0]);
+    EXPECT_EQ(heard[1], nullptr);
+}
+
+} // namespace
