@@ -129,6 +129,8 @@ private:
     pid_t pid_ = -1;
 };
 
+// The main thread's share of reading a 100 MB offer: asking for the items starts the read on the
+// reader's thread and answers at once; the peak is what the read kept of the offer.
 void BM_ClipboardReadWithXclipOwner(benchmark::State& state) {
     auto& display = stallBenchDisplay();
     if (!display.application) {
