@@ -240,11 +240,11 @@ TEST_F(DetailPanelHostTest, TheLockKeyTabKeysAndStashEditingKeys) {
     EXPECT_TRUE(host->isLocked());
     auto& lock = host->performanceContent().lockToggleButton();
     EXPECT_EQ(lock.toolTip().toStdString(),
-              "Panel stays open after actions \u2014 \u2318L to unlock");
+              "Panel stays open after actions \u2014 Ctrl+L to unlock");
     EXPECT_EQ(lock.accessibleName(), "Panel locked open");
     lock.click();
     EXPECT_FALSE(host->isLocked());
-    EXPECT_EQ(lock.toolTip().toStdString(), "Keep panel open after actions \u2014 \u2318L to lock");
+    EXPECT_EQ(lock.toolTip().toStdString(), "Keep panel open after actions \u2014 Ctrl+L to lock");
 
     auto& view = host->performanceContent().controller().detailView();
     EXPECT_TRUE(key(KeyCode::digit3, ModifierFlag::command, "3"));
