@@ -652,9 +652,17 @@ TEST_F(DetailPanelHostTest, AStashActionClosesOnlyItsOwnBarsUnlockedStash) {
     EXPECT_FALSE(host->isPanelVisible());
 }
 
-TEST_F(DetailPanelHostTest, NoActivityMonitorBeepsOnce) {
+// The log says why once: where beeps are silent the click would leave no trace.
+TEST_F(DetailPanelHostTest, NoActivityMonitorBeepsOnceAndSaysWhyOnce) {
     host->openActivityMonitor();
     EXPECT_EQ(beeps, 1);
+    host->openActivityMonitor();
+    EXPECT_EQ(beeps, 2);
+    auto lines = env.log().lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "[DetailPanel] no system monitor is installed: the performance "
+                         "monitor's click opens none"),
+              1);
 }
 
 // Opened through the workspace, which knows where the desktop keeps it; a failed opening beeps.
