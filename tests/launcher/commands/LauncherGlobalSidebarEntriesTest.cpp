@@ -67,7 +67,7 @@ TEST_F(LauncherGlobalSidebarEntriesTest, TheAccessRowLeadsWhileAFolderWaits) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].identity(),
               (LauncherSidebarRowIdentity{"quick-action", "protectedFolderAccess"}));
-    EXPECT_EQ(rows[0].globalActionValue()->title(), "Allow File Access\u2026");
+    EXPECT_EQ(rows[0].globalActionValue()->title(), "Allow Access\u2026");
     EXPECT_EQ(rows[0].globalActionValue()->systemImageName(), "lock.open.fill");
 
     store(Keys::deniedSystemFolderPaths, {documents(), downloads()});

@@ -1,5 +1,7 @@
 #include "LauncherViewTestSupport.h"
 #include "bar/SpaceItemHoverTitleController.h"
+#include "launcher/files/LauncherFolderAccess.h"
+#include "launcher/files/LauncherFolderConfiguration.h"
 #include "launcher/files/LauncherFolderSettings.h"
 #include "launcher/panel/LauncherSidebarDrag.h"
 #include "launcher/panel/LauncherSidebarHoverToolTips.h"
@@ -139,6 +141,22 @@ TEST_F(LauncherCommandSidebarViewTest, AFileShowsItsActionsAndTheFilesTabItsFold
     expectNoCutTexts();
     EXPECT_EQ(table().displayedShortcut(rowTitled("Get Info")), "Ctrl+I");
     writePictures("sidebar-file");
+}
+
+// The default folders this user cannot read yet: the row that asks for them shows its whole
+// title, and so does the one that checks again once they were refused.
+TEST_F(LauncherCommandSidebarViewTest, TheFileAccessRowsShowWhole) {
+    show({}, {}, LauncherContentTab::files);
+    ASSERT_EQ(table().cell(0)->leadingSymbol, "lock.open.fill");
+    expectNoCutTexts();
+    writePictures("sidebar-file-access");
+    for (const auto& folder : launcherUnauthorizedDefaultFolderURLs()) {
+        addLauncherDeniedSystemFolder(folder);
+    }
+    view->reloadSidebar();
+    application.processEvents();
+    EXPECT_EQ(table().cell(0)->title, "Check Access");
+    expectNoCutTexts();
 }
 
 TEST_F(LauncherCommandSidebarViewTest, TheTableTracksHoverAndBackgroundClicks) {
