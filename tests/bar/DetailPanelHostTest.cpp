@@ -33,6 +33,7 @@
 #include "stash/views/StashDetailView.h"
 #include "stash/views/StashDetailViewController.h"
 #include "stash/views/StashView.h"
+#include "support/ShownKeyTexts.h"
 #include "tracking/TrackingTestSupport.h"
 #include "workspace/Workspace.h"
 
@@ -46,6 +47,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <future>
@@ -650,6 +652,27 @@ TEST_F(DetailPanelHostTest, AStashActionClosesOnlyItsOwnBarsUnlockedStash) {
     host->present(Content::stash, bar(1), false);
     bar(1).stashView().dismissStashDetailIfShown();
     EXPECT_FALSE(host->isPanelVisible());
+}
+
+// Every view of the bars and their detail panels names keys as this desktop does: no tool tip,
+// label, button or accessible text holds the other desktop's key symbols.
+TEST_F(DetailPanelHostTest, NoViewNamesAKeyWithTheOtherDesktopsSymbols) {
+    auto& performance = host->performanceContent().controller().detailView();
+    host->present(Content::performance, bar(1), false);
+    for (auto tab : performance.availableTabs()) {
+        performance.selectTab(tab);
+        EXPECT_THAT(tarvello::testing::otherDesktopKeyTextsOfAllWidgets(), ::testing::IsEmpty());
+    }
+    host->toggleLock();
+    host->present(Content::clock, bar(1), false);
+    EXPECT_THAT(tarvello::testing::otherDesktopKeyTextsOfAllWidgets(), ::testing::IsEmpty());
+    host->toggleLock();
+    auto& stash = host->stashContent().controller().detailView();
+    host->present(Content::stash, bar(1), false);
+    for (auto tab : {StashDetailTab::stash, StashDetailTab::clipboard, StashDetailTab::notes}) {
+        stash.selectTab(tab);
+        EXPECT_THAT(tarvello::testing::otherDesktopKeyTextsOfAllWidgets(), ::testing::IsEmpty());
+    }
 }
 
 // The log says why once: where beeps are silent the click would leave no trace.
