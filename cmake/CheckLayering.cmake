@@ -7,7 +7,7 @@ include("${EDGES}")
 # Headers of kernel calls: only platform/ wraps them, so the rest of the tree stays portable and
 # testable without the system.
 set(system_header_regex
-    "^(sys|linux|asm)/|^(unistd|fcntl|dirent|poll|pwd|grp|spawn|signal|termios|dlfcn|mntent|ftw|sched)\\.h$")
+    "^(sys|linux|asm|xcb|X11|dbus|netinet|arpa)/|^(unistd|fcntl|dirent|poll|pwd|grp|spawn|signal|termios|dlfcn|mntent|ftw|sched|pthread)\\.h$")
 
 # Every library reachable from `library` through declared dependencies.
 function(reachable library out)

@@ -33,6 +33,6 @@ function(tarvello_add_layering_test)
            COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${planted}/src -DEDGES=${planted}/edges.cmake
                    -P ${check})
   set_tests_properties(layering_finds_planted_system_include PROPERTIES
-    PASS_REGULAR_EXPRESSION "c/PlantedSystemCall.cpp: #include <unistd.h> belongs in a primitive"
+    PASS_REGULAR_EXPRESSION "c/PlantedSystemCall.cpp: #include <unistd.h> belongs in a primitive.*<xcb/xcb.h> belongs.*<pthread.h> belongs"
     FAIL_REGULAR_EXPRESSION "platform/fs/Wrapped.cpp")
 endfunction()

@@ -95,25 +95,17 @@ function(tarvello_thread_files result sources_var suites)
 endfunction()
 
 # ---- What a test sees of the machine ----
-# Every entry runs with a home of its own, with the user's folders, the machine's configuration
-# folders, the session bus and the display taken away and with the fonts of tests/fonts.conf
-# alone, so that a user's mimeapps.list, recently-used.xbel, ~/Applications, icons or fonts and a
-# desktop's bus never join a test. The machine's data folders (/usr/share: the MIME database, icon
-# themes) stay; a test that needs desktop entries brings its own (support/FixtureDesktopEntries.h).
-# See docs/test-environment.md.
+# Every entry runs with a home of its own, made fresh at its start (test-home/<folder>/<suite>,
+# by TarvelloFreshHome.sh), with the user's folders, the machine's configuration folders, the
+# session bus and the display taken away and with the fonts of tests/fonts.conf alone, so that a
+# user's mimeapps.list, recently-used.xbel, ~/Applications, icons or fonts, a desktop's bus, an
+# earlier run or an entry running beside it never join a test. The machine's data folders
+# (/usr/share: the MIME database, icon themes) stay; a test that needs desktop entries brings its
+# own (support/FixtureDesktopEntries.h). See docs/test-environment.md.
 set(tarvello_test_home "${CMAKE_BINARY_DIR}/test-home")
-foreach(sub home config config-dirs data cache runtime)
-  file(MAKE_DIRECTORY "${tarvello_test_home}/${sub}")
-endforeach()
-file(CHMOD "${tarvello_test_home}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(tarvello_fresh_home "${CMAKE_SOURCE_DIR}/cmake/TarvelloFreshHome.sh")
 set(tarvello_test_environment
     "QT_QPA_PLATFORM=offscreen"
-    "HOME=${tarvello_test_home}/home"
-    "XDG_CONFIG_HOME=${tarvello_test_home}/config"
-    "XDG_CONFIG_DIRS=${tarvello_test_home}/config-dirs"
-    "XDG_DATA_HOME=${tarvello_test_home}/data"
-    "XDG_CACHE_HOME=${tarvello_test_home}/cache"
-    "XDG_RUNTIME_DIR=${tarvello_test_home}/runtime"
     "FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/tests/fonts.conf")
 set(tarvello_test_environment_removed
     "DBUS_SESSION_BUS_ADDRESS=unset:" "DISPLAY=unset:" "WAYLAND_DISPLAY=unset:")
@@ -172,7 +164,8 @@ else()
   set(tarvello_suites_unlisted TRUE)
 endif()
 foreach(suite IN LISTS tarvello_suites)
-  add_test(\"${folder}:\${suite}\" \"$<TARGET_FILE:${target}>\" \"--gtest_filter=\${suite}.*\")
+  add_test(\"${folder}:\${suite}\" \"${tarvello_fresh_home}\" \"${tarvello_test_home}/${folder}/\${suite}\"
+           \"$<TARGET_FILE:${target}>\" \"--gtest_filter=\${suite}.*\")
   set_tests_properties(\"${folder}:\${suite}\" PROPERTIES ${properties})
   set(labels ${ARG_LABELS})
   list(FIND tarvello_thread_suites \"\${suite}\" thread_suite)
@@ -184,7 +177,8 @@ ${suite_labels}  if(labels)
   endif()
 ${locked}endforeach()
 if(tarvello_suites_unlisted)
-  add_test(\"${folder}:*\" \"$<TARGET_FILE:${target}>\")
+  add_test(\"${folder}:*\" \"${tarvello_fresh_home}\" \"${tarvello_test_home}/${folder}/all\"
+           \"$<TARGET_FILE:${target}>\")
   set_tests_properties(\"${folder}:*\" PROPERTIES ${properties})
 ${lock_all}${label_all}endif()
 ")

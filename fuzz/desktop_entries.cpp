@@ -1,22 +1,21 @@
-// Desktop entries and mimeapps.list, which any program the user installs or runs may write: the
-// input is an entry, then (after a line "--mimeapps--") the user's mimeapps.list. The entry is
-// read as an application file (the Launcher's information, the window's application), as the
-// autostart entry, and from the data folder where mimeapps.list may name it the default.
+// Desktop entries, which any program the user installs or runs may write: the input is an entry,
+// read straight from its file as an application file (the Launcher's information, the window's
+// application) and as the autostart entry. Nothing waits for GIO's folder monitor, whose answers
+// are GIO's own: each input costs its parses alone.
 
 #include "FuzzEnvironment.h"
 #include "FuzzSupport.h"
-#include "platform/fs/AtomicFile.h"
 #include "platform/linux/LinuxApplicationHandlers.h"
 #include "platform/linux/LinuxDesktopEntries.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/x11/X11DesktopEntryIndex.h"
 
-#include <gio/gio.h>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
+#include <string>
 
 using namespace tarvello::platform;
 using tarvello::fuzz::require;
@@ -25,93 +24,59 @@ namespace {
 
 constexpr const char* entryName = "fuzz-entry.desktop";
 
-struct Folders {
-    std::filesystem::path data;
-    std::filesystem::path config;
-    GAppInfoMonitor* monitor = nullptr;
-    bool changed = false;
-};
-
-// Before GIO first reads the environment: the data and configuration folders are the fuzzer's.
-Folders& folders() {
-    static Folders* made = [] {
-        auto* result = new Folders;
+// Before GLib first reads the environment: the data and configuration folders are the fuzzer's.
+void useOwnFolders() {
+    static bool done = [] {
         const auto& root = tarvello::fuzz::temporaryFolder();
-        result->data = root / "data";
-        result->config = root / "config";
-        std::filesystem::create_directories(result->data / "applications");
-        std::filesystem::create_directories(result->config / "autostart");
-        ::setenv("XDG_DATA_HOME", result->data.c_str(), 1);
+        // Every folder GIO watches exists, and the entry lies in none of them: GIO watches a
+        // missing folder's parent, and an event for each input would cost more than its parse.
+        std::filesystem::create_directories(root / "config" / "autostart");
+        std::filesystem::create_directories(root / "data" / "applications");
+        std::filesystem::create_directories(root / "none");
+        std::filesystem::create_directories(root / "entry");
+        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
         ::setenv("XDG_DATA_DIRS", (root / "none").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", result->config.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
         ::setenv("XDG_CONFIG_DIRS", (root / "none").c_str(), 1);
         ::setenv("XDG_CURRENT_DESKTOP", "Fuzz", 1);
-        result->monitor = g_app_info_monitor_get();
-        g_signal_connect(
-            result->monitor, "changed",
-            G_CALLBACK(+[](GAppInfoMonitor*, gpointer flag) { *static_cast<bool*>(flag) = true; }),
-            &result->changed);
-        return result;
+        return true;
     }();
-    return *made;
+    (void)done;
 }
 
-// GIO keeps what it read of the folders until its monitor hears of a change.
-void waitForGIO(Folders& place) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-    while (!place.changed && std::chrono::steady_clock::now() < end) {
-        g_main_context_iteration(nullptr, FALSE);
-    }
-    place.changed = false;
-}
-
-void checkPaths(const std::vector<std::string>& paths) {
-    std::set<std::string> seen;
-    for (const auto& path : paths) {
-        require(!path.empty() && path.front() == '/', "an application is a file");
-        require(seen.insert(path).second, "an application is listed once");
-    }
+// Written in place and cut to its length afterwards: a file synced to the disk, or one emptied
+// first (which the file system then writes back at its close), would cost more than all the
+// parsing.
+void write(const std::string& path, std::string_view text) {
+    int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    require(file >= 0, "the entry's file opens");
+    auto written = ::pwrite(file, text.data(), text.size(), 0);
+    require(written == static_cast<ssize_t>(text.size()) &&
+                ::ftruncate(file, static_cast<off_t>(text.size())) == 0,
+            "the entry is written");
+    ::close(file);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tarvello::fuzz::environment();
-    auto& place = folders();
-    auto input = tarvello::fuzz::textOf(data, size);
-    auto split = input.find("\n--mimeapps--\n");
-    auto entry = input.substr(0, split);
-    auto mimeapps = split == std::string_view::npos ? std::string_view() : input.substr(split + 14);
+    useOwnFolders();
+    auto entry = tarvello::fuzz::textOf(data, size);
 
-    auto loose = tarvello::fuzz::temporaryFolder() / entryName;
-    require(writeFileAtomically(loose.string(), std::string(entry), 0600), "the entry is written");
-    if (auto read = desktopEntryAtPath(loose.string())) {
-        require(read->desktopFilePath == loose.string(), "an entry is its file");
+    auto loose = (tarvello::fuzz::temporaryFolder() / "entry" / entryName).string();
+    write(loose, entry);
+    if (auto read = desktopEntryAtPath(loose)) {
+        require(read->desktopFilePath == loose, "an entry is its file");
         require(!read->identifier.empty(), "an entry has an identifier");
         auto matched = X11DesktopEntryIndex::matchIn({*read}, read->startupWMClass.value_or("x"),
                                                      read->name, read->executable);
         require(!matched || *matched == *read, "a match is the entry");
     }
     LinuxApplicationHandlers handlers;
-    handlers.applicationInformation(loose.string());
+    handlers.applicationInformation(loose);
 
-    auto autostart = XdgAutostartLoginItem::entryPath();
-    require(writeFileAtomically(autostart, std::string(entry), 0600), "autostart is written");
+    write(XdgAutostartLoginItem::entryPath(), entry);
     XdgAutostartLoginItem("/usr/bin/tarvello").status();
-
-    require(writeFileAtomically((place.data / "applications" / entryName).string(),
-                                std::string(entry), 0600),
-            "the installed entry is written");
-    require(
-        writeFileAtomically((place.config / "mimeapps.list").string(), std::string(mimeapps), 0600),
-        "mimeapps.list is written");
-    waitForGIO(place);
-    for (const char* type : {"public.plain-text", "public.png", "public.html"}) {
-        checkPaths(handlers.applicationURLsToOpenContentType(type));
-        if (auto chosen = handlers.applicationURLToOpenContentType(type)) {
-            checkPaths({*chosen});
-        }
-    }
-    checkPaths(handlers.applicationURLsWithBundleIdentifier(entryName));
     return 0;
 }

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -18,6 +20,10 @@ namespace tarvello {
 namespace {
 
 constexpr int dialogWidth = 420;
+// The texts' column: the dialog less its margins, the icon and the space beside it.
+constexpr int textWidth = dialogWidth - 20 - 20 - 48 - 16;
+// Taller texts scroll, so that the dialog stays on any screen.
+constexpr int longestTextHeight = 360;
 
 QStyle::StandardPixmap iconOf(Alert::Style style) {
     switch (style) {
@@ -39,6 +45,25 @@ QLabel* makeText(const std::string& text, const platform::FontSpec& font, QWidge
     return label;
 }
 
+// A wrapped text as tall as it is at the column's width: in a dialog of fixed width its layout
+// would give it the height of an unwrapped guess and cut the rest.
+QWidget* wholeText(QLabel* label, QWidget* parent) {
+    auto height = label->heightForWidth(textWidth);
+    if (height <= longestTextHeight) {
+        label->setFixedHeight(height);
+        return label;
+    }
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto width = textWidth - scroll->verticalScrollBar()->sizeHint().width();
+    label->setFixedSize(width, label->heightForWidth(width));
+    scroll->setWidget(label);
+    scroll->setFixedSize(textWidth, longestTextHeight);
+    return scroll;
+}
+
 } // namespace
 
 AlertDialog::AlertDialog(const Alert& alert, const std::optional<AlertTextField>& field,
@@ -56,10 +81,12 @@ AlertDialog::AlertDialog(const Alert& alert, const std::optional<AlertTextField>
 
     auto* column = new QVBoxLayout;
     column->setSpacing(8);
-    column->addWidget(makeText(alert.messageText,
-                               platform::systemFont(13, platform::FontWeight::semibold), this));
+    column->addWidget(wholeText(
+        makeText(alert.messageText, platform::systemFont(13, platform::FontWeight::semibold), this),
+        this));
     if (!alert.informativeText.empty()) {
-        column->addWidget(makeText(alert.informativeText, platform::systemFont(11), this));
+        column->addWidget(
+            wholeText(makeText(alert.informativeText, platform::systemFont(11), this), this));
     }
     if (field) {
         field_ = new QLineEdit(this);

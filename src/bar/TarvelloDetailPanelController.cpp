@@ -9,6 +9,7 @@
 #include "keyboard/GlobalKeyEventMonitor.h"
 #include "performance/views/PerformanceDisplayView.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/KeyCodes.h"
@@ -24,6 +25,8 @@
 #include <QApplication>
 
 #include <stdexcept>
+
+#include <utility>
 
 namespace tarvello {
 
@@ -344,6 +347,11 @@ void TarvelloDetailPanelController::openActivityMonitor() {
         auto& workspace = desktop.workspace();
         auto location = workspace.urlForApplication(activityMonitorBundleIdentifier);
         if (!location || !standardizedApplicationBundlePath(location->path())) {
+            // Said once: a click that only beeps (where beeps are silent) would leave no trace.
+            if (!std::exchange(toldNoSystemMonitor_, true)) {
+                platform::Log::component("DetailPanel", "no system monitor is installed: the "
+                                                        "performance monitor's click opens none");
+            }
             return;
         }
         opening = true;

@@ -143,6 +143,7 @@ private:
     std::uint64_t presentedKeyboardFocusRestoreGeneration_ = 0;
     std::uint64_t lockedKeyboardFocusRestoreGeneration_ = 0;
     bool isLocked_ = false;
+    bool toldNoSystemMonitor_ = false;
     bool isPinned_ = false;
 };
 

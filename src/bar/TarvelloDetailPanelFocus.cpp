@@ -12,6 +12,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/EventMonitors.h"
 #include "platform/desktop/KeyCodes.h"
+#include "platform/desktop/KeyNames.h"
 #include "platform/desktop/ModifierFlags.h"
 #include "platform/desktop/OwnWindowRegistry.h"
 #include "platform/desktop/WindowServer.h"
@@ -120,8 +121,9 @@ void TarvelloDetailPanelController::updateLockIndicator() {
         button.setIconSize(symbol->size().toSize());
     }
     button.setAccessibleName(isLocked_ ? "Panel locked open" : "Panel unlocked");
-    button.setToolTip(isLocked_ ? "Panel stays open after actions \u2014 \u2318L to unlock"
-                                : "Keep panel open after actions \u2014 \u2318L to lock");
+    button.setToolTip(QString::fromStdString(
+        platform::keyText(isLocked_ ? "Panel stays open after actions \u2014 \u2318L to unlock"
+                                    : "Keep panel open after actions \u2014 \u2318L to lock")));
 }
 
 // The keyboard target and the focus attempts.

@@ -32,47 +32,37 @@ std::string inQuotes(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-// One trigger's imported key, when its trigger accepts it; else the reason it is left.
-struct TriggerChoice {
-    std::optional<TarvelloModifierKey> key;
-    std::string problem;
-};
-
-TriggerChoice triggerChoice(const std::string& raw, bool isBadge) {
-    auto key = tarvelloModifierKeyFromRawValue(raw);
-    if (!key) {
-        return {std::nullopt, inQuotes(raw) + " is not a key Tarvello knows"};
-    }
-    // A badge key from the Launcher's families (or the reverse) could never be shown or changed
-    // in the settings window.
-    if (isBadge ? !isAllowedForBadgeTrigger(*key) : !isAllowedForLauncherTrigger(*key)) {
-        return {std::nullopt,
-                inQuotes(raw) + (isBadge ? " cannot show badges" : " cannot open the Launcher")};
-    }
-    return {key, {}};
-}
-
-// The trigger keys travel only as a pair that each trigger accepts and that shares no key: the
-// two are checked against each other, so one alone is never written.
+// The trigger keys travel only as a pair that shares no key, so one alone is never written. The
+// settings window's narrower choices are not asked: a key the program uses (and exports) imports.
+// A bad key is named once; its partner, kept with it, is no bad value of the archive.
 void applyTriggerKeys(const TarvelloUserSettingsSnapshot& snapshot, LeftUnchanged& left) {
-    auto badge = triggerChoice(snapshot.badgeTriggerModifierKey, true);
-    auto launcher = triggerChoice(snapshot.launcherTriggerModifierKey, false);
-    if (badge.key && launcher.key) {
-        if (!keyCodesOverlap(*badge.key, *launcher.key)) {
+    const auto& badgeRaw = snapshot.badgeTriggerModifierKey;
+    const auto& launcherRaw = snapshot.launcherTriggerModifierKey;
+    auto badge = tarvelloModifierKeyFromRawValue(badgeRaw);
+    auto launcher = tarvelloModifierKeyFromRawValue(launcherRaw);
+    if (badge && launcher) {
+        if (!keyCodesOverlap(*badge, *launcher)) {
             auto& defaults = UserDefaults::standard();
-            defaults.set(Keys::badgeTriggerModifierKey, std::string(rawValue(*badge.key)));
-            defaults.set(Keys::launcherTriggerModifierKey, std::string(rawValue(*launcher.key)));
+            defaults.set(Keys::badgeTriggerModifierKey, std::string(rawValue(*badge)));
+            defaults.set(Keys::launcherTriggerModifierKey, std::string(rawValue(*launcher)));
             return;
         }
-        badge.problem = "shares a key with the imported Launcher key";
-        launcher.problem = "shares a key with the imported badge key";
-    } else if (badge.key) {
-        badge.problem = "travels only with a usable Launcher key";
-    } else if (launcher.key) {
-        launcher.problem = "travels only with a usable badge key";
+        left.push_back({"badgeTriggerModifierKey and launcherTriggerModifierKey",
+                        inQuotes(badgeRaw) + " and " + inQuotes(launcherRaw) +
+                            " share a key, so both keys stay as they were"});
+        return;
     }
-    left.push_back({"badgeTriggerModifierKey", badge.problem});
-    left.push_back({"launcherTriggerModifierKey", launcher.problem});
+    if (!badge) {
+        left.push_back(
+            {"badgeTriggerModifierKey",
+             inQuotes(badgeRaw) + " is not a key Tarvello knows" +
+                 (launcher ? "; the Launcher key, imported only with it, stays too" : "")});
+    }
+    if (!launcher) {
+        left.push_back({"launcherTriggerModifierKey",
+                        inQuotes(launcherRaw) + " is not a key Tarvello knows" +
+                            (badge ? "; the badge key, imported only with it, stays too" : "")});
+    }
 }
 
 // The archive's text under `key` when it is present but names no known choice: the snapshot

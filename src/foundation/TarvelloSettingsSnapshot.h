@@ -29,9 +29,9 @@ TarvelloUserSettingsSnapshot makeUserSettingsSnapshot();
 // Writes an imported snapshot through the setters, field by field, with the run mode last so
 // that its change notification finds every other setting in place. A field that does not
 // validate keeps its stored value and is returned with the reason; the trigger keys only travel
-// as a pair that each trigger accepts and that shares no key. `archived`, the archive's "settings"
-// object, tells an unknown run mode or indicator placement from a missing one: the snapshot
-// holds the default for both.
+// as a pair that shares no key, and a bad one is returned once, its partner kept with it.
+// `archived`, the archive's "settings" object, tells an unknown run mode or indicator placement
+// from a missing one: the snapshot holds the default for both.
 std::vector<TarvelloSettingLeftUnchanged>
 applyUserSettingsSnapshot(const TarvelloUserSettingsSnapshot& snapshot,
                           const nlohmann::json* archived = nullptr);

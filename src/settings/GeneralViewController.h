@@ -127,7 +127,8 @@ private:
     void performGuardedDockMutation(const std::function<void()>& mutation);
 
     void presentUserDataFailureAlert(const std::string& title, const std::string& message);
-    void presentImportLeftUnchangedAlert(const std::vector<TarvelloSettingLeftUnchanged>& left);
+    void presentImportLeftUnchangedAlert(const std::vector<TarvelloSettingLeftUnchanged>& left,
+                                         const std::vector<TarvelloSettingLeftUnchanged>& leftOut);
 
     SettingsServices services_;
     SettingsPageRoot rootView_;

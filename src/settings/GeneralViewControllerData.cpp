@@ -96,7 +96,8 @@ void GeneralViewController::importUserArchive(const std::optional<std::string>& 
                 return;
             }
             std::vector<TarvelloSettingLeftUnchanged> left;
-            if (auto failure = TarvelloUserDataArchive::importArchive(path, &left)) {
+            std::vector<TarvelloSettingLeftUnchanged> leftOut;
+            if (auto failure = TarvelloUserDataArchive::importArchive(path, &left, &leftOut)) {
                 presentUserDataFailureAlert("Import Failed", failure->localizedDescription);
                 return;
             }
@@ -106,20 +107,27 @@ void GeneralViewController::importUserArchive(const std::optional<std::string>& 
             neighbours.updateDockModeScrollIndicator();
             neighbours.updateBarFeatureItemVisibility();
             refresh();
-            if (!left.empty()) {
-                presentImportLeftUnchangedAlert(left);
+            if (!left.empty() || !leftOut.empty()) {
+                presentImportLeftUnchangedAlert(left, leftOut);
             }
         });
 }
 
 // A value the archive held that this program cannot use is named, never dropped in silence.
+// Only settings are counted: usage rows left out are told after them.
 void GeneralViewController::presentImportLeftUnchangedAlert(
-    const std::vector<TarvelloSettingLeftUnchanged>& left) {
-    auto title = left.size() == 1 ? std::string("1 value was left as it was")
-                                  : std::to_string(left.size()) + " values were left as they were";
+    const std::vector<TarvelloSettingLeftUnchanged>& left,
+    const std::vector<TarvelloSettingLeftUnchanged>& leftOut) {
+    std::string title = left.empty() ? std::string("Some usage rows were left out")
+                        : left.size() == 1
+                            ? std::string("1 value was left as it was")
+                            : std::to_string(left.size()) + " values were left as they were";
     std::string text = "The rest of the data was imported.";
     for (const auto& setting : left) {
         text += "\n" + setting.key + ": " + setting.reason + ".";
+    }
+    for (const auto& rows : leftOut) {
+        text += "\nUsage in " + rows.key + ": " + rows.reason + ".";
     }
     services_.alerts->present({Alert::Style::informational, title, text, {"OK"}},
                               Presentation::sheetOnSettingsWindow);

@@ -97,7 +97,7 @@ AppDelegate::decideExistingInstanceLaunch(bool listAgain) {
     }
     for (const auto& application : platform::Desktop::current().workspace().runningApplications()) {
         if (isSameInstallation(*application, own) &&
-            isInOwnSession(application->processIdentifier(), own) != false) {
+            isInOwnSession(application->processIdentifier(), own) == true) {
             candidates.insert(application->processIdentifier());
         }
     }
@@ -261,9 +261,10 @@ void AppDelegate::performExistingInstanceReopen() {
     services.dockLauncher->handleDockActivation(armed, true);
 }
 
-// Only copies of this very installation, run by this user in this desktop session, are ended:
-// another copy with the same identifier may be a different version the user keeps on purpose,
-// and another user's copy (which root could end) is that user's.
+// Only copies of this very installation, confirmed to run as this user in this desktop session,
+// are ended: another copy with the same identifier may be a different version the user keeps on
+// purpose, another user's copy (which root could end) is that user's, and one whose owner cannot
+// be read may be anyone's.
 void AppDelegate::terminateOlderInstances() {
     TARVELLO_CHECK_MAIN_THREAD();
     auto own = dependencies_.processIdentifier;
@@ -284,7 +285,7 @@ void AppDelegate::terminateOlderInstances() {
         }
         // The same installation has the same bundle identifier too.
         if (!launch || !(*launch < *ownLaunch) || !isSameInstallation(*application, own) ||
-            isInOwnSession(identifier, own) == false) {
+            isInOwnSession(identifier, own) != true) {
             continue;
         }
         // The workspace's own signal: its processes are not necessarily ours to kill(2).

@@ -88,7 +88,7 @@ std::vector<std::int32_t> processIdentifiersRunningExecutable(const std::string&
     }
     for (auto identifier : *identifiers) {
         if (identifier > 0 && processExecutablePath(identifier) == path &&
-            isInOwnSession(identifier, ownProcessIdentifier) != false) {
+            isInOwnSession(identifier, ownProcessIdentifier) == true) {
             matches.push_back(identifier);
         }
     }

@@ -32,7 +32,8 @@ std::optional<std::string> processExecutablePath(std::int32_t processIdentifier)
 // or end.
 std::optional<bool> isInOwnSession(std::int32_t processIdentifier,
                                    std::int32_t ownProcessIdentifier);
-// In the kernel's order; processes of other users or sessions are left out.
+// In the kernel's order; processes of other users or sessions, or whose user or session cannot
+// be read, are left out.
 std::vector<std::int32_t> processIdentifiersRunningExecutable(const std::string& path,
                                                               std::int32_t ownProcessIdentifier);
 bool isRunningProcessIdentityAlive(std::int32_t processIdentifier,

@@ -4,8 +4,11 @@
 #include "tracking/OwnWindows.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -93,6 +96,42 @@ TEST_F(QtAlertPresenterTest, EscapeChoosesCancelAndAnAmpersandStaysInTheTitle) {
                       AlertPresenter::Presentation::sheetOnSettingsWindow, record());
     ASSERT_EQ(responses.size(), 2u);
     EXPECT_EQ(responses[1].button, 0u);
+}
+
+// An import's list of values left as they were, short and long: every line can be read, in the
+// dialog or by scrolling its text, and the dialog stays on the screen.
+TEST_F(QtAlertPresenterTest, TheWholeInformativeTextCanBeRead) {
+    std::string reasons = "The rest of the data was imported.";
+    for (int line = 0; line < 30; ++line) {
+        reasons += "\nlauncherEditorApplicationPath" + std::to_string(line) +
+                   ": \"/opt/some/rather/long/folder/name/Editor\" is not an application.";
+        for (auto lines : {3, 30}) {
+            if (line + 1 != lines) {
+                continue;
+            }
+            presenter.present(
+                {Alert::Style::informational, std::to_string(lines) + " values", reasons, {"OK"}},
+                AlertPresenter::Presentation::sheetOnSettingsWindow, record());
+            QApplication::processEvents();
+            auto* dialog = sheet();
+            ASSERT_TRUE(dialog);
+            QLabel* text = nullptr;
+            for (auto* label : dialog->findChildren<QLabel*>()) {
+                text = label->text().toStdString() == reasons ? label : text;
+            }
+            ASSERT_TRUE(text) << lines;
+            EXPECT_GE(text->height(), text->heightForWidth(text->width())) << lines;
+            EXPECT_LE(dialog->height(), 640) << lines;
+            auto* scroll = qobject_cast<QScrollArea*>(text->parentWidget()->parentWidget());
+            auto shown = scroll
+                             ? scroll->viewport()->height() + scroll->verticalScrollBar()->maximum()
+                             : text->visibleRegion().boundingRect().height();
+            EXPECT_GE(shown, text->height()) << lines;
+            dialog->reject();
+            QApplication::processEvents();
+        }
+    }
+    EXPECT_EQ(responses.size(), 2u);
 }
 
 } // namespace

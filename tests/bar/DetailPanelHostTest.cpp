@@ -33,6 +33,7 @@
 #include "stash/views/StashDetailView.h"
 #include "stash/views/StashDetailViewController.h"
 #include "stash/views/StashView.h"
+#include "support/ShownKeyTexts.h"
 #include "tracking/TrackingTestSupport.h"
 #include "workspace/Workspace.h"
 
@@ -46,6 +47,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <future>
@@ -240,11 +242,11 @@ TEST_F(DetailPanelHostTest, TheLockKeyTabKeysAndStashEditingKeys) {
     EXPECT_TRUE(host->isLocked());
     auto& lock = host->performanceContent().lockToggleButton();
     EXPECT_EQ(lock.toolTip().toStdString(),
-              "Panel stays open after actions \u2014 \u2318L to unlock");
+              "Panel stays open after actions \u2014 Ctrl+L to unlock");
     EXPECT_EQ(lock.accessibleName(), "Panel locked open");
     lock.click();
     EXPECT_FALSE(host->isLocked());
-    EXPECT_EQ(lock.toolTip().toStdString(), "Keep panel open after actions \u2014 \u2318L to lock");
+    EXPECT_EQ(lock.toolTip().toStdString(), "Keep panel open after actions \u2014 Ctrl+L to lock");
 
     auto& view = host->performanceContent().controller().detailView();
     EXPECT_TRUE(key(KeyCode::digit3, ModifierFlag::command, "3"));
@@ -652,9 +654,38 @@ TEST_F(DetailPanelHostTest, AStashActionClosesOnlyItsOwnBarsUnlockedStash) {
     EXPECT_FALSE(host->isPanelVisible());
 }
 
-TEST_F(DetailPanelHostTest, NoActivityMonitorBeepsOnce) {
+// Every view of the bars and their detail panels names keys as this desktop does: no tool tip,
+// label, button or accessible text holds the other desktop's key symbols.
+TEST_F(DetailPanelHostTest, NoViewNamesAKeyWithTheOtherDesktopsSymbols) {
+    auto& performance = host->performanceContent().controller().detailView();
+    host->present(Content::performance, bar(1), false);
+    for (auto tab : performance.availableTabs()) {
+        performance.selectTab(tab);
+        EXPECT_THAT(tarvello::testing::otherDesktopKeyTextsOfAllWidgets(), ::testing::IsEmpty());
+    }
+    host->toggleLock();
+    host->present(Content::clock, bar(1), false);
+    EXPECT_THAT(tarvello::testing::otherDesktopKeyTextsOfAllWidgets(), ::testing::IsEmpty());
+    host->toggleLock();
+    auto& stash = host->stashContent().controller().detailView();
+    host->present(Content::stash, bar(1), false);
+    for (auto tab : {StashDetailTab::stash, StashDetailTab::clipboard, StashDetailTab::notes}) {
+        stash.selectTab(tab);
+        EXPECT_THAT(tarvello::testing::otherDesktopKeyTextsOfAllWidgets(), ::testing::IsEmpty());
+    }
+}
+
+// The log says why once: where beeps are silent the click would leave no trace.
+TEST_F(DetailPanelHostTest, NoActivityMonitorBeepsOnceAndSaysWhyOnce) {
     host->openActivityMonitor();
     EXPECT_EQ(beeps, 1);
+    host->openActivityMonitor();
+    EXPECT_EQ(beeps, 2);
+    auto lines = env.log().lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "[DetailPanel] no system monitor is installed: the performance "
+                         "monitor's click opens none"),
+              1);
 }
 
 // Opened through the workspace, which knows where the desktop keeps it; a failed opening beeps.

@@ -3,6 +3,7 @@
 #include "support/TestPaths.h"
 
 #include "ProgramEnvironment.h"
+#include "ThrowawayUser.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -24,6 +23,7 @@ using tarvello::testing::ProgramResult;
 using tarvello::testing::runningCopies;
 using tarvello::testing::runProgram;
 using tarvello::testing::TemporaryFolder;
+using tarvello::testing::ThrowawayUser;
 
 namespace {
 
@@ -40,48 +40,6 @@ std::optional<std::string> instanceSocket(const std::string& folder) {
 bool hasInstanceSocket(const std::string& folder) {
     return instanceSocket(folder).has_value();
 }
-
-// A user of the machine made for one test and removed after it; none where users cannot be
-// made (only root may).
-class ThrowawayUser final {
-public:
-    explicit ThrowawayUser(const std::string& home)
-        : name_("tarvello-e2e-" + std::to_string(::getpid())) {
-        if (::geteuid() != 0 || ::access("/usr/sbin/useradd", X_OK) != 0) {
-            return;
-        }
-        auto command = "/usr/sbin/useradd -M -d '" + home + "' -s /usr/sbin/nologin " + name_ +
-                       " >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) {
-            return;
-        }
-        if (const passwd* entry = ::getpwnam(name_.c_str())) {
-            user_ = entry->pw_uid;
-            group_ = entry->pw_gid;
-        }
-    }
-    ~ThrowawayUser() {
-        if (user_) {
-            std::system(("/usr/sbin/userdel -f " + name_ + " >/dev/null 2>&1").c_str());
-        }
-    }
-    ThrowawayUser(const ThrowawayUser&) = delete;
-    ThrowawayUser& operator=(const ThrowawayUser&) = delete;
-
-    bool exists() const { return user_.has_value(); }
-    uid_t user() const { return *user_; }
-    gid_t group() const { return group_; }
-    // The program run as this user, with its own groups only.
-    std::vector<std::string> runAs(const std::string& program) const {
-        return {"--reuid=" + std::to_string(*user_), "--regid=" + std::to_string(group_),
-                "--clear-groups", "--", program};
-    }
-
-private:
-    std::string name_;
-    std::optional<uid_t> user_;
-    gid_t group_ = 0;
-};
 
 void chownAll(const std::string& folder, uid_t user, gid_t group) {
     ASSERT_EQ(::chown(folder.c_str(), user, group), 0) << folder;
@@ -194,14 +152,12 @@ TEST(SingleInstanceTest, ASecondLaunchReopensTheFirstAndExits) {
 // to root's copy alone, and a request from root on the other user's socket is refused by its
 // credentials.
 TEST(SingleInstanceTest, EachUserRunsItsOwnCopyAndNeverAsksOrEndsAnothers) {
+    if (auto why = ThrowawayUser::whyNoneCanBeMade()) {
+        GTEST_SKIP() << *why;
+    }
     TemporaryFolder folder;
     ThrowawayUser other(folder / "other/home");
-    if (!other.exists()) {
-        GTEST_SKIP() << "needs root and useradd to make a second user";
-    }
-    if (::access("/usr/bin/setpriv", X_OK) != 0) {
-        GTEST_SKIP() << "needs setpriv to run the program as the second user";
-    }
+    ASSERT_TRUE(other.exists()) << other.problem();
     // The other user reaches the shared executable through the test's folder.
     std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all |
                                                     std::filesystem::perms::group_exec |

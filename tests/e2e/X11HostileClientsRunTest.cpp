@@ -1,6 +1,7 @@
 #include "platform/x11/AtSpiShowingWalk.h"
 #include "support/X11TestClient.h"
 
+#include "ThrowawayUser.h"
 #include "X11SessionProgram.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(desktop);
         client.emplace(desktop->display());
-        program.emplace(folder, *desktop, "");
+        program.emplace(folder, *desktop, "", std::map<std::string, std::string>{}, runThrough);
         ASSERT_TRUE(program->waitUntilReady()) << program->outputs();
         auto found = programOnAccessibilityBus(*desktop, program->processIdentifier());
         bus = found.bus;
@@ -82,6 +83,7 @@ protected:
 
     TestDesktop* desktop = TestDesktop::shared();
     TemporaryFolder folder;
+    std::vector<std::string> runThrough;
     std::optional<X11TestClient> client;
     std::vector<xcb_window_t> windows;
     std::optional<X11SessionProgram> program;
@@ -133,6 +135,49 @@ TEST_F(X11HostileClientsRun, TheProgramKeepsRunningListsTheirWindowsStaysSmallAn
     EXPECT_LT(took, 2.0);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     EXPECT_EQ(program->errors().find("Sanitizer"), std::string::npos) << program->errors();
+}
+
+// A window of another user's process: one run with sudo, or another user's client on the same
+// display. The program runs as root without the right to read other users' executables, as any
+// other user runs; the window's process is the test's throwaway user's.
+class X11OtherUsersWindowRun : public X11HostileClientsRun {
+protected:
+    void SetUp() override {
+        if (auto why = ThrowawayUser::whyNoneCanBeMade()) {
+            GTEST_SKIP() << *why;
+        }
+        other.emplace(folder / "other");
+        ASSERT_TRUE(other->exists()) << other->problem();
+        auto arguments = other->runAs("/bin/sleep");
+        arguments.push_back("600");
+        sleeper = spawnChild("/usr/bin/setpriv", arguments, -1, {}, folder / "sleeper").value_or(0);
+        ASSERT_GT(sleeper, 0);
+        ASSERT_TRUE(eventually(
+            [&] { return fileText("/proc/" + std::to_string(sleeper) + "/comm") == "sleep\n"; },
+            "the other user's process running its program"));
+        runThrough = {"/usr/bin/setpriv", "--bounding-set=-sys_ptrace", "--"};
+        // The fault shows only where the executable cannot be read.
+        std::string unreadable =
+            "! /usr/bin/setpriv --bounding-set=-sys_ptrace -- readlink /proc/" +
+            std::to_string(sleeper) + "/exe >/dev/null 2>&1";
+        ASSERT_EQ(std::system(unreadable.c_str()), 0)
+            << "root without CAP_SYS_PTRACE still reads another user's executable here";
+        X11HostileClientsRun::SetUp();
+    }
+    void TearDown() override {
+        X11HostileClientsRun::TearDown();
+        stopProcess(sleeper);
+    }
+
+    std::optional<ThrowawayUser> other;
+    int sleeper = 0;
+};
+
+TEST_F(X11OtherUsersWindowRun, ItsWindowIsListedOnTheBar) {
+    open("another-users-window", "another-user", std::uint32_t(sleeper), {}, 40);
+    client->sync();
+    EXPECT_TRUE(eventually([&] { return listed("another-users-window"); }, "the window's item"))
+        << program->outputs();
 }
 
 } // namespace

@@ -52,10 +52,12 @@ inline std::string fileText(const std::string& path) {
 class X11SessionProgram final {
 public:
     // `settings`: entries of the user-defaults property list besides the finished setup.
-    // `extraEnvironment` adds to the run's environment.
+    // `extraEnvironment` adds to the run's environment. `runThrough`, when given, is a program
+    // and its first arguments that run the program in turn (and become it).
     X11SessionProgram(const TemporaryFolder& folder, TestDesktop& desktop,
                       const std::string& settings,
-                      const std::map<std::string, std::string>& extraEnvironment = {})
+                      const std::map<std::string, std::string>& extraEnvironment = {},
+                      const std::vector<std::string>& runThrough = {})
         : folder_(folder) {
         auto environment = x11RunEnvironment(folder, desktop, true);
         for (const auto& [name, value] : extraEnvironment) {
@@ -70,7 +72,10 @@ public:
             << "\n</dict></plist>\n";
         int output =
             ::open((folder / "output").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        process_ = spawnChild(ownProgramPath(folder.path()), {"--tarvello-x11-desktop"}, output,
+        std::vector<std::string> command = runThrough;
+        command.push_back(ownProgramPath(folder.path()));
+        command.push_back("--tarvello-x11-desktop");
+        process_ = spawnChild(command.front(), {command.begin() + 1, command.end()}, output,
                               environment, folder / "errors")
                        .value_or(0);
         ::close(output);

@@ -89,7 +89,8 @@ TEST_F(SettingsSnapshotTest, ImportThenExportGivesTheSameSettings) {
               folder.path() + "/Missing.app");
 }
 
-TEST_F(SettingsSnapshotTest, TriggerKeysTravelOnlyAsAnAcceptedDisjointPair) {
+// The settings window's narrower choices are not asked: a pair the program runs with imports.
+TEST_F(SettingsSnapshotTest, TriggerKeysTravelOnlyAsADisjointPair) {
     struct Case {
         const char* badge;
         const char* launcher;
@@ -97,8 +98,9 @@ TEST_F(SettingsSnapshotTest, TriggerKeysTravelOnlyAsAnAcceptedDisjointPair) {
     };
     const Case cases[] = {
         {"leftOption", "leftOrRightOption", false}, // overlap on 58
-        {"rightCommand", "leftOption", false},      // neither trigger accepts the other's family
-        {"leftOrRightShift", "rightControl", false},     {"none", "none", true},
+        {"rightCommand", "leftOption", true},       // each from the other's family
+        {"leftOrRightShift", "rightControl", true},
+        {"none", "none", true},
         {"rightOption", "RightCommand", false}, // does not parse
         {"leftOrRightOption", "leftOrRightShift", true},
     };
@@ -118,13 +120,13 @@ TEST_F(SettingsSnapshotTest, TriggerKeysTravelOnlyAsAnAcceptedDisjointPair) {
     }
 }
 
-TEST_F(SettingsSnapshotTest, AnArchiveWithACommandBadgeTriggerKeepsTheStoredTriggers) {
+TEST_F(SettingsSnapshotTest, AnArchiveWithACommandBadgeTriggerImportsItWithTheRest) {
     auto snapshot = TarvelloUserSettingsSnapshot::fromJSON(
         json::parse(fixtureData("settings-command-badge-trigger.json")));
     ASSERT_TRUE(snapshot);
-    TarvelloSettings::applyUserSettingsSnapshot(*snapshot);
-    EXPECT_FALSE(env.defaults().object(Keys::badgeTriggerModifierKey));
-    EXPECT_FALSE(env.defaults().object(Keys::launcherTriggerModifierKey));
+    EXPECT_TRUE(TarvelloSettings::applyUserSettingsSnapshot(*snapshot).empty());
+    EXPECT_EQ(env.defaults().string(Keys::badgeTriggerModifierKey), "rightCommand");
+    EXPECT_EQ(env.defaults().string(Keys::launcherTriggerModifierKey), "leftOption");
     // The rest of the archive is applied.
     EXPECT_EQ(TarvelloSettings::runMode(), TarvelloRunMode::dockLauncher);
     EXPECT_EQ(TarvelloSettings::itemNavigationShortcut().left.displayName, "Q");

@@ -27,6 +27,8 @@
 
 #include "SettingsTestSupport.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QToolButton>
@@ -657,25 +659,65 @@ TEST_F(GeneralViewControllerTest, ImportAppliesTheArchiveAndRefreshesInOrder) {
     EXPECT_EQ(general().runModeControl().selectedSegment(), 1);
 }
 
+// Three bad values are three: a bad trigger key's partner, kept with it, and a usage row left out
+// are told but not counted.
 TEST_F(GeneralViewControllerTest, AnImportSaysWhichValuesItLeftAsTheyWere) {
     auto archive = folder / "purple.tarvellobackup";
     files->answer(archive);
     general().exportDataButton().click();
-    auto text = platform::readFile(archive).value_or("");
-    auto style = text.find("\"interfaceStyle\": \"followSystem\"");
-    ASSERT_NE(style, std::string::npos);
-    text.replace(style, 32, "\"interfaceStyle\": \"purple\"");
-    ASSERT_TRUE(platform::writeFileAtomically(archive, text));
+    auto document = nlohmann::json::parse(platform::readFile(archive).value_or("null"));
+    document["settings"]["interfaceStyle"] = "purple";
+    document["settings"]["clockDisplayMode"] = "sundial";
+    document["settings"]["badgeTriggerModifierKey"] = "leftHyper";
+    document["launcherLearning"]["applicationUsage"] = nlohmann::json::array(
+        {{{"selectionKey", "/usr/share/applications/editor.desktop"}, {"usageCount", -3}}});
+    ASSERT_TRUE(platform::writeFileAtomically(archive, document.dump()));
     alerts->answer.button = 0;
     files->answer(archive);
     general().importDataButton().click();
     ASSERT_EQ(alerts->shown.size(), 2u);
     EXPECT_EQ(alerts->shown[1].alert.style, Alert::Style::informational);
-    EXPECT_EQ(alerts->shown[1].alert.messageText, "1 value was left as it was");
+    EXPECT_EQ(alerts->shown[1].alert.messageText, "3 values were left as they were");
     EXPECT_EQ(alerts->shown[1].alert.informativeText,
               "The rest of the data was imported.\n"
-              "interfaceStyle: \"purple\" is not an appearance Tarvello knows.");
+              "badgeTriggerModifierKey: \"leftHyper\" is not a key Tarvello knows; the Launcher "
+              "key, imported only with it, stays too.\n"
+              "interfaceStyle: \"purple\" is not an appearance Tarvello knows.\n"
+              "clockDisplayMode: \"sundial\" is not a clock style Tarvello knows.\n"
+              "Usage in applicationUsage: 1 row has a negative usage count and was left out.");
     EXPECT_EQ(neighbours->calls.size(), 4u) << "the rest was applied";
+
+    // One bad value alone.
+    document["settings"]["clockDisplayMode"] = "digital";
+    document["settings"]["badgeTriggerModifierKey"] = "leftOrRightOption";
+    document["launcherLearning"]["applicationUsage"] = nlohmann::json::array();
+    ASSERT_TRUE(platform::writeFileAtomically(archive, document.dump()));
+    files->answer(archive);
+    general().importDataButton().click();
+    ASSERT_EQ(alerts->shown.size(), 4u);
+    EXPECT_EQ(alerts->shown[3].alert.messageText, "1 value was left as it was");
+    EXPECT_EQ(alerts->shown[3].alert.informativeText,
+              "The rest of the data was imported.\n"
+              "interfaceStyle: \"purple\" is not an appearance Tarvello knows.");
+}
+
+// The program's own export, whatever keys it uses, imports with nothing to report.
+TEST_F(GeneralViewControllerTest, AnExportImportsWithNothingLeftOut) {
+    env.defaults().set(Keys::badgeTriggerModifierKey, std::string("leftCommand"));
+    env.defaults().set(Keys::interfaceStyle, std::string("dark"));
+    auto archive = folder / "own.tarvellobackup";
+    files->answer(archive);
+    general().exportDataButton().click();
+    auto exported = platform::readFile(archive);
+    ASSERT_TRUE(exported);
+    alerts->answer.button = 0;
+    files->answer(archive);
+    general().importDataButton().click();
+    ASSERT_EQ(alerts->shown.size(), 1u) << alerts->shown.back().alert.informativeText;
+    EXPECT_EQ(alerts->shown[0].alert.messageText, "Import Data?");
+    EXPECT_EQ(env.defaults().string(Keys::badgeTriggerModifierKey), "leftCommand");
+    general().exportDataButton().click();
+    EXPECT_EQ(platform::readFile(archive), exported) << "the import changed nothing";
 }
 
 TEST_F(GeneralViewControllerTest, RefusedImportsSayWhy) {

@@ -130,6 +130,8 @@ protected:
     SearchViewControllerTest() {
         for (const char* name : {"Desktop", "Documents", "Downloads"}) {
             folder.makeFolder(std::string("home/") + name);
+            // Not yet opened by this user: access is asked for.
+            fileSystem->failOpen(home + "/" + name, EACCES);
         }
         env.process().setEnvironmentValue("HOME", home);
         completeSetup();
@@ -225,6 +227,7 @@ TEST_F(SearchViewControllerTest, AWaitingDownloadsFolderAsksForAccess) {
 TEST_F(SearchViewControllerTest, TheDesktopsUserFoldersAreListedAndMissingOnesSaySo) {
     const auto bare = folder.makeFolder("bare");
     const auto papers = folder.makeFolder("elsewhere/Papers");
+    fileSystem->failOpen(papers, EACCES);
     env.process().setEnvironmentValue("HOME", bare);
     const auto configuration = folder.makeFolder("config");
     env.process().setEnvironmentValue("XDG_CONFIG_HOME", configuration);

@@ -8,6 +8,10 @@
 #include "settings/SettingsWindow.h"
 
 #include "SettingsTestSupport.h"
+#include "settings/PreferencesTabs.h"
+#include "support/ShownKeyTexts.h"
+
+#include <gmock/gmock.h>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,6 +97,23 @@ TEST_F(SettingsWindowControllerTest, TheFirstRunPageTurnsIntoThePreferencesInPla
     controller->selectPreferencesTab("general");
     EXPECT_EQ(window.contentSize(), QSize(500, 562));
     EXPECT_FALSE(controller->selectPreferencesTab("nowhere"));
+}
+
+// Every page of the settings window names keys as this desktop does: no tool tip, label, button,
+// pop-up entry or accessible text holds the other desktop's key symbols.
+TEST_F(SettingsWindowControllerTest, NoPageNamesAKeyWithTheOtherDesktopsSymbols) {
+    auto controller = SettingsWindowController::make(services(), makeSettingsPages(services()));
+    show(*controller);
+    EXPECT_THAT(tarvello::testing::otherDesktopKeyTextsOfAllWidgets(), ::testing::IsEmpty())
+        << "the first-run page";
+    completeSetup();
+    controller->showPreferencesContent();
+    for (const auto& item : preferencesTabItems()) {
+        ASSERT_TRUE(controller->selectPreferencesTab(std::string(item.identifier)));
+        settle();
+        EXPECT_THAT(tarvello::testing::otherDesktopKeyTextsOfAllWidgets(), ::testing::IsEmpty())
+            << item.identifier;
+    }
 }
 
 TEST_F(SettingsWindowControllerTest, CommandWHidesThePreferencesAndQuitsFromTheFirstRunPage) {

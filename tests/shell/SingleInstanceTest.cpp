@@ -272,6 +272,7 @@ TEST_F(SingleInstanceTest, AProceedingLaunchEndsOlderCopiesOfThisInstallationOnl
     auto bundle = ownBundlePath();
     ASSERT_TRUE(bundle);
     auto early = platform::Date::fromUnixTime(static_cast<double>(ownStartSeconds - 20));
+    addProcess(7000, ownStartSeconds - 20);
     desktop->launchApplication({.processIdentifier = 7000,
                                 .bundleIdentifier = "co.morvane.Tarvello",
                                 .bundlePath = *bundle,
@@ -291,16 +292,27 @@ TEST_F(SingleInstanceTest, AProceedingLaunchEndsOlderCopiesOfThisInstallationOnl
 }
 
 // Root lists every user's processes and could end them; this user's copy on another display is
-// another session's. Neither is asked to reopen, counted or ended.
+// another session's, and a copy whose owner cannot be read may be anyone's. None is asked to
+// reopen, counted or ended.
 TEST_F(SingleInstanceTest, CopiesOfOtherUsersOrSessionsAreNeitherAskedNorEnded) {
     auto bundle = ownBundlePath();
     ASSERT_TRUE(bundle);
-    auto addCopy = [&](std::int32_t pid, platform::ProcessOwner owner) {
+    auto addCopy = [&](std::int32_t pid, std::optional<platform::ProcessOwner> owner) {
         addProcess(pid, ownStartSeconds - 10);
         processes->setOwner(pid, std::move(owner));
     };
-    addCopy(5000, {1001, ""});
-    addCopy(5001, {0, ":9"});
+    addCopy(5000, platform::ProcessOwner{1001, ""});
+    addCopy(5001, platform::ProcessOwner{0, ":9"});
+    addCopy(5003, std::nullopt);
+    auto early = platform::Date::fromUnixTime(static_cast<double>(ownStartSeconds - 20));
+    // Listed by the workspace, the first with an owner the table cannot read, the second with
+    // no process the table knows.
+    for (int pid : {5003, 7002}) {
+        desktop->launchApplication({.processIdentifier = pid,
+                                    .bundleIdentifier = "co.morvane.Tarvello",
+                                    .bundlePath = *bundle,
+                                    .launchDate = early});
+    }
     desktop->launchApplication({.processIdentifier = 5000,
                                 .bundleIdentifier = "co.morvane.Tarvello",
                                 .bundlePath = *bundle});

@@ -110,11 +110,21 @@ TEST_F(WindowObservationTest, TheObserverIsRegisteredOffTheMainThread) {
     EXPECT_TRUE(std::none_of(calls.begin(), calls.end(),
                              [](const AXCallRecord& call) { return call.onMainThread; }));
 
-    // A window gone before its registration came back drops it unused.
+    // A window gone before its registration came back drops it unused: nothing stays registered
+    // for it, and its element's notifications reach no one.
     auto second = Window::make(owner, 12, sim->windowElement(12), "todo");
     second->installObserver();
     second.reset();
     env.scheduler().runUntilIdle();
+    auto registered = sim->registeredNotifications(pid);
+    EXPECT_EQ(registered.size(), 6u);
+    for (const auto& [element, notification] : registered) {
+        EXPECT_EQ(element, sim->windowElement(11)) << notification;
+    }
+    posts = 0;
+    sim->postAccessibilityNotification(sim->windowElement(12), AXNotification::titleChanged);
+    env.scheduler().runUntilIdle();
+    EXPECT_EQ(posts, 0);
 }
 
 TEST_F(WindowObservationTest, AlreadyRegisteredCountsAsSubscribed) {

@@ -26,7 +26,8 @@ Presentation presentationOf(LauncherQuickAction action) {
             // File permissions alone refuse a folder here: it is read again once they allow it.
             return {"Check Access", "arrow.triangle.2.circlepath"};
         }
-        return {"Allow File Access\u2026", "lock.open.fill"};
+        // The sidebar's width holds no longer title.
+        return {"Allow Access\u2026", "lock.open.fill"};
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "launcher/commands/LauncherGlobalSidebarEntries.h"
 
+#include "launcher/commands/LauncherFileManagerName.h"
 #include "launcher/files/LauncherFolderConfiguration.h"
 #include "platform/core/UserDefaults.h"
 #include "runtime/LaunchSwitches.h"
@@ -52,6 +53,10 @@ std::vector<LauncherSidebarRow> launcherProtectedFolderAccessRows(bool isFilesTa
 
 std::vector<LauncherSidebarRow> launcherGlobalSidebarRows(LauncherContentTab tab) {
     if (tab == LauncherContentTab::applications) {
+        // The two folders open in the file manager: without one they would do nothing.
+        if (!launcherFileManagerName()) {
+            return {quickActionRow(LauncherQuickAction::settings)};
+        }
         return {quickActionRow(LauncherQuickAction::systemApplicationsFolder),
                 quickActionRow(LauncherQuickAction::userApplicationsFolder),
                 quickActionRow(LauncherQuickAction::settings)};

@@ -4,6 +4,7 @@
 #include "launcher/catalog/LauncherFolderHelpers.h"
 #include "launcher/files/LauncherFolderSettings.h"
 #include "platform/fs/FileStatus.h"
+#include "platform/fs/FileSystemAccess.h"
 #include "platform/fs/Paths.h"
 #include "platform/fs/StandardFolders.h"
 #include "platform/text/Trimming.h"
@@ -63,6 +64,12 @@ bool isDefaultFolderPath(const std::string& path) {
     });
 }
 
+// This desktop asks no consent before a folder is read: a default folder this user can open is
+// authorised as it is, whatever a probe once recorded.
+bool isReadableFolder(const std::string& folder) {
+    return platform::FileSystemAccess::current().openForAccessProbe(folder) == 0;
+}
+
 } // namespace
 
 // The desktop's own user folders (xdg-user-dirs), wherever they lie.
@@ -112,8 +119,15 @@ LauncherAccessibleFolders launcherAccessibleFolderURLs() {
     }
     const auto removed = removedDefaultFolderKeys();
     LauncherAccessibleFolders folders;
+    std::set<std::string> authorized;
     for (auto& folder : readLauncherAuthorizedSystemFolderURLs()) {
         if (!removed.contains(launcherFolderComparisonKey(folder))) {
+            authorized.insert(launcherFolderComparisonKey(folder));
+            folders.authorized.push_back(std::move(folder));
+        }
+    }
+    for (auto& folder : launcherDefaultFolderURLs()) {
+        if (!authorized.contains(launcherFolderComparisonKey(folder)) && isReadableFolder(folder)) {
             folders.authorized.push_back(std::move(folder));
         }
     }
@@ -130,7 +144,7 @@ std::vector<std::string> launcherUnauthorizedDefaultFolderURLs() {
     for (auto& folder : launcherDefaultFolderURLs()) {
         // A folder that does not exist has nothing to ask permission for.
         if (!authorized.contains(launcherFolderComparisonKey(folder)) &&
-            platform::isDirectory(folder)) {
+            platform::isDirectory(folder) && !isReadableFolder(folder)) {
             folders.push_back(std::move(folder));
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop/KeyNames.h"
+
 #include <string>
 
 namespace tarvello {
@@ -20,10 +22,11 @@ struct LauncherLockToggleAppearance {
 inline LauncherLockToggleAppearance launcherLockToggleAppearance(bool isLocked) {
     if (isLocked) {
         return {"lock.fill", "Launcher locked open",
-                "Launcher stays open after actions \u2014 \u2318L to unlock", true};
+                platform::keyText("Launcher stays open after actions \u2014 \u2318L to unlock"),
+                true};
     }
     return {"lock.open", "Launcher unlocked",
-            "Keep launcher open after actions \u2014 \u2318L to lock", false};
+            platform::keyText("Keep launcher open after actions \u2014 \u2318L to lock"), false};
 }
 
 } // namespace tarvello

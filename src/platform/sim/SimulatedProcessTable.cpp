@@ -14,7 +14,8 @@ void SimulatedProcessTable::remove(std::int32_t processIdentifier) {
     processes_.erase(processIdentifier);
 }
 
-void SimulatedProcessTable::setOwner(std::int32_t processIdentifier, ProcessOwner owner) {
+void SimulatedProcessTable::setOwner(std::int32_t processIdentifier,
+                                     std::optional<ProcessOwner> owner) {
     std::lock_guard lock(mutex_);
     owners_[processIdentifier] = std::move(owner);
 }
@@ -73,7 +74,7 @@ std::optional<ProcessOwner> SimulatedProcessTable::owner(std::int32_t processIde
         return std::nullopt;
     }
     auto owner = owners_.find(processIdentifier);
-    return owner == owners_.end() ? ProcessOwner{} : owner->second;
+    return owner == owners_.end() ? std::optional(ProcessOwner{}) : owner->second;
 }
 
 bool SimulatedProcessTable::sendSignal(std::int32_t processIdentifier, int signal) {

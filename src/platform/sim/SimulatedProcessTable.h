@@ -21,8 +21,9 @@ public:
 
     void add(Process process);
     void remove(std::int32_t processIdentifier);
-    // Who runs the process; one without an owner set runs as user 0 in session "".
-    void setOwner(std::int32_t processIdentifier, ProcessOwner owner);
+    // Who runs the process (none: it cannot be read); one without an owner set runs as user 0 in
+    // session "".
+    void setOwner(std::int32_t processIdentifier, std::optional<ProcessOwner> owner);
     // The process is listed once more and then gone, as if it ended between the listing and the
     // reading of its details.
     void endAfterNextListing(std::int32_t processIdentifier);
@@ -41,7 +42,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::map<std::int32_t, Process> processes_;
-    std::map<std::int32_t, ProcessOwner> owners_;
+    std::map<std::int32_t, std::optional<ProcessOwner>> owners_;
     std::set<std::int32_t> endingAfterListing_;
     std::map<std::int32_t, std::pair<int, Process>> replacements_;
     std::vector<std::pair<std::int32_t, int>> signals_;

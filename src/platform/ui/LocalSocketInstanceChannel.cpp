@@ -105,7 +105,7 @@ LocalSocketInstanceChannel::~LocalSocketInstanceChannel() {
 }
 
 std::string LocalSocketInstanceChannel::socketPath(std::int32_t processIdentifier) {
-    return socketFolder() + "/co.morvane.Tarvello-" + std::to_string(::getuid()) + "-" +
+    return socketFolder() + "/co.morvane.Tarvello-" + std::to_string(::geteuid()) + "-" +
            std::to_string(processIdentifier) + ".instance";
 }
 

@@ -3,6 +3,8 @@
 #include "platform/core/ProcessInfo.h"
 #include "platform/core/ProcessTable.h"
 #include "platform/desktop/OwnWindowRegistry.h"
+#include "platform/linux/LinuxProcesses.h"
+#include "platform/linux/LinuxSystemFileReader.h"
 #include "platform/x11/X11DesktopEntryIndex.h"
 
 #include <sys/stat.h>
@@ -37,6 +39,12 @@ bool isPlainFileName(const std::string& name) {
            name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
 }
 
+bool isExecutableFile(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
 // The program of that name on the search path: a window naming no process is most often an
 // older toolkit's, whose instance name is its program's.
 std::optional<std::string> programOnPath(const std::string& name) {
@@ -53,9 +61,7 @@ std::optional<std::string> programOnPath(const std::string& name) {
             continue;
         }
         auto candidate = std::string(folder) + "/" + name;
-        struct stat status {};
-        if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-            ::access(candidate.c_str(), X_OK) == 0) {
+        if (isExecutableFile(candidate)) {
             return candidate;
         }
     }
@@ -77,6 +83,23 @@ std::string standInProgramPath(const X11ApplicationIdentity& identity) {
     return std::string(x11StandInProgramFolder) + (name.empty() ? "window" : name);
 }
 
+// The program of a process whose executable cannot be read (another user's, root's under sudo):
+// what it was started as, else the kernel's name for it, where either names a program.
+std::optional<std::string> programStartedAs(int processIdentifier) {
+    LinuxSystemFileReader files;
+    auto first = readFirstArgument(files, processIdentifier);
+    if (first && first->front() == '/' && isExecutableFile(*first)) {
+        return first;
+    }
+    if (first) {
+        if (auto found = programOnPath(lastComponent(*first))) {
+            return found;
+        }
+    }
+    auto name = files.readText(files.path("/proc/" + std::to_string(processIdentifier) + "/comm"));
+    return name ? programOnPath(*name) : std::nullopt;
+}
+
 } // namespace
 
 X11ApplicationDescriber standardX11ApplicationDescriber() {
@@ -86,6 +109,9 @@ X11ApplicationDescriber standardX11ApplicationDescriber() {
         if (identity.processIdentifier) {
             description.executablePath =
                 ProcessTable::current().executablePath(*identity.processIdentifier);
+            if (!description.executablePath) {
+                description.executablePath = programStartedAs(*identity.processIdentifier);
+            }
             description.launchDate = startOf(*identity.processIdentifier);
             if (*identity.processIdentifier == ProcessInfo::current().processIdentifier()) {
                 description.isThisProcess = true;
@@ -106,7 +132,9 @@ X11ApplicationDescriber standardX11ApplicationDescriber() {
             }
             return description;
         }
-        if (!identity.processIdentifier) {
+        // Windows naming no process, or a process whose program cannot be told, are listed under
+        // what their class names.
+        if (!description.executablePath) {
             description.executablePath = standInProgramPath(identity);
         }
         description.bundlePath = description.executablePath;

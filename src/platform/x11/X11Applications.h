@@ -42,8 +42,10 @@ inline constexpr const char* x11StandInProgramFolder = "/x11-client-without-proc
 // The describer of the program: the desktop entry the windows' class or the process's
 // executable matches (through GIO) gives the identifier (its desktop file id), the bundle path
 // (its file), the name and the icon; the process table gives the executable and the start.
-// A program without an entry is its own bundle: its executable (for windows naming no process,
-// their instance's program on the search path, else a path under x11StandInProgramFolder).
+// A program without an entry is its own bundle: its executable. For a process whose executable
+// cannot be read (another user's), the program it was started as or the kernel names, found on
+// the search path; for windows naming no process, or when that finds none, their instance's
+// program on the search path, else a path under x11StandInProgramFolder.
 // This process is the program.
 X11ApplicationDescriber standardX11ApplicationDescriber();
 

@@ -232,7 +232,8 @@ std::optional<Failure> TarvelloUserDataArchive::exportArchive(const std::string&
 
 std::optional<Failure>
 TarvelloUserDataArchive::importArchive(const std::string& path,
-                                       std::vector<TarvelloSettingLeftUnchanged>* leftUnchanged) {
+                                       std::vector<TarvelloSettingLeftUnchanged>* leftUnchanged,
+                                       std::vector<TarvelloSettingLeftUnchanged>* usageLeftOut) {
     TARVELLO_CHECK_MAIN_THREAD();
     auto read = readFileUpTo(path, maximumImportSize);
     if (read.tooLarge) {
@@ -252,7 +253,7 @@ TarvelloUserDataArchive::importArchive(const std::string& path,
     if (archive->schema != currentSchema || archive->product != currentProduct) {
         return archiveFailure(TarvelloUserDataArchiveError::unsupportedArchive);
     }
-    auto left = leaveOutNegativeCounts(archive->launcherLearning);
+    auto leftOut = leaveOutNegativeCounts(archive->launcherLearning);
     const auto& learning = archive->launcherLearning;
     auto database = TarvelloSettings::settingsDatabase();
     bool imported = database->queue().sync([&] {
@@ -262,9 +263,10 @@ TarvelloUserDataArchive::importArchive(const std::string& path,
         return archiveFailure(TarvelloUserDataArchiveError::importFailed);
     }
     LauncherApplicationUsageRecorder::shared().learnedUsageChanged();
-    for (auto& setting :
-         TarvelloSettings::applyUserSettingsSnapshot(archive->settings, &document.at("settings"))) {
-        left.push_back(std::move(setting));
+    auto left =
+        TarvelloSettings::applyUserSettingsSnapshot(archive->settings, &document.at("settings"));
+    for (const auto& rows : leftOut) {
+        Log::component("UserDataArchive", "import left out of " + rows.key + ": " + rows.reason);
     }
     for (const auto& setting : left) {
         Log::component("UserDataArchive",
@@ -272,6 +274,9 @@ TarvelloUserDataArchive::importArchive(const std::string& path,
     }
     if (leftUnchanged) {
         *leftUnchanged = std::move(left);
+    }
+    if (usageLeftOut) {
+        *usageLeftOut = std::move(leftOut);
     }
 
     std::set<std::string> importedKeys;

@@ -75,11 +75,13 @@ struct TarvelloUserDataArchive {
     static std::optional<TarvelloUserDataArchiveFailure> exportArchive(const std::string& path);
     // Replaces the learning, applies the settings, then has the usage of applications that are
     // not installed here pruned without waiting for it. Nothing changes unless the learning was
-    // replaced. Usage rows with a negative count are left out; settings that do not validate
-    // keep their stored values; both are listed in `leftUnchanged`. Main thread.
+    // replaced. Settings that do not validate keep their stored values and are listed in
+    // `leftUnchanged`; usage rows with a negative count are left out and counted in
+    // `usageLeftOut`, one entry a list. Main thread.
     static std::optional<TarvelloUserDataArchiveFailure>
     importArchive(const std::string& path,
-                  std::vector<TarvelloSettingLeftUnchanged>* leftUnchanged = nullptr);
+                  std::vector<TarvelloSettingLeftUnchanged>* leftUnchanged = nullptr,
+                  std::vector<TarvelloSettingLeftUnchanged>* usageLeftOut = nullptr);
 
     // What asks for the prune after an import; the Launcher catalog installs its own, which
     // adds its current applications. Null restores the default, which prunes on a maintenance

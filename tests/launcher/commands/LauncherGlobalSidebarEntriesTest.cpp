@@ -67,7 +67,7 @@ TEST_F(LauncherGlobalSidebarEntriesTest, TheAccessRowLeadsWhileAFolderWaits) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].identity(),
               (LauncherSidebarRowIdentity{"quick-action", "protectedFolderAccess"}));
-    EXPECT_EQ(rows[0].globalActionValue()->title(), "Allow File Access\u2026");
+    EXPECT_EQ(rows[0].globalActionValue()->title(), "Allow Access\u2026");
     EXPECT_EQ(rows[0].globalActionValue()->systemImageName(), "lock.open.fill");
 
     store(Keys::deniedSystemFolderPaths, {documents(), downloads()});
@@ -78,17 +78,25 @@ TEST_F(LauncherGlobalSidebarEntriesTest, TheAccessRowLeadsWhileAFolderWaits) {
     EXPECT_THAT(launcherProtectedFolderAccessRows(false), ::testing::IsEmpty());
 }
 
+// The two folders open in the file manager: without one installed they are left out.
 TEST_F(LauncherGlobalSidebarEntriesTest, TheApplicationsTabShowsItsThreeQuickActionsOnly) {
     addFolders({"Work"});
     store(Keys::authorizedSystemFolderPaths, {});
     env.process().setEnvironmentValue("XDG_DATA_HOME", inHome("data"));
-    const auto rows = launcherGlobalSidebarRows(LauncherContentTab::applications);
-    std::vector<std::optional<std::string>> paths;
-    std::vector<std::string> titles;
-    for (const auto& row : rows) {
-        titles.push_back(row.globalActionValue()->title());
-        paths.push_back(row.globalActionValue()->folderPath());
-    }
+    auto titlesAndPaths = [] {
+        std::vector<std::string> titles;
+        std::vector<std::optional<std::string>> paths;
+        for (const auto& row : launcherGlobalSidebarRows(LauncherContentTab::applications)) {
+            titles.push_back(row.globalActionValue()->title());
+            paths.push_back(row.globalActionValue()->folderPath());
+        }
+        return std::pair(titles, paths);
+    };
+    EXPECT_THAT(titlesAndPaths().first, ElementsAre("Settings"));
+
+    const std::string files = "/usr/share/applications/org.example.Files.desktop";
+    handlers->setHandlersForContentType("public.folder", {{files}, files});
+    auto [titles, paths] = titlesAndPaths();
     EXPECT_THAT(titles, ElementsAre("Applications", "~/Applications", "Settings"));
     EXPECT_THAT(paths,
                 ElementsAre("/usr/share/applications", inHome("data/applications"), std::nullopt));

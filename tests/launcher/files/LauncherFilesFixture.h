@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,16 +24,20 @@
 namespace tarvello::testing {
 
 // A home folder with Desktop, Documents and Downloads, the test's own user defaults, and the
-// file system, bookmarks and URL handlers simulated.
+// file system, bookmarks and URL handlers simulated. This user cannot open the three folders
+// (a readable one needs no consent) until a test says so with `makeReadable`.
 class LauncherFilesTest : public ::testing::Test {
 protected:
     LauncherFilesTest() {
         home = folder.makeFolder("home");
         for (const char* name : {"Desktop", "Documents", "Downloads"}) {
             folder.makeFolder(std::string("home/") + name);
+            fileSystem->failOpen(inHome(name), EACCES);
         }
         env.process().setEnvironmentValue("HOME", home);
     }
+
+    void makeReadable(const std::string& path) { fileSystem->failOpen(path, 0); }
 
     std::string inHome(const std::string& relative) const { return home + "/" + relative; }
     std::string desktop() const { return inHome("Desktop"); }

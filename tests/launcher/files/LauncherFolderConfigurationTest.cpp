@@ -30,6 +30,7 @@ TEST_F(LauncherFolderConfigurationTest, NothingStoredListsThreeDefaultFoldersAwa
 TEST_F(LauncherFolderConfigurationTest,
        TheDesktopsUserFoldersAreTheDefaultsAndMissingOnesNeverWait) {
     const auto papers = folder.makeFolder("elsewhere/Papers");
+    fileSystem->failOpen(papers, EACCES);
     const auto configuration = folder.makeFolder("config");
     env.process().setEnvironmentValue("XDG_CONFIG_HOME", configuration);
     std::ofstream(configuration + "/user-dirs.dirs")
@@ -38,6 +39,23 @@ TEST_F(LauncherFolderConfigurationTest,
     EXPECT_THAT(launcherUnauthorizedDefaultFolderURLs(), ElementsAre(desktop(), papers));
     EXPECT_TRUE(isInProtectedLauncherFolder(papers + "/a.txt"));
     EXPECT_FALSE(isInProtectedLauncherFolder(documents() + "/a.txt"));
+}
+
+// This desktop asks no consent: a default folder this user can open is authorised whatever was
+// recorded, one it cannot open waits, and a removed one is neither.
+TEST_F(LauncherFolderConfigurationTest, AReadableDefaultFolderIsAuthorisedWithoutAsking) {
+    makeReadable(documents());
+    makeReadable(downloads());
+    store(Keys::deniedSystemFolderPaths, {downloads()});
+    store(Keys::removedDefaultFolderPaths, {desktop()});
+    EXPECT_THAT(launcherAccessibleFolderURLs().authorized, ElementsAre(documents(), downloads()));
+    EXPECT_THAT(launcherUnauthorizedDefaultFolderURLs(), IsEmpty());
+    EXPECT_FALSE(isLauncherFileAccessDenied());
+    EXPECT_THAT(launcherFileSearchScopeURLs(launcherAccessibleFolderURLs().authorized, {}),
+                ElementsAre(documents(), downloads()));
+
+    env.defaults().removeObject(Keys::removedDefaultFolderPaths);
+    EXPECT_THAT(launcherUnauthorizedDefaultFolderURLs(), ElementsAre(desktop()));
 }
 
 TEST_F(LauncherFolderConfigurationTest, AccessIsDeniedOnlyWhenEveryWaitingFolderWasRefused) {
@@ -168,8 +186,9 @@ TEST_F(LauncherFolderConfigurationTest, KeysOfAnotherTypeReadAsEmpty) {
 
 TEST_F(LauncherFolderConfigurationTest, ComposedAndDecomposedPathsAgree) {
     const auto composedHome = folder.makeFolder("Zo\u00e9");
-    folder.makeFolder("Zo\u00e9/Desktop");
-    folder.makeFolder("Zo\u00e9/Downloads");
+    for (const auto* name : {"Desktop", "Documents", "Downloads"}) {
+        fileSystem->failOpen(folder.makeFolder(std::string("Zo\u00e9/") + name), EACCES);
+    }
     env.process().setEnvironmentValue("HOME", composedHome);
     const auto decomposedDocuments = platform::normalizedNFD(composedHome + "/Documents");
     ASSERT_NE(decomposedDocuments, composedHome + "/Documents");

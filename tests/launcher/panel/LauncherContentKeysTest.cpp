@@ -101,8 +101,7 @@ TEST_F(LauncherContentKeysTest, TheLockStartsOpenAtEachPresentationAndTogglesIts
     world.present(4);
     content.toggleLock();
     EXPECT_EQ(world.host.lock, launcherLockToggleAppearance(true));
-    EXPECT_EQ(world.host.lock.toolTip,
-              "Launcher stays open after actions \u2014 \u2318L to unlock");
+    EXPECT_EQ(world.host.lock.toolTip, "Launcher stays open after actions \u2014 Ctrl+L to unlock");
     content.toggleLock();
     EXPECT_EQ(world.host.lock.accessibilityLabel, "Launcher unlocked");
     content.toggleLock();

@@ -1,5 +1,7 @@
 #include "LauncherContentTestSupport.h"
 
+#include <cerrno>
+
 namespace tarvello::testing {
 
 namespace {
@@ -22,7 +24,7 @@ LauncherApplicationItem application(int number) {
 
 ContentWorld::ContentWorld() : keyboardServices(servicesWithTracker(tracker)) {
     for (const char* name : {"Desktop", "Documents", "Downloads"}) {
-        home.makeFolder(name);
+        fileSystem->failOpen(home.makeFolder(name), EACCES);
     }
     env.process().setEnvironmentValue("HOME", home.path());
     LauncherPanelContentModel::Hooks hooks;

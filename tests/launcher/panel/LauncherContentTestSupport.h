@@ -4,6 +4,7 @@
 #include "keyboard/KeyboardLayerServices.h"
 #include "launcher/panel/LauncherContentInteraction.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "platform/sim/SimulatedFileSystemAccess.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestEnvironment.h"
 
@@ -222,8 +223,12 @@ struct ContentWorld {
     ContentWorld();
 
     TestEnvironment env;
-    // A home with the three default folders, none of them authorised yet.
+    // A home with the three default folders, none of them authorised yet: this user cannot
+    // open them (a readable one needs no consent).
     TemporaryFolder home;
+    std::shared_ptr<platform::SimulatedFileSystemAccess> fileSystem =
+        std::make_shared<platform::SimulatedFileSystemAccess>();
+    platform::ScopedServiceOverride<platform::FileSystemAccess> installedFileSystem{fileSystem};
     std::shared_ptr<platform::SimulatedDesktop> sim = platform::SimulatedDesktop::make();
     platform::ScopedDesktop desktop{sim};
     std::shared_ptr<CountingFocusTracker> tracker = std::make_shared<CountingFocusTracker>();

@@ -223,8 +223,8 @@ TEST_F(OwnWindowTrackerTest, APanelsOwnWindowClosingHandsTheFocusBackToThePanel)
     EXPECT_FALSE(registry->isActive());
 }
 
-// With the simulated desktop installed, the window server numbers the program's windows, so a
-// later Part finds the settings window there as it finds any other application's window.
+// With the simulated desktop installed, the window server numbers the program's windows, so the
+// window tracking finds the settings window there as it finds any other application's window.
 TEST_F(OwnWindowTrackerTest, MirroredWindowsTakeTheirNumbersFromTheWindowServer) {
     TestEnvironment env;
     auto sim = SimulatedDesktop::make();

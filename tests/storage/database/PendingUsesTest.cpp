@@ -78,8 +78,10 @@ TEST_F(PendingUsesTest, UsesWaitInMemoryWhileTheFolderCannotBeWrittenAndAreSaved
         database = makeDatabase();
         env.log().clear();
         if (!blocking.block(folder)) {
-            blocking.unblock(folder); // this user writes in a read-only folder all the same
-            continue;
+            blocking.unblock(folder);
+            // The last case: those before it have run.
+            GTEST_SKIP() << blocking.name << " cannot be made here: this user writes in it all "
+                         << "the same (root, on a file system without the immutable flag)";
         }
         database->recordApplicationUsage(pendingEditor, at(100));
         database->recordApplicationUsage(pendingEditor, at(200));

@@ -1,6 +1,7 @@
 #include "LearningRecorderFixture.h"
 
 #include "foundation/TarvelloSettings.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/fs/AtomicFile.h"
 #include "storage/learning/TarvelloUserDataArchive.h"
 
@@ -79,9 +80,14 @@ TEST_F(TarvelloUserDataArchiveTest, AnExportIsSortedPrettyJSONWithTheArchiveKeys
     EXPECT_LT(text.find("\"interfaceStyle\""), text.find("\"isAutomaticVimiumEnabled\""));
 }
 
+// The badge key the program reads at run time is exported, and imports again, whether or not the
+// settings window would offer it.
 TEST_F(TarvelloUserDataArchiveTest, ExportThenImportGivesTheSameSettingsAndLearning) {
     changeEverything();
+    UserDefaults::standard().set(TarvelloSettingsKeys::badgeTriggerModifierKey,
+                                 std::string("leftCommand"));
     auto settings = TarvelloSettings::makeUserSettingsSnapshot();
+    ASSERT_EQ(settings.badgeTriggerModifierKey, "leftCommand");
     auto learning = onQueue([&] { return database->exportLearningData(); });
     ASSERT_EQ(TarvelloUserDataArchive::exportArchive(archivePath), std::nullopt);
 
@@ -96,7 +102,11 @@ TEST_F(TarvelloUserDataArchiveTest, ExportThenImportGivesTheSameSettingsAndLearn
     database->resetLearningData();
     ASSERT_NE(TarvelloSettings::makeUserSettingsSnapshot(), settings);
 
-    EXPECT_EQ(TarvelloUserDataArchive::importArchive(archivePath), std::nullopt);
+    std::vector<TarvelloSettingLeftUnchanged> left{{"stale", "entry"}};
+    std::vector<TarvelloSettingLeftUnchanged> leftOut{{"stale", "entry"}};
+    EXPECT_EQ(TarvelloUserDataArchive::importArchive(archivePath, &left, &leftOut), std::nullopt);
+    EXPECT_TRUE(left.empty()) << left.front().key << ": " << left.front().reason;
+    EXPECT_TRUE(leftOut.empty());
     EXPECT_EQ(TarvelloSettings::makeUserSettingsSnapshot(), settings);
     EXPECT_EQ(onQueue([&] { return database->exportLearningData(); }), learning);
     EXPECT_EQ(prunedKeys, (std::vector<std::set<std::string>>{{editor}}));
@@ -228,15 +238,40 @@ TEST_F(TarvelloUserDataArchiveTest, ValuesThatCannotBeUsedAreLeftAsTheyWereAndNa
     EXPECT_EQ(TarvelloSettings::makeUserSettingsSnapshot(), expected)
         << "the three keep their values and everything else is imported";
 
-    // An unknown trigger key leaves its partner too: the two travel as a pair.
-    document = exportedJSON();
-    document["settings"]["badgeTriggerModifierKey"] = "leftHyper";
-    ASSERT_TRUE(writeFileAtomically(archivePath, document.dump()));
-    ASSERT_EQ(TarvelloUserDataArchive::importArchive(archivePath, &left), std::nullopt);
-    EXPECT_EQ(left, (std::vector<TarvelloSettingLeftUnchanged>{
-                        {"badgeTriggerModifierKey", "\"leftHyper\" is not a key Tarvello knows"},
-                        {"launcherTriggerModifierKey", "travels only with a usable badge key"}}));
-    EXPECT_EQ(TarvelloSettings::makeUserSettingsSnapshot(), expected);
+    // The trigger keys travel as a pair: a bad one keeps its partner too, and is one bad value.
+    struct Case {
+        std::string badge;
+        std::string launcher;
+        std::vector<TarvelloSettingLeftUnchanged> left;
+    };
+    const Case cases[] = {
+        {"leftHyper",
+         "leftControl",
+         {{"badgeTriggerModifierKey", "\"leftHyper\" is not a key Tarvello knows; the Launcher "
+                                      "key, imported only with it, stays too"}}},
+        {"rightOption",
+         "RightCommand",
+         {{"launcherTriggerModifierKey", "\"RightCommand\" is not a key Tarvello knows; the "
+                                         "badge key, imported only with it, stays too"}}},
+        {"leftHyper",
+         "",
+         {{"badgeTriggerModifierKey", "\"leftHyper\" is not a key Tarvello knows"},
+          {"launcherTriggerModifierKey", "\"\" is not a key Tarvello knows"}}},
+        {"leftOption",
+         "leftOrRightOption",
+         {{"badgeTriggerModifierKey and launcherTriggerModifierKey",
+           "\"leftOption\" and \"leftOrRightOption\" share a key, so both keys stay as they "
+           "were"}}},
+    };
+    for (const auto& c : cases) {
+        document = exportedJSON();
+        document["settings"]["badgeTriggerModifierKey"] = c.badge;
+        document["settings"]["launcherTriggerModifierKey"] = c.launcher;
+        ASSERT_TRUE(writeFileAtomically(archivePath, document.dump()));
+        ASSERT_EQ(TarvelloUserDataArchive::importArchive(archivePath, &left), std::nullopt);
+        EXPECT_EQ(left, c.left) << c.badge << " " << c.launcher;
+        EXPECT_EQ(TarvelloSettings::makeUserSettingsSnapshot(), expected);
+    }
 }
 
 // A negative count is refused row by row; a key listed twice keeps the larger count, not the
@@ -255,8 +290,10 @@ TEST_F(TarvelloUserDataArchiveTest, NegativeUsageRowsAreLeftOutAndRepeatedRowsKe
          {{"applicationSelectionKey", editor}, {"commandKey", "File > Open"}, {"usageCount", -1}}});
     ASSERT_TRUE(writeFileAtomically(archivePath, document.dump()));
     std::vector<TarvelloSettingLeftUnchanged> left;
-    ASSERT_EQ(TarvelloUserDataArchive::importArchive(archivePath, &left), std::nullopt);
-    EXPECT_EQ(left,
+    std::vector<TarvelloSettingLeftUnchanged> leftOut;
+    ASSERT_EQ(TarvelloUserDataArchive::importArchive(archivePath, &left, &leftOut), std::nullopt);
+    EXPECT_TRUE(left.empty()) << "no setting was left as it was";
+    EXPECT_EQ(leftOut,
               (std::vector<TarvelloSettingLeftUnchanged>{
                   {"applicationUsage", "1 row has a negative usage count and was left out"},
                   {"menuCommandUsage", "1 row has a negative usage count and was left out"}}));

@@ -1,5 +1,7 @@
 #include "LauncherViewTestSupport.h"
 #include "bar/SpaceItemHoverTitleController.h"
+#include "launcher/files/LauncherFolderAccess.h"
+#include "launcher/files/LauncherFolderConfiguration.h"
 #include "launcher/files/LauncherFolderSettings.h"
 #include "launcher/panel/LauncherSidebarDrag.h"
 #include "launcher/panel/LauncherSidebarHoverToolTips.h"
@@ -7,14 +9,17 @@
 #include "launcher/panel/views/LauncherCommandTableView.h"
 #include "launcher/panel/views/LauncherPanel.h"
 #include "launcher/panel/views/LauncherPanelContentView.h"
+#include "launcher/panel/views/LauncherSymbolButton.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/QtPasteboard.h"
 #include "platform/ui/WidgetImage.h"
+#include "support/ShownKeyTexts.h"
 
 #include <QDropEvent>
 #include <QMimeData>
 #include <QRegularExpression>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace tarvello;
@@ -44,7 +49,7 @@ LauncherAXMenuNode command(std::string title, std::string shortcut) {
     return node;
 }
 
-const QRegularExpression otherDesktopKeySymbols(QString::fromUtf8("[\u2318\u2325\u2303\u21E7]"));
+const QRegularExpression& otherDesktopKeySymbols = tarvello::testing::otherDesktopKeySymbols();
 
 class LauncherCommandSidebarViewTest : public ::testing::Test,
                                        protected support::LauncherViewFixture {
@@ -139,6 +144,42 @@ TEST_F(LauncherCommandSidebarViewTest, AFileShowsItsActionsAndTheFilesTabItsFold
     expectNoCutTexts();
     EXPECT_EQ(table().displayedShortcut(rowTitled("Get Info")), "Ctrl+I");
     writePictures("sidebar-file");
+}
+
+// The default folders this user cannot read yet: the row that asks for them shows its whole
+// title, and so does the one that checks again once they were refused.
+TEST_F(LauncherCommandSidebarViewTest, TheFileAccessRowsShowWhole) {
+    show({}, {}, LauncherContentTab::files);
+    ASSERT_EQ(table().cell(0)->leadingSymbol, "lock.open.fill");
+    expectNoCutTexts();
+    writePictures("sidebar-file-access");
+    for (const auto& folder : launcherUnauthorizedDefaultFolderURLs()) {
+        addLauncherDeniedSystemFolder(folder);
+    }
+    view->reloadSidebar();
+    application.processEvents();
+    EXPECT_EQ(table().cell(0)->title, "Check Access");
+    expectNoCutTexts();
+}
+
+// Every view of the Launcher names keys as this desktop does: no tool tip, label, button,
+// accessible text or sidebar row holds the other desktop's key symbols, on either tab, with an
+// item selected, and with the panel locked or not.
+TEST_F(LauncherCommandSidebarViewTest, NoViewNamesAKeyWithTheOtherDesktopsSymbols) {
+    auto editor = support::applicationItem("Editor", true);
+    show({editor}, {support::recentItem("/home/me/Notes.txt")}, LauncherContentTab::applications);
+    for (auto tab : {LauncherContentTab::applications, LauncherContentTab::files}) {
+        view->selectTab(tab);
+        view->model().selectSlot(0);
+        application.processEvents();
+        for (int press = 0; press < 2; ++press) {
+            view->lockToggleButton().click();
+            application.processEvents();
+            EXPECT_THAT(tarvello::testing::otherDesktopKeyTextsOfAllWidgets(),
+                        ::testing::IsEmpty());
+            expectNoCutTexts();
+        }
+    }
 }
 
 TEST_F(LauncherCommandSidebarViewTest, TheTableTracksHoverAndBackgroundClicks) {

@@ -222,6 +222,19 @@ TEST_F(LauncherContentViewHostTest, AnEmptyFilesTabAsksForAccessAndTheButtonActs
     EXPECT_FALSE(view->emptyAccessButton().isVisibleTo(view.get()));
 }
 
+// This desktop asks no consent before a folder is read: a fresh home with a readable Documents
+// folder (and no Desktop or Downloads) shows the files tab without asking for anything.
+TEST_F(LauncherContentViewHostTest, AReadableDocumentsFolderNeedsNoPrompt) {
+    std::filesystem::remove(home / "Desktop");
+    std::filesystem::remove(home / "Downloads");
+    fileSystem->failOpen(home / "Documents", 0);
+    showFiles({});
+    EXPECT_EQ(view->emptyLabel().text().toStdString(), LauncherEmptyStateText::noRecentFiles);
+    EXPECT_FALSE(view->emptyAccessButton().isVisibleTo(view.get()));
+    EXPECT_THAT(launcherAccessibleFolderURLs().authorized,
+                ::testing::ElementsAre(home / "Documents"));
+}
+
 // The refusal's reason is longer than the grid is wide: it goes on several lines inside the grid
 // instead of running past the panel's edges.
 TEST_F(LauncherContentViewHostTest, ARefusalsLongReasonWrapsInsideTheGrid) {

@@ -8,6 +8,7 @@
 #include "platform/core/ServiceSlot.h"
 #include "platform/sim/SimulatedApplicationHandlers.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "platform/sim/SimulatedFileSystemAccess.h"
 #include "platform/ui/OffscreenApplication.h"
 #include "platform/ui/QtFileIconSource.h"
 #include "support/TemporaryFolder.h"
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -38,11 +40,15 @@ public:
 
     QApplication& application = platform::ensureApplication();
     TestEnvironment env;
-    // A home with the three default folders, none of them authorised yet.
+    // A home with the three default folders, none of them authorised yet: this user cannot
+    // open them (a readable one needs no consent).
     TemporaryFolder home;
+    std::shared_ptr<platform::SimulatedFileSystemAccess> fileSystem =
+        std::make_shared<platform::SimulatedFileSystemAccess>();
+    platform::ScopedServiceOverride<platform::FileSystemAccess> installedFileSystem{fileSystem};
     bool isHomeSet = [this] {
         for (const char* name : {"Desktop", "Documents", "Downloads"}) {
-            home.makeFolder(name);
+            fileSystem->failOpen(home.makeFolder(name), EACCES);
         }
         env.process().setEnvironmentValue("HOME", home.path());
         return true;
