@@ -114,7 +114,7 @@ ScreenCapture::ScreenCapture(QString folder, int intervalMilliseconds, QObject* 
     writer_->folder = std::move(folder);
     QDir().mkpath(writer_->folder);
     timer_.setInterval(intervalMilliseconds);
-    connect(&timer_, &QTimer::timeout, this, [this] { captureNow(); });
+    platform::onTimeout(timer_, this, [this] { captureNow(); });
     timer_.start();
     // A first picture soon after start, once the first windows had a turn to draw.
     platform::singleShot(1000, this, [this] { captureNow(); });

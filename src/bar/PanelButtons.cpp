@@ -3,10 +3,10 @@
 #include "foundation/TarvelloPalette.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/PointerPosition.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/SymbolImage.h"
 
-#include <QCursor>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,9 +46,8 @@ void LauncherToggleButton::setHovered(bool hovered) {
 }
 
 void LauncherToggleButton::refreshHoverState() {
-    bool inside =
-        isVisible() && !rect().isEmpty() && rect().contains(mapFromGlobal(QCursor::pos()));
-    setHovered(inside);
+    auto pointer = platform::knownPointerPosition(*this);
+    setHovered(isVisible() && !rect().isEmpty() && pointer && rect().contains(*pointer));
 }
 
 void LauncherToggleButton::enterEvent(QEnterEvent* event) {

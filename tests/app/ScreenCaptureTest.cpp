@@ -1,10 +1,13 @@
 #include "app/ScreenCapture.h"
 
 #include "platform/core/Log.h"
+#include "platform/ui/NamedSingleShot.h"
 #include "platform/ui/OffscreenApplication.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -14,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace tarvello {
@@ -141,6 +146,31 @@ TEST_F(ScreenCaptureTest, PicturesAreWrittenOffTheMainThreadOneCaptureAtATime) {
     EXPECT_TRUE(capture.captureNow(count)) << "taken again once the queue is free";
     env.scheduler().runUntilIdle();
     EXPECT_EQ(written, (std::vector<int>{1, 0}));
+}
+
+// The stall watchdog says a tick's work is the capture's, not that of an unowned QTimer.
+TEST_F(ScreenCaptureTest, EachTickIsNamedToTheStallWatchdog) {
+    std::vector<std::string> heard;
+    platform::setSingleShotObserver([&](const std::type_info* work) {
+        if (work) {
+            heard.emplace_back(work->name());
+        }
+    });
+    struct Forget {
+        ~Forget() { platform::setSingleShotObserver(nullptr); }
+    } forget;
+    ScreenCapture capture(folderPath(), 1);
+    // The first capture's single shot comes once: two works heard are at least one tick. The
+    // deadline only ends the wait for ticks that go unheard.
+    const QDeadlineTimer unheard(5000);
+    while (heard.size() < 2 && !unheard.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    ASSERT_GE(heard.size(), 2u);
+    for (const auto& name : heard) {
+        EXPECT_NE(name.find("ScreenCapture"), std::string::npos) << name;
+    }
+    env.scheduler().runUntilIdle();
 }
 
 } // namespace

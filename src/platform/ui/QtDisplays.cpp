@@ -258,6 +258,12 @@ std::function<ScreenPoint(double, double)> QtDisplays::screenPointConverter() {
     };
 }
 
+QPointF QtDisplays::toolkitPoint(ScreenPoint point) {
+    auto primary = primaryGeometry();
+    auto desktop = toDesktopSpace(point, primaryDisplayHeight());
+    return {desktop.x + primary.x, desktop.y + primary.y};
+}
+
 QRect QtDisplays::toolkitRect(const DesktopRect& rect) {
     return rounded(platform::toolkitRect(rect, primaryGeometry()));
 }

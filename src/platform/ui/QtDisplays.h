@@ -46,6 +46,7 @@ public:
     static QRect toolkitRect(const DesktopRect& rect);
     static QRect toolkitRect(const ScreenRect& rect);
     static ScreenPoint screenPoint(const QPointF& toolkit);
+    static QPointF toolkitPoint(ScreenPoint point);
     // The same conversion for a thread that must not ask the toolkit, from the screens now.
     static std::function<ScreenPoint(double x, double y)> screenPointConverter();
 

@@ -67,12 +67,17 @@ QtEventMonitors::~QtEventMonitors() {
     pointerSource_.reset();
 }
 
+std::optional<ScreenPoint> QtEventMonitors::knownMouseLocation() const {
+    std::lock_guard lock(pointerMutex_);
+    if (isPointerOverOwnWindow_ || hasGlobalPointer_) {
+        return lastPointer_;
+    }
+    return std::nullopt;
+}
+
 ScreenPoint QtEventMonitors::mouseLocation() const {
-    {
-        std::lock_guard lock(pointerMutex_);
-        if (isPointerOverOwnWindow_ || hasGlobalPointer_) {
-            return lastPointer_;
-        }
+    if (auto known = knownMouseLocation()) {
+        return *known;
     }
     if (QGuiApplication::platformName() != "xcb") {
         return QtDisplays::screenPoint(QCursor::pos()); // no server to wait for

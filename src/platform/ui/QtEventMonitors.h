@@ -32,6 +32,9 @@ public:
     ~QtEventMonitors() override;
 
     ScreenPoint mouseLocation() const override;
+    // The pointer's place while events keep it current, never asked of a server; none while the
+    // pointer is over no window of ours and no global source runs.
+    std::optional<ScreenPoint> knownMouseLocation() const;
 
     // The event a toolkit mouse event stands for, if it is one the monitors know.
     static std::optional<MonitoredEvent> monitoredEvent(const QEvent& event,

@@ -227,6 +227,7 @@ TEST(QtDisplaysTest, ScreenSpaceFlipsAboutTheDesktopsPrimaryDisplay) {
     EXPECT_EQ(QtDisplays::toolkitRect(ScreenRect{1920, 360, 1280, 42}), QRect(1920, 678, 1280, 42));
     EXPECT_EQ(QtDisplays::screenRect(QRect(0, 1038, 1920, 42)), (ScreenRect{0, 0, 1920, 42}));
     EXPECT_EQ(QtDisplays::screenPoint(QPointF(10, 1080)), (ScreenPoint{10, 0}));
+    EXPECT_EQ(QtDisplays::toolkitPoint(ScreenPoint{1930, 1000}), QPointF(1930, 80));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/ui/OffscreenApplication.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,34 @@ TEST(NamedSingleShotTest, TheObserverHearsWhatTheTimerRunsAndItsEnd) {
               std::string::npos)
         << readable(*heard[0]);
     EXPECT_EQ(heard[1], nullptr);
+}
+
+// A repeating timer's work is heard at each timeout, its end each time.
+TEST(NamedSingleShotTest, ARepeatingTimersWorkIsHeardAtEachTimeout) {
+    ensureApplication();
+    std::vector<const std::type_info*> heard;
+    setSingleShotObserver([&](const std::type_info* functor) { heard.push_back(functor); });
+    QObject context;
+    QTimer timer;
+    int runs = 0;
+    onTimeout(timer, &context, [&] {
+        if (++runs == 2) {
+            timer.stop();
+        }
+    });
+    timer.start(0);
+    while (runs < 2) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    setSingleShotObserver(nullptr);
+    ASSERT_EQ(heard.size(), 4u);
+    ASSERT_NE(heard[0], nullptr);
+    EXPECT_NE(readable(*heard[0]).find("ARepeatingTimersWorkIsHeardAtEachTimeout"),
+              std::string::npos)
+        << readable(*heard[0]);
+    EXPECT_EQ(heard[1], nullptr);
+    EXPECT_EQ(heard[2], heard[0]);
+    EXPECT_EQ(heard[3], nullptr);
 }
 
 } // namespace

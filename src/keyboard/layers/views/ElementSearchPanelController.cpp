@@ -9,9 +9,9 @@
 #include "keyboard/layers/views/PanelSurface.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/Displays.h"
+#include "platform/ui/PointerPosition.h"
 #include "platform/ui/QtDisplays.h"
 
-#include <QCursor>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -81,7 +81,8 @@ void ElementSearchPanelController::present(
     }
     const auto displays = platform::Displays::screens();
     if (!visibleFrame) {
-        const auto pointer = platform::QtDisplays::screenRect(QRect(QCursor::pos(), QSize(1, 1)));
+        const auto pointer = platform::QtDisplays::screenRect(
+            QRect(platform::currentPointerPosition(), QSize(1, 1)));
         for (const auto& display : displays) {
             if (display.frame.contains(pointer.origin())) {
                 visibleFrame = display.visibleFrame;

@@ -5,6 +5,7 @@
 #include "foundation/views/InvertedBadgeDrawing.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/PointerPosition.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/QtPasteboard.h"
 #include "platform/ui/SymbolImage.h"
@@ -178,11 +179,10 @@ void LauncherCommandTableView::setHoveredRowIndex(int row) {
 
 void LauncherCommandTableView::updateHoveredRowFromMouse(bool notify) {
     int row = -1;
-    if (window() && isVisible()) {
-        const QPoint point = mapFromGlobal(QCursor::pos());
-        if (rect().contains(point) && visibleRegion().contains(point)) {
-            row = rowAtPoint(point);
-        }
+    const auto point =
+        window() && isVisible() ? platform::knownPointerPosition(*this) : std::nullopt;
+    if (point && rect().contains(*point) && visibleRegion().contains(*point)) {
+        row = rowAtPoint(*point);
     }
     const bool changed = row != hoveredRowIndex_;
     setHoveredRowIndex(row);

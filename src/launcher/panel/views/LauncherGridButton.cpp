@@ -11,11 +11,11 @@
 #include "launcher/panel/views/LauncherTextLabel.h"
 #include "platform/ui/AppearancePalettes.h"
 #include "platform/ui/ApplicationIconPicture.h"
+#include "platform/ui/PointerPosition.h"
 #include "platform/ui/QtApplicationAppearance.h"
 #include "platform/ui/QtFileIconSource.h"
 #include "platform/ui/QtPasteboard.h"
 
-#include <QCursor>
 #include <QDrag>
 #include <QEvent>
 #include <QMimeData>
@@ -242,7 +242,8 @@ void LauncherGridButton::setHighlighted(bool highlighted) {
 void LauncherGridButton::refreshHoverFromMouseLocation() {
     bool inside = false;
     if (allowsPointerHighlighting_ && isVisible() && !rect().isEmpty()) {
-        inside = rect().contains(mapFromGlobal(QCursor::pos()));
+        const auto pointer = platform::knownPointerPosition(*this);
+        inside = pointer && rect().contains(*pointer);
     }
     setHovered(inside);
 }

@@ -3,9 +3,9 @@
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "platform/ui/AppearancePalettes.h"
+#include "platform/ui/PointerPosition.h"
 #include "platform/ui/QtApplicationAppearance.h"
 
-#include <QCursor>
 #include <QEvent>
 #include <QPainter>
 
@@ -60,7 +60,8 @@ void LauncherPageDotButton::setHovered(bool hovered) {
 
 void LauncherPageDotButton::refreshHoverFromMouseLocation() {
     const bool measurable = isVisible() && !rect().isEmpty();
-    setHovered(measurable && rect().contains(mapFromGlobal(QCursor::pos())));
+    const auto pointer = platform::knownPointerPosition(*this);
+    setHovered(measurable && pointer && rect().contains(*pointer));
 }
 
 void LauncherPageDotButton::paintEvent(QPaintEvent*) {

@@ -20,11 +20,12 @@
 #include "launcher/panel/views/LauncherSymbolButton.h"
 #include "launcher/panel/views/LauncherTabControl.h"
 #include "launcher/panel/views/LauncherTextLabel.h"
+#include "platform/sim/SimulatedEventMonitors.h"
 #include "platform/ui/QtApplicationAppearance.h"
+#include "platform/ui/QtDisplays.h"
 #include "platform/ui/WidgetImage.h"
 #include "support/TemporaryFolder.h"
 
-#include <QCursor>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -410,7 +411,10 @@ TEST_F(LauncherPanelContentViewTest, APointerRestingOnATileAtPresentationShowsIt
     present(*view, threeApplications());
     view->show();
     auto cells = tiles(view->collectionView());
-    QCursor::setPos(cells[1]->mapToGlobal(QPoint(42, 45)));
+    auto monitors = std::make_shared<platform::SimulatedEventMonitors>();
+    platform::ScopedServiceOverride<platform::EventMonitors> installed(monitors);
+    monitors->setMouseLocation(
+        platform::QtDisplays::screenPoint(cells[1]->mapToGlobal(QPointF(42, 45))));
     view->prepareForPresentation();
     EXPECT_TRUE(tiles(view->collectionView())[1]->launcherButton().isHovered());
     EXPECT_FALSE(tiles(view->collectionView())[0]->launcherButton().isHovered());
