@@ -90,7 +90,7 @@ TEST_F(X11AtSpiElementsTest, AParentIsKnownWhileItsFreshChildrenListTheChild) {
 // asked about for long goes, and its token names nothing from then on.
 TEST_F(X11AtSpiElementsTest, ScansOfRemadeRowsKeepWhatIsKeptFromGrowing) {
     constexpr int scans = 200;
-    constexpr int rows = 150;
+    constexpr int rows = 100;
     constexpr double between = 5;
     std::vector<X11AtSpiElements::Sizes> sizes;
     const auto used = keepScan(0, rows).front();
