@@ -302,7 +302,7 @@ ChildrenInSight runInSight(const ChildrenShowing& shows, std::int64_t first, std
 // The run in sight is first guessed from the container's extents, children of one size, and
 // checked at both ends at once; where the guess misses, a child in the run is looked for near
 // where it begins and the run's ends are found from it by halving. None where no child shows
-// there, so that all are read.
+// there, so that all are read. Neither the looking nor the run asks beyond `bounds`.
 std::optional<ChildrenInSight> childrenInSight(const AtSpiBus& bus, const AtSpiReference& parent,
                                                std::int64_t count, const DesktopRect& extents,
                                                const DesktopRect& clip, std::uint64_t onShow,
