@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -170,21 +171,36 @@ private:
     std::set<std::pair<std::string, std::uint32_t>> asked_;
 };
 
+// What a walk may still ask of the containers of many children, whose counts and states come
+// from the application: the children it has room for, and the children it may look at to find
+// those that show.
+struct WideBounds {
+    std::size_t room = 0;
+    std::size_t looksLeft = 0;
+};
+
 // The children of a container at their indices and whether they show, each asked once. A
 // toolkit may find a child by its index in time that grows with the container: the fewer asked,
 // the better.
 class ChildrenShowing {
 public:
     ChildrenShowing(const AtSpiBus& bus, const AtSpiReference& parent, std::int64_t count,
-                    std::uint64_t onShow, double timeout)
-        : bus_(bus), parent_(parent), count_(count), onShow_(onShow), timeout_(timeout) {}
+                    std::uint64_t onShow, std::size_t& looksLeft, double timeout)
+        : bus_(bus), parent_(parent), count_(count), onShow_(onShow), looksLeft_(looksLeft),
+          timeout_(timeout) {}
 
     // Asks for all of these not asked yet in one round of requests, their states in another.
+    // Once the walk may look at no more, none shows.
     void ask(const std::vector<std::int64_t>& indices) {
         std::vector<std::int64_t> asked;
         std::vector<DBusMethodCall> calls;
         for (auto index : indices) {
             if (index >= 0 && index < count_ && !looked_.contains(index)) {
+                if (looksLeft_ == 0) {
+                    spent_ = true;
+                    break;
+                }
+                --looksLeft_;
                 asked.push_back(index);
                 calls.push_back(childAt(index));
             }
@@ -208,6 +224,9 @@ public:
             looked_[found[at]] = state && (atSpiStates(*state) & onShow_) == onShow_;
         }
     }
+
+    // Whether an answer was left unasked for want of looks: what was found may be wrong.
+    bool spent() const { return spent_; }
 
     // False for an index outside the container.
     bool operator()(std::int64_t index) {
@@ -254,33 +273,55 @@ private:
     const AtSpiReference& parent_;
     std::int64_t count_;
     std::uint64_t onShow_;
+    std::size_t& looksLeft_;
     double timeout_;
+    bool spent_ = false;
     std::map<std::int64_t, bool> looked_;
     std::map<std::int64_t, AtSpiReference> children_;
 };
+
+struct ChildrenInSight {
+    std::vector<AtSpiReference> children;
+    bool cut = false; // the walk's bounds left some unread
+};
+
+// The run [first, end) as far as the walk has room for, asked only that far: the count and the
+// states that say where a run ends are the application's word.
+ChildrenInSight runInSight(const ChildrenShowing& shows, std::int64_t first, std::int64_t end,
+                           WideBounds& bounds) {
+    const auto limit = std::min(showingMaximumChildren, bounds.room);
+    const auto kept = std::min(end, first + std::int64_t(limit));
+    ChildrenInSight inSight{shows.run(first, kept), shows.spent()};
+    inSight.cut = inSight.cut || (kept < end && limit == bounds.room);
+    bounds.room -= std::min(bounds.room, inSight.children.size());
+    return inSight;
+}
 
 // The children of a container of many, laid out in their order (a list, a column, a row), that
 // show: the toolkit tells no place for a child out of sight, only its size and whether it shows.
 // The run in sight is first guessed from the container's extents, children of one size, and
 // checked at both ends at once; where the guess misses, a child in the run is looked for near
 // where it begins and the run's ends are found from it by halving. None where no child shows
-// there, so that all are read.
-std::optional<std::vector<AtSpiReference>>
-childrenInSight(const AtSpiBus& bus, const AtSpiReference& parent, std::int64_t count,
-                const DesktopRect& extents, const DesktopRect& clip, std::uint64_t onShow,
-                double timeout) {
-    ChildrenShowing shows(bus, parent, count, onShow, timeout);
+// there, so that all are read. Neither the looking nor the run asks beyond `bounds`.
+std::optional<ChildrenInSight> childrenInSight(const AtSpiBus& bus, const AtSpiReference& parent,
+                                               std::int64_t count, const DesktopRect& extents,
+                                               const DesktopRect& clip, std::uint64_t onShow,
+                                               WideBounds& bounds, double timeout) {
+    // A child is asked for by a 32-bit index.
+    count = std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max());
+    ChildrenShowing shows(bus, parent, count, onShow, bounds.looksLeft, timeout);
     const bool vertical = extents.height >= extents.width;
     const double length = std::max(1.0, vertical ? extents.height : extents.width);
     const double begins = vertical ? clip.y - extents.y : clip.x - extents.x;
     const double ends = begins + (vertical ? clip.height : clip.width);
-    auto guess =
-        std::clamp(std::int64_t(begins / length * double(count)), std::int64_t(0), count - 1);
-    auto guessedEnd =
-        std::clamp(std::int64_t(std::ceil(ends / length * double(count))), guess + 1, count);
+    auto indexAt = [&](double place) {
+        return std::clamp(place / length * double(count), 0.0, double(count));
+    };
+    auto guess = std::clamp(std::int64_t(indexAt(begins)), std::int64_t(0), count - 1);
+    auto guessedEnd = std::clamp(std::int64_t(std::ceil(indexAt(ends))), guess + 1, count);
     shows.ask({guess - 1, guess, guessedEnd - 1, guessedEnd});
     if (!shows(guess - 1) && shows(guess) && shows(guessedEnd - 1) && !shows(guessedEnd)) {
-        return shows.run(guess, guessedEnd);
+        return runInSight(shows, guess, guessedEnd, bounds);
     }
     std::optional<std::int64_t> showing;
     for (std::int64_t step : {0, 1, -1, 2, -2, 4, -4}) {
@@ -290,6 +331,9 @@ childrenInSight(const AtSpiBus& bus, const AtSpiReference& parent, std::int64_t 
         }
     }
     if (!showing) {
+        if (shows.spent()) {
+            return ChildrenInSight{{}, true};
+        }
         return std::nullopt;
     }
     // What shows is one run of children.
@@ -306,7 +350,7 @@ childrenInSight(const AtSpiBus& bus, const AtSpiReference& parent, std::int64_t 
         auto middle = low + (high - low) / 2;
         shows(middle) ? low = middle + 1 : high = middle;
     }
-    return shows.run(first, low);
+    return runInSight(shows, first, low, bounds);
 }
 
 // The part of `extents` inside `clip`; either alone where the other is not known.
@@ -336,11 +380,16 @@ std::optional<AtSpiShowingTree> walkShowing(const AtSpiBus& bus, const AtSpiRefe
     std::set<AtSpiReference> seen{root};
     RoleNames names;
     const auto onShow = onShowStates(relative);
+    // Looking for the children that show costs a few requests a container; twice the nodes the
+    // walk reads in all is room for a few thousand such containers.
+    std::size_t looksLeft = 2 * maximumNodes;
     std::vector<std::size_t> level{0};
     for (int depth = 0; !level.empty() && depth < showingMaximumDepth && !tree.cut; ++depth) {
         std::vector<std::vector<AtSpiReference>> listed(level.size());
         std::vector<std::size_t> asking;
         std::vector<DBusMethodCall> calls;
+        WideBounds bounds{maximumNodes - std::min(maximumNodes, tree.objects.size()), looksLeft};
+        bool wideCut = false;
         for (std::size_t index = 0; index < level.size(); ++index) {
             auto at = level[index];
             auto count = counts[at];
@@ -349,9 +398,14 @@ std::optional<AtSpiShowingTree> walkShowing(const AtSpiBus& bus, const AtSpiRefe
             }
             const auto& extents = tree.objects[at].node.extents;
             if (count && *count > showingWideContainer && clips[at] && extents) {
+                if (bounds.room == 0) {
+                    wideCut = true;
+                    continue;
+                }
                 if (auto inSight = childrenInSight(bus, tree.objects[at].reference, *count,
-                                                   *extents, *clips[at], onShow, timeout)) {
-                    listed[index] = std::move(*inSight);
+                                                   *extents, *clips[at], onShow, bounds, timeout)) {
+                    wideCut = wideCut || inSight->cut;
+                    listed[index] = std::move(inSight->children);
                     continue;
                 }
             }
@@ -388,6 +442,8 @@ std::optional<AtSpiShowingTree> walkShowing(const AtSpiBus& bus, const AtSpiRefe
                 }
             }
         }
+        looksLeft = bounds.looksLeft;
+        tree.cut = tree.cut || wideCut;
         auto records = readRecords(bus, children, relative, timeout);
         std::vector<std::size_t> next;
         for (std::size_t index = 0; index < children.size(); ++index) {

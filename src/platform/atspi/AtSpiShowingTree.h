@@ -17,8 +17,10 @@ namespace tarvello::platform {
 // The tree is walked level by level below the objects on show only, every request of a level in
 // flight at once: the children of the level, then their records and child counts. A container
 // of many children is asked only for the run of them that shows, found from where its extents
-// put the part in sight, checked at its ends, and else by halving. Role names are asked once
-// per role of an application. (The toolkits' own match of states walks the whole tree inside
+// put the part in sight, checked at its ends, and else by halving; a container's count and
+// states are the application's word, so no more of its children are asked for than the walk
+// keeps, and the looking has a bound of its own. Role names are asked once per role of an
+// application. (The toolkits' own match of states walks the whole tree inside
 // the application: half a second for 50,000 objects.)
 struct AtSpiShowingTree {
     struct Object {

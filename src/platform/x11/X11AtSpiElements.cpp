@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Clock.h"
 #include "platform/x11/X11DesktopEvents.h"
 
 namespace tarvello::platform {
@@ -9,6 +10,14 @@ namespace tarvello::platform {
 namespace {
 
 constexpr std::uint64_t indexMask = (1ull << 40) - 1;
+// The table is looked over when it has doubled since, or this long after, the last time, and
+// not before it holds this many: sweeping costs a pass over all it holds.
+constexpr std::size_t fewestToSweep = 4096;
+constexpr double sweepInterval = 30;
+
+double momentOfUse() {
+    return Clock::current().uptime();
+}
 
 // The parent a child was last listed under, while that list is fresh and still lists it.
 template <class ChildLists>
@@ -25,6 +34,47 @@ std::optional<std::uint64_t> keptParent(const std::map<std::uint64_t, std::uint6
     return parent->second;
 }
 
+// A child's parent is kept only while its parent's list is: the parent entries of a list go
+// with the list.
+template <class ChildLists>
+void dropList(ChildLists& lists, std::map<std::uint64_t, std::uint64_t>& parents,
+              typename ChildLists::iterator list) {
+    for (auto child : list->second.first) {
+        if (auto parent = parents.find(child);
+            parent != parents.end() && parent->second == list->first) {
+            parents.erase(parent);
+        }
+    }
+    lists.erase(list);
+}
+
+template <class ChildLists>
+void keepList(ChildLists& lists, std::map<std::uint64_t, std::uint64_t>& parents,
+              std::uint64_t token, std::vector<std::uint64_t> children, double now) {
+    if (auto old = lists.find(token); old != lists.end()) {
+        dropList(lists, parents, old);
+    }
+    for (auto child : children) {
+        parents.insert_or_assign(child, token);
+    }
+    lists.emplace(token, std::pair(std::move(children), now));
+}
+
+template <class ChildLists>
+void forgetList(ChildLists& lists, std::map<std::uint64_t, std::uint64_t>& parents,
+                std::uint64_t token) {
+    if (auto list = lists.find(token); list != lists.end()) {
+        dropList(lists, parents, list);
+    }
+}
+
+template <class Map, class Stale>
+void eraseWhere(Map& map, Stale stale) {
+    for (auto at = map.begin(); at != map.end();) {
+        at = stale(*at) ? map.erase(at) : std::next(at);
+    }
+}
+
 } // namespace
 
 bool X11AtSpiElements::isObjectToken(std::uint64_t token) {
@@ -39,21 +89,30 @@ std::uint64_t X11AtSpiElements::tokenOf(int processIdentifier, const AtSpiRefere
                                         std::uint64_t windowToken,
                                         const std::string& parentRoleName) {
     std::lock_guard lock(mutex_);
+    const auto now = momentOfUse();
     auto key = std::pair(processIdentifier, object);
     if (auto found = tokens_.find(key); found != tokens_.end()) {
-        auto& known = entries_[found->second & indexMask];
-        if (!known.windowToken) {
-            known.windowToken = windowToken;
+        auto& known = entries_.at(found->second & indexMask);
+        known.usedAt = now;
+        if (!known.entry.windowToken) {
+            known.entry.windowToken = windowToken;
         }
         if (!parentRoleName.empty()) {
-            known.parentRoleName = parentRoleName;
+            known.entry.parentRoleName = parentRoleName;
         }
         return found->second;
     }
-    auto token = objectKind | std::uint64_t(entries_.size());
-    entries_.push_back({processIdentifier, object, windowToken, parentRoleName});
+    sweepIfDue(now);
+    auto index = nextIndex_++ & indexMask;
+    auto token = objectKind | index;
+    entries_.emplace(index, Held{{processIdentifier, object, windowToken, parentRoleName}, now});
     tokens_.emplace(std::move(key), token);
     return token;
+}
+
+X11AtSpiElements::Held* X11AtSpiElements::held(std::uint64_t token) const {
+    auto found = entries_.find(token & indexMask);
+    return found == entries_.end() ? nullptr : &found->second;
 }
 
 std::optional<X11AtSpiElements::Entry> X11AtSpiElements::entry(std::uint64_t token) const {
@@ -61,17 +120,18 @@ std::optional<X11AtSpiElements::Entry> X11AtSpiElements::entry(std::uint64_t tok
         return std::nullopt;
     }
     std::lock_guard lock(mutex_);
-    auto index = token & indexMask;
-    if (index >= entries_.size()) {
+    auto* known = held(token);
+    if (!known) {
         return std::nullopt;
     }
-    return entries_[index];
+    known->usedAt = momentOfUse();
+    return known->entry;
 }
 
 void X11AtSpiElements::setWindowToken(std::uint64_t token, std::uint64_t windowToken) {
     std::lock_guard lock(mutex_);
-    if (auto index = token & indexMask; index < entries_.size()) {
-        entries_[index].windowToken = windowToken;
+    if (auto* known = held(token)) {
+        known->entry.windowToken = windowToken;
     }
 }
 
@@ -93,8 +153,8 @@ void X11AtSpiElements::keepNode(std::uint64_t token, AtSpiNode node, double now)
 void X11AtSpiElements::forgetNode(std::uint64_t token) {
     std::lock_guard lock(mutex_);
     nodes_.erase(token);
-    children_.erase(token);
-    shown_.erase(token);
+    forgetList(children_, parents_, token);
+    forgetList(shown_, shownParents_, token);
 }
 
 std::optional<std::vector<std::uint64_t>>
@@ -110,10 +170,7 @@ X11AtSpiElements::freshShownChildren(std::uint64_t token, double now, double max
 void X11AtSpiElements::keepShownChildren(std::uint64_t token, std::vector<std::uint64_t> children,
                                          double now) {
     std::lock_guard lock(mutex_);
-    for (auto child : children) {
-        shownParents_.insert_or_assign(child, token);
-    }
-    shown_.insert_or_assign(token, std::pair(std::move(children), now));
+    keepList(shown_, shownParents_, token, std::move(children), now);
 }
 
 std::optional<std::uint64_t> X11AtSpiElements::freshShownParent(std::uint64_t token, double now,
@@ -144,8 +201,8 @@ X11AtSpiElements::freshSurface(std::uint64_t token, double now, double maximumAg
 
 void X11AtSpiElements::keepSurface(std::uint64_t token, Surface surface, double now) {
     std::lock_guard lock(mutex_);
-    if (auto index = token & indexMask; index < entries_.size()) {
-        entries_[index].onPopup = true;
+    if (auto* known = held(token)) {
+        known->entry.onPopup = true;
     }
     surfaces_.insert_or_assign(token, std::pair(surface, now));
 }
@@ -161,10 +218,9 @@ std::vector<std::uint64_t> X11AtSpiElements::freshPopovers(std::uint64_t windowT
     std::vector<std::uint64_t> popovers;
     for (const auto& [token, kept] : surfaces_) {
         const auto& [surface, keptAt] = kept;
-        auto index = token & indexMask;
+        auto* known = held(token);
         if (surface.root && surface.area.width > 0 && surface.area.height > 0 &&
-            now - keptAt <= maximumAge && index < entries_.size() &&
-            entries_[index].windowToken == windowToken) {
+            now - keptAt <= maximumAge && known && known->entry.windowToken == windowToken) {
             popovers.push_back(token);
         }
     }
@@ -173,7 +229,11 @@ std::vector<std::uint64_t> X11AtSpiElements::freshPopovers(std::uint64_t windowT
 
 void X11AtSpiElements::touch(const std::vector<std::uint64_t>& tokens, double now) {
     std::lock_guard lock(mutex_);
+    const auto usedAt = momentOfUse();
     for (auto token : tokens) {
+        if (auto* known = held(token)) {
+            known->usedAt = usedAt;
+        }
         if (auto surface = surfaces_.find(token); surface != surfaces_.end()) {
             surface->second.second = now;
         }
@@ -221,16 +281,99 @@ void X11AtSpiElements::keepScale(int processIdentifier, double scale) {
 void X11AtSpiElements::keepChildren(std::uint64_t token, std::vector<std::uint64_t> children,
                                     double now) {
     std::lock_guard lock(mutex_);
-    for (auto child : children) {
-        parents_.insert_or_assign(child, token);
-    }
-    children_.insert_or_assign(token, std::pair(std::move(children), now));
+    keepList(children_, parents_, token, std::move(children), now);
 }
 
 std::optional<std::uint64_t> X11AtSpiElements::freshParent(std::uint64_t token, double now,
                                                            double maximumAge) const {
     std::lock_guard lock(mutex_);
     return keptParent(parents_, children_, token, now, maximumAge);
+}
+
+X11AtSpiElements::Sizes X11AtSpiElements::sizes() const {
+    std::lock_guard lock(mutex_);
+    return {entries_.size(), nodes_.size(),        children_.size(), parents_.size(),
+            shown_.size(),   shownParents_.size(), frames_.size(),   surfaces_.size()};
+}
+
+void X11AtSpiElements::sweepIfDue(double now) {
+    if (!lastSweep_) {
+        lastSweep_ = now;
+    }
+    if (entries_.size() >= std::max(sweepAt_, fewestToSweep) ||
+        (now - *lastSweep_ >= sweepInterval && entries_.size() >= fewestToSweep)) {
+        sweep(now);
+    }
+}
+
+void X11AtSpiElements::sweep(double now) {
+    dropRecordsOlderThan(now - recordLifetime);
+    dropUnusedSince(now - unusedElementLifetime);
+    if (entries_.size() >= mostElements) {
+        dropLeastRecentlyUsed(mostElements / 4 * 3);
+    }
+    lastSweep_ = now;
+    sweepAt_ = std::min(2 * entries_.size(), mostElements);
+}
+
+// Records are kept by the clock of their readers: the moment a reader would find them stale.
+void X11AtSpiElements::dropRecordsOlderThan(double moment) {
+    eraseWhere(nodes_, [&](const auto& kept) { return kept.second.readAt < moment; });
+    eraseWhere(surfaces_, [&](const auto& kept) { return kept.second.second < moment; });
+    eraseWhere(frames_, [&](const auto& kept) { return kept.second.second < moment; });
+    for (auto* lists : {&children_, &shown_}) {
+        auto& parents = lists == &children_ ? parents_ : shownParents_;
+        for (auto list = lists->begin(); list != lists->end();) {
+            auto next = std::next(list);
+            if (list->second.second < moment) {
+                dropList(*lists, parents, list);
+            }
+            list = next;
+        }
+    }
+}
+
+void X11AtSpiElements::dropUnusedSince(double moment) {
+    std::vector<std::uint64_t> unused;
+    for (const auto& [index, known] : entries_) {
+        if (known.usedAt < moment) {
+            unused.push_back(index);
+        }
+    }
+    for (auto index : unused) {
+        drop(index);
+    }
+}
+
+void X11AtSpiElements::dropLeastRecentlyUsed(std::size_t keep) {
+    std::vector<std::pair<double, std::uint64_t>> byUse;
+    byUse.reserve(entries_.size());
+    for (const auto& [index, known] : entries_) {
+        byUse.emplace_back(known.usedAt, index);
+    }
+    auto dropped = byUse.size() - std::min(keep, byUse.size());
+    std::nth_element(byUse.begin(), byUse.begin() + std::ptrdiff_t(dropped), byUse.end());
+    for (std::size_t at = 0; at < dropped; ++at) {
+        drop(byUse[at].second);
+    }
+}
+
+// The element and what is kept of it; a list that names it elsewhere goes stale in a moment.
+void X11AtSpiElements::drop(std::uint64_t index) {
+    auto found = entries_.find(index);
+    if (found == entries_.end()) {
+        return;
+    }
+    const auto& entry = found->second.entry;
+    tokens_.erase(std::pair(entry.processIdentifier, entry.object));
+    entries_.erase(found);
+    const auto token = objectKind | index;
+    nodes_.erase(token);
+    surfaces_.erase(token);
+    forgetList(children_, parents_, token);
+    forgetList(shown_, shownParents_, token);
+    parents_.erase(token);
+    shownParents_.erase(token);
 }
 
 } // namespace tarvello::platform

@@ -8,14 +8,21 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tarvello::platform {
 
 // The elements of the accessibility bus handed out as element tokens: each object keeps one
-// token for as long as the program runs, so handles obtained twice compare equal, and a token
-// remembers the window it was found in. Records read from the bus are kept briefly, so that
-// the many reads of one scan cost one round of requests.
+// token while it is in use, so handles obtained twice compare equal, and a token remembers the
+// window it was found in. Records read from the bus are kept briefly, so that the many reads of
+// one scan cost one round of requests.
+//
+// Toolkits make new objects as they remake a list's rows: the table would grow with every row a
+// session ever saw. An element nothing asked about (its token made again, its entry read, its
+// records kept or touched) for `unusedElementLifetime` goes once the table has grown or a while
+// has passed, and records go once no reader could find them fresh. A token is never handed out
+// twice: one whose element went names nothing, like an object gone from its application.
 class X11AtSpiElements final {
 public:
     // Tokens of this kind name objects on the bus; the menu kind names the menu a menu bar item
@@ -88,6 +95,27 @@ public:
     // Counts what was kept of these elements as read `now` (a long round ends together).
     void touch(const std::vector<std::uint64_t>& tokens, double now);
 
+    // An element a layer handed out is asked about when used: longer than a person leaves a
+    // layer up before choosing.
+    static constexpr double unusedElementLifetime = 60;
+    // Longer than any age a reader accepts a record at.
+    static constexpr double recordLifetime = 10;
+    // Past this many elements the least recently used go, however recently (a client flooding
+    // the bus with new objects).
+    static constexpr std::size_t mostElements = std::size_t(1) << 16;
+
+    struct Sizes {
+        std::size_t elements = 0;
+        std::size_t records = 0;
+        std::size_t childLists = 0;
+        std::size_t parents = 0;
+        std::size_t shownLists = 0;
+        std::size_t shownParents = 0;
+        std::size_t frames = 0;
+        std::size_t surfaces = 0;
+    };
+    Sizes sizes() const;
+
 private:
     // Each object's children with when they were read.
     using ChildLists = std::map<std::uint64_t, std::pair<std::vector<std::uint64_t>, double>>;
@@ -97,8 +125,25 @@ private:
         double readAt = 0;
     };
 
+    struct Held {
+        Entry entry;
+        double usedAt = 0;
+    };
+
+    Held* held(std::uint64_t token) const;
+    void sweepIfDue(double now);
+    void sweep(double now);
+    void dropUnusedSince(double moment);
+    void dropLeastRecentlyUsed(std::size_t keep);
+    void drop(std::uint64_t index);
+    void dropRecordsOlderThan(double moment);
+
     mutable std::mutex mutex_;
-    std::vector<Entry> entries_;
+    // By the token's index; `usedAt` changes as the entry is read.
+    mutable std::unordered_map<std::uint64_t, Held> entries_;
+    std::uint64_t nextIndex_ = 0;
+    std::optional<double> lastSweep_;
+    std::size_t sweepAt_ = 0;
     std::map<std::pair<int, AtSpiReference>, std::uint64_t> tokens_;
     std::map<std::uint64_t, Kept> nodes_;
     ChildLists children_;

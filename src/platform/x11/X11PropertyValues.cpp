@@ -183,16 +183,23 @@ X11RootState decodeRootProperties(const X11RootProperties& properties, const X11
     auto list = decodeValues(properties.stacking, XCB_ATOM_WINDOW, 0, problem);
     note("_NET_CLIENT_LIST_STACKING");
     const char* listName = "_NET_CLIENT_LIST_STACKING";
+    const auto* listRead = &properties.stacking;
     if (!list) {
         list = decodeValues(properties.clients, XCB_ATOM_WINDOW, 0, problem);
         note("_NET_CLIENT_LIST");
         listName = "_NET_CLIENT_LIST";
+        listRead = &properties.clients;
     }
     if (list) {
         // Bottom to top: the topmost are the ones a person sees.
+        auto held =
+            std::size_t(listRead->bytesBefore / 4) + list->size() + listRead->bytesAfter / 4;
         auto kept = std::min(list->size(), x11MostWindows);
-        if (kept < list->size()) {
-            cut(listName, list->size(), kept);
+        if (kept < held) {
+            cut(listName, held, kept);
+            if (list->size() < held) {
+                problems.back() += ", " + std::to_string(list->size()) + " of them read";
+            }
         }
         state.stacking.assign(list->end() - static_cast<std::ptrdiff_t>(kept), list->end());
     }
@@ -213,6 +220,13 @@ X11RootState decodeRootProperties(const X11RootProperties& properties, const X11
     }
     note("_NET_CURRENT_DESKTOP");
     if (auto names = decodeTextList(properties.names, types, problem)) {
+        if (properties.names.bytesAfter > 0) {
+            problems.push_back(
+                "_NET_DESKTOP_NAMES cut to " + std::to_string(properties.names.bytes.size()) +
+                " bytes, it holds " +
+                std::to_string(properties.names.bytes.size() + properties.names.bytesAfter) +
+                " bytes");
+        }
         if (names->size() > x11MostDesktops) {
             cut("_NET_DESKTOP_NAMES", names->size(), x11MostDesktops);
             names->resize(x11MostDesktops);

@@ -19,8 +19,9 @@ struct X11RawProperty {
     xcb_atom_t type = XCB_ATOM_NONE;
     std::uint8_t format = 0;
     std::span<const std::uint8_t> bytes;
-    // What the server held beyond what was asked for.
+    // What the server held beyond what was asked for, and before it (read from an offset).
     std::uint32_t bytesAfter = 0;
+    std::uint32_t bytesBefore = 0;
 };
 
 // The types a text property may have, as this server names them.
@@ -74,8 +75,9 @@ struct X11RootProperties {
 };
 
 // What the root's properties say of the windows and desktops (its size aside), each count
-// bounded: at most x11MostDesktops desktops and names, the topmost x11MostWindows windows. Each
-// property left out or cut adds one line to `problems`, naming it.
+// bounded: at most x11MostDesktops desktops and names, the topmost x11MostWindows windows read.
+// Each property left out or cut, by its bound or by a read shorter than it, adds one line to
+// `problems`, naming it.
 X11RootState decodeRootProperties(const X11RootProperties& properties, const X11TextTypes& types,
                                   std::vector<std::string>& problems);
 

@@ -75,15 +75,15 @@ std::optional<X11RootState> X11WindowReader::readRoot() {
     auto* xcb = connection_.xcb();
     auto& ewmh = connection_.ewmh();
     auto root = connection_.root();
-    auto ask = [&](xcb_atom_t atom, xcb_atom_t type, std::uint32_t length) {
-        return xcb_get_property(xcb, 0, root, atom, type, 0, length);
+    auto ask = [&](xcb_atom_t atom, xcb_atom_t type, std::uint32_t offset, std::uint32_t length) {
+        return xcb_get_property(xcb, 0, root, atom, type, offset, length);
     };
-    auto stackingCookie = ask(ewmh._NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW, listLength);
-    auto clientsCookie = ask(ewmh._NET_CLIENT_LIST, XCB_ATOM_WINDOW, listLength);
-    auto countCookie = ask(ewmh._NET_NUMBER_OF_DESKTOPS, XCB_ATOM_CARDINAL, 1);
-    auto currentCookie = ask(ewmh._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 1);
-    auto namesCookie = ask(ewmh._NET_DESKTOP_NAMES, XCB_GET_PROPERTY_TYPE_ANY, textLength);
-    auto activeCookie = ask(ewmh._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1);
+    auto stackingCookie = ask(ewmh._NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW, 0, listLength);
+    auto clientsCookie = ask(ewmh._NET_CLIENT_LIST, XCB_ATOM_WINDOW, 0, listLength);
+    auto countCookie = ask(ewmh._NET_NUMBER_OF_DESKTOPS, XCB_ATOM_CARDINAL, 0, 1);
+    auto currentCookie = ask(ewmh._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 0, 1);
+    auto namesCookie = ask(ewmh._NET_DESKTOP_NAMES, XCB_GET_PROPERTY_TYPE_ANY, 0, textLength);
+    auto activeCookie = ask(ewmh._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 0, 1);
     activeWindowReadSequence_ = activeCookie.sequence;
     auto sizeCookie = xcb_get_geometry(xcb, root);
     auto take = [&](xcb_get_property_cookie_t cookie) {
@@ -91,6 +91,25 @@ std::optional<X11RootState> X11WindowReader::readRoot() {
     };
     auto stacking = take(stackingCookie);
     auto clients = take(clientsCookie);
+    // A list longer than one read ends with its topmost windows, those kept: they are read
+    // again from where they begin.
+    auto readTopmost = [&](auto& reply, xcb_atom_t atom) -> std::uint32_t {
+        if (!reply || reply->bytes_after == 0 || reply->format != 32) {
+            return 0;
+        }
+        auto held = (std::uint32_t(std::max(xcb_get_property_value_length(reply.get()), 0)) +
+                     reply->bytes_after) /
+                    4;
+        auto skipped = held - std::uint32_t(x11MostWindows);
+        auto again = take(ask(atom, XCB_ATOM_WINDOW, skipped, std::uint32_t(x11MostWindows)));
+        if (!again || again->type != reply->type || again->format != 32) {
+            return 0;
+        }
+        reply = std::move(again);
+        return skipped * 4;
+    };
+    auto stackingSkipped = readTopmost(stacking, ewmh._NET_CLIENT_LIST_STACKING);
+    auto clientsSkipped = readTopmost(clients, ewmh._NET_CLIENT_LIST);
     auto count = take(countCookie);
     auto current = take(currentCookie);
     auto names = take(namesCookie);
@@ -101,10 +120,12 @@ std::optional<X11RootState> X11WindowReader::readRoot() {
     }
     std::vector<std::string> problems;
     X11TextTypes types{ewmh.UTF8_STRING, connection_.atoms().compoundText};
-    auto state = decodeRootProperties({rawPropertyOf(stacking.get()), rawPropertyOf(clients.get()),
-                                       rawPropertyOf(count.get()), rawPropertyOf(current.get()),
-                                       rawPropertyOf(names.get()), rawPropertyOf(active.get())},
-                                      types, problems);
+    X11RootProperties properties{rawPropertyOf(stacking.get()), rawPropertyOf(clients.get()),
+                                 rawPropertyOf(count.get()),    rawPropertyOf(current.get()),
+                                 rawPropertyOf(names.get()),    rawPropertyOf(active.get())};
+    properties.stacking.bytesBefore = stackingSkipped;
+    properties.clients.bytesBefore = clientsSkipped;
+    auto state = decodeRootProperties(properties, types, problems);
     state.width = size->width;
     state.height = size->height;
     // The root is read again on every change of it, the active window's too: a value that

@@ -196,5 +196,56 @@ TEST(X11PropertyValues, TheCurrentDesktopStaysWithinTheCount) {
     }
 }
 
+// A property longer than its read says how long it is and how much was read: the list of windows
+// read from its start, or its topmost end read again from an offset, and names cut by the read.
+TEST(X11PropertyValues, APropertyLongerThanItsReadSaysWhatItHoldsAndWhatWasRead) {
+    constexpr std::uint32_t held = 100'009;
+    std::vector<std::uint32_t> first(65'536);
+    for (std::size_t index = 0; index < first.size(); ++index) {
+        first[index] = std::uint32_t(index + 1);
+    }
+    std::vector<std::uint32_t> topmost(first.begin(), first.begin() + x11MostWindows);
+    for (auto& window : topmost) {
+        window += held - std::uint32_t(x11MostWindows);
+    }
+    const auto fromStart = words(XCB_ATOM_WINDOW, first);
+    const auto fromEnd = words(XCB_ATOM_WINDOW, topmost);
+    auto startRead = fromStart.view();
+    startRead.bytesAfter = (held - 65'536) * 4;
+    auto endRead = fromEnd.view();
+    endRead.bytesBefore = (held - std::uint32_t(x11MostWindows)) * 4;
+    struct Case {
+        X11RootProperties properties;
+        xcb_window_t topmost;
+        const char* problem;
+    };
+    for (const auto& [properties, top, problem] : std::vector<Case>{
+             {{startRead, {}, {}, {}, {}, {}},
+              65'536,
+              "_NET_CLIENT_LIST_STACKING cut to 4096, it holds 100009, 65536 of them read"},
+             {{{}, endRead, {}, {}, {}, {}},
+              held,
+              "_NET_CLIENT_LIST cut to 4096, it holds 100009, 4096 of them read"},
+         }) {
+        std::vector<std::string> problems;
+        auto state = decodeRootProperties(properties, types, problems);
+        ASSERT_EQ(state.stacking.size(), x11MostWindows);
+        EXPECT_EQ(state.stacking.back(), top);
+        EXPECT_EQ(problems, std::vector<std::string>{problem});
+    }
+
+    std::string names;
+    for (int index = 0; names.size() < 16384; ++index) {
+        names += std::string(300, 'd') + std::to_string(index) + '\0';
+    }
+    auto nameList = text(utf8, names.substr(0, 16384));
+    auto namesRead = nameList.view();
+    namesRead.bytesAfter = std::uint32_t(20'000 - 16384);
+    std::vector<std::string> problems;
+    decodeRootProperties({{}, {}, {}, {}, namesRead, {}}, types, problems);
+    EXPECT_EQ(problems, std::vector<std::string>{
+                            "_NET_DESKTOP_NAMES cut to 16384 bytes, it holds 20000 bytes"});
+}
+
 } // namespace
 } // namespace tarvello::platform
