@@ -38,8 +38,9 @@ std::optional<FileFingerprint> fingerprint(const std::string& path) {
     if (!status) {
         return std::nullopt;
     }
-    return FileFingerprint{status->device, status->inode, status->size, status->permissions,
-                           status->owner, status->modificationDate.secondsSinceReferenceDate};
+    return FileFingerprint{status->device, status->inode,
+                           status->size,   status->permissions,
+                           status->owner,  status->modificationDate.secondsSinceReferenceDate};
 }
 
 bool isBooleanTrue(const platform::PropertyDictionary& dictionary, const char* key) {

@@ -126,8 +126,8 @@ TEST_F(ApplicationFiltersTest, AChangedInformationDictionaryIsReadAnew) {
     const auto nested = bundlePath + "/Contents/Info.plist";
     const auto flat = bundlePath + "/Info.plist";
     auto write = [](const std::string& path, const std::string& entries) {
-        std::ofstream(path, std::ios::trunc) << "<?xml version=\"1.0\"?><plist version=\"1.0\">"
-                                             << entries << "</plist>";
+        std::ofstream(path, std::ios::trunc)
+            << "<?xml version=\"1.0\"?><plist version=\"1.0\">" << entries << "</plist>";
     };
     const std::string plain = "<dict><key>CFBundleName</key><string>Tool</string></dict>";
     const std::string backgroundOnly = "<dict><key>LSBackgroundOnly</key><true/></dict>";
