@@ -60,8 +60,14 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// Without lower-cased copies: the filter runs for every process at each reconciliation.
 bool containsIgnoringCase(std::string_view text, std::string_view part) {
-    return lowercased(text).find(lowercased(part)) != std::string::npos;
+    auto folded = [](unsigned char character) { return std::tolower(character); };
+    return std::search(text.begin(), text.end(), part.begin(), part.end(),
+                       [&folded](char left, char right) {
+                           return folded(static_cast<unsigned char>(left)) ==
+                                  folded(static_cast<unsigned char>(right));
+                       }) != text.end();
 }
 
 bool isCoreServicesUserApplication(std::string_view path) {
