@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 #include <set>
+#include <utility>
 
 namespace tarvello {
 
@@ -58,8 +60,14 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// Without lower-cased copies: the filter runs for every process at each reconciliation.
 bool containsIgnoringCase(std::string_view text, std::string_view part) {
-    return lowercased(text).find(lowercased(part)) != std::string::npos;
+    auto folded = [](unsigned char character) { return std::tolower(character); };
+    return std::search(text.begin(), text.end(), part.begin(), part.end(),
+                       [&folded](char left, char right) {
+                           return folded(static_cast<unsigned char>(left)) ==
+                                  folded(static_cast<unsigned char>(right));
+                       }) != text.end();
 }
 
 bool isCoreServicesUserApplication(std::string_view path) {
@@ -99,13 +107,25 @@ struct CurrentApplicationBundle {
     std::optional<std::string> identifier;
 };
 
+// The main bundle's location is fixed at launch: its resolution is kept, not read again for each
+// bundle filtered. Keyed by the location, so that another location is resolved anew.
+std::string resolvedOwnBundlePath(const std::string& location) {
+    static std::mutex lock;
+    static std::optional<std::pair<std::string, std::string>> resolved;
+    std::lock_guard guard(lock);
+    if (!resolved || resolved->first != location) {
+        resolved.emplace(location, platform::canonicalPath(location));
+    }
+    return resolved->second;
+}
+
 CurrentApplicationBundle currentApplicationBundle() {
     CurrentApplicationBundle bundle;
     bundle.identifier = platform::OwnWindowRegistry::shared().mainBundleIdentifier();
     auto own = platform::Workspace::current().runningApplication(
         platform::ProcessInfo::current().processIdentifier());
     if (auto location = own ? own->bundlePath() : std::nullopt) {
-        bundle.path = platform::canonicalPath(*location);
+        bundle.path = resolvedOwnBundlePath(*location);
     }
     return bundle;
 }

@@ -281,6 +281,9 @@ private:
     Dependencies dependencies_;
     // Whether earlier data was there before this launch wrote anything.
     std::optional<bool> wasExistingInstallationAtLaunch_;
+    // The copies of this program's executable that the launch decision listed, for the older
+    // instances' ending to take instead of listing every process again.
+    std::optional<std::vector<std::int32_t>> ownExecutableProcessesAtLaunch_;
 
     bool hasAccessibilityPermission_ = false;
     bool isWorkspacePresentationStarted_ = false;

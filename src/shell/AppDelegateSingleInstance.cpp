@@ -14,6 +14,7 @@
 #include <csignal>
 #include <limits>
 #include <set>
+#include <utility>
 
 namespace tarvello {
 
@@ -73,6 +74,7 @@ bool hasArgument(std::string_view argument) {
 
 AppDelegate::ExistingInstanceLaunchDecision AppDelegate::resolveExistingInstanceLaunch() {
     TARVELLO_CHECK_MAIN_THREAD();
+    ownExecutableProcessesAtLaunch_.reset();
     if (hasArgument(LaunchSwitches::replaceExistingInstance.argument) ||
         hasArgument(LaunchSwitches::documentRevisionsDebugMode.argument) || isDemoModeEnabled()) {
         return Proceed{};
@@ -90,10 +92,11 @@ std::optional<AppDelegate::ExistingInstanceLaunchDecision>
 AppDelegate::decideExistingInstanceLaunch(bool listAgain) {
     auto own = dependencies_.processIdentifier;
     std::set<std::int32_t> candidates;
+    ownExecutableProcessesAtLaunch_.reset();
     if (auto path = ownExecutablePath(own)) {
-        for (auto identifier : processIdentifiersRunningExecutable(*path, own)) {
-            candidates.insert(identifier);
-        }
+        ownExecutableProcessesAtLaunch_ = processIdentifiersRunningExecutable(*path, own);
+        candidates.insert(ownExecutableProcessesAtLaunch_->begin(),
+                          ownExecutableProcessesAtLaunch_->end());
     }
     for (const auto& application : platform::Desktop::current().workspace().runningApplications()) {
         if (isSameInstallation(*application, own) &&
@@ -294,11 +297,17 @@ void AppDelegate::terminateOlderInstances() {
         }
         ended.insert(identifier);
     }
-    auto path = ownExecutablePath(own);
-    if (!path) {
-        return;
+    // The launch decision's listing moments ago holds every copy older than this one: a copy
+    // started since is younger.
+    auto listed = std::exchange(ownExecutableProcessesAtLaunch_, std::nullopt);
+    if (!listed) {
+        auto path = ownExecutablePath(own);
+        if (!path) {
+            return;
+        }
+        listed = processIdentifiersRunningExecutable(*path, own);
     }
-    for (auto identifier : processIdentifiersRunningExecutable(*path, own)) {
+    for (auto identifier : *listed) {
         if (identifier <= 0 || identifier == own || ended.count(identifier)) {
             continue;
         }

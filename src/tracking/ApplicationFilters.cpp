@@ -1,12 +1,12 @@
 #include "tracking/ApplicationFilters.h"
 
 #include "foundation/ApplicationBundleFilter.h"
-#include "launcher/catalog/ApplicationBundleInformation.h"
 #include "launcher/catalog/LauncherFolderHelpers.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/fs/Paths.h"
 #include "platform/fs/StandardFolders.h"
 #include "platform/text/Trimming.h"
+#include "tracking/BundleInformationFlags.h"
 #include "tracking/OwnWindows.h"
 
 #include <algorithm>
@@ -24,16 +24,6 @@ std::string lowercased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char character) { return std::tolower(character); });
     return text;
-}
-
-bool isBooleanTrue(const std::optional<platform::PropertyDictionary>& information,
-                   const char* key) {
-    if (!information) {
-        return false;
-    }
-    auto found = information->find(key);
-    auto* flag = found == information->end() ? nullptr : found->second.get<bool>();
-    return flag && *flag;
 }
 
 } // namespace
@@ -66,11 +56,11 @@ bool shouldObserveApplication(const platform::RunningApplication& application) {
     }
     const auto& path = *state.bundlePath;
     bool insideUserFolder = isInsideDefaultUserFolder(path, platform::StandardFolders::home());
-    auto information = insideUserFolder ? std::nullopt : bundleInformationDictionary(path);
+    auto information = insideUserFolder ? BundleInformationFlags{} : bundleInformationFlags(path);
     ApplicationBundleFilterOptions options;
-    options.isAgent = isBooleanTrue(information, "LSUIElement") ||
-                      state.activationPolicy == platform::ActivationPolicy::accessory;
-    options.isBackgroundOnly = isBooleanTrue(information, "LSBackgroundOnly") ||
+    options.isAgent =
+        information.isAgent || state.activationPolicy == platform::ActivationPolicy::accessory;
+    options.isBackgroundOnly = information.isBackgroundOnly ||
                                state.activationPolicy == platform::ActivationPolicy::prohibited;
     options.allowsAgent = true;
     options.allowsCoreServicesUserApplication = true;

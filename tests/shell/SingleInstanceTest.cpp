@@ -263,6 +263,49 @@ TEST_F(SingleInstanceTest, ARequesterStillAliveAfterTheFiveWaitsDoesNotBlockTheR
     EXPECT_EQ(reopens(), 2);
 }
 
+// The process table as the simulated one answers it, counting its listings: each lists every
+// process of the machine.
+class CountedListings final : public platform::ProcessTable {
+public:
+    explicit CountedListings(std::shared_ptr<platform::ProcessTable> table)
+        : table_(std::move(table)) {}
+
+    int listings = 0;
+
+    std::optional<std::vector<std::int32_t>> processIdentifiers() override {
+        ++listings;
+        return table_->processIdentifiers();
+    }
+    std::optional<platform::ProcessStartTime> startTime(std::int32_t identifier) override {
+        return table_->startTime(identifier);
+    }
+    std::optional<std::string> executablePath(std::int32_t identifier) override {
+        return table_->executablePath(identifier);
+    }
+    std::optional<platform::ProcessOwner> owner(std::int32_t identifier) override {
+        return table_->owner(identifier);
+    }
+    bool sendSignal(std::int32_t identifier, int signal) override {
+        return table_->sendSignal(identifier, signal);
+    }
+
+private:
+    std::shared_ptr<platform::ProcessTable> table_;
+};
+
+// The launch decision's listing serves the ending of older copies too (a launch that skips the
+// decision lists for the ending alone: AProceedingLaunchEndsOlderCopiesOfThisInstallationOnly).
+TEST_F(SingleInstanceTest, ALaunchListsTheProcessesOnce) {
+    completedSetup();
+    addProcess(5001, ownStartSeconds + 10); // a newer copy: it is the one to hand over, later
+    auto counted = std::make_shared<CountedListings>(processes);
+    platform::ScopedServiceOverride<platform::ProcessTable> installed{counted};
+    launch();
+    EXPECT_EQ(counted->listings, 1);
+    EXPECT_TRUE(processes->sentSignals().empty());
+    EXPECT_TRUE(delegate->didFinishApplicationLaunch());
+}
+
 TEST_F(SingleInstanceTest, AProceedingLaunchEndsOlderCopiesOfThisInstallationOnly) {
     completedSetup();
     env.process().setArguments({"tarvello", "--tarvello-replace-existing-instance"});

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <unistd.h>
 
 using namespace tarvello;
 using namespace tarvello::platform;
@@ -114,6 +117,53 @@ TEST_F(ApplicationFiltersTest, ThisProgramPassesOnlyWhileItsSettingsWindowShows)
                                   .isVisible = true,
                                   .isMiniaturized = true});
     EXPECT_FALSE(shouldObserveApplication(*own));
+}
+
+// Every check reads what the bundle holds now, however often the same bundle was checked before.
+TEST_F(ApplicationFiltersTest, AChangedInformationDictionaryIsReadAnew) {
+    const auto bundlePath = home.makeFolder("Apps/Tool.app");
+    std::filesystem::create_directories(bundlePath + "/Contents");
+    const auto nested = bundlePath + "/Contents/Info.plist";
+    const auto flat = bundlePath + "/Info.plist";
+    auto write = [](const std::string& path, const std::string& entries) {
+        std::ofstream(path, std::ios::trunc)
+            << "<?xml version=\"1.0\"?><plist version=\"1.0\">" << entries << "</plist>";
+    };
+    const std::string plain = "<dict><key>CFBundleName</key><string>Tool</string></dict>";
+    const std::string backgroundOnly = "<dict><key>LSBackgroundOnly</key><true/></dict>";
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool observed;
+    } steps[] = {
+        {"plain dictionary", [&] { write(nested, plain); }, true},
+        {"rewritten in place", [&] { write(nested, backgroundOnly); }, false},
+        {"replaced by another file",
+         [&] {
+             write(bundlePath + "/replacement", plain);
+             std::filesystem::rename(bundlePath + "/replacement", nested);
+         },
+         true},
+        {"flat dictionary once the nested one is gone",
+         [&] {
+             std::filesystem::remove(nested);
+             write(flat, backgroundOnly);
+         },
+         false},
+        {"nested file that holds no dictionary", [&] { write(nested, "<string>x</string>"); },
+         false},
+        {"nested dictionary again", [&] { write(nested, "<dict/>"); }, true},
+        {"nested file unreadable",
+         [&] { std::filesystem::permissions(nested, std::filesystem::perms::none); },
+         ::geteuid() == 0}, // else the flat dictionary answers
+    };
+    auto application = run(bundlePath);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(shouldObserveApplication(*application), step.observed);
+        EXPECT_EQ(shouldObserveApplication(*application), step.observed) << "checked again";
+    }
 }
 
 } // namespace
