@@ -270,8 +270,15 @@ int main(int argc, char** argv) {
     installTranslucentWindowShaping(application);
     useSystemFontByDefault();
     MainQueueBridge bridge(scheduler);
-    auto stallWatch = std::make_unique<tarvello::MainThreadStallWatch>(
-        tarvello::MainThreadStallWatch::optionsOfThisRun());
+    auto arguments = ProcessInfo::current().arguments();
+    bool versionOnly =
+        std::find(arguments.begin(), arguments.end(), "--version") != arguments.end();
+    // A version line is all `--version` prints, however slow the machine.
+    std::unique_ptr<tarvello::MainThreadStallWatch> stallWatch;
+    if (!versionOnly) {
+        stallWatch = std::make_unique<tarvello::MainThreadStallWatch>(
+            tarvello::MainThreadStallWatch::optionsOfThisRun());
+    }
     auto instances = std::make_shared<LocalSocketInstanceChannel>();
     InstanceMessageChannel::serviceSlot().replace(instances);
     installQtApplicationAppearance();
@@ -309,8 +316,7 @@ int main(int argc, char** argv) {
     std::vector<ObserverToken> activation;
     std::shared_ptr<tarvello::ProgramWorkspace> workspace;
     std::shared_ptr<tarvello::ProgramSettingsWindow> settingsWindow;
-    auto arguments = ProcessInfo::current().arguments();
-    if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
+    if (versionOnly) {
         MainQueue::async([] {
             Log::line("Tarvello " TARVELLO_VERSION);
             QApplication::quit();

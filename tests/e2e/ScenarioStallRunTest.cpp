@@ -49,7 +49,7 @@ std::pair<long, std::string> longestStallAfter(const std::string& output,
     std::istringstream lines(output.substr(from));
     for (std::string line; std::getline(lines, line);) {
         std::smatch match;
-        if (line.rfind("[Watchdog]", 0) == 0 && line.find(" the start-up") == std::string::npos &&
+        if (line.rfind("[Watchdog]", 0) == 0 && !tarvello::testing::isStartUpStall(line) &&
             std::regex_search(line, match, length)) {
             longest =
                 std::max(longest, {tarvello::testing::stallOf(line, std::stol(match[1])), line});

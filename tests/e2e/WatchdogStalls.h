@@ -8,7 +8,7 @@ namespace tarvello::testing {
 
 // The processor time a watchdog line says the main thread itself ran in the stalled turn.
 inline std::optional<long> cpuOf(const std::string& line) {
-    static const std::regex cpu(R"(stalled \d+ ms \((\d+) ms of CPU\))");
+    static const std::regex cpu(R"(stalled (?:for )?\d+ ms(?: so far)? \((\d+) ms of CPU\))");
     std::smatch match;
     if (!std::regex_search(line, match, cpu)) {
         return std::nullopt;
@@ -26,6 +26,14 @@ inline long stallOf(const std::string& line, long said) {
     static const std::regex waited(R"((\d+) ms of it waiting for a processor)");
     std::smatch match;
     return std::regex_search(line, match, waited) ? said - std::stol(match[1]) : said;
+}
+
+// Whether a watchdog line is of the start-up: the turns before the first bar, and the launch's own
+// steps, in one of which the first bar shows. The launch line and the start benchmark time them;
+// what a test does once the bar stands comes after.
+inline bool isStartUpStall(const std::string& line) {
+    return line.find(" the start-up") != std::string::npos ||
+           line.find("AppDelegate::LaunchStep<") != std::string::npos;
 }
 
 } // namespace tarvello::testing

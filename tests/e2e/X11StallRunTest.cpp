@@ -36,7 +36,7 @@ std::vector<std::pair<long, std::string>> stallsSaid(const std::string& output) 
     static const std::regex length(R"((?:stalled|stalled for|longest) (\d+) ms)");
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("[Watchdog]", 0) != 0 || line.find(" the start-up") != std::string::npos) {
+        if (line.rfind("[Watchdog]", 0) != 0 || tarvello::testing::isStartUpStall(line)) {
             continue;
         }
         for (std::sregex_iterator match(line.begin(), line.end(), length), end; match != end;

@@ -120,6 +120,14 @@ std::optional<std::int64_t> MainThreadWatchdog::mainThreadProcessorTime() const 
     return std::int64_t(time.tv_sec) * nanoseconds + time.tv_nsec;
 }
 
+std::string MainThreadWatchdog::processorTimeSince(std::int64_t since) const {
+    auto current = mainThreadProcessorTime();
+    if (!current || *current < since) {
+        return "";
+    }
+    return " (" + std::to_string((*current - since) / 1'000'000) + " ms of CPU)";
+}
+
 // Zero disarms.
 void MainThreadWatchdog::armTimer(std::int64_t after) {
     if (timer_ < 0) {
@@ -233,8 +241,8 @@ void MainThreadWatchdog::measure(std::uint64_t turn, std::int64_t since) {
         if (!saidHang && now() >= hangMark && turn_.load() == turn && busySince_.load() == since) {
             saidHang = true;
             report_("main thread stalled for " +
-                    std::to_string(std::llround(options_.hangMark * 1000)) +
-                    " ms so far, running " + running);
+                    std::to_string(std::llround(options_.hangMark * 1000)) + " ms so far" +
+                    processorTimeSince(cpuSince) + ", running " + running);
         }
     }
     auto end = now();

@@ -61,6 +61,8 @@ private:
     static std::int64_t now();
     static std::int64_t ownProcessorTime();
     std::optional<std::int64_t> mainThreadProcessorTime() const;
+    // " (N ms of CPU)" the main thread has run since `since`, or nothing when unknown.
+    std::string processorTimeSince(std::int64_t since) const;
     void watch();
     void armTimer(std::int64_t nanoseconds);
     bool sleepUntil(std::int64_t time);

@@ -117,7 +117,9 @@ TEST(MainThreadWatchdogTest, AStallInAMainQueueTaskNamesTheTask) {
     std::lock_guard lock(mutex);
     EXPECT_NE(lines[0].find("running the main-queue task "), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("postTheSlowSave"), std::string::npos) << lines[0];
-    EXPECT_TRUE(lines[0].ends_with(" in the main queue's timer")) << lines[0];
+    // A loaded machine adds the wait for a processor after the place.
+    EXPECT_TRUE(std::regex_search(lines[0], std::regex(" in the main queue's timer(,|$)")))
+        << lines[0];
 }
 
 // Real time on one processor shared with a thread that spins: about half the turn is the wait
@@ -229,8 +231,12 @@ TEST(MainThreadWatchdogTest, AStallThatGoesOnIsSaidWhileItLasts) {
                                 });
     watchdog.busy("a hung call");
     tarvello::testing::eventually([&] { return !said().empty(); }, "the hang said");
-    EXPECT_EQ(said(), std::vector<std::string>{
-                          "main thread stalled for 200 ms so far, running a hung call"});
+    ASSERT_EQ(said().size(), 1u);
+    EXPECT_TRUE(std::regex_match(
+        said()[0],
+        std::regex(
+            R"(main thread stalled for 200 ms so far \(\d+ ms of CPU\), running a hung call)")))
+        << said()[0];
     watchdog.idle();
     tarvello::testing::eventually([&] { return said().size() == 2; }, "its end said");
     EXPECT_TRUE(said()[1].starts_with("main thread stalled ")) << said()[1];
