@@ -1,9 +1,11 @@
 #include "platform/x11/AtSpiShowingWalk.h"
+#include "platform/x11/LargeGtkWindow.h"
 #include "platform/x11/X11TestDesktopFixture.h"
 
 #include "keyboard/layers/ScrollAreaScan.h"
 #include "platform/atspi/AtSpiBus.h"
 #include "platform/atspi/AtSpiNode.h"
+#include "platform/atspi/AtSpiScrollBars.h"
 #include "platform/atspi/AtSpiVocabulary.h"
 #include "platform/dbus/DBusConnection.h"
 
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +28,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -359,6 +363,54 @@ protected:
             "hint labels on the screen");
     }
 
+    // A view's place on its scroll bar, in the view's pixels, as the accessibility bus tells it.
+    std::optional<double> barPlace(const AtSpiReference& bar) {
+        auto range = readAtSpiScrollRange(*bus, bar, 5);
+        return range ? std::optional(range->current) : std::nullopt;
+    }
+    // Where the view comes to rest once it has left `from`: three reads alike, 100 ms apart.
+    std::optional<double> restingPlaceAfter(const AtSpiReference& bar, double from) {
+        std::vector<double> reads;
+        bool rested = eventually(
+            [&] {
+                auto now = barPlace(bar);
+                if (!now) {
+                    return false;
+                }
+                reads.push_back(*now);
+                auto count = reads.size();
+                return count >= 3 && std::abs(reads[count - 1] - from) >= 1 &&
+                       std::abs(reads[count - 1] - reads[count - 2]) < 0.5 &&
+                       std::abs(reads[count - 2] - reads[count - 3]) < 0.5;
+            },
+            "the view moved and came to rest",
+            [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
+        return rested ? std::optional(reads.back()) : std::nullopt;
+    }
+    // In scroll mode "j" moves the view 80 pixels down (within 30 %), and "d" half a page: 0.45 of
+    // the window's height (within 20 %). Answers where the view came to rest.
+    std::optional<double> expectLineAndHalfPageSteps(const AtSpiReference& bar, double windowHeight,
+                                                     const std::string& what) {
+        auto start = barPlace(bar);
+        EXPECT_TRUE(start) << what;
+        type({"j"});
+        auto line = start ? restingPlaceAfter(bar, *start) : std::nullopt;
+        EXPECT_TRUE(line) << what << "; " << program->outputs();
+        if (!line) {
+            return std::nullopt;
+        }
+        EXPECT_NEAR(*line - *start, 80, 0.3 * 80) << what;
+        type({"d"});
+        auto half = restingPlaceAfter(bar, *line);
+        EXPECT_TRUE(half) << what;
+        if (!half) {
+            return std::nullopt;
+        }
+        const double halfPage = std::max(0.45 * windowHeight, 80.0);
+        EXPECT_NEAR(*half - *line, halfPage, 0.2 * halfPage) << what;
+        return half;
+    }
+
     TemporaryFolder folder;
     std::optional<X11SessionProgram> program;
     std::shared_ptr<AtSpiBus> bus;
@@ -540,16 +592,72 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetThroughTheWheel) {
     // The highlight frames the text view and leaves it in sight, with or without a compositing
     // manager.
     EXPECT_LT(turnedBlack(areaBefore, highlighted), 0.02);
-    type({"j", "j", "j"});
-    EXPECT_TRUE(until([&] { return numberValue(*bar).value_or(0) > 0.01; }, "the text scrolled"))
-        << program->outputs();
-    // Read while the eased scroll may still run: more lines up than down bring it back above.
-    auto down = numberValue(*bar).value_or(0);
-    type({"k", "k", "k", "k"});
-    EXPECT_TRUE(until([&] { return numberValue(*bar).value_or(1) < down; }, "scrolled back up"));
+    // The view moves by the keys' distances in its own pixels, whatever a wheel click is worth
+    // to it.
+    auto scrollBar = atSpiScrollBarsAt(*bus, applicationPid, areaFrame.center(), 5).vertical;
+    ASSERT_TRUE(scrollBar);
+    auto windowFrame = copyFrame(ax, window);
+    ASSERT_TRUE(windowFrame);
+    auto down = expectLineAndHalfPageSteps(*scrollBar, windowFrame->height, "the text view");
+    ASSERT_TRUE(down);
+    type({"k"});
+    auto up = restingPlaceAfter(*scrollBar, *down);
+    ASSERT_TRUE(up);
+    EXPECT_NEAR(*down - *up, 80, 0.3 * 80);
     EXPECT_EQ(fieldText(), textBefore);
     type({"Escape"});
     EXPECT_TRUE(waitForKeyboard(*desktop, true, "the keyboard given back"));
+}
+
+TEST_F(X11PointerLayersRun, ScrollModeKeysMoveGtkAndQtViewsByTheirDistances) {
+    struct Shown {
+        std::string what;
+        int processIdentifier = 0;
+        std::uint32_t window = 0;
+    };
+    std::vector<Shown> shown;
+    struct Stopping {
+        TestDesktop& desktop;
+        std::vector<Shown>& shown;
+        ~Stopping() {
+            for (const auto& each : shown) {
+                desktop.stop(each.processIdentifier);
+            }
+        }
+    } stopping{*desktop, shown};
+    auto gtk = LargeGtkWindow::show(*desktop, folder.path(), 400);
+    ASSERT_TRUE(gtk);
+    shown.push_back({"a tall GTK 3 scrolled window", gtk->processIdentifier, gtk->window});
+    // Qt applications join the accessibility bus when asked to, as a screen reader's session does.
+    auto qt = desktop->launch("/usr/bin/env",
+                              {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", TARVELLO_TALL_SCROLL_AREA});
+    ASSERT_TRUE(qt);
+    shown.push_back({"a Qt 6 scroll area", *qt, 0});
+    shown.back().window = desktop->waitForWindow(*qt).value_or(0);
+    ASSERT_NE(shown.back().window, 0u);
+
+    auto& ax = Accessibility::current();
+    for (const auto& each : shown) {
+        AXElement window(each.processIdentifier, X11Element::window(each.window));
+        ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::main, true), AXError::success)
+            << each.what;
+        auto frame = copyFrame(ax, window);
+        ASSERT_TRUE(frame) << each.what;
+        std::optional<AtSpiReference> bar;
+        ASSERT_TRUE(until(
+            [&] {
+                bar = atSpiScrollBarsAt(*bus, each.processIdentifier, frame->center(), 5).vertical;
+                return bar.has_value();
+            },
+            "the window's scroll bar on the accessibility bus"))
+            << each.what;
+        type({"super+i"});
+        ASSERT_TRUE(waitForKeyboard(*desktop, false, "scroll mode owns the keys"))
+            << each.what << "; " << program->outputs();
+        EXPECT_TRUE(expectLineAndHalfPageSteps(*bar, frame->height, each.what));
+        type({"Escape"});
+        ASSERT_TRUE(waitForKeyboard(*desktop, true, "the keyboard given back")) << each.what;
+    }
 }
 
 TEST_F(X11PointerLayersRun, ElementSearchListsTheWindowsControlsNarrowsThemAndPressesOne) {

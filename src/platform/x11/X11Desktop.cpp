@@ -10,6 +10,7 @@
 #include "platform/desktop/Workspace.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11AtSpiAccessibility.h"
+#include "platform/x11/X11AtSpiScrollBar.h"
 #include "platform/x11/X11AttentionWatch.h"
 #include "platform/x11/X11BadgeDock.h"
 #include "platform/x11/X11Connection.h"
@@ -204,7 +205,18 @@ void X11Desktop::startInput() {
             }
             return actions->activateApplication(processIdentifier, true);
         },
-        [state = state_](DesktopPoint point) { return state->snapshot()->toRoot(point); });
+        [state = state_](DesktopPoint point) { return state->snapshot()->toRoot(point); },
+        // Runs on the poster's wheel queue, which it drains before the services here go.
+        [state = state_, controls = controls_.get(),
+         windows = accessibility_.get()](DesktopPoint point) -> X11ScrollArea {
+            auto owner = windows->elementAtPosition(windows->systemWideElement(), float(point.x),
+                                                    float(point.y));
+            if (owner.error != AXError::success) {
+                return {};
+            }
+            return x11ScrollAreaAt(controls->bus(), owner.element.processIdentifier(),
+                                   state->snapshot()->toRoot(point));
+        });
     input_->start({[taps = eventTaps_.get(), state = state_](const InputEvent& event,
                                                              const X11KeyPress& key) {
                        // The stream tells the pointer in root pixels.

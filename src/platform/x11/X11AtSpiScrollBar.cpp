@@ -1,0 +1,54 @@
+#include "platform/x11/X11AtSpiScrollBar.h"
+
+#include "platform/atspi/AtSpiScrollBars.h"
+
+namespace tarvello::platform {
+
+namespace {
+
+// A scroll that waits this long on its application has stopped being smooth anyway.
+constexpr double scrollTimeout = 0.5;
+
+class AtSpiScrollBar final : public X11ScrollBar {
+public:
+    AtSpiScrollBar(std::shared_ptr<AtSpiBus> bus, AtSpiReference bar)
+        : bus_(std::move(bus)), bar_(std::move(bar)) {}
+
+    std::optional<Range> range() override {
+        auto read = readAtSpiScrollRange(*bus_, bar_, scrollTimeout);
+        return read ? std::optional(Range{read->current, read->minimum, read->maximum})
+                    : std::nullopt;
+    }
+    bool setValue(double value) override {
+        return setAtSpiScrollValue(*bus_, bar_, value, scrollTimeout);
+    }
+
+private:
+    std::shared_ptr<AtSpiBus> bus_;
+    AtSpiReference bar_;
+};
+
+} // namespace
+
+X11ScrollArea x11ScrollAreaAt(const std::shared_ptr<AtSpiBus>& bus, int processIdentifier,
+                              DesktopPoint rootPixel) {
+    if (!bus) {
+        return {};
+    }
+    auto bars = atSpiScrollBarsAt(*bus, processIdentifier, rootPixel, scrollTimeout);
+    X11ScrollArea area;
+    auto either = bars.vertical ? bars.vertical : bars.horizontal;
+    if (!either) {
+        return area;
+    }
+    area.key = either->bus + either->path;
+    if (bars.vertical) {
+        area.vertical = std::make_shared<AtSpiScrollBar>(bus, *bars.vertical);
+    }
+    if (bars.horizontal) {
+        area.horizontal = std::make_shared<AtSpiScrollBar>(bus, *bars.horizontal);
+    }
+    return area;
+}
+
+} // namespace tarvello::platform
