@@ -408,6 +408,9 @@ protected:
         }
         const double halfPage = std::max(0.45 * windowHeight, 80.0);
         EXPECT_NEAR(*half - *line, halfPage, 0.2 * halfPage) << what;
+        // For a person comparing runs.
+        std::printf("%s: \"j\" moved %.1f pixels, \"d\" %.1f of %.1f\n", what.c_str(),
+                    *line - *start, *half - *line, halfPage);
         return half;
     }
 
@@ -639,7 +642,12 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysMoveGtkAndQtViewsByTheirDistances) {
     auto& ax = Accessibility::current();
     for (const auto& each : shown) {
         AXElement window(each.processIdentifier, X11Element::window(each.window));
-        ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::main, true), AXError::success)
+        // The desktop reads a new window a moment after the window manager lists it.
+        ASSERT_TRUE(until(
+            [&] {
+                return ax.setAttributeValue(window, AXAttribute::main, true) == AXError::success;
+            },
+            "the window in front"))
             << each.what;
         auto frame = copyFrame(ax, window);
         ASSERT_TRUE(frame) << each.what;

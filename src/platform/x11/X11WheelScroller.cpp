@@ -1,7 +1,10 @@
 #include "platform/x11/X11WheelScroller.h"
 
+#include "platform/core/Log.h"
+
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace tarvello::platform {
 
@@ -18,6 +21,15 @@ constexpr double clickPollInterval = 0.03;
 constexpr int clickPolls = 40;
 // A bar moved by less than this counts as not moved.
 constexpr double stillPixels = 0.5;
+
+std::string placeText(DesktopPoint point) {
+    return "(" + std::to_string(std::lround(point.x)) + ", " +
+           std::to_string(std::lround(point.y)) + ")";
+}
+
+void logScroll(const std::string& message) {
+    Log::component("X11", message);
+}
 
 } // namespace
 
@@ -44,6 +56,13 @@ void X11WheelScroller::post(const ScrollWheelEvent& event) {
 void X11WheelScroller::startGesture(DesktopPoint point) {
     area_ = hooks_.areaAt ? hooks_.areaAt(point) : X11ScrollArea{};
     gesturePoint_ = point;
+    // Told once for each area a run of gestures turns to.
+    if (!toldArea_ || *toldArea_ != area_.key) {
+        toldArea_ = area_.key;
+        logScroll(area_.key.empty()
+                      ? "no scroll bar at " + placeText(point) + ": ten pixels turn the wheel once"
+                      : "scrolling at " + placeText(point) + " moves the scroll bar " + area_.key);
+    }
     vertical_ = Axis{};
     vertical_.bar = area_.vertical;
     horizontal_ = Axis{};
@@ -92,6 +111,7 @@ void X11WheelScroller::moveByValue(Axis& axis, double pixels, const ScrollWheelE
         // it.
         auto after = set ? axis.bar->range() : std::nullopt;
         if (!after || std::abs(after->current - axis.value) < stillPixels) {
+            logScroll("the scroll bar " + area_.key + " takes no value: the wheel turns it");
             learnt.refusesValues = true;
             axis.mode = Mode::clicks;
             return moveByClicks(axis, pixels, event, vertical);
@@ -106,7 +126,10 @@ void X11WheelScroller::moveByClicks(Axis& axis, double pixels, const ScrollWheel
     auto& learnt = kept(vertical);
     if (!learnt.pixelsPerClick) {
         learnt.pixelsPerClick = measureClick(axis, event, vertical, pixels);
-        if (!learnt.pixelsPerClick) {
+        if (learnt.pixelsPerClick) {
+            logScroll("a wheel click moves " + area_.key + " " +
+                      std::to_string(std::lround(*learnt.pixelsPerClick)) + " pixels");
+        } else {
             // The bar does not follow the wheel, or stands at its end: lines as with no bar.
             axis.mode = Mode::lines;
             return;

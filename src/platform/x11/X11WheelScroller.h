@@ -88,6 +88,7 @@ private:
     Hooks hooks_;
     X11ScrollArea area_;
     std::optional<DesktopPoint> gesturePoint_;
+    std::optional<std::string> toldArea_;
     Axis vertical_;
     Axis horizontal_;
     // What was learnt of each area's bars, by area and axis.
