@@ -20,6 +20,22 @@ constexpr int deepestLevel = 48;
 // a list or a box of rows, not a scrolling area, and is not read child by child.
 constexpr std::int64_t mostAreaChildren = 6;
 
+// Whether every answer of one search came in time.
+struct Answers {
+    bool inTime = true;
+
+    const DBusReply& note(const DBusReply& reply) {
+        inTime = inTime && outcomeOf(reply) != AtSpiOutcome::timedOut;
+        return reply;
+    }
+    const std::vector<AtSpiNodeRead>& note(const std::vector<AtSpiNodeRead>& reads) {
+        for (const auto& read : reads) {
+            inTime = inTime && read.outcome != AtSpiOutcome::timedOut;
+        }
+        return reads;
+    }
+};
+
 // A toolkit that names no orientation is read by the bar's shape.
 bool isHorizontal(const AtSpiNode& bar) {
     if (AtSpiState::has(bar.states, AtSpiState::horizontal) ||
@@ -30,22 +46,25 @@ bool isHorizontal(const AtSpiNode& bar) {
 }
 
 std::vector<AtSpiReference> childrenOf(const AtSpiBus& bus, const AtSpiReference& object,
-                                       double timeout) {
-    auto count = bus.property(object, scrollAccessibleInterface, "ChildCount", timeout);
-    auto children = count ? count->integer() : std::nullopt;
+                                       double timeout, Answers& answers) {
+    const auto& count = answers.note(
+        bus.call(object, "org.freedesktop.DBus.Properties", "Get",
+                 {std::string(scrollAccessibleInterface), std::string("ChildCount")}, timeout));
+    auto children =
+        count.succeeded() && !count.values.empty() ? count.values.front().integer() : std::nullopt;
     if (!children || *children <= 0 || *children > mostAreaChildren) {
         return {};
     }
     return atSpiReferencesIn(
-        bus.call(object, scrollAccessibleInterface, "GetChildren", {}, timeout));
+        answers.note(bus.call(object, scrollAccessibleInterface, "GetChildren", {}, timeout)));
 }
 
 // The scroll bars among an object's children; a toolkit may keep each in a holder of its own.
 AtSpiScrollBars barsAmong(const AtSpiBus& bus, const AtSpiReference& object, double timeout,
-                          int depth = 0) {
+                          Answers& answers, int depth = 0) {
     AtSpiScrollBars bars;
-    auto children = childrenOf(bus, object, timeout);
-    auto reads = readAtSpiNodes(bus, children, timeout);
+    auto children = childrenOf(bus, object, timeout, answers);
+    const auto& reads = answers.note(readAtSpiNodes(bus, children, timeout));
     for (std::size_t index = 0; index < children.size(); ++index) {
         const auto& node = reads[index].node;
         if (!node || !AtSpiState::has(node->states, AtSpiState::showing)) {
@@ -57,7 +76,7 @@ AtSpiScrollBars barsAmong(const AtSpiBus& bus, const AtSpiReference& object, dou
                 slot = children[index];
             }
         } else if (depth == 0 && (node->roleName == "filler" || node->roleName == "panel")) {
-            auto held = barsAmong(bus, children[index], timeout, depth + 1);
+            auto held = barsAmong(bus, children[index], timeout, answers, depth + 1);
             bars.vertical = bars.vertical ? bars.vertical : held.vertical;
             bars.horizontal = bars.horizontal ? bars.horizontal : held.horizontal;
         }
@@ -66,10 +85,10 @@ AtSpiScrollBars barsAmong(const AtSpiBus& bus, const AtSpiReference& object, dou
 }
 
 std::optional<AtSpiReference> windowAt(const AtSpiBus& bus, const AtSpiReference& application,
-                                       DesktopPoint point, double timeout) {
+                                       DesktopPoint point, double timeout, Answers& answers) {
     auto windows = atSpiReferencesIn(
-        bus.call(application, scrollAccessibleInterface, "GetChildren", {}, timeout));
-    auto reads = readAtSpiNodes(bus, windows, timeout);
+        answers.note(bus.call(application, scrollAccessibleInterface, "GetChildren", {}, timeout)));
+    const auto& reads = answers.note(readAtSpiNodes(bus, windows, timeout));
     std::optional<AtSpiReference> found;
     for (std::size_t index = 0; index < windows.size(); ++index) {
         const auto& node = reads[index].node;
@@ -90,18 +109,23 @@ std::optional<AtSpiReference> windowAt(const AtSpiBus& bus, const AtSpiReference
 
 AtSpiScrollBars atSpiScrollBarsAt(AtSpiBus& bus, int processIdentifier, DesktopPoint rootPixel,
                                   double timeout) {
+    Answers answers;
+    AtSpiScrollBars none;
     auto application = bus.applicationOf(processIdentifier, timeout);
-    auto window = application ? windowAt(bus, *application, rootPixel, timeout) : std::nullopt;
-    if (!window) {
-        return {};
+    auto window =
+        application ? windowAt(bus, *application, rootPixel, timeout, answers) : std::nullopt;
+    std::vector<AtSpiReference> chain;
+    std::set<AtSpiReference> seen;
+    if (window) {
+        chain.push_back(*window);
+        seen.insert(*window);
     }
-    std::vector<AtSpiReference> chain{*window};
-    std::set<AtSpiReference> seen{*window};
-    for (int level = 0; level < deepestLevel; ++level) {
-        auto reply = bus.call(chain.back(), "org.a11y.atspi.Component", "GetAccessibleAtPoint",
-                              {std::int32_t(std::lround(rootPixel.x)),
-                               std::int32_t(std::lround(rootPixel.y)), scrollScreenCoordinates},
-                              timeout);
+    for (int level = 0; window && level < deepestLevel && answers.inTime; ++level) {
+        const auto& reply =
+            answers.note(bus.call(chain.back(), "org.a11y.atspi.Component", "GetAccessibleAtPoint",
+                                  {std::int32_t(std::lround(rootPixel.x)),
+                                   std::int32_t(std::lround(rootPixel.y)), scrollScreenCoordinates},
+                                  timeout));
         auto next =
             reply.values.empty() ? std::nullopt : AtSpiReference::from(reply.values.front());
         if (!next || !seen.insert(*next).second) {
@@ -109,37 +133,28 @@ AtSpiScrollBars atSpiScrollBarsAt(AtSpiBus& bus, int processIdentifier, DesktopP
         }
         chain.push_back(*next);
     }
-    for (auto object = chain.rbegin(); object != chain.rend(); ++object) {
-        auto bars = barsAmong(bus, *object, timeout);
+    // An application that did not answer in time is not asked again and again.
+    for (auto object = chain.rbegin(); object != chain.rend() && answers.inTime; ++object) {
+        auto bars = barsAmong(bus, *object, timeout, answers);
         if (bars.vertical || bars.horizontal) {
             return bars;
         }
     }
-    return {};
+    none.answered = answers.inTime;
+    return none;
 }
 
 std::optional<AtSpiScrollRange> readAtSpiScrollRange(const AtSpiBus& bus, const AtSpiReference& bar,
                                                      double timeout) {
-    auto& connection = bus.connection();
-    auto replies = connection.callAll(
-        {
-            {bar.bus,
-             bar.path,
-             "org.freedesktop.DBus.Properties",
-             "Get",
-             {std::string(scrollValueInterface), std::string("CurrentValue")}},
-            {bar.bus,
-             bar.path,
-             "org.freedesktop.DBus.Properties",
-             "Get",
-             {std::string(scrollValueInterface), std::string("MinimumValue")}},
-            {bar.bus,
-             bar.path,
-             "org.freedesktop.DBus.Properties",
-             "Get",
-             {std::string(scrollValueInterface), std::string("MaximumValue")}},
-        },
-        timeout);
+    std::vector<DBusMethodCall> calls;
+    for (const char* name : {"CurrentValue", "MinimumValue", "MaximumValue"}) {
+        calls.push_back({bar.bus,
+                         bar.path,
+                         "org.freedesktop.DBus.Properties",
+                         "Get",
+                         {std::string(scrollValueInterface), std::string(name)}});
+    }
+    auto replies = bus.connection().callAll(calls, timeout);
     double numbers[3] = {};
     for (std::size_t index = 0; index < 3; ++index) {
         const auto& reply = replies[index];

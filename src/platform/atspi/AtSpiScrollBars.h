@@ -19,6 +19,8 @@ struct AtSpiScrollRange {
 struct AtSpiScrollBars {
     std::optional<AtSpiReference> vertical;
     std::optional<AtSpiReference> horizontal;
+    // False when the application did not answer in time: it may hold bars all the same.
+    bool answered = true;
 };
 
 // Finds the scroll bars under a point in root pixels, among one process's showing windows: the

@@ -6,8 +6,9 @@ namespace tarvello::platform {
 
 namespace {
 
-// A scroll that waits this long on its application has stopped being smooth anyway.
-constexpr double scrollTimeout = 0.5;
+// A scroll that waits this long on its application has stopped being smooth anyway; an
+// application that answers later is asked again at the gesture's next step.
+constexpr double scrollTimeout = 1.0;
 
 class AtSpiScrollBar final : public X11ScrollBar {
 public:
@@ -37,6 +38,7 @@ X11ScrollArea x11ScrollAreaAt(const std::shared_ptr<AtSpiBus>& bus, int processI
     }
     auto bars = atSpiScrollBarsAt(*bus, processIdentifier, rootPixel, scrollTimeout);
     X11ScrollArea area;
+    area.answered = bars.answered;
     auto either = bars.vertical ? bars.vertical : bars.horizontal;
     if (!either) {
         return area;

@@ -165,13 +165,19 @@ void X11EventPoster::postEvent(const InputEvent& event) {
 }
 
 X11EventPoster::~X11EventPoster() {
+    // Gestures still queued are dropped; one under way ends within its application's time-out.
+    closing_->store(true);
     wheelQueue_.sync([] {});
 }
 
 bool X11EventPoster::postScrollWheelEvent(const ScrollWheelEvent& event) {
     // Reading and moving the area under the gesture waits on its application: never on the
     // caller's thread, the main one.
-    wheelQueue_.async([scroller = scroller_, event] { scroller->post(event); });
+    wheelQueue_.async([scroller = scroller_, closing = closing_, event] {
+        if (!closing->load()) {
+            scroller->post(event);
+        }
+    });
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/desktop/EventTaps.h"
 #include "platform/x11/X11WheelScroller.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,6 +57,7 @@ private:
 
     // Used on the wheel queue alone.
     std::shared_ptr<X11WheelScroller> scroller_;
+    std::shared_ptr<std::atomic<bool>> closing_ = std::make_shared<std::atomic<bool>>(false);
     DispatchQueue wheelQueue_{"co.morvane.Tarvello.x11-wheel"};
 };
 

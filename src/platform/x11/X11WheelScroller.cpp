@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace tarvello::platform {
 
@@ -42,20 +43,50 @@ void X11WheelScroller::post(const ScrollWheelEvent& event) {
         return;
     }
     bool lone = event.continuous == 0;
-    if (lone || event.scrollPhase == gesturePhaseBegan || !gesturePoint_ ||
-        !(*gesturePoint_ == event.location)) {
+    bool fresh = lone || event.scrollPhase == gesturePhaseBegan || !gesturePoint_ ||
+                 !(*gesturePoint_ == event.location);
+    if (fresh) {
+        awaitedVertical_ = 0;
+        awaitedHorizontal_ = 0;
         startGesture(event.location);
     }
-    move(vertical_, event.wheel1, event, true);
-    move(horizontal_, horizontalDelta, event, false);
+    if (awaitArea(event, horizontalDelta, fresh)) {
+        move(vertical_, std::exchange(awaitedVertical_, 0), event, true);
+        move(horizontal_, std::exchange(awaitedHorizontal_, 0), event, false);
+    }
     if (lone || event.scrollPhase == gesturePhaseEnded) {
         gesturePoint_.reset();
     }
 }
 
+// A busy application may answer late: its area is asked for again with each step, what the steps
+// ask for adds up meanwhile, and a gesture that ends unanswered is dropped rather than sent as
+// clicks of unknown worth.
+bool X11WheelScroller::awaitArea(const ScrollWheelEvent& event, std::int32_t horizontalDelta,
+                                 bool asked) {
+    awaitedVertical_ += event.wheel1;
+    awaitedHorizontal_ += horizontalDelta;
+    if (!area_.answered && !asked) {
+        startGesture(event.location);
+    }
+    if (area_.answered) {
+        return true;
+    }
+    if (event.continuous == 0 || event.scrollPhase == gesturePhaseEnded) {
+        logScroll("the application at " + placeText(event.location) +
+                  " did not tell its scroll bar in time: a gesture is dropped");
+        awaitedVertical_ = 0;
+        awaitedHorizontal_ = 0;
+    }
+    return false;
+}
+
 void X11WheelScroller::startGesture(DesktopPoint point) {
     area_ = hooks_.areaAt ? hooks_.areaAt(point) : X11ScrollArea{};
     gesturePoint_ = point;
+    if (!area_.answered) {
+        return;
+    }
     // Told once for each area a run of gestures turns to.
     if (!toldArea_ || *toldArea_ != area_.key) {
         toldArea_ = area_.key;
@@ -95,6 +126,8 @@ void X11WheelScroller::move(Axis& axis, std::int32_t delta, const ScrollWheelEve
     case Mode::unknown:
     case Mode::lines:
         return turn(event, vertical, axis.lines.lines(delta, event));
+    case Mode::stopped:
+        return;
     }
 }
 
@@ -106,6 +139,11 @@ void X11WheelScroller::moveByValue(Axis& axis, double pixels, const ScrollWheelE
     }
     bool set = axis.bar->setValue(wanted);
     auto& learnt = kept(vertical);
+    if (!set && learnt.takesValues) {
+        // The application stopped answering: the rest of the gesture leaves it be.
+        axis.mode = Mode::stopped;
+        return;
+    }
     if (!learnt.takesValues) {
         // The first value an area is given is read back: an application may answer and ignore
         // it.

@@ -29,6 +29,8 @@ public:
 // The area that scrolls under a point: its bars (either may be missing), and what names it
 // from one gesture to the next.
 struct X11ScrollArea {
+    // False when the application did not answer in time.
+    bool answered = true;
     std::string key;
     std::shared_ptr<X11ScrollBar> vertical;
     std::shared_ptr<X11ScrollBar> horizontal;
@@ -56,7 +58,7 @@ public:
     void post(const ScrollWheelEvent& event);
 
 private:
-    enum class Mode { unknown, value, clicks, lines };
+    enum class Mode { unknown, value, clicks, lines, stopped };
     struct Axis {
         std::shared_ptr<X11ScrollBar> bar;
         Mode mode = Mode::unknown;
@@ -75,6 +77,9 @@ private:
     };
 
     void startGesture(DesktopPoint point);
+    // Asks for the area again (unless just `asked`) while its application has not answered;
+    // true once it has.
+    bool awaitArea(const ScrollWheelEvent& event, std::int32_t horizontalDelta, bool asked);
     void move(Axis& axis, std::int32_t delta, const ScrollWheelEvent& event, bool vertical);
     void moveByValue(Axis& axis, double pixels, const ScrollWheelEvent& event, bool vertical);
     void moveByClicks(Axis& axis, double pixels, const ScrollWheelEvent& event, bool vertical);
@@ -89,6 +94,9 @@ private:
     X11ScrollArea area_;
     std::optional<DesktopPoint> gesturePoint_;
     std::optional<std::string> toldArea_;
+    // What a gesture asked for while its area was not known yet.
+    std::int32_t awaitedVertical_ = 0;
+    std::int32_t awaitedHorizontal_ = 0;
     Axis vertical_;
     Axis horizontal_;
     // What was learnt of each area's bars, by area and axis.

@@ -23,6 +23,7 @@ struct FakeView {
     double value = 0;
     double maximum = 10'000;
     bool takesValues = true;
+    bool answers = true;
     double pixelsPerClick = 0; // 0: the wheel does nothing
     int valuesSet = 0;
     std::vector<std::pair<std::uint8_t, std::int64_t>> turns;
@@ -47,10 +48,10 @@ public:
     std::optional<Range> range() override { return Range{view_.value, 0, view_.maximum}; }
     bool setValue(double value) override {
         ++view_.valuesSet;
-        if (view_.takesValues) {
+        if (view_.takesValues && view_.answers) {
             view_.value = value;
         }
-        return true;
+        return view_.answers;
     }
 
 private:
@@ -96,21 +97,28 @@ struct Scrolling {
     FakeView across;
     int areasFound = 0;
     bool hasBar = true;
+    // How many more times the application is too busy to answer.
+    int busyAnswers = 0;
     X11WheelScroller scroller{
-        X11WheelScroller::Hooks{[this](DesktopPoint) {
-                                    ++areasFound;
-                                    X11ScrollArea area;
-                                    if (hasBar) {
-                                        area.key = "area";
-                                        area.vertical = std::make_shared<FakeBar>(view);
-                                        area.horizontal = std::make_shared<FakeBar>(across);
-                                    }
-                                    return area;
-                                },
+        X11WheelScroller::Hooks{[this](DesktopPoint) { return areaAt(); },
                                 [this](DesktopPoint, std::uint8_t button, std::int64_t clicks) {
                                     (button < 6 ? view : across).click(button, clicks);
                                 },
                                 [](double) {}}};
+
+    X11ScrollArea areaAt() {
+        ++areasFound;
+        X11ScrollArea area;
+        if (busyAnswers > 0) {
+            --busyAnswers;
+            area.answered = false;
+        } else if (hasBar) {
+            area.key = "area";
+            area.vertical = std::make_shared<FakeBar>(view);
+            area.horizontal = std::make_shared<FakeBar>(across);
+        }
+        return area;
+    }
 
     // Answers the pixels the gesture's events carried downwards: the eased steps are rounded,
     // so they may come within a pixel of the distance.
@@ -146,6 +154,37 @@ TEST(X11WheelScroller, ABarThatTakesValuesMovesByTheGesturesPixelsStepByStep) {
     scrolling.view.value = 9'950;
     scrolling.scroll(-80);
     EXPECT_DOUBLE_EQ(scrolling.view.value, 10'000);
+}
+
+TEST(X11WheelScroller, AnAreaAnsweredLateGetsTheWholeGestureAndOneNeverAnsweredIsLeftBe) {
+    Scrolling late;
+    late.busyAnswers = 3;
+    late.view.value = 100;
+    auto line = late.scroll(-80);
+    EXPECT_DOUBLE_EQ(late.view.value, 100 + line);
+    EXPECT_EQ(late.areasFound, 4);
+
+    Scrolling never;
+    never.busyAnswers = 1'000;
+    never.view.value = 100;
+    never.scroll(-80);
+    EXPECT_DOUBLE_EQ(never.view.value, 100);
+    EXPECT_TRUE(never.view.turns.empty()) << "no clicks of unknown worth";
+}
+
+TEST(X11WheelScroller, AnApplicationThatStopsAnsweringIsNotAskedAgainInTheGesture) {
+    Scrolling scrolling;
+    scrolling.view.value = 500;
+    auto events = easedGesture(-405);
+    scrolling.scroller.post(events[0]);
+    scrolling.scroller.post(events[1]);
+    ASSERT_EQ(scrolling.view.valuesSet, 2);
+    scrolling.view.answers = false;
+    for (std::size_t index = 2; index < events.size(); ++index) {
+        scrolling.scroller.post(events[index]);
+    }
+    EXPECT_EQ(scrolling.view.valuesSet, 3);
+    EXPECT_TRUE(scrolling.view.turns.empty());
 }
 
 TEST(X11WheelScroller, WhereOnlyTheWheelMovesTheBarOneClickIsMeasuredOnceAndClicksFollowThePixels) {
