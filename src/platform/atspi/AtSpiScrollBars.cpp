@@ -24,11 +24,12 @@ constexpr std::int64_t mostAreaChildren = 6;
 struct Answers {
     bool inTime = true;
 
-    const DBusReply& note(const DBusReply& reply) {
+    // Answers what it was given, kept.
+    DBusReply note(DBusReply reply) {
         inTime = inTime && outcomeOf(reply) != AtSpiOutcome::timedOut;
         return reply;
     }
-    const std::vector<AtSpiNodeRead>& note(const std::vector<AtSpiNodeRead>& reads) {
+    std::vector<AtSpiNodeRead> note(std::vector<AtSpiNodeRead> reads) {
         for (const auto& read : reads) {
             inTime = inTime && read.outcome != AtSpiOutcome::timedOut;
         }
@@ -47,7 +48,7 @@ bool isHorizontal(const AtSpiNode& bar) {
 
 std::vector<AtSpiReference> childrenOf(const AtSpiBus& bus, const AtSpiReference& object,
                                        double timeout, Answers& answers) {
-    const auto& count = answers.note(
+    auto count = answers.note(
         bus.call(object, "org.freedesktop.DBus.Properties", "Get",
                  {std::string(scrollAccessibleInterface), std::string("ChildCount")}, timeout));
     auto children =
@@ -64,7 +65,7 @@ AtSpiScrollBars barsAmong(const AtSpiBus& bus, const AtSpiReference& object, dou
                           Answers& answers, int depth = 0) {
     AtSpiScrollBars bars;
     auto children = childrenOf(bus, object, timeout, answers);
-    const auto& reads = answers.note(readAtSpiNodes(bus, children, timeout));
+    auto reads = answers.note(readAtSpiNodes(bus, children, timeout));
     for (std::size_t index = 0; index < children.size(); ++index) {
         const auto& node = reads[index].node;
         if (!node || !AtSpiState::has(node->states, AtSpiState::showing)) {
@@ -88,7 +89,7 @@ std::optional<AtSpiReference> windowAt(const AtSpiBus& bus, const AtSpiReference
                                        DesktopPoint point, double timeout, Answers& answers) {
     auto windows = atSpiReferencesIn(
         answers.note(bus.call(application, scrollAccessibleInterface, "GetChildren", {}, timeout)));
-    const auto& reads = answers.note(readAtSpiNodes(bus, windows, timeout));
+    auto reads = answers.note(readAtSpiNodes(bus, windows, timeout));
     std::optional<AtSpiReference> found;
     for (std::size_t index = 0; index < windows.size(); ++index) {
         const auto& node = reads[index].node;
