@@ -473,7 +473,7 @@ TEST_F(X11PointerLayersRun, HintLabelLettersPressTheirControlAndReachNoApplicati
               std::string::npos);
 }
 
-TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetThroughTheWheel) {
+TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetByTheirDistances) {
     auto& ax = Accessibility::current();
     auto textArea = findElement([&](const AXElement& element) {
         return copyStringAttribute(ax, element, AXAttribute::role) == AXRole::textArea &&
