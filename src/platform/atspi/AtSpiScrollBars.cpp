@@ -172,10 +172,13 @@ std::optional<AtSpiScrollRange> readAtSpiScrollRange(const AtSpiBus& bus, const 
     return AtSpiScrollRange{numbers[0], numbers[1], numbers[2]};
 }
 
-bool setAtSpiScrollValue(const AtSpiBus& bus, const AtSpiReference& bar, double value,
-                         double timeout) {
-    return bus.connection().setProperty(bar.bus, bar.path, scrollValueInterface, "CurrentValue",
-                                        value, timeout);
+void setAtSpiScrollValue(const AtSpiBus& bus, const AtSpiReference& bar, double value) {
+    bus.connection().sendAll(
+        {{bar.bus,
+          bar.path,
+          "org.freedesktop.DBus.Properties",
+          "Set",
+          {std::string(scrollValueInterface), std::string("CurrentValue"), DBusVariant{value}}}});
 }
 
 } // namespace tarvello::platform

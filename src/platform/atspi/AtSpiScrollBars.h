@@ -33,8 +33,9 @@ AtSpiScrollBars atSpiScrollBarsAt(AtSpiBus& bus, int processIdentifier, DesktopP
 std::optional<AtSpiScrollRange> readAtSpiScrollRange(const AtSpiBus& bus, const AtSpiReference& bar,
                                                      double timeout);
 
-// Moves a scroll bar, and the view with it; false when the application refused.
-bool setAtSpiScrollValue(const AtSpiBus& bus, const AtSpiReference& bar, double value,
-                         double timeout);
+// Moves a scroll bar, and the view with it, without waiting for the application: a busy one takes
+// each value in turn, the last one asked for last. A read of the bar afterwards answers after
+// them.
+void setAtSpiScrollValue(const AtSpiBus& bus, const AtSpiReference& bar, double value);
 
 } // namespace tarvello::platform

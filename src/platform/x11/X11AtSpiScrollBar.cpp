@@ -21,7 +21,8 @@ public:
                     : std::nullopt;
     }
     bool setValue(double value) override {
-        return setAtSpiScrollValue(*bus_, bar_, value, scrollTimeout);
+        setAtSpiScrollValue(*bus_, bar_, value);
+        return true;
     }
 
 private:

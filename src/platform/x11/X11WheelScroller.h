@@ -23,6 +23,7 @@ public:
     };
     virtual ~X11ScrollBar() = default;
     virtual std::optional<Range> range() = 0;
+    // False when the value could not be sent; the application may take it later than asked.
     virtual bool setValue(double value) = 0;
 };
 
