@@ -106,18 +106,21 @@ void X11WheelScroller::move(Axis& axis, std::int32_t delta, const ScrollWheelEve
         return;
     }
     // Up and left are positive deltas; the bars count downwards and to the right.
-    const double pixels = -double(delta);
     if (axis.bar && axis.mode == Mode::unknown) {
         auto range = axis.bar->range();
         if (!range) {
-            axis.mode = Mode::lines;
+            // A busy application: asked again at the next step, with this one's pixels.
+            axis.unread += delta;
+            return;
         } else {
             axis.mode = kept(vertical).refusesValues ? Mode::clicks : Mode::value;
             axis.value = range->current;
             axis.minimum = range->minimum;
             axis.maximum = std::max(range->minimum, range->maximum);
+            delta += std::exchange(axis.unread, 0);
         }
     }
+    const double pixels = -double(delta);
     switch (axis.mode) {
     case Mode::value:
         return moveByValue(axis, pixels, event, vertical);
@@ -148,13 +151,14 @@ void X11WheelScroller::moveByValue(Axis& axis, double pixels, const ScrollWheelE
         // The first value an area is given is read back: an application may answer and ignore
         // it.
         auto after = set ? axis.bar->range() : std::nullopt;
-        if (!after || std::abs(after->current - axis.value) < stillPixels) {
+        // An answer that does not come in time tells nothing: asked again with the next gesture.
+        if (!set || (after && std::abs(after->current - axis.value) < stillPixels)) {
             logScroll("the scroll bar " + area_.key + " takes no value: the wheel turns it");
             learnt.refusesValues = true;
             axis.mode = Mode::clicks;
             return moveByClicks(axis, pixels, event, vertical);
         }
-        learnt.takesValues = true;
+        learnt.takesValues = after.has_value();
     }
     axis.value = wanted;
 }

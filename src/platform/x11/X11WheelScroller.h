@@ -69,6 +69,8 @@ private:
         double maximum = 0;
         // Pixels asked for and not yet clicked.
         double carried = 0;
+        // What steps asked for while the bar could not be read yet.
+        std::int32_t unread = 0;
         X11WheelLines lines;
     };
     struct Kept {

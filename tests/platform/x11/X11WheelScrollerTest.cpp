@@ -24,6 +24,8 @@ struct FakeView {
     double maximum = 10'000;
     bool takesValues = true;
     bool answers = true;
+    // How many more reads of the bar the application is too busy to answer.
+    int busyReads = 0;
     double pixelsPerClick = 0; // 0: the wheel does nothing
     int valuesSet = 0;
     std::vector<std::pair<std::uint8_t, std::int64_t>> turns;
@@ -45,7 +47,13 @@ struct FakeView {
 class FakeBar final : public X11ScrollBar {
 public:
     explicit FakeBar(FakeView& view) : view_(view) {}
-    std::optional<Range> range() override { return Range{view_.value, 0, view_.maximum}; }
+    std::optional<Range> range() override {
+        if (view_.busyReads > 0) {
+            --view_.busyReads;
+            return std::nullopt;
+        }
+        return Range{view_.value, 0, view_.maximum};
+    }
     bool setValue(double value) override {
         ++view_.valuesSet;
         if (view_.takesValues && view_.answers) {
@@ -163,6 +171,11 @@ TEST(X11WheelScroller, AnAreaAnsweredLateGetsTheWholeGestureAndOneNeverAnsweredI
     auto line = late.scroll(-80);
     EXPECT_DOUBLE_EQ(late.view.value, 100 + line);
     EXPECT_EQ(late.areasFound, 4);
+    // A bar read late likewise.
+    late.view.busyReads = 2;
+    auto more = late.scroll(-80);
+    EXPECT_DOUBLE_EQ(late.view.value, 100 + line + more);
+    EXPECT_TRUE(late.view.turns.empty());
 
     Scrolling never;
     never.busyAnswers = 1'000;
