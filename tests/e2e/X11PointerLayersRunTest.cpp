@@ -71,6 +71,8 @@ public:
     std::optional<DesktopRect> lastShown() const { return lastShown_; }
     bool isShowing() const { return showing_ != 0; }
     int shownCount() const { return shownCount_; }
+    // How often the window showing went.
+    int goneCount() const { return goneCount_; }
 
     // Reads what the server told since the last look; true when a window showed meanwhile.
     bool read() {
@@ -103,6 +105,7 @@ public:
                 mapped_.erase(window);
                 if (window == showing_) {
                     showing_ = 0;
+                    ++goneCount_;
                 }
                 break;
             }
@@ -134,6 +137,7 @@ private:
     xcb_window_t showing_ = 0;
     std::optional<DesktopRect> lastShown_;
     int shownCount_ = 0;
+    int goneCount_ = 0;
 };
 
 // The program in the session of a person using the widget factory: hint mode on, its badge
@@ -368,8 +372,10 @@ protected:
         auto range = readAtSpiScrollRange(*bus, bar, 5);
         return range ? std::optional(range->current) : std::nullopt;
     }
-    // Where the view comes to rest once it has left `from`: three reads alike, 100 ms apart.
+    // Where the view comes to rest once it has left `from`: still for a second, read every 100 ms.
+    // A loaded machine may hold the program's eased scroll for a moment mid-way.
     std::optional<double> restingPlaceAfter(const AtSpiReference& bar, double from) {
+        constexpr std::size_t stillReads = 10;
         std::vector<double> reads;
         bool rested = eventually(
             [&] {
@@ -378,10 +384,12 @@ protected:
                     return false;
                 }
                 reads.push_back(*now);
-                auto count = reads.size();
-                return count >= 3 && std::abs(reads[count - 1] - from) >= 1 &&
-                       std::abs(reads[count - 1] - reads[count - 2]) < 0.5 &&
-                       std::abs(reads[count - 2] - reads[count - 3]) < 0.5;
+                if (reads.size() <= stillReads || std::abs(reads.back() - from) < 1) {
+                    return false;
+                }
+                return std::all_of(reads.end() - stillReads - 1, reads.end(), [&](double read) {
+                    return std::abs(read - reads.back()) < 0.5;
+                });
             },
             "the view moved and came to rest",
             [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
@@ -545,6 +553,7 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetByTheirDistances) {
     TopLevelWindowEvents windows(*desktop, snapshot->windowFrame);
     ASSERT_TRUE(windows.isListening());
     bool waiting = false;
+    int gone = 0;
     std::size_t presses = 0;
     int entries = 1;
     int flashes = 0;
@@ -557,6 +566,12 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetByTheirDistances) {
             }
             auto frame = windows.lastShown();
             bool overArea = frame && framesArea(*frame);
+            // A highlight over the text view that went before it was seen painted (a loaded
+            // machine) is shown again.
+            if (overArea && windows.goneCount() != gone) {
+                waiting = false;
+            }
+            gone = windows.goneCount();
             if (overArea && windows.isShowing()) {
                 highlighted = areaOnScreen();
                 if (changedPixels(areaBefore, highlighted) <= 200) {
