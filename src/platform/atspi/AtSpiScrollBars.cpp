@@ -113,6 +113,7 @@ AtSpiScrollBars atSpiScrollBarsAt(AtSpiBus& bus, int processIdentifier, DesktopP
     Answers answers;
     AtSpiScrollBars none;
     auto application = bus.applicationOf(processIdentifier, timeout);
+    none.onBus = application.has_value();
     auto window =
         application ? windowAt(bus, *application, rootPixel, timeout, answers) : std::nullopt;
     std::vector<AtSpiReference> chain;
@@ -138,6 +139,7 @@ AtSpiScrollBars atSpiScrollBarsAt(AtSpiBus& bus, int processIdentifier, DesktopP
     for (auto object = chain.rbegin(); object != chain.rend() && answers.inTime; ++object) {
         auto bars = barsAmong(bus, *object, timeout, answers);
         if (bars.vertical || bars.horizontal) {
+            bars.onBus = true;
             return bars;
         }
     }

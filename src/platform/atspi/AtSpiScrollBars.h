@@ -21,6 +21,8 @@ struct AtSpiScrollBars {
     std::optional<AtSpiReference> horizontal;
     // False when the application did not answer in time: it may hold bars all the same.
     bool answered = true;
+    // Whether the process has an application on the bus at all.
+    bool onBus = false;
 };
 
 // Finds the scroll bars under a point in root pixels, among one process's showing windows: the

@@ -40,6 +40,7 @@ X11ScrollArea x11ScrollAreaAt(const std::shared_ptr<AtSpiBus>& bus, int processI
     auto bars = atSpiScrollBarsAt(*bus, processIdentifier, rootPixel, scrollTimeout);
     X11ScrollArea area;
     area.answered = bars.answered;
+    area.onBus = bars.onBus;
     auto either = bars.vertical ? bars.vertical : bars.horizontal;
     if (!either) {
         return area;

@@ -59,22 +59,33 @@ void X11WheelScroller::post(const ScrollWheelEvent& event) {
     }
 }
 
-// A busy application may answer late: its area is asked for again with each step, what the steps
-// ask for adds up meanwhile, and a gesture that ends unanswered is dropped rather than sent as
-// clicks of unknown worth.
+// A busy application may answer late, or not yet tell the bar it holds: its area is asked for
+// again with each step and what the steps ask for adds up meanwhile. A gesture that ends
+// unanswered is dropped rather than sent as clicks of unknown worth; one whose application told
+// of no bar turns the wheel a line per ten pixels, as where there is no bus.
 bool X11WheelScroller::awaitArea(const ScrollWheelEvent& event, std::int32_t horizontalDelta,
                                  bool asked) {
     awaitedVertical_ += event.wheel1;
     awaitedHorizontal_ += horizontalDelta;
-    if (!area_.answered && !asked) {
+    auto pending = [&] {
+        return !area_.answered || (area_.onBus && !area_.vertical && !area_.horizontal);
+    };
+    if (pending() && !asked) {
         startGesture(event.location);
     }
-    if (area_.answered) {
+    if (!pending()) {
         return true;
     }
     if (event.continuous == 0 || event.scrollPhase == gesturePhaseEnded) {
-        logScroll("the application at " + placeText(event.location) +
-                  " did not tell its scroll bar in time: a gesture is dropped");
+        if (area_.answered) {
+            auto lone = event;
+            lone.continuous = 0;
+            turn(event, true, vertical_.lines.lines(awaitedVertical_, lone));
+            turn(event, false, horizontal_.lines.lines(awaitedHorizontal_, lone));
+        } else {
+            logScroll("the application at " + placeText(event.location) +
+                      " did not tell its scroll bar in time: a gesture is dropped");
+        }
         awaitedVertical_ = 0;
         awaitedHorizontal_ = 0;
     }

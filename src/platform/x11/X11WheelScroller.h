@@ -32,6 +32,8 @@ public:
 struct X11ScrollArea {
     // False when the application did not answer in time.
     bool answered = true;
+    // The application is on the accessibility bus: a bar not found may be found a moment later.
+    bool onBus = false;
     std::string key;
     std::shared_ptr<X11ScrollBar> vertical;
     std::shared_ptr<X11ScrollBar> horizontal;

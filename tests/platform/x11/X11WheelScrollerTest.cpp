@@ -107,6 +107,8 @@ struct Scrolling {
     bool hasBar = true;
     // How many more times the application is too busy to answer.
     int busyAnswers = 0;
+    // How many more times it answers without the bar it holds.
+    int barMissing = 0;
     X11WheelScroller scroller{
         X11WheelScroller::Hooks{[this](DesktopPoint) { return areaAt(); },
                                 [this](DesktopPoint, std::uint8_t button, std::int64_t clicks) {
@@ -117,9 +119,12 @@ struct Scrolling {
     X11ScrollArea areaAt() {
         ++areasFound;
         X11ScrollArea area;
+        area.onBus = hasBar;
         if (busyAnswers > 0) {
             --busyAnswers;
             area.answered = false;
+        } else if (barMissing > 0) {
+            --barMissing;
         } else if (hasBar) {
             area.key = "area";
             area.vertical = std::make_shared<FakeBar>(view);
@@ -171,6 +176,20 @@ TEST(X11WheelScroller, AnAreaAnsweredLateGetsTheWholeGestureAndOneNeverAnsweredI
     auto line = late.scroll(-80);
     EXPECT_DOUBLE_EQ(late.view.value, 100 + line);
     EXPECT_EQ(late.areasFound, 4);
+    // An application on the bus that tells of its bar a moment late likewise; one that never
+    // does has the wheel turned a line per ten pixels at the gesture's end.
+    for (int missing : {3, 1'000}) {
+        Scrolling told;
+        told.view.value = 100;
+        told.barMissing = missing;
+        auto down = told.scroll(-80);
+        if (missing == 3) {
+            EXPECT_DOUBLE_EQ(told.view.value, 100 + down);
+            EXPECT_TRUE(told.view.turns.empty());
+        } else {
+            EXPECT_EQ(told.view.clicks(), std::lround(down / 10));
+        }
+    }
     // A bar read late likewise.
     late.view.busyReads = 2;
     auto more = late.scroll(-80);
