@@ -616,7 +616,12 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetByTheirDistances) {
     ASSERT_TRUE(scrollBar);
     auto windowFrame = copyFrame(ax, window);
     ASSERT_TRUE(windowFrame);
-    auto down = expectLineAndHalfPageSteps(*scrollBar, windowFrame->height, "the text view");
+    // Named with its frame: the program logs the point it scrolls at.
+    auto down = expectLineAndHalfPageSteps(*scrollBar, windowFrame->height,
+                                           "the text view at (" + std::to_string(int(areaFrame.x)) +
+                                               ", " + std::to_string(int(areaFrame.y)) + ") " +
+                                               std::to_string(int(areaFrame.width)) + "x" +
+                                               std::to_string(int(areaFrame.height)));
     ASSERT_TRUE(down);
     type({"k"});
     auto up = restingPlaceAfter(*scrollBar, *down);
