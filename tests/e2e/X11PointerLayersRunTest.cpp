@@ -1,9 +1,11 @@
 #include "platform/x11/AtSpiShowingWalk.h"
+#include "platform/x11/LargeGtkWindow.h"
 #include "platform/x11/X11TestDesktopFixture.h"
 
 #include "keyboard/layers/ScrollAreaScan.h"
 #include "platform/atspi/AtSpiBus.h"
 #include "platform/atspi/AtSpiNode.h"
+#include "platform/atspi/AtSpiScrollBars.h"
 #include "platform/atspi/AtSpiVocabulary.h"
 #include "platform/dbus/DBusConnection.h"
 
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +28,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -67,6 +71,8 @@ public:
     std::optional<DesktopRect> lastShown() const { return lastShown_; }
     bool isShowing() const { return showing_ != 0; }
     int shownCount() const { return shownCount_; }
+    // How often the window showing went.
+    int goneCount() const { return goneCount_; }
 
     // Reads what the server told since the last look; true when a window showed meanwhile.
     bool read() {
@@ -99,6 +105,7 @@ public:
                 mapped_.erase(window);
                 if (window == showing_) {
                     showing_ = 0;
+                    ++goneCount_;
                 }
                 break;
             }
@@ -130,6 +137,7 @@ private:
     xcb_window_t showing_ = 0;
     std::optional<DesktopRect> lastShown_;
     int shownCount_ = 0;
+    int goneCount_ = 0;
 };
 
 // The program in the session of a person using the widget factory: hint mode on, its badge
@@ -359,6 +367,61 @@ protected:
             "hint labels on the screen");
     }
 
+    // A view's place on its scroll bar, in the view's pixels, as the accessibility bus tells it.
+    std::optional<double> barPlace(const AtSpiReference& bar) {
+        auto range = readAtSpiScrollRange(*bus, bar, 5);
+        return range ? std::optional(range->current) : std::nullopt;
+    }
+    // Where the view comes to rest once it has left `from`: still for a second, read every 100 ms.
+    // A loaded machine may hold the program's eased scroll for a moment mid-way.
+    std::optional<double> restingPlaceAfter(const AtSpiReference& bar, double from) {
+        constexpr std::size_t stillReads = 10;
+        std::vector<double> reads;
+        bool rested = eventually(
+            [&] {
+                auto now = barPlace(bar);
+                if (!now) {
+                    return false;
+                }
+                reads.push_back(*now);
+                if (reads.size() <= stillReads || std::abs(reads.back() - from) < 1) {
+                    return false;
+                }
+                return std::all_of(reads.end() - stillReads - 1, reads.end(), [&](double read) {
+                    return std::abs(read - reads.back()) < 0.5;
+                });
+            },
+            "the view moved and came to rest",
+            [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
+        return rested ? std::optional(reads.back()) : std::nullopt;
+    }
+    // In scroll mode "j" moves the view 80 pixels down (within 30 %), and "d" half a page: 0.45 of
+    // the window's height (within 20 %). Answers where the view came to rest.
+    std::optional<double> expectLineAndHalfPageSteps(const AtSpiReference& bar, double windowHeight,
+                                                     const std::string& what) {
+        auto start = barPlace(bar);
+        EXPECT_TRUE(start) << what;
+        type({"j"});
+        auto line = start ? restingPlaceAfter(bar, *start) : std::nullopt;
+        EXPECT_TRUE(line) << what << "; " << program->outputs();
+        if (!line) {
+            return std::nullopt;
+        }
+        EXPECT_NEAR(*line - *start, 80, 0.3 * 80) << what;
+        type({"d"});
+        auto half = restingPlaceAfter(bar, *line);
+        EXPECT_TRUE(half) << what;
+        if (!half) {
+            return std::nullopt;
+        }
+        const double halfPage = std::max(0.45 * windowHeight, 80.0);
+        EXPECT_NEAR(*half - *line, halfPage, 0.2 * halfPage) << what;
+        // For a person comparing runs.
+        std::printf("%s: \"j\" moved %.1f pixels, \"d\" %.1f of %.1f\n", what.c_str(),
+                    *line - *start, *half - *line, halfPage);
+        return half;
+    }
+
     TemporaryFolder folder;
     std::optional<X11SessionProgram> program;
     std::shared_ptr<AtSpiBus> bus;
@@ -418,7 +481,7 @@ TEST_F(X11PointerLayersRun, HintLabelLettersPressTheirControlAndReachNoApplicati
               std::string::npos);
 }
 
-TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetThroughTheWheel) {
+TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetByTheirDistances) {
     auto& ax = Accessibility::current();
     auto textArea = findElement([&](const AXElement& element) {
         return copyStringAttribute(ax, element, AXAttribute::role) == AXRole::textArea &&
@@ -490,6 +553,7 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetThroughTheWheel) {
     TopLevelWindowEvents windows(*desktop, snapshot->windowFrame);
     ASSERT_TRUE(windows.isListening());
     bool waiting = false;
+    int gone = 0;
     std::size_t presses = 0;
     int entries = 1;
     int flashes = 0;
@@ -502,6 +566,12 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetThroughTheWheel) {
             }
             auto frame = windows.lastShown();
             bool overArea = frame && framesArea(*frame);
+            // A highlight over the text view that went before it was seen painted (a loaded
+            // machine) is shown again.
+            if (overArea && windows.goneCount() != gone) {
+                waiting = false;
+            }
+            gone = windows.goneCount();
             if (overArea && windows.isShowing()) {
                 highlighted = areaOnScreen();
                 if (changedPixels(areaBefore, highlighted) <= 200) {
@@ -540,16 +610,82 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetThroughTheWheel) {
     // The highlight frames the text view and leaves it in sight, with or without a compositing
     // manager.
     EXPECT_LT(turnedBlack(areaBefore, highlighted), 0.02);
-    type({"j", "j", "j"});
-    EXPECT_TRUE(until([&] { return numberValue(*bar).value_or(0) > 0.01; }, "the text scrolled"))
-        << program->outputs();
-    // Read while the eased scroll may still run: more lines up than down bring it back above.
-    auto down = numberValue(*bar).value_or(0);
-    type({"k", "k", "k", "k"});
-    EXPECT_TRUE(until([&] { return numberValue(*bar).value_or(1) < down; }, "scrolled back up"));
+    // The view moves by the keys' distances in its own pixels, whatever a wheel click is worth
+    // to it.
+    auto scrollBar = atSpiScrollBarsAt(*bus, applicationPid, areaFrame.center(), 5).vertical;
+    ASSERT_TRUE(scrollBar);
+    auto windowFrame = copyFrame(ax, window);
+    ASSERT_TRUE(windowFrame);
+    // Named with its frame: the program logs the point it scrolls at.
+    auto down = expectLineAndHalfPageSteps(*scrollBar, windowFrame->height,
+                                           "the text view at (" + std::to_string(int(areaFrame.x)) +
+                                               ", " + std::to_string(int(areaFrame.y)) + ") " +
+                                               std::to_string(int(areaFrame.width)) + "x" +
+                                               std::to_string(int(areaFrame.height)));
+    ASSERT_TRUE(down);
+    type({"k"});
+    auto up = restingPlaceAfter(*scrollBar, *down);
+    ASSERT_TRUE(up);
+    EXPECT_NEAR(*down - *up, 80, 0.3 * 80);
     EXPECT_EQ(fieldText(), textBefore);
     type({"Escape"});
     EXPECT_TRUE(waitForKeyboard(*desktop, true, "the keyboard given back"));
+}
+
+TEST_F(X11PointerLayersRun, ScrollModeKeysMoveGtkAndQtViewsByTheirDistances) {
+    struct Shown {
+        std::string what;
+        int processIdentifier = 0;
+        std::uint32_t window = 0;
+    };
+    std::vector<Shown> shown;
+    struct Stopping {
+        TestDesktop& desktop;
+        std::vector<Shown>& shown;
+        ~Stopping() {
+            for (const auto& each : shown) {
+                desktop.stop(each.processIdentifier);
+            }
+        }
+    } stopping{*desktop, shown};
+    auto gtk = LargeGtkWindow::show(*desktop, folder.path(), 400);
+    ASSERT_TRUE(gtk);
+    shown.push_back({"a tall GTK 3 scrolled window", gtk->processIdentifier, gtk->window});
+    // Qt applications join the accessibility bus when asked to, as a screen reader's session does.
+    auto qt = desktop->launch("/usr/bin/env",
+                              {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", TARVELLO_TALL_SCROLL_AREA});
+    ASSERT_TRUE(qt);
+    shown.push_back({"a Qt 6 scroll area", *qt, 0});
+    shown.back().window = desktop->waitForWindow(*qt).value_or(0);
+    ASSERT_NE(shown.back().window, 0u);
+
+    auto& ax = Accessibility::current();
+    for (const auto& each : shown) {
+        AXElement window(each.processIdentifier, X11Element::window(each.window));
+        // The desktop reads a new window a moment after the window manager lists it.
+        ASSERT_TRUE(until(
+            [&] {
+                return ax.setAttributeValue(window, AXAttribute::main, true) == AXError::success;
+            },
+            "the window in front"))
+            << each.what;
+        auto frame = copyFrame(ax, window);
+        ASSERT_TRUE(frame) << each.what;
+        std::optional<AtSpiReference> bar;
+        ASSERT_TRUE(until(
+            [&] {
+                bar = atSpiScrollBarsAt(*bus, each.processIdentifier, frame->center(), 5).vertical;
+                return bar.has_value();
+            },
+            "the window's scroll bar on the accessibility bus"))
+            << each.what;
+        type({"super+i"});
+        ASSERT_TRUE(waitForKeyboard(*desktop, false, "scroll mode owns the keys"))
+            << each.what << "; " << program->outputs();
+        EXPECT_TRUE(expectLineAndHalfPageSteps(*bar, frame->height, each.what));
+        type({"Escape"});
+        ASSERT_TRUE(waitForKeyboard(*desktop, true, "the keyboard given back")) << each.what;
+    }
 }
 
 TEST_F(X11PointerLayersRun, ElementSearchListsTheWindowsControlsNarrowsThemAndPressesOne) {

@@ -10,6 +10,7 @@
 #include "platform/desktop/Workspace.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11AtSpiAccessibility.h"
+#include "platform/x11/X11AtSpiScrollBar.h"
 #include "platform/x11/X11AttentionWatch.h"
 #include "platform/x11/X11BadgeDock.h"
 #include "platform/x11/X11Connection.h"
@@ -31,6 +32,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tarvello::platform {
 
@@ -204,7 +206,33 @@ void X11Desktop::startInput() {
             }
             return actions->activateApplication(processIdentifier, true);
         },
-        [state = state_](DesktopPoint point) { return state->snapshot()->toRoot(point); });
+        [state = state_](DesktopPoint point) { return state->snapshot()->toRoot(point); },
+        // Runs on the poster's wheel queue, which it drains before the services here go.
+        [state = state_, controls = controls_.get(),
+         windows = accessibility_.get()](DesktopPoint point) -> X11ScrollArea {
+            auto snapshot = state->snapshot();
+            // Scroll mode scrolls the application in front: it is asked first, as the order of
+            // the windows read a moment ago may be behind.
+            std::vector<int> processes;
+            if (auto active = snapshot->activeProcess()) {
+                processes.push_back(*active);
+            }
+            auto owner = windows->elementAtPosition(windows->systemWideElement(), float(point.x),
+                                                    float(point.y));
+            if (owner.error == AXError::success &&
+                (processes.empty() || processes.front() != owner.element.processIdentifier())) {
+                processes.push_back(owner.element.processIdentifier());
+            }
+            auto bus = controls->bus();
+            X11ScrollArea area;
+            for (auto process : processes) {
+                area = x11ScrollAreaAt(bus, process, snapshot->toRoot(point));
+                if (!area.answered || area.vertical || area.horizontal) {
+                    break;
+                }
+            }
+            return area;
+        });
     input_->start({[taps = eventTaps_.get(), state = state_](const InputEvent& event,
                                                              const X11KeyPress& key) {
                        // The stream tells the pointer in root pixels.

@@ -4,7 +4,6 @@
 #include "platform/desktop/EventFlags.h"
 #include "platform/desktop/EventTypes.h"
 #include "platform/x11/X11InputStream.h"
-#include "platform/x11/X11WheelLines.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -49,9 +48,30 @@ std::uint8_t buttonOf(const InputEvent& event) {
 } // namespace
 
 X11EventPoster::X11EventPoster(std::shared_ptr<X11InputStream> stream,
-                               std::function<bool(std::int32_t)> activateProcess, ToRoot toRoot)
+                               std::function<bool(std::int32_t)> activateProcess, ToRoot toRoot,
+                               AreaAt areaAt)
     : stream_(std::move(stream)), activateProcess_(std::move(activateProcess)),
-      toRoot_(std::move(toRoot)) {}
+      toRoot_(std::move(toRoot)) {
+    // The queue's work holds the stream and the scroller, never the poster.
+    X11WheelScroller::Hooks hooks;
+    hooks.areaAt = std::move(areaAt);
+    hooks.turnWheel = [stream = stream_, toRoot = toRoot_](DesktopPoint point, std::uint8_t button,
+                                                           std::int64_t clicks) {
+        clicks = std::min(clicks, maximumLines);
+        auto back = stream->pointerLocation();
+        stream->fakeMotion(toRoot ? toRoot(point) : point);
+        for (std::int64_t step = 0; step < clicks; ++step) {
+            stream->fakeButton(button, true);
+            stream->fakeButton(button, false);
+        }
+        if (back) {
+            stream->fakeMotion(*back);
+        }
+        stream->flush();
+    };
+    hooks.pause = [](double seconds) { Scheduler::current().sleep(seconds); };
+    scroller_ = std::make_shared<X11WheelScroller>(std::move(hooks));
+}
 
 void X11EventPoster::holdModifiers(std::uint64_t flags, bool press) {
     auto table = stream_->keyTable();
@@ -144,33 +164,20 @@ void X11EventPoster::postEvent(const InputEvent& event) {
     }
 }
 
+X11EventPoster::~X11EventPoster() {
+    // Gestures still queued are dropped; one under way ends within its application's time-out.
+    closing_->store(true);
+    wheelQueue_.sync([] {});
+}
+
 bool X11EventPoster::postScrollWheelEvent(const ScrollWheelEvent& event) {
-    std::int64_t vertical = 0;
-    std::int64_t horizontal = 0;
-    {
-        std::lock_guard lock(wheelMutex_);
-        vertical =
-            std::clamp(verticalLines_.lines(event.wheel1, event), -maximumLines, maximumLines);
-        horizontal =
-            std::clamp(horizontalLines_.lines(event.wheelCount > 1 ? event.wheel2 : 0, event),
-                       -maximumLines, maximumLines);
-    }
-    auto back = stream_->pointerLocation();
-    stream_->fakeMotion(rootOf(event.location));
-    // Positive deltas scroll up and left: buttons 4 and 6; negative ones 5 and 7.
-    auto turn = [&](std::int64_t lines, std::uint8_t positive, std::uint8_t negative) {
-        for (std::int64_t step = 0; step < std::llabs(lines); ++step) {
-            auto button = lines > 0 ? positive : negative;
-            stream_->fakeButton(button, true);
-            stream_->fakeButton(button, false);
+    // Reading and moving the area under the gesture waits on its application: never on the
+    // caller's thread, the main one.
+    wheelQueue_.async([scroller = scroller_, closing = closing_, event] {
+        if (!closing->load()) {
+            scroller->post(event);
         }
-    };
-    turn(vertical, 4, 5);
-    turn(horizontal, 6, 7);
-    if (back) {
-        stream_->fakeMotion(*back);
-    }
-    stream_->flush();
+    });
     return true;
 }
 
