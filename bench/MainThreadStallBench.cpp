@@ -261,6 +261,8 @@ std::string fileText(const std::string& path) {
 struct ScenarioRun {
     bool quiet = false;
     double longestStallMilliseconds = 0;
+    // The main thread's own processor time in its longest turn over the watchdog's threshold.
+    double longestTurnCpuMilliseconds = 0;
     double totalStallMilliseconds = 0;
     double peakMebibytes = 0;
     double secondsToQuiet = 0;
@@ -288,7 +290,9 @@ ScenarioRun runOnScenario(const tarvello::testing::TemporaryFolder& folder,
                                          "XDG_CACHE_HOME=" + root + "/cache",
                                          "XDG_RUNTIME_DIR=" + root + "/runtime",
                                          "TARVELLO_DESKTOP_SCENARIO=" + scenario,
-                                         "TARVELLO_STALL_LOG_INTERVAL=0"};
+                                         "TARVELLO_STALL_LOG_INTERVAL=0",
+                                         // Turns of 20 ms and more are said, with their CPU.
+                                         "TARVELLO_STALL_THRESHOLD=0.02"};
     // The runtime guard accepts a normal launch only at the login's own home.
     if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) {
         environment.push_back(std::string("HOME=") + entry->pw_dir);
@@ -342,13 +346,21 @@ ScenarioRun runOnScenario(const tarvello::testing::TemporaryFolder& folder,
     auto text = fileText(output);
     auto from = text.find("[Launch] first bar shown");
     std::istringstream lines(from == std::string::npos ? std::string() : text.substr(from));
-    static const std::regex length(R"(\[Watchdog\] main thread stalled (\d+) ms)");
+    static const std::regex length(
+        R"(\[Watchdog\] main thread stalled (\d+) ms(?: \((\d+) ms of CPU\))?)");
     for (std::string line; std::getline(lines, line);) {
         std::smatch match;
         // The start-up's stall began before the first bar: the launch line times it.
         if (line.find(" the start-up") == std::string::npos &&
             std::regex_search(line, match, length)) {
             auto stalled = std::stod(match[1]);
+            if (match[2].matched) {
+                run.longestTurnCpuMilliseconds =
+                    std::max(run.longestTurnCpuMilliseconds, std::stod(match[2]));
+            }
+            if (stalled <= 100) {
+                continue; // a stall is a turn over 100 ms
+            }
             run.longestStallMilliseconds = std::max(run.longestStallMilliseconds, stalled);
             run.totalStallMilliseconds += stalled;
         }
@@ -371,6 +383,7 @@ void BM_TrackedWindowsScenario(benchmark::State& state) {
     }
     state.counters["windows"] = static_cast<double>(state.range(0));
     state.counters["longest_stall_ms"] = run.longestStallMilliseconds;
+    state.counters["longest_turn_cpu_ms"] = run.longestTurnCpuMilliseconds;
     state.counters["total_stall_ms"] = run.totalStallMilliseconds;
     state.counters["peak_rss_mib"] = run.peakMebibytes;
     state.counters["seconds_to_quiet"] = run.secondsToQuiet;
@@ -385,6 +398,39 @@ const std::string trackedWindowsRun = "BM_TrackedWindowsScenario/20000/iteration
 const bench::Goal trackedWindowsStallGoal{trackedWindowsRun,
                                           bench::counterAtMost("longest_stall_ms", 100)};
 const bench::Goal trackedWindowsPeakGoal{trackedWindowsRun,
+                                         bench::counterAtMost("peak_rss_mib", 300)};
+
+// 20,000 tracked windows coming and going at once: twenty applications of 1,000 windows each,
+// all quitting 3 s after the program started, while their windows are still being read. The
+// longest main-thread turn in processor time (goal 50 ms), and the peak resident size.
+void BM_TrackedWindowsComingAndGoing(benchmark::State& state) {
+    ScenarioRun run;
+    for (auto _ : state) {
+        tarvello::testing::TemporaryFolder folder;
+        run = runOnScenario(folder, tarvello::testing::writeWindowsScenario(
+                                        folder, 20, static_cast<int>(state.range(0) / 20), true,
+                                        3.0));
+    }
+    if (!run.quiet) {
+        state.SkipWithError("the program did not go quiet within 240 s");
+        return;
+    }
+    state.counters["windows"] = static_cast<double>(state.range(0));
+    state.counters["longest_turn_cpu_ms"] = run.longestTurnCpuMilliseconds;
+    state.counters["longest_stall_ms"] = run.longestStallMilliseconds;
+    state.counters["peak_rss_mib"] = run.peakMebibytes;
+    state.counters["seconds_to_quiet"] = run.secondsToQuiet;
+}
+BENCHMARK(BM_TrackedWindowsComingAndGoing)
+    ->Arg(20000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+const std::string comingAndGoingRun =
+    "BM_TrackedWindowsComingAndGoing/20000/iterations:1/real_time";
+const bench::Goal comingAndGoingTurnGoal{comingAndGoingRun,
+                                         bench::counterAtMost("longest_turn_cpu_ms", 50)};
+const bench::Goal comingAndGoingPeakGoal{comingAndGoingRun,
                                          bench::counterAtMost("peak_rss_mib", 300)};
 
 } // namespace

@@ -111,6 +111,9 @@ public:
             return left.createdAt != right.createdAt ? left.createdAt < right.createdAt
                                                      : left.id < right.id;
         };
+        if (keys.size() > maximumListedWindowItems) {
+            keepThoseThatCanShow(keys, current, byCreation);
+        }
         // Numbers are mostly given in creation order: the list is then in order already.
         if (!std::is_sorted(keys.begin(), keys.end(), byCreation)) {
             std::sort(keys.begin(), keys.end(), byCreation);
@@ -121,6 +124,24 @@ public:
             list.push_back(*listed_[key.listed]);
         }
         return list;
+    }
+
+    // The bar shows the windows of the Space's remembered order first, then the others by
+    // creation, and the focused one: of thousands, only the first of each and the focused can
+    // show. Picked without sorting them all.
+    template <class Key, class Order>
+    void keepThoseThatCanShow(std::vector<Key>& keys, std::uint64_t spaceID, Order byCreation) const {
+        auto remembered = Spaces::shared().rememberedWindowOrderMemory.windowOrder(spaceID);
+        std::sort(remembered.begin(), remembered.end());
+        auto first = keys.begin() + static_cast<std::ptrdiff_t>(maximumListedWindowItems);
+        std::nth_element(keys.begin(), first, keys.end(), byCreation);
+        std::size_t focused = 0;
+        auto kept = std::partition(first, keys.end(), [&](const Key& key) {
+            const auto& window = **listed_[key.listed];
+            return std::binary_search(remembered.begin(), remembered.end(), key.id) ||
+                   (window.isFocused && focused++ < maximumListedWindowItems);
+        });
+        keys.erase(kept, keys.end());
     }
 
     std::map<std::uint64_t, WindowPtr> representatives(const std::vector<SpacePtr>& spaces,
