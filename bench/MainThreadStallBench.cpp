@@ -290,9 +290,9 @@ ScenarioRun runOnScenario(const tarvello::testing::TemporaryFolder& folder,
                                          "XDG_CACHE_HOME=" + root + "/cache",
                                          "XDG_RUNTIME_DIR=" + root + "/runtime",
                                          "TARVELLO_DESKTOP_SCENARIO=" + scenario,
-                                         "TARVELLO_STALL_LOG_INTERVAL=0",
-                                         // Turns of 20 ms and more are said, with their CPU.
-                                         "TARVELLO_STALL_THRESHOLD=0.02"};
+                                         "TARVELLO_STALL_LOG_INTERVAL=0"};
+    // Turns of 20 ms and more are said too, each with its processor time.
+    environment.push_back("TARVELLO_STALL_THRESHOLD=0.02");
     // The runtime guard accepts a normal launch only at the login's own home.
     if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) {
         environment.push_back(std::string("HOME=") + entry->pw_dir);
@@ -407,9 +407,9 @@ void BM_TrackedWindowsComingAndGoing(benchmark::State& state) {
     ScenarioRun run;
     for (auto _ : state) {
         tarvello::testing::TemporaryFolder folder;
-        run = runOnScenario(folder, tarvello::testing::writeWindowsScenario(
-                                        folder, 20, static_cast<int>(state.range(0) / 20), true,
-                                        3.0));
+        run = runOnScenario(folder,
+                            tarvello::testing::writeWindowsScenario(
+                                folder, 20, static_cast<int>(state.range(0) / 20), true, 3.0));
     }
     if (!run.quiet) {
         state.SkipWithError("the program did not go quiet within 240 s");
