@@ -280,6 +280,25 @@ TEST_F(WorkspaceTest, ARebuildOfThousandsOfWindowsEndsThoughChangesArriveMeanwhi
     EXPECT_EQ(items.front().windowID, 900u);
 }
 
+// A Space switch while thousands of windows are being read reaches the bar in its own turn; the
+// reading under way, begun for the old Space, never replaces it.
+TEST_F(WorkspaceTest, ASpaceSwitchNeverWaitsBehindTheReadingOfThousandsOfWindows) {
+    startInBarMode();
+    auto editor = application(501, "Editor");
+    for (std::uint32_t id = 1000; id < 1000 + 3 * tarvello::Workspace::windowsReadPerTurn; ++id) {
+        window(editor, id, {11}, 2, "Notes");
+    }
+    window(editor, 40, {12}, 2, "Plans");
+    scheduleModelDidChangeNotification();
+    ASSERT_TRUE(env.scheduler().runOneTurn()); // the first part
+    workspace->screens.storage.at(2)->applySpaceSnapshot(
+        {.currentSpaceID = 12, .spaceIDs = {11, 12, 13}, .isStable = true});
+    ASSERT_EQ(bar(2)->windowList.items().size(), 1u);
+    env.scheduler().runUntilIdle();
+    ASSERT_EQ(bar(2)->windowList.items().size(), 1u);
+    EXPECT_EQ(bar(2)->windowList.items().at(0).windowID, 40u);
+}
+
 TEST_F(WorkspaceTest, HidingAndShowingABar) {
     startInBarMode();
     neighbours->presented[WorkspaceNeighbours::DetailContent::clock] = 2;
