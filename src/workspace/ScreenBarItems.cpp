@@ -42,8 +42,16 @@ bool liesOn(const Window& window, std::uint64_t spaceID) {
 // Space. The pass may be made a part at a time, in the table's order.
 class BarItemsBuilder {
 public:
-    explicit BarItemsBuilder(std::uint32_t displayID)
-        : windows_(Windows::shared().storage), displayID_(displayID) {}
+    // Sorted as plain keys: thousands of windows compared through their shared pointers cost a
+    // rebuild more than all else it does.
+    struct ByCreation {
+        double createdAt;
+        std::uint32_t id;
+        std::size_t listed;
+    };
+
+    BarItemsBuilder(std::uint32_t displayID, std::optional<std::uint64_t> current)
+        : windows_(Windows::shared().storage), displayID_(displayID), current_(current) {}
 
     // Reads up to `limit` more windows of the table; true once all are read.
     bool scan(std::size_t limit) {
@@ -74,6 +82,10 @@ public:
             }
             if (window->exclusionReason(WindowExclusionOptions::strict(), *lastFacts)) {
                 continue;
+            }
+            if (current_ && liesOn(*window, *current_)) {
+                currentKeys_.push_back(
+                    {window->createdAt.secondsSinceReferenceDate, window->id, listed_.size()});
             }
             listed_.push_back(window);
             if (window->spaces.size() == 1) {
@@ -113,22 +125,15 @@ public:
         return listed != listed_.end() && *listed == found->second ? *listed : nullptr;
     }
 
-    std::vector<WindowPtr> currentSpaceWindows(std::uint64_t current) const {
-        // Sorted as plain keys: thousands of windows compared through their shared pointers
-        // cost a rebuild more than all else it does.
-        struct ByCreation {
-            double createdAt;
-            std::uint32_t id;
-            std::size_t listed;
-        };
-        std::vector<ByCreation> keys;
-        keys.reserve(listed_.size());
-        for (std::size_t index = 0; index < listed_.size(); ++index) {
-            const auto& window = *listed_[index];
-            if (liesOn(window, current)) {
-                keys.push_back({window.createdAt.secondsSinceReferenceDate, window.id, index});
-            }
+    std::optional<std::uint64_t> currentSpaceID() const { return current_; }
+
+    // The windows of the Space current when the reading began.
+    std::vector<WindowPtr> currentSpaceWindows() {
+        if (!current_) {
+            return {};
         }
+        auto current = *current_;
+        auto keys = std::move(currentKeys_);
         auto byCreation = [](const ByCreation& left, const ByCreation& right) {
             return left.createdAt != right.createdAt ? left.createdAt < right.createdAt
                                                      : left.id < right.id;
@@ -281,6 +286,8 @@ public:
 private:
     const std::map<std::uint32_t, WindowPtr>& windows_;
     std::uint32_t displayID_;
+    std::optional<std::uint64_t> current_;
+    std::vector<ByCreation> currentKeys_;
     // The next number to read once a part is read; none before the first.
     std::optional<std::uint32_t> nextNumber_;
     bool isScanned_ = false;
@@ -322,12 +329,13 @@ std::vector<SpacePtr> Screen::spaces() const {
 
 class BarItemsScan {
 public:
-    explicit BarItemsScan(std::uint32_t displayID) : builder(displayID) {}
+    BarItemsScan(std::uint32_t displayID, std::optional<std::uint64_t> current)
+        : builder(displayID, current) {}
     BarItemsBuilder builder;
 };
 
 std::shared_ptr<BarItemsScan> Screen::beginBarItems() const {
-    return std::make_shared<BarItemsScan>(displayID);
+    return std::make_shared<BarItemsScan>(displayID, currentSpaceID);
 }
 
 bool Screen::continueBarItems(BarItemsScan& scan, std::size_t windowsEach) const {
@@ -350,9 +358,12 @@ BarItems Screen::finishBarItems(BarItemsScan& scan) const {
     }
     auto current = *currentSpaceID;
     auto& builder = scan.builder;
+    if (builder.currentSpaceID() != currentSpaceID) {
+        return makeBarItems(); // read for another Space
+    }
     builder.scan(SIZE_MAX);
     auto spaceList = spaces();
-    items.windows = builder.currentSpaceWindows(current);
+    items.windows = builder.currentSpaceWindows();
     auto chosen = builder.representatives(spaceList, current, items.staleLastAccessedWindowIDs);
     auto ordered = builder.orderSpacesByRecentUse(spaceList, chosen);
     for (const auto& space : ordered) {
