@@ -48,6 +48,7 @@ public:
         double createdAt;
         std::uint32_t id;
         std::size_t listed;
+        bool isFocused;
     };
 
     BarItemsBuilder(std::uint32_t displayID, std::optional<std::uint64_t> current)
@@ -84,8 +85,8 @@ public:
                 continue;
             }
             if (current_ && liesOn(*window, *current_)) {
-                currentKeys_.push_back(
-                    {window->createdAt.secondsSinceReferenceDate, window->id, listed_.size()});
+                currentKeys_.push_back({window->createdAt.secondsSinceReferenceDate, window->id,
+                                        listed_.size(), window->isFocused});
             }
             listed_.push_back(window);
             if (window->spaces.size() == 1) {
@@ -167,9 +168,8 @@ public:
         std::nth_element(keys.begin(), first, keys.end(), byCreation);
         std::size_t focused = 0;
         auto kept = std::partition(first, keys.end(), [&](const Key& key) {
-            const auto& window = *listed_[key.listed];
             return std::binary_search(remembered.begin(), remembered.end(), key.id) ||
-                   (window.isFocused && focused++ < maximumListedWindowItems);
+                   (key.isFocused && focused++ < maximumListedWindowItems);
         });
         keys.erase(kept, keys.end());
     }
