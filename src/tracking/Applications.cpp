@@ -309,10 +309,10 @@ void Applications::handleTermination(const RunningApplicationPtr& running) {
     auto pid = running->processIdentifier();
     // What follows in the log may be the cost of its windows going.
     if (auto found = storage.find(pid); found != storage.end()) {
-        if (auto count = found->second->windowsStorage.storage.size(); count > 0) {
-            platform::Log::component("Tracking", "pid " + std::to_string(pid) + " ended with " +
-                                                     std::to_string(count) + " windows");
-        }
+        platform::Log::component("Tracking",
+                                 "pid " + std::to_string(pid) + " ended with " +
+                                     std::to_string(found->second->windowsStorage.storage.size()) +
+                                     " windows");
     }
     removeApplication(pid);
     scheduleRunningApplicationReconciliation();

@@ -501,7 +501,12 @@ void Workspace::scanPendingBarItems(std::vector<PendingBarItems> pending) {
             }
             entry.scan.reset();
         }
-        self->preparePendingBarItems(std::move(pending));
+        // The items are made in a turn of their own.
+        platform::MainQueue::async([weakSelf, pending = std::move(pending)]() mutable {
+            if (auto self = weakSelf.lock()) {
+                self->preparePendingBarItems(std::move(pending));
+            }
+        });
     });
 }
 
