@@ -19,6 +19,11 @@
 // with the bar's lists, its items (a few thousand a turn) and their showing in turns of their
 // own and the Space types read with each fetch (load 6-9): 20,000 none over 100 ms, 146-168 MiB,
 // quiet after 6.1-6.6 s; 2,000 none, 65 MiB.
+// With the bar listing only the windows that can show and the window table read a part per turn
+// (clang Release, load 25-31, every turn of 20 ms and more said with its processor time): 20,000
+// there at the start, longest turn 40 ms of CPU, 136 MiB, quiet after 9.3 s; coming and going at
+// once, longest turn 51 ms of CPU (a bar paint; the bar's lists 29-39 ms), 137 MiB, quiet after
+// 11.0 s, the simulated desktop's own quits 503 ms each; 2,000: 53 ms, 65 MiB.
 #include "platform/desktop/FileIcons.h"
 #include "platform/linux/LinuxDesktopEntries.h"
 #include "platform/ui/QtFileIconSource.h"
@@ -261,6 +266,11 @@ std::string fileText(const std::string& path) {
 struct ScenarioRun {
     bool quiet = false;
     double longestStallMilliseconds = 0;
+    // The main thread's own processor time in its longest turn over the watchdog's threshold.
+    double longestTurnCpuMilliseconds = 0;
+    // The same of the simulated desktop's own scripted steps, which run on the program's main
+    // thread in a scenario run but stand for another process's work.
+    double longestDesktopStepCpuMilliseconds = 0;
     double totalStallMilliseconds = 0;
     double peakMebibytes = 0;
     double secondsToQuiet = 0;
@@ -289,6 +299,8 @@ ScenarioRun runOnScenario(const tarvello::testing::TemporaryFolder& folder,
                                          "XDG_RUNTIME_DIR=" + root + "/runtime",
                                          "TARVELLO_DESKTOP_SCENARIO=" + scenario,
                                          "TARVELLO_STALL_LOG_INTERVAL=0"};
+    // Turns of 20 ms and more are said too, each with its processor time.
+    environment.push_back("TARVELLO_STALL_THRESHOLD=0.02");
     // The runtime guard accepts a normal launch only at the login's own home.
     if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) {
         environment.push_back(std::string("HOME=") + entry->pw_dir);
@@ -342,13 +354,28 @@ ScenarioRun runOnScenario(const tarvello::testing::TemporaryFolder& folder,
     auto text = fileText(output);
     auto from = text.find("[Launch] first bar shown");
     std::istringstream lines(from == std::string::npos ? std::string() : text.substr(from));
-    static const std::regex length(R"(\[Watchdog\] main thread stalled (\d+) ms)");
+    static const std::regex length(
+        R"(\[Watchdog\] main thread stalled (\d+) ms(?: \((\d+) ms of CPU\))?)");
     for (std::string line; std::getline(lines, line);) {
         std::smatch match;
         // The start-up's stall began before the first bar: the launch line times it.
         if (line.find(" the start-up") == std::string::npos &&
             std::regex_search(line, match, length)) {
             auto stalled = std::stod(match[1]);
+            if (line.find("SimulatedDesktop::startTimeline") != std::string::npos) {
+                if (match[2].matched) {
+                    run.longestDesktopStepCpuMilliseconds =
+                        std::max(run.longestDesktopStepCpuMilliseconds, std::stod(match[2]));
+                }
+                continue;
+            }
+            if (match[2].matched) {
+                run.longestTurnCpuMilliseconds =
+                    std::max(run.longestTurnCpuMilliseconds, std::stod(match[2]));
+            }
+            if (stalled <= 100) {
+                continue; // a stall is a turn over 100 ms
+            }
             run.longestStallMilliseconds = std::max(run.longestStallMilliseconds, stalled);
             run.totalStallMilliseconds += stalled;
         }
@@ -371,6 +398,7 @@ void BM_TrackedWindowsScenario(benchmark::State& state) {
     }
     state.counters["windows"] = static_cast<double>(state.range(0));
     state.counters["longest_stall_ms"] = run.longestStallMilliseconds;
+    state.counters["longest_turn_cpu_ms"] = run.longestTurnCpuMilliseconds;
     state.counters["total_stall_ms"] = run.totalStallMilliseconds;
     state.counters["peak_rss_mib"] = run.peakMebibytes;
     state.counters["seconds_to_quiet"] = run.secondsToQuiet;
@@ -385,6 +413,42 @@ const std::string trackedWindowsRun = "BM_TrackedWindowsScenario/20000/iteration
 const bench::Goal trackedWindowsStallGoal{trackedWindowsRun,
                                           bench::counterAtMost("longest_stall_ms", 100)};
 const bench::Goal trackedWindowsPeakGoal{trackedWindowsRun,
+                                         bench::counterAtMost("peak_rss_mib", 300)};
+
+// 20,000 tracked windows coming and going at once: twenty applications of 1,000 windows each,
+// all quitting 3 s after the program started, while their windows are still being read. The
+// longest main-thread turn in processor time (goal 50 ms), and the peak resident size. The
+// simulated desktop's quits are timed apart: each hands every window's end to every observer
+// it holds, work another process does on a real desktop.
+void BM_TrackedWindowsComingAndGoing(benchmark::State& state) {
+    ScenarioRun run;
+    for (auto _ : state) {
+        tarvello::testing::TemporaryFolder folder;
+        run = runOnScenario(folder,
+                            tarvello::testing::writeWindowsScenario(
+                                folder, 20, static_cast<int>(state.range(0) / 20), true, 3.0));
+    }
+    if (!run.quiet) {
+        state.SkipWithError("the program did not go quiet within 240 s");
+        return;
+    }
+    state.counters["windows"] = static_cast<double>(state.range(0));
+    state.counters["longest_turn_cpu_ms"] = run.longestTurnCpuMilliseconds;
+    state.counters["desktop_step_cpu_ms"] = run.longestDesktopStepCpuMilliseconds;
+    state.counters["longest_stall_ms"] = run.longestStallMilliseconds;
+    state.counters["peak_rss_mib"] = run.peakMebibytes;
+    state.counters["seconds_to_quiet"] = run.secondsToQuiet;
+}
+BENCHMARK(BM_TrackedWindowsComingAndGoing)
+    ->Arg(20000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+const std::string comingAndGoingRun =
+    "BM_TrackedWindowsComingAndGoing/20000/iterations:1/real_time";
+const bench::Goal comingAndGoingTurnGoal{comingAndGoingRun,
+                                         bench::counterAtMost("longest_turn_cpu_ms", 50)};
+const bench::Goal comingAndGoingPeakGoal{comingAndGoingRun,
                                          bench::counterAtMost("peak_rss_mib", 300)};
 
 } // namespace

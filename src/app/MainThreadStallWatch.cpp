@@ -9,20 +9,33 @@
 #include <QMetaEnum>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace tarvello {
 
 platform::MainThreadWatchdog::Options MainThreadStallWatch::optionsOfThisRun() {
     platform::MainThreadWatchdog::Options options;
-    auto interval =
-        platform::ProcessInfo::current().environmentValue("TARVELLO_STALL_LOG_INTERVAL");
-    if (interval && !interval->empty()) {
-        char* end = nullptr;
-        auto seconds = std::strtod(interval->c_str(), &end);
-        if (end != nullptr && *end == '\0' && seconds >= 0) {
-            options.logInterval = seconds;
+    auto seconds = [](const char* name) -> std::optional<double> {
+        auto value = platform::ProcessInfo::current().environmentValue(name);
+        if (!value || value->empty()) {
+            return std::nullopt;
         }
+        char* end = nullptr;
+        auto parsed = std::strtod(value->c_str(), &end);
+        if (end == nullptr || *end != '\0' || !(parsed >= 0)) {
+            return std::nullopt;
+        }
+        return parsed;
+    };
+    if (auto interval = seconds("TARVELLO_STALL_LOG_INTERVAL")) {
+        options.logInterval = *interval;
+    }
+    // Shorter turns are said too where a measurement wants them (the benchmarks); never under
+    // 10 ms, which would say every turn.
+    if (auto threshold = seconds("TARVELLO_STALL_THRESHOLD")) {
+        options.threshold = std::max(*threshold, 0.01);
     }
     return options;
 }

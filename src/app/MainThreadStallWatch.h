@@ -18,7 +18,8 @@ class MainThreadStallWatch final : public QObject {
 public:
     explicit MainThreadStallWatch(platform::MainThreadWatchdog::Options options);
     // The launch's options: TARVELLO_STALL_LOG_INTERVAL (seconds) spaces the lines otherwise,
-    // 0 says every stall as it ends, as the tests that look for stalls want.
+    // 0 says every stall as it ends, as the tests that look for stalls want;
+    // TARVELLO_STALL_THRESHOLD (seconds) sets how long a turn is a stall.
     static platform::MainThreadWatchdog::Options optionsOfThisRun();
     ~MainThreadStallWatch() override;
 

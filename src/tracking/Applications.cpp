@@ -3,6 +3,7 @@
 #include "tracking/ApplicationNotificationStatusMonitor.h"
 
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
 #include "platform/core/ServiceSlot.h"
 #include "platform/desktop/Workspace.h"
 #include "storage/learning/TarvelloSettingsUsageRecords.h"
@@ -305,7 +306,15 @@ void Applications::handleTermination(const RunningApplicationPtr& running) {
     if (!hasAccessibilityPermission) {
         return;
     }
-    removeApplication(running->processIdentifier());
+    auto pid = running->processIdentifier();
+    // What follows in the log may be the cost of its windows going.
+    if (auto found = storage.find(pid); found != storage.end()) {
+        platform::Log::component("Tracking",
+                                 "pid " + std::to_string(pid) + " ended with " +
+                                     std::to_string(found->second->windowsStorage.storage.size()) +
+                                     " windows");
+    }
+    removeApplication(pid);
     scheduleRunningApplicationReconciliation();
 }
 

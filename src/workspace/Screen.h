@@ -9,6 +9,7 @@
 #include "workspace/core/Space.h"
 #include "workspace/core/WindowOrderRecovery.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,6 +26,10 @@ struct BarItems {
     std::vector<TarvelloSpaceItem> expandedSpaceItems;
     std::set<std::uint32_t> staleLastAccessedWindowIDs;
 };
+
+// The reading of the window table for one display's bar items, a part at a time: thousands of
+// windows are read over several main-queue turns. Made by `Screen::beginBarItems`.
+class BarItemsScan;
 
 // One display as the workspace knows it: its frame, its Spaces as the last stable snapshot
 // read them, and its bar. Main thread only; the snapshot is read on the space-query queue.
@@ -59,6 +64,12 @@ public:
     // Bar items (nothing is written but the use of remembered orders).
     std::vector<SpacePtr> spaces() const;
     BarItems makeBarItems() const;
+    // The same lists, the window table read `windowsEach` windows at a time: `continueBarItems`
+    // is true once it is all read, and `finishBarItems` then makes the lists. Windows that came
+    // into a part already read wait for the next rebuild, which their change asks for.
+    std::shared_ptr<BarItemsScan> beginBarItems() const;
+    bool continueBarItems(BarItemsScan& scan, std::size_t windowsEach) const;
+    BarItems finishBarItems(BarItemsScan& scan) const;
     void refreshBarItems(WindowsViewSpaceSwitchTransition transition);
     // Hands lists made by `makeBarItems` to the bar, as `refreshBarItems` does.
     void applyBarItems(BarItems items, WindowsViewSpaceSwitchTransition transition);

@@ -6,6 +6,7 @@
 #include "workspace/core/Spaces.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <unordered_map>
@@ -38,19 +39,37 @@ bool liesOn(const Window& window, std::uint64_t spaceID) {
 
 // A rebuild of thousands of windows: each window's exclusion is judged once, in one pass over the
 // table, and the windows of one Space alone (the only ones other Spaces can show) are kept by
-// Space.
+// Space. The pass may be made a part at a time, in the table's order.
 class BarItemsBuilder {
 public:
-    explicit BarItemsBuilder(const Screen& screen) : windows_(Windows::shared().storage) {
-        std::vector<const WindowPtr*>* lastSpaceWindows = nullptr;
+    // Sorted as plain keys: thousands of windows compared through their shared pointers cost a
+    // rebuild more than all else it does.
+    struct ByCreation {
+        double createdAt;
+        std::uint32_t id;
+        std::size_t listed;
+        bool isFocused;
+    };
+
+    BarItemsBuilder(std::uint32_t displayID, std::optional<std::uint64_t> current)
+        : windows_(Windows::shared().storage), displayID_(displayID), current_(current) {}
+
+    // Reads up to `limit` more windows of the table; true once all are read.
+    bool scan(std::size_t limit) {
+        if (isScanned_) {
+            return true;
+        }
+        std::vector<WindowPtr>* lastSpaceWindows = nullptr;
         std::uint64_t lastSpaceID = 0;
-        // Each application's facts are read once, not once per window: each read waits for
-        // the application's lock, which other threads take too.
+        // Each application's facts are read once per part, not once per window: each read waits
+        // for the application's lock, which other threads take too.
         std::unordered_map<const Application*, WindowOwnerFacts> owners;
         const Application* lastOwner = nullptr;
         const WindowOwnerFacts* lastFacts = nullptr;
-        for (const auto& [number, window] : windows_) {
-            if (window->displayID != screen.displayID) {
+        auto next = nextNumber_ ? windows_.lower_bound(*nextNumber_) : windows_.begin();
+        for (std::size_t read = 0; next != windows_.end() && read < limit; ++next, ++read) {
+            const auto& window = next->second;
+            if (window->displayID != displayID_) {
                 continue;
             }
             auto owner = window->application();
@@ -65,7 +84,11 @@ public:
             if (window->exclusionReason(WindowExclusionOptions::strict(), *lastFacts)) {
                 continue;
             }
-            listed_.push_back(&window);
+            if (current_ && liesOn(*window, *current_)) {
+                currentKeys_.push_back({window->createdAt.secondsSinceReferenceDate, window->id,
+                                        listed_.size(), window->isFocused});
+            }
+            listed_.push_back(window);
             if (window->spaces.size() == 1) {
                 auto spaceID = window->spaces.front()->id;
                 // Most windows share a Space: its list is at hand without a look-up.
@@ -73,9 +96,21 @@ public:
                     lastSpaceWindows = &singleSpaceWindows_[spaceID];
                     lastSpaceID = spaceID;
                 }
-                lastSpaceWindows->push_back(&window);
+                lastSpaceWindows->push_back(window);
             }
         }
+        if (next == windows_.end()) {
+            isScanned_ = true;
+        } else {
+            nextNumber_ = next->first;
+        }
+        return isScanned_;
+    }
+
+    // Whether a window read in an earlier part is still the table's.
+    bool isCurrent(const WindowPtr& window) const {
+        auto found = windows_.find(window->id);
+        return found != windows_.end() && found->second == window;
     }
 
     WindowPtr eligibleWindow(std::optional<std::uint32_t> number, std::uint64_t spaceID) const {
@@ -87,30 +122,26 @@ public:
         // The table is kept by number, so the listed windows are in that order too.
         auto listed = std::lower_bound(
             listed_.begin(), listed_.end(), *number,
-            [](const WindowPtr* window, std::uint32_t id) { return (*window)->id < id; });
-        return listed != listed_.end() && (**listed)->id == *number ? **listed : nullptr;
+            [](const WindowPtr& window, std::uint32_t id) { return window->id < id; });
+        return listed != listed_.end() && *listed == found->second ? *listed : nullptr;
     }
 
-    std::vector<WindowPtr> currentSpaceWindows(std::uint64_t current) const {
-        // Sorted as plain keys: thousands of windows compared through their shared pointers
-        // cost a rebuild more than all else it does.
-        struct ByCreation {
-            double createdAt;
-            std::uint32_t id;
-            std::size_t listed;
-        };
-        std::vector<ByCreation> keys;
-        keys.reserve(listed_.size());
-        for (std::size_t index = 0; index < listed_.size(); ++index) {
-            const auto& window = **listed_[index];
-            if (liesOn(window, current)) {
-                keys.push_back({window.createdAt.secondsSinceReferenceDate, window.id, index});
-            }
+    std::optional<std::uint64_t> currentSpaceID() const { return current_; }
+
+    // The windows of the Space current when the reading began.
+    std::vector<WindowPtr> currentSpaceWindows() {
+        if (!current_) {
+            return {};
         }
+        auto current = *current_;
+        auto keys = std::move(currentKeys_);
         auto byCreation = [](const ByCreation& left, const ByCreation& right) {
             return left.createdAt != right.createdAt ? left.createdAt < right.createdAt
                                                      : left.id < right.id;
         };
+        if (keys.size() > maximumListedWindowItems) {
+            keepThoseThatCanShow(keys, current, byCreation);
+        }
         // Numbers are mostly given in creation order: the list is then in order already.
         if (!std::is_sorted(keys.begin(), keys.end(), byCreation)) {
             std::sort(keys.begin(), keys.end(), byCreation);
@@ -118,9 +149,29 @@ public:
         std::vector<WindowPtr> list;
         list.reserve(keys.size());
         for (const auto& key : keys) {
-            list.push_back(*listed_[key.listed]);
+            if (isCurrent(listed_[key.listed])) {
+                list.push_back(listed_[key.listed]);
+            }
         }
         return list;
+    }
+
+    // The bar shows the windows of the Space's remembered order first, then the others by
+    // creation, and the focused one: of thousands, only the first of each and the focused can
+    // show. Picked without sorting them all.
+    template <class Key, class Order>
+    void keepThoseThatCanShow(std::vector<Key>& keys, std::uint64_t spaceID,
+                              Order byCreation) const {
+        auto remembered = Spaces::shared().rememberedWindowOrderMemory.windowOrder(spaceID);
+        std::sort(remembered.begin(), remembered.end());
+        auto first = keys.begin() + static_cast<std::ptrdiff_t>(maximumListedWindowItems);
+        std::nth_element(keys.begin(), first, keys.end(), byCreation);
+        std::size_t focused = 0;
+        auto kept = std::partition(first, keys.end(), [&](const Key& key) {
+            return std::binary_search(remembered.begin(), remembered.end(), key.id) ||
+                   (key.isFocused && focused++ < maximumListedWindowItems);
+        });
+        keys.erase(kept, keys.end());
     }
 
     std::map<std::uint64_t, WindowPtr> representatives(const std::vector<SpacePtr>& spaces,
@@ -152,15 +203,15 @@ public:
                 continue;
             }
             chosen.emplace(space->id,
-                           **std::min_element(candidates.begin(), candidates.end(),
-                                              [](const WindowPtr* left, const WindowPtr* right) {
-                                                  const auto& l = **left;
-                                                  const auto& r = **right;
-                                                  if (l.lastAccessedAt != r.lastAccessedAt) {
-                                                      return l.lastAccessedAt > r.lastAccessedAt;
-                                                  }
-                                                  return l.createdAt > r.createdAt;
-                                              }));
+                           *std::min_element(candidates.begin(), candidates.end(),
+                                             [](const WindowPtr& left, const WindowPtr& right) {
+                                                 const auto& l = *left;
+                                                 const auto& r = *right;
+                                                 if (l.lastAccessedAt != r.lastAccessedAt) {
+                                                     return l.lastAccessedAt > r.lastAccessedAt;
+                                                 }
+                                                 return l.createdAt > r.createdAt;
+                                             }));
         }
         return chosen;
     }
@@ -226,18 +277,23 @@ public:
     }
 
     // By number.
-    const std::vector<const WindowPtr*>& eligibleWindows(std::uint64_t spaceID) const {
-        static const std::vector<const WindowPtr*> none;
+    const std::vector<WindowPtr>& eligibleWindows(std::uint64_t spaceID) const {
+        static const std::vector<WindowPtr> none;
         auto found = singleSpaceWindows_.find(spaceID);
         return found != singleSpaceWindows_.end() ? found->second : none;
     }
 
 private:
     const std::map<std::uint32_t, WindowPtr>& windows_;
-    // Those shown on the screen's display and not excluded, by number: entries of the window
-    // table, which stays as it is while the builder lives.
-    std::vector<const WindowPtr*> listed_;
-    std::unordered_map<std::uint64_t, std::vector<const WindowPtr*>> singleSpaceWindows_;
+    std::uint32_t displayID_;
+    std::optional<std::uint64_t> current_;
+    std::vector<ByCreation> currentKeys_;
+    // The next number to read once a part is read; none before the first.
+    std::optional<std::uint32_t> nextNumber_;
+    bool isScanned_ = false;
+    // Those shown on the screen's display and not excluded, by number.
+    std::vector<WindowPtr> listed_;
+    std::unordered_map<std::uint64_t, std::vector<WindowPtr>> singleSpaceWindows_;
 };
 
 TarvelloSpaceItem spaceItem(std::uint64_t spaceID, const Window& window) {
@@ -271,15 +327,43 @@ std::vector<SpacePtr> Screen::spaces() const {
     return list;
 }
 
+class BarItemsScan {
+public:
+    BarItemsScan(std::uint32_t displayID, std::optional<std::uint64_t> current)
+        : builder(displayID, current) {}
+    BarItemsBuilder builder;
+};
+
+std::shared_ptr<BarItemsScan> Screen::beginBarItems() const {
+    return std::make_shared<BarItemsScan>(displayID, currentSpaceID);
+}
+
+bool Screen::continueBarItems(BarItemsScan& scan, std::size_t windowsEach) const {
+    return scan.builder.scan(windowsEach);
+}
+
 BarItems Screen::makeBarItems() const {
+    if (!currentSpaceID) {
+        return {};
+    }
+    auto scan = beginBarItems();
+    continueBarItems(*scan, SIZE_MAX);
+    return finishBarItems(*scan);
+}
+
+BarItems Screen::finishBarItems(BarItemsScan& scan) const {
     BarItems items;
     if (!currentSpaceID) {
         return items;
     }
     auto current = *currentSpaceID;
-    BarItemsBuilder builder(*this);
+    auto& builder = scan.builder;
+    if (builder.currentSpaceID() != currentSpaceID) {
+        return makeBarItems(); // read for another Space
+    }
+    builder.scan(SIZE_MAX);
     auto spaceList = spaces();
-    items.windows = builder.currentSpaceWindows(current);
+    items.windows = builder.currentSpaceWindows();
     auto chosen = builder.representatives(spaceList, current, items.staleLastAccessedWindowIDs);
     auto ordered = builder.orderSpacesByRecentUse(spaceList, chosen);
     for (const auto& space : ordered) {
@@ -295,8 +379,10 @@ BarItems Screen::makeBarItems() const {
             continue;
         }
         std::vector<WindowPtr> eligible;
-        for (const auto* window : builder.eligibleWindows(space->id)) {
-            eligible.push_back(*window);
+        for (const auto& window : builder.eligibleWindows(space->id)) {
+            if (builder.isCurrent(window)) {
+                eligible.push_back(window);
+            }
         }
         for (const auto& window : builder.orderSpaceWindows(std::move(eligible), space->id)) {
             items.expandedSpaceItems.push_back(spaceItem(space->id, *window));

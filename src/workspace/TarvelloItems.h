@@ -13,6 +13,11 @@ namespace tarvello {
 // The kind of bar a display carries: the full-screen one stays off an ordinary Space's front.
 enum class TarvelloDisplayMode { regular, fullscreen };
 
+// More window items than the widest display's bar shows buttons for (about 160 on an 8K
+// display): a list of thousands of windows keeps only those that can show, the first in display
+// order and the focused ones.
+inline constexpr std::size_t maximumListedWindowItems = 256;
+
 // How the window list changed with a Space switch, by the Spaces' places in the display's list.
 enum class WindowsViewSpaceSwitchTransition {
     towardEarlierSpace = 0,

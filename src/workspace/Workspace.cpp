@@ -453,9 +453,9 @@ void Workspace::rebuildBarItems() {
         refreshShortcutBadgesIfVisible();
         return;
     }
-    // With thousands of windows, making the lists, making the bars' items of them and showing
-    // those each fill main-queue turns. One rebuild runs at a time: two would each start the
-    // other's items over, for ever; a change meanwhile asks for one more at its end.
+    // With thousands of windows, reading them, making the lists, making the bars' items of them
+    // and showing those each fill main-queue turns. One rebuild runs at a time: two would each
+    // start the other's work over, for ever; a change meanwhile asks for one more at its end.
     if (isBarItemsRebuildRunning_) {
         isBarItemsRebuildRequested_ = true;
         return;
@@ -464,15 +464,49 @@ void Workspace::rebuildBarItems() {
     std::vector<PendingBarItems> pending;
     for (auto& [id, screen] : screens.storage) {
         if (screen->tarvello) {
-            pending.push_back({screen, screen->tarvello.get(), screen->barItemsGeneration,
-                               screen->makeBarItems()});
+            pending.push_back({screen,
+                               screen->tarvello.get(),
+                               screen->barItemsGeneration,
+                               screen->beginBarItems(),
+                               {}});
+        }
+    }
+    scanPendingBarItems(std::move(pending));
+}
+
+void Workspace::scanPendingBarItems(std::vector<PendingBarItems> pending) {
+    bool scanned = true;
+    for (auto& entry : pending) {
+        if (auto screen = screenAwaiting(entry); screen && entry.scan) {
+            scanned = screen->continueBarItems(*entry.scan, windowsReadPerTurn) && scanned;
         }
     }
     std::weak_ptr<Workspace> weakSelf = weak_from_this();
+    if (!scanned) {
+        platform::MainQueue::async([weakSelf, pending = std::move(pending)]() mutable {
+            if (auto self = weakSelf.lock()) {
+                self->scanPendingBarItems(std::move(pending));
+            }
+        });
+        return;
+    }
     platform::MainQueue::async([weakSelf, pending = std::move(pending)]() mutable {
-        if (auto self = weakSelf.lock()) {
-            self->preparePendingBarItems(std::move(pending));
+        auto self = weakSelf.lock();
+        if (!self) {
+            return;
         }
+        for (auto& entry : pending) {
+            if (auto screen = self->screenAwaiting(entry); screen && entry.scan) {
+                entry.items = screen->finishBarItems(*entry.scan);
+            }
+            entry.scan.reset();
+        }
+        // The items are made in a turn of their own.
+        platform::MainQueue::async([weakSelf, pending = std::move(pending)]() mutable {
+            if (auto self = weakSelf.lock()) {
+                self->preparePendingBarItems(std::move(pending));
+            }
+        });
     });
 }
 

@@ -164,8 +164,10 @@ public:
     void synchronizeScreens(bool forceRebuild);
     TarvelloDisplayMode barDisplayMode(const Screen& screen) const;
     void rebuildBarItems();
-    // Lists made for a screen's bar in one turn, their items made in the next ones, a part each,
-    // and handed to it in the last.
+    // The window table read for a screen's bar a part per turn, its lists made in the turn after
+    // the last part, their items made in the next ones, a part each, and handed to it in the
+    // last.
+    static constexpr std::size_t windowsReadPerTurn = 1000;
     static constexpr std::size_t windowItemsMadePerTurn = 4000;
     bool isBarItemsRebuildRunning_ = false;
     bool isBarItemsRebuildRequested_ = false;
@@ -173,9 +175,11 @@ public:
         std::weak_ptr<Screen> screen;
         const Tarvello* bar;
         std::uint64_t generation;
+        std::shared_ptr<BarItemsScan> scan;
         BarItems items;
     };
     ScreenPtr screenAwaiting(const PendingBarItems& entry) const;
+    void scanPendingBarItems(std::vector<PendingBarItems> pending);
     void preparePendingBarItems(std::vector<PendingBarItems> pending);
     void applyPendingBarItems(std::vector<PendingBarItems>& pending);
     void refreshShortcutBadgesIfVisible();

@@ -33,8 +33,9 @@ using tarvello::testing::TemporaryFolder;
 
 namespace {
 
-// The goal is 100 ms on a quiet machine; a loaded one gets a margin.
-constexpr long allowedStallMilliseconds = 250;
+// The processor time the main thread spent in one turn: the goal is 100 ms, the sanitised
+// build's slower code gets a margin. A turn long only because its core was taken does not count.
+constexpr long allowedStallMilliseconds = 150;
 
 // The longest stall the watchdog said after `marker`, with its line. The start-up's, begun before
 // the first bar showed, is the launch line's to time.
@@ -189,6 +190,32 @@ TEST(ScenarioStallRunTest, TwentyThousandTrackedWindowsNeverStallTheProgram) {
     TemporaryFolder folder;
     expectNoStallOnScenario(folder,
                             tarvello::testing::writeWindowsScenario(folder, 20, 1000, true));
+}
+
+// 20,000 tracked windows that go at once, and SIGTERM just after: the end's deadline holds
+// while the bar and the models let them go.
+TEST(ScenarioStallRunTest, SIGTERMJustAfter20000WindowsWentEndsTheProgramWithin2Seconds) {
+    TemporaryFolder folder;
+    auto environment = normalRuntimeEnvironment(folder.path(), true);
+    environment["TARVELLO_DESKTOP_SCENARIO"] =
+        tarvello::testing::writeWindowsScenario(folder, 20, 1000, true, 6.0);
+    auto program = ownProgramPath(folder.path());
+    std::optional<std::chrono::steady_clock::time_point> signalled;
+    auto running = runProgram(
+        program, {}, environment, 240,
+        [&](const ProgramResult& soFar) {
+            if (soFar.standardOutput.find("[Tracking] pid 1019 ended with") == std::string::npos) {
+                return false;
+            }
+            signalled = std::chrono::steady_clock::now();
+            return true;
+        },
+        SIGTERM);
+    auto ended = std::chrono::steady_clock::now();
+    ASSERT_TRUE(running.stoppedWhenReady && signalled)
+        << "waited for the last application's end\n"
+        << running.standardOutput << running.standardError << runningCopies(program);
+    EXPECT_LT(ended - *signalled, std::chrono::seconds(2)) << watchdogLines(running.standardOutput);
 }
 
 } // namespace

@@ -26,8 +26,10 @@ using tarvello::testing::X11SessionProgram;
 
 namespace {
 
-// The goal is 100 ms on a quiet machine (measured in the benchmarks); a loaded one gets a margin.
-constexpr long allowedStallMilliseconds = 250;
+// The processor time the main thread spent in one turn: the goal is 100 ms (measured in the
+// benchmarks), the sanitised build's slower code gets a margin. A turn long only because its core
+// was taken does not count.
+constexpr long allowedStallMilliseconds = 150;
 
 // The stalls the watchdog said, each line with its length, the longest first; the start-up's,
 // begun before the first bar showed, are the launch line's to time.

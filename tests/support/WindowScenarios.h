@@ -13,9 +13,11 @@ namespace tarvello::testing {
 
 // A simulated desktop of `applications` applications with `windowsEach` windows each, stacked on
 // one display, written to `folder`; its scenario's path. With `bundles`, the applications have
-// bundles in the folder and the bar tracks their windows.
+// bundles in the folder and the bar tracks their windows. With `quitAt`, every application quits
+// that many seconds after the program started, and all the windows go at once.
 inline std::string writeWindowsScenario(const TemporaryFolder& folder, int applications,
-                                        int windowsEach, bool bundles) {
+                                        int windowsEach, bool bundles,
+                                        std::optional<double> quitAt = std::nullopt) {
     std::ofstream scenario(folder / "desk.json");
     scenario << R"({"applications": [)";
     int number = 10000;
@@ -41,7 +43,16 @@ inline std::string writeWindowsScenario(const TemporaryFolder& folder, int appli
         }
         scenario << "]}";
     }
-    scenario << "]}";
+    scenario << "]";
+    if (quitAt) {
+        scenario << R"(, "timeline": [)";
+        for (int application = 0; application < applications; ++application) {
+            scenario << (application ? "," : "") << R"({"at": )" << *quitAt
+                     << R"(, "call": "quitApplication", "pid": )" << 1000 + application << '}';
+        }
+        scenario << "]";
+    }
+    scenario << "}";
     return folder / "desk.json";
 }
 

@@ -255,26 +255,48 @@ TEST_F(WorkspaceTest, ListsMadeBeforeASpaceSwitchNeverReplaceTheNewerOnes) {
     EXPECT_EQ(bar(2)->model->currentSpaceID, 12u);
 }
 
-// Thousands of windows take several turns to show; a change meanwhile is shown after them
-// rather than starting a second rebuild, which would start the first one's items over.
+// Thousands of windows are read over several turns; a change meanwhile is shown after them
+// rather than starting a second rebuild, which would start the first one's reading over.
 TEST_F(WorkspaceTest, ARebuildOfThousandsOfWindowsEndsThoughChangesArriveMeanwhile) {
     startInBarMode();
     auto editor = application(501, "Editor");
-    const std::uint32_t count = tarvello::Workspace::windowItemsMadePerTurn + 500;
+    const std::uint32_t count = 2 * tarvello::Workspace::windowsReadPerTurn + 500;
     for (std::uint32_t id = 1000; id < 1000 + count; ++id) {
-        window(editor, id, {11}, 2, "Notes");
+        window(editor, id, {11}, 2, "Notes", 1);
     }
     scheduleModelDidChangeNotification();
-    ASSERT_TRUE(env.scheduler().runOneTurn()); // the lists
-    ASSERT_TRUE(env.scheduler().runOneTurn()); // the first part of the items
-    window(editor, 900, {11}, 2, "Late");
+    ASSERT_TRUE(env.scheduler().runOneTurn()); // the first part
+    ASSERT_TRUE(env.scheduler().runOneTurn()); // the second
+    EXPECT_TRUE(bar(2)->windowList.items().empty());
+    window(editor, 900, {11}, 2, "Late", 0); // in a part already read, made first
     scheduleModelDidChangeNotification();
     int turns = 0;
     while (turns < 50 && env.scheduler().runOneTurn()) {
         ++turns;
     }
     EXPECT_LT(turns, 50) << "the rebuilds never ended";
-    EXPECT_EQ(bar(2)->windowList.items().size(), count + 1);
+    const auto& items = bar(2)->windowList.items();
+    ASSERT_EQ(items.size(), tarvello::maximumListedWindowItems);
+    EXPECT_EQ(items.front().windowID, 900u);
+}
+
+// A Space switch while thousands of windows are being read reaches the bar in its own turn; the
+// reading under way, begun for the old Space, never replaces it.
+TEST_F(WorkspaceTest, ASpaceSwitchNeverWaitsBehindTheReadingOfThousandsOfWindows) {
+    startInBarMode();
+    auto editor = application(501, "Editor");
+    for (std::uint32_t id = 1000; id < 1000 + 3 * tarvello::Workspace::windowsReadPerTurn; ++id) {
+        window(editor, id, {11}, 2, "Notes");
+    }
+    window(editor, 40, {12}, 2, "Plans");
+    scheduleModelDidChangeNotification();
+    ASSERT_TRUE(env.scheduler().runOneTurn()); // the first part
+    workspace->screens.storage.at(2)->applySpaceSnapshot(
+        {.currentSpaceID = 12, .spaceIDs = {11, 12, 13}, .isStable = true});
+    ASSERT_EQ(bar(2)->windowList.items().size(), 1u);
+    env.scheduler().runUntilIdle();
+    ASSERT_EQ(bar(2)->windowList.items().size(), 1u);
+    EXPECT_EQ(bar(2)->windowList.items().at(0).windowID, 40u);
 }
 
 TEST_F(WorkspaceTest, HidingAndShowingABar) {

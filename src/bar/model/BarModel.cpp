@@ -262,7 +262,64 @@ void BarModel::applyItems(std::optional<std::uint64_t> spaceID,
     fire(events.scheduleStashWidthUpdate);
 }
 
-bool BarModel::prepareWindowItems(const std::vector<WindowPtr>& windows, std::size_t limit) {
+// Display order puts the remembered order's windows first, then the others in model order: the
+// first of that order, and the focused window that takes the last visible place, are all that
+// can show. They stay in model order, for the ordering to place as it would the whole list.
+const std::vector<WindowPtr>& BarModel::windowsThatCanShow(const std::vector<WindowPtr>& windows,
+                                                           std::vector<WindowPtr>& kept) const {
+    if (windows.size() <= maximumListedWindowItems) {
+        return windows;
+    }
+    std::vector<std::uint32_t> present;
+    present.reserve(windows.size());
+    for (const auto& window : windows) {
+        present.push_back(window->id);
+    }
+    std::sort(present.begin(), present.end());
+    std::vector<std::uint32_t> chosen;
+    chosen.reserve(maximumListedWindowItems + 1);
+    if (currentSpaceID) {
+        for (auto id : uniqueWindowIDs(
+                 Spaces::shared().rememberedWindowOrderMemory.windowOrder(*currentSpaceID))) {
+            if (chosen.size() == maximumListedWindowItems) {
+                break;
+            }
+            if (std::binary_search(present.begin(), present.end(), id)) {
+                chosen.push_back(id);
+            }
+        }
+    }
+    auto remembered = chosen;
+    std::sort(remembered.begin(), remembered.end());
+    for (const auto& window : windows) {
+        if (chosen.size() == maximumListedWindowItems) {
+            break;
+        }
+        if (!std::binary_search(remembered.begin(), remembered.end(), window->id)) {
+            chosen.push_back(window->id);
+        }
+    }
+    // Each application may have a focused window; the first in display order shows.
+    std::size_t focused = 0;
+    for (const auto& window : windows) {
+        if (window->isFocused && focused++ < maximumListedWindowItems) {
+            chosen.push_back(window->id);
+        }
+    }
+    std::sort(chosen.begin(), chosen.end());
+    kept.clear();
+    kept.reserve(chosen.size());
+    for (const auto& window : windows) {
+        if (std::binary_search(chosen.begin(), chosen.end(), window->id)) {
+            kept.push_back(window);
+        }
+    }
+    return kept;
+}
+
+bool BarModel::prepareWindowItems(const std::vector<WindowPtr>& all, std::size_t limit) {
+    std::vector<WindowPtr> kept;
+    const auto& windows = windowsThatCanShow(all, kept);
     // Another list, or one already made, starts over.
     if (!prepared_ || prepared_->items.size() == windows.size() ||
         !isSameWindowList(prepared_->windows, windows)) {
@@ -292,8 +349,10 @@ std::vector<WindowsViewItem> BarModel::takeOrMakeItems(const std::vector<WindowP
     return std::move(prepared->items);
 }
 
-void BarModel::refreshWindowItems(const std::vector<WindowPtr>& windows,
+void BarModel::refreshWindowItems(const std::vector<WindowPtr>& all,
                                   WindowsViewSpaceSwitchTransition transition) {
+    std::vector<WindowPtr> kept;
+    const auto& windows = windowsThatCanShow(all, kept);
     // Read until the new list replaces it; a copy of thousands of items is a copy too many.
     const auto& previous = items;
     auto snapshot = lastFocusedWindowSnapshot;

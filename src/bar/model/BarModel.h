@@ -158,6 +158,9 @@ private:
     };
     std::optional<PreparedItems> prepared_;
     std::vector<WindowsViewItem> takeOrMakeItems(const std::vector<WindowPtr>& windows);
+    // `windows` without those that cannot show; the same list when all can.
+    const std::vector<WindowPtr>& windowsThatCanShow(const std::vector<WindowPtr>& windows,
+                                                     std::vector<WindowPtr>& kept) const;
 };
 
 // One window item of a window, as the bar shows it.

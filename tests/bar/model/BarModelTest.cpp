@@ -104,6 +104,28 @@ TEST_F(BarModelTest, ItemsMadeAheadServeOnlyTheSameWindows) {
     EXPECT_EQ(titles(), (std::vector<std::string>{"w5", "renamed"}));
 }
 
+// Of thousands of windows the bar lists the first in display order (the remembered order's,
+// then the others as given) and the focused one, as the whole list would show them.
+TEST_F(BarModelTest, OfThousandsOfWindowsOnlyThoseThatCanShowAreListed) {
+    std::vector<WindowPtr> windows;
+    for (std::uint32_t id = 1000; id < 1600; ++id) {
+        windows.push_back(at(id, frame3, id == 1500));
+    }
+    model.spaces().recordRememberedWindowOrder({1400, 1300}, 11);
+    refresh(windows);
+    auto ids = shown();
+    ASSERT_EQ(ids.size(), maximumListedWindowItems + 1);
+    EXPECT_EQ((Ids{ids[0], ids[1], ids[2]}), (Ids{1400, 1300, 1000}));
+    EXPECT_EQ(ids[maximumListedWindowItems - 1], 1000u + maximumListedWindowItems - 3);
+    EXPECT_EQ(ids.back(), 1500u);
+    EXPECT_TRUE(bar->model->items.back().isFocused);
+
+    // Made ahead, all at once: only those listed are made.
+    EXPECT_TRUE(bar->prepareWindowItems(windows, maximumListedWindowItems + 1));
+    refresh(windows);
+    EXPECT_EQ(shown(), ids);
+}
+
 TEST_F(BarModelTest, AReplacingWindowTakesThePlaceAndTheSelection) {
     auto five = at(5, {0, 0, 500, 400});
     auto three = at(3, frame3, true);
