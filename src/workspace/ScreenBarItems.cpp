@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace tarvello {
 
@@ -162,7 +163,22 @@ public:
     template <class Key, class Order>
     void keepThoseThatCanShow(std::vector<Key>& keys, std::uint64_t spaceID,
                               Order byCreation) const {
-        auto remembered = Spaces::shared().rememberedWindowOrderMemory.windowOrder(spaceID);
+        // Of the remembered order, only its first listed windows can show: a Space that
+        // remembers thousands keeps no more than the others.
+        std::unordered_set<std::uint32_t> listedIDs;
+        listedIDs.reserve(keys.size());
+        for (const auto& key : keys) {
+            listedIDs.insert(key.id);
+        }
+        std::vector<std::uint32_t> remembered;
+        for (auto id : Spaces::shared().rememberedWindowOrderMemory.windowOrder(spaceID)) {
+            if (remembered.size() == maximumListedWindowItems) {
+                break;
+            }
+            if (listedIDs.count(id)) {
+                remembered.push_back(id);
+            }
+        }
         std::sort(remembered.begin(), remembered.end());
         auto first = keys.begin() + static_cast<std::ptrdiff_t>(maximumListedWindowItems);
         std::nth_element(keys.begin(), first, keys.end(), byCreation);
