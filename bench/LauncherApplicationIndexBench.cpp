@@ -8,9 +8,12 @@
 #include "support/TestEnvironment.h"
 
 #include "BenchGoal.h"
+#include "LauncherBenchCatalog.h"
 
 #include <benchmark/benchmark.h>
 
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,8 +42,15 @@ struct Fixture {
     std::vector<Index::Record> records;
 
     Fixture() {
+        std::mt19937 random(5);
+        std::uniform_int_distribution<int> percent(0, 99);
+        std::set<std::string> taken;
         for (int index = 0; index < bundleCount; ++index) {
-            auto name = "Tool " + std::to_string(index);
+            auto name = bench::applicationName(
+                random, percent(random) < bench::realisticOtherPercent(bundleCount));
+            if (!taken.insert(name).second) {
+                name += " " + std::to_string(index);
+            }
             auto path = testing::makeApplicationBundle(
                 folder, "Group " + std::to_string(index % 40) + "/" + name + ".app",
                 {{"CFBundleIdentifier", "org.example.tool" + std::to_string(index)}});

@@ -14,10 +14,12 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -40,113 +42,21 @@ inline void appendUTF8(std::string& into, char32_t point) {
     }
 }
 
-// A large vocabulary of made-up words, as the names of an installed system in many languages
-// hold: plain ASCII words of syllables, and apart words beyond ASCII (Latin with diacritics,
-// Cyrillic, Greek, CJK, Arabic). The same words on every run.
+// Several thousand plain English words (LauncherBenchWords.txt, beside this file), as the
+// names of an installed system are made of.
 struct Vocabulary {
-    std::vector<std::string> ascii;
-    std::vector<std::string> other;
-
-    static constexpr std::size_t asciiCount = 12000;
-    static constexpr std::size_t otherCount = 8000;
+    std::vector<std::string> words;
 
     Vocabulary() {
-        std::mt19937 random(11);
-        const auto pick = [&](std::size_t count) {
-            return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
-        };
-        static constexpr const char* onsets[] = {
-            "b",  "c",  "d",  "f",  "g",  "h",  "j",  "k",  "l",  "m",  "n",  "p",  "r",  "s",
-            "t",  "v",  "w",  "z",  "br", "cl", "cr", "dr", "fl", "gr", "pl", "pr", "sh", "sk",
-            "sp", "st", "th", "tr", "ch", "qu", "x",  "y",  "",   "",   "sc", "gl", "wh", "kn"};
-        static constexpr const char* nuclei[] = {"a",  "e",  "i", "o",  "u",  "ai", "ea",
-                                                 "io", "ou", "y", "ee", "oo", "ia"};
-        static constexpr const char* codas[] = {"",  "",  "",   "n",  "r",  "s",  "t",  "x",
-                                                "l", "m", "ck", "nd", "rt", "st", "ng", "ph"};
-        const auto latin = [&] {
-            std::string word;
-            const auto syllables = 1 + pick(3);
-            for (std::size_t at = 0; at < syllables; ++at) {
-                word += onsets[pick(std::size(onsets))];
-                word += nuclei[pick(std::size(nuclei))];
-                word += codas[pick(std::size(codas))];
+        std::ifstream file(TARVELLO_BENCH_WORDS);
+        for (std::string word; std::getline(file, word);) {
+            if (!word.empty()) {
+                words.push_back(word);
             }
-            word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
-            return word;
-        };
-        for (std::size_t index = 0; index < asciiCount; ++index) {
-            ascii.push_back(latin());
         }
-        // Latin letters with diacritics, as they replace a plain vowel or consonant.
-        static constexpr char32_t accented[] = {
-            U'é', U'è', U'ê', U'ë', U'á', U'à', U'â', U'ä', U'å', U'ã', U'í', U'ï', U'ó', U'ö',
-            U'ô', U'ø', U'õ', U'ú', U'ü', U'û', U'ñ', U'ç', U'ł', U'ś', U'č', U'š', U'ž', U'ř',
-            U'ğ', U'ş', U'ı', U'ő', U'ű', U'æ', U'ß', U'đ', U'ą', U'ę', U'ż', U'ý', U'Ö', U'É'};
-        const auto range = [&](std::string& word, char32_t first, char32_t last) {
-            appendUTF8(word, first + static_cast<char32_t>(pick(last - first + 1)));
-        };
-        for (std::size_t index = 0; index < otherCount; ++index) {
-            std::string word;
-            switch (index % 6) {
-            case 0:
-            case 1: { // Latin with one or two diacritics
-                word = latin();
-                const auto marks = 1 + pick(2);
-                for (std::size_t mark = 0; mark < marks; ++mark) {
-                    // On a letter, never on a byte of the mark before: the names stay UTF-8.
-                    std::vector<std::size_t> letters;
-                    for (std::size_t at = 0; at < word.size(); ++at) {
-                        if (static_cast<unsigned char>(word[at]) < 0x80) {
-                            letters.push_back(at);
-                        }
-                    }
-                    if (letters.empty()) {
-                        break;
-                    }
-                    const auto at = letters[pick(letters.size())];
-                    std::string marked = word.substr(0, at);
-                    appendUTF8(marked, accented[pick(std::size(accented))]);
-                    marked += word.substr(at + 1);
-                    word = std::move(marked);
-                }
-                break;
-            }
-            case 2: { // Cyrillic, capitalised
-                const auto letters = 3 + pick(7);
-                range(word, U'А', U'Я');
-                for (std::size_t at = 1; at < letters; ++at) {
-                    range(word, U'а', U'я');
-                }
-                break;
-            }
-            case 3: { // Greek, with a tonos now and then
-                const auto letters = 3 + pick(7);
-                range(word, U'Α', U'Ω');
-                for (std::size_t at = 1; at < letters; ++at) {
-                    if (pick(6) == 0) {
-                        appendUTF8(word, U"άέήίόύώ"[pick(7)]);
-                    } else {
-                        range(word, U'α', U'ω');
-                    }
-                }
-                break;
-            }
-            case 4: { // CJK
-                const auto characters = 2 + pick(3);
-                for (std::size_t at = 0; at < characters; ++at) {
-                    range(word, 0x4E00, 0x9FA5);
-                }
-                break;
-            }
-            default: { // Arabic
-                const auto letters = 3 + pick(6);
-                for (std::size_t at = 0; at < letters; ++at) {
-                    range(word, 0x0627, 0x064A);
-                }
-                break;
-            }
-            }
-            other.push_back(std::move(word));
+        if (words.size() < 1000) {
+            std::fprintf(stderr, "the word list %s is missing or short\n", TARVELLO_BENCH_WORDS);
+            std::abort();
         }
     }
 };
@@ -156,32 +66,155 @@ inline const Vocabulary& vocabulary() {
     return words;
 }
 
-// A name of one to four words; with a word beyond ASCII when `other`, then often its first word
-// too, as a localised name is one language throughout.
+// How a name beyond ASCII is written: its words with Latin diacritics, or spelt in Cyrillic,
+// Greek or CJK characters, as a localised desktop names its applications.
+enum class Script { latinMarks, cyrillic, greek, cjk };
+
+inline std::string capitalised(std::string word) {
+    if (!word.empty()) {
+        word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+    }
+    return word;
+}
+
+// The word with one of its letters marked (é, ü, ñ, ł...), when it holds one that takes a mark.
+inline std::string withDiacritic(const std::string& word, std::mt19937& random) {
+    static const std::map<char, std::u32string> marked = {
+        {'a', U"áàâäåã"}, {'e', U"éèêëę"}, {'i', U"íìîï"}, {'o', U"óòôöøõő"}, {'u', U"úùûüű"},
+        {'n', U"ñń"},     {'c', U"çčć"},   {'s', U"śšş"},  {'z', U"žżź"},     {'l', U"ł"},
+        {'r', U"ř"},      {'y', U"ý"},     {'g', U"ğ"},    {'d', U"đ"}};
+    std::vector<std::size_t> places;
+    for (std::size_t at = 0; at < word.size(); ++at) {
+        if (marked.contains(word[at])) {
+            places.push_back(at);
+        }
+    }
+    if (places.empty()) {
+        return word;
+    }
+    const auto at =
+        places[std::uniform_int_distribution<std::size_t>(0, places.size() - 1)(random)];
+    const auto& choices = marked.at(word[at]);
+    std::string result = word.substr(0, at);
+    appendUTF8(result,
+               choices[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(random)]);
+    result += word.substr(at + 1);
+    return result;
+}
+
+// The word spelt letter by letter in Cyrillic or Greek, its first letter capital.
+inline std::string transliterated(const std::string& word, Script script, std::mt19937& random) {
+    // Lower-case letters for a..z.
+    static constexpr char32_t cyrillic[] = {U'а', U'б', U'ц', U'д', U'е', U'ф', U'г', U'х', U'и',
+                                            U'й', U'к', U'л', U'м', U'н', U'о', U'п', U'к', U'р',
+                                            U'с', U'т', U'у', U'в', U'в', U'ж', U'ы', U'з'};
+    static constexpr char32_t greek[] = {U'α', U'β', U'χ', U'δ', U'ε', U'φ', U'γ', U'η', U'ι',
+                                         U'ι', U'κ', U'λ', U'μ', U'ν', U'ο', U'π', U'κ', U'ρ',
+                                         U'σ', U'τ', U'υ', U'β', U'ω', U'ξ', U'ψ', U'ζ'};
+    static const std::map<char32_t, char32_t> tonos = {{U'α', U'ά'}, {U'ε', U'έ'}, {U'η', U'ή'},
+                                                       {U'ι', U'ί'}, {U'ο', U'ό'}, {U'υ', U'ύ'},
+                                                       {U'ω', U'ώ'}};
+    std::u32string letters;
+    for (const char letter : word) {
+        if (letter >= 'a' && letter <= 'z') {
+            const auto at = static_cast<std::size_t>(letter - 'a');
+            letters.push_back(script == Script::cyrillic ? cyrillic[at] : greek[at]);
+        }
+    }
+    if (letters.empty()) {
+        return word;
+    }
+    if (script == Script::greek) {
+        if (letters.back() == U'σ') {
+            letters.back() = U'ς';
+        }
+        // A stressed vowel marked now and then.
+        if (std::uniform_int_distribution<int>(0, 1)(random) == 0) {
+            for (auto& letter : letters) {
+                if (auto found = tonos.find(letter); found != tonos.end()) {
+                    letter = found->second;
+                    break;
+                }
+            }
+        }
+    }
+    // Both alphabets keep the capitals of these small letters 0x20 below them.
+    const auto first = letters.front();
+    if ((first >= U'а' && first <= U'я') || (first >= U'α' && first <= U'ω' && first != U'ς')) {
+        letters.front() -= 0x20;
+    }
+    std::string text;
+    for (const auto letter : letters) {
+        appendUTF8(text, letter);
+    }
+    return text;
+}
+
+// Two or three ideographs standing for the word: the same word, the same characters.
+inline std::string ideographs(const std::string& word) {
+    const auto hash = std::hash<std::string>{}(word);
+    std::string text;
+    const auto count = 2 + hash % 2;
+    for (std::size_t at = 0; at < count; ++at) {
+        appendUTF8(text, static_cast<char32_t>(0x4E00 + (hash >> (at * 14)) % (0x9FA5 - 0x4E00)));
+    }
+    return text;
+}
+
+// A name of two to eight words, most capitalised; when `other`, written beyond ASCII in one
+// script throughout, now and then keeping one word in English as a maker's name stays.
 inline std::string applicationName(std::mt19937& random, bool other) {
-    const auto& words = vocabulary();
+    const auto& words = vocabulary().words;
     const auto pick = [&](std::size_t count) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
     };
-    static constexpr std::size_t wordCounts[] = {1, 2, 2, 2, 3, 3, 3, 4};
+    static constexpr std::size_t wordCounts[] = {2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 5, 5, 6, 7, 8};
     const auto count = wordCounts[pick(std::size(wordCounts))];
-    const auto otherAt = pick(count);
+    const auto script = static_cast<Script>(pick(4));
+    const auto keptInEnglish = pick(3) == 0 ? pick(count) : count;
     std::string name;
+    bool marked = false;
+    bool lastWasIdeographs = false;
     for (std::size_t at = 0; at < count; ++at) {
-        if (at > 0) {
+        auto word = words[pick(words.size())];
+        if (pick(5) != 0) {
+            word = capitalised(std::move(word));
+        }
+        bool ideographic = false;
+        if (other && at != keptInEnglish) {
+            switch (script) {
+            case Script::latinMarks:
+                // At least one word of the name marked.
+                if (!marked || pick(2) == 0) {
+                    auto withMark = withDiacritic(word, random);
+                    marked = marked || withMark != word;
+                    word = std::move(withMark);
+                }
+                break;
+            case Script::cyrillic:
+            case Script::greek:
+                word = transliterated(platform::lowercased(word), script, random);
+                break;
+            case Script::cjk:
+                word = ideographs(platform::lowercased(word));
+                ideographic = true;
+                break;
+            }
+        }
+        // Ideographs run on without spaces.
+        if (at > 0 && !(ideographic && lastWasIdeographs)) {
             name += ' ';
         }
-        const bool beyond = other && (at == otherAt || pick(2) == 0);
-        name +=
-            beyond ? words.other[pick(words.other.size())] : words.ascii[pick(words.ascii.size())];
+        name += word;
+        lastWasIdeographs = ideographic;
     }
     return name;
 }
 
-// How many names in a hundred hold a word beyond ASCII in a catalog of `count`: few on a
-// desktop of a few thousand applications, many in the large lists made to test scale.
-inline int realisticOtherPercent(std::size_t count) {
-    return count <= 2000 ? 2 : 37;
+// How many names in a hundred are written beyond ASCII: about a third, as on a desktop of
+// applications in several languages.
+inline int realisticOtherPercent(std::size_t) {
+    return 33;
 }
 
 inline double median(std::vector<double> values) {
@@ -304,6 +337,8 @@ struct Catalog {
             }
             items.push_back(std::move(item));
         }
+        // As the catalog and the index keep their items: resolved once, when they enter.
+        resolveCanonicalPaths(items);
         LauncherApplicationUsageRecorder::shared().learnedUsageChanged();
     }
 };

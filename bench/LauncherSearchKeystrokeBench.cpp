@@ -264,15 +264,17 @@ struct PreparedCache {
     platform::ScopedScheduler installed{scheduler};
     LauncherApplicationSearchCache cache;
 
-    // Wall and CPU milliseconds until the list is ready.
+    // Wall and CPU milliseconds until the lists a search and the empty query answer from are
+    // ready: the catalog's items, and with them the application index's, which finds the same
+    // applications again, as the program's panel holds both.
     std::pair<double, double> prepare(const std::vector<LauncherApplicationItem>& items) {
         const auto started = std::chrono::steady_clock::now();
         const auto cpu = processMilliseconds();
         // Held by the catalog, as the program's panel holds its snapshot's: shared, not copied.
         cache.prepare(std::shared_ptr<const std::vector<LauncherApplicationItem>>(
                           std::shared_ptr<const void>(), &items),
-                      {}, true);
-        while (!cache.isPrepared(true)) {
+                      items, true);
+        while (!cache.isPrepared(true) || !cache.isPrepared(false)) {
             scheduler->runDueMainWork();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -399,7 +401,7 @@ constexpr const char* memoryAloneVariable = "TARVELLO_BENCH_MEMORY_ALONE";
 
 // In that process: prints the resident kilobytes before preparing and after.
 int measureMemoryAlone() {
-    auto& names = bench::catalog(100000, 37);
+    auto& names = bench::catalog(100000, bench::realisticOtherPercent(100000));
     const auto before = residentKilobytes();
     PreparedCache prepared;
     prepared.prepare(names.items);
@@ -411,7 +413,8 @@ int measureMemoryAlone() {
 }
 
 void BM_ProgramMemory(benchmark::State& state) {
-    bench::catalog(100000, 37); // its folders and usage, which the other process reads
+    bench::catalog(100000, bench::realisticOtherPercent(
+                               100000)); // its folders and usage, which the other process reads
     const std::string command = std::string(memoryAloneVariable) + "=1 " +
                                 bench::sharedStoreVariable + "='" + bench::usageStore().folder +
                                 "' '" + std::filesystem::read_symlink("/proc/self/exe").string() +
@@ -439,7 +442,7 @@ const bench::Goal memoryGoal{"BM_ProgramMemory/iterations:1",
 // The same names and keystrokes through `fzf --filter` (every tenth query, for time), its
 // start-up taken off; the ratio is fzf's median keystroke over the program's.
 void BM_ProgramAgainstFzf(benchmark::State& state) {
-    auto& names = bench::catalog(100000, 37);
+    auto& names = bench::catalog(100000, bench::realisticOtherPercent(100000));
     if (std::system("command -v fzf >/dev/null") != 0) {
         state.SkipWithError("fzf is not installed");
         return;

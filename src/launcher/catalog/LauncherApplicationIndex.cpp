@@ -158,6 +158,7 @@ void Index::loadPersistedApplications() {
         }
     }
     auto items = source_->validatedApplicationItems(urls);
+    resolveCanonicalPaths(items);
     MainQueue::async([weak = weak_from_this(), items = std::move(items)]() mutable {
         if (auto self = weak.lock()) {
             self->applyPersistedApplications(std::move(items));
@@ -305,6 +306,10 @@ void Index::finishGathering(bool isStillGathering) {
         }
         result.keptSupplemental = existingInstalledItems(result.keptSupplemental);
         result.keptApplications = existingInstalledItems(result.keptApplications);
+        for (auto* items : {&result.found, &result.folderItems, &result.keptSupplemental,
+                            &result.keptApplications}) {
+            resolveCanonicalPaths(*items);
+        }
         MainQueue::async([weak, result = std::move(result)]() mutable {
             if (auto self = weak.lock()) {
                 self->applyBuildResult(std::move(result));

@@ -1,5 +1,6 @@
 #include "launcher/catalog/LauncherApplicationItem.h"
 
+#include "launcher/catalog/CanonicalPathResolver.h"
 #include "platform/fs/Paths.h"
 
 #include <array>
@@ -38,7 +39,39 @@ std::string LauncherApplicationItem::canonicalPath() const {
     if (const auto* identity = target.runtimeProcessIdentity()) {
         return identity->runtimeKey();
     }
+    if (auto known = knownCanonicalPath()) {
+        return std::string(*known);
+    }
     return platform::canonicalPath(*target.installedApplicationURL());
+}
+
+std::optional<std::string_view> LauncherApplicationItem::knownCanonicalPath() const {
+    switch (pathResolution) {
+    case PathResolution::urlIsCanonical:
+        return *target.installedApplicationURL();
+    case PathResolution::resolvedElsewhere:
+        return resolvedCanonicalPath;
+    case PathResolution::unresolved:
+        break;
+    }
+    return std::nullopt;
+}
+
+void resolveCanonicalPaths(std::span<LauncherApplicationItem> items) {
+    CanonicalPathResolver resolver;
+    for (auto& item : items) {
+        const auto* url = item.target.installedApplicationURL();
+        if (!url || item.pathResolution != LauncherApplicationItem::PathResolution::unresolved) {
+            continue;
+        }
+        auto resolved = resolver.canonicalPath(*url);
+        if (resolved == *url) {
+            item.pathResolution = LauncherApplicationItem::PathResolution::urlIsCanonical;
+        } else {
+            item.pathResolution = LauncherApplicationItem::PathResolution::resolvedElsewhere;
+            item.resolvedCanonicalPath = std::move(resolved);
+        }
+    }
 }
 
 std::string LauncherApplicationItem::selectionKey() const {

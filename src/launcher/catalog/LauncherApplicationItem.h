@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,12 @@ struct LauncherApplicationItem {
     bool showsInDockWhileRunning = false;
     bool hasLauncherWindowWhileRunning = false;
     std::optional<platform::Date> addedAt{};
+    // Where the bundle resolves to, links followed: found once when the item enters the catalog
+    // or the application index (`resolveCanonicalPaths`), so that preparing a search or keying
+    // the item never walks the file system again.
+    enum class PathResolution : std::uint8_t { unresolved, urlIsCanonical, resolvedElsewhere };
+    PathResolution pathResolution = PathResolution::unresolved;
+    std::string resolvedCanonicalPath{}; // only when `resolvedElsewhere`
 
     // Derived on every read, never stored.
     std::optional<std::string> installedApplicationURL() const;
@@ -34,8 +41,10 @@ struct LauncherApplicationItem {
     bool hasRuntimeProcessIdentity() const { return target.isBundlelessWine(); }
 
     // Keys learned usage and ranking: the bundle path with symlinks resolved and standardized,
-    // or the runtime key of a Wine process. Touches the file system.
+    // or the runtime key of a Wine process. Touches the file system unless resolved already.
     std::string canonicalPath() const;
+    // An installed application's canonical path when resolved already; none otherwise.
+    std::optional<std::string_view> knownCanonicalPath() const;
     // Keys the Launcher's selection and de-duplication: the runtime key for Wine, else
     // "bundle:<identifier>", else "path:<canonical path>".
     std::string selectionKey() const;
@@ -54,5 +63,9 @@ struct LauncherApplicationItem {
 
     bool operator==(const LauncherApplicationItem&) const = default;
 };
+
+// Resolves the canonical path of every item not resolved yet, once, with one resolver for all:
+// an item entering the catalog or the application index. Off the main thread.
+void resolveCanonicalPaths(std::span<LauncherApplicationItem> items);
 
 } // namespace tarvello

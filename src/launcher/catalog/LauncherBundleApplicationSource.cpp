@@ -126,6 +126,7 @@ LauncherBundleApplicationSource::validatedApplicationItems(const std::vector<std
             .target = LauncherApplicationTarget::installedApplication(url),
             .bundleIdentifier = normalizedApplicationBundleIdentifier(identifier),
             .addedAt = LauncherCatalog::applicationAddedDate(url),
+            .pathResolution = LauncherApplicationItem::PathResolution::urlIsCanonical,
         });
     }
     return items;

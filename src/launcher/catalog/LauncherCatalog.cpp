@@ -168,6 +168,7 @@ void LauncherCatalog::startRefreshIfNeeded() {
         auto candidates = wantsRecentItems ? recentItemSources(quickURLs, std::move(documents))
                                            : LauncherRecentItemSources{};
         auto snapshot = sources->buildSnapshot(running, candidates);
+        resolveCanonicalPaths(snapshot.applications);
         MainQueue::async([weak, snapshot = std::move(snapshot), wantsRecentItems]() mutable {
             if (auto catalog = weak.lock()) {
                 catalog->finishRefresh(std::move(snapshot), wantsRecentItems);
@@ -217,6 +218,7 @@ void LauncherCatalog::rebuildRecentItemsFromCache(std::vector<LauncherRunningApp
         LauncherSnapshot snapshot{
             mergeLauncherApplications(installedApplicationBaseline(applications), running),
             sources->makeRecentItems(candidates)};
+        resolveCanonicalPaths(snapshot.applications);
         MainQueue::async(
             [weak, snapshot = std::move(snapshot), completion = std::move(completion)]() mutable {
                 if (auto catalog = weak.lock()) {
@@ -298,6 +300,7 @@ void LauncherCatalog::startMetadataRefresh() {
         auto documents = metadataDocumentsByPath(sources->metadataRecentDocuments());
         auto candidates = recentItemSources(sources->quickRecentDocumentURLs(), documents);
         auto snapshot = sources->buildSnapshot(running, candidates);
+        resolveCanonicalPaths(snapshot.applications);
         MainQueue::async(
             [weak, documents = std::move(documents), snapshot = std::move(snapshot)]() mutable {
                 if (auto catalog = weak.lock()) {

@@ -174,7 +174,10 @@ Places placesOf(const std::vector<LauncherApplicationItem>& items,
         const auto& item = items[index];
         auto& place = places.places.emplace_back();
         const auto* url = item.target.installedApplicationURL();
-        auto canonicalPath = url ? resolver.canonicalPath(*url) : item.canonicalPath();
+        // Resolved when the item entered its list; the resolver serves items made elsewhere.
+        const auto known = item.knownCanonicalPath();
+        auto canonicalPath = known ? std::string(*known)
+                                   : (url ? resolver.canonicalPath(*url) : item.canonicalPath());
         // Most paths are canonical already: the item's own text serves.
         place.canonicalPath = url && canonicalPath == *url
                                   ? TextRef{LauncherPreparedApplications::itemsOwnPath,

@@ -3,6 +3,7 @@
 #include "launcher/catalog/LauncherApplicationIndex.h"
 #include "platform/core/Scheduler.h"
 #include "platform/text/CurrentLocale.h"
+#include "runtime/LaunchSwitches.h"
 
 #include <mutex>
 #include <utility>
@@ -23,29 +24,47 @@ bool isUnderCurrentLocale(const LauncherPreparedApplications& list) {
     return list.locale() == platform::currentLocaleIdentifier();
 }
 
+// The learned usage a ranking reads now; none in the demo, whose usage is made up.
+std::shared_ptr<const LauncherApplicationUsageTable> currentUsageTable() {
+    return isDemoModeEnabled() ? nullptr
+                               : LauncherApplicationUsageProvider::current().learnedUsage();
+}
+
 } // namespace
 
 // One list's preparation, shared by the slots wanting it and held weakly by its background
-// task, so that a list no longer wanted is never prepared.
+// task, so that a list no longer wanted is never prepared. Everything the main thread takes of
+// it is made here, off that thread: taking it is a swap of pointers.
 class LauncherApplicationSearchCache::Preparation {
 public:
-    Preparation(Key key, std::shared_ptr<const Items> catalog, std::shared_ptr<const Items> index)
-        : key(key), catalog_(std::move(catalog)), index_(std::move(index)) {}
+    Preparation(Key key, std::shared_ptr<const Items> catalog, std::shared_ptr<const Items> index,
+                bool ranksAhead)
+        : key(key), catalog_(std::move(catalog)), index_(std::move(index)),
+          ranksAhead_(ranksAhead) {}
 
     void run() {
         std::shared_ptr<const LauncherPreparedApplications> list;
+        std::shared_ptr<ReadyList> ready;
         try {
             // The catalog's items alone are shared with the list, not copied.
             list = index_->empty()
                        ? LauncherPreparedApplications::prepare(catalog_)
                        : LauncherPreparedApplications::prepare(candidates(*catalog_, *index_));
+            ready = std::make_shared<ReadyList>(
+                ReadyList{key, std::make_unique<LauncherApplicationSearch>(list),
+                          std::make_shared<GridEntries>()});
+            if (ranksAhead_)
+                rankAhead(*ready);
         } catch (...) {
             // The newest list that was prepared keeps answering.
+            list.reset();
+            ready.reset();
         }
         std::lock_guard lock(mutex_);
         catalog_.reset();
         index_.reset();
         list_ = std::move(list);
+        ready_ = std::move(ready);
         finished_ = true;
     }
 
@@ -54,16 +73,30 @@ public:
         std::lock_guard lock(mutex_);
         return finished_ ? std::optional(list_) : std::nullopt;
     }
+    // What was made of the list, to the first slot taking it (null after).
+    std::shared_ptr<ReadyList> takeReady() {
+        std::lock_guard lock(mutex_);
+        return std::move(ready_);
+    }
 
     const Key key;
     bool isQueued = false; // main thread only
 
 private:
+    // The empty query's entries, which the panel shows as soon as the list is taken: every
+    // item of a catalog of many thousands ranked and made an entry would hold up the main thread.
+    static void rankAhead(ReadyList& ready) {
+        ready.rankedUsage = currentUsageTable();
+        ready.rankedAhead = entriesOf(ready, ready.search->ranked());
+    }
+
     mutable std::mutex mutex_;
     std::shared_ptr<const Items> catalog_;
     std::shared_ptr<const Items> index_;
+    const bool ranksAhead_;
     bool finished_ = false;
     std::shared_ptr<const LauncherPreparedApplications> list_;
+    std::shared_ptr<ReadyList> ready_;
 };
 
 LauncherApplicationSearchCache::LauncherApplicationSearchCache(std::function<void()> didPrepare)
@@ -99,13 +132,13 @@ void LauncherApplicationSearchCache::prepare(std::shared_ptr<const Items> catalo
     const Key searched{catalogGeneration_, index_->empty() ? 0 : indexGeneration_};
     for (const bool search : {searching, !searching}) {
         if (search)
-            want(searchedSlot_, searched, catalog_->empty() && index_->empty());
+            want(searchedSlot_, searched, catalog_->empty() && index_->empty(), false);
         else
-            want(rankedSlot_, ranked, catalog_->empty());
+            want(rankedSlot_, ranked, catalog_->empty(), !searching);
     }
 }
 
-void LauncherApplicationSearchCache::want(Slot& slot, Key key, bool empty) {
+void LauncherApplicationSearchCache::want(Slot& slot, Key key, bool empty, bool ranksAhead) {
     promote(slot);
     slot.wanted = key;
     slot.wantsNothing = empty;
@@ -134,7 +167,7 @@ void LauncherApplicationSearchCache::want(Slot& slot, Key key, bool empty) {
         return;
     }
     slot.pending = std::make_shared<Preparation>(
-        key, catalog_, key.index == 0 ? std::make_shared<const Items>() : index_);
+        key, catalog_, key.index == 0 ? std::make_shared<const Items>() : index_, ranksAhead);
     prepareInBackground(slot.pending);
 }
 
@@ -144,21 +177,30 @@ void LauncherApplicationSearchCache::promote(Slot& slot) {
     auto finished = slot.pending->finished();
     if (!finished)
         return;
-    auto key = slot.pending->key;
+    const auto key = slot.pending->key;
+    auto ready = slot.pending->takeReady();
     slot.pending.reset();
     if (!*finished)
         return;
     // The other slot may already have made a search of the same prepared list.
     auto& other = &slot == &rankedSlot_ ? searchedSlot_ : rankedSlot_;
     if (other.ready && &other.ready->search->list() == finished->get()) {
-        replaceReady(slot, std::make_shared<ReadyList>(ReadyList{
-                               key, std::make_unique<LauncherApplicationSearch>(*finished),
-                               other.ready->entries}));
+        // The empty query's entries go with the slot that answers it.
+        const bool ranks = &slot == &rankedSlot_;
+        replaceReady(
+            slot,
+            std::make_shared<ReadyList>(ReadyList{
+                key, std::make_unique<LauncherApplicationSearch>(*finished), other.ready->entries,
+                ranks ? std::exchange(other.ready->rankedAhead, std::nullopt) : std::nullopt,
+                ranks ? other.ready->rankedUsage : nullptr}));
         return;
     }
-    replaceReady(slot, std::make_shared<ReadyList>(ReadyList{
-                           key, std::make_unique<LauncherApplicationSearch>(std::move(*finished)),
-                           std::make_shared<GridEntries>()}));
+    if (!ready) {
+        ready = std::make_shared<ReadyList>(
+            ReadyList{key, std::make_unique<LauncherApplicationSearch>(*finished),
+                      std::make_shared<GridEntries>()});
+    }
+    replaceReady(slot, std::move(ready));
 }
 
 void LauncherApplicationSearchCache::replaceReady(Slot& slot, std::shared_ptr<ReadyList> ready) {
@@ -181,7 +223,8 @@ bool LauncherApplicationSearchCache::isPrepared(bool searching) {
     if (!slot.pending) {
         const bool searched = &slot == &searchedSlot_ && slot.wanted.index != 0;
         slot.pending = std::make_shared<Preparation>(
-            slot.wanted, catalog_, searched ? index_ : std::make_shared<const Items>());
+            slot.wanted, catalog_, searched ? index_ : std::make_shared<const Items>(),
+            &slot == &rankedSlot_);
         prepareInBackground(slot.pending);
     }
     return false;
@@ -247,7 +290,13 @@ std::vector<LauncherGridEntry> LauncherApplicationSearchCache::entriesOf(
 
 std::vector<LauncherGridEntry> LauncherApplicationSearchCache::ranked() {
     auto* list = answeringList(false);
-    return list ? entriesOf(*list, list->search->ranked()) : std::vector<LauncherGridEntry>{};
+    if (!list)
+        return {};
+    // Ranked while the list was prepared, unless the learned usage changed since.
+    if (auto ahead = std::exchange(list->rankedAhead, std::nullopt);
+        ahead && list->rankedUsage == currentUsageTable())
+        return std::move(*ahead);
+    return entriesOf(*list, list->search->ranked());
 }
 
 std::vector<LauncherGridEntry> LauncherApplicationSearchCache::matching(const std::string& query,

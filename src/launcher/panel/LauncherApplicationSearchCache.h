@@ -64,9 +64,13 @@ private:
     // from one list.
     using GridEntries = std::unordered_map<std::uint32_t, LauncherGridEntry>;
     struct ReadyList {
-        Key key;
-        std::unique_ptr<LauncherApplicationSearch> search;
-        std::shared_ptr<GridEntries> entries;
+        Key key{};
+        std::unique_ptr<LauncherApplicationSearch> search{};
+        std::shared_ptr<GridEntries> entries{};
+        // The empty query's entries, ranked off the main thread under `rankedUsage`, until the
+        // first `ranked()` takes them.
+        std::optional<std::vector<LauncherGridEntry>> rankedAhead{};
+        std::shared_ptr<const LauncherApplicationUsageTable> rankedUsage{};
     };
     struct Slot {
         Key wanted;
@@ -85,11 +89,12 @@ private:
     // The slot answers from `ready` from now on; the list it answered from before is let go
     // off the main thread.
     void replaceReady(Slot& slot, std::shared_ptr<ReadyList> ready);
-    void want(Slot& slot, Key key, bool empty);
+    // `ranksAhead`: the empty query is shown, and its entries are made with the list.
+    void want(Slot& slot, Key key, bool empty, bool ranksAhead);
     void prepareInBackground(const std::shared_ptr<Preparation>& preparation);
     // The list a query is answered from: the slot's newest ready one, else the other slot's.
     ReadyList* answeringList(bool searching);
-    std::vector<LauncherGridEntry>
+    static std::vector<LauncherGridEntry>
     entriesOf(ReadyList& list, const std::vector<const LauncherApplicationItem*>& items);
 
     std::shared_ptr<Owner> owner_;

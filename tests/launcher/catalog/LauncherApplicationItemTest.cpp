@@ -1,9 +1,12 @@
 #include "CatalogTestSupport.h"
 
 #include "launcher/catalog/ApplicationBundleIdentifier.h"
+#include "launcher/catalog/LauncherPreparedApplications.h"
 #include "launcher/catalog/LauncherSnapshot.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace tarvello;
 using namespace tarvello::testing;
@@ -27,6 +30,43 @@ TEST(LauncherApplicationItemTest, InstalledItemKeysFollowTheResolvedBundlePath) 
     EXPECT_TRUE(byPath.hasInstalledApplicationURL());
     EXPECT_FALSE(byPath.hasRuntimeProcessIdentity());
     EXPECT_EQ(byPath.runtimeProcessIdentity(), std::nullopt);
+}
+
+// Resolved once as the items enter a list, their canonical paths are kept: keying them or
+// preparing a search of them later reads the kept path, not the file system of that moment.
+TEST(LauncherApplicationItemTest, CanonicalPathsResolvedOnEntryAreKeptWithTheItems) {
+    TemporaryFolder folder;
+    folder.makeFolder("Volume/Apps/Editor.app");
+    folder.makeFolder("Volume/Apps/Viewer.app");
+    folder.makeLink("Apps", folder / "Volume/Apps");
+    std::vector<LauncherApplicationItem> items{
+        installedItem("Editor", folder / "Apps/Editor.app"),
+        installedItem("Viewer", folder / "Volume/Apps/Viewer.app"),
+        wineItem("Game", wineIdentity(4321, 5)),
+    };
+    EXPECT_EQ(items[0].knownCanonicalPath(), std::nullopt) << "not resolved before it enters";
+    resolveCanonicalPaths(items);
+    EXPECT_EQ(items[0].pathResolution, LauncherApplicationItem::PathResolution::resolvedElsewhere);
+    EXPECT_EQ(items[0].knownCanonicalPath(), folder / "Volume/Apps/Editor.app");
+    EXPECT_EQ(items[1].pathResolution, LauncherApplicationItem::PathResolution::urlIsCanonical);
+    EXPECT_EQ(items[1].resolvedCanonicalPath, "") << "a canonical URL is not copied";
+    EXPECT_EQ(items[1].knownCanonicalPath(), folder / "Volume/Apps/Viewer.app");
+    EXPECT_EQ(items[2].knownCanonicalPath(), std::nullopt);
+    EXPECT_EQ(items[2].canonicalPath(), wineIdentity(4321, 5).runtimeKey());
+
+    // The link now leads elsewhere: the kept paths still key the items, and a preparation
+    // takes them as they are.
+    std::filesystem::remove(folder / "Apps");
+    folder.makeFolder("Apps/Editor.app");
+    EXPECT_EQ(items[0].canonicalPath(), folder / "Volume/Apps/Editor.app");
+    EXPECT_EQ(items[0].selectionKey(), "path:" + folder / "Volume/Apps/Editor.app");
+    auto prepared = LauncherPreparedApplications::prepare(items);
+    EXPECT_EQ(prepared->canonicalPath(0), folder / "Volume/Apps/Editor.app");
+    EXPECT_EQ(prepared->canonicalPath(1), folder / "Volume/Apps/Viewer.app");
+    // An item made elsewhere, never resolved, is resolved by the preparation itself.
+    auto unresolved = LauncherPreparedApplications::prepare(
+        {installedItem("Editor", folder / "Apps/Editor.app")});
+    EXPECT_EQ(unresolved->canonicalPath(0), folder / "Apps/Editor.app");
 }
 
 TEST(LauncherApplicationItemTest, WineItemIsKnownByItsRuntimeKey) {

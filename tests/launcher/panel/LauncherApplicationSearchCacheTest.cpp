@@ -187,6 +187,25 @@ TEST_F(LauncherApplicationSearchCacheTest, ANewListReplacesTheOldOnesOffTheKeyst
     EXPECT_EQ(counter->offMainThread, 2);
 }
 
+// The empty query's entries are made with the list, off the main thread, so that taking the
+// list is all the main thread does; usage learned in between ranks them again.
+TEST_F(LauncherApplicationSearchCacheTest, TheEmptyQueryIsRankedWithItsListUnlessUsageChanged) {
+    prepared(catalog, {}, false);
+    EXPECT_EQ(titles(cache.ranked()), (Names{"Mail", "Maps", "Notes"}));
+    auto changed = catalog;
+    changed.push_back(application("Music"));
+    prepared(changed, {}, false);
+    counter->learn({{"/nonexistent/Notes.app",
+                     {.usageCount = 3, .lastUsedAt = platform::Clock::current().now()}}});
+    const auto ranked = titles(cache.ranked());
+    EXPECT_EQ(ranked, (Names{"Notes", "Mail", "Maps", "Music"}));
+    EXPECT_EQ(titles(cache.ranked()), ranked) << "ranked again on demand alike";
+    // A search's list with the index's items ranks nothing ahead.
+    prepared(changed, {application("Mango")}, true);
+    EXPECT_EQ(titles(cache.matching("ma", 40)), (Names{"Mail", "Mango", "Maps"}));
+    EXPECT_EQ(counter->onMainThread, 0);
+}
+
 // On real threads a keystroke meets a preparation at any point: not started, under way or done.
 // It answers from the list prepared before or from the new one, never prepares, and each list
 // is prepared once.

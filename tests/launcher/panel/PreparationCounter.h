@@ -30,6 +30,10 @@ public:
     std::atomic<int> offMainThread{0};
     // Virtual time a preparation off the main thread takes.
     double backgroundSeconds = 0;
+    // Usage learned from now on, as the store hands a new table out.
+    void learn(LauncherApplicationUsageTable usage) {
+        usage_ = std::make_shared<const LauncherApplicationUsageTable>(std::move(usage));
+    }
 
 private:
     std::shared_ptr<const LauncherApplicationUsageTable> usage_ =
