@@ -77,10 +77,13 @@ private:
     // the main thread, which only reads what the others found.
     void letGo(std::unique_lock<std::mutex>& lock, const std::shared_ptr<AtSpiBus>& bus);
     void hungUp(const std::shared_ptr<AtSpiBus>& bus);
-    bool answers(const AtSpiBus& bus) const;
+    static bool answers(const AtSpiBus& bus, double timeout);
     // Watches the session for the bus's name changing hands (on the attempt's thread).
     void watchBusName(const std::shared_ptr<DBusConnection>& session);
-    void busNameChanged();
+    struct Nudge;
+    static void busNameChanged(const std::shared_ptr<Nudge>& nudge, bool taken);
+    // The bus asked after its name changed hands did not answer.
+    void busNameMoved(const std::shared_ptr<AtSpiBus>& asked, bool taken);
     // Watches the session for toolkit accessibility being switched (on the attempt's thread).
     void watchStatus(DBusConnection& session);
     // On the session's delivery thread.
@@ -105,7 +108,6 @@ private:
     double lastAttempt_ = -1e9;
     std::thread thread_;
     // The session's word that the bus's name changed hands; set once, by the first attempt.
-    struct Nudge;
     std::shared_ptr<Nudge> nudge_;
     std::shared_ptr<DBusConnection> session_; // the first bus's session connection
     std::unique_ptr<DBusSignalWatch> nameWatch_;
