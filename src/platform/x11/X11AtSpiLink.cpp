@@ -33,6 +33,9 @@ constexpr double watchedTrustLifetime = 300.0;
 // timeout (the trust is then asked again later).
 constexpr double mainThreadWait = 0.25;
 
+constexpr const char* hungUpLine =
+    "the accessibility bus hung up; looking for the one the session names next";
+
 const DispatchQueue& trustQueue() {
     static const DispatchQueue queue("tarvello.atspi.trust", DispatchQueue::Kind::serial,
                                      QualityOfService::utility);
@@ -201,15 +204,14 @@ void X11AtSpiLink::watchBusName(const std::shared_ptr<DBusConnection>& session) 
         return;
     }
     // (name, old owner, new owner)
-    auto watch = session->watchSignal({"org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                       "org.freedesktop.DBus", "NameOwnerChanged"},
-                                      [nudge = nudge_](const DBusSignal& signal) {
-                                          if (signal.arguments.size() >= 3 &&
-                                              signal.arguments[0].text() == "org.a11y.Bus" &&
-                                              !signal.arguments[2].text().value_or("").empty()) {
-                                              busNameChanged(nudge, true);
-                                          }
-                                      });
+    auto watch = session->watchSignal(
+        {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+         "NameOwnerChanged"},
+        [nudge = nudge_](const DBusSignal& signal) {
+            if (signal.arguments.size() >= 3 && signal.arguments[0].text() == "org.a11y.Bus") {
+                busNameChanged(nudge, !signal.arguments[2].text().value_or("").empty());
+            }
+        });
     std::lock_guard lock(mutex_);
     session_ = session;
     nameWatch_ = std::move(watch);
@@ -285,11 +287,17 @@ void X11AtSpiLink::busNameMoved(const std::shared_ptr<AtSpiBus>& asked, bool tak
     if (bus_ && bus_ != asked) {
         return;
     }
-    letGo(lock, asked);
+    // The launcher left and its bus no longer answers: said now, though the bus is let go only
+    // once the next launcher takes the name (asked meanwhile, the session would start one of
+    // its own beside the one coming).
     if (!taken) {
-        startAttempt(lock);
+        if (bus_ && toldLost_.lock() != bus_) {
+            toldLost_ = bus_;
+            Log::component("AtSpi", hungUpLine);
+        }
         return;
     }
+    letGo(lock, asked);
     // An attempt under way may have asked before the name changed hands: it asks once more.
     nudged_ = attempting_;
     lastAttempt_ = -1e9;
@@ -354,8 +362,10 @@ void X11AtSpiLink::letGo(std::unique_lock<std::mutex>&, const std::shared_ptr<At
     if (!bus_ || bus_ != bus) {
         return;
     }
-    Log::component("AtSpi", "the accessibility bus hung up; looking for the one the session "
-                            "names next");
+    if (toldLost_.lock() != bus_) {
+        Log::component("AtSpi", hungUpLine);
+    }
+    toldLost_.reset();
     bus_.reset();
     lostAt_ = uptime();
     lastAttempt_ = -1e9;
