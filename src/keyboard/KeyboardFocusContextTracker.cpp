@@ -126,6 +126,7 @@ void KeyboardFocusContextTracker::resetObservation() {
         registration->observer->removeRunLoopSourceFromMainRunLoop();
         removeNotifications(std::move(*registration));
     }
+    focusEvents_.reset();
     observedProcessIdentifier_.reset();
     queryCoordinator_.processIdentifier.reset();
     queryCoordinator_.generation = nextSequence(queryCoordinator_.generation);
@@ -229,6 +230,9 @@ void KeyboardFocusContextTracker::observerDidCreate(
     }
     registration.observer->addRunLoopSourceToMainRunLoop();
     axObserverRegistration_ = std::move(registration);
+    // The application tells its focus moving only while someone listens.
+    focusEvents_ = platform::Accessibility::current().subscribeToEvents(
+        processIdentifier, platform::AXEventKind::focus);
     if (!queryAfterwards || !automaticEntryArmed_) {
         return;
     }

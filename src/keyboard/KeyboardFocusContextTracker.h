@@ -6,6 +6,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ServiceSlot.h"
 #include "platform/core/WorkItem.h"
+#include "platform/desktop/AXEventSubscription.h"
 #include "platform/desktop/AXObserver.h"
 #include "platform/desktop/RunningApplication.h"
 
@@ -179,6 +180,7 @@ private:
     std::uint64_t observationGeneration_ = 0;
     std::optional<std::int32_t> observedProcessIdentifier_;
     std::optional<KeyboardFocusContextAXObserverRegistration> axObserverRegistration_;
+    platform::AXEventSubscription focusEvents_; // held with the registration
     std::vector<platform::ObserverToken> workspaceObservers_;
     std::vector<platform::ObserverToken> defaultCenterObservers_;
     platform::WorkItemPtr fallbackRefreshWorkItem_;

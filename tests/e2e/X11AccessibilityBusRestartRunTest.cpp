@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tarvello::testing {
@@ -66,6 +68,25 @@ protected:
         return std::nullopt;
     }
 
+    // The process that owns the bus's name on the session: the launcher, which ends its bus.
+    std::optional<int> launcherProcess() {
+        auto answer = desktop->run("gdbus", {"call", "--session", "--dest", "org.freedesktop.DBus",
+                                             "--object-path", "/org/freedesktop/DBus", "--method",
+                                             "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                                             "org.a11y.Bus"});
+        // "(uint32 1234,)"
+        auto type = answer ? answer->find("uint32 ") : std::string::npos;
+        if (type == std::string::npos) {
+            return std::nullopt;
+        }
+        return std::stoi(answer->substr(type + 7));
+    }
+    static bool hasEnded(int process) {
+        auto stat = fileText("/proc/" + std::to_string(process) + "/stat");
+        auto state = stat.rfind(')');
+        return stat.empty() || (state != std::string::npos && stat.substr(state + 2, 1) == "Z");
+    }
+
     TemporaryFolder folder;
     std::optional<X11SessionProgram> program;
     int application = 0;
@@ -76,13 +97,33 @@ protected:
 // an application on the new bus. (Applications that ran before keep to the bus they joined:
 // their toolkits do not join the next one.)
 TEST_F(X11AccessibilityBusRestartRun, TheProgramGoesOnWithTheNewBusAndHintModeLabelsItsControls) {
+    const std::string lost = "[AtSpi] the accessibility bus hung up";
+    auto launcher = launcherProcess();
+    ASSERT_TRUE(launcher);
+    // Watched from beside: the restart stays on this thread, as the processes it starts end
+    // with the thread that started them.
+    auto told = std::async(std::launch::async, [&] {
+        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!hasEnded(*launcher) && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        auto ended = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - ended < std::chrono::seconds(2)) {
+            if (program->output().find(lost) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    });
     ASSERT_TRUE(desktop->restartAccessibilityBus());
+    // The hang-up is told as the bus goes, not once the next one is there.
+    EXPECT_TRUE(told.get()) << "not told within 2 s of the launcher's end\n" << program->outputs();
     auto restarted = std::chrono::steady_clock::now();
     ASSERT_TRUE(program->waitForOutput("[AtSpi] the accessibility bus answers again"))
         << program->outputs();
     EXPECT_LT(std::chrono::steady_clock::now() - restarted, std::chrono::seconds(5));
     auto output = program->output();
-    const std::string lost = "[AtSpi] the accessibility bus hung up";
     EXPECT_NE(output.find(lost), std::string::npos) << output;
     EXPECT_EQ(output.find(lost), output.rfind(lost)) << output;
     application = desktop->launch("gtk3-widget-factory", {}).value_or(0);

@@ -4,6 +4,7 @@
 #include "keyboard/KeyboardFocusContextTracker.h"
 #include "platform/desktop/AXNames.h"
 #include "platform/desktop/Workspace.h"
+#include "platform/sim/SimulatedAccessibility.h"
 #include "workspace/core/WindowQuery.h"
 
 #include <functional>
@@ -502,6 +503,21 @@ TEST_F(FocusContextTrackerTest, StopOnATrackerThatNeverStartedChangesNothing) {
     tracker->stop();
     EXPECT_EQ(scroll->forgottenDismissals, 1);
     EXPECT_FALSE(tracker->hasObserverRegistration());
+}
+
+// The observed application tells its focus moving only while the tracker observes it.
+TEST_F(FocusContextTrackerTest, HoldsTheObservedApplicationsFocusEventsWhileObserving) {
+    auto& ax = static_cast<platform::SimulatedAccessibility&>(sim.accessibility());
+    using Held = std::vector<std::pair<int, platform::AXEventKinds>>;
+    EXPECT_EQ(ax.heldEventSubscriptions(), Held{});
+    tracker->start();
+    settle();
+    ASSERT_TRUE(tracker->hasObserverRegistration());
+    auto observed = tracker->observedProcessIdentifier();
+    ASSERT_TRUE(observed);
+    EXPECT_EQ(ax.heldEventSubscriptions(), (Held{{*observed, platform::AXEventKind::focus}}));
+    tracker->stop();
+    EXPECT_EQ(ax.heldEventSubscriptions(), Held{});
 }
 
 TEST_F(FocusContextTrackerTest, ProcessSerialNumbersNameTheirProcess) {

@@ -83,6 +83,9 @@ void HintModeController::activate(const std::vector<char>& firstLetters) {
     }
     ++scanGeneration_;
     isActive_ = true;
+    // What changes in the application while its labels show is heard only while the layer is on.
+    applicationEvents_ = platform::Accessibility::current().subscribeToEvents(
+        *activeProcessIdentifier_, platform::AXEventKind::all);
     lastRemainingLetters_ = firstLetters;
     typedFirstLetter_.reset();
     const double primaryHeight = *primaryScreenHeight();
@@ -343,6 +346,7 @@ void HintModeController::deactivate() {
     }
     isActive_ = false;
     isAwaitingRescan_ = false;
+    applicationEvents_.reset();
     clearLabels();
     activeApplicationKey_.reset();
     activeProcessIdentifier_.reset();

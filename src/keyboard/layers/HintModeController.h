@@ -3,6 +3,7 @@
 #include "keyboard/KeyboardLayerServices.h"
 #include "keyboard/layers/HintElement.h"
 #include "platform/core/ServiceSlot.h"
+#include "platform/desktop/AXEventSubscription.h"
 #include "workspace/core/BoundedRecencyMap.h"
 
 #include <cstdint>
@@ -84,6 +85,7 @@ private:
     HintDisplayRange displayRange_ = HintDisplayRange::standard;
     std::optional<std::string> activeApplicationKey_;
     std::optional<int> activeProcessIdentifier_;
+    platform::AXEventSubscription applicationEvents_; // held while active
     BoundedRecencyMap<std::string, HintDisplayRange> rememberedDisplayRangesByApplication_{
         rememberedRangeLimit};
 };

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/AXElement.h"
 #include "platform/desktop/AXError.h"
+#include "platform/desktop/AXEventSubscription.h"
 #include "platform/desktop/AXObserver.h"
 #include "platform/desktop/AXValue.h"
 
@@ -58,6 +59,15 @@ public:
 
     virtual AXObserverCreation createObserver(int processIdentifier,
                                               AXObserverCallback callback) = 0;
+    // Applications tell the changes of their controls (the kinds of `AXEventKind`) only while
+    // someone listens, at a cost to them and to this program for each change: observers hear
+    // them while a subscription of their kind is held for the process (0: every process). A
+    // desktop whose applications always tell gives an empty one.
+    virtual AXEventSubscription subscribeToEvents(int processIdentifier, AXEventKinds kinds) {
+        (void)processIdentifier;
+        (void)kinds;
+        return {};
+    }
 
     // Bounds every later call made through this handle (and its copies); 0 restores the default.
     AXError setMessagingTimeout(const AXElement& element, double seconds);

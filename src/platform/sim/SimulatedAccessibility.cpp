@@ -436,6 +436,28 @@ AXWindowNumberResult SimulatedAccessibility::windowNumber(const AXElement& eleme
     return {AXError::failure, 0};
 }
 
+AXEventSubscription SimulatedAccessibility::subscribeToEvents(int processIdentifier,
+                                                              AXEventKinds kinds) {
+    std::lock_guard lock(interest_->mutex);
+    auto key = interest_->next++;
+    interest_->held.emplace(key, std::pair(processIdentifier, kinds));
+    return AXEventSubscription([weak = std::weak_ptr<EventInterest>(interest_), key] {
+        if (auto interest = weak.lock()) {
+            std::lock_guard lock(interest->mutex);
+            interest->held.erase(key);
+        }
+    });
+}
+
+std::vector<std::pair<int, AXEventKinds>> SimulatedAccessibility::heldEventSubscriptions() const {
+    std::lock_guard lock(interest_->mutex);
+    std::vector<std::pair<int, AXEventKinds>> held;
+    for (const auto& [key, subscription] : interest_->held) {
+        held.push_back(subscription);
+    }
+    return held;
+}
+
 AXObserverCreation SimulatedAccessibility::createObserver(int processIdentifier,
                                                           AXObserverCallback callback) {
     std::lock_guard lock(world_->mutex);

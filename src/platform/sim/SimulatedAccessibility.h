@@ -3,9 +3,14 @@
 #include "platform/desktop/Accessibility.h"
 #include "platform/sim/SimulatedWorld.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tarvello::platform {
 
@@ -37,6 +42,9 @@ public:
     AXElementResult elementAtPosition(const AXElement& application, float x, float y) override;
     AXWindowNumberResult windowNumber(const AXElement& element) override;
     AXObserverCreation createObserver(int processIdentifier, AXObserverCallback callback) override;
+    AXEventSubscription subscribeToEvents(int processIdentifier, AXEventKinds kinds) override;
+    // The event subscriptions held now: the process and kinds of each, in the order taken.
+    std::vector<std::pair<int, AXEventKinds>> heldEventSubscriptions() const;
 
     // Records the call, then answers the error that ends it early (no trust, no element, a
     // timeout) or none once the call's time has passed.
@@ -51,6 +59,12 @@ private:
     AXElementResult systemWideElementAtPosition(const AXElement& systemWide, DesktopPoint point);
 
     std::shared_ptr<SimulatedWorld> world_;
+    struct EventInterest {
+        std::mutex mutex;
+        std::uint64_t next = 0;
+        std::map<std::uint64_t, std::pair<int, AXEventKinds>> held;
+    };
+    std::shared_ptr<EventInterest> interest_ = std::make_shared<EventInterest>();
 };
 
 } // namespace tarvello::platform

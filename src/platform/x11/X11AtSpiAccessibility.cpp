@@ -8,10 +8,11 @@ X11AtSpiAccessibility::X11AtSpiAccessibility(X11Accessibility& windows,
                                              std::shared_ptr<X11DesktopState> state,
                                              Options options)
     : windows_(windows), state_(std::move(state)), options_(std::move(options)),
+      interest_(std::make_shared<X11AtSpiEventInterest>()),
       link_({options_.sessionBusAddress, options_.defaultTimeout},
             [this](const std::shared_ptr<AtSpiBus>& bus) {
                 auto fresh = std::make_unique<X11AtSpiEvents>(
-                    bus, elements_, [&windows = windows_](const X11DesktopEvent& event) {
+                    bus, elements_, interest_, [&windows = windows_](const X11DesktopEvent& event) {
                         windows.deliver(event);
                     });
                 // The events of a bus that hung up end on the main thread, where theirs are
@@ -247,6 +248,13 @@ AXWindowNumberResult X11AtSpiAccessibility::windowNumber(const AXElement& elemen
         return {AXError::failure, 0};
     }
     return windows_.windowNumber(*window);
+}
+
+AXEventSubscription X11AtSpiAccessibility::subscribeToEvents(int processIdentifier,
+                                                             AXEventKinds kinds) {
+    // Never waits: a bus found later registers what is wanted then.
+    link_.connectInBackground();
+    return interest_->subscribe(processIdentifier, kinds);
 }
 
 AXObserverCreation X11AtSpiAccessibility::createObserver(int processIdentifier,

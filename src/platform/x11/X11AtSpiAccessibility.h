@@ -15,6 +15,7 @@ namespace tarvello::platform {
 
 class AtSpiBus;
 class X11Accessibility;
+class X11AtSpiEventInterest;
 class X11AtSpiEvents;
 class X11DesktopState;
 struct AtSpiNode;
@@ -56,6 +57,7 @@ public:
     AXElementResult elementAtPosition(const AXElement& application, float x, float y) override;
     AXWindowNumberResult windowNumber(const AXElement& element) override;
     AXObserverCreation createObserver(int processIdentifier, AXObserverCallback callback) override;
+    AXEventSubscription subscribeToEvents(int processIdentifier, AXEventKinds kinds) override;
 
     // The accessibility bus, connected on first use; null while none answers.
     std::shared_ptr<AtSpiBus> bus();
@@ -85,6 +87,7 @@ private:
     std::shared_ptr<X11DesktopState> state_;
     Options options_;
     X11AtSpiElements elements_;
+    std::shared_ptr<X11AtSpiEventInterest> interest_;
     std::unique_ptr<X11AtSpiEvents> events_; // made by the link's first connection
     // The object last found focused in each window, by process and window.
     std::mutex focusMutex_;

@@ -5,6 +5,7 @@
 #include "platform/desktop/AXNames.h"
 #include "platform/x11/X11AtSpiElements.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -30,15 +31,26 @@ const DispatchQueue& expansionQueue() {
     return queue;
 }
 
-// Toolkits send only the events some client asked the registry for.
-constexpr const char* registeredEvents[] = {"object:state-changed:focused",
-                                            "object:state-changed:showing",
-                                            "object:state-changed:expanded",
-                                            "object:property-change:accessible-name",
-                                            "object:property-change:accessible-value",
-                                            "object:text-changed",
-                                            "object:children-changed",
-                                            "object:selection-changed"};
+// Toolkits send only the events some client asked the registry for: each kind's events.
+constexpr std::pair<AXEventKinds, const char*> registeredEvents[] = {
+    {AXEventKind::focus, "object:state-changed:focused"},
+    {AXEventKind::menus, "object:state-changed:showing"},
+    {AXEventKind::menus, "object:state-changed:expanded"},
+    {AXEventKind::names, "object:property-change:accessible-name"},
+    {AXEventKind::values, "object:property-change:accessible-value"},
+    {AXEventKind::values, "object:text-changed"},
+    {AXEventKind::children, "object:children-changed"},
+    {AXEventKind::selection, "object:selection-changed"}};
+
+DBusMethodCall registryCall(const char* method, const char* event) {
+    std::vector<DBusArgument> arguments{std::string(event)};
+    if (std::string_view(method) == "RegisterEvent") {
+        arguments.emplace_back(std::vector<std::string>{});
+        arguments.emplace_back(std::string());
+    }
+    return {"org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry",
+            method, std::move(arguments)};
+}
 
 constexpr const char* watchedMembers[] = {"StateChanged", "PropertyChange", "TextChanged",
                                           "ChildrenChanged", "SelectionChanged"};
@@ -73,6 +85,23 @@ const char* notificationOf(std::string_view member, const DBusSignal& signal) {
     return member == "TextChanged" ? AXNotification::valueChanged : nullptr;
 }
 
+AXEventKinds kindOf(std::string_view notification) {
+    if (notification == menuOpened) {
+        return AXEventKind::menus;
+    }
+    if (notification == AXNotification::focusedUIElementChanged) {
+        return AXEventKind::focus;
+    }
+    if (notification == AXNotification::titleChanged) {
+        return AXEventKind::names;
+    }
+    if (notification == AXNotification::valueChanged) {
+        return AXEventKind::values;
+    }
+    return notification == AXNotification::selectedChildrenChanged ? AXEventKind::selection
+                                                                   : AXEventKind::children;
+}
+
 // A child added or removed is what its parent's event is about.
 std::optional<AtSpiReference> childOf(std::string_view member, const DBusSignal& signal) {
     if (member != "ChildrenChanged" || signal.arguments.size() < 4) {
@@ -83,9 +112,74 @@ std::optional<AtSpiReference> childOf(std::string_view member, const DBusSignal&
 
 } // namespace
 
+AXEventSubscription X11AtSpiEventInterest::subscribe(int processIdentifier, AXEventKinds kinds) {
+    std::uint64_t key = 0;
+    {
+        std::lock_guard lock(mutex_);
+        auto before = kindsLocked();
+        key = next_++;
+        held_.emplace(key, std::pair(processIdentifier, kinds));
+        if (changed_ && kindsLocked() != before) {
+            changed_(kindsLocked());
+        }
+    }
+    return AXEventSubscription([weak = weak_from_this(), key] {
+        if (auto interest = weak.lock()) {
+            interest->end(key);
+        }
+    });
+}
+
+void X11AtSpiEventInterest::end(std::uint64_t key) {
+    std::lock_guard lock(mutex_);
+    auto before = kindsLocked();
+    held_.erase(key);
+    if (changed_ && kindsLocked() != before) {
+        changed_(kindsLocked());
+    }
+}
+
+AXEventKinds X11AtSpiEventInterest::kindsLocked() const {
+    AXEventKinds kinds = 0;
+    for (const auto& [key, held] : held_) {
+        kinds |= held.second;
+    }
+    return kinds;
+}
+
+AXEventKinds X11AtSpiEventInterest::kinds() const {
+    std::lock_guard lock(mutex_);
+    return kindsLocked();
+}
+
+bool X11AtSpiEventInterest::wants(AXEventKinds kind, int processIdentifier) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(held_.begin(), held_.end(), [&](const auto& entry) {
+        auto [process, kinds] = entry.second;
+        return (kinds & kind) != 0 && (process == 0 || process == processIdentifier);
+    });
+}
+
+void X11AtSpiEventInterest::listen(const void* owner, Changed changed) {
+    std::lock_guard lock(mutex_);
+    owner_ = owner;
+    changed_ = std::move(changed);
+    changed_(kindsLocked());
+}
+
+void X11AtSpiEventInterest::stopListening(const void* owner) {
+    std::lock_guard lock(mutex_);
+    if (owner_ == owner) {
+        owner_ = nullptr;
+        changed_ = nullptr;
+    }
+}
+
 struct X11AtSpiEvents::Shared {
     std::shared_ptr<AtSpiBus> bus;
     X11AtSpiElements* elements = nullptr;
+    std::shared_ptr<X11AtSpiEventInterest> interest;
+    AXEventKinds registered = 0; // under the interest's lock
     Deliver deliver;
     std::mutex mutex;
     bool alive = true;
@@ -155,6 +249,23 @@ struct X11AtSpiEvents::Shared {
             });
     }
 
+    // Under the interest's lock, so that the registry hears the changes in their order. Not
+    // waited for: nothing reads the registry's answers, and a later question to it is answered
+    // after them.
+    void registerWanted(AXEventKinds wanted) {
+        std::vector<DBusMethodCall> calls;
+        for (auto [kind, event] : registeredEvents) {
+            bool now = (wanted & kind) != 0;
+            if (now != ((registered & kind) != 0)) {
+                calls.push_back(registryCall(now ? "RegisterEvent" : "DeregisterEvent", event));
+            }
+        }
+        registered = wanted;
+        if (!calls.empty()) {
+            bus->connection().sendAll(calls);
+        }
+    }
+
     // On the bus's delivery thread.
     void handle(const std::shared_ptr<Shared>& self, std::string_view member,
                 const DBusSignal& signal) {
@@ -163,7 +274,8 @@ struct X11AtSpiEvents::Shared {
             return;
         }
         auto pid = bus->processOf(signal.sender, 1.0);
-        if (!pid) {
+        // Registrations are for every application: one nobody asked about is let go here.
+        if (!pid || !interest->wants(kindOf(name), *pid)) {
             return;
         }
         const AtSpiReference object{signal.sender, signal.path};
@@ -206,10 +318,11 @@ struct X11AtSpiEvents::Shared {
 };
 
 X11AtSpiEvents::X11AtSpiEvents(std::shared_ptr<AtSpiBus> bus, X11AtSpiElements& elements,
-                               Deliver deliver)
-    : shared_(std::make_shared<Shared>()) {
+                               std::shared_ptr<X11AtSpiEventInterest> interest, Deliver deliver)
+    : shared_(std::make_shared<Shared>()), interest_(std::move(interest)) {
     shared_->bus = std::move(bus);
     shared_->elements = &elements;
+    shared_->interest = interest_;
     shared_->deliver = std::move(deliver);
     for (const char* member : watchedMembers) {
         auto watch = shared_->bus->connection().watchSignal(
@@ -226,20 +339,17 @@ X11AtSpiEvents::X11AtSpiEvents(std::shared_ptr<AtSpiBus> bus, X11AtSpiElements& 
     if (watches_.empty()) {
         return;
     }
-    // Not waited for: the first observer may come from the main thread, and nothing here reads
-    // the registry's answers. A later question to the registry is answered after them.
-    std::vector<DBusMethodCall> registrations;
-    for (const char* event : registeredEvents) {
-        registrations.push_back({"org.a11y.atspi.Registry",
-                                 "/org/a11y/atspi/registry",
-                                 "org.a11y.atspi.Registry",
-                                 "RegisterEvent",
-                                 {std::string(event), std::vector<std::string>{}, std::string()}});
-    }
-    shared_->bus->connection().sendAll(registrations);
+    interest_->listen(shared_.get(), [weak = std::weak_ptr<Shared>(shared_)](AXEventKinds wanted) {
+        if (auto shared = weak.lock()) {
+            shared->registerWanted(wanted);
+        }
+    });
 }
 
 X11AtSpiEvents::~X11AtSpiEvents() {
+    // The registry forgets a connection's registrations as it closes; a bus that hung up hears
+    // nothing more.
+    interest_->stopListening(shared_.get());
     watches_.clear();
     shared_->alive = false;
 }

@@ -33,8 +33,20 @@ constexpr double watchedTrustLifetime = 300.0;
 // timeout (the trust is then asked again later).
 constexpr double mainThreadWait = 0.25;
 
+constexpr const char* hungUpLine =
+    "the accessibility bus hung up; looking for the one the session names next";
+
 const DispatchQueue& trustQueue() {
     static const DispatchQueue queue("tarvello.atspi.trust", DispatchQueue::Kind::serial,
+                                     QualityOfService::utility);
+    return queue;
+}
+
+// Where the bus in use is asked whether it still answers once its name changed hands: the
+// question may wait the whole timeout, and neither the session's other words nor the link's end
+// may wait behind it.
+const DispatchQueue& busNameQueue() {
+    static const DispatchQueue queue("tarvello.atspi.bus-name", DispatchQueue::Kind::serial,
                                      QualityOfService::utility);
     return queue;
 }
@@ -192,19 +204,14 @@ void X11AtSpiLink::watchBusName(const std::shared_ptr<DBusConnection>& session) 
         return;
     }
     // (name, old owner, new owner)
-    auto watch = session->watchSignal({"org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                       "org.freedesktop.DBus", "NameOwnerChanged"},
-                                      [nudge = nudge_](const DBusSignal& signal) {
-                                          if (signal.arguments.size() < 3 ||
-                                              signal.arguments[0].text() != "org.a11y.Bus" ||
-                                              signal.arguments[2].text().value_or("").empty()) {
-                                              return;
-                                          }
-                                          std::lock_guard lock(nudge->mutex);
-                                          if (nudge->link) {
-                                              nudge->link->busNameChanged();
-                                          }
-                                      });
+    auto watch = session->watchSignal(
+        {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+         "NameOwnerChanged"},
+        [nudge = nudge_](const DBusSignal& signal) {
+            if (signal.arguments.size() >= 3 && signal.arguments[0].text() == "org.a11y.Bus") {
+                busNameChanged(nudge, !signal.arguments[2].text().value_or("").empty());
+            }
+        });
     std::lock_guard lock(mutex_);
     session_ = session;
     nameWatch_ = std::move(watch);
@@ -246,33 +253,65 @@ void X11AtSpiLink::statusChanged(std::optional<bool> enabled) {
     }
 }
 
-// On the session's delivery thread: a new launcher took the name, its bus is the one to use.
-void X11AtSpiLink::busNameChanged() {
+// On the session's delivery thread: a launcher took the bus's name (`taken`) or left it. Only
+// what the question needs is copied here; the bus is asked behind, without the link's locks.
+void X11AtSpiLink::busNameChanged(const std::shared_ptr<Nudge>& nudge, bool taken) {
     std::shared_ptr<AtSpiBus> current;
+    double timeout = 0;
     {
-        std::lock_guard lock(mutex_);
-        current = bus_;
+        std::lock_guard lock(nudge->mutex);
+        if (!nudge->link) {
+            return;
+        }
+        std::lock_guard state(nudge->link->mutex_);
+        current = nudge->link->bus_;
+        timeout = nudge->link->options_.timeout;
     }
-    // The daemon of the bus in use may be a moment late to hang up after its launcher left.
-    if (current && answers(*current)) {
+    // A launcher leaving while no bus is in use changes nothing.
+    if (!current && !taken) {
         return;
     }
+    busNameQueue().async([nudge, current, timeout, taken] {
+        // The daemon of the bus in use may be a moment late to hang up after its launcher left.
+        bool stillAnswers = current && answers(*current, timeout);
+        std::lock_guard lock(nudge->mutex);
+        if (nudge->link && !stillAnswers) {
+            nudge->link->busNameMoved(current, taken);
+        }
+    });
+}
+
+void X11AtSpiLink::busNameMoved(const std::shared_ptr<AtSpiBus>& asked, bool taken) {
     std::unique_lock lock(mutex_);
-    letGo(lock, current);
+    // Another bus was found while the old one was asked: it stands.
+    if (bus_ && bus_ != asked) {
+        return;
+    }
+    // The launcher left and its bus no longer answers: said now, though the bus is let go only
+    // once the next launcher takes the name (asked meanwhile, the session would start one of
+    // its own beside the one coming).
+    if (!taken) {
+        if (bus_ && toldLost_.lock() != bus_) {
+            toldLost_ = bus_;
+            Log::component("AtSpi", hungUpLine);
+        }
+        return;
+    }
+    letGo(lock, asked);
     // An attempt under way may have asked before the name changed hands: it asks once more.
     nudged_ = attempting_;
     lastAttempt_ = -1e9;
     startAttempt(lock);
 }
 
-bool X11AtSpiLink::answers(const AtSpiBus& bus) const {
+bool X11AtSpiLink::answers(const AtSpiBus& bus, double timeout) {
     return bus.connection().isConnected() && bus.connection()
                                                  .call({"org.freedesktop.DBus",
                                                         "/org/freedesktop/DBus",
                                                         "org.freedesktop.DBus.Peer",
                                                         "Ping",
                                                         {}},
-                                                       options_.timeout)
+                                                       timeout)
                                                  .succeeded();
 }
 
@@ -323,8 +362,10 @@ void X11AtSpiLink::letGo(std::unique_lock<std::mutex>&, const std::shared_ptr<At
     if (!bus_ || bus_ != bus) {
         return;
     }
-    Log::component("AtSpi", "the accessibility bus hung up; looking for the one the session "
-                            "names next");
+    if (toldLost_.lock() != bus_) {
+        Log::component("AtSpi", hungUpLine);
+    }
+    toldLost_.reset();
     bus_.reset();
     lostAt_ = uptime();
     lastAttempt_ = -1e9;

@@ -21,10 +21,10 @@ class DBusWaitCancel;
 // thread never opens one: it waits only for the first attempt to end, and only when it asks
 // before that attempt (started as the desktop opens) is over, at most a quarter second. Later
 // attempts (a desktop that starts its bus after the program) run behind the callers, at most
-// every 5 s. A bus that hangs up (its daemon ended or was restarted) is let go: the bus the
-// session names next is connected as soon as the session says its name has a new owner, else
-// looked for every second when asked, and trust has no answer meanwhile, for up to half a
-// minute, rather than a refusal.
+// every 5 s. A bus that hangs up (its daemon ended or was restarted) is told in the log as its
+// launcher leaves the session, and let go: the bus the session names next is connected as soon
+// as the session says its name has a new owner, else looked for every second when asked, and
+// trust has no answer meanwhile, for up to half a minute, rather than a refusal.
 class X11AtSpiLink final {
 public:
     struct Options {
@@ -77,10 +77,13 @@ private:
     // the main thread, which only reads what the others found.
     void letGo(std::unique_lock<std::mutex>& lock, const std::shared_ptr<AtSpiBus>& bus);
     void hungUp(const std::shared_ptr<AtSpiBus>& bus);
-    bool answers(const AtSpiBus& bus) const;
+    static bool answers(const AtSpiBus& bus, double timeout);
     // Watches the session for the bus's name changing hands (on the attempt's thread).
     void watchBusName(const std::shared_ptr<DBusConnection>& session);
-    void busNameChanged();
+    struct Nudge;
+    static void busNameChanged(const std::shared_ptr<Nudge>& nudge, bool taken);
+    // The bus asked after its name changed hands, or its launcher left, did not answer.
+    void busNameMoved(const std::shared_ptr<AtSpiBus>& asked, bool taken);
     // Watches the session for toolkit accessibility being switched (on the attempt's thread).
     void watchStatus(DBusConnection& session);
     // On the session's delivery thread.
@@ -100,12 +103,12 @@ private:
     bool late_ = false;       // the last attempt found no bus only for a session too slow to say
     bool mainWaited_ = false; // the main thread waited for the first attempt and gave up
     bool saidNoBus_ = false;  // attempts follow every 5 s: the log says it once
-    std::optional<double> lostAt_; // when the bus last in use hung up, until one answers again
-    bool nudged_ = false;          // the bus's name changed hands during the attempt
+    std::optional<double> lostAt_;     // when the bus last in use hung up, until one answers again
+    std::weak_ptr<AtSpiBus> toldLost_; // the bus in use, once the log said it hung up
+    bool nudged_ = false;              // the bus's name changed hands during the attempt
     double lastAttempt_ = -1e9;
     std::thread thread_;
     // The session's word that the bus's name changed hands; set once, by the first attempt.
-    struct Nudge;
     std::shared_ptr<Nudge> nudge_;
     std::shared_ptr<DBusConnection> session_; // the first bus's session connection
     std::unique_ptr<DBusSignalWatch> nameWatch_;

@@ -62,6 +62,9 @@ public:
     AXElementResult elementAtPosition(const AXElement& application, float x, float y) override;
     AXWindowNumberResult windowNumber(const AXElement& element) override;
     AXObserverCreation createObserver(int processIdentifier, AXObserverCallback callback) override;
+    AXEventSubscription subscribeToEvents(int processIdentifier, AXEventKinds kinds) override {
+        return others_.subscribeToEvents(processIdentifier, kinds);
+    }
 
 private:
     static bool isOwn(const AXElement& element) {

@@ -3,6 +3,7 @@
 #include "keyboard/layers/HintElementActions.h"
 #include "keyboard/layers/HintLabels.h"
 #include "keyboard/layers/HintModeController.h"
+#include "platform/sim/SimulatedAccessibility.h"
 #include "workspace/core/RunModeMirror.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,21 @@ TEST(HintModeController, StayingOpenRescansUnlessAFieldTakesFocus) {
     EXPECT_FALSE(world.controller.isActive());
     world.env.scheduler().runUntilIdle();
     EXPECT_EQ(world.callCount("setAttributeValue", "AXFocused"), 1u);
+}
+
+// The labelled application tells what changes in it only while the layer is on.
+TEST(HintModeController, HoldsTheApplicationsEventsOnlyWhileActive) {
+    ControllerWorld world;
+    auto process = world.launchButtons(2);
+    auto& ax = static_cast<platform::SimulatedAccessibility&>(world.sim->accessibility());
+    EXPECT_TRUE(ax.heldEventSubscriptions().empty());
+    world.start(process);
+    using Held = std::vector<std::pair<int, platform::AXEventKinds>>;
+    EXPECT_EQ(ax.heldEventSubscriptions(), (Held{{process, platform::AXEventKind::all}}));
+    world.controller.activate({'y'});
+    EXPECT_EQ(ax.heldEventSubscriptions(), (Held{{process, platform::AXEventKind::all}}));
+    world.controller.deactivate();
+    EXPECT_EQ(ax.heldEventSubscriptions(), Held{});
 }
 
 TEST(HintModeController, StaleScanResultsAreIgnored) {

@@ -585,6 +585,8 @@ TEST_F(X11CalculatorSearch, AnOpenPopoverMenuIsToldAndHintModeLabelsAndChoosesIt
     auto toggle = menuToggle();
     ASSERT_TRUE(toggle);
     std::vector<std::pair<AXElement, std::string>> heard;
+    // Applications tell their changes only while someone subscribed to them.
+    auto events = ax.subscribeToEvents(applicationPid, AXEventKind::menus);
     auto created = ax.createObserver(applicationPid, [](AXObserver&, const AXElement& element,
                                                         const std::string& name, void* refcon) {
         static_cast<decltype(heard)*>(refcon)->emplace_back(element, name);

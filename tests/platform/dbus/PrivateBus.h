@@ -27,6 +27,7 @@ public:
 
     bool isRunning() const { return !address_.empty(); }
     const std::string& address() const { return address_; }
+    int processIdentifier() const { return processIdentifier_; }
 
 private:
     std::string address_;

@@ -1,12 +1,18 @@
 #include "platform/x11/X11AtSpiLink.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/TestScheduler.h"
+#include "platform/dbus/PrivateBus.h"
+
+#include <QDBusVariant>
+#include <QStringList>
+#include <QVariantMap>
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -199,6 +205,87 @@ TEST(X11AtSpiLinkTest, NoBusIsLoggedOnceHoweverOftenItIsLookedFor) {
               1);
     EXPECT_TRUE(link.hasNoBus());
     EXPECT_EQ(link.trust(), false);
+}
+
+// A session of the test's own whose launcher names an accessibility bus with a registry that
+// answers everything.
+class X11AtSpiLinkThreads : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureCoreApplication();
+        ASSERT_TRUE(session.isRunning() && accessibility.isRunning());
+        registry.emplace(
+            accessibility.address(), "org.a11y.atspi.Registry",
+            [](const QDBusMessage& call) { return std::optional(call.createReply()); });
+        launcher = makeLauncher();
+        ASSERT_TRUE(registry->isRegistered() && launcher->isRegistered());
+    }
+
+    std::unique_ptr<FakeBusService> makeLauncher() {
+        return std::make_unique<FakeBusService>(
+            session.address(), "org.a11y.Bus", [this](const QDBusMessage& call) {
+                if (call.member() == "GetAddress") {
+                    return std::optional(
+                        call.createReply(QString::fromStdString(accessibility.address())));
+                }
+                return std::optional(call.createReply(QVariant::fromValue(QDBusVariant(true))));
+            });
+    }
+
+    void switchToolkitsOff() {
+        QVariantMap changed{{"IsEnabled", false}};
+        launcher->emitSignal("/org/a11y/bus", "org.freedesktop.DBus.Properties",
+                             "PropertiesChanged",
+                             {QString("org.a11y.Status"), changed, QStringList()});
+    }
+
+    PrivateBus session;
+    PrivateBus accessibility;
+    std::optional<FakeBusService> registry;
+    std::unique_ptr<FakeBusService> launcher;
+};
+
+// A new launcher takes the bus's name while the bus in use hangs without answering: the link
+// asks that bus whether it still answers, which may take the whole timeout, but neither the
+// session's next word (toolkits switched off) nor the link's end waits for that question.
+TEST_F(X11AtSpiLinkThreads, ABusSlowToAnswerAfterItsNameMovedHoldsNeitherTheSessionNorTheEnd) {
+    constexpr double pingTimeout = 8.0;
+    auto link = std::make_unique<X11AtSpiLink>(
+        X11AtSpiLink::Options{session.address(), pingTimeout}, [](const auto&) {});
+    link->connectInBackground();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (link->trust() != true && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(link->trust(), true);
+
+    // The bus in use stops answering; it goes on once the test ends, whatever its outcome.
+    ASSERT_EQ(::kill(accessibility.processIdentifier(), SIGSTOP), 0);
+    struct GoOn {
+        int process;
+        ~GoOn() { ::kill(process, SIGCONT); }
+    } goOn{accessibility.processIdentifier()};
+    launcher.reset();
+    launcher = makeLauncher();
+    ASSERT_TRUE(launcher->isRegistered());
+    switchToolkitsOff();
+
+    // The session delivers its words in order: the switch is heard after the name moved.
+    auto heard = std::chrono::steady_clock::now();
+    while (link->trust() != false &&
+           std::chrono::steady_clock::now() - heard < std::chrono::duration<double>(pingTimeout)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    auto tookToHear = std::chrono::steady_clock::now() - heard;
+    EXPECT_EQ(link->trust(), false);
+    EXPECT_LT(tookToHear, std::chrono::duration<double>(pingTimeout / 4));
+
+    auto ended = std::async(std::launch::async, [&] { link.reset(); });
+    EXPECT_EQ(ended.wait_for(std::chrono::duration<double>(pingTimeout / 4)),
+              std::future_status::ready)
+        << "the link's end waited for the question to the silent bus";
+    ::kill(accessibility.processIdentifier(), SIGCONT);
+    ended.wait();
 }
 
 } // namespace

@@ -209,6 +209,8 @@ void noteFocus(AXObserver&, const AXElement& element, const std::string& notific
 TEST_F(X11Controls, FocusIsFollowedBetweenAnApplicationWithoutTheBusAndGtkEntries) {
     auto application = ax().applicationElement(applicationPid);
     FocusNotes notes;
+    // Applications tell their changes only while someone subscribed to them.
+    auto events = ax().subscribeToEvents(applicationPid, AXEventKind::all);
     auto created = ax().createObserver(applicationPid, noteFocus);
     ASSERT_EQ(created.error, AXError::success);
     ASSERT_EQ(created.observer->addNotification(application,
@@ -277,6 +279,7 @@ TEST_F(X11Controls, AControlsNotificationsReachRegistrationsOnItAndOnItsWindow) 
     auto tabList = copyElementAttribute(ax(), *tab, AXAttribute::parent);
     ASSERT_TRUE(tabList);
     Notes onEntry, onWindow;
+    auto events = ax().subscribeToEvents(applicationPid, AXEventKind::all);
     auto created = ax().createObserver(applicationPid, note);
     ASSERT_EQ(created.error, AXError::success);
     auto& observer = *created.observer;
@@ -440,6 +443,7 @@ TEST_F(X11Controls, APopUpButtonsMenuOpeningIsToldAsAMenuOfItsApplication) {
     ASSERT_TRUE(popUp);
     auto application = ax().applicationElement(applicationPid);
     Notes notes;
+    auto events = ax().subscribeToEvents(applicationPid, AXEventKind::menus);
     auto created = ax().createObserver(applicationPid, note);
     ASSERT_EQ(created.error, AXError::success);
     ASSERT_EQ(created.observer->addNotification(application, "AXMenuOpened", &notes),

@@ -1,0 +1,162 @@
+#include "platform/x11/X11TestDesktopFixture.h"
+
+#include "X11SessionProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tarvello::testing {
+namespace {
+
+using namespace platform;
+
+// The CPU the process spent so far, every thread's, in seconds.
+double cpuSeconds(int process) {
+    double total = 0;
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/task", error)) {
+        auto text = fileText((task.path() / "schedstat").string());
+        if (!text.empty()) {
+            total += std::stod(text.substr(0, text.find(' '))) / 1e9;
+        }
+    }
+    return total;
+}
+
+// The program with hint mode on (its trigger the left Ctrl) beside three windows whose labels
+// change every second.
+class X11AccessibilityEventsIdleRun : public X11DesktopTest {
+protected:
+    void SetUp() override {
+        X11DesktopTest::SetUp();
+        switchAutoRepeatOff(*desktop);
+        program.emplace(folder, *desktop,
+                        "<key>TarvelloBadgeTriggerModifierKey</key><string>leftCommand</string>"
+                        "<key>TarvelloHintModeEnabled</key><true/>");
+        ASSERT_TRUE(program->waitUntilReady()) << program->outputs();
+        registry = AtSpiBus::connect(desktop->busAddress(), 10.0);
+        ASSERT_TRUE(registry);
+    }
+    void TearDown() override {
+        program.reset();
+        for (int ticker : tickers) {
+            ::kill(ticker, SIGCONT);
+            desktop->stop(ticker);
+        }
+        X11DesktopTest::TearDown();
+    }
+
+    // The events the program asked the registry for, read from the registry.
+    std::set<std::string> programsEvents() {
+        auto reply = registry->connection().call({"org.a11y.atspi.Registry",
+                                                  "/org/a11y/atspi/registry",
+                                                  "org.a11y.atspi.Registry",
+                                                  "GetRegisteredEvents",
+                                                  {}},
+                                                 10.0);
+        EXPECT_TRUE(reply.succeeded());
+        std::set<std::string> events;
+        const auto* listed = reply.values.empty() ? nullptr : reply.values.front().array();
+        for (const auto& entry : listed ? *listed : DBusValue::Array{}) {
+            const auto* fields = entry.array();
+            if (!fields || fields->size() < 2) {
+                continue;
+            }
+            auto listener = (*fields)[0].text().value_or("");
+            if (registry->processOf(listener, 10.0) == program->processIdentifier()) {
+                events.insert((*fields)[1].text().value_or(""));
+            }
+        }
+        return events;
+    }
+
+    // The program's CPU over `seconds` of wall time.
+    double cpuOver(double seconds) {
+        auto before = cpuSeconds(program->processIdentifier());
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return cpuSeconds(program->processIdentifier()) - before;
+    }
+
+    void signalTickers(int signal) {
+        for (int ticker : tickers) {
+            ASSERT_EQ(::kill(ticker, signal), 0);
+        }
+    }
+
+    TemporaryFolder folder;
+    std::optional<X11SessionProgram> program;
+    std::shared_ptr<AtSpiBus> registry;
+    std::vector<int> tickers;
+    std::vector<std::uint32_t> windows;
+};
+
+// Three applications change a label every second while no layer is on: the program holds no
+// registration with the accessibility registry, so the toolkits tell it nothing, and it spends
+// within a tenth of what it spends with the three held still. A hint layer holds registrations
+// for as long as it is on.
+TEST_F(X11AccessibilityEventsIdleRun, ChangesInOtherApplicationsCostTheIdleProgramNothing) {
+    for (int index = 0; index < 3; ++index) {
+        auto ticker = desktop->launch(TARVELLO_TEXT_TICKER, {"ticker " + std::to_string(index)});
+        ASSERT_TRUE(ticker);
+        tickers.push_back(*ticker);
+        auto window = desktop->waitForWindow(*ticker);
+        ASSERT_TRUE(window);
+        windows.push_back(*window);
+    }
+    EXPECT_EQ(programsEvents(), std::set<std::string>{});
+
+    // Rounds of the three held still and running, side by side in time, so that the machine's
+    // load weighs on both alike.
+    constexpr double window = 10.0;
+    double still = 0;
+    double ticking = 0;
+    for (int round = 0; round < 2; ++round) {
+        signalTickers(SIGSTOP);
+        still += cpuOver(window);
+        signalTickers(SIGCONT);
+        ticking += cpuOver(window);
+    }
+    std::cout << "[cpu] still " << still * 1000 << " ms, ticking " << ticking * 1000 << " ms, over "
+              << 2 * window << " s each\n";
+    EXPECT_LE(ticking, still * 1.1) << "still " << still * 1000 << " ms, ticking " << ticking * 1000
+                                    << " ms over " << 2 * window << " s";
+    EXPECT_EQ(programsEvents(), std::set<std::string>{});
+
+    // The last ticker's labels: the layer asks for the events while it is on.
+    ASSERT_TRUE(
+        desktop->run("xdotool", {"windowactivate", "--sync", std::to_string(windows.back())}));
+    ASSERT_TRUE(eventually([&] { return activeWindow(*desktop) == windows.back(); },
+                           "the last ticker active"));
+    tapKey(*desktop, KeyCode::leftCommand);
+    EXPECT_TRUE(waitForKeyboard(*desktop, false, "the keyboard taken by hint mode"));
+    std::set<std::string> held;
+    EXPECT_TRUE(eventually(
+        [&] {
+            held = programsEvents();
+            return !held.empty();
+        },
+        "the layer's registrations"))
+        << program->outputs();
+    for (const auto& event : held) {
+        std::cout << "[registered] " << event << "\n";
+    }
+    typeKeys(*desktop, {"Escape"});
+    EXPECT_TRUE(waitForKeyboard(*desktop, true, "the keyboard given back"));
+    EXPECT_TRUE(eventually([&] { return programsEvents().empty(); }, "no registration after it"))
+        << program->outputs();
+}
+
+} // namespace
+} // namespace tarvello::testing
