@@ -2,6 +2,7 @@
 
 #include "foundation/TarvelloSettingsHintModeExclusions.h"
 #include "foundation/TarvelloSettingsKeyboard.h"
+#include "keyboard/KeyboardLayerServices.h"
 #include "keyboard/layers/HintApplicationRules.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
@@ -64,6 +65,10 @@ void HintAccessibilityWarmer::start() {
         return; // no desktop, nothing to warm
     }
     auto& workspace = *installed;
+    if (TarvelloSettings::isHintModeEnabled()) {
+        // Its own turn: the start stays short.
+        platform::MainQueue::async([] { KeyboardLayerServices::current().hintOverlay->prepare(); });
+    }
     warmApplication(workspace.frontmostApplication());
     warmMenuBarExtras(workspace.runningApplications());
     std::weak_ptr<HintAccessibilityWarmer> weak = weak_from_this();

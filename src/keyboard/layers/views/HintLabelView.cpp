@@ -2,6 +2,8 @@
 
 #include "keyboard/layers/views/PanelSurface.h"
 
+#include "keyboard/HintTrace.h"
+
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "foundation/views/BadgeText.h"
@@ -96,6 +98,7 @@ void HintLabelView::paintEvent(QPaintEvent*) {
     if (label_.empty() || width() <= 0 || height() <= 0) {
         return;
     }
+    hintTraceFirstPaint();
     paintUnderAppearance(*this, [&](QPainter& painter) {
         const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath path;
