@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -25,15 +26,31 @@ inline void hintTrace(const char* step) {
                  double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6);
 }
 
-// The first label painted after a show is traced once.
-inline std::atomic<bool>& hintPaintTraceArmed() {
-    static std::atomic<bool> armed{false};
-    return armed;
+// The labels of one show still to paint: the first and the last paint are traced.
+inline std::atomic<long>& hintPaintsToTrace() {
+    static std::atomic<long> remaining{0};
+    return remaining;
 }
 
-inline void hintTraceFirstPaint() {
-    if (isHintTraceOn() && hintPaintTraceArmed().exchange(false)) {
+inline void armHintPaintTrace(std::size_t labels) {
+    if (isHintTraceOn()) {
+        hintPaintsToTrace() = -long(labels);
+    }
+}
+
+inline void hintTracePaint() {
+    if (!isHintTraceOn()) {
+        return;
+    }
+    auto& remaining = hintPaintsToTrace();
+    long left = remaining.load();
+    if (left < 0) {
         hintTrace("label-paint");
+        left = -left;
+    }
+    remaining = left - 1;
+    if (left == 1) {
+        hintTrace("labels-painted");
     }
 }
 

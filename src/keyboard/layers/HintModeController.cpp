@@ -144,6 +144,23 @@ void HintModeController::beginEarlyScan() {
     });
 }
 
+void HintModeController::warmUp() {
+    TARVELLO_CHECK_MAIN_THREAD();
+    auto application = platform::Workspace::current().frontmostApplication();
+    const auto primaryHeight = primaryScreenHeight();
+    if (!TarvelloSettings::isHintModeEnabled() ||
+        !platform::Accessibility::current().isProcessTrusted() || !application || !primaryHeight ||
+        application->processIdentifier() == platform::ProcessInfo::current().processIdentifier() ||
+        TarvelloSettings::isHintModeExcluded(*application)) {
+        return;
+    }
+    performWindowQuery(makeAXQueryQueue(), [process = application->processIdentifier(),
+                                            primaryHeight = *primaryHeight] {
+        scanApplicationElements(process, HintDisplayRange::standard, primaryHeight,
+                                screensFrameAX(primaryHeight));
+    });
+}
+
 void HintModeController::dropEarlyScan() {
     TARVELLO_CHECK_MAIN_THREAD();
     if (earlyScan_ && !earlyScan_->adoptedGeneration) {

@@ -43,6 +43,9 @@ public:
     // elements ready; `dropEarlyScan` forgets it when the press turns out to be no tap.
     void beginEarlyScan() override;
     void dropEarlyScan() override;
+    // Walks the frontmost application's window once, its result unused: the first tap then
+    // finds the application's tree built and this process's reads of it warm.
+    void warmUp();
     bool hasEarlyScan() const { return earlyScan_.has_value(); }
 
     // The scan job of one activation, on the ax-query queue; its result returns to the main

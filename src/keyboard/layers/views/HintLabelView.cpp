@@ -98,7 +98,7 @@ void HintLabelView::paintEvent(QPaintEvent*) {
     if (label_.empty() || width() <= 0 || height() <= 0) {
         return;
     }
-    hintTraceFirstPaint();
+    hintTracePaint();
     paintUnderAppearance(*this, [&](QPainter& painter) {
         const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath path;

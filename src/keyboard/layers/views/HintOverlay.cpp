@@ -141,7 +141,7 @@ std::vector<platform::ScreenRect> HintOverlay::show(const std::vector<platform::
         labelViews_[index]->hide();
     }
     shown_ = true;
-    hintPaintTraceArmed() = true;
+    armHintPaintTrace(count);
     showPanelsCutToLabels();
     hintTrace("overlay-shown");
     return result;
