@@ -199,5 +199,24 @@ TEST_F(HintOverlayTest, PreparedWindowsAndViewsServeEveryShow) {
     }
 }
 
+// A label's drawn look is kept, but never one that no longer fits: a typed letter, the other
+// appearance and another role each draw anew; the same look again draws the same pixels.
+TEST_F(HintOverlayTest, AKeptLabelLookFollowsTheTypedPrefixAppearanceAndRole) {
+    HintLabelView view;
+    view.resize(40, 16);
+    auto look = [&](Style style, int typed, const char* role) {
+        TarvelloSettings::setInterfaceStyle(style);
+        TarvelloSettings::applyInterfaceStyle();
+        view.configure("za", HintControlAppearance::forRole(role));
+        view.setTypedPrefixLength(typed);
+        return platform::renderWidget(view, 2);
+    };
+    const auto plain = look(Style::light, 0, "AXButton");
+    EXPECT_NE(look(Style::light, 1, "AXButton"), plain) << "the typed letter dims";
+    EXPECT_NE(look(Style::dark, 0, "AXButton"), plain) << "the other appearance";
+    EXPECT_NE(look(Style::light, 0, "AXLink"), plain) << "another role";
+    EXPECT_EQ(look(Style::light, 0, "AXButton"), plain);
+}
+
 } // namespace
 } // namespace tarvello
