@@ -26,15 +26,21 @@ inline void hintTrace(const char* step) {
                  double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6);
 }
 
-// The labels of one show still to paint: the first and the last paint are traced.
-inline std::atomic<long>& hintPaintsToTrace() {
-    static std::atomic<long> remaining{0};
-    return remaining;
+// The first and the last label painted after a show are traced.
+struct HintPaintTrace {
+    std::atomic<bool> firstPending{false};
+    std::atomic<long> remaining{0};
+};
+
+inline HintPaintTrace& hintPaintTrace() {
+    static HintPaintTrace trace;
+    return trace;
 }
 
 inline void armHintPaintTrace(std::size_t labels) {
     if (isHintTraceOn()) {
-        hintPaintsToTrace() = -long(labels);
+        hintPaintTrace().remaining = long(labels);
+        hintPaintTrace().firstPending = true;
     }
 }
 
@@ -42,14 +48,11 @@ inline void hintTracePaint() {
     if (!isHintTraceOn()) {
         return;
     }
-    auto& remaining = hintPaintsToTrace();
-    long left = remaining.load();
-    if (left < 0) {
+    auto& trace = hintPaintTrace();
+    if (trace.firstPending.exchange(false)) {
         hintTrace("label-paint");
-        left = -left;
     }
-    remaining = left - 1;
-    if (left == 1) {
+    if (trace.remaining > 0 && --trace.remaining == 0) {
         hintTrace("labels-painted");
     }
 }
