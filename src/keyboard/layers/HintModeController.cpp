@@ -109,18 +109,12 @@ void HintModeController::beginEarlyScan() {
         return;
     }
     earlyScan_.reset();
-    if (!TarvelloSettings::isHintModeEnabled() ||
-        !platform::Accessibility::current().isProcessTrusted() ||
-        services().launcherPanel->keyboardState().isVisible) {
+    const auto target = frontmostScanTarget();
+    if (!target || services().launcherPanel->keyboardState().isVisible) {
         return;
     }
-    auto application = platform::Workspace::current().frontmostApplication();
-    const auto primaryHeight = primaryScreenHeight();
-    if (!application || !primaryHeight ||
-        application->processIdentifier() == platform::ProcessInfo::current().processIdentifier() ||
-        TarvelloSettings::isHintModeExcluded(*application)) {
-        return;
-    }
+    const auto& application = target->first;
+    const double primaryHeight = target->second;
     auto key = hintApplicationKey(application.get());
     const auto range =
         key ? rememberedDisplayRangesByApplication_.value(*key).value_or(HintDisplayRange::standard)
@@ -132,9 +126,9 @@ void HintModeController::beginEarlyScan() {
     scan.startedAt = platform::Clock::current().uptime();
     earlyScan_ = std::move(scan);
     hintTrace("early-scan");
-    performWindowQuery(makeAXQueryQueue(), [process = earlyScan_->processIdentifier,
-                                            primaryHeight = *primaryHeight, range,
-                                            weak = weak_from_this(), token = earlyScan_->token] {
+    performWindowQuery(makeAXQueryQueue(), [process = earlyScan_->processIdentifier, primaryHeight,
+                                            range, weak = weak_from_this(),
+                                            token = earlyScan_->token] {
         auto result = runScan(process, primaryHeight, screensFrameAX(primaryHeight), range);
         platform::MainQueue::async([weak, token, result = std::move(result)]() mutable {
             if (auto strong = weak.lock()) {
@@ -144,18 +138,30 @@ void HintModeController::beginEarlyScan() {
     });
 }
 
-void HintModeController::warmUp() {
-    TARVELLO_CHECK_MAIN_THREAD();
+std::optional<std::pair<platform::RunningApplicationPtr, double>>
+HintModeController::frontmostScanTarget() {
+    if (!TarvelloSettings::isHintModeEnabled() ||
+        !platform::Accessibility::current().isProcessTrusted()) {
+        return std::nullopt;
+    }
     auto application = platform::Workspace::current().frontmostApplication();
     const auto primaryHeight = primaryScreenHeight();
-    if (!TarvelloSettings::isHintModeEnabled() ||
-        !platform::Accessibility::current().isProcessTrusted() || !application || !primaryHeight ||
+    if (!application || !primaryHeight ||
         application->processIdentifier() == platform::ProcessInfo::current().processIdentifier() ||
         TarvelloSettings::isHintModeExcluded(*application)) {
+        return std::nullopt;
+    }
+    return std::pair{application, *primaryHeight};
+}
+
+void HintModeController::warmUp() {
+    TARVELLO_CHECK_MAIN_THREAD();
+    const auto target = frontmostScanTarget();
+    if (!target) {
         return;
     }
-    performWindowQuery(makeAXQueryQueue(), [process = application->processIdentifier(),
-                                            primaryHeight = *primaryHeight] {
+    performWindowQuery(makeAXQueryQueue(), [process = target->first->processIdentifier(),
+                                            primaryHeight = target->second] {
         scanApplicationElements(process, HintDisplayRange::standard, primaryHeight,
                                 screensFrameAX(primaryHeight));
     });

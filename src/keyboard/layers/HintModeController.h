@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvello {
@@ -85,6 +86,8 @@ private:
         std::vector<char> adoptedLetters;
     };
 
+    // The frontmost application and the primary display's height, when hint mode may scan it.
+    static std::optional<std::pair<platform::RunningApplicationPtr, double>> frontmostScanTarget();
     static ScanResult runScan(int processIdentifier, double primaryHeight,
                               platform::DesktopRect screensFrame, HintDisplayRange range);
     void receiveEarlyScan(std::int64_t token, ScanResult result);
