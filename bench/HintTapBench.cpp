@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -152,6 +153,7 @@ std::int64_t changed(const std::vector<std::uint32_t>& before,
 struct Tap {
     std::optional<double> mappedMilliseconds;
     std::optional<double> paintedMilliseconds;
+    Clock::time_point released;
 };
 
 struct TapKeys {
@@ -187,6 +189,7 @@ Tap tapOnce(ScreenWatch& screen, const Region& region, const TapKeys& keys) {
         return std::chrono::duration<double, std::milli>(Clock::now() - released).count();
     };
     Tap tap;
+    tap.released = released;
     if (mappedEarly) {
         tap.mappedMilliseconds = 0;
     }
@@ -225,6 +228,26 @@ Target startTarget(TestDesktop& desktop, const std::string& folder, std::int64_t
     return {pid.value_or(0), window};
 }
 
+// The program's own steps of the tap (its "[HintTrace]" lines, on the same monotonic clock),
+// each in milliseconds from the release; the lines already shown are skipped.
+void printProgramSteps(const std::string& errors, std::size_t& shown, Clock::time_point released) {
+    const double releasedAt =
+        std::chrono::duration<double, std::milli>(released.time_since_epoch()).count();
+    for (auto start = errors.find("[HintTrace] ", shown); start != std::string::npos;
+         start = errors.find("[HintTrace] ", start + 1)) {
+        auto end = errors.find('\n', start);
+        if (end == std::string::npos) {
+            break;
+        }
+        char step[64] = {};
+        double at = 0;
+        if (std::sscanf(errors.c_str() + start, "[HintTrace] %63s %lf", step, &at) == 2) {
+            std::fprintf(stderr, "    %-16s %+8.1f\n", step, at - releasedAt);
+        }
+        shown = end;
+    }
+}
+
 double percentile(std::vector<double> values, double share) {
     std::sort(values.begin(), values.end());
     auto index = std::size_t(share * double(values.size() - 1) + 0.5);
@@ -246,7 +269,13 @@ void BM_HintLabelsFromTheTriggerRelease(benchmark::State& state) {
     switchAutoRepeatOff(*desktop);
     desktop->run("xdotool", {"windowactivate", "--sync", std::to_string(target.window)});
     TemporaryFolder runtime;
-    X11SessionProgram program(runtime, *desktop, "<key>TarvelloHintModeEnabled</key><true/>");
+    const bool tracing = std::getenv("HINT_TAP_TRACE") != nullptr;
+    std::map<std::string, std::string> environment;
+    if (tracing) {
+        environment["TARVELLO_HINT_TRACE"] = "1";
+    }
+    X11SessionProgram program(runtime, *desktop, "<key>TarvelloHintModeEnabled</key><true/>",
+                              environment);
     ScreenWatch screen(*desktop);
     auto input = platform::X11InputStream::open(desktop->display());
     auto region = screen.usable() ? screen.frameOf(target.window) : std::nullopt;
@@ -260,13 +289,15 @@ void BM_HintLabelsFromTheTriggerRelease(benchmark::State& state) {
         std::uint8_t(input->keyTable()->x11KeyCode(platform::KeyCode::escape).value_or(0))};
     waitForKeyboard(*desktop, true, "the keyboard free");
     std::vector<Tap> taps;
+    std::size_t stepsShown = 0;
     for (auto _ : state) {
         for (int tap = 0; tap <= tapsAfterTheFirst; ++tap) {
             taps.push_back(tapOnce(screen, *region, keys));
-            if (std::getenv("HINT_TAP_TRACE")) {
+            if (tracing) {
                 std::fprintf(stderr, "tap %d: mapped %.1f painted %.1f\n", tap,
                              taps.back().mappedMilliseconds.value_or(-1),
                              taps.back().paintedMilliseconds.value_or(-1));
+                printProgramSteps(program.errors(), stepsShown, taps.back().released);
             }
             waitForKeyboard(*desktop, true, "the keyboard free");
         }

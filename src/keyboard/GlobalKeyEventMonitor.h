@@ -452,6 +452,8 @@ private:
     // Tap thread only.
     ModifierShortcutRoutingBoundaryState modifierShortcutRoutingBoundaryState_;
     IsolatedModifierPressTracker badgeTriggerPress_;
+    // The press asked hint mode for an early scan that no tap has claimed yet.
+    bool isEarlyHintScanPending_ = false;
     IsolatedModifierPressTracker launcherShortcutPress_;
     LauncherBadgeShortcutRecognizer launcherBadgeShortcut_;
     BadgeTriggerSpaceShortcutState badgeTriggerSpaceShortcutState_;

@@ -1,9 +1,12 @@
 #include "keyboard/GlobalKeyEventMonitor.h"
 
+#include "keyboard/HintTrace.h"
 #include "keyboard/KeyboardLayerServices.h"
 #include "keyboard/SequenceCounter.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/EventFlags.h"
+
+#include <utility>
 
 namespace tarvello {
 
@@ -153,6 +156,10 @@ void GlobalKeyEventMonitor::handleBadgeTriggerPress(ModifierKeyChange change, Ev
             badgeTriggerPress_.endPress();
         }
         setBadgeTriggerKeyboardLayerOrigin(BadgeTriggerKeyboardLayerOrigin::none);
+        // A tap posted above took the early scan over.
+        if (std::exchange(isEarlyHintScanPending_, false)) {
+            postToMain([](GlobalKeyEventMonitor&) { services().hintMode->dropEarlyScan(); });
+        }
         return;
     }
     badgeTriggerItemNavigationPressState_.hasSelectionSessionStorage = false;
@@ -166,6 +173,13 @@ void GlobalKeyEventMonitor::handleBadgeTriggerPress(ModifierKeyChange change, Ev
         }
     }
     setBadgeTriggerKeyboardLayerOrigin(origin);
+    hintTrace("trigger-press");
+    // A tap here would bring labels: their scan starts now, while the tap is undecided.
+    if (tapSettings_.current().isHintModeEnabled &&
+        origin == BadgeTriggerKeyboardLayerOrigin::none) {
+        isEarlyHintScanPending_ = true;
+        postToMain([](GlobalKeyEventMonitor&) { services().hintMode->beginEarlyScan(); });
+    }
     badgeTriggerPress_.begin(now, routingGeneration);
     beginLauncherTemporaryBadgePress(routingGeneration);
     if (!launcherShortcutPress_.pressedKeyCodes.empty()) {
@@ -217,7 +231,10 @@ bool GlobalKeyEventMonitor::handleBadgeTriggerRelease(EventTimestamp now,
         cancelModifierShortcutSessions();
         return true;
     }
+    hintTrace("trigger-tap");
+    isEarlyHintScanPending_ = false;
     postToMain([routingGeneration, origin, launcher, pressedAt](GlobalKeyEventMonitor& monitor) {
+        hintTrace("tap-on-main");
         if (!launcher.isVisible) {
             monitor.performBadgeTriggerTap(routingGeneration, origin, pressedAt);
         } else if (launcher.isBadgeModeActive) {

@@ -261,6 +261,10 @@ struct KeyboardLayerServices {
         virtual std::optional<std::int32_t> searchByLabelOriginProcessIdentifier() {
             return std::nullopt;
         }
+        // The badge trigger went down where a tap would bring labels; the tap is undecided.
+        virtual void beginEarlyScan() {}
+        // That press ended as no tap.
+        virtual void dropEarlyScan() {}
     };
 
     // The window-command layer: the accessibility work behind scroll mode's window layer, on a
@@ -360,6 +364,8 @@ struct KeyboardLayerServices {
         virtual void hide() {}
         // Shows the range pill on every display, or hides it.
         virtual void updateDisplayRangeStatus(std::optional<HintDisplayRange> /*range*/) {}
+        // Makes the windows and views the first labels need ahead of them.
+        virtual void prepare() {}
     };
 
     // Shows the facts of the element under a resting pointer while labels are up.

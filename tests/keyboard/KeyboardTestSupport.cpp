@@ -171,7 +171,8 @@ struct ScrollMode final : KeyboardLayerServices::ScrollMode {
 };
 
 struct HintMode final : KeyboardLayerServices::HintMode {
-    explicit HintMode(Log log) : log(std::move(log)) {}
+    HintMode(Log log, std::shared_ptr<RecordedAnswers> answers)
+        : log(std::move(log)), answers(std::move(answers)) {}
     void deactivate() override { log->add("hint.deactivate"); }
     void deactivateSearchByLabel(bool) override { log->add("search.deactivate"); }
     void activateSearchByLabel() override { log->add("search.activate"); }
@@ -182,7 +183,10 @@ struct HintMode final : KeyboardLayerServices::HintMode {
     void stepDisplayRange(int delta) override {
         log->add("hint.stepRange " + std::to_string(delta));
     }
+    void beginEarlyScan() override { ++answers->earlyHintScans; }
+    void dropEarlyScan() override { ++answers->droppedEarlyHintScans; }
     Log log;
+    std::shared_ptr<RecordedAnswers> answers;
 };
 
 struct Beep final : KeyboardLayerServices::Beep {
@@ -205,7 +209,7 @@ KeyboardLayerServices makeRecordingServices(std::shared_ptr<ServiceCallLog> log,
     services.dockRegistry = std::make_shared<DockRegistry>(log);
     services.dockInterceptor = std::make_shared<DockInterceptor>(log);
     services.scrollMode = std::make_shared<ScrollMode>(log);
-    services.hintMode = std::make_shared<HintMode>(log);
+    services.hintMode = std::make_shared<HintMode>(log, answers);
     services.beep = std::make_shared<Beep>(log);
     return services;
 }

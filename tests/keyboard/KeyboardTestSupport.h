@@ -56,6 +56,9 @@ struct RecordedAnswers {
     std::atomic<bool> isLauncherBadgeModeActive = false;
     std::atomic<bool> hasHiddenBars = false;
     std::atomic<bool> showsBadges = true;
+    // Hint mode's scans begun at a trigger press, and those dropped as no tap.
+    std::atomic<int> earlyHintScans = 0;
+    std::atomic<int> droppedEarlyHintScans = 0;
 };
 
 // Layer services that record what they are asked.

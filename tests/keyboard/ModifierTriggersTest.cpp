@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -296,6 +297,54 @@ TEST_F(ModifierTriggersTest, BadgeTriggerTapsByTheLayerThatWasUp) {
     tap(leftOption, EventFlag::option, 5, 5.1);
     calls();
     EXPECT_EQ(monitor.activeBadgeContext(), std::nullopt);
+}
+
+// Hint labels' scan starts at the press, before the tap is decided; a press that ends as no tap
+// drops it, and one over the badges already up (a tap that ends them) starts none.
+TEST_F(ModifierTriggersTest, TheBadgeTriggerPressBeginsTheHintScanAndANonTapDropsIt) {
+    auto& answers = *world.answers;
+    answers.showsBadges = false;
+    struct Case {
+        const char* name;
+        std::function<void(double)> press;
+        int dropped;
+    };
+    const std::vector<Case> cases{
+        {"a tap", [&](double at) { tap(leftOption, EventFlag::option, at, at + 0.1); }, 0},
+        {"held too long", [&](double at) { tap(leftOption, EventFlag::option, at, at + 0.5); }, 1},
+        {"a chord",
+         [&](double at) {
+             modifier(leftOption, EventFlag::option, at);
+             send(keyDown(KeyCode::j, EventFlag::option));
+             modifier(leftOption, 0, at + 0.05);
+         },
+         1},
+        {"a click",
+         [&](double at) {
+             modifier(leftOption, EventFlag::option, at);
+             send(mouse(EventType::leftMouseDown, 10, 10));
+             modifier(leftOption, 0, at + 0.05);
+         },
+         1}};
+    double at = 1;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const int begun = answers.earlyHintScans;
+        const int dropped = answers.droppedEarlyHintScans;
+        at += 1;
+        test.press(at);
+        calls();
+        EXPECT_EQ(answers.earlyHintScans - begun, 1);
+        EXPECT_EQ(answers.droppedEarlyHintScans - dropped, test.dropped);
+    }
+
+    answers.showsBadges = true;
+    tap(leftOption, EventFlag::option, at + 1, at + 1.1);
+    EXPECT_THAT(calls(), Contains("workspace.showBadges"));
+    const int begun = answers.earlyHintScans;
+    tap(leftOption, EventFlag::option, at + 2, at + 2.1);
+    EXPECT_THAT(calls(), Contains("workspace.hideBadges quiet"));
+    EXPECT_EQ(answers.earlyHintScans, begun) << "the tap that ends the badges scans nothing";
 }
 
 TEST_F(ModifierTriggersTest, WithTheLauncherOpenTheBadgeTriggerShowsItsBadges) {

@@ -2,7 +2,9 @@
 
 #include "foundation/TarvelloSettingsHintModeExclusions.h"
 #include "foundation/TarvelloSettingsKeyboard.h"
+#include "keyboard/KeyboardLayerServices.h"
 #include "keyboard/layers/HintApplicationRules.h"
+#include "keyboard/layers/HintModeController.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/core/ProcessInfo.h"
@@ -64,6 +66,16 @@ void HintAccessibilityWarmer::start() {
         return; // no desktop, nothing to warm
     }
     auto& workspace = *installed;
+    if (TarvelloSettings::isHintModeEnabled()) {
+        // Its own turn: the start stays short.
+        platform::MainQueue::async([] { KeyboardLayerServices::current().hintOverlay->prepare(); });
+        // Once the start's own reads are done.
+        platform::MainQueue::asyncAfter(scanWarmingDelay, [weak = weak_from_this()] {
+            if (auto warmer = weak.lock(); warmer && warmer->isStarted()) {
+                HintModeController::shared().warmUp();
+            }
+        });
+    }
     warmApplication(workspace.frontmostApplication());
     warmMenuBarExtras(workspace.runningApplications());
     std::weak_ptr<HintAccessibilityWarmer> weak = weak_from_this();

@@ -18,6 +18,8 @@ namespace tarvello {
 class HintAccessibilityWarmer final : public std::enable_shared_from_this<HintAccessibilityWarmer> {
 public:
     static constexpr double launchWarmingDelay = 2.0;
+    // The frontmost window's first hint scan, after the start.
+    static constexpr double scanWarmingDelay = 0.5;
 
     static HintAccessibilityWarmer& shared() { return serviceSlot().get(); }
     static platform::ServiceSlot<HintAccessibilityWarmer>& serviceSlot();

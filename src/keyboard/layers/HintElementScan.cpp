@@ -1,6 +1,7 @@
 #include "keyboard/layers/HintElementScan.h"
 
 #include "foundation/WindowGeometry.h"
+#include "keyboard/HintTrace.h"
 #include "keyboard/layers/HintGeometry.h"
 #include "keyboard/layers/HintRoleSets.h"
 #include "platform/core/Clock.h"
@@ -275,7 +276,9 @@ std::vector<HintElement> scanApplicationElements(int processIdentifier, HintDisp
     if (!isAtLeast(visible, minimumSide)) {
         return {};
     }
+    hintTrace("scan-window-found");
     auto scan = collectWindowElements(*window, profile, range, *visible, primaryHeight);
+    hintTrace("scan-walked");
     // A web view that builds its tree on request gets time to do so, and so does a busy
     // application that has not yet told what its window holds: a window of nothing would show
     // no label and leave the tap without an answer.
@@ -285,6 +288,7 @@ std::vector<HintElement> scanApplicationElements(int processIdentifier, HintDisp
         platform::Scheduler::current().sleep(0.3);
         scan = collectWindowElements(*window, profile, range, *visible, primaryHeight);
     }
+    hintTrace("scan-walks-done");
     return dropOccludedElements(std::move(scan.elements), profile, range);
 }
 

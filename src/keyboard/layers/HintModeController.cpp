@@ -3,11 +3,13 @@
 #include "foundation/TarvelloSettingsHintModeExclusions.h"
 #include "foundation/TarvelloSettingsKeyboard.h"
 #include "keyboard/GlobalKeyEventMonitor.h"
+#include "keyboard/HintTrace.h"
 #include "keyboard/layers/HintElementActions.h"
 #include "keyboard/layers/HintElementScan.h"
 #include "keyboard/layers/HintLabels.h"
 #include "keyboard/layers/HintRoleSets.h"
 #include "keyboard/layers/SearchByLabelController.h"
+#include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadCheck.h"
@@ -61,6 +63,7 @@ HintModeController::restoreDisplayRange(const platform::RunningApplicationPtr& a
 
 void HintModeController::activate(const std::vector<char>& firstLetters) {
     TARVELLO_CHECK_MAIN_THREAD();
+    hintTrace("activate");
     auto requirementsHold = [&] {
         if (!TarvelloSettings::isHintModeEnabled() || !activeProcessIdentifier_) {
             return false;
@@ -78,6 +81,7 @@ void HintModeController::activate(const std::vector<char>& firstLetters) {
     };
     if (!requirementsHold() ||
         *activeProcessIdentifier_ == platform::ProcessInfo::current().processIdentifier()) {
+        earlyScan_.reset();
         failActivation();
         return;
     }
@@ -88,6 +92,9 @@ void HintModeController::activate(const std::vector<char>& firstLetters) {
         *activeProcessIdentifier_, platform::AXEventKind::all);
     lastRemainingLetters_ = firstLetters;
     typedFirstLetter_.reset();
+    if (claimEarlyScan(firstLetters)) {
+        return;
+    }
     const double primaryHeight = *primaryScreenHeight();
     auto screensFrame = screensFrameAX(primaryHeight);
     performWindowQuery(makeAXQueryQueue(), [process = *activeProcessIdentifier_, primaryHeight,
@@ -96,6 +103,118 @@ void HintModeController::activate(const std::vector<char>& firstLetters) {
                                             firstLetters] {
         scanElements(process, primaryHeight, screensFrame, range, weak, generation, firstLetters);
     });
+}
+
+void HintModeController::beginEarlyScan() {
+    TARVELLO_CHECK_MAIN_THREAD();
+    // One an activation already waits for is not replaced.
+    if (isActive_ || (earlyScan_ && earlyScan_->adoptedGeneration)) {
+        return;
+    }
+    earlyScan_.reset();
+    const auto target = frontmostScanTarget();
+    if (!target || services().launcherPanel->keyboardState().isVisible) {
+        return;
+    }
+    const auto& application = target->first;
+    const double primaryHeight = target->second;
+    auto key = hintApplicationKey(application.get());
+    const auto range =
+        key ? rememberedDisplayRangesByApplication_.value(*key).value_or(HintDisplayRange::standard)
+            : HintDisplayRange::standard;
+    EarlyScan scan;
+    scan.processIdentifier = application->processIdentifier();
+    scan.range = range;
+    scan.token = ++earlyScanToken_;
+    scan.startedAt = platform::Clock::current().uptime();
+    earlyScan_ = std::move(scan);
+    hintTrace("early-scan");
+    performWindowQuery(makeAXQueryQueue(), [process = earlyScan_->processIdentifier, primaryHeight,
+                                            range, weak = weak_from_this(),
+                                            token = earlyScan_->token] {
+        auto result = runScan(process, primaryHeight, screensFrameAX(primaryHeight), range);
+        platform::MainQueue::async([weak, token, result = std::move(result)]() mutable {
+            if (auto strong = weak.lock()) {
+                strong->receiveEarlyScan(token, std::move(result));
+            }
+        });
+    });
+}
+
+std::optional<std::pair<platform::RunningApplicationPtr, double>>
+HintModeController::frontmostScanTarget() {
+    if (!TarvelloSettings::isHintModeEnabled() ||
+        !platform::Accessibility::current().isProcessTrusted()) {
+        return std::nullopt;
+    }
+    auto application = platform::Workspace::current().frontmostApplication();
+    const auto primaryHeight = primaryScreenHeight();
+    if (!application || !primaryHeight ||
+        application->processIdentifier() == platform::ProcessInfo::current().processIdentifier() ||
+        TarvelloSettings::isHintModeExcluded(*application)) {
+        return std::nullopt;
+    }
+    return std::pair{application, *primaryHeight};
+}
+
+void HintModeController::warmUp() {
+    TARVELLO_CHECK_MAIN_THREAD();
+    const auto target = frontmostScanTarget();
+    if (!target) {
+        return;
+    }
+    performWindowQuery(makeAXQueryQueue(), [process = target->first->processIdentifier(),
+                                            primaryHeight = target->second] {
+        scanApplicationElements(process, HintDisplayRange::standard, primaryHeight,
+                                screensFrameAX(primaryHeight));
+    });
+}
+
+void HintModeController::dropEarlyScan() {
+    TARVELLO_CHECK_MAIN_THREAD();
+    if (earlyScan_ && !earlyScan_->adoptedGeneration) {
+        earlyScan_.reset();
+    }
+}
+
+void HintModeController::receiveEarlyScan(std::int64_t token, ScanResult result) {
+    if (!earlyScan_ || earlyScan_->token != token) {
+        return;
+    }
+    if (!earlyScan_->adoptedGeneration) {
+        earlyScan_->result = std::move(result);
+        return;
+    }
+    auto scan = std::move(*earlyScan_);
+    earlyScan_.reset();
+    deliverScanResults(*scan.adoptedGeneration, std::move(result.elements), scan.adoptedLetters,
+                       result.focusedWindow);
+}
+
+bool HintModeController::claimEarlyScan(const std::vector<char>& firstLetters) {
+    if (!earlyScan_) {
+        return false;
+    }
+    // A re-scan after an action, or a press long ago, needs a fresh look.
+    const bool answers =
+        !isAwaitingRescan_ && !earlyScan_->adoptedGeneration &&
+        earlyScan_->processIdentifier == activeProcessIdentifier_ &&
+        earlyScan_->range == displayRange_ &&
+        platform::Clock::current().uptime() - earlyScan_->startedAt <= earlyScanLifetime;
+    if (!answers) {
+        earlyScan_.reset();
+        return false;
+    }
+    if (!earlyScan_->result) {
+        earlyScan_->adoptedGeneration = scanGeneration_;
+        earlyScan_->adoptedLetters = firstLetters;
+        return true;
+    }
+    auto result = std::move(*earlyScan_->result);
+    earlyScan_.reset();
+    deliverScanResults(scanGeneration_, std::move(result.elements), firstLetters,
+                       result.focusedWindow);
+    return true;
 }
 
 void HintModeController::failActivation() {
@@ -109,20 +228,31 @@ void HintModeController::failActivation() {
     }
 }
 
-void HintModeController::scanElements(int processIdentifier, double primaryHeight,
-                                      platform::DesktopRect screensFrame, HintDisplayRange range,
-                                      std::weak_ptr<HintModeController> controller,
-                                      std::int64_t generation, std::vector<char> firstLetters) {
+HintModeController::ScanResult HintModeController::runScan(int processIdentifier,
+                                                           double primaryHeight,
+                                                           platform::DesktopRect screensFrame,
+                                                           HintDisplayRange range) {
+    hintTrace("scan-start");
     auto elements = scanApplicationElements(processIdentifier, range, primaryHeight, screensFrame);
+    hintTrace("scan-window");
     auto extras = collectMenuBarExtraElements(primaryHeight);
     elements.insert(elements.end(), std::make_move_iterator(extras.begin()),
                     std::make_move_iterator(extras.end()));
     auto focusedWindow = focusedWindowFrame(processIdentifier, primaryHeight, screensFrame);
-    platform::MainQueue::async([controller, generation, elements = std::move(elements),
-                                firstLetters = std::move(firstLetters), focusedWindow]() mutable {
+    hintTrace("scan-end");
+    return {std::move(elements), focusedWindow};
+}
+
+void HintModeController::scanElements(int processIdentifier, double primaryHeight,
+                                      platform::DesktopRect screensFrame, HintDisplayRange range,
+                                      std::weak_ptr<HintModeController> controller,
+                                      std::int64_t generation, std::vector<char> firstLetters) {
+    auto result = runScan(processIdentifier, primaryHeight, screensFrame, range);
+    platform::MainQueue::async([controller, generation, result = std::move(result),
+                                firstLetters = std::move(firstLetters)]() mutable {
         if (auto strong = controller.lock()) {
-            strong->deliverScanResults(generation, std::move(elements), firstLetters,
-                                       focusedWindow);
+            strong->deliverScanResults(generation, std::move(result.elements), firstLetters,
+                                       result.focusedWindow);
         }
     });
 }
@@ -132,6 +262,7 @@ void HintModeController::deliverScanResults(std::int64_t generation,
                                             const std::vector<char>& firstLetters,
                                             std::optional<platform::ScreenRect> focusedWindow) {
     TARVELLO_CHECK_MAIN_THREAD();
+    hintTrace("delivered");
     if (!isActive_ || generation != scanGeneration_) {
         return;
     }
@@ -189,6 +320,7 @@ void HintModeController::applyScanResults(std::vector<HintElement> elements,
     for (std::size_t index = 0; index < std::min(labelFrames.size(), count); ++index) {
         targets.emplace_back(labelFrames[index], elements_[index].element);
     }
+    hintTrace("shown");
     services().inspector->start(targets);
     tapState().withLock([&](auto& fields) {
         fields.isHintActive = true;
@@ -347,6 +479,9 @@ void HintModeController::deactivate() {
     isActive_ = false;
     isAwaitingRescan_ = false;
     applicationEvents_.reset();
+    if (earlyScan_ && earlyScan_->adoptedGeneration) {
+        earlyScan_.reset();
+    }
     clearLabels();
     activeApplicationKey_.reset();
     activeProcessIdentifier_.reset();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvello {
@@ -23,6 +24,9 @@ class HintModeController final : public KeyboardLayerServices::HintMode,
 public:
     static constexpr std::size_t rememberedRangeLimit = 128;
     static constexpr double rescanDelay = 0.28;
+    // How long a scan begun at the trigger's press may stand in for the activation's own: a tap
+    // is over in 0.2 s, so anything older belongs to another moment.
+    static constexpr double earlyScanLifetime = 1.0;
 
     static HintModeController& shared() { return serviceSlot().get(); }
     static platform::ServiceSlot<HintModeController>& serviceSlot();
@@ -37,6 +41,14 @@ public:
     // Search by label answers to the same keys.
     void activateSearchByLabel() override;
     void deactivateSearchByLabel(bool reactivatingOrigin) override;
+    // The trigger went down: scans the frontmost application now, so that a tap finds its
+    // elements ready; `dropEarlyScan` forgets it when the press turns out to be no tap.
+    void beginEarlyScan() override;
+    void dropEarlyScan() override;
+    // Walks the frontmost application's window once, its result unused: the first tap then
+    // finds the application's tree built and this process's reads of it warm.
+    void warmUp();
+    bool hasEarlyScan() const { return earlyScan_.has_value(); }
 
     // The scan job of one activation, on the ax-query queue; its result returns to the main
     // queue, where it counts only for that generation.
@@ -59,6 +71,29 @@ public:
     }
 
 private:
+    struct ScanResult {
+        std::vector<HintElement> elements;
+        std::optional<platform::ScreenRect> focusedWindow;
+    };
+    // A scan begun before its activation; an activation that finds it still running takes it
+    // over (`adoptedGeneration`) instead of starting its own.
+    struct EarlyScan {
+        int processIdentifier = 0;
+        HintDisplayRange range = HintDisplayRange::standard;
+        std::int64_t token = 0;
+        double startedAt = 0;
+        std::optional<ScanResult> result;
+        std::optional<std::int64_t> adoptedGeneration;
+        std::vector<char> adoptedLetters;
+    };
+
+    // The frontmost application and the primary display's height, when hint mode may scan it.
+    static std::optional<std::pair<platform::RunningApplicationPtr, double>> frontmostScanTarget();
+    static ScanResult runScan(int processIdentifier, double primaryHeight,
+                              platform::DesktopRect screensFrame, HintDisplayRange range);
+    void receiveEarlyScan(std::int64_t token, ScanResult result);
+    // True when the early scan answers this activation (now, or when it ends).
+    bool claimEarlyScan(const std::vector<char>& firstLetters);
     void deliverScanResults(std::int64_t generation, std::vector<HintElement> elements,
                             const std::vector<char>& firstLetters,
                             std::optional<platform::ScreenRect> focusedWindow);
@@ -74,6 +109,8 @@ private:
     static bool isDockLauncherRunMode();
 
     std::shared_ptr<KeyboardLayerServices::HintOverlay> overlay_;
+    std::optional<EarlyScan> earlyScan_;
+    std::int64_t earlyScanToken_ = 0;
     std::vector<HintElement> elements_;
     std::map<std::string, std::size_t> labelToIndex_;
     std::vector<std::string> orderedLabels_;

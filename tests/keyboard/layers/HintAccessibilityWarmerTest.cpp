@@ -96,5 +96,27 @@ TEST(HintAccessibilityWarmer, StartWarmsTheFrontmostAndLaunchesReadStatusItemsLa
     EXPECT_EQ(world.sim->accessibilityCallCount(false), 0u) << "stopped";
 }
 
+// The first tap finds the labels' windows made and the frontmost window walked once, the walk
+// after the start's own reads; with hint mode off neither happens.
+TEST(HintAccessibilityWarmer, StartPreparesTheOverlayAndWalksTheFrontmostWindowOnce) {
+    for (bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "hint mode on" : "hint mode off");
+        WarmerWorld world;
+        world.env.defaults().set(TarvelloSettingsKeys::hintModeEnabled, enabled);
+        world.launch({button({150, 150, 20, 20})});
+        world.warmer->start();
+        world.env.scheduler().runUntilIdle();
+        EXPECT_EQ(world.record->calls, enabled ? std::vector<std::string>{"overlay.prepare"}
+                                               : std::vector<std::string>{});
+        world.sim->clearAccessibilityCalls();
+        world.env.scheduler().advance(HintAccessibilityWarmer::scanWarmingDelay);
+        world.env.scheduler().runUntilIdle();
+        EXPECT_EQ(world.callCount("copyAttributeValue", "AXRole") > 0, enabled);
+        EXPECT_EQ(world.sim->accessibilityCallCount(true), 0u) << "none on the main thread";
+        EXPECT_EQ(world.statusItemReads(), 0u);
+        world.warmer->stop();
+    }
+}
+
 } // namespace
 } // namespace tarvello::testing

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace tarvello::testing {
 namespace {
 
@@ -98,6 +100,75 @@ TEST(HintModeController, LabelsTheScanAndActsOnTheTypedLabel) {
     world.env.scheduler().runUntilIdle();
     EXPECT_EQ(world.callCount("performAction", "AXPress"), 1u);
     EXPECT_EQ(world.sim->accessibilityCallCount(true), 0u) << "nothing read on the main thread";
+}
+
+// The scan begun at the trigger's press stands in for the tap's own, when it is of the target,
+// recent and not dropped: the labels then come in the activation's own turn, without a read.
+TEST(HintModeController, AScanBegunAtThePressAnswersTheTapThatFollows) {
+    struct Case {
+        const char* name;
+        std::function<void(ControllerWorld&)> betweenPressAndTap;
+        bool scansAgain;
+    };
+    const std::vector<Case> cases{
+        {"the tap follows", [](ControllerWorld&) {}, false},
+        {"dropped as no tap", [](ControllerWorld& world) { world.controller.dropEarlyScan(); },
+         true},
+        {"from long ago",
+         [](ControllerWorld& world) {
+             world.env.scheduler().advance(HintModeController::earlyScanLifetime + 0.1);
+         },
+         true},
+        {"another application came to the front",
+         [](ControllerWorld& world) { world.launchButtons(2, "org.example.other"); }, true}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ControllerWorld world;
+        auto process = world.launchButtons(3);
+        world.controller.beginEarlyScan();
+        world.env.scheduler().runUntilIdle();
+        test.betweenPressAndTap(world);
+        world.sim->clearAccessibilityCalls();
+        auto front = world.sim->workspace().frontmostApplication();
+        world.controller.restoreDisplayRange(front);
+        world.controller.activate({'z'});
+        EXPECT_EQ(world.record->calls.size(), test.scansAgain ? 0u : 2u);
+        EXPECT_FALSE(world.controller.hasEarlyScan());
+        world.env.scheduler().runUntilIdle();
+        EXPECT_EQ(world.sim->accessibilityCallCount(false) > 0, test.scansAgain);
+        EXPECT_EQ(world.controller.orderedLabels().size(),
+                  front->processIdentifier() == process ? 3u : 2u);
+        EXPECT_EQ(world.record->calls.front(), "overlay.show");
+    }
+}
+
+// A tap that comes while the press's scan still runs waits for it rather than scanning twice;
+// the press's scan of a tap that ends hint mode first is dropped.
+TEST(HintModeController, ATapTakesOverTheScanStillRunning) {
+    ControllerWorld fresh;
+    fresh.start(fresh.launchButtons(3));
+    const auto oneScan = fresh.sim->accessibilityCallCount(false);
+
+    ControllerWorld world;
+    auto process = world.launchButtons(3);
+    world.controller.beginEarlyScan();
+    world.controller.restoreDisplayRange(world.sim->workspace().runningApplication(process));
+    world.controller.activate({'z'});
+    EXPECT_TRUE(world.controller.hasEarlyScan());
+    world.controller.dropEarlyScan(); // a late word from the tap thread changes nothing
+    world.env.scheduler().runUntilIdle();
+    EXPECT_EQ(world.sim->accessibilityCallCount(false), oneScan);
+    EXPECT_EQ(world.controller.orderedLabels(), (std::vector<std::string>{"za", "zs", "zd"}));
+
+    world.controller.deactivate();
+    world.controller.beginEarlyScan();
+    world.controller.restoreDisplayRange(world.sim->workspace().runningApplication(process));
+    world.controller.activate({'z'});
+    world.controller.deactivate();
+    world.record->calls.clear();
+    world.env.scheduler().runUntilIdle();
+    EXPECT_TRUE(world.record->calls.empty()) << "no labels after the end";
+    EXPECT_FALSE(world.controller.hasEarlyScan());
 }
 
 TEST(HintModeController, AnUnknownLabelBeepsAndShowsEveryLabelAgain) {

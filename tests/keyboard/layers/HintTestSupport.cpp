@@ -24,6 +24,7 @@ struct Overlay final : KeyboardLayerServices::HintOverlay {
     void updateDisplayRangeStatus(std::optional<HintDisplayRange> range) override {
         record->calls.push_back("overlay.status " + std::to_string(range ? rawValue(*range) : -1));
     }
+    void prepare() override { record->calls.push_back("overlay.prepare"); }
     Record record;
 };
 

@@ -2,6 +2,8 @@
 
 #include "keyboard/layers/views/PanelSurface.h"
 
+#include "keyboard/HintTrace.h"
+
 #include "foundation/TarvelloPalette.h"
 #include "foundation/TarvelloSettingsInterfaceStyle.h"
 #include "foundation/views/BadgeText.h"
@@ -16,7 +18,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <QPixmap>
+
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace tarvello {
 
@@ -88,42 +94,83 @@ void HintLabelView::setTypedPrefixLength(int length) {
 }
 
 double HintLabelView::textWidth(const std::string& label) {
-    const auto text = uppercased(label);
-    return labelLine(text, TarvelloPalette::invertedBadgeTextColor()).typographicWidth();
+    // The same few hundred two-letter texts at every show.
+    static std::map<std::string, double> measured;
+    auto text = uppercased(label);
+    if (auto found = measured.find(text); found != measured.end()) {
+        return found->second;
+    }
+    if (measured.size() >= drawnLabelLookLimit) {
+        measured.clear();
+    }
+    const double width =
+        labelLine(text, TarvelloPalette::invertedBadgeTextColor()).typographicWidth();
+    measured.emplace(std::move(text), width);
+    return width;
+}
+
+void HintLabelView::drawLabel(QPainter& painter) const {
+    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(bounds, 4, 4);
+    painter.fillPath(path, fillColor(appearance_.fill));
+
+    const auto& textColor = TarvelloPalette::invertedBadgeTextColor();
+    const auto prefix = label_.substr(0, static_cast<std::size_t>(typedPrefixLength_));
+    const auto rest = label_.substr(prefix.size());
+    const auto prefixLine = labelLine(prefix, dimmed(textColor));
+    const auto restLine = labelLine(rest, textColor);
+    const double textWidth = prefixLine.typographicWidth() + restLine.typographicWidth();
+    const double glyph = appearance_.symbolName ? hintLabelGlyphAdvance : 0;
+    const QRectF area(rect());
+    double x = area.center().x() - (textWidth + glyph) / 2;
+    if (appearance_.symbolName) {
+        if (auto symbol = platform::SymbolImage::named(*appearance_.symbolName, hintLabelFontSize,
+                                                       platform::FontWeight::semibold)) {
+            symbol->draw(painter, QRectF(x, area.center().y() - 6, 12, 12),
+                         platform::layerQColor(textColor));
+        }
+        x += glyph;
+    }
+    const auto& measured = restLine.capHeight() > 0 ? restLine : prefixLine;
+    const double baseline = area.center().y() + measured.capHeight() / 2;
+    prefixLine.draw(painter, QPointF(x, baseline));
+    restLine.draw(painter, QPointF(x + prefixLine.typographicWidth(), baseline));
 }
 
 void HintLabelView::paintEvent(QPaintEvent*) {
     if (label_.empty() || width() <= 0 || height() <= 0) {
         return;
     }
-    paintUnderAppearance(*this, [&](QPainter& painter) {
-        const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath path;
-        path.addRoundedRect(bounds, 4, 4);
-        painter.fillPath(path, fillColor(appearance_.fill));
-
-        const auto& textColor = TarvelloPalette::invertedBadgeTextColor();
-        const auto prefix = label_.substr(0, static_cast<std::size_t>(typedPrefixLength_));
-        const auto rest = label_.substr(prefix.size());
-        const auto prefixLine = labelLine(prefix, dimmed(textColor));
-        const auto restLine = labelLine(rest, textColor);
-        const double textWidth = prefixLine.typographicWidth() + restLine.typographicWidth();
-        const double glyph = appearance_.symbolName ? hintLabelGlyphAdvance : 0;
-        const QRectF area(rect());
-        double x = area.center().x() - (textWidth + glyph) / 2;
-        if (appearance_.symbolName) {
-            if (auto symbol = platform::SymbolImage::named(
-                    *appearance_.symbolName, hintLabelFontSize, platform::FontWeight::semibold)) {
-                symbol->draw(painter, QRectF(x, area.center().y() - 6, 12, 12),
-                             platform::layerQColor(textColor));
-            }
-            x += glyph;
+    hintTracePaint();
+    // Labels repeat from tap to tap, hundreds at once over a large window: each look is drawn
+    // once and then only copied.
+    const auto appearance = TarvelloSettings::resolvedAppearance();
+    const LabelLook look{label_,
+                         typedPrefixLength_,
+                         static_cast<int>(appearance_.fill),
+                         appearance_.symbolName.value_or(""),
+                         width(),
+                         height(),
+                         devicePixelRatioF(),
+                         static_cast<int>(appearance)};
+    static std::map<LabelLook, QPixmap> drawn;
+    auto found = drawn.find(look);
+    if (found == drawn.end()) {
+        if (drawn.size() >= drawnLabelLookLimit) {
+            drawn.clear();
         }
-        const auto& measured = restLine.capHeight() > 0 ? restLine : prefixLine;
-        const double baseline = area.center().y() + measured.capHeight() / 2;
-        prefixLine.draw(painter, QPointF(x, baseline));
-        restLine.draw(painter, QPointF(x + prefixLine.typographicWidth(), baseline));
-    });
+        QPixmap pixmap(size() * look.pixelRatio);
+        pixmap.setDevicePixelRatio(look.pixelRatio);
+        pixmap.fill(Qt::transparent);
+        QPainter onPixmap(&pixmap);
+        onPixmap.setRenderHint(QPainter::Antialiasing);
+        platform::performAsCurrentDrawingAppearance(appearance, [&] { drawLabel(onPixmap); });
+        onPixmap.end();
+        found = drawn.emplace(look, std::move(pixmap)).first;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, found->second);
 }
 
 void HintLabelView::changeEvent(QEvent* event) {

@@ -2,8 +2,10 @@
 
 #include "keyboard/layers/HintLabelLayout.h"
 
+#include <QPainter>
 #include <QWidget>
 
+#include <cstddef>
 #include <string>
 
 namespace tarvello {
@@ -29,6 +31,22 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Everything a label's pixels depend on.
+    struct LabelLook {
+        std::string label;
+        int typedPrefixLength = 0;
+        int fill = 0;
+        std::string symbolName;
+        int width = 0;
+        int height = 0;
+        double pixelRatio = 1;
+        int appearance = 0;
+        auto operator<=>(const LabelLook&) const = default;
+    };
+    static constexpr std::size_t drawnLabelLookLimit = 1024;
+
+    void drawLabel(QPainter& painter) const;
+
     std::string label_;
     HintControlAppearance appearance_;
     int typedPrefixLength_ = 0;

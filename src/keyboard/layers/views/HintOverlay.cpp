@@ -1,11 +1,14 @@
 #include "keyboard/layers/views/HintOverlay.h"
 
+#include "keyboard/HintTrace.h"
 #include "keyboard/layers/HintLabelLayout.h"
 #include "keyboard/layers/views/HintLabelView.h"
 #include "platform/core/MainThreadCheck.h"
 #include "platform/desktop/Displays.h"
 #include "platform/ui/QtDisplays.h"
 #include "platform/ui/TranslucentWindowMask.h"
+
+#include <QImage>
 
 #include <algorithm>
 
@@ -55,6 +58,25 @@ HintOverlay::ScreenPanel& HintOverlay::panelFor(std::size_t display) {
     return screenPanels_[display];
 }
 
+void HintOverlay::prepare() {
+    TARVELLO_CHECK_MAIN_THREAD();
+    const auto displays = platform::Displays::screens();
+    for (std::size_t index = 0; index < std::max<std::size_t>(displays.size(), 1); ++index) {
+        auto& panel = *panelFor(index).panel;
+        if (index < displays.size()) {
+            panel.setGeometry(platform::QtDisplays::toolkitRect(displays[index].bounds));
+        }
+        panel.winId();
+    }
+    ensureLabelViews(preparedLabelViews);
+    // The glyphs are rasterised once, off screen.
+    auto* view = labelViews_.front();
+    view->configure("as", HintControlAppearance::forRole("AXButton"));
+    view->resize(int(hintLabelSize(HintLabelView::textWidth("as"), true).width), 16);
+    QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+    view->render(&image);
+}
+
 void HintOverlay::ensureLabelViews(std::size_t count) {
     while (labelViews_.size() < count) {
         labelViews_.push_back(new HintLabelView(panelFor(0).panel.get()));
@@ -68,6 +90,7 @@ std::vector<platform::ScreenRect> HintOverlay::show(const std::vector<platform::
                                                     std::optional<platform::ScreenRect> clipFrame,
                                                     std::optional<HintDisplayRange> displayRange) {
     TARVELLO_CHECK_MAIN_THREAD();
+    hintTrace("overlay-show");
     const auto displays = platform::Displays::screens();
     const auto count =
         std::min({frames.size(), labels.size(), roles.size(), isMenuBarExtra.size()});
@@ -86,6 +109,7 @@ std::vector<platform::ScreenRect> HintOverlay::show(const std::vector<platform::
                                                   appearance.symbolName.has_value()));
     }
     auto placements = layoutHintLabels(layout);
+    hintTrace("overlay-laid-out");
 
     for (std::size_t index = 0; index < displays.size(); ++index) {
         auto& panel = *panelFor(index).panel;
@@ -117,7 +141,9 @@ std::vector<platform::ScreenRect> HintOverlay::show(const std::vector<platform::
         labelViews_[index]->hide();
     }
     shown_ = true;
+    armHintPaintTrace(count);
     showPanelsCutToLabels();
+    hintTrace("overlay-shown");
     return result;
 }
 

@@ -35,6 +35,9 @@ public:
                              const std::set<std::size_t>& visibleIndices) override;
     void hide() override;
     void updateDisplayRangeStatus(std::optional<HintDisplayRange> range) override;
+    // One panel per display with its window made, a pool of label views and the label font
+    // loaded: the first labels pay for none of it.
+    void prepare() override;
 
     const std::vector<ScreenPanel>& screenPanels() const { return screenPanels_; }
     const std::vector<HintLabelView*>& labelViews() const { return labelViews_; }
@@ -43,6 +46,7 @@ public:
 
     // A frameless, top-most, click-through panel that never takes focus.
     static std::unique_ptr<QWidget> makeOverlayPanel(const char* objectName);
+    static constexpr std::size_t preparedLabelViews = 64;
 
 private:
     ScreenPanel& panelFor(std::size_t display);

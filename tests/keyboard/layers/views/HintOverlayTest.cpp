@@ -171,5 +171,52 @@ TEST_F(HintOverlayTest, ListsAreCutGlyphsWidenAndThePoolShrinksOnHide) {
     EXPECT_FALSE(overlay.screenPanels()[0].panel->isVisible());
 }
 
+// Made ahead and kept: the tap's labels find the windows and views there, and every later tap
+// uses the same ones rather than making its own.
+TEST_F(HintOverlayTest, PreparedWindowsAndViewsServeEveryShow) {
+    HintOverlay overlay;
+    overlay.prepare();
+    ASSERT_EQ(overlay.screenPanels().size(), 2u);
+    std::vector<WId> windows;
+    for (const auto& panel : overlay.screenPanels()) {
+        EXPECT_TRUE(panel.panel->testAttribute(Qt::WA_WState_Created)) << "its window made";
+        EXPECT_FALSE(panel.panel->isVisible());
+        windows.push_back(panel.panel->winId());
+    }
+    ASSERT_EQ(overlay.labelViews().size(), HintOverlay::preparedLabelViews);
+    const auto views = overlay.labelViews();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        showFixture(overlay, std::nullopt);
+        EXPECT_TRUE(overlay.screenPanels()[0].panel->isVisible());
+        EXPECT_EQ(overlay.labelViews()[0]->label(), "ZA");
+        overlay.hide();
+        ASSERT_EQ(overlay.screenPanels().size(), 2u);
+        for (std::size_t index = 0; index < windows.size(); ++index) {
+            EXPECT_EQ(overlay.screenPanels()[index].panel->winId(), windows[index]);
+        }
+        EXPECT_EQ(overlay.labelViews(), views);
+    }
+}
+
+// A label's drawn look is kept, but never one that no longer fits: a typed letter, the other
+// appearance and another role each draw anew; the same look again draws the same pixels.
+TEST_F(HintOverlayTest, AKeptLabelLookFollowsTheTypedPrefixAppearanceAndRole) {
+    HintLabelView view;
+    view.resize(40, 16);
+    auto look = [&](Style style, int typed, const char* role) {
+        TarvelloSettings::setInterfaceStyle(style);
+        TarvelloSettings::applyInterfaceStyle();
+        view.configure("za", HintControlAppearance::forRole(role));
+        view.setTypedPrefixLength(typed);
+        return platform::renderWidget(view, 2);
+    };
+    const auto plain = look(Style::light, 0, "AXButton");
+    EXPECT_NE(look(Style::light, 1, "AXButton"), plain) << "the typed letter dims";
+    EXPECT_NE(look(Style::dark, 0, "AXButton"), plain) << "the other appearance";
+    EXPECT_NE(look(Style::light, 0, "AXLink"), plain) << "another role";
+    EXPECT_EQ(look(Style::light, 0, "AXButton"), plain);
+}
+
 } // namespace
 } // namespace tarvello
