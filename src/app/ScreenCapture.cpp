@@ -3,6 +3,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/ui/NamedSingleShot.h"
+#include "platform/x11/X11RootPicture.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QRect>
 #include <QRegion>
 #include <QSaveFile>
 #include <QScreen>
@@ -63,6 +65,23 @@ Grab grabScreen(QScreen& screen) {
     }
     grab.uncovered = uncovered.translated(-bounds.topLeft());
     return grab;
+}
+
+// On an X display the server's root holds every screen: read on the queue over a connection of
+// its own, it costs the main thread nothing, however busy the server.
+std::vector<Grab> screensOfTheRoot(const std::vector<QRect>& places) {
+    std::vector<Grab> grabs(places.size());
+    const QByteArray display = qgetenv("DISPLAY");
+    auto root = platform::rootPictureOf(display.toStdString());
+    if (!root) {
+        return grabs;
+    }
+    const QImage whole(reinterpret_cast<const uchar*>(root->pixels.data()), root->pixelWidth,
+                       root->pixelHeight, qsizetype(root->pixelWidth) * 4, QImage::Format_ARGB32);
+    for (std::size_t index = 0; index < places.size(); ++index) {
+        grabs[index].picture = whole.copy(places[index]);
+    }
+    return grabs;
 }
 
 void blackenUncovered(Grab& grab) {
@@ -130,11 +149,24 @@ bool ScreenCapture::captureNow(std::function<void(int written)> written) {
     const bool loggedSince = lines != linesAtCaptures_[0];
     linesAtCaptures_ = {linesAtCaptures_[1], lines};
     std::vector<Grab> grabs;
+    std::vector<QRect> places;
+    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
     for (QScreen* screen : QGuiApplication::screens()) {
-        grabs.push_back(grabScreen(*screen));
+        if (onX) {
+            const qreal scale = screen->devicePixelRatio();
+            const QRect place = screen->geometry();
+            places.emplace_back(
+                QPoint(qRound(place.x() * scale), qRound(place.y() * scale)),
+                QSize(qRound(place.width() * scale), qRound(place.height() * scale)));
+        } else {
+            grabs.push_back(grabScreen(*screen));
+        }
     }
-    writingQueue().async([writer = writer_, grabs = std::move(grabs), loggedSince,
-                          written = std::move(written)]() mutable {
+    writingQueue().async([writer = writer_, grabs = std::move(grabs), places = std::move(places),
+                          loggedSince, written = std::move(written)]() mutable {
+        if (!places.empty()) {
+            grabs = screensOfTheRoot(places);
+        }
         const int count = writeChanged(*writer, std::move(grabs), loggedSince);
         writer->busy.store(false);
         if (written) {
