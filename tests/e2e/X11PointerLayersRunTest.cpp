@@ -308,6 +308,18 @@ protected:
         if (!application) {
             return changes;
         }
+        // As a screen reader does: a toolkit says its changes only while somebody has asked the
+        // registry for them.
+        auto registered = bus->connection().call({"org.a11y.atspi.Registry",
+                                                  "/org/a11y/atspi/registry",
+                                                  "org.a11y.atspi.Registry",
+                                                  "RegisterEvent",
+                                                  {std::string("object:state-changed:showing"),
+                                                   std::vector<std::string>{}, std::string()}},
+                                                 5.0);
+        if (!registered.succeeded()) {
+            return changes;
+        }
         changes->watch = bus->connection().watchSignal(
             {application->bus, "", "org.a11y.atspi.Event.Object", "StateChanged"},
             [weak = std::weak_ptr<ShowingChanges>(changes)](const DBusSignal& signal) {
