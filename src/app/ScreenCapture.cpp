@@ -84,6 +84,12 @@ std::vector<Grab> screensOfTheRoot(const std::vector<QRect>& places) {
     return grabs;
 }
 
+// A server of several X screens gives each its own root, which the primary's picture does not
+// hold: such screens are grabbed through the toolkit as elsewhere.
+bool oneRootHoldsAll(const QScreen& primary) {
+    return primary.virtualSiblings().size() == QGuiApplication::screens().size();
+}
+
 void blackenUncovered(Grab& grab) {
     if (grab.uncovered.isEmpty()) {
         return;
@@ -150,7 +156,9 @@ bool ScreenCapture::captureNow(std::function<void(int written)> written) {
     linesAtCaptures_ = {linesAtCaptures_[1], lines};
     std::vector<Grab> grabs;
     std::vector<QRect> places;
-    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb") &&
+                     QGuiApplication::primaryScreen() &&
+                     oneRootHoldsAll(*QGuiApplication::primaryScreen());
     for (QScreen* screen : QGuiApplication::screens()) {
         if (onX) {
             const qreal scale = screen->devicePixelRatio();
