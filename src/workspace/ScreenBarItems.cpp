@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -55,12 +56,21 @@ public:
     BarItemsBuilder(std::uint32_t displayID, std::optional<std::uint64_t> current)
         : windows_(Windows::shared().storage), displayID_(displayID), current_(current) {}
 
+    static bool byCreation(const ByCreation& left, const ByCreation& right) {
+        return left.createdAt != right.createdAt ? left.createdAt < right.createdAt
+                                                 : left.id < right.id;
+    }
+
     // Reads up to `limit` more windows of the table; true once all are read.
     bool scan(std::size_t limit) {
         if (isScanned_) {
             return true;
         }
-        std::vector<WindowPtr>* lastSpaceWindows = nullptr;
+        if (!nextNumber_) {
+            // Grown a part at a time, thousands of shared pointers would be copied over and over.
+            listed_.reserve(windows_.size());
+        }
+        std::vector<std::uint32_t>* lastSpaceWindows = nullptr;
         std::uint64_t lastSpaceID = 0;
         // Each application's facts are read once per part, not once per window: each read waits
         // for the application's lock, which other threads take too.
@@ -97,9 +107,10 @@ public:
                     lastSpaceWindows = &singleSpaceWindows_[spaceID];
                     lastSpaceID = spaceID;
                 }
-                lastSpaceWindows->push_back(window);
+                lastSpaceWindows->push_back(std::uint32_t(listed_.size() - 1));
             }
         }
+        trimCurrentKeys();
         if (next == windows_.end()) {
             isScanned_ = true;
         } else {
@@ -136,10 +147,6 @@ public:
         }
         auto current = *current_;
         auto keys = std::move(currentKeys_);
-        auto byCreation = [](const ByCreation& left, const ByCreation& right) {
-            return left.createdAt != right.createdAt ? left.createdAt < right.createdAt
-                                                     : left.id < right.id;
-        };
         if (keys.size() > maximumListedWindowItems) {
             keepThoseThatCanShow(keys, current, byCreation);
         }
@@ -160,6 +167,27 @@ public:
     // The bar shows the windows of the Space's remembered order first, then the others by
     // creation, and the focused one: of thousands, only the first of each and the focused can
     // show. Picked without sorting them all.
+    // Between parts the Space's keys are cut to those that may still show: the first by creation
+    // so far, the remembered and the focused. The last part's choice then does not grow with the
+    // Space's windows.
+    void trimCurrentKeys() {
+        if (!current_ || currentKeys_.size() <= 4 * maximumListedWindowItems) {
+            return;
+        }
+        if (!rememberedIDs_) {
+            rememberedIDs_ = Spaces::shared().rememberedWindowOrderMemory.windowOrder(*current_);
+            std::sort(rememberedIDs_->begin(), rememberedIDs_->end());
+        }
+        auto first = currentKeys_.begin() + static_cast<std::ptrdiff_t>(maximumListedWindowItems);
+        std::nth_element(currentKeys_.begin(), first, currentKeys_.end(), byCreation);
+        std::size_t focused = 0;
+        auto kept = std::partition(first, currentKeys_.end(), [&](const ByCreation& key) {
+            return std::binary_search(rememberedIDs_->begin(), rememberedIDs_->end(), key.id) ||
+                   (key.isFocused && focused++ < maximumListedWindowItems);
+        });
+        currentKeys_.erase(kept, currentKeys_.end());
+    }
+
     template <class Key, class Order>
     void keepThoseThatCanShow(std::vector<Key>& keys, std::uint64_t spaceID,
                               Order byCreation) const {
@@ -214,8 +242,11 @@ public:
         // smaller number. The current Space shows no item, so its thousands of windows are not
         // looked through.
         for (const auto& space : spaces) {
-            const auto& candidates = eligibleWindows(space->id);
-            if (space->id == current || chosen.count(space->id) || candidates.empty()) {
+            if (space->id == current || chosen.count(space->id)) {
+                continue;
+            }
+            auto candidates = eligibleWindows(space->id);
+            if (candidates.empty()) {
                 continue;
             }
             chosen.emplace(space->id,
@@ -293,10 +324,15 @@ public:
     }
 
     // By number.
-    const std::vector<WindowPtr>& eligibleWindows(std::uint64_t spaceID) const {
-        static const std::vector<WindowPtr> none;
-        auto found = singleSpaceWindows_.find(spaceID);
-        return found != singleSpaceWindows_.end() ? found->second : none;
+    std::vector<WindowPtr> eligibleWindows(std::uint64_t spaceID) const {
+        std::vector<WindowPtr> windows;
+        if (auto found = singleSpaceWindows_.find(spaceID); found != singleSpaceWindows_.end()) {
+            windows.reserve(found->second.size());
+            for (auto index : found->second) {
+                windows.push_back(listed_[index]);
+            }
+        }
+        return windows;
     }
 
 private:
@@ -304,12 +340,15 @@ private:
     std::uint32_t displayID_;
     std::optional<std::uint64_t> current_;
     std::vector<ByCreation> currentKeys_;
+    // The current Space's remembered order, sorted, once a part needs it.
+    std::optional<std::vector<std::uint32_t>> rememberedIDs_;
     // The next number to read once a part is read; none before the first.
     std::optional<std::uint32_t> nextNumber_;
     bool isScanned_ = false;
     // Those shown on the screen's display and not excluded, by number.
     std::vector<WindowPtr> listed_;
-    std::unordered_map<std::uint64_t, std::vector<WindowPtr>> singleSpaceWindows_;
+    // Of those, the windows of one Space alone, as positions in `listed_`.
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> singleSpaceWindows_;
 };
 
 TarvelloSpaceItem spaceItem(std::uint64_t spaceID, const Window& window) {

@@ -162,23 +162,29 @@ TEST_F(ScreenBarItemsTest, ItemTitles) {
 // the remembered order and the focused ones, in creation order. Read a part at a time, the table
 // gives the same lists, without a window that went meanwhile.
 TEST_F(ScreenBarItemsTest, OfThousandsOfWindowsOnlyThoseThatCanShowAreListed) {
+    // Enough that the parts' keys are cut between parts.
+    constexpr std::uint32_t first = 1000;
+    constexpr std::uint32_t end = 3000;
     std::vector<WindowPtr> made;
-    for (std::uint32_t id = 1000; id < 1600; ++id) {
-        made.push_back(window(editor, id, {11}, 2, "w", 2000.0 - id)); // later numbers earlier
+    for (std::uint32_t id = first; id < end; ++id) {
+        made.push_back(window(editor, id, {11}, 2, "w", 4000.0 - id)); // later numbers earlier
     }
     made[10]->isFocused = true;
     model.spaces().recordRememberedWindowOrder({1020}, 11);
     auto listed = ids(screen->makeBarItems().windows);
     ASSERT_EQ(listed.size(), maximumListedWindowItems + 2);
-    EXPECT_EQ(listed.front(), 1599u);
-    EXPECT_EQ(listed[maximumListedWindowItems - 1], 1600u - maximumListedWindowItems);
+    EXPECT_EQ(listed.front(), end - 1);
+    EXPECT_EQ(listed[maximumListedWindowItems - 1], end - maximumListedWindowItems);
     EXPECT_EQ((Ids{listed.end()[-2], listed.back()}), (Ids{1020, 1010}));
 
     auto scan = screen->beginBarItems();
     EXPECT_FALSE(screen->continueBarItems(*scan, 250));
-    EXPECT_FALSE(screen->continueBarItems(*scan, 250));
     tarvello::Windows::shared().remove(1020); // read in the first part
-    EXPECT_TRUE(screen->continueBarItems(*scan, 250));
+    int parts = 1;
+    while (!screen->continueBarItems(*scan, 250)) {
+        ++parts;
+    }
+    EXPECT_EQ(parts, 7);
     auto sliced = ids(screen->finishBarItems(*scan).windows);
     listed.erase(listed.end() - 2);
     EXPECT_EQ(sliced, listed) << "the window that went is not listed";
