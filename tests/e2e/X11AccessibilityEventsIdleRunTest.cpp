@@ -1,5 +1,7 @@
 #include "platform/x11/X11TestDesktopFixture.h"
 
+#include "support/TestPaths.h"
+
 #include "X11SessionProgram.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +110,8 @@ protected:
 // for as long as it is on.
 TEST_F(X11AccessibilityEventsIdleRun, ChangesInOtherApplicationsCostTheIdleProgramNothing) {
     for (int index = 0; index < 3; ++index) {
-        auto ticker = desktop->launch(TARVELLO_TEXT_TICKER, {"ticker " + std::to_string(index)});
+        auto ticker = desktop->launch(programPath("tarvello-text-ticker"),
+                                      {"ticker " + std::to_string(index)});
         ASSERT_TRUE(ticker);
         tickers.push_back(*ticker);
         auto window = desktop->waitForWindow(*ticker);
@@ -117,21 +120,23 @@ TEST_F(X11AccessibilityEventsIdleRun, ChangesInOtherApplicationsCostTheIdleProgr
     }
     EXPECT_EQ(programsEvents(), std::set<std::string>{});
 
-    // Rounds of the three held still and running, side by side in time, so that the machine's
-    // load weighs on both alike.
-    constexpr double window = 10.0;
+    // Many short rounds of the three held still and running, side by side in time, so that the
+    // machine's load weighs on both alike; a round's length divides no period of the program's
+    // own timers, whose work would else fall on one side each time.
+    constexpr double window = 4.3;
+    constexpr int rounds = 8;
     double still = 0;
     double ticking = 0;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         signalTickers(SIGSTOP);
         still += cpuOver(window);
         signalTickers(SIGCONT);
         ticking += cpuOver(window);
     }
     std::cout << "[cpu] still " << still * 1000 << " ms, ticking " << ticking * 1000 << " ms, over "
-              << 2 * window << " s each\n";
+              << rounds * window << " s each\n";
     EXPECT_LE(ticking, still * 1.1) << "still " << still * 1000 << " ms, ticking " << ticking * 1000
-                                    << " ms over " << 2 * window << " s";
+                                    << " ms over " << rounds * window << " s";
     EXPECT_EQ(programsEvents(), std::set<std::string>{});
 
     // The last ticker's labels: the layer asks for the events while it is on.

@@ -8,6 +8,7 @@
 #include "platform/atspi/AtSpiScrollBars.h"
 #include "platform/atspi/AtSpiVocabulary.h"
 #include "platform/dbus/DBusConnection.h"
+#include "support/TestPaths.h"
 
 #include "X11SessionProgram.h"
 #include "X11WindowElements.h"
@@ -564,7 +565,20 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetByTheirDistances) {
     // step back and on ("a", "s").
     TopLevelWindowEvents windows(*desktop, snapshot->windowFrame);
     ASSERT_TRUE(windows.isListening());
+    // The next key waits for the highlight the last one shows: after a step back and on ("a",
+    // "s") for the one over the text view, so the first key's highlight alone does not send one
+    // "s" too many. A highlight that never comes frees the keys in 5 s.
     bool waiting = false;
+    bool awaitingArea = false;
+    int shownBefore = 0;
+    auto typedAt = std::chrono::steady_clock::now();
+    auto step = [&](std::vector<std::string> keys, bool backToArea) {
+        shownBefore = windows.shownCount();
+        awaitingArea = backToArea;
+        typedAt = std::chrono::steady_clock::now();
+        type(keys);
+        waiting = true;
+    };
     int gone = 0;
     std::size_t presses = 0;
     int entries = 1;
@@ -573,11 +587,13 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetByTheirDistances) {
     QImage picture;
     ASSERT_TRUE(until(
         [&] {
-            if (windows.read()) {
-                waiting = false;
-            }
+            windows.read();
             auto frame = windows.lastShown();
             bool overArea = frame && framesArea(*frame);
+            bool shown = windows.shownCount() > shownBefore && (overArea || !awaitingArea);
+            if (shown || std::chrono::steady_clock::now() - typedAt > std::chrono::seconds(5)) {
+                waiting = false;
+            }
             // A highlight over the text view that went before it was seen painted (a loaded
             // machine) is shown again.
             if (overArea && windows.goneCount() != gone) {
@@ -596,7 +612,7 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetByTheirDistances) {
                 return false;
             }
             if (overArea) {
-                type({"a", "s"});
+                step({"a", "s"}, true);
                 ++flashes;
             } else {
                 if (presses == 2 * count) {
@@ -608,10 +624,9 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysScrollTheTargetByTheirDistances) {
                     presses = 0;
                     ++entries;
                 }
-                type({"s"});
+                step({"s"}, false);
                 ++presses;
             }
-            waiting = true;
             return false;
         },
         "the text view highlighted"))
@@ -664,8 +679,8 @@ TEST_F(X11PointerLayersRun, ScrollModeKeysMoveGtkAndQtViewsByTheirDistances) {
     ASSERT_TRUE(gtk);
     shown.push_back({"a tall GTK 3 scrolled window", gtk->processIdentifier, gtk->window});
     // Qt applications join the accessibility bus when asked to, as a screen reader's session does.
-    auto qt = desktop->launch("/usr/bin/env",
-                              {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", TARVELLO_TALL_SCROLL_AREA});
+    auto qt = desktop->launch("/usr/bin/env", {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1",
+                                               programPath("tarvello-tall-scroll-area")});
     ASSERT_TRUE(qt);
     shown.push_back({"a Qt 6 scroll area", *qt, 0});
     shown.back().window = desktop->waitForWindow(*qt).value_or(0);
