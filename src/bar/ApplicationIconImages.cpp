@@ -1,14 +1,17 @@
 #include "bar/ApplicationIconImages.h"
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/ui/ApplicationIconPicture.h"
 #include "platform/ui/SymbolImage.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace tarvello {
 
@@ -40,13 +43,17 @@ QImage symbolImage(const std::string& name, double points, double scale) {
     return image;
 }
 
+QFileIconProvider& iconProvider() {
+    static QFileIconProvider provider;
+    return provider;
+}
+
 QImage fileIconImage(const std::string& path, double points, double scale) {
     QFileInfo file(QString::fromStdString(path));
     if (!file.exists()) {
         return {};
     }
-    static QFileIconProvider provider;
-    auto icon = provider.icon(file);
+    auto icon = iconProvider().icon(file);
     if (icon.isNull()) {
         return {};
     }
@@ -60,6 +67,18 @@ QImage fileIconImage(const std::string& path, double points, double scale) {
 ApplicationIconImages& ApplicationIconImages::shared() {
     static ApplicationIconImages images;
     return images;
+}
+
+void ApplicationIconImages::prepare() {
+    static std::once_flag prepared;
+    std::call_once(prepared, [] {
+        static const platform::DispatchQueue queue("co.morvane.Tarvello.icon-types",
+                                                   platform::DispatchQueue::Kind::serial,
+                                                   platform::QualityOfService::utility);
+        // The database is shared and locked inside: the main thread's later look-ups find it read.
+        queue.async([] { QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")); });
+        iconProvider().icon(QAbstractFileIconProvider::Folder);
+    });
 }
 
 QImage ApplicationIconImages::image(const platform::ApplicationIconRef& icon, double points,

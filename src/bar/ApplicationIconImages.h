@@ -14,6 +14,10 @@ namespace tarvello {
 class ApplicationIconImages final {
 public:
     static ApplicationIconImages& shared();
+    // What the first bundle icon needs, made ready while the bar is built rather than at its
+    // first paint, which it cost tens of milliseconds: the file type database, read on a worker,
+    // and the icon theme. Once per process.
+    static void prepare();
 
     // `points` square, `scale` device pixels per point; null for no icon.
     QImage image(const platform::ApplicationIconRef& icon, double points, double scale);

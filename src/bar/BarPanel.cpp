@@ -1,5 +1,6 @@
 #include "bar/BarPanel.h"
 
+#include "bar/ApplicationIconImages.h"
 #include "bar/BarShortcutBadges.h"
 #include "bar/BarWindowAccessible.h"
 #include "bar/PanelButtons.h"
@@ -164,6 +165,7 @@ void BarWindow::resizeEvent(QResizeEvent* event) {
 BarPanel::BarPanel(Token, TarvelloDisplayMode mode, std::shared_ptr<const BarServices> services)
     : services_(services ? std::move(services) : std::make_shared<const BarServices>()),
       window_(std::make_unique<BarWindow>(*this)) {
+    ApplicationIconImages::prepare();
     buildViewHierarchy();
     buildPermissionNotice();
     hoverTitle_ = std::make_unique<SpaceItemHoverTitleController>(2, platform::FontWeight::medium);
