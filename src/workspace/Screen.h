@@ -70,6 +70,9 @@ public:
     std::shared_ptr<BarItemsScan> beginBarItems() const;
     bool continueBarItems(BarItemsScan& scan, std::size_t windowsEach) const;
     BarItems finishBarItems(BarItemsScan& scan) const;
+    // False once the Space the reading began on is no longer the current one: finishing would
+    // read the whole table again at once.
+    bool isBarItemsScanCurrent(const BarItemsScan& scan) const;
     void refreshBarItems(WindowsViewSpaceSwitchTransition transition);
     // Hands lists made by `makeBarItems` to the bar, as `refreshBarItems` does.
     void applyBarItems(BarItems items, WindowsViewSpaceSwitchTransition transition);

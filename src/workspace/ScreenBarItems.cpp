@@ -397,6 +397,10 @@ bool Screen::continueBarItems(BarItemsScan& scan, std::size_t windowsEach) const
     return scan.builder.scan(windowsEach);
 }
 
+bool Screen::isBarItemsScanCurrent(const BarItemsScan& scan) const {
+    return scan.builder.currentSpaceID() == currentSpaceID;
+}
+
 BarItems Screen::makeBarItems() const {
     if (!currentSpaceID) {
         return {};

@@ -495,6 +495,19 @@ void Workspace::scanPendingBarItems(std::vector<PendingBarItems> pending) {
         if (!self) {
             return;
         }
+        // A Space switch while the table was read: it is read again, a part a turn.
+        bool restarted = false;
+        for (auto& entry : pending) {
+            auto screen = self->screenAwaiting(entry);
+            if (screen && entry.scan && !screen->isBarItemsScanCurrent(*entry.scan)) {
+                entry.scan = screen->beginBarItems();
+                restarted = true;
+            }
+        }
+        if (restarted) {
+            self->scanPendingBarItems(std::move(pending));
+            return;
+        }
         for (auto& entry : pending) {
             if (auto screen = self->screenAwaiting(entry); screen && entry.scan) {
                 entry.items = screen->finishBarItems(*entry.scan);
