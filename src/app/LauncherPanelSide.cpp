@@ -203,6 +203,9 @@ public:
 
 // Long enough for every display's bar to show first.
 constexpr double contentAfterFirstBarSeconds = 0.3;
+// The panel around the content, styled, in a turn of its own after that: the first open then
+// only lays out and shows it.
+constexpr double panelAfterFirstBarSeconds = 0.6;
 
 // The content view, once made, and its way back to the controller, which it holds weakly.
 struct MadeContentView {
@@ -242,6 +245,15 @@ void installLauncherPanel(ShellServices& services) {
     FirstBarShownLog::afterShown(contentAfterFirstBarSeconds, [weak = std::weak_ptr(content)] {
         if (auto deferred = weak.lock()) {
             deferred->made();
+        }
+    });
+    FirstBarShownLog::afterShown(panelAfterFirstBarSeconds, [] {
+        auto& controller = LauncherPanelController::shared();
+        if (controller.hasInstantiatedPanel()) {
+            return;
+        }
+        if (auto* window = dynamic_cast<QtLauncherPanelWindow*>(&controller.getOrCreatePanel())) {
+            window->panel().ensurePolished();
         }
     });
     panelServices.content = content;
