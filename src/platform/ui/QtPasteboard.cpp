@@ -125,6 +125,11 @@ void QtPasteboard::readForeignClipboard(const std::shared_ptr<State>& state) {
             return !state || state->generation != generation;
         };
         auto offer = readX11Clipboard(abandoned);
+        // A pasteboard gone means the program is ending: the main queue may be gone with it.
+        auto alive = weak.lock();
+        if (!alive) {
+            return;
+        }
         auto items = pasteboardItemsFromMime(offer.representations);
         DispatchQueue::main().async([weak, generation, items = std::move(items),
                                      ownerWindow = offer.ownerWindow]() mutable {
