@@ -167,7 +167,7 @@ public:
     // The window table read for a screen's bar a part per turn, its lists made in the turn after
     // the last part, their items made in the next ones, a part each, and handed to it in the
     // last.
-    static constexpr std::size_t windowsReadPerTurn = 250;
+    static constexpr std::size_t windowsReadPerTurn = 100;
     static constexpr std::size_t windowItemsMadePerTurn = 4000;
     bool isBarItemsRebuildRunning_ = false;
     bool isBarItemsRebuildRequested_ = false;
