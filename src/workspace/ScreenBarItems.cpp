@@ -148,7 +148,7 @@ public:
         auto current = *current_;
         auto keys = std::move(currentKeys_);
         if (keys.size() > maximumListedWindowItems) {
-            keepThoseThatCanShow(keys, current, byCreation);
+            keepThoseThatCanShow(keys, current);
         }
         // Numbers are mostly given in creation order: the list is then in order already.
         if (!std::is_sorted(keys.begin(), keys.end(), byCreation)) {
@@ -164,9 +164,6 @@ public:
         return list;
     }
 
-    // The bar shows the windows of the Space's remembered order first, then the others by
-    // creation, and the focused one: of thousands, only the first of each and the focused can
-    // show. Picked without sorting them all.
     // Between parts the Space's keys are cut to those that may still show: the first by creation
     // so far, the remembered and the focused. The last part's choice then does not grow with the
     // Space's windows.
@@ -178,19 +175,13 @@ public:
             rememberedIDs_ = Spaces::shared().rememberedWindowOrderMemory.windowOrder(*current_);
             std::sort(rememberedIDs_->begin(), rememberedIDs_->end());
         }
-        auto first = currentKeys_.begin() + static_cast<std::ptrdiff_t>(maximumListedWindowItems);
-        std::nth_element(currentKeys_.begin(), first, currentKeys_.end(), byCreation);
-        std::size_t focused = 0;
-        auto kept = std::partition(first, currentKeys_.end(), [&](const ByCreation& key) {
-            return std::binary_search(rememberedIDs_->begin(), rememberedIDs_->end(), key.id) ||
-                   (key.isFocused && focused++ < maximumListedWindowItems);
-        });
-        currentKeys_.erase(kept, currentKeys_.end());
+        keepFirstByCreationAnd(currentKeys_, *rememberedIDs_);
     }
 
-    template <class Key, class Order>
-    void keepThoseThatCanShow(std::vector<Key>& keys, std::uint64_t spaceID,
-                              Order byCreation) const {
+    // The bar shows the windows of the Space's remembered order first, then the others by
+    // creation, and the focused one: of thousands, only the first of each and the focused can
+    // show. Picked without sorting them all.
+    static void keepThoseThatCanShow(std::vector<ByCreation>& keys, std::uint64_t spaceID) {
         // Of the remembered order, only its first listed windows can show: a Space that
         // remembers thousands keeps no more than the others.
         std::unordered_set<std::uint32_t> listedIDs;
@@ -208,11 +199,18 @@ public:
             }
         }
         std::sort(remembered.begin(), remembered.end());
+        keepFirstByCreationAnd(keys, remembered);
+    }
+
+    // The first by creation, and of the others those named in `alsoKept` (sorted) and the
+    // focused.
+    static void keepFirstByCreationAnd(std::vector<ByCreation>& keys,
+                                       const std::vector<std::uint32_t>& alsoKept) {
         auto first = keys.begin() + static_cast<std::ptrdiff_t>(maximumListedWindowItems);
         std::nth_element(keys.begin(), first, keys.end(), byCreation);
         std::size_t focused = 0;
-        auto kept = std::partition(first, keys.end(), [&](const Key& key) {
-            return std::binary_search(remembered.begin(), remembered.end(), key.id) ||
+        auto kept = std::partition(first, keys.end(), [&](const ByCreation& key) {
+            return std::binary_search(alsoKept.begin(), alsoKept.end(), key.id) ||
                    (key.isFocused && focused++ < maximumListedWindowItems);
         });
         keys.erase(kept, keys.end());
