@@ -105,9 +105,9 @@ protected:
 };
 
 // Three applications change a label every second while no layer is on: the program holds no
-// registration with the accessibility registry, so the toolkits tell it nothing, and it spends
-// within a tenth of what it spends with the three held still. A hint layer holds registrations
-// for as long as it is on.
+// registration with the accessibility registry but focus moves', so the toolkits tell it nothing
+// of the changes, and it spends within a tenth of what it spends with the three held still. A
+// hint layer holds registrations for as long as it is on.
 TEST_F(X11AccessibilityEventsIdleRun, ChangesInOtherApplicationsCostTheIdleProgramNothing) {
     for (int index = 0; index < 3; ++index) {
         auto ticker = desktop->launch(programPath("tarvello-text-ticker"),
@@ -118,7 +118,8 @@ TEST_F(X11AccessibilityEventsIdleRun, ChangesInOtherApplicationsCostTheIdleProgr
         ASSERT_TRUE(window);
         windows.push_back(*window);
     }
-    EXPECT_EQ(programsEvents(), std::set<std::string>{});
+    const std::set<std::string> idle{"Object:StateChanged:Focused"};
+    EXPECT_TRUE(eventually([&] { return programsEvents() == idle; }, "focus moves registered"));
 
     // Many short rounds of the three held still and running, side by side in time, so that the
     // machine's load weighs on both alike; a round's length divides no period of the program's
@@ -137,7 +138,7 @@ TEST_F(X11AccessibilityEventsIdleRun, ChangesInOtherApplicationsCostTheIdleProgr
               << rounds * window << " s each\n";
     EXPECT_LE(ticking, still * 1.1) << "still " << still * 1000 << " ms, ticking " << ticking * 1000
                                     << " ms over " << rounds * window << " s";
-    EXPECT_EQ(programsEvents(), std::set<std::string>{});
+    EXPECT_EQ(programsEvents(), idle);
 
     // The last ticker's labels: the layer asks for the events while it is on.
     ASSERT_TRUE(
@@ -150,7 +151,7 @@ TEST_F(X11AccessibilityEventsIdleRun, ChangesInOtherApplicationsCostTheIdleProgr
     EXPECT_TRUE(eventually(
         [&] {
             held = programsEvents();
-            return !held.empty();
+            return held.size() > idle.size();
         },
         "the layer's registrations"))
         << program->outputs();
@@ -159,7 +160,7 @@ TEST_F(X11AccessibilityEventsIdleRun, ChangesInOtherApplicationsCostTheIdleProgr
     }
     typeKeys(*desktop, {"Escape"});
     EXPECT_TRUE(waitForKeyboard(*desktop, true, "the keyboard given back"));
-    EXPECT_TRUE(eventually([&] { return programsEvents().empty(); }, "no registration after it"))
+    EXPECT_TRUE(eventually([&] { return programsEvents() == idle; }, "no registration after it"))
         << program->outputs();
 }
 

@@ -24,6 +24,7 @@ constexpr int visitLimit = 4000;
 constexpr std::size_t scrollerLimit = 23; // scroll areas and landmarks together, checked before
 constexpr std::size_t largeRegionLimit = 80;
 constexpr double minimumSide = 40;
+constexpr int ancestorLimit = 16;
 
 platform::Accessibility& accessibility() {
     return platform::Accessibility::current();
@@ -112,6 +113,32 @@ private:
     const ScrollModeActivationScanToken* token_;
 };
 
+bool scrolls(const AXElement& element) {
+    auto role = accessibility().copyAttributeValue(element, AXAttribute::role).string();
+    return role == platform::AXRole::scrollArea ||
+           hasValue(element, AXAttribute::verticalScrollBar) ||
+           hasValue(element, AXAttribute::horizontalScrollBar);
+}
+
+// A walk cut short (a slow application, a busy machine) may not have reached the region the
+// person works in; the focused element's nearest scrolling ancestor is that region.
+void addFocusedScrollArea(const AXElement& focused, const DesktopRect& window, Walk& walk,
+                          const Scan& scan) {
+    std::optional<AXElement> element = focused;
+    for (int level = 0; element && level < ancestorLimit && !scan.isCancelled(); ++level) {
+        if (scrolls(*element)) {
+            auto frame = readFrame(*element);
+            auto visible = frame ? intersection(*frame, window) : std::nullopt;
+            if (visible && isAtLeast(*visible, minimumSide, minimumSide) &&
+                !containsNearEqual(walk.scrollAreas, *visible)) {
+                walk.scrollAreas.push_back(*visible);
+            }
+            return;
+        }
+        element = ScrollModeFocusProbes::copyElementAttribute(*element, AXAttribute::parent);
+    }
+}
+
 std::vector<DesktopRect> targetsOf(const Walk& walk) {
     auto targets = walk.scrollAreas;
     for (const auto& landmark : innermostLandmarks(walk.landmarks)) {
@@ -185,6 +212,9 @@ scanScrollAreas(std::int32_t processIdentifier, bool usesFocusedElement,
         if (!deadline) {
             deadline = platform::Clock::current().uptime() + walkDuration;
         }
+    }
+    if (focused && !queue.empty()) {
+        addFocusedScrollArea(*focused, *windowFrame, walk, scan);
     }
     if (scan.isCancelled()) {
         return std::nullopt;

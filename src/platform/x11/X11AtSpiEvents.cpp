@@ -253,6 +253,10 @@ struct X11AtSpiEvents::Shared {
     // waited for: nothing reads the registry's answers, and a later question to it is answered
     // after them.
     void registerWanted(AXEventKinds wanted) {
+        // Focus moves are always asked for, at the pace of a person's clicks and tabs: GTK
+        // takes the focused state from its widgets while another client holds the keyboard,
+        // so a layer that starts under its trigger's grab learns the focus only from them.
+        wanted |= AXEventKind::focus;
         std::vector<DBusMethodCall> calls;
         for (auto [kind, event] : registeredEvents) {
             bool now = (wanted & kind) != 0;
@@ -274,11 +278,19 @@ struct X11AtSpiEvents::Shared {
             return;
         }
         auto pid = bus->processOf(signal.sender, 1.0);
-        // Registrations are for every application: one nobody asked about is let go here.
-        if (!pid || !interest->wants(kindOf(name), *pid)) {
+        if (!pid) {
             return;
         }
         const AtSpiReference object{signal.sender, signal.path};
+        bool isFocus = name == std::string_view(AXNotification::focusedUIElementChanged);
+        if (isFocus) {
+            std::lock_guard lock(mutex);
+            lastFocusedObject[*pid] = object;
+        }
+        // Registrations are for every application: one nobody asked about is let go here.
+        if (!interest->wants(kindOf(name), *pid)) {
+            return;
+        }
         auto token = elements->tokenOf(*pid, object, 0);
         // The record and children kept of the object are stale now.
         elements->forgetNode(token);
@@ -300,9 +312,8 @@ struct X11AtSpiEvents::Shared {
             token = elements->tokenOf(*pid, *child, parent ? parent->windowToken : 0);
             elements->forgetNode(token);
         }
-        if (name == std::string_view(AXNotification::focusedUIElementChanged)) {
+        if (isFocus) {
             std::lock_guard lock(mutex);
-            lastFocusedObject[*pid] = object;
             // Qt announces each focus twice.
             if (std::exchange(lastFocused[*pid], token) == token) {
                 return;

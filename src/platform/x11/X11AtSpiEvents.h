@@ -52,7 +52,8 @@ private:
 // the child) or removed ("AXUIElementDestroyed"), selections ("AXSelectedChildrenChanged") and
 // menus coming on show ("AXMenuOpened"). Window events come from the window manager instead. Asks
 // the registry to have toolkits send only the kinds someone wants, and only while they are
-// wanted: toolkits send nothing else, and every event costs its application and this program.
+// wanted (focus moves, rare, always: see `lastFocusedObject`): toolkits send nothing else, and
+// every event costs its application and this program.
 class X11AtSpiEvents final {
 public:
     using Deliver = std::function<void(const X11DesktopEvent&)>;

@@ -166,5 +166,29 @@ TEST(ScrollTargetDiscoveryTest, TheFocusQueryGivesTheFocusedElementsFrame) {
     EXPECT_EQ(snapshot->focusedElementFrame, (DesktopRect{110, 110, 300, 2000}));
 }
 
+// The walk ends at 24 scrollers here before it reaches the text view the person works in; its
+// scroll area still becomes a target, the one that holds the focus.
+TEST(ScrollTargetDiscoveryTest, AWalkCutShortStillFindsTheFocusedElementsScrollArea) {
+    std::vector<ElementSetup> tree;
+    for (int index = 0; index < 24; ++index) {
+        tree.push_back(element("AXScrollArea", DesktopRect{100.0 + 100 * (index % 8),
+                                                           100.0 + 60 * (index / 8), 90, 50}));
+    }
+    DesktopRect notesArea{100, 400, 800, 300};
+    tree.push_back(
+        element("AXGroup", DesktopRect{100, 400, 800, 300}, {},
+                {element("AXScrollArea", notesArea, {},
+                         {element("AXTextArea", DesktopRect{100, 400, 800, 2000}, "notes")})}));
+    ScanWorld scan(tree);
+    scan.world.sim->setFocusedElement(ScrollWorld::reader,
+                                      scan.world.sim->elementWithIdentifier("notes"));
+    auto snapshot = scan.scan();
+    ASSERT_TRUE(snapshot);
+    ASSERT_TRUE(snapshot->focusedElementFrame);
+    auto held = indexOfTargetHoldingFocus(snapshot->targets, *snapshot->focusedElementFrame);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(snapshot->targets[*held], (DesktopRect{100, 400, 800, 300}));
+}
+
 } // namespace
 } // namespace tarvello::testing
