@@ -73,6 +73,8 @@ public:
     // False once the Space the reading began on is no longer the current one: finishing would
     // read the whole table again at once.
     bool isBarItemsScanCurrent(const BarItemsScan& scan) const;
+    // Lets a finished reading go a part a turn: it holds every window of the table.
+    static void releaseBarItemsScan(std::shared_ptr<BarItemsScan> scan);
     void refreshBarItems(WindowsViewSpaceSwitchTransition transition);
     // Hands lists made by `makeBarItems` to the bar, as `refreshBarItems` does.
     void applyBarItems(BarItems items, WindowsViewSpaceSwitchTransition transition);

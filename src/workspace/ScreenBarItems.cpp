@@ -1,6 +1,8 @@
 #include "workspace/Screen.h"
 
 #include "foundation/DisplayText.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
 #include "tracking/Application.h"
 #include "tracking/Window.h"
 #include "workspace/core/Spaces.h"
@@ -8,10 +10,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace tarvello {
 
@@ -140,15 +142,25 @@ public:
 
     std::optional<std::uint64_t> currentSpaceID() const { return current_; }
 
+    // Lets up to `count` of the windows read go; true once none is held.
+    bool releaseListed(std::size_t count) {
+        listed_.resize(listed_.size() - std::min(count, listed_.size()));
+        if (!listed_.empty()) {
+            return false;
+        }
+        listed_.shrink_to_fit();
+        singleSpaceWindows_.clear();
+        return true;
+    }
+
     // The windows of the Space current when the reading began.
     std::vector<WindowPtr> currentSpaceWindows() {
         if (!current_) {
             return {};
         }
-        auto current = *current_;
         auto keys = std::move(currentKeys_);
         if (keys.size() > maximumListedWindowItems) {
-            keepThoseThatCanShow(keys, current);
+            keepThoseThatCanShow(keys);
         }
         // Numbers are mostly given in creation order: the list is then in order already.
         if (!std::is_sorted(keys.begin(), keys.end(), byCreation)) {
@@ -164,56 +176,63 @@ public:
         return list;
     }
 
-    // Between parts the Space's keys are cut to those that may still show: the first by creation
-    // so far, the remembered and the focused. The last part's choice then does not grow with the
-    // Space's windows.
+    // Between parts the Space's keys are cut to those that may still show, so that the last
+    // part's choice does not grow with the Space's windows.
     void trimCurrentKeys() {
-        if (!current_ || currentKeys_.size() <= 4 * maximumListedWindowItems) {
-            return;
+        if (current_ && currentKeys_.size() > 4 * maximumListedWindowItems) {
+            keepThoseThatCanShow(currentKeys_);
         }
-        if (!rememberedIDs_) {
-            rememberedIDs_ = Spaces::shared().rememberedWindowOrderMemory.windowOrder(*current_);
-            std::sort(rememberedIDs_->begin(), rememberedIDs_->end());
-        }
-        keepFirstByCreationAnd(currentKeys_, *rememberedIDs_);
     }
 
     // The bar shows the windows of the Space's remembered order first, then the others by
     // creation, and the focused one: of thousands, only the first of each and the focused can
-    // show. Picked without sorting them all.
-    static void keepThoseThatCanShow(std::vector<ByCreation>& keys, std::uint64_t spaceID) {
-        // Of the remembered order, only its first listed windows can show: a Space that
-        // remembers thousands keeps no more than the others.
-        std::unordered_set<std::uint32_t> listedIDs;
-        listedIDs.reserve(keys.size());
+    // show. Picked without sorting them all. A window read later can only push one out, so the
+    // cut holds between parts as well.
+    void keepThoseThatCanShow(std::vector<ByCreation>& keys) {
+        std::vector<std::uint32_t> places;
         for (const auto& key : keys) {
-            listedIDs.insert(key.id);
-        }
-        std::vector<std::uint32_t> remembered;
-        for (auto id : Spaces::shared().rememberedWindowOrderMemory.windowOrder(spaceID)) {
-            if (remembered.size() == maximumListedWindowItems) {
-                break;
-            }
-            if (listedIDs.count(id)) {
-                remembered.push_back(id);
+            if (auto place = rememberedPlace(key.id)) {
+                places.push_back(*place);
             }
         }
-        std::sort(remembered.begin(), remembered.end());
-        keepFirstByCreationAnd(keys, remembered);
-    }
-
-    // The first by creation, and of the others those named in `alsoKept` (sorted) and the
-    // focused.
-    static void keepFirstByCreationAnd(std::vector<ByCreation>& keys,
-                                       const std::vector<std::uint32_t>& alsoKept) {
+        auto lastShown = std::numeric_limits<std::uint32_t>::max();
+        if (places.size() > maximumListedWindowItems) {
+            auto last = places.begin() + static_cast<std::ptrdiff_t>(maximumListedWindowItems - 1);
+            std::nth_element(places.begin(), last, places.end());
+            lastShown = *last;
+        }
         auto first = keys.begin() + static_cast<std::ptrdiff_t>(maximumListedWindowItems);
         std::nth_element(keys.begin(), first, keys.end(), byCreation);
         std::size_t focused = 0;
         auto kept = std::partition(first, keys.end(), [&](const ByCreation& key) {
-            return std::binary_search(alsoKept.begin(), alsoKept.end(), key.id) ||
+            auto place = rememberedPlace(key.id);
+            return (place && *place <= lastShown) ||
                    (key.isFocused && focused++ < maximumListedWindowItems);
         });
         keys.erase(kept, keys.end());
+    }
+
+    // A window's place in the current Space's remembered order. The order is read once a
+    // reading needs it: thousands of windows may be remembered.
+    std::optional<std::uint32_t> rememberedPlace(std::uint32_t number) {
+        if (!rememberedPlaces_) {
+            auto order = Spaces::shared().rememberedWindowOrderMemory.windowOrder(*current_);
+            rememberedPlaces_.emplace();
+            rememberedPlaces_->reserve(order.size());
+            for (std::size_t place = 0; place < order.size(); ++place) {
+                rememberedPlaces_->push_back({order[place], std::uint32_t(place)});
+            }
+            // A number remembered twice keeps its first place.
+            std::stable_sort(rememberedPlaces_->begin(), rememberedPlaces_->end(),
+                             [](const auto& l, const auto& r) { return l.first < r.first; });
+        }
+        auto found =
+            std::lower_bound(rememberedPlaces_->begin(), rememberedPlaces_->end(), number,
+                             [](const auto& entry, std::uint32_t n) { return entry.first < n; });
+        if (found == rememberedPlaces_->end() || found->first != number) {
+            return std::nullopt;
+        }
+        return found->second;
     }
 
     std::map<std::uint64_t, WindowPtr> representatives(const std::vector<SpacePtr>& spaces,
@@ -338,8 +357,8 @@ private:
     std::uint32_t displayID_;
     std::optional<std::uint64_t> current_;
     std::vector<ByCreation> currentKeys_;
-    // The current Space's remembered order, sorted, once a part needs it.
-    std::optional<std::vector<std::uint32_t>> rememberedIDs_;
+    // The current Space's remembered order as (number, place), by number, once a part needs it.
+    std::optional<std::vector<std::pair<std::uint32_t, std::uint32_t>>> rememberedPlaces_;
     // The next number to read once a part is read; none before the first.
     std::optional<std::uint32_t> nextNumber_;
     bool isScanned_ = false;
@@ -393,6 +412,26 @@ std::shared_ptr<BarItemsScan> Screen::beginBarItems() const {
 
 bool Screen::continueBarItems(BarItemsScan& scan, std::size_t windowsEach) const {
     return scan.builder.scan(windowsEach);
+}
+
+void Screen::releaseBarItemsScan(std::shared_ptr<BarItemsScan> scan) {
+    if (!scan || scan.use_count() > 1) {
+        return;
+    }
+    platform::MainQueue::async([scan = std::move(scan)]() mutable {
+        // Mostly the table still holds the windows and letting go is cheap; those it no longer
+        // holds end here, and each costs a part of a millisecond.
+        constexpr std::size_t windowsEach = 100;
+        constexpr double turnSeconds = 0.002;
+        auto& clock = platform::Clock::current();
+        auto until = clock.uptime() + turnSeconds;
+        while (!scan->builder.releaseListed(windowsEach)) {
+            if (clock.uptime() >= until) {
+                releaseBarItemsScan(std::move(scan));
+                return;
+            }
+        }
+    });
 }
 
 bool Screen::isBarItemsScanCurrent(const BarItemsScan& scan) const {

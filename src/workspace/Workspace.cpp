@@ -500,7 +500,7 @@ void Workspace::scanPendingBarItems(std::vector<PendingBarItems> pending) {
         for (auto& entry : pending) {
             auto screen = self->screenAwaiting(entry);
             if (screen && entry.scan && !screen->isBarItemsScanCurrent(*entry.scan)) {
-                entry.scan = screen->beginBarItems();
+                Screen::releaseBarItemsScan(std::exchange(entry.scan, screen->beginBarItems()));
                 restarted = true;
             }
         }
@@ -512,7 +512,7 @@ void Workspace::scanPendingBarItems(std::vector<PendingBarItems> pending) {
             if (auto screen = self->screenAwaiting(entry); screen && entry.scan) {
                 entry.items = screen->finishBarItems(*entry.scan);
             }
-            entry.scan.reset();
+            Screen::releaseBarItemsScan(std::move(entry.scan));
         }
         // The items are made in a turn of their own.
         platform::MainQueue::async([weakSelf, pending = std::move(pending)]() mutable {

@@ -190,6 +190,32 @@ TEST_F(ScreenBarItemsTest, OfThousandsOfWindowsOnlyThoseThatCanShowAreListed) {
     EXPECT_EQ(sliced, listed) << "the window that went is not listed";
 }
 
+// A remembered order of hundreds: only its first 256 listed windows show, though the first of
+// them is read in the last part, after the cuts between parts.
+TEST_F(ScreenBarItemsTest, OfALongRememberedOrderItsFirstListedWindowsShow) {
+    for (std::uint32_t id = 1000; id < 3000; ++id) {
+        window(editor, id, {11}, 2, "w", id);
+    }
+    Ids remembered{2990};
+    for (std::uint32_t id = 1300; id < 1900; ++id) {
+        remembered.push_back(id);
+    }
+    model.spaces().recordRememberedWindowOrder(remembered, 11);
+    Ids expected;
+    for (std::uint32_t id = 1000; id < 1000 + maximumListedWindowItems; ++id) {
+        expected.push_back(id);
+    }
+    for (std::uint32_t id = 1300; id < 1300 + maximumListedWindowItems - 1; ++id) {
+        expected.push_back(id);
+    }
+    expected.push_back(2990);
+    auto scan = screen->beginBarItems();
+    while (!screen->continueBarItems(*scan, 250)) {
+    }
+    EXPECT_EQ(ids(screen->finishBarItems(*scan).windows), expected);
+    EXPECT_EQ(ids(screen->makeBarItems().windows), expected);
+}
+
 TEST_F(ScreenBarItemsTest, NoBarOrSettlingChangesNothing) {
     space(12).lastAccessedWindowID = 98;
     screen->refreshBarItems(WindowsViewSpaceSwitchTransition::none);
