@@ -60,8 +60,10 @@ std::vector<PasteboardItem> uriListItems(std::string_view list) {
 
 } // namespace
 
+// The tables below are never destroyed: a clipboard read may still be on its thread while the
+// program's end runs the destructors of statics.
 std::optional<std::string> mimeTypeForPasteboardType(const std::string& type) {
-    static const std::vector<std::pair<std::string, std::string>> types{
+    static const auto& types = *new std::vector<std::pair<std::string, std::string>>{
         {PasteboardTypes::png, "image/png"},
         {PasteboardTypes::tiff, "image/tiff"},
         {PasteboardTypes::string, "text/plain;charset=utf-8"},
@@ -78,11 +80,11 @@ std::optional<std::string> mimeTypeForPasteboardType(const std::string& type) {
 }
 
 const std::vector<std::vector<std::string>>& pasteboardMimeTypeChoices() {
-    static const std::vector<std::vector<std::string>> choices{
-        {"text/uri-list"},
-        {"text/plain;charset=utf-8", "text/plain"},
-        {"text/rtf", "application/rtf"},
-        {"image/tiff", "image/png"}};
+    static const auto& choices =
+        *new std::vector<std::vector<std::string>>{{"text/uri-list"},
+                                                   {"text/plain;charset=utf-8", "text/plain"},
+                                                   {"text/rtf", "application/rtf"},
+                                                   {"image/tiff", "image/png"}};
     return choices;
 }
 
