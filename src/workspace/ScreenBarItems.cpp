@@ -422,7 +422,7 @@ void Screen::releaseBarItemsScan(std::shared_ptr<BarItemsScan> scan) {
         // Mostly the table still holds the windows and letting go is cheap; those it no longer
         // holds end here, and each costs a part of a millisecond.
         constexpr std::size_t windowsEach = 100;
-        constexpr double turnSeconds = 0.002;
+        constexpr double turnSeconds = 0.005;
         auto& clock = platform::Clock::current();
         auto until = clock.uptime() + turnSeconds;
         while (!scan->builder.releaseListed(windowsEach)) {
