@@ -74,6 +74,27 @@ platform::IconImageRef LauncherIconCache::icon(const std::string& url, double si
     return iconAnswer(url, side, std::move(handler)).image;
 }
 
+platform::IconImageRef LauncherIconCache::cachedIconOrLoadLater(const std::string& url, double side,
+                                                                ThumbnailHandler handler) {
+    if (auto cached = store_.image(keyOf(url, side))) {
+        return cached;
+    }
+    prewarmQueue_.async([weak = weak_from_this(), url, side, handler = std::move(handler)] {
+        auto cache = weak.lock();
+        if (!cache) {
+            return;
+        }
+        auto loaded = cache->iconAnswer(url, side, handler).image;
+        platform::MainQueue::async([handler, loaded = std::move(loaded)] { handler(loaded); });
+    });
+    return nullptr;
+}
+
+std::string LauncherIconCache::keyOf(const std::string& url, double side) {
+    const auto status = platform::fileStatus(url, platform::LinkHandling::follow);
+    return cacheKey(resolvedPath(url, status), side, stampOf(status));
+}
+
 LauncherIconCache::Answer LauncherIconCache::iconAnswer(const std::string& url, double side,
                                                         ThumbnailHandler handler) {
     // One status call answers a cached icon: following the links reaches the same file as the

@@ -40,6 +40,11 @@ public:
     // Main thread or the prewarm queue. `handler` is called later only when this call started
     // or joined a thumbnail rendering.
     platform::IconImageRef icon(const std::string& url, double side, ThumbnailHandler handler = {});
+    // Main thread. The cached icon, or null with the icon loaded on the prewarm queue and handed
+    // to `handler` on the main queue (a regular file's thumbnail after it): a miss costs the
+    // caller's turn no decoding.
+    platform::IconImageRef cachedIconOrLoadLater(const std::string& url, double side,
+                                                 ThumbnailHandler handler);
     // Loads the icons of `urls` in the background; `completion` runs on the main queue once each
     // of them and every thumbnail the batch waits for is cached (at once for an empty list).
     void prewarmIcons(const std::vector<std::string>& urls, double side,
@@ -72,6 +77,7 @@ private:
     };
 
     Answer iconAnswer(const std::string& url, double side, ThumbnailHandler handler);
+    std::string keyOf(const std::string& url, double side);
     std::string resolvedPath(const std::string& url,
                              const std::optional<platform::FileStatus>& status);
     bool registerThumbnailHandler(const std::string& key, ThumbnailHandler handler);

@@ -155,6 +155,26 @@ TEST_F(LauncherIconCacheTest, FoldersPackagesAndApplicationsGetTheIconAtOnce) {
     EXPECT_TRUE(events->empty());
 }
 
+// A grid filling a page asks without decoding: a miss answers nothing and hands the icon, then a
+// file's thumbnail, to the handler; a hit answers at once and calls nobody.
+TEST_F(LauncherIconCacheTest, AnAskWithoutDecodingLoadsAMissInTheBackground) {
+    const auto tool = folder.makeFolder("Tool.app");
+    const auto report = file("Report.pdf");
+    const int icons = source->iconCount();
+    EXPECT_EQ(cache->cachedIconOrLoadLater(tool, 60, recorder("tool")), nullptr);
+    EXPECT_EQ(cache->cachedIconOrLoadLater(report, 60, recorder("report")), nullptr);
+    EXPECT_EQ(source->iconCount(), icons);
+
+    run();
+    EXPECT_THAT(*events, ElementsAre("tool:" + tool, "report:" + report, "report:" + report));
+    EXPECT_EQ(shown(cache->cachedIconOrLoadLater(tool, 60, recorder("never"))).kind,
+              SimulatedIconImage::Kind::icon);
+    EXPECT_EQ(shown(cache->cachedIconOrLoadLater(report, 60, recorder("never"))).kind,
+              SimulatedIconImage::Kind::thumbnail);
+    run();
+    EXPECT_EQ(events->size(), 3u);
+}
+
 TEST_F(LauncherIconCacheTest, AFailedThumbnailLeavesTheIconCachedAndDelivered) {
     const auto broken = file("broken.png");
     source->refuseThumbnail(broken);

@@ -107,11 +107,12 @@ LauncherGridButton::LauncherGridButton(QWidget* parent)
     refreshAppearance();
 }
 
-void LauncherGridButton::configure(const LauncherGridEntry& entry, bool allowsDragging) {
+void LauncherGridButton::configure(const LauncherGridEntry& entry, bool allowsDragging,
+                                   bool mayLoadIconNow) {
     entry_ = entry;
     allowsDragging_ = allowsDragging;
     refreshAppearance();
-    showIcon(entry);
+    showIcon(entry, mayLoadIconNow);
     titleField_->setText(QString::fromStdString(entry.displayTitle()));
     subtitleField_->setText({});
     subtitleField_->hide();
@@ -153,7 +154,7 @@ QImage runningApplicationIcon(const LauncherApplicationItem& item) {
 
 } // namespace
 
-void LauncherGridButton::showIcon(const LauncherGridEntry& entry) {
+void LauncherGridButton::showIcon(const LauncherGridEntry& entry, bool mayLoadNow) {
     const auto* application = entry.applicationItem();
     if (application && application->hasRuntimeProcessIdentity()) {
         if (auto image = runningApplicationIcon(*application); !image.isNull()) {
@@ -175,12 +176,14 @@ void LauncherGridButton::showIcon(const LauncherGridEntry& entry) {
     // A better picture may follow; it is shown only while the tile still shows this entry.
     QPointer<LauncherGridButton> tile(this);
     const auto key = entry.selectionKey();
-    const auto icon =
-        LauncherIconCache::shared().icon(*url, iconSide, [tile, key](platform::IconImageRef image) {
-            if (tile && tile->entry_ && tile->entry_->selectionKey() == key) {
-                tile->iconView_->setImage(platform::iconQImage(image));
-            }
-        });
+    auto shown = [tile, key](platform::IconImageRef image) {
+        if (tile && tile->entry_ && tile->entry_->selectionKey() == key) {
+            tile->iconView_->setImage(platform::iconQImage(image));
+        }
+    };
+    auto& cache = LauncherIconCache::shared();
+    const auto icon = mayLoadNow ? cache.icon(*url, iconSide, shown)
+                                 : cache.cachedIconOrLoadLater(*url, iconSide, shown);
     iconView_->setImage(platform::iconQImage(icon));
 }
 

@@ -74,7 +74,9 @@ public:
 
     explicit LauncherGridButton(QWidget* parent = nullptr);
 
-    void configure(const LauncherGridEntry& entry, bool allowsDragging);
+    // `mayLoadIconNow` false: an icon not yet cached is loaded in the background and shown when
+    // it comes, so that filling a page of new entries decodes no pictures in the turn.
+    void configure(const LauncherGridEntry& entry, bool allowsDragging, bool mayLoadIconNow = true);
     const std::optional<LauncherGridEntry>& entry() const { return entry_; }
 
     ActivateHandler onActivate;
@@ -129,7 +131,7 @@ private:
     void setHighlighted(bool highlighted);
     void setHovered(bool hovered);
     bool beginDrag(const LauncherGridPointerEvent& event);
-    void showIcon(const LauncherGridEntry& entry);
+    void showIcon(const LauncherGridEntry& entry, bool mayLoadNow);
     void updateBadgeLabel();
     void updateNotificationBadge();
     void layoutSubviews();

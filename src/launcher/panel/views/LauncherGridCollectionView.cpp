@@ -96,6 +96,20 @@ LauncherGridCollectionView::makeItem(const std::string& identifier) {
     return factory == factories_.end() ? nullptr : factory->second(*this);
 }
 
+void LauncherGridCollectionView::prepareItems(const std::string& identifier, int count) {
+    const auto factory = factories_.find(identifier);
+    if (factory == factories_.end()) {
+        return;
+    }
+    auto& pool = reusable_[identifier];
+    while (static_cast<int>(pool.size()) < count) {
+        auto* item = factory->second(*this);
+        item->hide();
+        item->ensurePolished();
+        pool.push_back(item);
+    }
+}
+
 void LauncherGridCollectionView::reloadData() {
     const auto previous = std::move(shown_);
     for (auto* item : previous) {

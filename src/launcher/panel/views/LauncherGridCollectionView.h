@@ -67,6 +67,9 @@ public:
     void registerItem(const std::string& identifier, ItemFactory factory);
     // A reused cell of that kind, or a new one; none for an unregistered identifier.
     LauncherGridCollectionViewItem* makeItem(const std::string& identifier);
+    // Makes `count` hidden cells of that kind for later reloads, so that the first fill of a page
+    // builds no widgets in its turn.
+    void prepareItems(const std::string& identifier, int count);
 
     void reloadData();
     int numberOfItems() const { return static_cast<int>(shown_.size()); }

@@ -189,6 +189,7 @@ void LauncherPanelContentView::configureGrid(LauncherGridCollectionView& grid, b
     if (!isLive) {
         return;
     }
+    grid.prepareItems(LauncherGridCollectionItem::identifier, slotsPerPage);
     QPointer<LauncherPanelContentView> view(this);
     grid.onBackgroundClick = [view] {
         if (view) {

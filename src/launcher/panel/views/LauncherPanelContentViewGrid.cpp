@@ -95,7 +95,8 @@ LauncherPanelContentView::itemForIndex(LauncherGridCollectionView& grid, int ind
     }
     const bool live = &grid == collectionView_;
     auto& tile = item->launcherButton();
-    tile.configure(entry, live && entry.recentItemValue() != nullptr);
+    // A page of entries new to the cache would decode every icon in this turn.
+    tile.configure(entry, live && entry.recentItemValue() != nullptr, false);
     item->forwardTileCallbacks();
     const auto& key = entry.selectionKey();
     item->selectionKey = key;
