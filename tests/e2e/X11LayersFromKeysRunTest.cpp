@@ -287,13 +287,16 @@ TEST_F(X11HintModeFromKeysRun, LabelsTypedAfterAltTapsComputeTwelveTimesSeven) {
         ASSERT_TRUE(waitForKeyboard(*desktop, true, "the keyboard free"));
         holdKey(*desktop, Key::leftOption);
         std::vector<SeenHintLabel> labels;
-        ASSERT_TRUE(until(
+        const bool labelled = until(
             [&] {
                 auto previous = std::exchange(labels, shownLabels());
                 return labels.size() >= 10 && labels == previous;
             },
-            "hint labels on the screen"))
-            << program->outputs();
+            "hint labels on the screen");
+        if (!labelled) {
+            keepPicture(screenImage(*desktop), "x11-hint-mode-no-labels");
+        }
+        ASSERT_TRUE(labelled) << program->outputs();
         // The label stands over its control's top-left corner.
         auto distance = [&](const SeenHintLabel& label) {
             return std::hypot(label.frame.x - frame.x, label.frame.y - frame.y);

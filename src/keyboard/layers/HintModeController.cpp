@@ -64,19 +64,28 @@ HintModeController::restoreDisplayRange(const platform::RunningApplicationPtr& a
 void HintModeController::activate(const std::vector<char>& firstLetters) {
     TARVELLO_CHECK_MAIN_THREAD();
     hintTrace("activate");
+    // A tap that shows nothing is otherwise unexplained: each refusal says why.
     auto requirementsHold = [&] {
-        if (!TarvelloSettings::isHintModeEnabled() || !activeProcessIdentifier_) {
+        auto refuse = [](const std::string& why) {
+            platform::Log::line("[Hints] no labels: " + why);
+            return false;
+        };
+        if (!TarvelloSettings::isHintModeEnabled()) {
             return false;
         }
-        // A tap that shows nothing is otherwise unexplained.
+        if (!activeProcessIdentifier_) {
+            return refuse("no active application known yet");
+        }
         if (!platform::Accessibility::current().isProcessTrusted()) {
-            platform::Log::line("[Hints] no labels: accessibility is not trusted");
-            return false;
+            return refuse("accessibility is not trusted");
         }
         auto application =
             platform::Workspace::current().runningApplication(*activeProcessIdentifier_);
-        return application && TarvelloSettings::isHintModeEnabled() &&
-               !TarvelloSettings::isHintModeExcluded(*application) && !firstLetters.empty() &&
+        if (!application) {
+            return refuse("process " + std::to_string(*activeProcessIdentifier_) +
+                          " is not among the running applications yet");
+        }
+        return !TarvelloSettings::isHintModeExcluded(*application) && !firstLetters.empty() &&
                primaryScreenHeight().has_value();
     };
     if (!requirementsHold() ||
