@@ -9,10 +9,12 @@ namespace tarvello::platform {
 
 // How long a termination signal leaves the main thread to end the program in order. Past
 // `lastWordsAfter` the deadline's own thread runs `lastWords` (say, write the settings) and the
-// process ends with status 0 once they are said, or at `endAfter` whether they are or not.
+// process ends with status 0 once they are said, or at `endAfter` whether they are or not. The
+// process is gone within 2 s of the signal: the kernel's teardown of a large address space after
+// `_exit` takes hundreds of milliseconds on a busy machine.
 struct TerminationDeadline {
-    std::chrono::milliseconds lastWordsAfter{1400};
-    std::chrono::milliseconds endAfter{1800};
+    std::chrono::milliseconds lastWordsAfter{1000};
+    std::chrono::milliseconds endAfter{1400};
     std::function<void()> lastWords;
 };
 
