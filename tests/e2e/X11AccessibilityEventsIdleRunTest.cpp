@@ -14,6 +14,7 @@
 #include <iostream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,25 @@ double cpuSeconds(int process) {
         auto text = fileText((task.path() / "schedstat").string());
         if (!text.empty()) {
             total += std::stod(text.substr(0, text.find(' '))) / 1e9;
+        }
+    }
+    return total;
+}
+
+// How often the program's bus threads woke to read a message so far: each message the registry
+// forwards wakes one, whatever the machine's load, where CPU figures move with the load.
+long busWakeUps(int process) {
+    long total = 0;
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/task", error)) {
+        if (fileText((task.path() / "comm").string()) != "QDBusConnection\n") {
+            continue;
+        }
+        auto status = fileText((task.path() / "status").string());
+        auto at = status.find("voluntary_ctxt_switches:");
+        if (at != std::string::npos) {
+            total += std::stol(status.substr(at + std::string("voluntary_ctxt_switches:").size()));
         }
     }
     return total;
@@ -84,11 +104,19 @@ protected:
         return events;
     }
 
-    // The program's CPU over `seconds` of wall time.
-    double cpuOver(double seconds) {
-        auto before = cpuSeconds(program->processIdentifier());
+    struct Spent {
+        double cpu = 0;
+        long busWakeUps = 0;
+    };
+    // The program's CPU and its bus threads' wake-ups over `seconds` of wall time, added to
+    // `spent`.
+    void spendOver(double seconds, Spent& spent) {
+        const int process = program->processIdentifier();
+        auto cpu = cpuSeconds(process);
+        auto wakeUps = busWakeUps(process);
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        return cpuSeconds(program->processIdentifier()) - before;
+        spent.cpu += cpuSeconds(process) - cpu;
+        spent.busWakeUps += busWakeUps(process) - wakeUps;
     }
 
     void signalTickers(int signal) {
@@ -106,8 +134,8 @@ protected:
 
 // Three applications change a label every second while no layer is on: the program holds no
 // registration with the accessibility registry but focus moves', so the toolkits tell it nothing
-// of the changes, and it spends within a tenth of what it spends with the three held still. A
-// hint layer holds registrations for as long as it is on.
+// of the changes: its bus does not wake for them, and it spends about what it spends with the
+// three held still. A hint layer holds registrations for as long as it is on.
 TEST_F(X11AccessibilityEventsIdleRun, ChangesInOtherApplicationsCostTheIdleProgramNothing) {
     for (int index = 0; index < 3; ++index) {
         auto ticker = desktop->launch(programPath("tarvello-text-ticker"),
@@ -126,18 +154,24 @@ TEST_F(X11AccessibilityEventsIdleRun, ChangesInOtherApplicationsCostTheIdleProgr
     // own timers, whose work would else fall on one side each time.
     constexpr double window = 4.3;
     constexpr int rounds = 8;
-    double still = 0;
-    double ticking = 0;
+    Spent still;
+    Spent ticking;
     for (int round = 0; round < rounds; ++round) {
         signalTickers(SIGSTOP);
-        still += cpuOver(window);
+        spendOver(window, still);
         signalTickers(SIGCONT);
-        ticking += cpuOver(window);
+        spendOver(window, ticking);
     }
-    std::cout << "[cpu] still " << still * 1000 << " ms, ticking " << ticking * 1000 << " ms, over "
-              << rounds * window << " s each\n";
-    EXPECT_LE(ticking, still * 1.1) << "still " << still * 1000 << " ms, ticking " << ticking * 1000
-                                    << " ms over " << rounds * window << " s";
+    std::ostringstream spent;
+    spent << "still " << still.cpu * 1000 << " ms and " << still.busWakeUps
+          << " bus wake-ups, ticking " << ticking.cpu * 1000 << " ms and " << ticking.busWakeUps
+          << ", over " << rounds * window << " s each";
+    std::cout << "[spent] " << spent.str() << "\n";
+    // About a hundred changes were made: were they told, the bus would wake for each. The CPU
+    // bound is loose: tickers sharing the program's cores slow its own work by a fifth or more.
+    const long changes = static_cast<long>(rounds * window) * static_cast<long>(tickers.size());
+    EXPECT_LE(ticking.busWakeUps, still.busWakeUps + changes / 4) << spent.str();
+    EXPECT_LE(ticking.cpu, still.cpu * 1.5) << spent.str();
     EXPECT_EQ(programsEvents(), idle);
 
     // The last ticker's labels: the layer asks for the events while it is on.
