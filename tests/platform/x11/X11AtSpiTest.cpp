@@ -292,12 +292,26 @@ TEST_F(X11Controls, AControlsNotificationsReachRegistrationsOnItAndOnItsWindow) 
     }
     observer.addRunLoopSourceToMainRunLoop();
 
-    ASSERT_EQ(ax().setAttributeValue(*entry, AXAttribute::value, std::string("heard")),
-              AXError::success);
+    // The application learns of the registrations on its own time, and a change it makes before
+    // that is told to nobody: the value is changed again each second until the change is heard.
+    int changes = 0;
+    auto change = [&] {
+        EXPECT_EQ(ax().setAttributeValue(*entry, AXAttribute::value,
+                                         "heard " + std::to_string(++changes)),
+                  AXError::success);
+        return std::chrono::steady_clock::now();
+    };
+    auto changed = change();
     EXPECT_TRUE(until(
         [&] {
-            return onEntry.has(*entry, AXNotification::valueChanged) &&
-                   onWindow.has(*entry, AXNotification::valueChanged);
+            if (onEntry.has(*entry, AXNotification::valueChanged) &&
+                onWindow.has(*entry, AXNotification::valueChanged)) {
+                return true;
+            }
+            if (std::chrono::steady_clock::now() - changed > std::chrono::seconds(1)) {
+                changed = change();
+            }
+            return false;
         },
         "the entry's value change on the entry and its window"));
     // A page tab is pressed by selecting it in its list, which tells of the new selection.
