@@ -42,6 +42,13 @@ bool hasValue(const AXElement& element, const char* attribute) {
     return result.succeeded() && result.value.has_value();
 }
 
+// A scroll area by its role, or any element with a scroll bar.
+bool scrolls(const std::optional<std::string>& role, const AXElement& element) {
+    return role == platform::AXRole::scrollArea ||
+           hasValue(element, AXAttribute::verticalScrollBar) ||
+           hasValue(element, AXAttribute::horizontalScrollBar);
+}
+
 bool containsNearEqual(const std::vector<DesktopRect>& list, const DesktopRect& rect) {
     for (const auto& item : list) {
         if (areNearEqual(item, rect)) {
@@ -74,16 +81,12 @@ public:
                std::deque<AXElement>& queue) {
         auto role = accessibility().copyAttributeValue(element, AXAttribute::role).string();
         auto subrole = accessibility().copyAttributeValue(element, AXAttribute::subrole).string();
-        bool scrollBar = hasValue(element, AXAttribute::verticalScrollBar) ||
-                         hasValue(element, AXAttribute::horizontalScrollBar);
-        bool isScrollArea = role == platform::AXRole::scrollArea;
         bool isWebArea = role == platform::AXRole::webArea;
         bool isLandmark = subrole && subrole->starts_with(platform::AXSubrole::landmarkPrefix);
         auto frame = readFrame(element);
         auto visible = frame ? intersection(*frame, window) : std::nullopt;
         if (visible && isAtLeast(*visible, minimumSide, minimumSide)) {
-            record(element, *visible, window, isScrollArea || scrollBar, isWebArea, isLandmark,
-                   walk);
+            record(element, *visible, window, scrolls(role, element), isWebArea, isLandmark, walk);
         }
         auto children = accessibility().copyAttributeValue(element, AXAttribute::children);
         if (auto* list = children.get<platform::AXElementList>()) {
@@ -113,20 +116,14 @@ private:
     const ScrollModeActivationScanToken* token_;
 };
 
-bool scrolls(const AXElement& element) {
-    auto role = accessibility().copyAttributeValue(element, AXAttribute::role).string();
-    return role == platform::AXRole::scrollArea ||
-           hasValue(element, AXAttribute::verticalScrollBar) ||
-           hasValue(element, AXAttribute::horizontalScrollBar);
-}
-
 // A walk cut short (a slow application, a busy machine) may not have reached the region the
 // person works in; the focused element's nearest scrolling ancestor is that region.
 void addFocusedScrollArea(const AXElement& focused, const DesktopRect& window, Walk& walk,
                           const Scan& scan) {
     std::optional<AXElement> element = focused;
     for (int level = 0; element && level < ancestorLimit && !scan.isCancelled(); ++level) {
-        if (scrolls(*element)) {
+        if (scrolls(accessibility().copyAttributeValue(*element, AXAttribute::role).string(),
+                    *element)) {
             auto frame = readFrame(*element);
             auto visible = frame ? intersection(*frame, window) : std::nullopt;
             if (visible && isAtLeast(*visible, minimumSide, minimumSide) &&

@@ -76,7 +76,7 @@ platform::IconImageRef LauncherIconCache::icon(const std::string& url, double si
 
 platform::IconImageRef LauncherIconCache::cachedIconOrLoadLater(const std::string& url, double side,
                                                                 ThumbnailHandler handler) {
-    if (auto cached = store_.image(keyOf(url, side))) {
+    if (auto cached = store_.image(locate(url, side).key)) {
         return cached;
     }
     prewarmQueue_.async([weak = weak_from_this(), url, side, handler = std::move(handler)] {
@@ -90,18 +90,20 @@ platform::IconImageRef LauncherIconCache::cachedIconOrLoadLater(const std::strin
     return nullptr;
 }
 
-std::string LauncherIconCache::keyOf(const std::string& url, double side) {
+LauncherIconCache::Located LauncherIconCache::locate(const std::string& url, double side) {
+    // One status call answers a cached icon: following the links reaches the same file as the
+    // canonical path, so its change second is the key's and its identity vouches for the path.
     const auto status = platform::fileStatus(url, platform::LinkHandling::follow);
-    return cacheKey(resolvedPath(url, status), side, stampOf(status));
+    auto path = resolvedPath(url, status);
+    auto key = cacheKey(path, side, stampOf(status));
+    return {std::move(path), std::move(key)};
 }
 
 LauncherIconCache::Answer LauncherIconCache::iconAnswer(const std::string& url, double side,
                                                         ThumbnailHandler handler) {
-    // One status call answers a cached icon: following the links reaches the same file as the
-    // canonical path, so its change second is the key's and its identity vouches for the path.
-    const auto status = platform::fileStatus(url, platform::LinkHandling::follow);
-    const auto path = resolvedPath(url, status);
-    const auto key = cacheKey(path, side, stampOf(status));
+    const auto located = locate(url, side);
+    const auto& path = located.path;
+    const auto& key = located.key;
     if (auto cached = store_.image(key)) {
         return {std::move(cached), false};
     }

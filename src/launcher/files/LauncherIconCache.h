@@ -76,8 +76,14 @@ private:
         std::uint64_t inode = 0;
     };
 
+    // A request's canonical path and cache key.
+    struct Located {
+        std::string path;
+        std::string key;
+    };
+
     Answer iconAnswer(const std::string& url, double side, ThumbnailHandler handler);
-    std::string keyOf(const std::string& url, double side);
+    Located locate(const std::string& url, double side);
     std::string resolvedPath(const std::string& url,
                              const std::optional<platform::FileStatus>& status);
     bool registerThumbnailHandler(const std::string& key, ThumbnailHandler handler);
