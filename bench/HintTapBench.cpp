@@ -4,8 +4,13 @@
 // whose labels' pixels stand on the screen, read from the root window (XGetImage), over
 // gnome-calculator, the GTK widget factory and a generated window of about 50,000 objects. The
 // first tap after the program's start is told apart from the taps after it.
+#include "platform/desktop/AXNames.h"
+#include "platform/desktop/AXReads.h"
+#include "platform/desktop/Accessibility.h"
 #include "platform/desktop/KeyCodes.h"
 #include "platform/x11/LargeGtkWindow.h"
+#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11DesktopEvents.h"
 #include "platform/x11/X11InputStream.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestDesktop.h"
@@ -13,6 +18,8 @@
 #include "e2e/X11SessionProgram.h"
 
 #include "BenchGoal.h"
+
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
@@ -218,14 +225,43 @@ struct Target {
     std::uint32_t window = 0;
 };
 
+// Whether the application's window tells its controls over the bus: a person taps over a
+// window that has drawn, not one still laying out tens of thousands of widgets after its map.
+bool waitForControls(const TestDesktop& desktop, const Target& target) {
+    auto x11 =
+        platform::X11Desktop::open({desktop.display(), 2.0, {}, nullptr, desktop.busAddress()});
+    if (!x11) {
+        return false;
+    }
+    platform::ScopedDesktop installed(x11);
+    const platform::AXElement window(target.pid, platform::X11Element::window(target.window));
+    for (auto until = Clock::now() + 120s; Clock::now() < until;
+         std::this_thread::sleep_for(10ms)) {
+        if (!platform::copyElementsAttribute(x11->accessibility(), window,
+                                             platform::AXAttribute::children)
+                 .empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Target startTarget(TestDesktop& desktop, const std::string& folder, std::int64_t which) {
+    Target target;
     if (which == 2) {
         auto large = LargeGtkWindow::show(desktop, folder, 2375);
-        return large ? Target{large->processIdentifier, large->window} : Target{};
+        target = large ? Target{large->processIdentifier, large->window} : Target{};
+    } else {
+        auto pid = desktop.launch(which == 0 ? "gnome-calculator" : "gtk3-widget-factory", {});
+        target = {pid.value_or(0), pid ? desktop.waitForWindow(*pid).value_or(0) : 0};
     }
-    auto pid = desktop.launch(which == 0 ? "gnome-calculator" : "gtk3-widget-factory", {});
-    auto window = pid ? desktop.waitForWindow(*pid).value_or(0) : 0;
-    return {pid.value_or(0), window};
+    auto started = Clock::now();
+    if (target.window && !waitForControls(desktop, target)) {
+        target.window = 0;
+    }
+    std::fprintf(stderr, "controls on the bus %.0f ms after the map\n",
+                 std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+    return target;
 }
 
 // The program's own steps of the tap (its "[HintTrace]" lines, on the same monotonic clock),
@@ -350,6 +386,8 @@ const TapGoals largeGoals{"BM_HintLabelsFromTheTriggerRelease/2/iterations:1/rea
 // A main of its own: the test build compiles this file apart from the batched ones, whose
 // namespace directives the test headers here would trip over.
 int main(int argc, char** argv) {
+    // Signal delivery of the bus client needs the toolkit's application object.
+    QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
