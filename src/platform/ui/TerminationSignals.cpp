@@ -6,11 +6,14 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <poll.h>
 #include <semaphore.h>
 #include <string_view>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -35,8 +38,38 @@ void forwardSignal(int) {
 
 void ignoreSignal(int) {}
 
+// Where the deadline's thread tells what it does: the standard error as a description of its own
+// that never blocks. A reader that stopped reading (a terminal paused with ^S, a busy log
+// collector, a parent that reads late) must not hold the end up.
+int deadlineOutput = STDERR_FILENO;
+bool deadlineOutputIsSocket = false;
+
+void prepareDeadlineOutput() {
+    struct stat status {};
+    if (::fstat(STDERR_FILENO, &status) != 0 || S_ISREG(status.st_mode)) {
+        return;
+    }
+    deadlineOutputIsSocket = S_ISSOCK(status.st_mode);
+    if (!deadlineOutputIsSocket) {
+        // A pipe or a terminal opened anew: its flags are its own, not those the process shares
+        // with its parent.
+        int own =
+            ::open("/proc/self/fd/2", O_WRONLY | O_NONBLOCK | O_APPEND | O_NOCTTY | O_CLOEXEC);
+        deadlineOutput = own >= 0 ? own : STDERR_FILENO;
+    }
+}
+
 void say(std::string_view text) {
-    [[maybe_unused]] auto written = ::write(STDERR_FILENO, text.data(), text.size());
+    if (deadlineOutputIsSocket) {
+        [[maybe_unused]] auto sent =
+            ::send(STDERR_FILENO, text.data(), text.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        return;
+    }
+    pollfd room{deadlineOutput, POLLOUT, 0};
+    if (deadlineOutput == STDERR_FILENO && ::poll(&room, 1, 0) != 1) {
+        return;
+    }
+    [[maybe_unused]] auto written = ::write(deadlineOutput, text.data(), text.size());
 }
 
 timespec monotonicAfter(const timespec& start, std::chrono::milliseconds delay) {
@@ -94,6 +127,7 @@ void quitOnTerminationSignals(QCoreApplication& application, TerminationDeadline
         sem_init(&deadlineArmed, 0, 0) != 0) {
         return;
     }
+    prepareDeadlineOutput();
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &application);
     QObject::connect(notifier, &QSocketNotifier::activated, &application, [] {
         char byte;

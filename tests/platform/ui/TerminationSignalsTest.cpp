@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <unistd.h>
 
@@ -24,6 +25,20 @@ namespace {
         [[maybe_unused]] auto readBytes = ::read(never[0], &byte, 1);
     }
     std::abort();
+}
+
+// The standard error a pipe that nobody reads, full: every write to it would wait for ever.
+void fillTheStandardError() {
+    int full[2];
+    if (pipe(full) != 0) {
+        std::abort();
+    }
+    fcntl(full[1], F_SETFL, O_NONBLOCK);
+    const char block[4096] = {};
+    while (::write(full[1], block, sizeof block) > 0) {
+    }
+    fcntl(full[1], F_SETFL, 0);
+    dup2(full[1], STDERR_FILENO);
 }
 
 [[noreturn]] void computeForEver() {
@@ -44,6 +59,7 @@ TEST(TerminationSignalsTest, ASignalEndsTheProgramWhateverTheMainThreadDoes) {
         std::function<void()> mainThread;
         int status;
         const char* said;
+        std::function<void()> before = [] {};
     };
     const auto writeSettings = [] { std::fputs("settings written\n", stderr); };
     const auto runTheEventLoop = [] { std::_Exit(QApplication::exec() == 0 ? 3 : 4); };
@@ -54,13 +70,17 @@ TEST(TerminationSignalsTest, ASignalEndsTheProgramWhateverTheMainThreadDoes) {
              Case{"last words that never end", blockInARead, blockInARead, 0,
                   "ends without its last writes"},
              Case{"answering", writeSettings, runTheEventLoop, 3, ""},
+             Case{"telling a standard error nobody reads", writeSettings, blockInARead, 0, "",
+                  fillTheStandardError},
          }) {
         SCOPED_TRACE(each.name);
         EXPECT_EXIT(
             {
                 // A deadline that never came fails the case rather than hanging the run.
                 alarm(60);
-                quitOnTerminationSignals(ensureApplication(), {.lastWords = each.lastWords});
+                auto& application = ensureApplication();
+                each.before();
+                quitOnTerminationSignals(application, {.lastWords = each.lastWords});
                 std::raise(SIGTERM);
                 each.mainThread();
             },
