@@ -36,6 +36,11 @@ protected:
         }
         AXElement element(fakePid, X11Element::window(*window));
         auto& ax = Accessibility::current();
+        // The desktop joins the accessibility bus in the background; until it has, a window's
+        // tree reads as that of a window without one.
+        if (!until([&] { return ax.isProcessTrusted(); }, "the accessibility bus joined")) {
+            return std::nullopt;
+        }
         // The window's tree is read whole, or cut by its bounds, never by a loaded machine.
         ax.setMessagingTimeout(element, 30);
         if (!until([&] { return copyStringAttribute(ax, element, AXAttribute::title).has_value(); },
