@@ -75,10 +75,22 @@ std::string CanonicalPathResolver::canonicalPath(std::string_view path) {
 bool CanonicalPathResolver::isDirectoryInside(std::string_view canonicalPath,
                                               std::string_view relativePath) {
     const auto slash = canonicalPath.rfind('/');
-    if (slash != std::string_view::npos && slash + 1 < canonicalPath.size() &&
-        !openFolders_.empty()) {
-        const auto found = openFolders_.find(slash == 0 ? canonicalPath.substr(0, 1)
-                                                        : canonicalPath.substr(0, slash));
+    if (slash != std::string_view::npos && slash + 1 < canonicalPath.size()) {
+        const auto parent =
+            slash == 0 ? canonicalPath.substr(0, 1) : canonicalPath.substr(0, slash);
+        auto found = openFolders_.find(parent);
+        if (found == openFolders_.end()) {
+            // The items' paths were resolved before: their folders, canonical, are opened here
+            // as a walk opens those it resolves.
+            auto& folder = folders_.try_emplace(std::string(parent)).first->second;
+            if (folder.resolved.empty()) {
+                folder.resolved = parent;
+            }
+            if (++folder.lookups == lookupsBeforeOpening) {
+                open(folder);
+                found = openFolders_.find(parent);
+            }
+        }
         if (found != openFolders_.end()) {
             std::string inside;
             inside.reserve(canonicalPath.size() - slash + relativePath.size());

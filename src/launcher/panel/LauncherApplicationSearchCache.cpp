@@ -6,6 +6,8 @@
 #include "runtime/LaunchSwitches.h"
 
 #include <mutex>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace tarvello {
@@ -14,10 +16,38 @@ using Items = LauncherApplicationSearchCache::Items;
 
 namespace {
 
-Items candidates(const Items& catalog, const Items& index) {
-    Items items = catalog;
-    items.insert(items.end(), index.begin(), index.end());
-    return LauncherApplicationIndex::uniqueItemsByIdentity(items);
+// The first item of each selection key, the catalog's before the index's. The index mostly finds
+// the catalog's applications again: where it adds none, the catalog's own list serves, uncopied.
+std::shared_ptr<const Items> candidates(const std::shared_ptr<const Items>& catalog,
+                                        const Items& index) {
+    std::unordered_set<std::string> seen;
+    seen.reserve(catalog->size() + index.size());
+    bool catalogUnique = true;
+    for (const auto& item : *catalog) {
+        catalogUnique = seen.insert(item.selectionKey()).second && catalogUnique;
+    }
+    std::vector<const LauncherApplicationItem*> added;
+    for (const auto& item : index) {
+        if (seen.insert(item.selectionKey()).second) {
+            added.push_back(&item);
+        }
+    }
+    if (!catalogUnique) {
+        Items items = *catalog;
+        items.insert(items.end(), index.begin(), index.end());
+        return std::make_shared<const Items>(
+            LauncherApplicationIndex::uniqueItemsByIdentity(items));
+    }
+    if (added.empty()) {
+        return catalog;
+    }
+    auto items = std::make_shared<Items>();
+    items->reserve(catalog->size() + added.size());
+    items->insert(items->end(), catalog->begin(), catalog->end());
+    for (const auto* item : added) {
+        items->push_back(*item);
+    }
+    return items;
 }
 
 bool isUnderCurrentLocale(const LauncherPreparedApplications& list) {
@@ -46,10 +76,10 @@ public:
         std::shared_ptr<const LauncherPreparedApplications> list;
         std::shared_ptr<ReadyList> ready;
         try {
-            // The catalog's items alone are shared with the list, not copied.
+            // The catalog's items are shared with the list, not copied, unless the index adds some.
             list = index_->empty()
                        ? LauncherPreparedApplications::prepare(catalog_)
-                       : LauncherPreparedApplications::prepare(candidates(*catalog_, *index_));
+                       : LauncherPreparedApplications::prepare(candidates(catalog_, *index_));
             ready = std::make_shared<ReadyList>(
                 ReadyList{key, std::make_unique<LauncherApplicationSearch>(list),
                           std::make_shared<GridEntries>()});

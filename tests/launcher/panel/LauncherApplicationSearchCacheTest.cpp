@@ -69,6 +69,11 @@ TEST_F(LauncherApplicationSearchCacheTest, AnswersAsTheIndexDoesAndFollowsChange
     prepared(changed, {application("Mail"), application("Maps")}, true);
     EXPECT_EQ(titles(cache.matching("ma", 40)), (Names{"Mail", "Maps"}));
     EXPECT_EQ(titles(cache.ranked()), (Names{"Mail", "Music", "Notes"}));
+    // A catalog naming one application twice lists it once beside the index's.
+    prepared({application("Mail"), application("Mail"), application("Notes")},
+             {application("Maps"), application("Notes")}, true);
+    EXPECT_EQ(titles(cache.matching("ma", 40)), (Names{"Mail", "Maps"}));
+    EXPECT_EQ(titles(cache.matching("no", 40)), (Names{"Notes"}));
 }
 
 TEST_F(LauncherApplicationSearchCacheTest, ListsArePreparedOffTheMainThreadOnce) {
