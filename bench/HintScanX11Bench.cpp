@@ -18,6 +18,7 @@
 #include "support/TestDesktop.h"
 
 #include "BenchGoal.h"
+#include "BenchWindowControls.h"
 
 #include <QCoreApplication>
 
@@ -56,23 +57,6 @@ DesktopRect screen() {
     return {0, 0, double(desktop()->screenWidth()), double(desktop()->screenHeight())};
 }
 
-// Waits until the toolkit has joined the bus (a moment after its window maps).
-bool waitForControls(const Application& application) {
-    auto x11 = openDesktop();
-    ScopedDesktop installed(x11);
-    for (int attempt = 0; attempt < 12000; ++attempt) {
-        if (!copyElementsAttribute(
-                 x11->accessibility(),
-                 AXElement(application.pid, X11Element::window(application.window)),
-                 AXAttribute::children)
-                 .empty()) {
-            return true;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
-}
-
 const Application& application(const std::string& name) {
     static std::map<std::string, Application> started;
     static tarvello::testing::TemporaryFolder folder;
@@ -89,7 +73,8 @@ const Application& application(const std::string& name) {
             launched.pid = desktop()->launch(name, {}).value_or(0);
             launched.window = launched.pid ? desktop()->waitForWindow(launched.pid).value_or(0) : 0;
         }
-        if (launched.window && !waitForControls(launched)) {
+        if (launched.window &&
+            !tarvello::bench::waitForWindowControls(*desktop(), launched.pid, launched.window)) {
             launched.window = 0;
         }
         // The window in front, as when a person taps the trigger over it.

@@ -4,13 +4,8 @@
 // whose labels' pixels stand on the screen, read from the root window (XGetImage), over
 // gnome-calculator, the GTK widget factory and a generated window of about 50,000 objects. The
 // first tap after the program's start is told apart from the taps after it.
-#include "platform/desktop/AXNames.h"
-#include "platform/desktop/AXReads.h"
-#include "platform/desktop/Accessibility.h"
 #include "platform/desktop/KeyCodes.h"
 #include "platform/x11/LargeGtkWindow.h"
-#include "platform/x11/X11Desktop.h"
-#include "platform/x11/X11DesktopEvents.h"
 #include "platform/x11/X11InputStream.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestDesktop.h"
@@ -18,6 +13,7 @@
 #include "e2e/X11SessionProgram.h"
 
 #include "BenchGoal.h"
+#include "BenchWindowControls.h"
 
 #include <QCoreApplication>
 
@@ -225,27 +221,6 @@ struct Target {
     std::uint32_t window = 0;
 };
 
-// Whether the application's window tells its controls over the bus: a person taps over a
-// window that has drawn, not one still laying out tens of thousands of widgets after its map.
-bool waitForControls(const TestDesktop& desktop, const Target& target) {
-    auto x11 =
-        platform::X11Desktop::open({desktop.display(), 2.0, {}, nullptr, desktop.busAddress()});
-    if (!x11) {
-        return false;
-    }
-    platform::ScopedDesktop installed(x11);
-    const platform::AXElement window(target.pid, platform::X11Element::window(target.window));
-    for (auto until = Clock::now() + 120s; Clock::now() < until;
-         std::this_thread::sleep_for(10ms)) {
-        if (!platform::copyElementsAttribute(x11->accessibility(), window,
-                                             platform::AXAttribute::children)
-                 .empty()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 Target startTarget(TestDesktop& desktop, const std::string& folder, std::int64_t which) {
     Target target;
     if (which == 2) {
@@ -256,7 +231,7 @@ Target startTarget(TestDesktop& desktop, const std::string& folder, std::int64_t
         target = {pid.value_or(0), pid ? desktop.waitForWindow(*pid).value_or(0) : 0};
     }
     auto started = Clock::now();
-    if (target.window && !waitForControls(desktop, target)) {
+    if (target.window && !bench::waitForWindowControls(desktop, target.pid, target.window)) {
         target.window = 0;
     }
     std::fprintf(stderr, "controls on the bus %.0f ms after the map\n",
