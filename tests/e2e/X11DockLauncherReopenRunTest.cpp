@@ -79,7 +79,10 @@ TEST_F(X11DockLauncherReopenRun, StartingAgainOpensTheLauncherLowOnTheScreenAndO
     keepPicture(shown, "x11-dock-launcher-reopen");
     // Centred on the screen, near its bottom edge.
     auto launcher = changedArea(empty, shown);
-    EXPECT_NEAR(launcher.center().x(), desktop->screenWidth() / 2, 20) << launcher.x();
+    // Under the pointer, which the program has not seen move: it stands where the server
+    // started it, the screen's centre.
+    EXPECT_NEAR(launcher.center().x(), desktop->screenWidth() / 2, 20) << launcher.x() << "\n"
+                                                                       << program->outputs();
     EXPECT_GT(launcher.bottom(), desktop->screenHeight() - 40) << launcher.bottom();
     EXPECT_GT(launcher.top(), 0);
 

@@ -61,6 +61,10 @@ bool isMainThread() {
 
 QtEventMonitors::QtEventMonitors(std::string displayName) : displayName_(std::move(displayName)) {
     QCoreApplication::instance()->installEventFilter(this);
+    if (QGuiApplication::platformName() == "xcb") {
+        pointerQuery_ = std::make_unique<X11PointerQuery>(displayName_);
+        pointerQuery_->ask(std::chrono::nanoseconds(0));
+    }
 }
 
 QtEventMonitors::~QtEventMonitors() {
@@ -69,7 +73,7 @@ QtEventMonitors::~QtEventMonitors() {
 
 std::optional<ScreenPoint> QtEventMonitors::knownMouseLocation() const {
     std::lock_guard lock(pointerMutex_);
-    if (isPointerOverOwnWindow_ || hasGlobalPointer_) {
+    if (lastPointer_ && (isPointerOverOwnWindow_ || hasGlobalPointer_)) {
         return lastPointer_;
     }
     return std::nullopt;
@@ -86,14 +90,25 @@ ScreenPoint QtEventMonitors::mouseLocation() const {
         pointerQuery_ = std::make_unique<X11PointerQuery>(displayName_);
     }
     auto answer = pointerQuery_->ask(pointerQueryWait);
+    if (!answer) {
+        answer = pointerQuery_->lastAnswer();
+    }
     std::lock_guard lock(pointerMutex_);
     if (answer) {
-        auto* primary = QGuiApplication::primaryScreen();
-        const double scale =
-            primary && primary->devicePixelRatio() > 0 ? primary->devicePixelRatio() : 1;
-        lastPointer_ = QtDisplays::screenPoint(QPointF(answer->x / scale, answer->y / scale));
+        lastPointer_ = screenPointOf(*answer);
     }
-    return lastPointer_;
+    if (lastPointer_) {
+        return *lastPointer_;
+    }
+    auto* primary = QGuiApplication::primaryScreen();
+    return QtDisplays::screenPoint(primary ? QPointF(primary->geometry().center()) : QPointF());
+}
+
+ScreenPoint QtEventMonitors::screenPointOf(X11PointerQuery::Position position) const {
+    auto* primary = QGuiApplication::primaryScreen();
+    const double scale =
+        primary && primary->devicePixelRatio() > 0 ? primary->devicePixelRatio() : 1;
+    return QtDisplays::screenPoint(QPointF(position.x / scale, position.y / scale));
 }
 
 void QtEventMonitors::rememberPointer(const QEvent& event) {

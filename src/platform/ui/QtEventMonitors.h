@@ -2,6 +2,8 @@
 
 #include "platform/desktop/EventMonitors.h"
 
+#include "platform/ui/X11PointerQuery.h"
+
 #include <QObject>
 
 #include <atomic>
@@ -13,7 +15,6 @@
 namespace tarvello::platform {
 
 class XInputPointerSource;
-class X11PointerQuery;
 
 // The program's pointer monitors. Local: the events of this program's windows, through an
 // application-wide event filter. Global: on X11 the real pointer's raw motion and buttons
@@ -22,7 +23,9 @@ class X11PointerQuery;
 // The pointer's place comes from the events the program sees: its own windows' while the
 // pointer is over one, the global source's while it runs; otherwise an X server is asked on a
 // thread of its own, waited for at most `pointerQueryWait`, and the last place known stands in
-// when it is late (a server kept busy by another client never holds the main thread longer).
+// when it is late (a server kept busy by another client never holds the main thread longer). The
+// server is first asked as the monitors start, so that a late first answer still has a place to
+// stand in; before any, the primary screen's centre does, never its corner.
 class QtEventMonitors final : public QObject, public EventMonitors {
 public:
     static constexpr std::chrono::milliseconds pointerQueryWait{20};
@@ -47,6 +50,7 @@ protected:
 private:
     void rememberPointer(const QEvent& event);
     void rememberGlobalPointer(ScreenPoint location);
+    ScreenPoint screenPointOf(X11PointerQuery::Position position) const;
 
     std::unique_ptr<XInputPointerSource> pointerSource_;
     bool hasLoggedUnavailableGlobalMonitors_ = false;
@@ -56,7 +60,7 @@ private:
     // windows, or the global source has spoken since it started. Global events arrive on the
     // source's thread.
     mutable std::mutex pointerMutex_;
-    mutable ScreenPoint lastPointer_;
+    mutable std::optional<ScreenPoint> lastPointer_;
     bool isPointerOverOwnWindow_ = false;
     bool hasGlobalPointer_ = false;
 };

@@ -34,6 +34,11 @@ std::optional<X11PointerQuery::Position> X11PointerQuery::ask(std::chrono::nanos
     return latest_;
 }
 
+std::optional<X11PointerQuery::Position> X11PointerQuery::lastAnswer() {
+    std::lock_guard lock(mutex_);
+    return latest_;
+}
+
 void X11PointerQuery::run() {
     auto* connection = xcb_connect(displayName_.empty() ? nullptr : displayName_.c_str(), nullptr);
     xcb_window_t root = XCB_WINDOW_NONE;

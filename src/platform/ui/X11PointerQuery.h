@@ -33,6 +33,8 @@ public:
     // The pointer as the server tells it within `wait`; none when it did not answer in time or
     // cannot be reached. A query still under way is joined instead of sending another.
     std::optional<Position> ask(std::chrono::nanoseconds wait);
+    // The last answer the server gave, also one that came after its asker stopped waiting.
+    std::optional<Position> lastAnswer();
 
 private:
     void run();

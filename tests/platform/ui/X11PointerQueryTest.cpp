@@ -1,5 +1,6 @@
 #include "platform/ui/X11PointerQuery.h"
 
+#include "support/RealWaits.h"
 #include "support/XvfbServer.h"
 
 #include <xcb/xcb.h>
@@ -41,9 +42,16 @@ TEST(X11PointerQueryTest, ThePointerIsToldAndABusyServerHoldsTheAskerOnlyItsWait
     xcb_grab_server(x.get());
     sync(x.get());
     EXPECT_EQ(query.ask(50ms), std::nullopt);
+    EXPECT_EQ(query.lastAnswer(), (X11PointerQuery::Position{123, 45}));
     warp(x.get(), root, 300, 200);
     xcb_ungrab_server(x.get());
     sync(x.get());
+    // The late answer is kept without another ask.
+    EXPECT_TRUE(tarvello::testing::eventually(
+        [&] {
+            return query.lastAnswer() == X11PointerQuery::Position{300, 200};
+        },
+        "the late answer"));
     EXPECT_EQ(query.ask(30s), (X11PointerQuery::Position{300, 200}));
 }
 
