@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -506,20 +507,17 @@ protected:
     int pid = 0;
 };
 
-TEST_F(X11ScaledControls, AScaledToolkitsControlsLieWhereTheyShow) {
-    auto& ax = Accessibility::current();
-    pid = desktop->launch("env", {"GDK_SCALE=2", "gtk3-widget-factory"}).value_or(0);
-    auto number = pid ? desktop->waitForWindow(pid) : std::nullopt;
-    ASSERT_TRUE(number);
-    AXElement window(pid, X11Element::window(*number));
-    ASSERT_TRUE(
-        until([&] { return !copyElementsAttribute(ax, window, AXAttribute::children).empty(); },
-              "the window's controls"));
-    auto windowFrame = copyFrame(ax, window);
-    ASSERT_TRUE(windowFrame);
-    std::optional<AXElement> widest;
+// One reading of a window's controls: those whose centre lies outside it, its widest
+// control, a button big enough to point at.
+struct ControlsReading {
+    std::vector<std::string> outside;
     double widestWidth = 0;
     std::optional<AXElement> button;
+};
+
+ControlsReading readControls(Accessibility& ax, const AXElement& window,
+                             const DesktopRect& windowFrame) {
+    ControlsReading reading;
     std::deque<AXElement> queue{window};
     for (int read = 0; !queue.empty() && read < 3000; ++read) {
         auto element = queue.front();
@@ -530,31 +528,60 @@ TEST_F(X11ScaledControls, AScaledToolkitsControlsLieWhereTheyShow) {
             if (!frame) {
                 continue;
             }
-            EXPECT_TRUE(windowFrame->contains(frame->center()))
-                << copyStringAttribute(ax, child, AXAttribute::role).value_or("");
-            if (frame->width > widestWidth) {
-                widestWidth = frame->width;
-                widest = child;
+            auto role = copyStringAttribute(ax, child, AXAttribute::role).value_or("");
+            if (!windowFrame.contains(frame->center())) {
+                reading.outside.push_back(role);
             }
-            if (!button && copyStringAttribute(ax, child, AXAttribute::role) == AXRole::button &&
-                frame->width >= 20 && frame->height >= 20) {
-                button = child;
+            reading.widestWidth = std::max(reading.widestWidth, frame->width);
+            if (!reading.button && role == AXRole::button && frame->width >= 20 &&
+                frame->height >= 20) {
+                reading.button = child;
             }
         }
     }
+    return reading;
+}
+
+TEST_F(X11ScaledControls, AScaledToolkitsControlsLieWhereTheyShow) {
+    auto& ax = Accessibility::current();
+    pid = desktop->launch("env", {"GDK_SCALE=2", "gtk3-widget-factory"}).value_or(0);
+    auto number = pid ? desktop->waitForWindow(pid) : std::nullopt;
+    ASSERT_TRUE(number);
+    AXElement window(pid, X11Element::window(*number));
+    // At twice the scale the window outgrows the screen: the window manager fits it and the
+    // toolkit lays its controls out again, later on a loaded machine. Read until that is done;
+    // a wrong scale never settles.
+    std::optional<DesktopRect> windowFrame;
+    ControlsReading reading;
+    AXElementResult hit;
+    bool settled = until(
+        [&] {
+            windowFrame = copyFrame(ax, window);
+            if (!windowFrame) {
+                return false;
+            }
+            reading = readControls(ax, window, *windowFrame);
+            if (!reading.outside.empty() || !reading.button) {
+                return false;
+            }
+            auto centre = copyFrame(ax, *reading.button)->center();
+            hit =
+                ax.elementAtPosition(ax.applicationElement(pid), float(centre.x), float(centre.y));
+            return hit.error == AXError::success;
+        },
+        "the window's controls where they show");
+    ASSERT_TRUE(settled) << reading.outside.size() << " outside, first "
+                         << (reading.outside.empty() ? "" : reading.outside.front()) << "; button "
+                         << reading.button.has_value() << "; hit error " << int(hit.error);
     // The window's content spans it, not half of it.
-    EXPECT_GT(widestWidth, windowFrame->width * 0.75)
-        << widestWidth << " of " << windowFrame->width;
-    ASSERT_TRUE(button);
-    auto centre = copyFrame(ax, *button)->center();
-    auto hit = ax.elementAtPosition(ax.applicationElement(pid), float(centre.x), float(centre.y));
-    ASSERT_EQ(hit.error, AXError::success);
+    EXPECT_GT(reading.widestWidth, windowFrame->width * 0.75)
+        << reading.widestWidth << " of " << windowFrame->width;
     // The button or a part of it.
     auto found = hit.element;
-    for (int depth = 0; depth < 4 && found != *button; ++depth) {
+    for (int depth = 0; depth < 4 && found != *reading.button; ++depth) {
         found = copyElementAttribute(ax, found, AXAttribute::parent).value_or(AXElement{});
     }
-    EXPECT_EQ(found, *button);
+    EXPECT_EQ(found, *reading.button);
 }
 
 } // namespace
