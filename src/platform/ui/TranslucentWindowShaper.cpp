@@ -92,12 +92,39 @@ void TranslucentWindowShaper::shapeAhead(QWidget& window, bool mapping) {
     auto& known = entry(window);
     known.whole = true;
     known.painted = QRegion();
+    if (mapping) {
+        // Rendering a large window takes as long as painting it: mapped with nothing in sight,
+        // it is cut in a turn of its own, and the cut brings the display's request to paint.
+        known.shape = nothingShown;
+        applyShape(window, nothingShown);
+        QMetaObject::invokeMethod(
+            this,
+            [this, window = QPointer<QWidget>(&window)] {
+                if (window && shaping_ && window->isVisible() && shapes(*window)) {
+                    cutMapped(*window);
+                }
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     const QRegion shape = renderedOpaque(window, window.rect());
-    if (shape.isEmpty() && mapping) {
-        // Mapped with none of it shown, it would get no expose and never be painted.
+    if (known.shape != shape) {
+        known.shape = shape;
+        applyShape(window, shape);
+    }
+}
+
+void TranslucentWindowShaper::cutMapped(QWidget& window) {
+    auto& known = entry(window);
+    if (!known.whole || known.shape != nothingShown) {
+        return; // painted and cut already
+    }
+    const QRegion shape = renderedOpaque(window, window.rect());
+    if (shape.isEmpty()) {
+        // With none of it shown it would get no expose and never be painted.
         known.shape.reset();
         window.windowHandle()->setMask(QRegion());
-    } else if (known.shape != shape) {
+    } else {
         known.shape = shape;
         applyShape(window, shape);
     }

@@ -47,6 +47,7 @@ private:
     void notePainted(QWidget& widget, const QRegion& region);
     void reshape(QWidget& window);
     void shapeAhead(QWidget& window, bool mapping);
+    void cutMapped(QWidget& window);
     QRegion opaqueRegion(QWidget& window, const QRegion& area);
     QRegion renderedOpaque(QWidget& window, const QRegion& area);
     static bool shapes(const QWidget& window);

@@ -75,10 +75,13 @@ TEST_F(TranslucentWindowShaperTest, ATranslucentWindowIsCutToThePixelsItPaints) 
     EXPECT_TRUE(shapeOf(opaque).isEmpty()) << "an opaque window is left whole";
 }
 
-// Its first paint comes after the display shows it: cut before, not one turn after.
+// Its first paint comes after the display shows it: mapped with nothing in sight and cut in the
+// next turn, before that paint; resized, cut at once.
 TEST_F(TranslucentWindowShaperTest, AWindowIsCutBeforeItIsShownOrResized) {
     PanelWindow window;
     window.show();
+    EXPECT_FALSE(shapeOf(window).intersects(window.rect())) << "nothing in sight while mapping";
+    QCoreApplication::processEvents();
     EXPECT_TRUE(shapeOf(window).contains(QPoint(60, 40)));
     EXPECT_FALSE(shapeOf(window).contains(QPoint(11, 11))) << "the rounded corner";
 
@@ -90,6 +93,8 @@ TEST_F(TranslucentWindowShaperTest, AWindowIsCutBeforeItIsShownOrResized) {
     window.hide();
     window.panel = QRectF(70, 10, 40, 60);
     window.show();
+    EXPECT_FALSE(shapeOf(window).intersects(window.rect())) << "nothing of the old picture";
+    QCoreApplication::processEvents();
     EXPECT_FALSE(shapeOf(window).contains(QPoint(30, 40))) << "shown again with another picture";
     EXPECT_TRUE(shapeOf(window).contains(QPoint(90, 40)));
 }
@@ -131,11 +136,12 @@ TEST_F(TranslucentWindowShaperTest, AWindowPaintingNothingShowsNoPixel) {
     EXPECT_FALSE(shapeOf(window).isEmpty());
     EXPECT_TRUE(shapeOf(window).intersected(window.rect()).isEmpty());
 
-    // Shown again, it is mapped with something of it in sight, or the display would never ask
-    // for the paint that shapes it.
+    // Shown again, it is cut to something of it in sight, or the display would never ask for
+    // the paint that shapes it.
     window.hide();
     window.panel = QRectF(10, 10, 100, 60);
     window.show();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(shapeOf(window).isEmpty() || shapeOf(window).intersects(window.rect()));
     settle();
     EXPECT_TRUE(shapeOf(window).contains(QPoint(60, 40)));
