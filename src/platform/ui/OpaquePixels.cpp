@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <vector>
 
 namespace tarvello::platform {
@@ -74,25 +75,35 @@ QRegion opaquePixels(const QImage& image, const QRect& area) {
         const auto* row = reinterpret_cast<const QRgb*>(readable.constScanLine(y - readArea.top()));
         return qAlpha(row[x - readArea.left()]);
     };
-    auto opaque = [&](int alpha, int x, int y) {
-        if (alpha >= edgeOpaqueFrom || alpha < opaqueFrom) {
-            return alpha >= edgeOpaqueFrom;
-        }
+    // Only an edge's alpha asks its neighbours.
+    auto edgeShown = [&](int x, int y) {
         return alphaAt(x - 1, y) >= opaqueFrom && alphaAt(x + 1, y) >= opaqueFrom &&
                alphaAt(x, y - 1) >= opaqueFrom && alphaAt(x, y + 1) >= opaqueFrom;
     };
     BandedRuns bands;
     std::vector<QRect> runs;
+    const int width = bounds.width();
     for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(readable.constScanLine(y - readArea.top()));
+        // A window's picture is mostly wholly clear or wholly opaque: a plain shift and compare
+        // per pixel, as fast in an unoptimised build as the pixels allow.
+        const auto* pixels =
+            reinterpret_cast<const std::uint32_t*>(readable.constScanLine(y - readArea.top())) +
+            (bounds.left() - readArea.left());
         int runStart = -1;
-        for (int x = bounds.left(); x <= bounds.right() + 1; ++x) {
-            bool shown = x <= bounds.right() && opaque(qAlpha(row[x - readArea.left()]), x, y);
-            if (shown && runStart < 0) {
-                runStart = x;
-            } else if (!shown && runStart >= 0) {
-                runs.emplace_back(runStart, y, x - runStart, 1);
-                runStart = -1;
+        for (int column = 0; column <= width; ++column) {
+            bool shown = false;
+            if (column < width) {
+                const std::uint32_t alpha = pixels[column] >> 24;
+                shown = alpha >= edgeOpaqueFrom ||
+                        (alpha >= opaqueFrom && edgeShown(bounds.left() + column, y));
+            }
+            if (shown != (runStart >= 0)) {
+                if (shown) {
+                    runStart = column;
+                } else {
+                    runs.emplace_back(bounds.left() + runStart, y, column - runStart, 1);
+                    runStart = -1;
+                }
             }
         }
         if (!runs.empty()) {

@@ -92,15 +92,24 @@ void TranslucentWindowShaper::shapeAhead(QWidget& window, bool mapping) {
     auto& known = entry(window);
     known.whole = true;
     known.painted = QRegion();
+    if (known.cutPending) {
+        return; // the cut to come renders it as it is then
+    }
     if (mapping) {
         // Rendering a large window takes as long as painting it: mapped with nothing in sight,
         // it is cut in a turn of its own, and the cut brings the display's request to paint.
         known.shape = nothingShown;
+        known.cutPending = true;
         applyShape(window, nothingShown);
         QMetaObject::invokeMethod(
             this,
             [this, window = QPointer<QWidget>(&window)] {
-                if (window && shaping_ && window->isVisible() && shapes(*window)) {
+                auto* known = window ? find(*window) : nullptr;
+                if (!known) {
+                    return;
+                }
+                known->cutPending = false;
+                if (shaping_ && window->isVisible() && shapes(*window)) {
                     cutMapped(*window);
                 }
             },

@@ -38,6 +38,7 @@ private:
         QRegion painted;
         bool whole = true; // all of it to be read again
         bool pending = false;
+        bool cutPending = false; // mapped with nothing in sight, its cut queued
     };
 
     Window* find(const QWidget& window);

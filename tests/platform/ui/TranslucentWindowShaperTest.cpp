@@ -97,6 +97,15 @@ TEST_F(TranslucentWindowShaperTest, AWindowIsCutBeforeItIsShownOrResized) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(shapeOf(window).contains(QPoint(30, 40))) << "shown again with another picture";
     EXPECT_TRUE(shapeOf(window).contains(QPoint(90, 40)));
+
+    // Resized before its first cut: cut once, at the size it has then.
+    window.hide();
+    window.show();
+    window.panel = QRectF(10, 10, 200, 60);
+    window.resize(220, 80);
+    EXPECT_FALSE(shapeOf(window).intersects(window.rect()));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shapeOf(window).contains(QPoint(190, 40)));
 }
 
 TEST_F(TranslucentWindowShaperTest, TheShapeFollowsWhatIsPaintedLater) {
