@@ -86,9 +86,6 @@ ScreenPoint QtEventMonitors::mouseLocation() const {
     if (QGuiApplication::platformName() != "xcb") {
         return QtDisplays::screenPoint(QCursor::pos()); // no server to wait for
     }
-    if (!pointerQuery_) {
-        pointerQuery_ = std::make_unique<X11PointerQuery>(displayName_);
-    }
     auto answer = pointerQuery_->ask(pointerQueryWait);
     if (!answer) {
         answer = pointerQuery_->lastAnswer();

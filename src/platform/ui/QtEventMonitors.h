@@ -55,7 +55,7 @@ private:
     std::unique_ptr<XInputPointerSource> pointerSource_;
     bool hasLoggedUnavailableGlobalMonitors_ = false;
     std::string displayName_;
-    mutable std::unique_ptr<X11PointerQuery> pointerQuery_;
+    std::unique_ptr<X11PointerQuery> pointerQuery_; // on the xcb platform only
     // The last place known and whether events keep it current: the pointer is over one of our
     // windows, or the global source has spoken since it started. Global events arrive on the
     // source's thread.

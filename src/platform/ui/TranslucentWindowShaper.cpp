@@ -104,12 +104,7 @@ void TranslucentWindowShaper::shapeAhead(QWidget& window, bool mapping) {
         QMetaObject::invokeMethod(
             this,
             [this, window = QPointer<QWidget>(&window)] {
-                auto* known = window ? find(*window) : nullptr;
-                if (!known) {
-                    return;
-                }
-                known->cutPending = false;
-                if (shaping_ && window->isVisible() && shapes(*window)) {
+                if (window) {
                     cutMapped(*window);
                 }
             },
@@ -124,17 +119,22 @@ void TranslucentWindowShaper::shapeAhead(QWidget& window, bool mapping) {
 }
 
 void TranslucentWindowShaper::cutMapped(QWidget& window) {
-    auto& known = entry(window);
-    if (!known.whole || known.shape != nothingShown) {
-        return; // painted and cut already
+    auto* known = find(window);
+    if (!known) {
+        return; // no longer shaped
+    }
+    known->cutPending = false;
+    // Hidden meanwhile, or painted and cut already.
+    if (!window.isVisible() || !shapes(window) || !known->whole || known->shape != nothingShown) {
+        return;
     }
     const QRegion shape = renderedOpaque(window, window.rect());
     if (shape.isEmpty()) {
         // With none of it shown it would get no expose and never be painted.
-        known.shape.reset();
+        known->shape.reset();
         window.windowHandle()->setMask(QRegion());
     } else {
-        known.shape = shape;
+        known->shape = shape;
         applyShape(window, shape);
     }
 }

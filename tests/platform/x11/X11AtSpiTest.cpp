@@ -513,6 +513,7 @@ struct ControlsReading {
     std::vector<std::string> outside;
     double widestWidth = 0;
     std::optional<AXElement> button;
+    DesktopPoint buttonCentre;
 };
 
 ControlsReading readControls(Accessibility& ax, const AXElement& window,
@@ -536,6 +537,7 @@ ControlsReading readControls(Accessibility& ax, const AXElement& window,
             if (!reading.button && role == AXRole::button && frame->width >= 20 &&
                 frame->height >= 20) {
                 reading.button = child;
+                reading.buttonCentre = frame->center();
             }
         }
     }
@@ -564,7 +566,7 @@ TEST_F(X11ScaledControls, AScaledToolkitsControlsLieWhereTheyShow) {
             if (!reading.outside.empty() || !reading.button) {
                 return false;
             }
-            auto centre = copyFrame(ax, *reading.button)->center();
+            const auto& centre = reading.buttonCentre;
             hit =
                 ax.elementAtPosition(ax.applicationElement(pid), float(centre.x), float(centre.y));
             return hit.error == AXError::success;
