@@ -1,5 +1,6 @@
 #include "launcher/catalog/LauncherApplicationItem.h"
 
+#include "launcher/catalog/ApplicationIdentity.h"
 #include "launcher/catalog/CanonicalPathResolver.h"
 #include "platform/fs/Paths.h"
 
@@ -65,6 +66,7 @@ void resolveCanonicalPaths(std::span<LauncherApplicationItem> items) {
             continue;
         }
         auto resolved = resolver.canonicalPath(*url);
+        item.wrapsApplications = !wrappedApplicationBundleURLs(resolved, &resolver).empty();
         if (resolved == *url) {
             item.pathResolution = LauncherApplicationItem::PathResolution::urlIsCanonical;
         } else {

@@ -33,6 +33,9 @@ struct LauncherApplicationItem {
     enum class PathResolution : std::uint8_t { unresolved, urlIsCanonical, resolvedElsewhere };
     PathResolution pathResolution = PathResolution::unresolved;
     std::string resolvedCanonicalPath{}; // only when `resolvedElsewhere`
+    // Found with the path: application bundles inside its "Wrapper" folder. Keying its usage
+    // looks for them again only when there are some.
+    bool wrapsApplications = false;
 
     // Derived on every read, never stored.
     std::optional<std::string> installedApplicationURL() const;

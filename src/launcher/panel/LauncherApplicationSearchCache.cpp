@@ -62,24 +62,46 @@ std::shared_ptr<const LauncherApplicationUsageTable> currentUsageTable() {
 
 } // namespace
 
+// The list prepared last, held weakly: a preparation of the very same items (the index adding
+// none to the catalog's) takes it instead of preparing them a second time.
+class LauncherApplicationSearchCache::LastPrepared {
+public:
+    std::shared_ptr<const LauncherPreparedApplications> reusableFor(const Items& items) const {
+        std::lock_guard lock(mutex_);
+        auto list = list_.lock();
+        return list && &list->items() == &items && isUnderCurrentLocale(*list) ? list : nullptr;
+    }
+    void remember(const std::shared_ptr<const LauncherPreparedApplications>& list) {
+        std::lock_guard lock(mutex_);
+        list_ = list;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::weak_ptr<const LauncherPreparedApplications> list_;
+};
+
 // One list's preparation, shared by the slots wanting it and held weakly by its background
 // task, so that a list no longer wanted is never prepared. Everything the main thread takes of
 // it is made here, off that thread: taking it is a swap of pointers.
 class LauncherApplicationSearchCache::Preparation {
 public:
     Preparation(Key key, std::shared_ptr<const Items> catalog, std::shared_ptr<const Items> index,
-                bool ranksAhead)
-        : key(key), catalog_(std::move(catalog)), index_(std::move(index)),
-          ranksAhead_(ranksAhead) {}
+                bool ranksAhead, std::shared_ptr<LastPrepared> last)
+        : key(key), catalog_(std::move(catalog)), index_(std::move(index)), ranksAhead_(ranksAhead),
+          last_(std::move(last)) {}
 
     void run() {
         std::shared_ptr<const LauncherPreparedApplications> list;
         std::shared_ptr<ReadyList> ready;
         try {
             // The catalog's items are shared with the list, not copied, unless the index adds some.
-            list = index_->empty()
-                       ? LauncherPreparedApplications::prepare(catalog_)
-                       : LauncherPreparedApplications::prepare(candidates(catalog_, *index_));
+            auto items = index_->empty() ? catalog_ : candidates(catalog_, *index_);
+            list = last_->reusableFor(*items);
+            if (!list) {
+                list = LauncherPreparedApplications::prepare(std::move(items));
+                last_->remember(list);
+            }
             ready = std::make_shared<ReadyList>(
                 ReadyList{key, std::make_unique<LauncherApplicationSearch>(list),
                           std::make_shared<GridEntries>()});
@@ -124,13 +146,15 @@ private:
     std::shared_ptr<const Items> catalog_;
     std::shared_ptr<const Items> index_;
     const bool ranksAhead_;
+    const std::shared_ptr<LastPrepared> last_;
     bool finished_ = false;
     std::shared_ptr<const LauncherPreparedApplications> list_;
     std::shared_ptr<ReadyList> ready_;
 };
 
 LauncherApplicationSearchCache::LauncherApplicationSearchCache(std::function<void()> didPrepare)
-    : owner_(std::make_shared<Owner>(Owner{this, std::move(didPrepare)})) {}
+    : owner_(std::make_shared<Owner>(Owner{this, std::move(didPrepare)})),
+      lastPrepared_(std::make_shared<LastPrepared>()) {}
 
 LauncherApplicationSearchCache::~LauncherApplicationSearchCache() = default;
 
@@ -197,7 +221,8 @@ void LauncherApplicationSearchCache::want(Slot& slot, Key key, bool empty, bool 
         return;
     }
     slot.pending = std::make_shared<Preparation>(
-        key, catalog_, key.index == 0 ? std::make_shared<const Items>() : index_, ranksAhead);
+        key, catalog_, key.index == 0 ? std::make_shared<const Items>() : index_, ranksAhead,
+        lastPrepared_);
     prepareInBackground(slot.pending);
 }
 
@@ -254,7 +279,7 @@ bool LauncherApplicationSearchCache::isPrepared(bool searching) {
         const bool searched = &slot == &searchedSlot_ && slot.wanted.index != 0;
         slot.pending = std::make_shared<Preparation>(
             slot.wanted, catalog_, searched ? index_ : std::make_shared<const Items>(),
-            &slot == &rankedSlot_);
+            &slot == &rankedSlot_, lastPrepared_);
         prepareInBackground(slot.pending);
     }
     return false;

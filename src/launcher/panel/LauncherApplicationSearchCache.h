@@ -53,6 +53,7 @@ public:
 
 private:
     class Preparation;
+    class LastPrepared;
     // Which items a list holds: a new generation whenever the catalog's or the index's items
     // change, so that a list is told apart by these numbers, never by comparing its items.
     struct Key {
@@ -98,6 +99,7 @@ private:
     entriesOf(ReadyList& list, const std::vector<const LauncherApplicationItem*>& items);
 
     std::shared_ptr<Owner> owner_;
+    std::shared_ptr<LastPrepared> lastPrepared_;
     std::shared_ptr<const Items> catalog_ = std::make_shared<const Items>();
     std::shared_ptr<const Items> index_ = std::make_shared<const Items>();
     std::uint64_t catalogGeneration_ = 0;

@@ -389,6 +389,11 @@ SettingsDatabaseApplicationUsageProvider::usageKeys(const LauncherApplicationIte
     if (!url || url->empty() || canonicalPath.empty()) {
         return {};
     }
+    // Most applications wrap none and are no wrapper's: their one key needs no look at the disk.
+    if (item.knownCanonicalPath() == canonicalPath && !item.wrapsApplications &&
+        !wrappedApplicationOuterBundleURL(canonicalPath)) {
+        return {canonicalPath};
+    }
     auto keys =
         equivalentApplicationPathsOfCanonicalPath(canonicalPath, item.bundleIdentifier, &paths);
     return withoutEmptyKeys(std::move(keys));

@@ -115,6 +115,22 @@ TEST_F(LauncherApplicationSearchCacheTest, ListsArePreparedOffTheMainThreadOnce)
     EXPECT_EQ(counter->onMainThread, 0);
 }
 
+TEST_F(LauncherApplicationSearchCacheTest, AnIndexFindingOnlyTheCatalogsApplicationsAddsNoList) {
+    prepared(catalog, {application("Maps"), application("Mail")}, true);
+    EXPECT_TRUE(cache.isPrepared(false));
+    EXPECT_EQ(counter->offMainThread, 1) << "the search's list is the empty query's";
+    EXPECT_EQ(titles(cache.matching("ma", 40)), (Names{"Mail", "Maps"}));
+    EXPECT_EQ(titles(cache.ranked()), (Names{"Mail", "Maps", "Notes"}));
+
+    // Found again by a later index: still the same list.
+    prepared(catalog, {application("Notes")}, true);
+    EXPECT_EQ(counter->offMainThread, 1);
+    // One it adds makes a list of its own.
+    prepared(catalog, {application("Notes"), application("Mango")}, true);
+    EXPECT_EQ(counter->offMainThread, 2);
+    EXPECT_EQ(titles(cache.matching("ma", 40)), (Names{"Mail", "Mango", "Maps"}));
+}
+
 TEST_F(LauncherApplicationSearchCacheTest, SharedItemsAreKeptNotCopied) {
     auto shared = std::make_shared<const Items>(catalog);
     cache.prepare(shared, {}, false);

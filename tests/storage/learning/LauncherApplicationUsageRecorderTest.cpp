@@ -233,6 +233,16 @@ TEST_F(LauncherApplicationUsageRecorderTest, UsageKeysTakeTheItemsOwnBundleIdent
     paths.canonicalPath(outer); // looked in twice: its folder is open
     // The item's identifier, not the outer bundle's, decides which inner bundle is the same.
     EXPECT_EQ(provider.usageKeys(phone, outer, paths), (std::set<std::string>{outer, inner}));
+    // Resolved as an item entering its list is: the wrapped bundle is found then, once.
+    auto notes = makeBundle("Applications/Notes.app");
+    std::vector<LauncherApplicationItem> resolved{phone, item(notes)};
+    resolveCanonicalPaths(resolved);
+    EXPECT_TRUE(resolved[0].wrapsApplications);
+    EXPECT_FALSE(resolved[1].wrapsApplications);
+    EXPECT_EQ(provider.usageKeys(resolved[0], outer, paths), (std::set<std::string>{outer, inner}));
+    makeBundle("Applications/Notes.app/Wrapper/Late.app");
+    EXPECT_EQ(provider.usageKeys(resolved[1], notes, paths), (std::set<std::string>{notes}))
+        << "a resolved item without wrapped bundles is not looked at again";
     phone.bundleIdentifier.reset();
     EXPECT_EQ(provider.usageKeys(phone, outer, paths), (std::set<std::string>{outer}));
     EXPECT_TRUE(provider.usageKeys(LauncherApplicationItem{}, "", paths).empty());
