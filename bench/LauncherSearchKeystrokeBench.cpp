@@ -270,10 +270,11 @@ struct PreparedCache {
     std::pair<double, double> prepare(const std::vector<LauncherApplicationItem>& items) {
         const auto started = std::chrono::steady_clock::now();
         const auto cpu = processMilliseconds();
-        // Held by the catalog, as the program's panel holds its snapshot's: shared, not copied.
-        cache.prepare(std::shared_ptr<const std::vector<LauncherApplicationItem>>(
-                          std::shared_ptr<const void>(), &items),
-                      items, true);
+        // Held by the catalog and the index, as the program's panel holds its snapshot's and the
+        // index's: shared, not copied (the same names serve as both here).
+        const std::shared_ptr<const std::vector<LauncherApplicationItem>> shared(
+            std::shared_ptr<const void>(), &items);
+        cache.prepare(shared, shared, true);
         while (!cache.isPrepared(true) || !cache.isPrepared(false)) {
             scheduler->runDueMainWork();
             std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -103,17 +103,14 @@ TextRef append(std::string& texts, std::string_view text) {
     return ref;
 }
 
-// Each distinct name folded and given its sort key once, however many items bear it.
-struct FoldedNames {
+// Each distinct name once, however many items bear it.
+struct DistinctNames {
     std::vector<std::string_view> texts;
-    std::vector<std::optional<LauncherNameMatcher::PreparedName>> folded;
-    std::vector<std::string> sortKeys;
     std::vector<std::uint32_t> nameOfItem;
 };
 
-FoldedNames foldedNames(const std::vector<LauncherApplicationItem>& items,
-                        const std::string& locale) {
-    FoldedNames names;
+DistinctNames distinctNames(const std::vector<LauncherApplicationItem>& items) {
+    DistinctNames names;
     std::unordered_map<std::string_view, std::uint32_t> slots;
     names.nameOfItem.reserve(items.size());
     for (const auto& item : items) {
@@ -124,27 +121,32 @@ FoldedNames foldedNames(const std::vector<LauncherApplicationItem>& items,
         }
         names.nameOfItem.push_back(slot->second);
     }
-    names.folded.resize(names.texts.size());
-    names.sortKeys.resize(names.texts.size());
-    for (std::size_t index = 0; index < names.texts.size(); ++index) {
-        names.folded[index].emplace(names.texts[index], locale);
-        names.sortKeys[index] =
-            platform::localizedCaseInsensitiveSortKey(names.texts[index], locale);
-    }
     return names;
 }
 
-// Each name's place among `sortKeys` in byte order, equal keys sharing one: ties are broken by
-// comparing places, not keys, and the keys need not be kept.
-std::vector<std::uint32_t> nameOrders(const std::vector<std::string>& sortKeys) {
-    std::vector<std::uint32_t> sorted(sortKeys.size());
+// Sort keys one after another in one text, the n-th from `starts[n]` to `starts[n + 1]`: one
+// allocation instead of one per name, which would leave holes among the list's own.
+struct SortKeys {
+    std::string keys;
+    std::vector<std::size_t> starts{0};
+
+    std::string_view key(std::uint32_t at) const {
+        return std::string_view(keys).substr(starts[at], starts[at + 1] - starts[at]);
+    }
+};
+
+// Each name's place among the sort keys in byte order, equal keys sharing one: ties are broken
+// by comparing places, not keys, and the keys need not be kept.
+std::vector<std::uint32_t> nameOrders(const SortKeys& sortKeys) {
+    std::vector<std::uint32_t> sorted(sortKeys.starts.size() - 1);
     std::iota(sorted.begin(), sorted.end(), 0);
-    std::sort(sorted.begin(), sorted.end(),
-              [&](std::uint32_t lhs, std::uint32_t rhs) { return sortKeys[lhs] < sortKeys[rhs]; });
-    std::vector<std::uint32_t> orders(sortKeys.size());
+    std::sort(sorted.begin(), sorted.end(), [&](std::uint32_t lhs, std::uint32_t rhs) {
+        return sortKeys.key(lhs) < sortKeys.key(rhs);
+    });
+    std::vector<std::uint32_t> orders(sorted.size());
     std::uint32_t place = 0;
     for (std::size_t at = 0; at < sorted.size(); ++at) {
-        if (at > 0 && sortKeys[sorted[at]] != sortKeys[sorted[at - 1]]) {
+        if (at > 0 && sortKeys.key(sorted[at]) != sortKeys.key(sorted[at - 1])) {
             ++place;
         }
         orders[sorted[at]] = place;
@@ -445,7 +447,7 @@ void LauncherPreparedApplications::prepareEntries(
     const std::unordered_set<std::string>& dockPinnedPaths,
     LauncherApplicationUsageProvider* provider) {
     const auto& all = *items_;
-    auto names = foldedNames(all, locale_);
+    auto names = distinctNames(all);
     auto places = placesOf(all, provider);
     // Made to size: a text grown by doubling leaves room the allocator keeps.
     texts_.assign(places.texts);
@@ -461,13 +463,7 @@ void LauncherPreparedApplications::prepareEntries(
                             .nextSharingPath = none});
     }
     places = {};
-    preparedNames_.reserve(names.folded.size());
-    nameSummaries_.reserve(names.folded.size());
-    for (std::size_t name = 0; name < names.folded.size(); ++name) {
-        preparedNames_.push_back(std::move(*names.folded[name]));
-        nameSummaries_.push_back(preparedNames_.back().summary(nameTexts_));
-    }
-    nameOrders_ = nameOrders(names.sortKeys);
+    foldNames(names.texts);
     names = {};
     std::unordered_map<std::string_view, PathEntries> entriesByPath;
     entriesByPath.reserve(entries_.size());
@@ -510,16 +506,27 @@ void LauncherPreparedApplications::prepareEntries(
     }
 }
 
-void LauncherPreparedApplications::dropPlainPreparedNames() {
-    preparedSlots_.assign(nameSummaries_.size(), none);
-    std::vector<LauncherNameMatcher::PreparedName> kept;
-    for (std::uint32_t name = 0; name < nameSummaries_.size(); ++name) {
-        if (!nameSummaries_[name].plain) {
-            preparedSlots_[name] = static_cast<std::uint32_t>(kept.size());
-            kept.push_back(std::move(preparedNames_[name]));
+// Folded one at a time: a plain name's prepared name is dropped at once, and the next one
+// reuses its memory instead of leaving a hole among the names kept.
+void LauncherPreparedApplications::foldNames(const std::vector<std::string_view>& texts) {
+    preparedSlots_.assign(texts.size(), none);
+    nameSummaries_.reserve(texts.size());
+    SortKeys sortKeys;
+    sortKeys.starts.reserve(texts.size() + 1);
+    for (std::uint32_t name = 0; name < texts.size(); ++name) {
+        LauncherNameMatcher::PreparedName prepared(texts[name], locale_);
+        nameSummaries_.push_back(prepared.summary(nameTexts_));
+        if (!nameSummaries_.back().plain) {
+            preparedSlots_[name] = static_cast<std::uint32_t>(preparedNames_.size());
+            preparedNames_.push_back(std::move(prepared));
         }
+        sortKeys.keys += platform::localizedCaseInsensitiveSortKey(texts[name], locale_);
+        sortKeys.starts.push_back(sortKeys.keys.size());
     }
-    preparedNames_ = std::move(kept);
+    // Grown by doubling: up to half of them would stay empty for the list's life.
+    nameTexts_.shrink_to_fit();
+    preparedNames_.shrink_to_fit();
+    nameOrders_ = nameOrders(sortKeys);
 }
 
 std::array<std::string_view, 3>
@@ -557,7 +564,6 @@ LauncherPreparedApplications::prepare(std::shared_ptr<const Items> items) {
         dockPinnedPaths = provider->dockPinnedApplicationSelectionKeys();
     }
     list->prepareEntries(dockPinnedPaths, demo ? nullptr : provider.get());
-    list->dropPlainPreparedNames();
     {
         auto staticOrder = assignStaticRanks(*list, list->rankFacts_);
         list->prepareCharacterMatches(staticOrder);

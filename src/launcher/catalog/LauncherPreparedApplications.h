@@ -261,8 +261,8 @@ private:
     bool walksBefore(const BoundedEntry& lhs, const BoundedEntry& rhs) const;
     void prepareEntries(const std::unordered_set<std::string>& dockPinnedPaths,
                         LauncherApplicationUsageProvider* provider);
-    // Keeps the prepared names of the names that are not plain alone.
-    void dropPlainPreparedNames();
+    // Each distinct name's summary, order and, when it is not plain, prepared name.
+    void foldNames(const std::vector<std::string_view>& texts);
     // A plain name's texts in `nameTexts_`.
     std::string_view plainText(std::uint32_t name, std::size_t offset, std::size_t length) const {
         return std::string_view(nameTexts_).substr(nameSummaries_[name].textsAt + offset, length);

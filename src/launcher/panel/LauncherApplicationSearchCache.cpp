@@ -103,7 +103,7 @@ public:
                 last_->remember(list);
             }
             ready = std::make_shared<ReadyList>(
-                ReadyList{key, std::make_unique<LauncherApplicationSearch>(list),
+                ReadyList{key, std::make_shared<LauncherApplicationSearch>(list),
                           std::make_shared<GridEntries>()});
             if (ranksAhead_)
                 rankAhead(*ready);
@@ -167,21 +167,22 @@ const platform::DispatchQueue& LauncherApplicationSearchCache::preparationQueue(
 
 void LauncherApplicationSearchCache::prepare(const Items& catalog, const Items& index,
                                              bool searching) {
-    prepare(catalog == *catalog_ ? catalog_ : std::make_shared<const Items>(catalog), index,
-            searching);
+    prepare(catalog == *catalog_ ? catalog_ : std::make_shared<const Items>(catalog),
+            index == *index_ ? index_ : std::make_shared<const Items>(index), searching);
 }
 
 void LauncherApplicationSearchCache::prepare(std::shared_ptr<const Items> catalog,
-                                             const Items& index, bool searching) {
+                                             std::shared_ptr<const Items> index, bool searching) {
+    if (!index)
+        index = std::make_shared<const Items>();
     // Items arrive seldom, keystrokes often: contents are compared here, once per arrival.
     if (catalog != catalog_ && *catalog != *catalog_)
         ++catalogGeneration_;
+    if (index != index_ && *index != *index_)
+        ++indexGeneration_;
     // Equal items are taken too, so that the ones replaced are let go.
     catalog_ = std::move(catalog);
-    if (index != *index_) {
-        index_ = std::make_shared<const Items>(index);
-        ++indexGeneration_;
-    }
+    index_ = std::move(index);
     const Key ranked{catalogGeneration_, 0};
     const Key searched{catalogGeneration_, index_->empty() ? 0 : indexGeneration_};
     for (const bool search : {searching, !searching}) {
@@ -209,11 +210,8 @@ void LauncherApplicationSearchCache::want(Slot& slot, Key key, bool empty, bool 
     if (other.ready && other.ready->key == key &&
         isUnderCurrentLocale(other.ready->search->list())) {
         slot.pending.reset();
-        replaceReady(
-            slot,
-            std::make_shared<ReadyList>(ReadyList{
-                key, std::make_unique<LauncherApplicationSearch>(other.ready->search->shared()),
-                other.ready->entries}));
+        replaceReady(slot, std::make_shared<ReadyList>(
+                               ReadyList{key, other.ready->search, other.ready->entries}));
         return;
     }
     if (other.pending && other.pending->key == key) {
@@ -243,16 +241,15 @@ void LauncherApplicationSearchCache::promote(Slot& slot) {
         // The empty query's entries go with the slot that answers it.
         const bool ranks = &slot == &rankedSlot_;
         replaceReady(
-            slot,
-            std::make_shared<ReadyList>(ReadyList{
-                key, std::make_unique<LauncherApplicationSearch>(*finished), other.ready->entries,
-                ranks ? std::exchange(other.ready->rankedAhead, std::nullopt) : std::nullopt,
-                ranks ? other.ready->rankedUsage : nullptr}));
+            slot, std::make_shared<ReadyList>(ReadyList{
+                      key, other.ready->search, other.ready->entries,
+                      ranks ? std::exchange(other.ready->rankedAhead, std::nullopt) : std::nullopt,
+                      ranks ? other.ready->rankedUsage : nullptr}));
         return;
     }
     if (!ready) {
         ready = std::make_shared<ReadyList>(
-            ReadyList{key, std::make_unique<LauncherApplicationSearch>(*finished),
+            ReadyList{key, std::make_shared<LauncherApplicationSearch>(*finished),
                       std::make_shared<GridEntries>()});
     }
     replaceReady(slot, std::move(ready));

@@ -39,9 +39,10 @@ public:
     // main thread, the one a search (`searching`) or the empty query needs first. Items equal to
     // the ones wanted already start nothing. A list no longer wanted is dropped unprepared.
     void prepare(const Items& catalog, const Items& index, bool searching);
-    // The same, the lists keeping the catalog's items themselves: a catalog of many thousands
-    // of applications is held once, not copied.
-    void prepare(std::shared_ptr<const Items> catalog, const Items& index, bool searching);
+    // The same, the lists keeping the catalog's and the index's items themselves: many
+    // thousands of applications are held once, not copied. A null index holds no items.
+    void prepare(std::shared_ptr<const Items> catalog, std::shared_ptr<const Items> index,
+                 bool searching);
     // Whether the list a search (or the empty query) wants is the one its answers come from.
     bool isPrepared(bool searching);
 
@@ -66,7 +67,8 @@ private:
     using GridEntries = std::unordered_map<std::uint32_t, LauncherGridEntry>;
     struct ReadyList {
         Key key{};
-        std::unique_ptr<LauncherApplicationSearch> search{};
+        // Shared by the slots answering from one list: its scratch is sized by the list.
+        std::shared_ptr<LauncherApplicationSearch> search{};
         std::shared_ptr<GridEntries> entries{};
         // The empty query's entries, ranked off the main thread under `rankedUsage`, until the
         // first `ranked()` takes them.

@@ -219,7 +219,7 @@ void LauncherPanelContentModel::requestApplicationIndexIfNeeded() {
         // the one of the keystroke or tab switch that asked.
         if (std::exchange(demoIndexIsSnapshot_, true))
             return;
-        allApplications_ = snapshot_->applications;
+        allApplications_ = snapshotApplications();
         if (searchesApplications && !query.empty())
             awaitApplicationLists({});
         else
@@ -248,7 +248,7 @@ void LauncherPanelContentModel::requestApplicationIndexIfNeeded() {
 void LauncherPanelContentModel::applyApplicationIndexRefresh(
     const std::vector<LauncherApplicationItem>& items, bool isFinal) {
     isApplicationIndexInFlight_ = !isFinal;
-    allApplications_ = items;
+    allApplications_ = std::make_shared<const std::vector<LauncherApplicationItem>>(items);
     if (activeTab == LauncherContentTab::applications && !normalizedQuery().empty())
         awaitApplicationLists({.followsFirstEntry = true});
     else

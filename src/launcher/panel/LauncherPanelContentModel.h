@@ -250,7 +250,9 @@ private:
     std::optional<std::string> fileSearchResultsQuery_;
     std::optional<std::string> fileSearchInFlightQuery_;
 
-    std::vector<LauncherApplicationItem> allApplications_;
+    // Shared with the search cache's lists, not copied.
+    std::shared_ptr<const std::vector<LauncherApplicationItem>> allApplications_ =
+        std::make_shared<const std::vector<LauncherApplicationItem>>();
     // Prepared once per list of applications, off the main thread: a keystroke only searches.
     LauncherApplicationSearchCache applicationSearchCache_{[this] { applicationListsPrepared(); }};
     std::optional<AwaitedEntries> awaitedEntries_;
