@@ -277,7 +277,8 @@ struct PreparedCache {
         cache.prepare(shared, shared, true);
         while (!cache.isPrepared(true) || !cache.isPrepared(false)) {
             scheduler->runDueMainWork();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            // Polled seldom: the polling is this harness's CPU, not the preparation's.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)

@@ -5,6 +5,7 @@
 #include "platform/text/CurrentLocale.h"
 #include "runtime/LaunchSwitches.h"
 
+#include <deque>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -16,19 +17,45 @@ using Items = LauncherApplicationSearchCache::Items;
 
 namespace {
 
+// An item's selection key in two parts, neither made into a text of its own: many thousands of
+// items are keyed without an allocation each. The kinds' prefixes tell their keys apart.
+struct KeyParts {
+    std::string_view kind;
+    std::string_view text;
+    bool operator==(const KeyParts&) const = default;
+};
+
+struct KeyPartsHash {
+    std::size_t operator()(const KeyParts& key) const {
+        return std::hash<std::string_view>{}(key.text) ^ key.kind.size();
+    }
+};
+
+// `made` keeps the texts that had to be made.
+KeyParts keyParts(const LauncherApplicationItem& item, std::deque<std::string>& made) {
+    if (item.target.isBundlelessWine())
+        return {"", made.emplace_back(item.selectionKey())};
+    if (item.bundleIdentifier)
+        return {"bundle:", *item.bundleIdentifier};
+    if (auto known = item.knownCanonicalPath())
+        return {"path:", *known};
+    return {"path:", made.emplace_back(item.canonicalPath())};
+}
+
 // The first item of each selection key, the catalog's before the index's. The index mostly finds
 // the catalog's applications again: where it adds none, the catalog's own list serves, uncopied.
 std::shared_ptr<const Items> candidates(const std::shared_ptr<const Items>& catalog,
                                         const Items& index) {
-    std::unordered_set<std::string> seen;
+    std::deque<std::string> made;
+    std::unordered_set<KeyParts, KeyPartsHash> seen;
     seen.reserve(catalog->size() + index.size());
     bool catalogUnique = true;
     for (const auto& item : *catalog) {
-        catalogUnique = seen.insert(item.selectionKey()).second && catalogUnique;
+        catalogUnique = seen.insert(keyParts(item, made)).second && catalogUnique;
     }
     std::vector<const LauncherApplicationItem*> added;
     for (const auto& item : index) {
-        if (seen.insert(item.selectionKey()).second) {
+        if (seen.insert(keyParts(item, made)).second) {
             added.push_back(&item);
         }
     }
