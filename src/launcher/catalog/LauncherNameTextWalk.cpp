@@ -128,6 +128,8 @@ void LauncherNameTextWalk::finish(bool withPairs, bool withBeginnings) {
     }
     // A walk reads short texts 16 bytes at a time, past the end of the last.
     store_.append(LauncherInOrderLanes::readsPast, '\0');
+    // Reserved for texts as long as a list's longest form; its shorter ones leave room over.
+    store_.shrink_to_fit();
     noteFirstBytes();
     if (withPairs) {
         notePairs();

@@ -133,18 +133,18 @@ public:
 
     // What ranking reads of an item, side by side for the same reason as the name summaries.
     struct RankFacts {
-        // The added date in seconds, when it has one: 24 bytes a fact, as one is kept per entry.
+        // The added date in seconds, when it has one: 16 bytes a fact, as one is kept per entry.
         double added = 0;
         std::uint32_t staticRank = 0;
         std::int8_t runningStatePriority = 4; // 0 to 4
-        bool hasAddedAt = false;
-        bool running = false; // a running state is shown
-        bool dockPinned = false;
-        bool sharesSelectionKey = false; // with another entry
+        bool hasAddedAt : 1 = false;
+        bool running : 1 = false; // a running state is shown
+        bool dockPinned : 1 = false;
+        bool sharesSelectionKey : 1 = false; // with another entry
         // Without learned usage an item's place among the others does not change with the time:
         // its score then grows with its added date alone. Not for items sharing a canonical path
         // (their metrics depend on which of them match) or with a date that is not finite.
-        bool hasStaticRank = false;
+        bool hasStaticRank : 1 = false;
 
         std::optional<platform::Date> addedAt() const {
             return hasAddedAt ? std::optional(platform::Date{added}) : std::nullopt;
