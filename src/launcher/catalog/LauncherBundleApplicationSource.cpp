@@ -5,6 +5,7 @@
 #include "launcher/catalog/ApplicationBundleHelpers.h"
 #include "launcher/catalog/ApplicationBundleIdentifier.h"
 #include "launcher/catalog/ApplicationBundleInformation.h"
+#include "launcher/catalog/CanonicalPathResolver.h"
 #include "launcher/catalog/LauncherCatalog.h"
 #include "platform/fs/FileStatus.h"
 #include "platform/fs/Paths.h"
@@ -97,8 +98,10 @@ LauncherBundleApplicationSource::validatedApplicationItems(const std::vector<std
     const auto localizations = preferredLocalizations();
     std::set<std::string> seen;
     std::vector<LauncherApplicationItem> items;
+    // Stored bundles share their folders: each folder's links are resolved once.
+    CanonicalPathResolver paths;
     for (const auto& given : urls) {
-        const auto url = platform::canonicalPath(given);
+        const auto url = paths.canonicalPath(given);
         if (!passesPathRules(url) || !seen.insert(url).second || !platform::fileExists(url)) {
             continue;
         }
@@ -117,6 +120,7 @@ LauncherBundleApplicationSource::validatedApplicationItems(const std::vector<std
             .isAgent = booleanEntry(*information, "LSUIElement"),
             .isBackgroundOnly = booleanEntry(*information, "LSBackgroundOnly"),
             .allowsAgent = true,
+            .resolvesSymlinks = false, // resolved above
         };
         if (!isApplicationBundleAllowed(url, identifier, options)) {
             continue;
@@ -125,7 +129,7 @@ LauncherBundleApplicationSource::validatedApplicationItems(const std::vector<std
             .name = resolveApplicationDisplayName(url, localizations, std::nullopt, *fileManager),
             .target = LauncherApplicationTarget::installedApplication(url),
             .bundleIdentifier = normalizedApplicationBundleIdentifier(identifier),
-            .addedAt = LauncherCatalog::applicationAddedDate(url),
+            .addedAt = LauncherCatalog::resolvedApplicationAddedDate(url),
             .pathResolution = LauncherApplicationItem::PathResolution::urlIsCanonical,
         });
     }

@@ -65,6 +65,9 @@ public:
     static std::optional<platform::Date>
     applicationAddedDate(const std::string& url,
                          const std::optional<LauncherApplicationResourceValues>& values = {});
+    // The same for a path whose links are resolved already: no walk of it again.
+    static std::optional<platform::Date>
+    resolvedApplicationAddedDate(const std::string& canonicalPath);
 
 private:
     struct Passkey {};

@@ -62,12 +62,11 @@ AddedDateCache& addedDateCache() {
     return cache;
 }
 
-} // namespace
-
-std::optional<platform::Date> LauncherCatalog::applicationAddedDate(
-    const std::string& url, const std::optional<LauncherApplicationResourceValues>& values) {
+// The added date of the application at `url`, cached under `key`, its canonical path.
+std::optional<platform::Date>
+addedDateOf(const std::string& url, const std::string& key,
+            const std::optional<LauncherApplicationResourceValues>& values) {
     auto& cache = addedDateCache();
-    const auto key = platform::canonicalPath(url);
     if (values) {
         auto date = preferredAddedDate(*values);
         if (date) {
@@ -86,6 +85,18 @@ std::optional<platform::Date> LauncherCatalog::applicationAddedDate(
         cache.store(key, *date);
     }
     return date;
+}
+
+} // namespace
+
+std::optional<platform::Date> LauncherCatalog::applicationAddedDate(
+    const std::string& url, const std::optional<LauncherApplicationResourceValues>& values) {
+    return addedDateOf(url, platform::canonicalPath(url), values);
+}
+
+std::optional<platform::Date>
+LauncherCatalog::resolvedApplicationAddedDate(const std::string& canonicalPath) {
+    return addedDateOf(canonicalPath, canonicalPath, std::nullopt);
 }
 
 } // namespace tarvello
