@@ -1,6 +1,7 @@
 #include "launcher/commands/LauncherOpenWithCandidates.h"
 
 #include "foundation/ApplicationLookup.h"
+#include "launcher/catalog/CanonicalPathResolver.h"
 #include "launcher/files/LauncherApplicationDocumentSupport.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MainThreadCheck.h"
@@ -136,8 +137,10 @@ launcherOpenWithCandidates(const LauncherRecentItem& item,
 
     std::vector<LauncherSidebarFileOpenWithItem> entries;
     std::set<std::string> seen;
+    // Candidates share their folders: each folder's links are resolved once.
+    CanonicalPathResolver paths;
     for (const auto& url : candidateURLs(item, applications)) {
-        const auto path = platform::canonicalPath(url);
+        const auto path = paths.canonicalPath(url);
         if (!seen.insert(path).second) {
             continue;
         }

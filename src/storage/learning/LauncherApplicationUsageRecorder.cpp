@@ -244,9 +244,11 @@ void LauncherApplicationUsageRecorder::learnedUsageChanged() {
 LauncherApplicationUsageTable LauncherApplicationUsageRecorder::launcherApplicationUsageForURLs(
     const std::vector<std::string>& urls) {
     std::map<std::string, std::set<std::string>> keys;
+    // Applications share their folders: each folder's links are resolved once.
+    CanonicalPathResolver paths;
     for (const auto& url : urls) {
-        if (auto path = url.empty() ? url : canonicalPath(url); !path.empty()) {
-            keys[path].merge(equivalentApplicationPaths(url, std::nullopt));
+        if (auto path = url.empty() ? url : paths.canonicalPath(url); !path.empty()) {
+            keys[path].merge(equivalentApplicationPathsOfCanonicalPath(path, std::nullopt, &paths));
         }
     }
     return launcherApplicationUsageForSelectionKeys(keys);
@@ -255,13 +257,15 @@ LauncherApplicationUsageTable LauncherApplicationUsageRecorder::launcherApplicat
 LauncherApplicationUsageTable LauncherApplicationUsageRecorder::launcherApplicationUsageForItems(
     const std::vector<LauncherApplicationItem>& items) {
     std::map<std::string, std::set<std::string>> keys;
+    CanonicalPathResolver paths;
     for (const auto& item : items) {
         auto url = item.installedApplicationURL();
         if (!url || url->empty()) {
             continue;
         }
-        if (auto path = canonicalPath(*url); !path.empty()) {
-            keys[path].merge(equivalentApplicationPaths(*url, item.bundleIdentifier));
+        if (auto path = paths.canonicalPath(*url); !path.empty()) {
+            keys[path].merge(
+                equivalentApplicationPathsOfCanonicalPath(path, item.bundleIdentifier, &paths));
         }
     }
     return launcherApplicationUsageForSelectionKeys(keys);
