@@ -21,6 +21,10 @@ void markEntriesHolding(const LauncherPreparedApplications& list, const ByteSet&
                         std::vector<std::uint64_t>& words) {
     forEachSetBit(bytes, [&](std::size_t byte) {
         const auto& holding = list.entriesHoldingByte(static_cast<unsigned>(byte));
+        if (holding.empty()) {
+            std::fill(words.begin(), words.end(), 0);
+            return;
+        }
         for (std::size_t index = 0; index < words.size(); ++index) {
             words[index] &= holding[index];
         }

@@ -311,7 +311,10 @@ void LauncherPreparedApplications::prepareByteSets() {
         });
     }
     for (auto& set : entriesHoldingByte_) {
-        set.resize(words);
+        // A byte no name holds keeps an empty set.
+        if (!set.empty()) {
+            set.resize(words);
+        }
     }
 }
 

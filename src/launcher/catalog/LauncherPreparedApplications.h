@@ -234,7 +234,8 @@ public:
     const std::shared_ptr<const Usage>& usage() const { return usage_; }
     // Prepared for every query of one character under the list's locale; none for others.
     const CharacterMatches* characterMatches(char character) const;
-    // Which entries hold a byte in their folded names (bit `byte & 127`), a bit per entry.
+    // Which entries hold a byte in their folded names (bit `byte & 127`), a bit per entry; empty
+    // when none does.
     const std::vector<std::uint64_t>& entriesHoldingByte(unsigned bit) const {
         return entriesHoldingByte_[bit];
     }

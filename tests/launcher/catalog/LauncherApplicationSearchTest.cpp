@@ -86,6 +86,17 @@ TEST_F(LauncherApplicationSearchTest, TypingNarrowsThePreviousMatchesToTheSameRe
     }
 }
 
+TEST_F(LauncherApplicationSearchTest, AQueryUnderAnotherLocaleMatchesEveryNameItHolds) {
+    LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
+    platform::ScopedLocaleOverride other{"de_DE"};
+    // "sq" and "jo" hold bytes no name holds.
+    for (const char* query : {"st", "sq", "jo", "ma"}) {
+        EXPECT_EQ(names(search.search(query)),
+                  names(LauncherApplicationIndex::searchApplications(query, items)))
+            << query;
+    }
+}
+
 TEST_F(LauncherApplicationSearchTest, ALimitKeepsTheBestInTheFullOrder) {
     LauncherApplicationSearch search(LauncherPreparedApplications::prepare(items));
     for (const char* query : {"s", "e", "t", ""}) {
