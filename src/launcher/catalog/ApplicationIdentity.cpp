@@ -142,16 +142,21 @@ std::set<std::string>
 equivalentApplicationPathsOfCanonicalPath(const std::string& resolved,
                                           const std::optional<std::string>& bundleIdentifier,
                                           CanonicalPathResolver* resolver) {
+    std::set<std::string> paths{resolved};
+    auto outer = wrappedApplicationOuterBundleURL(resolved);
+    auto inners = wrappedApplicationBundleURLs(resolved, resolver);
+    // Most bundles neither wrap nor are wrapped: their own information is then never read.
+    if (!outer && inners.empty()) {
+        return paths;
+    }
     auto identifier = usableIdentifier(bundleIdentifier);
     if (!identifier) {
         identifier = usableIdentifier(bundleIdentifierOfBundle(resolved));
     }
-    std::set<std::string> paths{resolved};
-    if (auto outer = wrappedApplicationOuterBundleURL(resolved);
-        outer && bundleIdentifierMatches(*outer, identifier)) {
+    if (outer && bundleIdentifierMatches(*outer, identifier)) {
         paths.insert(*outer);
     }
-    for (const auto& inner : wrappedApplicationBundleURLs(resolved, resolver)) {
+    for (const auto& inner : inners) {
         if (!identifier || usableIdentifier(bundleIdentifierOfBundle(inner)) == identifier) {
             paths.insert(inner);
         }
