@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace tarvello {
@@ -22,9 +24,22 @@ public:
     // after the one before; then `first` and `last` are the first's and the last's. False too
     // when it cannot answer (see `binds`).
     bool bind(std::string_view bytes, std::size_t& first, std::size_t& last) const;
+    // Whether `bytes`, followed as a bound text is, holds `run` side by side: a longer run's
+    // first two bytes are looked for 16 places at a time.
+    static bool holdsRun(std::string_view bytes, std::string_view run);
 
 private:
+    template <std::size_t Chunks>
+    bool bindChunks(const char* bytes, std::size_t length, std::size_t& first,
+                    std::size_t& last) const;
+
     std::string_view subsequence_;
+    // Each distinct byte once, in all 16 lanes: a byte the subsequence repeats is looked for
+    // once.
+    std::array<std::array<char, 16>, longestSubsequence> distinct_{};
+    std::size_t distinctCount_ = 0;
+    // Per character of the subsequence, its byte's place in `distinct_`.
+    std::array<std::uint8_t, longestSubsequence> slot_{};
     bool usable_ = false;
 };
 

@@ -338,42 +338,37 @@ LauncherNameTextWalk::CompactReads LauncherNameTextWalk::compactReads(std::strin
                                                                       std::size_t skipEnd) const {
     const auto length = subsequence.size();
     std::vector<std::uint8_t> held(texts_.size(), 0);
-    std::vector<std::uint32_t> candidates;
     for (auto key : plan.keys) {
-        forEachTextIn(textsHoldingPair(key), [&](std::size_t index) {
-            if (++held[index] == plan.needed) {
-                candidates.push_back(static_cast<std::uint32_t>(index));
-            }
-        });
+        forEachTextIn(textsHoldingPair(key), [&](std::size_t index) { ++held[index]; });
     }
     // The furthest place from which a text holding so many of the pairs may still bind the
     // subsequence closely enough: a span allowed leaves side by side at least 2n - 1 - span.
-    std::vector<std::size_t> furthest(plan.keys.size() + 1, 0);
-    for (std::size_t count = 1; count <= plan.keys.size(); ++count) {
-        while (furthest[count] < keptBytes &&
-               spans[furthest[count] + 1] + plan.repeated + count >= 2 * length - 1) {
-            ++furthest[count];
+    // None (0) below the pairs needed.
+    std::array<std::uint8_t, 256> furthest{};
+    for (std::size_t count = plan.needed; count <= plan.keys.size(); ++count) {
+        std::size_t place = 0;
+        while (place < keptBytes && spans[place + 1] + plan.repeated + count >= 2 * length - 1) {
+            ++place;
         }
+        furthest[count] = static_cast<std::uint8_t>(place);
     }
     // Settled by their first bytes where the whole span allowed lies within them, else read.
+    // The texts are gone through in order, so that their first bytes are read as streams.
     CompactReads reads;
-    for (auto index : candidates) {
-        if (index >= skipBegin && index < skipEnd) {
-            continue;
-        }
+    const auto check = [&](std::size_t index) {
         const auto byteAt = [&](std::size_t place) { return bytesAt_[place - 1][index]; };
-        const auto last = furthest[held[index]];
+        const std::size_t last = furthest[held[index]];
         std::size_t place = 1;
         while (place <= std::min(last, keptBytes - 1) && byteAt(place) != subsequence[0]) {
             ++place;
         }
         if (place > last) {
-            continue;
+            return;
         }
         const auto span = spans[place];
         if (place == keptBytes || place + span > keptBytes) {
-            reads.read.push_back(index);
-            continue;
+            reads.read.push_back(static_cast<std::uint32_t>(index));
+            return;
         }
         std::size_t bound = 1;
         for (std::size_t at = place + 1; bound < length && at < place + span; ++at) {
@@ -381,7 +376,16 @@ LauncherNameTextWalk::CompactReads LauncherNameTextWalk::compactReads(std::strin
                 reads.settled.emplace_back(index, place, at);
             }
         }
-    }
+    };
+    const auto checkRange = [&](std::size_t begin, std::size_t end) {
+        for (auto index = begin; index < end; ++index) {
+            if (furthest[held[index]] != 0) {
+                check(index);
+            }
+        }
+    };
+    checkRange(0, std::min(skipBegin, texts_.size()));
+    checkRange(std::max(skipBegin, skipEnd), texts_.size());
     return reads;
 }
 

@@ -250,7 +250,7 @@ bool LauncherNameTextWalk::forEachHoldingRarestPair(std::string_view run, std::u
         const auto& entry = texts_[index];
         // A pair is the whole of a run of two; a longer one is looked for in the text.
         if (run.size() == 2 ||
-            (holdsBits(index, wanted) && text(entry).find(run) != std::string_view::npos)) {
+            (holdsBits(index, wanted) && LauncherInOrderLanes::holdsRun(text(entry), run))) {
             found(static_cast<std::uint32_t>(index));
         }
     };
@@ -290,7 +290,7 @@ void LauncherNameTextWalk::forEachTextHolding(std::string_view run, Found found,
         }
         for (auto index : *among) {
             const auto& entry = texts_[index];
-            if (holdsBits(index, wanted) && text(entry).find(run) != std::string_view::npos) {
+            if (holdsBits(index, wanted) && LauncherInOrderLanes::holdsRun(text(entry), run)) {
                 found(index);
             }
         }

@@ -205,6 +205,50 @@ TEST(LauncherNameTextWalkTest, SubsequencesBindAlikeInTextsOfAnyLength) {
     }
 }
 
+// Runs of every length in texts of every length from few letters, so that a run's first two bytes
+// stand at every place of the 16 read at a time and its rest often differs: read among all texts
+// and by the run's rarest pair, the finds are those of a plain search.
+TEST(LauncherNameTextWalkTest, RunsAreFoundAlikeInTextsOfAnyLength) {
+    std::mt19937 random(11);
+    const std::string letters = "ab\x81";
+    const auto draw = [&](std::size_t length) {
+        std::string text;
+        for (std::size_t at = 0; at < length; ++at) {
+            text += letters[std::uniform_int_distribution<std::size_t>(0, 2)(random)];
+        }
+        return text;
+    };
+    std::vector<std::string> texts;
+    for (std::size_t length = 1; length <= 80; ++length) {
+        for (int copy = 0; copy < 6; ++copy) {
+            texts.push_back(draw(length));
+        }
+    }
+    LauncherNameTextWalk walk;
+    for (std::uint32_t index = 0; index < texts.size(); ++index) {
+        walk.add(std::string_view(texts[index]), index);
+    }
+    walk.finish(true);
+    std::vector<std::uint32_t> all(texts.size());
+    std::iota(all.begin(), all.end(), 0U);
+    for (std::size_t length : {1, 2, 3, 4, 6, 9, 15, 16, 17, 18}) {
+        for (int copy = 0; copy < 4; ++copy) {
+            const auto run = draw(length);
+            std::vector<std::uint32_t> expected;
+            for (std::uint32_t index = 0; index < texts.size(); ++index) {
+                if (texts[index].find(run) != std::string::npos) {
+                    expected.push_back(index);
+                }
+            }
+            std::vector<std::uint32_t> found;
+            walk.forEachTextHolding(
+                run, [&](std::uint32_t index) { found.push_back(index); }, &all);
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(found, expected) << length << " bytes, copy " << copy;
+        }
+    }
+}
+
 // Texts of letters and digits, few holding any one pair, and texts holding "fir" or "fifi" from
 // one to ten characters on, closely or not (after as many "z", so that "zz" is common): outside the
 // texts starting with a query's first character, every text binding it within the span allowed from
