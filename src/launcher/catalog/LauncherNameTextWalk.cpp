@@ -1,6 +1,11 @@
 #include "launcher/catalog/LauncherNameTextWalk.h"
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tarvello {
 
@@ -377,8 +382,46 @@ LauncherNameTextWalk::CompactReads LauncherNameTextWalk::compactReads(std::strin
             }
         }
     };
+    // A text is looked at only when the first of its kept places holding the subsequence's
+    // first byte (or none) allows a binding with the pairs it holds: the fewest pairs each
+    // place needs, 255 for none. Sixteen texts are sifted at a time.
+    std::array<std::uint8_t, keptBytes + 1> fewestHeld{};
+    fewestHeld.fill(255);
+    for (std::size_t place = 1; place <= keptBytes; ++place) {
+        for (std::size_t count = plan.needed; count <= plan.keys.size(); ++count) {
+            if (furthest[count] >= place) {
+                fewestHeld[place] = static_cast<std::uint8_t>(count);
+                break;
+            }
+        }
+    }
     const auto checkRange = [&](std::size_t begin, std::size_t end) {
-        for (auto index = begin; index < end; ++index) {
+        auto index = begin;
+#if defined(__SSE2__)
+        const auto firstByte = _mm_set1_epi8(subsequence[0]);
+        for (; index + 16 <= end; index += 16) {
+            const auto counts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&held[index]));
+            const auto enough = [&](std::size_t place) {
+                const auto fewest = _mm_set1_epi8(static_cast<char>(fewestHeld[place]));
+                return _mm_cmpeq_epi8(_mm_max_epu8(counts, fewest), counts);
+            };
+            auto unmatched = _mm_set1_epi8(-1);
+            auto looked = _mm_setzero_si128();
+            for (std::size_t place = 1; place < keptBytes; ++place) {
+                const auto bytes =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(&bytesAt_[place - 1][index]));
+                const auto first = _mm_and_si128(_mm_cmpeq_epi8(bytes, firstByte), unmatched);
+                looked = _mm_or_si128(looked, _mm_and_si128(first, enough(place)));
+                unmatched = _mm_andnot_si128(first, unmatched);
+            }
+            looked = _mm_or_si128(looked, _mm_and_si128(unmatched, enough(keptBytes)));
+            for (auto texts = static_cast<unsigned>(_mm_movemask_epi8(looked)); texts != 0;
+                 texts &= texts - 1) {
+                check(index + static_cast<std::size_t>(std::countr_zero(texts)));
+            }
+        }
+#endif
+        for (; index < end; ++index) {
             if (furthest[held[index]] != 0) {
                 check(index);
             }

@@ -308,6 +308,8 @@ TEST(LauncherNameTextWalkTest, InOrderMatchesCloseEnoughElsewhereAreFoundThrough
             {"a run", [&](std::size_t) { return n; }},
             {"one more", [&](std::size_t) { return n + 1; }},
             {"one more near", [&](std::size_t place) { return place <= 2 ? n + 1 : n; }},
+            {"one more up to the last place kept",
+             [&](std::size_t place) { return place <= 7 ? n + 1 : n; }},
             {"two more near, one more on", [&](std::size_t place) {
                  return place <= 3 ? n + 2 : place <= 9 ? n + 1 : n;
              }}};
