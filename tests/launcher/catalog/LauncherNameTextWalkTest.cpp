@@ -154,34 +154,47 @@ TEST(LauncherNameTextWalkTest, ARunIsLookedForAnewAfterATextLackingItsBytes) {
     EXPECT_EQ(found, (std::vector<std::uint32_t>{0, 3}));
 }
 
+// Texts of every length from 1 to 80 bytes, six of each, drawn from a few bytes, in a walk
+// that keeps each followed by the next one's bytes.
+struct DrawnTexts {
+    DrawnTexts(unsigned seed, std::string bytes, bool withPairs)
+        : random(seed), letters(std::move(bytes)) {
+        for (std::size_t length = 1; length <= 80; ++length) {
+            for (int copy = 0; copy < 6; ++copy) {
+                texts.push_back(draw(length));
+            }
+        }
+        for (std::uint32_t index = 0; index < texts.size(); ++index) {
+            walk.add(std::string_view(texts[index]), index);
+        }
+        walk.finish(withPairs);
+    }
+    std::string draw(std::size_t length) {
+        std::string text;
+        for (std::size_t at = 0; at < length; ++at) {
+            text +=
+                letters[std::uniform_int_distribution<std::size_t>(0, letters.size() - 1)(random)];
+        }
+        return text;
+    }
+
+    std::mt19937 random;
+    std::string letters;
+    std::vector<std::string> texts;
+    LauncherNameTextWalk walk;
+};
+
 // Texts of every length around 16 and 64 bytes, of a few letters and bytes beyond ASCII (as
 // characters take codes there), each followed in the store by the next one's bytes, and
 // subsequences short and long: every walk binds them as a byte-by-byte reading does.
 TEST(LauncherNameTextWalkTest, SubsequencesBindAlikeInTextsOfAnyLength) {
-    std::mt19937 random(7);
-    const std::string letters = "abc\x81\xfe";
-    const auto draw = [&](std::size_t length) {
-        std::string text;
-        for (std::size_t at = 0; at < length; ++at) {
-            text += letters[std::uniform_int_distribution<std::size_t>(0, 4)(random)];
-        }
-        return text;
-    };
-    std::vector<std::string> texts;
-    for (std::size_t length = 1; length <= 80; ++length) {
-        for (int copy = 0; copy < 6; ++copy) {
-            texts.push_back(draw(length));
-        }
-    }
-    LauncherNameTextWalk walk;
-    for (std::uint32_t index = 0; index < texts.size(); ++index) {
-        walk.add(std::string_view(texts[index]), index);
-    }
-    walk.finish();
+    DrawnTexts drawn(7, "abc\x81\xfe", false);
+    const auto& texts = drawn.texts;
+    const auto& walk = drawn.walk;
     using Find = std::tuple<std::uint32_t, std::size_t, std::size_t>;
     for (std::size_t length : {1, 2, 3, 5, 8, 15, 16, 17, 20, 40}) {
         for (int copy = 0; copy < 4; ++copy) {
-            const auto subsequence = draw(length);
+            const auto subsequence = drawn.draw(length);
             std::vector<Find> expected;
             for (std::uint32_t index = 0; index < texts.size(); ++index) {
                 std::size_t first = 0;
@@ -209,31 +222,14 @@ TEST(LauncherNameTextWalkTest, SubsequencesBindAlikeInTextsOfAnyLength) {
 // stand at every place of the 16 read at a time and its rest often differs: read among all texts
 // and by the run's rarest pair, the finds are those of a plain search.
 TEST(LauncherNameTextWalkTest, RunsAreFoundAlikeInTextsOfAnyLength) {
-    std::mt19937 random(11);
-    const std::string letters = "ab\x81";
-    const auto draw = [&](std::size_t length) {
-        std::string text;
-        for (std::size_t at = 0; at < length; ++at) {
-            text += letters[std::uniform_int_distribution<std::size_t>(0, 2)(random)];
-        }
-        return text;
-    };
-    std::vector<std::string> texts;
-    for (std::size_t length = 1; length <= 80; ++length) {
-        for (int copy = 0; copy < 6; ++copy) {
-            texts.push_back(draw(length));
-        }
-    }
-    LauncherNameTextWalk walk;
-    for (std::uint32_t index = 0; index < texts.size(); ++index) {
-        walk.add(std::string_view(texts[index]), index);
-    }
-    walk.finish(true);
+    DrawnTexts drawn(11, "ab\x81", true);
+    const auto& texts = drawn.texts;
+    const auto& walk = drawn.walk;
     std::vector<std::uint32_t> all(texts.size());
     std::iota(all.begin(), all.end(), 0U);
     for (std::size_t length : {1, 2, 3, 4, 6, 9, 15, 16, 17, 18}) {
         for (int copy = 0; copy < 4; ++copy) {
-            const auto run = draw(length);
+            const auto run = drawn.draw(length);
             std::vector<std::uint32_t> expected;
             for (std::uint32_t index = 0; index < texts.size(); ++index) {
                 if (texts[index].find(run) != std::string::npos) {
