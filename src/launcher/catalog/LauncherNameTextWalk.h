@@ -2,6 +2,7 @@
 
 #include "launcher/catalog/LauncherInOrderLanes.h"
 #include "launcher/catalog/LauncherNameMatcher.h"
+#include "launcher/catalog/LauncherReadPartner.h"
 #include "launcher/catalog/StringViewHash.h"
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -181,6 +183,28 @@ private:
     // after the one before; then `first` and `last` are the first's and the last's.
     static bool bindsInOrder(std::string_view bytes, std::string_view subsequence,
                              std::size_t& first, std::size_t& last);
+    // Calls `read(begin, end, keep)` for parts of [0, count) on the calling thread and the
+    // read partner at once, then `found` with what each part kept (a `Find` of `keep`'s
+    // arguments), in the parts' order.
+    template <class Find, class Found, class Read>
+    static void readInParts(std::size_t count, Found& found, Read read);
+    using InOrderFind = std::tuple<std::uint32_t, std::size_t, std::size_t>;
+    // Below this many texts to read, the partner's wake costs more than sharing the read saves;
+    // texts read one by one cost more each than a walk's.
+    static constexpr std::size_t textsWalkedBeside = 8192;
+    static constexpr std::size_t textsReadBeside = 4096;
+    // forEachTextHolding over all texts, by the run's automaton `next`, on the calling thread.
+    template <class Found>
+    void walkHolding(std::string_view run, const std::vector<std::uint8_t>& next,
+                     std::uint64_t wanted, std::size_t begin, std::size_t end, Found&& found) const;
+    // forEachTextAmongHoldingInOrder on the calling thread alone.
+    template <class Found>
+    void bindAmong(std::string_view subsequence, std::span<const std::uint32_t> indices,
+                   Found&& found) const;
+    // forEachTextHoldingInOrderWithin on the calling thread alone.
+    template <class Found>
+    void bindWithin(std::string_view subsequence, std::size_t begin, std::size_t end,
+                    Found&& found) const;
     // forEachTextHoldingInOrder over the texts of `indices` alone.
     template <class Found>
     void forEachTextAmongHoldingInOrder(std::string_view subsequence,
@@ -246,34 +270,43 @@ bool LauncherNameTextWalk::forEachHoldingRarestPair(std::string_view run, std::u
     if (units(rarest) >= fewerThan) {
         return false;
     }
-    const auto check = [&](std::size_t index) {
-        const auto& entry = texts_[index];
-        // A pair is the whole of a run of two; a longer one is looked for in the text.
-        if (run.size() == 2 ||
-            (holdsBits(index, wanted) && LauncherInOrderLanes::holdsRun(text(entry), run))) {
-            found(static_cast<std::uint32_t>(index));
-        }
+    // A pair is the whole of a run of two; a longer one is looked for in the text.
+    const auto holds = [&](std::size_t index) {
+        return run.size() == 2 || (holdsBits(index, wanted) &&
+                                   LauncherInOrderLanes::holdsRun(text(texts_[index]), run));
     };
-    // A text holding the run holds both pairs: counting through a list costs a small part of
-    // reading a text, so only the texts of both lists are read when the second is not far longer.
-    constexpr std::size_t unitsPerText = 8;
-    if (next == none || units(next) > units(rarest) * unitsPerText) {
-        forEachTextIn(rarest, check);
-        return true;
-    }
     std::vector<std::uint32_t> first;
     first.reserve(units(rarest));
     forEachTextIn(rarest,
                   [&](std::size_t index) { first.push_back(static_cast<std::uint32_t>(index)); });
-    auto at = first.begin();
-    forEachTextIn(next, [&](std::size_t index) {
-        while (at != first.end() && *at < index) {
-            ++at;
+    // A text holding the run holds both pairs: counting through a list costs a small part of
+    // reading a text, so only the texts of both lists are read when the second is not far longer.
+    constexpr std::size_t unitsPerText = 8;
+    if (next != none && units(next) <= units(rarest) * unitsPerText) {
+        auto at = first.begin();
+        auto kept = first.begin();
+        forEachTextIn(next, [&](std::size_t index) {
+            while (at != first.end() && *at < index) {
+                ++at;
+            }
+            if (at != first.end() && *at == index) {
+                *kept++ = *at++;
+            }
+        });
+        first.erase(kept, first.end());
+    }
+    const auto read = [&](std::size_t begin, std::size_t end, auto&& keep) {
+        for (auto at = begin; at < end; ++at) {
+            if (holds(first[at])) {
+                keep(first[at]);
+            }
         }
-        if (at != first.end() && *at == index) {
-            check(index);
-        }
-    });
+    };
+    if (first.size() < textsReadBeside || run.size() == 2) {
+        read(0, first.size(), found);
+    } else {
+        readInParts<std::tuple<std::uint32_t>>(first.size(), found, read);
+    }
     return true;
 }
 
@@ -313,15 +346,29 @@ void LauncherNameTextWalk::forEachTextHolding(std::string_view run, Found found,
     if (forEachHoldingRarestPair(run, wanted, found, texts_.size() / 2 + 1)) {
         return;
     }
+    if (texts_.size() < textsWalkedBeside) {
+        walkHolding(run, next, wanted, 0, texts_.size(), found);
+        return;
+    }
+    readInParts<std::tuple<std::uint32_t>>(texts_.size(), found,
+                                           [&](std::size_t begin, std::size_t end, auto&& keep) {
+                                               walkHolding(run, next, wanted, begin, end, keep);
+                                           });
+}
+
+template <class Found>
+void LauncherNameTextWalk::walkHolding(std::string_view run, const std::vector<std::uint8_t>& next,
+                                       std::uint64_t wanted, std::size_t begin, std::size_t end,
+                                       Found&& found) const {
+    const auto length = run.size();
     std::vector<std::uint8_t> states(longestText_ + 1, 0);
     std::size_t valid = 0;             // bytes of the current text whose states are known
     std::size_t settled = longest + 1; // a prefix this long of the current text holds the run
     // Only the texts holding every bit of the run's are read; what the walk knows of a text
     // holds for the next only when none was passed over between them.
-    std::size_t previous = 0; // the text after the last read
-    for (std::size_t first = 0; first < texts_.size(); first += 64) {
-        for (auto held = textsHoldingBits(first, texts_.size(), wanted); held != 0;
-             held &= held - 1) {
+    std::size_t previous = begin + 1; // the text after the last read; none read yet
+    for (std::size_t first = begin; first < end; first += 64) {
+        for (auto held = textsHoldingBits(first, end, wanted); held != 0; held &= held - 1) {
             const auto index = first + static_cast<std::size_t>(std::countr_zero(held));
             const auto& entry = texts_[index];
             const auto shared = index == previous ? std::size_t{entry.shared} : 0;
@@ -361,6 +408,20 @@ template <class Found>
 void LauncherNameTextWalk::forEachTextAmongHoldingInOrder(std::string_view subsequence,
                                                           const std::vector<std::uint32_t>& indices,
                                                           Found& found) const {
+    const std::span<const std::uint32_t> all(indices);
+    if (all.size() < textsReadBeside) {
+        bindAmong(subsequence, all, found);
+        return;
+    }
+    readInParts<InOrderFind>(all.size(), found,
+                             [&](std::size_t begin, std::size_t end, auto&& keep) {
+                                 bindAmong(subsequence, all.subspan(begin, end - begin), keep);
+                             });
+}
+
+template <class Found>
+void LauncherNameTextWalk::bindAmong(std::string_view subsequence,
+                                     std::span<const std::uint32_t> indices, Found&& found) const {
     const auto wanted = byteBits(subsequence);
     const LauncherInOrderLanes lanes(subsequence);
     for (auto index : indices) {
@@ -446,12 +507,42 @@ void LauncherNameTextWalk::forEachTextIn(std::pair<std::size_t, std::size_t> tex
     }
 }
 
-// Each character of the subsequence binds to its earliest byte after the one before. Only the
-// texts holding every byte's bit are read; a short one is read 16 bytes at a time.
+// A long range is read in two halves at once, the later's finds handed on after the earlier's.
 template <class Found>
 void LauncherNameTextWalk::forEachTextHoldingInOrderWithin(std::string_view subsequence,
                                                            std::size_t begin, std::size_t end,
                                                            Found found) const {
+    if (end <= begin || end - begin < textsWalkedBeside) {
+        bindWithin(subsequence, begin, end, found);
+        return;
+    }
+    readInParts<InOrderFind>(end - begin, found,
+                             [&](std::size_t from, std::size_t to, auto&& keep) {
+                                 bindWithin(subsequence, begin + from, begin + to, keep);
+                             });
+}
+
+template <class Find, class Found, class Read>
+void LauncherNameTextWalk::readInParts(std::size_t count, Found& found, Read read) {
+    // Enough parts that the one who ends first waits little for the other.
+    constexpr std::size_t parts = 8;
+    std::array<std::vector<Find>, parts> finds;
+    LauncherReadPartner::shared().readInParts(parts, [&](std::size_t part) {
+        read(count * part / parts, count * (part + 1) / parts,
+             [&](auto... values) { finds[part].emplace_back(values...); });
+    });
+    for (const auto& part : finds) {
+        for (const auto& find : part) {
+            std::apply(found, find);
+        }
+    }
+}
+
+// Each character of the subsequence binds to its earliest byte after the one before. Only the
+// texts holding every byte's bit are read; a short one is read 16 bytes at a time.
+template <class Found>
+void LauncherNameTextWalk::bindWithin(std::string_view subsequence, std::size_t begin,
+                                      std::size_t end, Found&& found) const {
     const auto wanted = byteBits(subsequence);
     const LauncherInOrderLanes lanes(subsequence);
     for (auto first = begin; first < end; first += 64) {

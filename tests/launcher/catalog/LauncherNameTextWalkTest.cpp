@@ -154,13 +154,13 @@ TEST(LauncherNameTextWalkTest, ARunIsLookedForAnewAfterATextLackingItsBytes) {
     EXPECT_EQ(found, (std::vector<std::uint32_t>{0, 3}));
 }
 
-// Texts of every length from 1 to 80 bytes, six of each, drawn from a few bytes, in a walk
-// that keeps each followed by the next one's bytes.
+// Texts of every length from 1 to 80 bytes, six of each (or `copies`), drawn from a few bytes, in a
+// walk that keeps each followed by the next one's bytes.
 struct DrawnTexts {
-    DrawnTexts(unsigned seed, std::string bytes, bool withPairs)
+    DrawnTexts(unsigned seed, std::string bytes, bool withPairs, int copies = 6)
         : random(seed), letters(std::move(bytes)) {
         for (std::size_t length = 1; length <= 80; ++length) {
-            for (int copy = 0; copy < 6; ++copy) {
+            for (int copy = 0; copy < copies; ++copy) {
                 texts.push_back(draw(length));
             }
         }
@@ -184,37 +184,84 @@ struct DrawnTexts {
     LauncherNameTextWalk walk;
 };
 
+using Find = std::tuple<std::uint32_t, std::size_t, std::size_t>;
+
+// Each text holding `subsequence` in order, with its earliest binding, read byte by byte.
+std::vector<Find> bindingsReadByteByByte(const std::vector<std::string>& texts,
+                                         std::string_view subsequence) {
+    std::vector<Find> bindings;
+    for (std::uint32_t index = 0; index < texts.size(); ++index) {
+        std::size_t first = 0;
+        std::size_t bound = 0;
+        for (std::size_t at = 0; at < texts[index].size() && bound < subsequence.size(); ++at) {
+            if (texts[index][at] == subsequence[bound]) {
+                first = bound == 0 ? at : first;
+                if (++bound == subsequence.size()) {
+                    bindings.emplace_back(index, first, at);
+                }
+            }
+        }
+    }
+    return bindings;
+}
+
 // Texts of every length around 16 and 64 bytes, of a few letters and bytes beyond ASCII (as
 // characters take codes there), each followed in the store by the next one's bytes, and
 // subsequences short and long: every walk binds them as a byte-by-byte reading does.
 TEST(LauncherNameTextWalkTest, SubsequencesBindAlikeInTextsOfAnyLength) {
     DrawnTexts drawn(7, "abc\x81\xfe", false);
-    const auto& texts = drawn.texts;
-    const auto& walk = drawn.walk;
-    using Find = std::tuple<std::uint32_t, std::size_t, std::size_t>;
     for (std::size_t length : {1, 2, 3, 5, 8, 15, 16, 17, 20, 40}) {
         for (int copy = 0; copy < 4; ++copy) {
             const auto subsequence = drawn.draw(length);
-            std::vector<Find> expected;
-            for (std::uint32_t index = 0; index < texts.size(); ++index) {
-                std::size_t first = 0;
-                std::size_t bound = 0;
-                for (std::size_t at = 0; at < texts[index].size() && bound < length; ++at) {
-                    if (texts[index][at] == subsequence[bound]) {
-                        first = bound == 0 ? at : first;
-                        if (++bound == length) {
-                            expected.emplace_back(index, first, at);
-                        }
-                    }
-                }
-            }
             std::vector<Find> found;
-            walk.forEachTextHoldingInOrder(
+            drawn.walk.forEachTextHoldingInOrder(
                 subsequence, [&](std::uint32_t index, std::size_t first, std::size_t last) {
                     found.emplace_back(index, first, last);
                 });
-            EXPECT_EQ(found, expected) << length << " bytes, copy " << copy;
+            EXPECT_EQ(found, bindingsReadByteByByte(drawn.texts, subsequence))
+                << length << " bytes, copy " << copy;
         }
+    }
+}
+
+// Enough texts that a walk of them all, and a read of a list of them all, is shared with the
+// read partner: the finds are a lone reader's, in ascending order, whatever part each is in.
+// Runs are walked in the walk without pairs, and read by their rarest pair in the other.
+TEST(LauncherNameTextWalkTest, AReadSharedWithThePartnerFindsWhatALoneReaderFinds) {
+    DrawnTexts drawn(5, "abcd", false, 150);
+    DrawnTexts withPairs(5, "abcd", true, 150);
+    ASSERT_GE(drawn.texts.size(), 12000U);
+    std::vector<std::uint32_t> all(drawn.texts.size());
+    std::iota(all.begin(), all.end(), 0U);
+    for (std::size_t length : {1, 3, 9, 30}) {
+        const auto subsequence = drawn.draw(length);
+        const auto expected = bindingsReadByteByByte(drawn.texts, subsequence);
+        for (const auto* among : {static_cast<std::vector<std::uint32_t>*>(nullptr), &all}) {
+            std::vector<Find> found;
+            drawn.walk.forEachTextHoldingInOrder(
+                subsequence,
+                [&](std::uint32_t index, std::size_t first, std::size_t last) {
+                    found.emplace_back(index, first, last);
+                },
+                among);
+            EXPECT_EQ(found, expected) << length << " bytes, " << (among ? "among all" : "walked");
+        }
+    }
+    for (std::size_t length : {1, 3, 5}) {
+        const auto run = drawn.draw(length);
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t index = 0; index < drawn.texts.size(); ++index) {
+            if (drawn.texts[index].find(run) != std::string::npos) {
+                expected.push_back(index);
+            }
+        }
+        std::vector<std::uint32_t> walked;
+        drawn.walk.forEachTextHolding(run, [&](std::uint32_t index) { walked.push_back(index); });
+        EXPECT_EQ(walked, expected) << run << " walked";
+        std::vector<std::uint32_t> byPair;
+        withPairs.walk.forEachTextHolding(
+            run, [&](std::uint32_t index) { byPair.push_back(index); }, &all);
+        EXPECT_EQ(byPair, expected) << run << " by its rarest pair";
     }
 }
 
