@@ -56,6 +56,18 @@ void BM_IconCacheHit(benchmark::State& state) {
 BENCHMARK(BM_IconCacheHit)->Repetitions(9)->ReportAggregatesOnly(true);
 const bench::Goal hitGoal{"BM_IconCacheHit", bench::cpuTimeUnder(1us)};
 
+// The floor under a whole request on this machine: the one status read of the file a hit needs
+// to see a change, alone (no goal).
+void BM_FileStatusAlone(benchmark::State& state) {
+    auto& icons = cachedIcons();
+    std::size_t index = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            LauncherIconCache::modificationStamp(icons.paths[index++ % icons.paths.size()]));
+    }
+}
+BENCHMARK(BM_FileStatusAlone)->Repetitions(9)->ReportAggregatesOnly(true);
+
 void BM_IconStoreHit(benchmark::State& state) {
     auto& icons = cachedIcons();
     std::vector<std::string> keys;
