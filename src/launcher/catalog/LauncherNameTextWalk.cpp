@@ -336,13 +336,15 @@ std::vector<std::uint32_t> LauncherNameTextWalk::textsOfRarestLists(const PairPl
     return texts;
 }
 
-LauncherNameTextWalk::CompactReads LauncherNameTextWalk::compactReads(std::string_view subsequence,
-                                                                      const Spans& spans,
-                                                                      const PairPlan& plan,
-                                                                      std::size_t skipBegin,
-                                                                      std::size_t skipEnd) const {
+const LauncherNameTextWalk::CompactReads&
+LauncherNameTextWalk::compactReads(std::string_view subsequence, const Spans& spans,
+                                   const PairPlan& plan, std::size_t skipBegin,
+                                   std::size_t skipEnd) const {
     const auto length = subsequence.size();
-    std::vector<std::uint8_t> held(texts_.size(), 0);
+    // Kept from one keystroke to the next: fresh pages cost a fault each, slow on some machines.
+    thread_local std::vector<std::uint8_t> keptHeld;
+    auto& held = keptHeld;
+    held.assign(texts_.size(), 0);
     for (auto key : plan.keys) {
         forEachTextIn(textsHoldingPair(key), [&](std::size_t index) { ++held[index]; });
     }
@@ -359,7 +361,10 @@ LauncherNameTextWalk::CompactReads LauncherNameTextWalk::compactReads(std::strin
     }
     // Settled by their first bytes where the whole span allowed lies within them, else read.
     // The texts are gone through in order, so that their first bytes are read as streams.
-    CompactReads reads;
+    thread_local CompactReads keptReads;
+    auto& reads = keptReads;
+    reads.settled.clear();
+    reads.read.clear();
     const auto check = [&](std::size_t index) {
         const auto byteAt = [&](std::size_t place) { return bytesAt_[place - 1][index]; };
         const std::size_t last = furthest[held[index]];

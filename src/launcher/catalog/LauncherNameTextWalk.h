@@ -171,9 +171,10 @@ private:
         std::vector<std::tuple<std::uint32_t, std::size_t, std::size_t>> settled;
         std::vector<std::uint32_t> read;
     };
-    CompactReads compactReads(std::string_view subsequence, const Spans& spans,
-                              const PairPlan& plan, std::size_t skipBegin,
-                              std::size_t skipEnd) const;
+    // The calling thread's, until its next call.
+    const CompactReads& compactReads(std::string_view subsequence, const Spans& spans,
+                                     const PairPlan& plan, std::size_t skipBegin,
+                                     std::size_t skipEnd) const;
     // The texts holding the pair of bytes `key`, as a range of `pairTexts_`; empty when none.
     std::pair<std::size_t, std::size_t> textsHoldingPair(std::uint16_t key) const;
     // Each text of a range of `pairTexts_` (as `textsHoldingPair` gives), by its index.
@@ -275,7 +276,11 @@ bool LauncherNameTextWalk::forEachHoldingRarestPair(std::string_view run, std::u
         return run.size() == 2 || (holdsBits(index, wanted) &&
                                    LauncherInOrderLanes::holdsRun(text(texts_[index]), run));
     };
-    std::vector<std::uint32_t> first;
+    // Scratch kept from one keystroke to the next, as below: fresh pages cost a fault each,
+    // slow on some machines. Named through a reference, which a part on the partner shares.
+    thread_local std::vector<std::uint32_t> kept;
+    auto& first = kept;
+    first.clear();
     first.reserve(units(rarest));
     forEachTextIn(rarest,
                   [&](std::size_t index) { first.push_back(static_cast<std::uint32_t>(index)); });
@@ -478,7 +483,7 @@ bool LauncherNameTextWalk::forEachTextHoldingInOrderCompactly(
         unitsPerWalkedText * textsWalked(byteBits(subsequence), skipBegin, skipEnd)) {
         return false;
     }
-    const auto reads = compactReads(subsequence, spans, *plan, skipBegin, skipEnd);
+    const auto& reads = compactReads(subsequence, spans, *plan, skipBegin, skipEnd);
     if (reads.read.size() >= fewerThan) {
         return false;
     }
@@ -526,7 +531,11 @@ template <class Find, class Found, class Read>
 void LauncherNameTextWalk::readInParts(std::size_t count, Found& found, Read read) {
     // Enough parts that the one who ends first waits little for the other.
     constexpr std::size_t parts = 8;
-    std::array<std::vector<Find>, parts> finds;
+    thread_local std::array<std::vector<Find>, parts> kept;
+    auto& finds = kept;
+    for (auto& part : finds) {
+        part.clear();
+    }
     LauncherReadPartner::shared().readInParts(parts, [&](std::size_t part) {
         read(count * part / parts, count * (part + 1) / parts,
              [&](auto... values) { finds[part].emplace_back(values...); });
