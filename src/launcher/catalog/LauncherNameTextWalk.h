@@ -278,8 +278,8 @@ bool LauncherNameTextWalk::forEachHoldingRarestPair(std::string_view run, std::u
     };
     // Scratch kept from one keystroke to the next, as below: fresh pages cost a fault each,
     // slow on some machines. Named through a reference, which a part on the partner shares.
-    thread_local std::vector<std::uint32_t> kept;
-    auto& first = kept;
+    thread_local std::vector<std::uint32_t> keptTexts;
+    auto& first = keptTexts;
     first.clear();
     first.reserve(units(rarest));
     forEachTextIn(rarest,
@@ -512,7 +512,7 @@ void LauncherNameTextWalk::forEachTextIn(std::pair<std::size_t, std::size_t> tex
     }
 }
 
-// A long range is read in two halves at once, the later's finds handed on after the earlier's.
+// A long range is read in parts beside the read partner, the finds handed on in the parts' order.
 template <class Found>
 void LauncherNameTextWalk::forEachTextHoldingInOrderWithin(std::string_view subsequence,
                                                            std::size_t begin, std::size_t end,
@@ -531,8 +531,8 @@ template <class Find, class Found, class Read>
 void LauncherNameTextWalk::readInParts(std::size_t count, Found& found, Read read) {
     // Enough parts that the one who ends first waits little for the other.
     constexpr std::size_t parts = 8;
-    thread_local std::array<std::vector<Find>, parts> kept;
-    auto& finds = kept;
+    thread_local std::array<std::vector<Find>, parts> keptFinds;
+    auto& finds = keptFinds;
     for (auto& part : finds) {
         part.clear();
     }

@@ -205,6 +205,18 @@ std::vector<Find> bindingsReadByteByByte(const std::vector<std::string>& texts,
     return bindings;
 }
 
+// Each text holding `run` side by side, found by a plain search.
+std::vector<std::uint32_t> textsHoldingRun(const std::vector<std::string>& texts,
+                                           std::string_view run) {
+    std::vector<std::uint32_t> holding;
+    for (std::uint32_t index = 0; index < texts.size(); ++index) {
+        if (texts[index].find(run) != std::string::npos) {
+            holding.push_back(index);
+        }
+    }
+    return holding;
+}
+
 // Texts of every length around 16 and 64 bytes, of a few letters and bytes beyond ASCII (as
 // characters take codes there), each followed in the store by the next one's bytes, and
 // subsequences short and long: every walk binds them as a byte-by-byte reading does.
@@ -249,12 +261,7 @@ TEST(LauncherNameTextWalkTest, AReadSharedWithThePartnerFindsWhatALoneReaderFind
     }
     for (std::size_t length : {1, 3, 5}) {
         const auto run = drawn.draw(length);
-        std::vector<std::uint32_t> expected;
-        for (std::uint32_t index = 0; index < drawn.texts.size(); ++index) {
-            if (drawn.texts[index].find(run) != std::string::npos) {
-                expected.push_back(index);
-            }
-        }
+        const auto expected = textsHoldingRun(drawn.texts, run);
         std::vector<std::uint32_t> walked;
         drawn.walk.forEachTextHolding(run, [&](std::uint32_t index) { walked.push_back(index); });
         EXPECT_EQ(walked, expected) << run << " walked";
@@ -277,12 +284,7 @@ TEST(LauncherNameTextWalkTest, RunsAreFoundAlikeInTextsOfAnyLength) {
     for (std::size_t length : {1, 2, 3, 4, 6, 9, 15, 16, 17, 18}) {
         for (int copy = 0; copy < 4; ++copy) {
             const auto run = drawn.draw(length);
-            std::vector<std::uint32_t> expected;
-            for (std::uint32_t index = 0; index < texts.size(); ++index) {
-                if (texts[index].find(run) != std::string::npos) {
-                    expected.push_back(index);
-                }
-            }
+            const auto expected = textsHoldingRun(texts, run);
             std::vector<std::uint32_t> found;
             walk.forEachTextHolding(
                 run, [&](std::uint32_t index) { found.push_back(index); }, &all);
